@@ -80,6 +80,121 @@ std::string AssignedName(const VuldoQuestRuntimeStateV01& quests,
   return found->second;
 }
 
+// The saved quest's stage, checked against its definition.
+struct SavedArtifact {
+  std::span<const std::uint8_t> Record;
+  const VuldoArtifactQuestDefinitionV01& Definition;
+  bool Paid = false;
+  bool MapAcquired = false;
+  std::uint32_t Identity = 0;
+  std::int64_t Start = 0;
+  std::int32_t Price = 0;
+};
+
+// The dungeons the quest has sent the player to so far, with their classic names.
+struct NeededDungeons {
+  const Location* First = nullptr;
+  const Location* Second = nullptr;
+  std::optional<std::string> FirstName;
+  std::optional<std::string> SecondName;
+};
+
+SavedArtifact ReadStage(std::span<const std::uint8_t> r, const VuldoArtifactQuestDefinitionV01& d) {
+  const bool paid = (r[9] & 4) != 0;
+  const bool map_acquired = paid && r[6] == 255;
+  const std::int32_t first_province = d.FirstProvinceIndex;
+  bool bound = r[8] <= 7 && r[8] != first_province && r[16] >= 2 && r[16] <= 7;
+  if (!map_acquired) bound = bound && r[6] == first_province && r[7] == 255;
+  if (paid) bound = bound && r[5] >= 2 && r[5] <= 15;
+  if (map_acquired) bound = bound && r[7] >= 2 && r[7] <= 15;
+  RequireData(bound, "DOS_ARTIFACT_QUEST_STAGE_BINDING_INVALID");
+  return {r, d, paid, map_acquired, U32(r, 1), U32(r, 12), paid ? d.OfferPriceGold : U16(r, 17)};
+}
+
+NeededDungeons FindNeededDungeons(const VuldoWorldLocationRegistryV02& locations,
+                                  const VuldoQuestRuntimeStateV01& quests,
+                                  const OrderedMap<std::string, std::string>& saved_names,
+                                  const SavedArtifact& saved) {
+  const std::span<const std::uint8_t> r = saved.Record;
+  NeededDungeons dungeons;
+  if (saved.Paid)
+    dungeons.First = &VuldoArtifactQuestOfferGeneratorV01::RequireArtifactDungeon(
+        locations, saved.Definition.FirstProvinceIndex, r[5] + 32);
+  if (saved.MapAcquired)
+    dungeons.Second =
+        &VuldoArtifactQuestOfferGeneratorV01::RequireArtifactDungeon(locations, r[8], r[7] + 32);
+  if (dungeons.First != nullptr) dungeons.FirstName = AssignedName(quests, saved_names, *dungeons.First);
+  if (dungeons.Second != nullptr) dungeons.SecondName = AssignedName(quests, saved_names, *dungeons.Second);
+  return dungeons;
+}
+
+VuldoQuestDialogueContextSnapshotV01 DialogueContext(const VuldoNewGameStateV01& game,
+                                                     const VuldoWorldLocationRegistryV02& locations,
+                                                     const VuldoGlobalRpgRegistryV01& rpg,
+                                                     const SavedArtifact& saved, const SavedInn& inn,
+                                                     const std::string& informant,
+                                                     const NeededDungeons& dungeons) {
+  const std::span<const std::uint8_t> r = saved.Record;
+  const VuldoArtifactQuestDefinitionV01& d = saved.Definition;
+  const std::int64_t now = game.Universal.WorldMap.WorldMinutes;
+  VuldoQuestDialogueContextSnapshotV01 context;
+  context.PlayerFullName = game.CharacterName;
+  context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
+  auto& values = context.Values;
+  values["%pcn"] = game.CharacterName;
+  values["%pcf"] = VuldoDosMigrationsV01::FirstWord(game.CharacterName);
+  values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
+  for (const char* key : {"%qc", "%tc", "%cn"}) values[key] = inn.City.SourceName;
+  const std::string kind(QuestCityType(inn.City.LocationClass));
+  values["%ct"] = kind;
+  values["%lp"] = locations.RequireProvince(inn.City.ProvinceId).SourceName;
+  // A tavern's template holds no "%ct" (only a store's does, filled when its template is made), so the kind
+  // word never reaches the inn's name.
+  values["%nt"] =
+      VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(inn.NameTemplate, informant, kind);
+  values["%an"] = informant;
+  values["%arc"] = d.ArtifactName;
+  values["%art"] = d.ArtifactName;
+  values["%mpr"] = ProvinceName(locations, d.FirstProvinceIndex);
+  values["%apr"] = ProvinceName(locations, r[8]);
+  for (const char* key : {"%nap", "%ap", "%oap"}) values[key] = std::to_string(saved.Price);
+  values["%dit"] = std::to_string(std::max<std::int64_t>(0, r[16] - (now - saved.Start) / 1440));
+  if (dungeons.FirstName) values["%amn"] = *dungeons.FirstName;
+  if (dungeons.SecondName) values["%adn"] = *dungeons.SecondName;
+  return context;
+}
+
+VuldoGeneratedQuestOfferV01 ArtifactOffer(const VuldoQuestRegistryV01& registry,
+                                          const VuldoQuestRuntimeStateV01& quests, const SavedArtifact& saved,
+                                          const SavedInn& inn, const std::string& informant,
+                                          const VuldoQuestDialogueContextSnapshotV01& context,
+                                          const std::string& hash) {
+  const VuldoArtifactQuestDefinitionV01& d = saved.Definition;
+  const std::string tail = hash.substr(0, 20);
+  VuldoGeneratedQuestOfferV01 offer;
+  offer.QuestInstanceId = "VULDO-DOS-ARTIFACT-" + tail;
+  offer.DefinitionId = d.QuestId;
+  offer.Family = VuldoQuestFamilyV01::Artifact;
+  offer.ArtifactDungeonAllocationVersion = 2;
+  offer.SourceProvinceIndex = d.FirstProvinceIndex;
+  offer.OriginalGeneratedIdentityCode = saved.Identity;
+  offer.ArtifactSecondProvinceIndex = saved.Record[8];
+  offer.OriginLocationId = inn.City.LocationId;
+  offer.OriginMapId = inn.MapId;
+  offer.GiverRoleId = "VULDO-DOS-ARTIFACT-CONTACT-" + tail;
+  offer.SpeakerName = informant;
+  offer.RumorSpeakerName = "Original artifact rumor";
+  offer.TargetItemId = d.ArtifactStableId;
+  offer.UniqueRewardId = d.ArtifactStableId;
+  offer.ArtifactMapItemId = d.MapItemId;
+  offer.OfferPriceGold = saved.Price;
+  if (!saved.Paid) offer.DeadlineWorldMinutes = saved.Start + std::int64_t{1440} * saved.Record[16];
+  offer.DialogueContext = context;
+  offer.QuestRngState = quests.QuestRngState;
+  offer.Validate(registry, saved.Start);
+  return offer;
+}
+
 }  // namespace
 
 OrderedMap<std::string, std::string> ReadSavedNames(std::string_view encoded_city_data,
@@ -146,105 +261,39 @@ bool Apply(VuldoNewGameStateV01& game, const VuldoQuestRegistryV01& registry,
     return false;
   const std::vector<std::uint8_t> r = VuldoDosMigrationsV01::DecodeRecord(
       legacy->ArtifactQuestBase64, RecordLength, "DOS_ARTIFACT_QUEST_RECORD_INVALID");
-  const OrderedMap<std::string, std::string> saved = ReadSavedNames(legacy->CityDataBase64, locations);
+  const OrderedMap<std::string, std::string> saved_names = ReadSavedNames(legacy->CityDataBase64, locations);
   VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
 
   if (r.empty() || (r[9] & 6) == 0 || r[8] == 255) {
-    for (const auto& [id, name] : saved)
+    for (const auto& [id, name] : saved_names)
       if (!quests.OriginalLocalDungeonNames.contains(id)) quests.OriginalLocalDungeonNames.insert({id, name});
     legacy->ArtifactQuestMigrationVersion = VuldoDosMigrationsV01::CurrentVersion;
     return false;
   }
   RequireData((r[0] | r[9]) < 16, "DOS_ARTIFACT_QUEST_TYPE_OR_FLAGS_UNSUPPORTED");
-  const VuldoArtifactQuestDefinitionV01& d = DefinitionAt(registry, r[0]);
-  const bool paid = (r[9] & 4) != 0;
-  const bool map_acquired = paid && r[6] == 255;
-
-  const std::int32_t first_province = d.FirstProvinceIndex;
-  bool bound = r[8] <= 7 && r[8] != first_province && r[16] >= 2 && r[16] <= 7;
-  if (!map_acquired) bound = bound && r[6] == first_province && r[7] == 255;
-  if (paid) bound = bound && r[5] >= 2 && r[5] <= 15;
-  if (map_acquired) bound = bound && r[7] >= 2 && r[7] <= 15;
-  RequireData(bound, "DOS_ARTIFACT_QUEST_STAGE_BINDING_INVALID");
-
-  const std::uint32_t identity = U32(r, 1);
-  const std::int64_t start = U32(r, 12);
+  const SavedArtifact saved = ReadStage(r, DefinitionAt(registry, r[0]));
   const std::int64_t now = game.Universal.WorldMap.WorldMinutes;
-  RequireData(paid || now >= start, "DOS_ARTIFACT_QUEST_CLOCK_INVALID");
+  RequireData(saved.Paid || now >= saved.Start, "DOS_ARTIFACT_QUEST_CLOCK_INVALID");
 
-  const SavedInn inn = ResolveInn(index, locations, game.Universal.WorldMap.CurrentLocationId, identity);
-  const Location* first = nullptr;
-  const Location* second = nullptr;
-  if (paid)
-    first =
-        &VuldoArtifactQuestOfferGeneratorV01::RequireArtifactDungeon(locations, first_province, r[5] + 32);
-  if (map_acquired)
-    second = &VuldoArtifactQuestOfferGeneratorV01::RequireArtifactDungeon(locations, r[8], r[7] + 32);
-  const std::optional<std::string> first_name =
-      first != nullptr ? std::optional(AssignedName(quests, saved, *first)) : std::nullopt;
-  const std::optional<std::string> second_name =
-      second != nullptr ? std::optional(AssignedName(quests, saved, *second)) : std::nullopt;
-
-  const std::int32_t price = paid ? d.OfferPriceGold : U16(r, 17);
+  const SavedInn inn =
+      ResolveInn(index, locations, game.Universal.WorldMap.CurrentLocationId, saved.Identity);
+  const NeededDungeons dungeons = FindNeededDungeons(locations, quests, saved_names, saved);
   const std::string informant = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
-      inn.City.ProvinceIndex, identity, names.NameChunks);
-
-  VuldoQuestDialogueContextSnapshotV01 context;
-  context.PlayerFullName = game.CharacterName;
-  context.PlayerGender = game.SexVariant ? Gender::Female : Gender::Male;
-  auto& values = context.Values;
-  values["%pcn"] = game.CharacterName;
-  values["%pcf"] = VuldoDosMigrationsV01::FirstWord(game.CharacterName);
-  values["%ra"] = rpg.Race(game.Rpg.RaceId).OriginalName;
-  for (const char* key : {"%qc", "%tc", "%cn"}) values[key] = inn.City.SourceName;
-  const std::string kind(QuestCityType(inn.City.LocationClass));
-  values["%ct"] = kind;
-  values["%lp"] = locations.RequireProvince(inn.City.ProvinceId).SourceName;
-  // A tavern's template holds no "%ct" (only a store's does, filled when its template is made), so the kind
-  // word never reaches the inn's name.
-  values["%nt"] =
-      VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(inn.NameTemplate, informant, kind);
-  values["%an"] = informant;
-  values["%arc"] = d.ArtifactName;
-  values["%art"] = d.ArtifactName;
-  values["%mpr"] = ProvinceName(locations, first_province);
-  values["%apr"] = ProvinceName(locations, r[8]);
-  for (const char* key : {"%nap", "%ap", "%oap"}) values[key] = std::to_string(price);
-  values["%dit"] = std::to_string(std::max<std::int64_t>(0, r[16] - (now - start) / 1440));
-  if (first_name) values["%amn"] = *first_name;
-  if (second_name) values["%adn"] = *second_name;
-
+      inn.City.ProvinceIndex, saved.Identity, names.NameChunks);
+  const VuldoQuestDialogueContextSnapshotV01 context =
+      DialogueContext(game, locations, rpg, saved, inn, informant, dungeons);
   const std::string hash = Sha256HexLower(std::span<const std::uint8_t>(r));
-  const std::string tail = hash.substr(0, 20);
-  VuldoGeneratedQuestOfferV01 offer;
-  offer.QuestInstanceId = "VULDO-DOS-ARTIFACT-" + tail;
-  offer.DefinitionId = d.QuestId;
-  offer.Family = VuldoQuestFamilyV01::Artifact;
-  offer.ArtifactDungeonAllocationVersion = 2;
-  offer.SourceProvinceIndex = first_province;
-  offer.OriginalGeneratedIdentityCode = identity;
-  offer.ArtifactSecondProvinceIndex = r[8];
-  offer.OriginLocationId = inn.City.LocationId;
-  offer.OriginMapId = inn.MapId;
-  offer.GiverRoleId = "VULDO-DOS-ARTIFACT-CONTACT-" + tail;
-  offer.SpeakerName = informant;
-  offer.RumorSpeakerName = "Original artifact rumor";
-  offer.TargetItemId = d.ArtifactStableId;
-  offer.UniqueRewardId = d.ArtifactStableId;
-  offer.ArtifactMapItemId = d.MapItemId;
-  offer.OfferPriceGold = price;
-  if (!paid) offer.DeadlineWorldMinutes = start + std::int64_t{1440} * r[16];
-  offer.DialogueContext = context;
-  offer.QuestRngState = quests.QuestRngState;
-  offer.Validate(registry, start);
+  const VuldoGeneratedQuestOfferV01 offer =
+      ArtifactOffer(registry, quests, saved, inn, informant, context, hash);
 
+  const VuldoArtifactQuestDefinitionV01& d = saved.Definition;
   std::string journal;
-  if (paid)
-    journal = context.Resolve(map_acquired ? d.ArtifactLocationHintText : d.ArtifactMapHintText,
+  if (saved.Paid)
+    journal = context.Resolve(saved.MapAcquired ? d.ArtifactLocationHintText : d.ArtifactMapHintText,
                               quests.QuestRngState);
-  VuldoQuestRuntimeV01::RestoreOriginalArtifactQuest(registry, {quests, game.Journal, now}, offer, first,
-                                                     second, paid, map_acquired, (r[9] & 8) != 0, hash, start,
-                                                     journal, saved);
+  VuldoQuestRuntimeV01::RestoreOriginalArtifactQuest(
+      registry, {quests, game.Journal, now}, offer, dungeons.First, dungeons.Second, saved.Paid,
+      saved.MapAcquired, (r[9] & 8) != 0, hash, saved.Start, journal, saved_names);
   legacy->ArtifactQuestMigrationVersion = VuldoDosMigrationsV01::CurrentVersion;
   return true;
 }

@@ -113,33 +113,36 @@ void VuldoStartingLoadoutRegistryV01::Validate(const VuldoGlobalRpgRegistryV01& 
 
 namespace VuldoNewGameLoadoutResolverV01 {
 
-VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
-                            const VuldoStartingLoadoutRegistryV01& loadouts,
-                            const VuldoGameSettingsV01& settings) {
-  RequireOperation(!draft.Committed, "Character creation was already committed.");
-  RequireOperation(draft.Confirmed && draft.CandidateRpgState.has_value() && draft.AttributePool == 0,
-                   "Character creation is not ready to commit.");
-  const auto& kit = loadouts.Resolve(draft.Choice.RaceId, draft.Choice.ClassId);
-  auto& candidate = *draft.CandidateRpgState;
-  VuldoCharacterCreationRuntimeV01::SynchronizeCurrentPoolsForCreation(candidate);
+namespace {
 
+void RequireSessionRng(const VuldoCharacterCreationDraftV01& draft,
+                       const VuldoStartingLoadoutDefinitionV01& kit) {
   RequireOperation(draft.SessionRng.has_value(),
                    "Character creation commit requires its canonical session RNG stream.");
-  auto& rng = *draft.SessionRng;
+  const VuldoRpgRngV01& rng = *draft.SessionRng;
+  const VuldoGlobalRpgStateV01& candidate = *draft.CandidateRpgState;
   RequireOperation(rng.State == candidate.RngState && rng.ConsumptionCount == candidate.RngConsumptionCount,
                    "Character creation candidate and canonical session RNG diverged before commit.");
   RequireOperation(kit.GoldMinimum == VuldoStartingLoadoutAuthorityV01::GoldMinimum &&
                        kit.GoldMaximumExclusive == VuldoStartingLoadoutAuthorityV01::GoldMaximumExclusive,
                    "STARTING_GOLD_AUTHORITY_RANGE_MISMATCH");
+}
 
+// Rolls the starting gold and preselects the shift gate's destination, in that order from the session stream.
+VuldoStartingDungeonShiftGateStateV01 RollStart(VuldoGlobalRpgStateV01& candidate,
+                                                const VuldoStartingLoadoutDefinitionV01& kit,
+                                                std::int32_t race_id, VuldoRpgRngV01& rng) {
   candidate.Gold = VuldoP27ServiceAuthorityV01::GenerateStartingGold(rng.NextUInt16());
-  auto gate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(draft.Choice.RaceId, rng);
+  auto gate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(race_id, rng);
   candidate.RngState = rng.State;
   candidate.RngConsumptionCount = rng.ConsumptionCount;
   candidate.Experience = kit.InitialExperience;
   // The attributes as raised are the ceilings that rest restores, so that a rest keeps the bonus points.
   candidate.AttributeRecoveryCeilingsEncoded = candidate.AttributesEncoded;
+  return gate;
+}
 
+void GiveKit(VuldoGlobalRpgStateV01& candidate, const VuldoStartingLoadoutDefinitionV01& kit) {
   std::set<std::uint8_t> spells(kit.SpellIds.begin(), kit.SpellIds.end());
   candidate.Spellbook.assign(spells.begin(), spells.end());
   candidate.Items.clear();
@@ -156,17 +159,10 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
     rule.Charges = item.Charges;
     candidate.Items.push_back(std::move(rule));
   }
+}
 
-  auto dungeon = VuldoStartingDungeonTestFixtureV01::Create(false);
+void PackInventory(VuldoStartingDungeonStateV01& dungeon, const VuldoStartingLoadoutDefinitionV01& kit) {
   auto& player = dungeon.Player;
-  player.ProfileId = PlayerProfileId;
-  player.NoncanonicalTemporaryCharacter = false;
-  player.MaximumHealth = candidate.Derived.MaximumHealth;
-  player.Health = candidate.Health;
-  player.MaximumMagicka = candidate.Derived.MaximumMagicka;
-  player.Magicka = candidate.Magicka;
-  player.MaximumFatigue = candidate.Derived.MaximumFatigueStored;
-  player.Fatigue = candidate.FatigueStored;
   player.Inventory.clear();
   for (const auto& item : kit.Items) {
     VuldoInventoryStackV01 stack;
@@ -175,6 +171,10 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
     if (item.MaximumCondition != 0) stack.Condition = item.CurrentCondition;
     player.Inventory.push_back(std::move(stack));
   }
+}
+
+void EquipStartingWeapon(VuldoStartingDungeonStateV01& dungeon, VuldoGlobalRpgStateV01& candidate,
+                         const VuldoStartingLoadoutDefinitionV01& kit) {
   std::vector<const VuldoStartingLoadoutItemV01*> equippedWeapons;
   for (const auto& item : kit.Items)
     if (item.Equipped && item.Category == VuldoRpgItemCategoryV01::Weapon) equippedWeapons.push_back(&item);
@@ -188,25 +188,40 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
       candidate.Items[static_cast<std::size_t>(weapon - kit.Items.begin())].Equipped = true;
     }
   }
-  if (equippedWeapons.size() == 1) player.EquipWeapon(equippedWeapons[0]->ItemId);
+  if (equippedWeapons.size() == 1) dungeon.Player.EquipWeapon(equippedWeapons[0]->ItemId);
+}
+
+// The starting dungeon with the new character at its entrance, its pools, its kit and its weapon in hand.
+VuldoStartingDungeonStateV01 StartingDungeon(VuldoGlobalRpgStateV01& candidate,
+                                             const VuldoStartingLoadoutDefinitionV01& kit) {
+  auto dungeon = VuldoStartingDungeonTestFixtureV01::Create(false);
+  auto& player = dungeon.Player;
+  player.ProfileId = PlayerProfileId;
+  player.NoncanonicalTemporaryCharacter = false;
+  player.MaximumHealth = candidate.Derived.MaximumHealth;
+  player.Health = candidate.Health;
+  player.MaximumMagicka = candidate.Derived.MaximumMagicka;
+  player.Magicka = candidate.Magicka;
+  player.MaximumFatigue = candidate.Derived.MaximumFatigueStored;
+  player.Fatigue = candidate.FatigueStored;
+  PackInventory(dungeon, kit);
+  EquipStartingWeapon(dungeon, candidate, kit);
   dungeon.ReviewOnlyLoadoutEnabled = false;
-  settings.Validate();
-  draft.Committed = true;
+  return dungeon;
+}
 
-  VuldoNewGameStateV01 game;
-  game.CharacterName = std::string(Trim(draft.Choice.Name));
-  game.SexVariant = draft.Choice.SexVariant;
-  game.PortraitId = draft.Choice.PortraitId;
-  game.Dungeon = std::move(dungeon);
-  game.Settings = settings;
-  if (!candidate.Spellbook.empty()) game.SelectedSpellId = candidate.Spellbook.front();
-
+// The clock at its classic start, the shift gate and the first weather.
+void StartWorld(VuldoNewGameStateV01& game, VuldoStartingDungeonShiftGateStateV01 gate, VuldoRpgRngV01& rng) {
   auto& universal = game.Universal;
   universal.WorldMap.WorldMinutes = VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes;
   game.Dungeon.RestCamp.WorldMinutes = VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes;
   universal.ShiftGate = std::move(gate);
   VuldoOriginalWeatherRuntimeV01::Initialize(universal.WorldMap, rng);
+}
 
+// Every random stream of the game continues from where character creation left the session stream.
+void SeedRandomStreams(VuldoNewGameStateV01& game, VuldoGlobalRpgStateV01& candidate,
+                       const VuldoRpgRngV01& rng) {
   candidate.RngState = rng.State;
   candidate.RngConsumptionCount = rng.ConsumptionCount;
   game.Dungeon.RngState = rng.State;
@@ -217,12 +232,47 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
     const std::uint64_t mixed = container.LootSeed ^ rng.State;
     container.LootSeed = mixed == 0 ? 1 : mixed * 1099511628211ull;
   }
+}
 
+void BindFirstPerson(VuldoNewGameStateV01& game, const VuldoGameSettingsV01& settings) {
+  auto& universal = game.Universal;
   universal.Audio.Apply(settings);
   universal.FirstPerson.EquippedItemDefinitionId = game.Dungeon.Player.EquippedWeaponId;
   universal.FirstPerson.Family =
       VuldoFirstPersonEquipmentResolverV01::Resolve(universal.FirstPerson.EquippedItemDefinitionId);
   universal.FirstPerson.SelectedSpellId = game.SelectedSpellId;
+}
+
+}  // namespace
+
+VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
+                            const VuldoStartingLoadoutRegistryV01& loadouts,
+                            const VuldoGameSettingsV01& settings) {
+  RequireOperation(!draft.Committed, "Character creation was already committed.");
+  RequireOperation(draft.Confirmed && draft.CandidateRpgState.has_value() && draft.AttributePool == 0,
+                   "Character creation is not ready to commit.");
+  const auto& kit = loadouts.Resolve(draft.Choice.RaceId, draft.Choice.ClassId);
+  auto& candidate = *draft.CandidateRpgState;
+  VuldoCharacterCreationRuntimeV01::SynchronizeCurrentPoolsForCreation(candidate);
+  RequireSessionRng(draft, kit);
+  auto& rng = *draft.SessionRng;
+
+  auto gate = RollStart(candidate, kit, draft.Choice.RaceId, rng);
+  GiveKit(candidate, kit);
+  auto dungeon = StartingDungeon(candidate, kit);
+  settings.Validate();
+  draft.Committed = true;
+
+  VuldoNewGameStateV01 game;
+  game.CharacterName = std::string(Trim(draft.Choice.Name));
+  game.SexVariant = draft.Choice.SexVariant;
+  game.PortraitId = draft.Choice.PortraitId;
+  game.Dungeon = std::move(dungeon);
+  game.Settings = settings;
+  if (!candidate.Spellbook.empty()) game.SelectedSpellId = candidate.Spellbook.front();
+  StartWorld(game, std::move(gate), rng);
+  SeedRandomStreams(game, candidate, rng);
+  BindFirstPerson(game, settings);
   game.Rpg = std::move(candidate);
   return game;
 }

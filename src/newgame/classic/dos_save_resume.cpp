@@ -51,6 +51,95 @@ std::string DecodeCurrentCity(std::span<const std::uint8_t> bytes, std::size_t o
   return text;
 }
 
+namespace {
+
+// The building a save inside an interior was made in: the door the player came in by and the interior behind
+// it. The slice owns both.
+struct SavedInterior {
+  std::shared_ptr<const VuldoSettlementExactLocationSliceV01> Slice;
+  const VuldoSettlementMenuSurfaceBindingV01* Door = nullptr;
+  const VuldoSettlementInteriorInstanceV01* Interior = nullptr;
+};
+
+// The map and level the game resumes on.
+struct ResumePlace {
+  std::string MapId;
+  std::int32_t Level = 0;
+  std::string LevelId;
+};
+
+SavedInterior FindSavedInterior(const VuldoDosSaveSlotV01& source,
+                                const VuldoWorldLocationDefinitionV02& location,
+                                const VuldoSettlementExactSourceIndexV01* settlement_source_index) {
+  SavedInterior found;
+  if (!NeedsSettlementSourceIndex(source)) return found;
+  Require(settlement_source_index != nullptr, ErrorKind::NotSupported,
+          "DOS_SAVE_INTERIOR_SOURCE_INDEX_REQUIRED");
+  found.Slice = settlement_source_index->RequireInteriorSlice(location.DestinationMapId);
+  for (const VuldoSettlementMenuSurfaceBindingV01& surface : found.Slice->InteriorSlice.MenuSurfaces) {
+    if (surface.SourceContactMapWordOffset != source.PlayerData.ExteriorContactMapWordOffset ||
+        surface.DispatchDisposition != kInteriorEntry)
+      continue;
+    RequireOperation(found.Door == nullptr, "Sequence contains more than one matching element");
+    found.Door = &surface;
+  }
+  RequireData(found.Door != nullptr, "DOS_SAVE_INTERIOR_CONTACT_NOT_FOUND");
+  for (const VuldoSettlementInteriorInstanceV01& instance : found.Slice->InteriorSlice.InteriorInstances) {
+    if (instance.InteriorMapId != found.Door->InteriorMapId) continue;
+    RequireOperation(found.Interior == nullptr, "Sequence contains more than one matching element");
+    found.Interior = &instance;
+  }
+  RequireOperation(found.Interior != nullptr, "Sequence contains no matching element");
+  RequireData(EqualsIgnoreCase(found.Interior->SourceMifName, source.LoadedMapName),
+              "DOS_SAVE_INTERIOR_TEMPLATE_MISMATCH");
+  return found;
+}
+
+ResumePlace PlaceOf(const VuldoDosSaveSlotV01& source, const VuldoWorldLocationDefinitionV02& location,
+                    const SavedInterior& inside) {
+  const VuldoDosPlayerDataV01& d = source.PlayerData;
+  ResumePlace place;
+  if (inside.Interior != nullptr) {
+    place.MapId = inside.Interior->InteriorMapId;
+    place.Level = source.DungeonLevelIndex;
+  } else if (d.WorldMode == 1) {
+    place.MapId = VuldoWildernessProductRuntimeV01::BuildMapId(location.LocationId, d.WildernessBlockX,
+                                                               d.WildernessBlockY);
+  } else {
+    place.MapId = location.DestinationMapId;
+    if (location.LocationClass == VuldoWorldLocationClassV02::DungeonOrSpecial)
+      place.Level = source.DungeonLevelIndex;
+  }
+  place.LevelId = LevelId(place.MapId, place.Level);
+  return place;
+}
+
+void PlaceAutomap(VuldoAutomapStateV01& automap, const VuldoDosSaveSlotV01& source,
+                  const ResumePlace& place) {
+  automap.MapId = place.MapId;
+  automap.LevelId = place.LevelId;
+  automap.Level = place.Level;
+  automap.PlayerLocation = {source.PlayerX, source.PlayerY};
+  automap.PlayerFacing = source.PlayerFacingHeading & 511;
+}
+
+// The way back out of the saved interior, to the street before its door.
+VuldoMapReturnContextV01 ExteriorReturn(const VuldoDosSaveSlotV01& source, const SavedInterior& inside) {
+  const VuldoSettlementInteriorInstanceV01& interior = *inside.Interior;
+  VuldoMapReturnContextV01 back;
+  back.DestinationMapId = interior.InteriorMapId;
+  back.SourceMapId = interior.ParentMapId;
+  back.SourceLocationId = interior.ParentLocationId;
+  back.SourceLevelId = LevelId(interior.ParentMapId, inside.Door->LevelIndex);
+  back.SourceTransitionId = inside.Door->EntranceTransitionId;
+  back.SourcePosition = {source.PlayerData.WorldX, source.PlayerData.WorldY};
+  back.SourceFacing = source.PlayerFacingHeading & 511;
+  back.PreserveCurrentFacingOnReturn = true;
+  return back;
+}
+
+}  // namespace
+
 void ApplyWorldResume(const VuldoDosSaveSlotV01& source, VuldoNewGameStateV01& state,
                       const VuldoWorldLocationRegistryV02* registry,
                       const VuldoSettlementExactSourceIndexV01* settlement_source_index,
@@ -77,83 +166,28 @@ void ApplyWorldResume(const VuldoDosSaveSlotV01& source, VuldoNewGameStateV01& s
   const std::string fallbackMap =
       DecodeCurrentCity(d.CurrentCity, 20, d.CurrentCity.size() >= 20 ? d.CurrentCity.size() - 20 : 0);
   const VuldoWorldLocationDefinitionV02& location = ResolveLocation(source, *registry, name);
-
-  const VuldoSettlementMenuSurfaceBindingV01* door = nullptr;
-  const VuldoSettlementInteriorInstanceV01* interior = nullptr;
-  std::shared_ptr<const VuldoSettlementExactLocationSliceV01> slice;
-  if (NeedsSettlementSourceIndex(source)) {
-    Require(settlement_source_index != nullptr, ErrorKind::NotSupported,
-            "DOS_SAVE_INTERIOR_SOURCE_INDEX_REQUIRED");
-    slice = settlement_source_index->RequireInteriorSlice(location.DestinationMapId);
-    for (const VuldoSettlementMenuSurfaceBindingV01& surface : slice->InteriorSlice.MenuSurfaces) {
-      if (surface.SourceContactMapWordOffset != d.ExteriorContactMapWordOffset ||
-          surface.DispatchDisposition != kInteriorEntry)
-        continue;
-      RequireOperation(door == nullptr, "Sequence contains more than one matching element");
-      door = &surface;
-    }
-    RequireData(door != nullptr, "DOS_SAVE_INTERIOR_CONTACT_NOT_FOUND");
-    for (const VuldoSettlementInteriorInstanceV01& instance : slice->InteriorSlice.InteriorInstances) {
-      if (instance.InteriorMapId != door->InteriorMapId) continue;
-      RequireOperation(interior == nullptr, "Sequence contains more than one matching element");
-      interior = &instance;
-    }
-    RequireOperation(interior != nullptr, "Sequence contains no matching element");
-    RequireData(EqualsIgnoreCase(interior->SourceMifName, source.LoadedMapName),
-                "DOS_SAVE_INTERIOR_TEMPLATE_MISMATCH");
-  }
+  const SavedInterior inside = FindSavedInterior(source, location, settlement_source_index);
   if (source.PlayerX == 0 && source.PlayerY == 0) warnings.emplace_back(EmptyPositionWarning);
 
   auto& world = state.Universal.WorldMap;
   world.CurrentLocationId = location.LocationId;
   world.SelectedProvinceId = location.ProvinceId;
   world.RevealedLocationIds.insert(location.LocationId);
+  const ResumePlace place = PlaceOf(source, location, inside);
+  PlaceAutomap(state.Automap, source, place);
 
   const bool wilderness = d.WorldMode == 1;
-  std::string map;
-  std::int32_t level = 0;
-  if (interior != nullptr) {
-    map = interior->InteriorMapId;
-    level = source.DungeonLevelIndex;
-  } else if (wilderness) {
-    map = VuldoWildernessProductRuntimeV01::BuildMapId(location.LocationId, d.WildernessBlockX,
-                                                       d.WildernessBlockY);
-  } else {
-    map = location.DestinationMapId;
-    if (location.LocationClass == VuldoWorldLocationClassV02::DungeonOrSpecial)
-      level = source.DungeonLevelIndex;
-  }
-  const std::string levelId = LevelId(map, level);
-
-  VuldoAutomapStateV01& automap = state.Automap;
-  automap.MapId = map;
-  automap.LevelId = levelId;
-  automap.Level = level;
-  automap.PlayerLocation = {source.PlayerX, source.PlayerY};
-  automap.PlayerFacing = source.PlayerFacingHeading & 511;
-
   resume.LocationId = location.LocationId;
-  resume.MapId = map;
-  resume.LevelId = levelId;
-  if (interior != nullptr)
-    resume.ArrivalAnchorId = interior->EntryArrivalAnchorId;
+  resume.MapId = place.MapId;
+  resume.LevelId = place.LevelId;
+  if (inside.Interior != nullptr)
+    resume.ArrivalAnchorId = inside.Interior->EntryArrivalAnchorId;
   else if (!wilderness)
     resume.ArrivalAnchorId = location.ArrivalAnchorId;
   resume.SourceLocationName = name;
-  resume.SourceMapName = interior != nullptr ? interior->SourceMifName : fallbackMap;
+  resume.SourceMapName = inside.Interior != nullptr ? inside.Interior->SourceMifName : fallbackMap;
   if (wilderness) resume.WildernessGeneratorSeed = d.WildernessSeed;
-  if (interior != nullptr) {
-    VuldoMapReturnContextV01 back;
-    back.DestinationMapId = interior->InteriorMapId;
-    back.SourceMapId = interior->ParentMapId;
-    back.SourceLocationId = interior->ParentLocationId;
-    back.SourceLevelId = LevelId(interior->ParentMapId, door->LevelIndex);
-    back.SourceTransitionId = door->EntranceTransitionId;
-    back.SourcePosition = {d.WorldX, d.WorldY};
-    back.SourceFacing = source.PlayerFacingHeading & 511;
-    back.PreserveCurrentFacingOnReturn = true;
-    resume.ExteriorReturn = std::move(back);
-  }
+  if (inside.Interior != nullptr) resume.ExteriorReturn = ExteriorReturn(source, inside);
   state.Universal.DosImportResume = std::move(resume);
 }
 

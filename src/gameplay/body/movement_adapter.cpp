@@ -114,43 +114,69 @@ VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, 
                                                                   float delta_seconds, bool jump_pressed,
                                                                   std::int32_t selected_speed_tier,
                                                                   bool maximum_speed_override) {
-  const float dt = std::max(0.0f, delta_seconds);
-  // 1-2. Suppression and map change.
-  const bool suppressed = host_.PlayerActionsSuppressed();
+  MoveFrame frame = BeginMoveFrame(delta_seconds);
+  const bool jump_request = TakeJumpRequest(jump_pressed && !frame.suppressed);
+  FollowLevitation();
+  TestWater(frame);
+  SettleWetState(frame);
+  const VuldoPlayerMovementStepV02 step =
+      ResolveMovementRules(frame, strafe, forward, run, selected_speed_tier, maximum_speed_override);
+  frame.forward_input = frame.suppressed ? 0.0f : forward;
+  engine::Vec3 motion = ResolveMotion(frame, step, jump_request);
+  const engine::Vec3 before = rig_.GetNode().Position();
+  const bool struck_sides = MoveWithClearance(frame, motion);
+  RunForwardCollisionTransitions(frame.forward_input, struck_sides);
+  const engine::Vec3 travelled = Horizontal(rig_.GetNode().Position() - before);
+  previous_planar_distance_ = glm::length(travelled);
+  PulseLava(frame);
+  AdvanceFatigue(frame, step, travelled);
+  UpdateTerrainContext();
+  return step;
+}
+
+VuldoGameStartGameplayAdapterV06::MoveFrame VuldoGameStartGameplayAdapterV06::BeginMoveFrame(
+    float delta_seconds) {
+  MoveFrame frame;
+  frame.dt = std::max(0.0f, delta_seconds);
+  frame.suppressed = host_.PlayerActionsSuppressed();
   NoteMapChange(GeneratedRootOf(host_));
-  VuldoPlayerStateV01* player = host_.PlayerRecord();
+  frame.player = host_.PlayerRecord();
+  return frame;
+}
 
-  // 3. Jump: on a boat it leaves the boat instead.
-  bool jump_request = jump_pressed && !suppressed;
-  if (jump_request && boats_.OnBoat()) {
-    boats_.ExitBoat(host_.MapGenerator());
-    jump_request = false;
-  }
+bool VuldoGameStartGameplayAdapterV06::TakeJumpRequest(bool jump_request) {
+  if (!jump_request || !boats_.OnBoat()) return jump_request;
+  boats_.ExitBoat(host_.MapGenerator());
+  return false;
+}
 
-  // 4. Levitation.
+void VuldoGameStartGameplayAdapterV06::FollowLevitation() {
   if (host_.LevitationActive() != levitation_active_) SetLevitationActive(host_.LevitationActive());
   if (levitation_active_ && swimming_.WetBodyApplied()) {
     swimming_.RestoreDryBodyState();
     swimming_.AbandonExit();
   }
+}
 
-  // 5. Water test.
+void VuldoGameStartGameplayAdapterV06::TestWater(MoveFrame& frame) {
   VuldoWetChasmTraversalRuntime* runtime = CurrentMapWetTraversal();
   const engine::Vec3 position = rig_.GetNode().Position();
-  const bool persisted_wet = player != nullptr && player->Wet;
+  frame.runtime = runtime;
+  frame.persisted_wet = frame.player != nullptr && frame.player->Wet;
   const bool in_wet_cell = !levitation_active_ && runtime != nullptr && runtime->IsWetAt(position);
-  const bool in_water = in_wet_cell && (boats_.OnBoat() || swimming_.WetBodyApplied() || persisted_wet ||
-                                        (runtime->GetUsesSourceWildernessWater() && body_.IsGrounded()) ||
-                                        position.y <= VuldoPlayerSwimmingV01::WetBodyWorldY(*runtime));
+  frame.in_water = in_wet_cell && (boats_.OnBoat() || swimming_.WetBodyApplied() || frame.persisted_wet ||
+                                   (runtime->GetUsesSourceWildernessWater() && body_.IsGrounded()) ||
+                                   position.y <= VuldoPlayerSwimmingV01::WetBodyWorldY(*runtime));
+}
 
-  // 6-7. Wet state.
+void VuldoGameStartGameplayAdapterV06::SettleWetState(MoveFrame& frame) {
   if (boats_.OnBoat() && swimming_.WetBodyApplied()) swimming_.RestoreDryBodyState();
   const double now = rig_.GetScene().Time().UnscaledTime;
-  bool wet = false;
-  if (in_water) {
+  frame.wet = false;
+  if (frame.in_water) {
     if (!boats_.OnBoat()) {
-      if (!swimming_.WetBodyApplied()) swimming_.ApplyWetBodyState(*runtime, persisted_wet, now);
-      wet = true;
+      if (!swimming_.WetBodyApplied()) swimming_.ApplyWetBodyState(*frame.runtime, frame.persisted_wet, now);
+      frame.wet = true;
     }
   } else {
     if (swimming_.DryExitReady()) {
@@ -160,38 +186,46 @@ VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, 
       swimming_.RestoreDryBodyState();
       swimming_.AbandonExit();
     }
-    wet = swimming_.ClimbingOut() && !boats_.OnBoat();
-    if (wet && !swimming_.WetBodyApplied() && runtime != nullptr)
-      swimming_.ApplyWetBodyState(*runtime, persisted_wet, now);
+    frame.wet = swimming_.ClimbingOut() && !boats_.OnBoat();
+    if (frame.wet && !swimming_.WetBodyApplied() && frame.runtime != nullptr)
+      swimming_.ApplyWetBodyState(*frame.runtime, frame.persisted_wet, now);
   }
-  if (player != nullptr) player->Wet = wet;
+  if (frame.player != nullptr) frame.player->Wet = frame.wet;
+}
 
-  // 8. Rules.
+VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::ResolveMovementRules(
+    const MoveFrame& frame, float strafe, float forward, bool run, std::int32_t selected_speed_tier,
+    bool maximum_speed_override) {
   const std::uint8_t modifier = VuldoSourceMovementAuthorityV03::EncumbranceModifier(
       host_.CurrentStrengthEncoded(), host_.CurrentCarriedWeightSourceUnits());
   last_encumbrance_modifier_ = modifier;
   VuldoPlayerMovementIntentV02 intent;
-  intent.Strafe = suppressed ? 0.0f : strafe;
-  intent.Forward = suppressed ? 0.0f : forward;
-  intent.Run = run && !suppressed;
-  intent.Wet = wet;
+  intent.Strafe = frame.suppressed ? 0.0f : strafe;
+  intent.Forward = frame.suppressed ? 0.0f : forward;
+  intent.Run = run && !frame.suppressed;
+  intent.Wet = frame.wet;
   intent.SelectedSpeedTier = selected_speed_tier;
   intent.MaximumSpeedOverride = maximum_speed_override;
   intent.RaceId = race_id_;
-  const std::int32_t fatigue = player != nullptr ? player->Fatigue : 0;
+  const std::int32_t fatigue = frame.player != nullptr ? frame.player->Fatigue : 0;
   const VuldoPlayerMovementStepV02 step =
       VuldoPlayerMovementRuntimeV02::Resolve(intent, fatigue, host_.CurrentSpeedEncoded(), modifier);
   last_source_movement_rate_ = step.SourceMovementRate;
+  return step;
+}
+
+engine::Vec3 VuldoGameStartGameplayAdapterV06::ResolveMotion(const MoveFrame& frame,
+                                                             const VuldoPlayerMovementStepV02& step,
+                                                             bool jump_request) {
   const engine::Node& node = rig_.GetNode();
   const engine::Vec3 planar =
       Horizontal(node.Right()) * step.LocalX + Horizontal(node.Forward()) * step.LocalZ;
   last_jump_accepted_ = false;
-  const float forward_input = suppressed ? 0.0f : forward;
-
-  // 9. Motion.
+  VuldoWetChasmTraversalRuntime* runtime = frame.runtime;
+  const float dt = frame.dt;
   engine::Vec3 motion{0.0f};
-  const bool swimming_case = wet && runtime != nullptr;
-  if (in_water && boats_.OnBoat() && runtime != nullptr) {
+  const bool swimming_case = frame.wet && runtime != nullptr;
+  if (frame.in_water && boats_.OnBoat() && runtime != nullptr) {
     vertical_velocity_ = 0.0f;
     motion = planar * step.Speed * dt;
   } else if (swimming_case) {
@@ -203,7 +237,7 @@ VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, 
     AdvanceLevitation(dt);
     motion = planar * step.Speed * dt;
   } else if (runtime != nullptr) {
-    if (const auto climb = swimming_.TryResolveDryChasmClimbMotion(*runtime, planar, forward_input, dt,
+    if (const auto climb = swimming_.TryResolveDryChasmClimbMotion(*runtime, planar, frame.forward_input, dt,
                                                                    previous_planar_distance_)) {
       motion = *climb;
       vertical_velocity_ = 0.0f;
@@ -213,76 +247,79 @@ VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, 
   } else {
     motion = ResolveOrdinaryDryMotion(planar, step.Speed, dt, jump_request);
   }
-  if (!swimming_case && !wet && !levitation_active_ && runtime != nullptr) {
+  if (!swimming_case && !frame.wet && !levitation_active_ && runtime != nullptr) {
     if (mover_.CommitSourceRaisedSupportStep(*runtime, Horizontal(motion)) && motion.y < 0.0f) {
       motion.y = 0.0f;
       vertical_velocity_ = 0.0f;
     }
   }
+  return motion;
+}
 
-  // 10. Clearance move.
-  const engine::Vec3 before = node.Position();
-  if (wet && swimming_.DryExitReady()) {
-    const engine::Vec3 raised{motion.x, swimming_.DryExitTargetFeetY() - before.y, motion.z};
+bool VuldoGameStartGameplayAdapterV06::MoveWithClearance(const MoveFrame& frame, engine::Vec3 motion) {
+  if (frame.wet && swimming_.DryExitReady()) {
+    const engine::Vec3 raised{motion.x, swimming_.DryExitTargetFeetY() - rig_.GetNode().Position().y,
+                              motion.z};
     if (!mover_.RaisedSupportCapsuleIsClear(raised, true)) motion = {0.0f, motion.y, 0.0f};
   }
-  const bool dry = !wet && !levitation_active_;
+  const bool dry = !frame.wet && !levitation_active_;
   const VuldoClearanceMoveV01 moved =
-      mover_.MoveWithClearance(motion, dry, levitation_active_, host_.HostileCreaturePositions(), dt);
+      mover_.MoveWithClearance(motion, dry, levitation_active_, host_.HostileCreaturePositions(), frame.dt);
   if (moved.Undone) vertical_velocity_ = std::min(vertical_velocity_, 0.0f);
-  const bool struck_sides = Has(moved.Flags, engine::CollisionFlags::Sides);
+  return Has(moved.Flags, engine::CollisionFlags::Sides);
+}
 
-  // 11. Forward-collision transitions.
-  if (NormalizedMapPrismGenerator* generator = host_.MapGenerator()) {
-    if (const NormalizedMapTransitionSet* transitions = TransitionSetOf(*generator)) {
-      for (const NormalizedMapTransitionRecord& record : transitions->Transitions())
-        if (VuldoMapTransitionRuntimeV01* transition = record.Runtime.Get())
-          transition->RefreshForwardCollisionRearm(&body_);
-      if (forward_input > 0.0f && struck_sides) {
-        for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
-          VuldoMapTransitionRuntimeV01* transition = record.Runtime.Get();
-          if (transition != nullptr &&
-              transition->TryActivateFromForwardCollision(&body_, node.Forward(), forward_input))
-            break;
-        }
-      }
-    }
+void VuldoGameStartGameplayAdapterV06::RunForwardCollisionTransitions(float forward_input,
+                                                                      bool struck_sides) {
+  NormalizedMapPrismGenerator* generator = host_.MapGenerator();
+  if (generator == nullptr) return;
+  const NormalizedMapTransitionSet* transitions = TransitionSetOf(*generator);
+  if (transitions == nullptr) return;
+  for (const NormalizedMapTransitionRecord& record : transitions->Transitions())
+    if (VuldoMapTransitionRuntimeV01* transition = record.Runtime.Get())
+      transition->RefreshForwardCollisionRearm(&body_);
+  if (!(forward_input > 0.0f && struck_sides)) return;
+  for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
+    VuldoMapTransitionRuntimeV01* transition = record.Runtime.Get();
+    if (transition != nullptr &&
+        transition->TryActivateFromForwardCollision(&body_, rig_.GetNode().Forward(), forward_input))
+      return;
   }
+}
 
-  // 12. Headway.
-  const engine::Vec3 travelled = Horizontal(node.Position() - before);
-  previous_planar_distance_ = glm::length(travelled);
-
-  // 13. Lava.
-  if (wet && !levitation_active_ && !boats_.OnBoat() && runtime != nullptr &&
-      runtime->IsLavaAt(node.Position())) {
-    lava_damage_accumulator_ += dt;
-    if (lava_damage_accumulator_ >= LavaPulseSeconds) {
-      lava_damage_accumulator_ = std::fmod(lava_damage_accumulator_, LavaPulseSeconds);
-      host_.ApplyLavaHazardPulse();
-    }
-  } else {
+void VuldoGameStartGameplayAdapterV06::PulseLava(const MoveFrame& frame) {
+  const engine::Vec3 feet = rig_.GetNode().Position();
+  if (!frame.wet || levitation_active_ || boats_.OnBoat() || frame.runtime == nullptr ||
+      !frame.runtime->IsLavaAt(feet)) {
     lava_damage_accumulator_ = 0.0f;
+    return;
   }
+  lava_damage_accumulator_ += frame.dt;
+  if (lava_damage_accumulator_ < LavaPulseSeconds) return;
+  lava_damage_accumulator_ = std::fmod(lava_damage_accumulator_, LavaPulseSeconds);
+  host_.ApplyLavaHazardPulse();
+}
 
-  // 14. Fatigue.
-  if (player != nullptr) {
-    const bool moving = glm::dot(travelled, travelled) > kMovingEpsilon;
-    player->Fatigue =
-        VuldoRunFatigueRuntimeV02::Advance(player->Fatigue, player->MaximumFatigue, step.Running && moving,
-                                           moving, dt, fatigue_remainder_, run_extra_deductions_);
-    host_.SynchronizeCanonicalVitals();
-  }
+void VuldoGameStartGameplayAdapterV06::AdvanceFatigue(const MoveFrame& frame,
+                                                      const VuldoPlayerMovementStepV02& step,
+                                                      engine::Vec3 travelled) {
+  VuldoPlayerStateV01* player = frame.player;
+  if (player == nullptr) return;
+  const bool moving = glm::dot(travelled, travelled) > kMovingEpsilon;
+  player->Fatigue =
+      VuldoRunFatigueRuntimeV02::Advance(player->Fatigue, player->MaximumFatigue, step.Running && moving,
+                                         moving, frame.dt, fatigue_remainder_, run_extra_deductions_);
+  host_.SynchronizeCanonicalVitals();
+}
 
-  // 15. Terrain context.
-  if (NormalizedMapPrismGenerator* generator = host_.MapGenerator()) {
-    if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(*generator)) {
-      const engine::Camera* camera = rig_.ViewCamera();
-      const engine::Vec3 feet = node.Position();
-      terrain->UpdateTerrainTypeContext(camera != nullptr ? camera->GetNode().Position() : feet, feet);
-    }
-  }
-  return step;
+void VuldoGameStartGameplayAdapterV06::UpdateTerrainContext() {
+  NormalizedMapPrismGenerator* generator = host_.MapGenerator();
+  if (generator == nullptr) return;
+  NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(*generator);
+  if (terrain == nullptr) return;
+  const engine::Camera* camera = rig_.ViewCamera();
+  const engine::Vec3 feet = rig_.GetNode().Position();
+  terrain->UpdateTerrainTypeContext(camera != nullptr ? camera->GetNode().Position() : feet, feet);
 }
 
 engine::Vec3 VuldoGameStartGameplayAdapterV06::ResolveOrdinaryDryMotion(engine::Vec3 planar, float speed,

@@ -106,6 +106,36 @@ class VuldoGameStartGameplayAdapterV06 {
   static engine::Body& RequireBody(DevRoomOperatorController& rig);
   static VuldoPlayerDryBodyV01 CaptureDryBody(DevRoomOperatorController& rig, engine::Body& body);
 
+  // What the steps of one frame's `Move` share.
+  struct MoveFrame {
+    float dt = 0.0f;
+    bool suppressed = false;
+    VuldoPlayerStateV01* player = nullptr;
+    VuldoWetChasmTraversalRuntime* runtime = nullptr;
+    bool persisted_wet = false;
+    bool in_water = false;
+    bool wet = false;
+    float forward_input = 0.0f;
+  };
+
+  MoveFrame BeginMoveFrame(float delta_seconds);
+  // A jump pressed on a boat leaves the boat instead.
+  bool TakeJumpRequest(bool jump_request);
+  void FollowLevitation();
+  void TestWater(MoveFrame& frame);
+  void SettleWetState(MoveFrame& frame);
+  VuldoPlayerMovementStepV02 ResolveMovementRules(const MoveFrame& frame, float strafe, float forward,
+                                                  bool run, std::int32_t selected_speed_tier,
+                                                  bool maximum_speed_override);
+  // Boat, swimming, levitation, chasm climb or ordinary walking, then a step onto a raised platform.
+  engine::Vec3 ResolveMotion(const MoveFrame& frame, const VuldoPlayerMovementStepV02& step,
+                             bool jump_request);
+  // Returns whether the body struck something at its sides.
+  bool MoveWithClearance(const MoveFrame& frame, engine::Vec3 motion);
+  void RunForwardCollisionTransitions(float forward_input, bool struck_sides);
+  void PulseLava(const MoveFrame& frame);
+  void AdvanceFatigue(const MoveFrame& frame, const VuldoPlayerMovementStepV02& step, engine::Vec3 travelled);
+  void UpdateTerrainContext();
   void AdvanceLevitation(float delta);
   void ApplyLevitationEyeHeight();
   engine::Vec3 ResolveOrdinaryDryMotion(engine::Vec3 planar, float speed, float dt, bool jump_request);

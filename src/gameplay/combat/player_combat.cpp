@@ -90,79 +90,86 @@ void PlayerCombat::ToggleReady() {
 }
 
 bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
+  if (!CanBeginAttack()) return false;
+  VuldoStartingDungeonStateV01& state = session_.RequireState();
+  const AttackWeapon weapon = ResolveAttackWeapon(state);
+  const std::optional<engine::Ray> eye = view_.EyeRay();
+  if (weapon.bow && !BowCanLoose(eye)) return false;
+  const VuldoPlayerAttackRequestV01 request = ComposeAttackRequest(family, weapon);
+  if (!attack_.Request(state.Player, request)) return false;
+
+  SpendAttackStart(family, weapon.bow);
+  if (weapon.bow)
+    LooseArrow(*eye, *request.RecoverySeconds, weapon.hand_instance);
+  else
+    SwingWeapon(family);
+  return true;
+}
+
+bool PlayerCombat::CanBeginAttack() {
   if (session_.PlayerActionsSuppressed()) {
     session_.Status = "YOU ARE PARALYZED";
     return false;
   }
-  VuldoStartingDungeonStateV01& state = session_.RequireState();
-  VuldoPlayerStateV01& player = state.Player;
+  const VuldoPlayerStateV01& player = session_.RequireState().Player;
   if (!VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(player.Wet, false)) return false;
   if (player.Fatigue <= 0) {
     session_.Status = "TOO EXHAUSTED TO ATTACK";
     return false;
   }
+  return true;
+}
 
-  const VuldoItemDefinitionV01* definition =
-      !IsBlank(player.EquippedWeaponId) && session_.ItemCatalog != nullptr
-          ? session_.ItemCatalog->Find(player.EquippedWeaponId)
-          : nullptr;
-  VuldoGlobalRpgStateV01* rpg = session_.Rpg;
+PlayerCombat::AttackWeapon PlayerCombat::ResolveAttackWeapon(
+    const VuldoStartingDungeonStateV01& state) const {
+  AttackWeapon weapon;
+  const VuldoPlayerStateV01& player = state.Player;
+  if (!IsBlank(player.EquippedWeaponId) && session_.ItemCatalog != nullptr)
+    weapon.definition = session_.ItemCatalog->Find(player.EquippedWeaponId);
+  weapon.bow = weapon.definition != nullptr &&
+               VuldoFirstPersonEquipmentResolverV01::Resolve(weapon.definition->ItemDefinitionId) ==
+                   VuldoFirstPersonFamilyV01::Bow;
+  const auto& slots = state.ItemRuntime.Equipment.EquippedInstanceBySlot;
+  const auto hand = slots.find(VuldoEquipmentSlotV01::WeaponHand);
+  if (hand == slots.end()) return weapon;
+  weapon.hand_instance = hand->second;
+  if (session_.Rpg != nullptr && weapon.definition != nullptr)
+    weapon.held = UsableRpgItem(*session_.Rpg, weapon.hand_instance, weapon.definition->ItemDefinitionId);
+  return weapon;
+}
+
+bool PlayerCombat::BowCanLoose(const std::optional<engine::Ray>& eye) const {
+  const VuldoSpellVfxRuntime* vfx = vfx_.Get();
+  return vfx != nullptr && eye && vfx->CanLaunchProjectile();
+}
+
+VuldoPlayerAttackRequestV01 PlayerCombat::ComposeAttackRequest(VuldoAttackFamilyV02 family,
+                                                               const AttackWeapon& weapon) {
+  const VuldoGlobalRpgStateV01* rpg = session_.Rpg;
+  const VuldoItemDefinitionV01* definition = weapon.definition;
   VuldoPlayerAttackRequestV01 request;
   request.Family = family;
-  std::int32_t minimum = 2;
-  std::int32_t maximum = 3;
-  if (definition == nullptr && rpg != nullptr)
-    std::tie(minimum, maximum) = VuldoEquipmentRuntimeV01::CalculateUnarmedDamageRange(rpg->Items);
-  bool bow = false;
-  if (definition != nullptr) {
-    minimum = definition->DamageMinimum.value_or(minimum);
-    maximum = definition->DamageMaximum.value_or(maximum);
-    bow = VuldoFirstPersonEquipmentResolverV01::Resolve(definition->ItemDefinitionId) ==
-          VuldoFirstPersonFamilyV01::Bow;
-  }
-  VuldoSpellVfxRuntime* vfx = vfx_.Get();
-  const std::optional<engine::Ray> eye = view_.EyeRay();
-  double recovery = 0;
-  if (bow) {
-    if (vfx == nullptr || !eye || !vfx->CanLaunchProjectile()) return false;
-    recovery = VuldoPlayerAttackRuntimeV01::BowRecoverySeconds(
+  if (weapon.bow)
+    request.RecoverySeconds = VuldoPlayerAttackRuntimeV01::BowRecoverySeconds(
         static_cast<std::uint8_t>(std::clamp(session_.CurrentSpeedEncoded(), 0, 255)));
-    request.RecoverySeconds = recovery;
-  }
-
   if (rpg != nullptr && session_.Registry != nullptr) {
     request.PlayerFullClassCode = session_.Registry->Class(rpg->ClassId).FullClassCode;
     request.PlayerStoredLevel = rpg->StoredLevel;
   }
 
-  const auto& slots = state.ItemRuntime.Equipment.EquippedInstanceBySlot;
-  const auto hand = slots.find(VuldoEquipmentSlotV01::WeaponHand);
-  const std::string hand_instance = hand != slots.end() ? hand->second : std::string();
-  if (rpg != nullptr && definition != nullptr && hand != slots.end()) {
-    if (const VuldoRpgItemStateV01* item = UsableRpgItem(*rpg, hand_instance, definition->ItemDefinitionId)) {
-      if (session_.Registry != nullptr)
-        std::tie(minimum, maximum) =
-            VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*session_.Registry, *item, minimum, maximum);
-      request.OriginalArtifactDamageMultiplier =
-          VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*item, 1);
-      request.EquippedMaterialIndex = WeaponWear::ResolveEquippedWeaponMaterialIndex(*item, definition);
-      if (request.OriginalArtifactDamageMultiplier != 1) {
-        const std::string artifact = hand_instance;
-        const std::string definition_id = definition->ItemDefinitionId;
-        request.ArtifactAvailabilityCheck = [this, artifact, definition_id, bow](std::int32_t damage) {
-          if (bow)
-            wear_.CommitWeaponConditionLoss(artifact, damage);
-          else
-            wear_.CommitEquippedWeaponConditionLoss(damage);
-          if (!session_.HasState() || session_.Rpg == nullptr) return false;
-          const auto& now = session_.State->ItemRuntime.Equipment.EquippedInstanceBySlot;
-          const auto held = now.find(VuldoEquipmentSlotV01::WeaponHand);
-          if (held == now.end() || held->second != artifact) return false;
-          const VuldoRpgItemStateV01* item = UsableRpgItem(*session_.Rpg, artifact, definition_id);
-          return item != nullptr && VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*item, 1) == 3;
-        };
-      }
-    }
+  std::int32_t minimum = 2;
+  std::int32_t maximum = 3;
+  if (definition == nullptr && rpg != nullptr)
+    std::tie(minimum, maximum) = VuldoEquipmentRuntimeV01::CalculateUnarmedDamageRange(rpg->Items);
+  if (definition != nullptr) {
+    minimum = definition->DamageMinimum.value_or(minimum);
+    maximum = definition->DamageMaximum.value_or(maximum);
+  }
+  if (weapon.held != nullptr) {
+    if (session_.Registry != nullptr)
+      std::tie(minimum, maximum) = VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(
+          *session_.Registry, *weapon.held, minimum, maximum);
+    ArmFromHeldWeapon(request, weapon);
   }
   if (rpg != nullptr) {
     request.StrengthAddend = rpg->Derived.StrengthDamageAddend;
@@ -173,10 +180,37 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
   request.WeaponDefinitionId = definition != nullptr ? definition->ItemDefinitionId : "UNARMED";
   request.DamageMinimumInclusive = minimum;
   request.DamageMaximumExclusive = maximum;
-  request.MaximumRangeStored = bow ? BowRangeStored : MeleeRangeStored;
+  request.MaximumRangeStored = weapon.bow ? BowRangeStored : MeleeRangeStored;
   if (definition != nullptr) request.EquippedOriginalWeaponId = definition->OriginalItemId;
-  if (!attack_.Request(player, request)) return false;
+  return request;
+}
 
+void PlayerCombat::ArmFromHeldWeapon(VuldoPlayerAttackRequestV01& request, const AttackWeapon& weapon) {
+  const VuldoRpgItemStateV01& item = *weapon.held;
+  request.OriginalArtifactDamageMultiplier = VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(item, 1);
+  request.EquippedMaterialIndex = WeaponWear::ResolveEquippedWeaponMaterialIndex(item, weapon.definition);
+  if (request.OriginalArtifactDamageMultiplier == 1) return;
+  // The artifact strikes at its full might only while it is still held and whole after this blow's wear.
+  const std::string artifact = weapon.hand_instance;
+  const std::string definition_id = weapon.definition->ItemDefinitionId;
+  const bool bow = weapon.bow;
+  request.ArtifactAvailabilityCheck = [this, artifact, definition_id, bow](std::int32_t damage) {
+    if (bow)
+      wear_.CommitWeaponConditionLoss(artifact, damage);
+    else
+      wear_.CommitEquippedWeaponConditionLoss(damage);
+    if (!session_.HasState() || session_.Rpg == nullptr) return false;
+    const auto& now = session_.State->ItemRuntime.Equipment.EquippedInstanceBySlot;
+    const auto held = now.find(VuldoEquipmentSlotV01::WeaponHand);
+    if (held == now.end() || held->second != artifact) return false;
+    const VuldoRpgItemStateV01* still = UsableRpgItem(*session_.Rpg, artifact, definition_id);
+    return still != nullptr && VuldoEquipmentRuntimeV01::ApplyArtifactPhysicalDamage(*still, 1) == 3;
+  };
+}
+
+void PlayerCombat::SpendAttackStart(VuldoAttackFamilyV02 family, bool bow) {
+  VuldoPlayerStateV01& player = session_.RequireState().Player;
+  VuldoGlobalRpgStateV01* rpg = session_.Rpg;
   SelectedAttackFamily = family;
   const std::int32_t capacity = rpg != nullptr ? rpg->Derived.Encumbrance : 1;
   player.Fatigue = VuldoFatigueActionRuntimeV01::Apply(player.Fatigue, VuldoFatigueActionV01::Attack,
@@ -186,29 +220,32 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
   ResetPlayerStrikeTelemetry();
   session_.Status = std::string(GameplayStatus::AttackPrefix) + ToUpper(EnumName(family));
   PlayCombatSound(bow ? "PLAYER_ARROW_RELEASE" : "PLAYER_WEAPON_SWING");
-  if (bow) {
-    if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
-      view->PlayBowRelease(static_cast<float>(recovery));
-    auto shot = std::make_shared<VuldoPlayerAttackRuntimeV01>(attack_.CreateProjectileSnapshot());
-    const std::weak_ptr<VuldoStartingDungeonStateV01> record = session_.State;
-    const std::weak_ptr<bool> alive = alive_;
-    engine::Node* ignored = hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
-    vfx->LaunchArrow(
-        eye->Origin, eye->Direction, ignored,
-        [this, alive, shot, record, hand_instance](const VuldoSpellVfxImpactV01& impact) {
-          const std::shared_ptr<VuldoStartingDungeonStateV01> now = record.lock();
-          if (alive.expired() || now == nullptr || now != session_.State || !now->Player.Alive) return;
-          ResolvePlayerArrowImpact(*shot, hand_instance, impact);
-        },
-        [this, alive] {
-          if (alive.expired()) return false;
-          return session_.SimulationFrozen || !session_.HasState() || !session_.State->Player.Alive;
-        });
-    return true;
-  }
+}
+
+void PlayerCombat::LooseArrow(const engine::Ray& eye, double recovery, const std::string& hand_instance) {
+  if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
+    view->PlayBowRelease(static_cast<float>(recovery));
+  auto shot = std::make_shared<VuldoPlayerAttackRuntimeV01>(attack_.CreateProjectileSnapshot());
+  const std::weak_ptr<VuldoStartingDungeonStateV01> record = session_.State;
+  const std::weak_ptr<bool> alive = alive_;
+  engine::Node* ignored = hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
+  vfx_.Get()->LaunchArrow(
+      eye.Origin, eye.Direction, ignored,
+      [this, alive, shot, record, hand_instance](const VuldoSpellVfxImpactV01& impact) {
+        const std::shared_ptr<VuldoStartingDungeonStateV01> now = record.lock();
+        if (alive.expired() || now == nullptr || now != session_.State || !now->Player.Alive) return;
+        ResolvePlayerArrowImpact(*shot, hand_instance, impact);
+      },
+      [this, alive] {
+        if (alive.expired()) return false;
+        return session_.SimulationFrozen || !session_.HasState() || !session_.State->Player.Alive;
+      });
+}
+
+void PlayerCombat::SwingWeapon(VuldoAttackFamilyV02 family) {
+  const VuldoPlayerStateV01& player = session_.RequireState().Player;
   if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())
     view->PlayAttack(player.EquippedWeaponId, family);
-  return true;
 }
 
 std::vector<VuldoActorRuntimeStatePtr> PlayerCombat::AcquireMeleeStrikeRecipients(

@@ -112,6 +112,25 @@ class PlayerCombat {
 
  private:
   void PlayCombatSound(std::string_view event) const;
+  // What an attack is made with: the equipped weapon's definition (none bare-handed), whether it is a bow,
+  // and the item held in the weapon hand.
+  struct AttackWeapon {
+    const VuldoItemDefinitionV01* definition = nullptr;
+    bool bow = false;
+    std::string hand_instance;
+    // The held item when it is the equipped definition, equipped and not broken.
+    const VuldoRpgItemStateV01* held = nullptr;
+  };
+
+  bool CanBeginAttack();
+  AttackWeapon ResolveAttackWeapon(const VuldoStartingDungeonStateV01& state) const;
+  bool BowCanLoose(const std::optional<engine::Ray>& eye) const;
+  VuldoPlayerAttackRequestV01 ComposeAttackRequest(VuldoAttackFamilyV02 family, const AttackWeapon& weapon);
+  void ArmFromHeldWeapon(VuldoPlayerAttackRequestV01& request, const AttackWeapon& weapon);
+  // The accepted attack's fatigue, status and sound.
+  void SpendAttackStart(VuldoAttackFamilyV02 family, bool bow);
+  void LooseArrow(const engine::Ray& eye, double recovery, const std::string& hand_instance);
+  void SwingWeapon(VuldoAttackFamilyV02 family);
 
   Session& session_;
   BoundMap& map_;

@@ -219,15 +219,21 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
   if (!PlayerCanAct() || adapter_.OnBoat()) return false;
   const auto aim = ResolveAim(screen_position);
   if (!aim) return false;
-  const engine::Vec3 origin = aim->Origin;
-  const engine::Vec3 direction = aim->Direction;
-  engine::CollisionWorld& world = engine::CollisionWorld::Of(adapter_.Rig().GetScene());
-  const engine::Ray ray{origin, direction};
+  const engine::Ray ray{aim->Origin, aim->Direction};
 
-  // Palace entrances around the eye, then building entrances on the ray.
-  if (TryHandleContainingPalaceEntrance(origin, direction, steal_mode)) return true;
+  if (TryHandleContainingPalaceEntrance(ray.Origin, ray.Direction, steal_mode)) return true;
+  if (const auto entered = TryBuildingEntranceOnRay(ray, steal_mode)) return *entered;
+  if (!steal_mode && TryBoardBoat(ray)) return true;
+  const SweptHits swept = SweepNearestFirst(ray);
+  if (const auto passed = TryTransitionOrGate(swept, steal_mode)) return *passed;
+  if (const auto handled = TryTargets(swept, ray, steal_mode)) return *handled;
+  return TryNearbyOrUnderfoot(ray, steal_mode);
+}
+
+std::optional<bool> VuldoPlayerAimV01::TryBuildingEntranceOnRay(const engine::Ray& ray, bool steal_mode) {
   hits_.clear();
-  world.RaycastAll(ray, InteractionRange, engine::Triggers::Include, hits_);
+  engine::CollisionWorld::Of(adapter_.Rig().GetScene())
+      .RaycastAll(ray, InteractionRange, engine::Triggers::Include, hits_);
   for (const engine::RayHit& hit : hits_) {
     if (BelongsToOperator(*hit.Collider)) continue;
     auto* transition = InParents<VuldoMapTransitionRuntimeV01>(*hit.Collider);
@@ -236,21 +242,23 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
       return HandleTransition(*transition, *hit.Collider, steal_mode);
     if (!hit.Collider->IsTrigger() && !IsPopulationObject(hit.Collider->GetNode())) break;
   }
+  return std::nullopt;
+}
 
-  // Boats.
-  if (!steal_mode) {
-    if (auto anchor =
-            adapter_.Boats().TryBoardBoat(adapter_.Host().MapGenerator(),
-                                          adapter_.CurrentMapWetTraversal() != nullptr, origin, direction)) {
-      BeginInteraction("BOAT", *anchor);
-      return true;
-    }
-  }
+bool VuldoPlayerAimV01::TryBoardBoat(const engine::Ray& ray) {
+  const auto anchor =
+      adapter_.Boats().TryBoardBoat(adapter_.Host().MapGenerator(),
+                                    adapter_.CurrentMapWetTraversal() != nullptr, ray.Origin, ray.Direction);
+  if (!anchor) return false;
+  BeginInteraction("BOAT", *anchor);
+  return true;
+}
 
-  // The sweep, nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
+VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::Ray& ray) const {
   std::vector<engine::RayHit> swept;
-  world.SphereCastAll(ray, InteractionRadius, InteractionRange, engine::Triggers::Include, swept);
-  std::vector<std::pair<engine::RayHit, float>> sorted;
+  engine::CollisionWorld::Of(adapter_.Rig().GetScene())
+      .SphereCastAll(ray, InteractionRadius, InteractionRange, engine::Triggers::Include, swept);
+  SweptHits sorted;
   for (const engine::RayHit& hit : swept) {
     if (BelongsToOperator(*hit.Collider)) continue;
     const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider);
@@ -263,9 +271,11 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
     return a.first.Distance != b.first.Distance ? a.first.Distance < b.first.Distance : a.second < b.second;
   });
+  return sorted;
+}
 
-  // Transitions and wilderness gates.
-  for (const auto& [hit, unused] : sorted) {
+std::optional<bool> VuldoPlayerAimV01::TryTransitionOrGate(const SweptHits& swept, bool steal_mode) {
+  for (const auto& [hit, unused] : swept) {
     if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(*hit.Collider))
       return HandleTransition(*transition, *hit.Collider, steal_mode);
     if (auto* gate = InParents<VuldoWildernessGateRuntimeV01>(*hit.Collider)) {
@@ -275,45 +285,57 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
     }
     if (!hit.Collider->IsTrigger() && !IsPopulationObject(hit.Collider->GetNode())) break;
   }
+  return std::nullopt;
+}
 
-  // Targets.
-  NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
-  for (const auto& [hit, unused] : sorted) {
+std::optional<bool> VuldoPlayerAimV01::TryTargets(const SweptHits& swept, const engine::Ray& ray,
+                                                  bool steal_mode) {
+  const NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
+  for (const auto& [hit, unused] : swept) {
     const engine::Collider& collider = *hit.Collider;
-    if (auto* route = InParents<VuldoUniversalProductRouteV02>(collider)) {
-      BeginInteraction("UNIVERSAL_" + ToUpper(RouteKindName(route->RouteKind)), route->StableId);
-      return host_.HandleUniversalProductRoute(*route);
-    }
-    if (auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider);
-        interaction != nullptr && interaction->InteractionAvailable())
-      return HandleInteraction(*interaction, steal_mode);
-    if (auto* actor = InParents<VuldoPopulationActorRuntime>(collider)) {
-      if (!steal_mode && IsDeadLootedActor(*actor)) {
-        if (const auto found = FindInteractionSurface(origin, direction, true))
-          return HandleInteraction(**found, false);
-      }
-      const bool alive = actor->FoundationState() == nullptr || actor->FoundationState()->Alive();
-      BeginInteraction(alive ? "ACTOR" : "CORPSE", actor->StableInstanceId());
-      return steal_mode ? host_.InteractWithCorpse(*actor) : host_.InteractWithActor(*actor);
-    }
+    if (const auto handled = TryPopulationTarget(collider, ray, steal_mode)) return *handled;
     if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
       return HandleTransition(*transition, collider, steal_mode);
-    if (generator != nullptr) {
-      const std::int32_t door = DoorIndexOf(collider);
-      if (door >= 0) {
-        BeginInteraction("DOOR", std::to_string(door));
-        if (steal_mode) {
-          const VuldoTheftTransactionReceiptV01 receipt = host_.TryLockpickDoorFromReview(door, origin);
-          if (receipt.Outcome != VuldoTheftOutcomeKindV01::Unlocked) return receipt.Committed;
-        }
-        return host_.TryOpenDoorFromReview(door, origin);
-      }
-      if (!collider.IsTrigger()) break;
-    }
+    if (generator == nullptr) continue;
+    const std::int32_t door = DoorIndexOf(collider);
+    if (door >= 0) return OpenDoor(door, ray.Origin, steal_mode);
+    if (!collider.IsTrigger()) break;
   }
+  return std::nullopt;
+}
 
-  // The forgiving search for small objects near the ray, then what lies at the player's feet.
-  if (const auto found = FindInteractionSurface(origin, direction, false))
+std::optional<bool> VuldoPlayerAimV01::TryPopulationTarget(const engine::Collider& collider,
+                                                           const engine::Ray& ray, bool steal_mode) {
+  if (auto* route = InParents<VuldoUniversalProductRouteV02>(collider)) {
+    BeginInteraction("UNIVERSAL_" + ToUpper(RouteKindName(route->RouteKind)), route->StableId);
+    return host_.HandleUniversalProductRoute(*route);
+  }
+  if (auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider);
+      interaction != nullptr && interaction->InteractionAvailable())
+    return HandleInteraction(*interaction, steal_mode);
+  auto* actor = InParents<VuldoPopulationActorRuntime>(collider);
+  if (actor == nullptr) return std::nullopt;
+  // A looted corpse gives way to what lies near it.
+  if (!steal_mode && IsDeadLootedActor(*actor)) {
+    if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, true))
+      return HandleInteraction(**found, false);
+  }
+  const bool alive = actor->FoundationState() == nullptr || actor->FoundationState()->Alive();
+  BeginInteraction(alive ? "ACTOR" : "CORPSE", actor->StableInstanceId());
+  return steal_mode ? host_.InteractWithCorpse(*actor) : host_.InteractWithActor(*actor);
+}
+
+bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode) {
+  BeginInteraction("DOOR", std::to_string(door));
+  if (steal_mode) {
+    const VuldoTheftTransactionReceiptV01 receipt = host_.TryLockpickDoorFromReview(door, origin);
+    if (receipt.Outcome != VuldoTheftOutcomeKindV01::Unlocked) return receipt.Committed;
+  }
+  return host_.TryOpenDoorFromReview(door, origin);
+}
+
+bool VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
+  if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, false))
     return HandleInteraction(**found, steal_mode);
   if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position()))
     return HandleInteraction(**found, steal_mode);

@@ -77,6 +77,22 @@ class VuldoPlayerAimV01 {
   };
 
   std::optional<Aim> ResolveAim(std::optional<engine::Vec2> screen_position) const;
+  // The sphere's hits with, for a collider that holds the sphere's start, where the ray enters it.
+  using SweptHits = std::vector<std::pair<engine::RayHit, float>>;
+
+  // The steps of `TryInteract`, in its order; each gives nothing when nothing on its way took the press.
+  std::optional<bool> TryBuildingEntranceOnRay(const engine::Ray& ray, bool steal_mode);
+  bool TryBoardBoat(const engine::Ray& ray);
+  // Nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
+  SweptHits SweepNearestFirst(const engine::Ray& ray) const;
+  std::optional<bool> TryTransitionOrGate(const SweptHits& swept, bool steal_mode);
+  std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode);
+  // A product route, an available interaction, or a creature or its corpse.
+  std::optional<bool> TryPopulationTarget(const engine::Collider& collider, const engine::Ray& ray,
+                                          bool steal_mode);
+  bool OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode);
+  // The forgiving search for small objects near the ray, then what lies at the player's feet.
+  bool TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode);
   bool PlayerCanAct() const;
   bool BelongsToOperator(const engine::Collider& collider) const;
   void BeginInteraction(std::string kind, std::string_view id);

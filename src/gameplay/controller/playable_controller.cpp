@@ -44,132 +44,154 @@ const std::string& EmptyText() {
 
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
     : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}),
-      services_(
-          session_, map_,
-          Services::Hooks{
-              .PriceFactors = {},
-              .SettlementInnRecord = [this](std::string_view map_id) { return SettlementInnRecord(map_id); },
-              .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-          }),
-      conversation_(session_, map_, *this,
-                    Conversation::Hooks{
-                        .Catalog = {},
-                        .WhereIsSections = {},
-                        .StreetCitizens =
-                            [this] {
-                              return play_ != nullptr ? play_->GetStreet().Citizens()
-                                                      : std::vector<VuldoCitizenRuntimeV01*>{};
-                            },
-                        .BuildingNames =
-                            [this](std::string_view map_id) {
-                              const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
-                                  SettlementSourceIndex ? SettlementSourceIndex() : nullptr;
-                              return ResolveCitizenBuildingNames(index.get(), map_id);
-                            },
-                        .SecondsSinceStart = [this] { return GetScene().RealTime(); },
-                        .CloseService = [this] { services_.CloseActiveService(); },
-                        .ActiveService = [this] { return services_.ActiveService(); },
-                    }),
-      interactions_(
-          session_, map_, *this, services_, doors_,
-          Interactions::Hooks{
-              .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
-              .Conversation = [this]() -> CitizenTalk* { return &conversation_; },
-              .InteractWithQuestNpc =
-                  [this](VuldoPopulationInteractionRuntime& npc) {
-                    return quest_projection_.InteractWithQuestNpc(npc);
-                  },
-              .InteractWithQuestActor =
-                  [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
-                         bool damage_committed) {
-                    return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
-                  },
-              .HandleUniversalProductRoute =
-                  [this](VuldoUniversalProductRouteV02& route) {
-                    return product_routes_.HandleUniversalProductRoute(&route);
-                  },
-              .PlayerBody = [this]() -> const engine::Collider* {
-                return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>()
-                                           : nullptr;
-              },
-              .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-          }),
-      theft_(session_, map_, services_, *this,
-             Theft::Hooks{
-                 .Alarm = [this]() -> GuardAlarm* { return GetStreet(); },
-                 .Interact =
-                     [this](VuldoPopulationInteractionRuntime& interaction) {
-                       return interactions_.HandleInteraction(interaction);
-                     },
-                 .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-             }),
+      services_(session_, map_, ServicesHooks()),
+      conversation_(session_, map_, *this, ConversationHooks()),
+      interactions_(session_, map_, *this, services_, doors_, InteractionsHooks()),
+      theft_(session_, map_, services_, *this, TheftHooks()),
       lockpicks_(session_, map_, theft_, doors_, [this] { SynchronizeProductProjection(); }),
-      rest_(session_, map_,
-            Rest::Hooks{
-                .Encounters = [this]() -> RestEncounterSource* {
-                  return play_ != nullptr ? &play_->GetRestEncounters() : nullptr;
-                },
-                .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                .SynchronizeMagicRecipients = [this] { actor_magic_.SynchronizeMagicRecipients(); },
-            }),
-      quest_projection_(session_, map_, store_,
-                        QuestProjection::Hooks{
-                            .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
-                            .RefreshActiveActorBindings = [this] { RefreshActiveActorBindings(); },
-                        }),
+      rest_(session_, map_, RestHooks()),
+      quest_projection_(session_, map_, store_, QuestProjectionHooks()),
       product_routes_(session_, ProductRoutes::Hooks{.SynchronizeProductProjection =
                                                          [this] { SynchronizeProductProjection(); }}),
-      inventory_(session_, map_,
-                 Inventory::Hooks{
-                     .SurfaceElevation =
-                         [this](std::int32_t x, std::int32_t y) {
-                           const VuldoNormalizedMapPackage* package = map_ ? map_->Package.get() : nullptr;
-                           return package != nullptr ? navigation_.EncounterSurfaceElevation(*package, x, y)
-                                                     : 0.0f;
-                         },
-                     .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                     .CharacterRebound = [this] { theft_.DropTheftRuntime(); },
-                     .EnsureRootIndependentRuntime = [this] { EnsureRootIndependentRuntimeInitialized(); },
-                 }),
-      actor_magic_(session_, map_,
-                   ActorMagic::Hooks{
-                       .TryCaptureQuestActorAfterDamage =
-                           [this](VuldoActorRuntimeStateV01& target) {
-                             return play_ != nullptr &&
-                                    play_->GetDefeats().TryCaptureQuestActorAfterDamage(target);
-                           },
-                       .AwardDefeatExperience =
-                           [this](VuldoActorRuntimeStateV01& defeated) {
-                             if (play_ != nullptr) play_->GetDefeats().AwardDefeatExperience(defeated);
-                           },
-                   }),
-      spellcasting_(session_, map_, *this, actor_magic_, Viewmodel, SpellVfx,
-                    Spellcasting::Hooks{
-                        .CancelWeaponAction = [this] { CancelWeaponActionForSpell(); },
-                        .ToggleReady =
-                            [this] {
-                              if (play_ != nullptr) play_->GetCombat().ToggleReady();
-                            },
-                        .PlayerCollisionRoot = [this]() -> engine::Node* {
-                          return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
-                        },
-                        .ScreenRay = [this](engine::Vec2 screen) -> std::optional<engine::Ray> {
-                          if (Camera() == nullptr) return std::nullopt;
-                          return PointerRay(*Camera(), screen);
-                        },
-                        .FeetPosition = [this]() -> std::optional<engine::Vec3> {
-                          if (Camera() == nullptr) return std::nullopt;
-                          if (engine::Body* body = Camera()->GetNode().GetComponentInParent<engine::Body>())
-                            return body->GetNode().Position();
-                          return Camera()->GetNode().Position();
-                        },
-                        .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
-                    }),
+      inventory_(session_, map_, InventoryHooks()),
+      actor_magic_(session_, map_, ActorMagicHooks()),
+      spellcasting_(session_, map_, *this, actor_magic_, Viewmodel, SpellVfx, SpellcastingHooks()),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
       }) {
   Actors = &enemy_effects_;
 }
+
+Services::Hooks VuldoStartingDungeonPlayableController::ServicesHooks() {
+  return Services::Hooks{
+      .PriceFactors = {},
+      .SettlementInnRecord = [this](std::string_view map_id) { return SettlementInnRecord(map_id); },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+  };
+}
+
+Conversation::Hooks VuldoStartingDungeonPlayableController::ConversationHooks() {
+  return Conversation::Hooks{
+      .Catalog = {},
+      .WhereIsSections = {},
+      .StreetCitizens =
+          [this] {
+            return play_ != nullptr ? play_->GetStreet().Citizens() : std::vector<VuldoCitizenRuntimeV01*>{};
+          },
+      .BuildingNames =
+          [this](std::string_view map_id) {
+            const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+                SettlementSourceIndex ? SettlementSourceIndex() : nullptr;
+            return ResolveCitizenBuildingNames(index.get(), map_id);
+          },
+      .SecondsSinceStart = [this] { return GetScene().RealTime(); },
+      .CloseService = [this] { services_.CloseActiveService(); },
+      .ActiveService = [this] { return services_.ActiveService(); },
+  };
+}
+
+Interactions::Hooks VuldoStartingDungeonPlayableController::InteractionsHooks() {
+  return Interactions::Hooks{
+      .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
+      .Conversation = [this]() -> CitizenTalk* { return &conversation_; },
+      .InteractWithQuestNpc =
+          [this](VuldoPopulationInteractionRuntime& npc) {
+            return quest_projection_.InteractWithQuestNpc(npc);
+          },
+      .InteractWithQuestActor =
+          [this](VuldoPopulationActorRuntime& actor, VuldoQuestActorProductBindingV01& binding,
+                 bool damage_committed) {
+            return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
+          },
+      .HandleUniversalProductRoute =
+          [this](VuldoUniversalProductRouteV02& route) {
+            return product_routes_.HandleUniversalProductRoute(&route);
+          },
+      .PlayerBody = [this]() -> const engine::Collider* {
+        return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>() : nullptr;
+      },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+  };
+}
+
+Theft::Hooks VuldoStartingDungeonPlayableController::TheftHooks() {
+  return Theft::Hooks{
+      .Alarm = [this]() -> GuardAlarm* { return GetStreet(); },
+      .Interact =
+          [this](VuldoPopulationInteractionRuntime& interaction) {
+            return interactions_.HandleInteraction(interaction);
+          },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+  };
+}
+
+Rest::Hooks VuldoStartingDungeonPlayableController::RestHooks() {
+  return Rest::Hooks{
+      .Encounters = [this]() -> RestEncounterSource* {
+        return play_ != nullptr ? &play_->GetRestEncounters() : nullptr;
+      },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+      .SynchronizeMagicRecipients = [this] { actor_magic_.SynchronizeMagicRecipients(); },
+  };
+}
+
+QuestProjection::Hooks VuldoStartingDungeonPlayableController::QuestProjectionHooks() {
+  return QuestProjection::Hooks{
+      .PlayerActionsSuppressed = [this] { return session_.PlayerActionsSuppressed(); },
+      .RefreshActiveActorBindings = [this] { RefreshActiveActorBindings(); },
+  };
+}
+
+Inventory::Hooks VuldoStartingDungeonPlayableController::InventoryHooks() {
+  return Inventory::Hooks{
+      .SurfaceElevation =
+          [this](std::int32_t x, std::int32_t y) {
+            const VuldoNormalizedMapPackage* package = map_ ? map_->Package.get() : nullptr;
+            return package != nullptr ? navigation_.EncounterSurfaceElevation(*package, x, y) : 0.0f;
+          },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+      .CharacterRebound = [this] { theft_.DropTheftRuntime(); },
+      .EnsureRootIndependentRuntime = [this] { EnsureRootIndependentRuntimeInitialized(); },
+  };
+}
+
+ActorMagic::Hooks VuldoStartingDungeonPlayableController::ActorMagicHooks() {
+  return ActorMagic::Hooks{
+      .TryCaptureQuestActorAfterDamage =
+          [this](VuldoActorRuntimeStateV01& target) {
+            return play_ != nullptr && play_->GetDefeats().TryCaptureQuestActorAfterDamage(target);
+          },
+      .AwardDefeatExperience =
+          [this](VuldoActorRuntimeStateV01& defeated) {
+            if (play_ != nullptr) play_->GetDefeats().AwardDefeatExperience(defeated);
+          },
+  };
+}
+
+Spellcasting::Hooks VuldoStartingDungeonPlayableController::SpellcastingHooks() {
+  return Spellcasting::Hooks{
+      .CancelWeaponAction = [this] { CancelWeaponActionForSpell(); },
+      .ToggleReady =
+          [this] {
+            if (play_ != nullptr) play_->GetCombat().ToggleReady();
+          },
+      .PlayerCollisionRoot = [this]() -> engine::Node* {
+        return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
+      },
+      .ScreenRay = [this](engine::Vec2 screen) -> std::optional<engine::Ray> {
+        if (Camera() == nullptr) return std::nullopt;
+        return PointerRay(*Camera(), screen);
+      },
+      .FeetPosition = [this]() -> std::optional<engine::Vec3> {
+        if (Camera() == nullptr) return std::nullopt;
+        if (engine::Body* body = Camera()->GetNode().GetComponentInParent<engine::Body>())
+          return body->GetNode().Position();
+        return Camera()->GetNode().Position();
+      },
+      .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+  };
+}
+
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {

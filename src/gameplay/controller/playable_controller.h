@@ -319,6 +319,17 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // New slots, encounters, street and combat for the bound map.
   void MakeEncounters();
 
+  // The collaborators' hooks back into the controller, made as each collaborator is.
+  Services::Hooks ServicesHooks();
+  Conversation::Hooks ConversationHooks();
+  Interactions::Hooks InteractionsHooks();
+  Theft::Hooks TheftHooks();
+  Rest::Hooks RestHooks();
+  QuestProjection::Hooks QuestProjectionHooks();
+  Inventory::Hooks InventoryHooks();
+  ActorMagic::Hooks ActorMagicHooks();
+  Spellcasting::Hooks SpellcastingHooks();
+
   Session session_;
   MapStateStore store_{session_};
   std::optional<BoundMap> map_;

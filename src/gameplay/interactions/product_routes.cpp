@@ -93,6 +93,61 @@ bool ProductRoutes::HandleUniversalProductRoute(VuldoUniversalProductRouteV02* r
   return Refuse(GameplayStatus::SourceAuthorityRequired);
 }
 
+namespace {
+
+VuldoRpgItemStateV01* FindRpgItem(VuldoGlobalRpgStateV01& rpg, std::string_view instance_id) {
+  for (VuldoRpgItemStateV01& item : rpg.Items)
+    if (item.StableInstanceId == instance_id) return &item;
+  return nullptr;
+}
+
+bool TargetsAnItem(const VuldoUniversalProductRouteV02& route) {
+  return route.ServiceKind == VuldoUniversalServiceKindV01::Repair ||
+         route.ServiceKind == VuldoUniversalServiceKindV01::Recharge;
+}
+
+}  // namespace
+
+// A service's item trades, run on a copy of the item runtime with the character's gold.
+class ProductRoutes::ServiceTrade {
+ public:
+  ServiceTrade(const VuldoItemRuntimeStateV01& items, const VuldoGlobalRpgStateV01& rpg,
+               const VuldoItemCatalogV01& catalog, const std::string& transaction_id)
+      : copy_(items.Clone()),
+        permissions_(Permissions(rpg)),
+        inventory_(catalog, permissions_),
+        transaction_id_(transaction_id) {
+    copy_.Inventory.Gold = CheckedNarrow<std::int32_t>(rpg.Gold);
+  }
+
+  VuldoItemTransactionResultV01 Run(VuldoItemTransactionKindV01 kind, std::string_view suffix,
+                                    std::string item_id, std::int32_t amount,
+                                    std::optional<VuldoItemInstanceV01> item = std::nullopt) {
+    VuldoItemTransactionRequestV01 request;
+    request.TransactionId = transaction_id_ + std::string(suffix);
+    request.Kind = kind;
+    request.ItemInstanceId = std::move(item_id);
+    request.Amount = amount;
+    request.Item = std::move(item);
+    return inventory_.Execute(copy_, request);
+  }
+
+  VuldoItemRuntimeStateV01& Copy() { return copy_; }
+
+ private:
+  static VuldoDefinitionEquipmentPermissionAuthorityV01 Permissions(const VuldoGlobalRpgStateV01& rpg) {
+    VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+    permissions.ClassId = std::to_string(rpg.ClassId);
+    permissions.RaceId = std::to_string(rpg.RaceId);
+    return permissions;
+  }
+
+  VuldoItemRuntimeStateV01 copy_;
+  VuldoDefinitionEquipmentPermissionAuthorityV01 permissions_;
+  const VuldoInventoryTransactionRuntimeV01 inventory_;
+  const std::string& transaction_id_;
+};
+
 bool ProductRoutes::ExecuteProductServiceRoute(const VuldoUniversalProductRouteV02& route,
                                                const std::string& transaction_id) {
   if (route.ServicePrice < 0 || session_.Engines == nullptr || session_.Rpg == nullptr ||
@@ -100,78 +155,94 @@ bool ProductRoutes::ExecuteProductServiceRoute(const VuldoUniversalProductRouteV
     return Refuse(GameplayStatus::ServiceAuthorityRequired);
   VuldoGlobalRpgStateV01& rpg = *session_.Rpg;
   VuldoStartingDungeonStateV01& state = session_.RequireState();
-  const VuldoItemCatalogV01& catalog = *session_.ItemCatalog;
-  const auto rpg_item = [&]() -> VuldoRpgItemStateV01* {
-    for (VuldoRpgItemStateV01& item : rpg.Items)
-      if (item.StableInstanceId == route.ServiceTargetItemInstanceId) return &item;
-    return nullptr;
-  };
-  const bool targeted = route.ServiceKind == VuldoUniversalServiceKindV01::Repair ||
-                        route.ServiceKind == VuldoUniversalServiceKindV01::Recharge;
-  if (targeted && (rpg_item() == nullptr ||
-                   state.ItemRuntime.Inventory.Find(route.ServiceTargetItemInstanceId) == nullptr))
+  if (TargetsAnItem(route) &&
+      (FindRpgItem(rpg, route.ServiceTargetItemInstanceId) == nullptr ||
+       state.ItemRuntime.Inventory.Find(route.ServiceTargetItemInstanceId) == nullptr))
     return Refuse(GameplayStatus::SelectAnItem);
 
-  VuldoItemRuntimeStateV01 copy = state.ItemRuntime.Clone();
-  copy.Inventory.Gold = CheckedNarrow<std::int32_t>(rpg.Gold);
-  VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
-  permissions.ClassId = std::to_string(rpg.ClassId);
-  permissions.RaceId = std::to_string(rpg.RaceId);
-  const VuldoInventoryTransactionRuntimeV01 inventory(catalog, permissions);
-  const auto run = [&](VuldoItemTransactionKindV01 kind, std::string suffix, std::string item_id,
-                       std::int32_t amount, std::optional<VuldoItemInstanceV01> item = std::nullopt) {
-    VuldoItemTransactionRequestV01 request;
-    request.TransactionId = transaction_id + suffix;
-    request.Kind = kind;
-    request.ItemInstanceId = std::move(item_id);
-    request.Amount = amount;
-    request.Item = std::move(item);
-    return inventory.Execute(copy, request);
-  };
-  const std::uint32_t price = static_cast<std::uint32_t>(route.ServicePrice);
-  const std::int32_t quantity = std::max(1, route.ServiceQuantity);
+  ServiceTrade trade(state.ItemRuntime, rpg, *session_.ItemCatalog, transaction_id);
+  const std::optional<VuldoUniversalServiceTransactionV01> service =
+      route.ServiceKind == VuldoUniversalServiceKindV01::InventorySale
+          ? SellItem(route, trade, transaction_id)
+          : BuyService(route, trade, transaction_id);
+  if (!service) return false;
+  if (!service->Committed) return Refuse(service->ResultCode);
 
-  VuldoUniversalServiceTransactionV01 service;
-  if (route.ServiceKind == VuldoUniversalServiceKindV01::InventorySale) {
-    if (copy.Inventory.Find(route.ServiceTargetItemInstanceId) == nullptr)
-      return Refuse(GameplayStatus::SelectAnItemToSell);
-    const VuldoItemTransactionResultV01 removed =
-        run(VuldoItemTransactionKindV01::Remove, ":ITEM", route.ServiceTargetItemInstanceId, quantity);
-    if (!removed.Committed) return Refuse(removed.Code);
-    const VuldoItemTransactionResultV01 gold =
-        run(VuldoItemTransactionKindV01::GainGold, ":GOLD", "", route.ServicePrice);
-    if (!gold.Committed) return Refuse(gold.Code);
-    service =
-        VuldoUniversalServiceRuntimeV01::Credit(*session_.Engines, transaction_id, route.StableId, price,
-                                                rpg.Gold, state.ItemRuntime.GameSessionGenerationId);
-  } else {
-    if (!IsBlank(route.ServiceItemDefinitionId)) {
-      const VuldoItemDefinitionV01* definition = catalog.Find(route.ServiceItemDefinitionId);
-      if (definition == nullptr) return Refuse(GameplayStatus::ServiceItemAuthorityRequired);
-      VuldoItemInstanceV01 bought;
-      bought.ItemInstanceId = transaction_id + ":PURCHASE";
-      bought.ItemDefinitionId = route.ServiceItemDefinitionId;
-      bought.Quantity = quantity;
-      bought.CurrentCondition = definition->ConditionMaximum;
-      bought.MaximumCondition = definition->ConditionMaximum;
-      bought.CurrentCharges = definition->MaximumCharges;
-      bought.MaximumCharges = definition->MaximumCharges;
-      const VuldoItemTransactionResultV01 added =
-          run(VuldoItemTransactionKindV01::Add, ":ITEM", bought.ItemInstanceId, quantity, bought);
-      if (!added.Committed) return Refuse(added.Code);
-    }
-    const VuldoItemTransactionResultV01 gold =
-        run(VuldoItemTransactionKindV01::SpendGold, ":GOLD", "", route.ServicePrice);
-    if (!gold.Committed && route.ServicePrice != 0) return Refuse(gold.Code);
-    service = VuldoUniversalServiceRuntimeV01::Purchase(*session_.Engines, transaction_id, route.StableId,
-                                                        route.ServiceKind, price, rpg.Gold,
-                                                        state.ItemRuntime.GameSessionGenerationId);
+  trade.Copy().Inventory.Gold = CheckedNarrow<std::int32_t>(service->GoldAfter);
+  state.ItemRuntime.CopyFrom(std::move(trade.Copy()));
+  rpg.Gold = service->GoldAfter;
+  GrantServiceBenefits(route);
+  if (TargetsAnItem(route)) ServiceTargetItem(route);
+  if (route.ServiceKind == VuldoUniversalServiceKindV01::Spellmaker)
+    session_.Engines->ProductRouteStates.insert_or_assign("SPELLMAKER_ROUTE", route.StableId);
+  if (hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
+  session_.Status = service->ResultCode;
+  return true;
+}
+
+std::optional<VuldoUniversalServiceTransactionV01> ProductRoutes::SellItem(
+    const VuldoUniversalProductRouteV02& route, ServiceTrade& trade, const std::string& transaction_id) {
+  if (trade.Copy().Inventory.Find(route.ServiceTargetItemInstanceId) == nullptr) {
+    Refuse(GameplayStatus::SelectAnItemToSell);
+    return std::nullopt;
   }
-  if (!service.Committed) return Refuse(service.ResultCode);
+  const VuldoItemTransactionResultV01 removed =
+      trade.Run(VuldoItemTransactionKindV01::Remove, ":ITEM", route.ServiceTargetItemInstanceId,
+                ServiceQuantity(route));
+  if (!removed.Committed) {
+    Refuse(removed.Code);
+    return std::nullopt;
+  }
+  const VuldoItemTransactionResultV01 gold =
+      trade.Run(VuldoItemTransactionKindV01::GainGold, ":GOLD", "", route.ServicePrice);
+  if (!gold.Committed) {
+    Refuse(gold.Code);
+    return std::nullopt;
+  }
+  return VuldoUniversalServiceRuntimeV01::Credit(
+      *session_.Engines, transaction_id, route.StableId, static_cast<std::uint32_t>(route.ServicePrice),
+      session_.Rpg->Gold, session_.RequireState().ItemRuntime.GameSessionGenerationId);
+}
 
-  copy.Inventory.Gold = CheckedNarrow<std::int32_t>(service.GoldAfter);
-  state.ItemRuntime.CopyFrom(std::move(copy));
-  rpg.Gold = service.GoldAfter;
+std::optional<VuldoUniversalServiceTransactionV01> ProductRoutes::BuyService(
+    const VuldoUniversalProductRouteV02& route, ServiceTrade& trade, const std::string& transaction_id) {
+  if (!IsBlank(route.ServiceItemDefinitionId)) {
+    const VuldoItemDefinitionV01* definition = session_.ItemCatalog->Find(route.ServiceItemDefinitionId);
+    if (definition == nullptr) {
+      Refuse(GameplayStatus::ServiceItemAuthorityRequired);
+      return std::nullopt;
+    }
+    const std::int32_t quantity = ServiceQuantity(route);
+    VuldoItemInstanceV01 bought;
+    bought.ItemInstanceId = transaction_id + ":PURCHASE";
+    bought.ItemDefinitionId = route.ServiceItemDefinitionId;
+    bought.Quantity = quantity;
+    bought.CurrentCondition = definition->ConditionMaximum;
+    bought.MaximumCondition = definition->ConditionMaximum;
+    bought.CurrentCharges = definition->MaximumCharges;
+    bought.MaximumCharges = definition->MaximumCharges;
+    const VuldoItemTransactionResultV01 added =
+        trade.Run(VuldoItemTransactionKindV01::Add, ":ITEM", bought.ItemInstanceId, quantity, bought);
+    if (!added.Committed) {
+      Refuse(added.Code);
+      return std::nullopt;
+    }
+  }
+  const VuldoItemTransactionResultV01 gold =
+      trade.Run(VuldoItemTransactionKindV01::SpendGold, ":GOLD", "", route.ServicePrice);
+  if (!gold.Committed && route.ServicePrice != 0) {
+    Refuse(gold.Code);
+    return std::nullopt;
+  }
+  return VuldoUniversalServiceRuntimeV01::Purchase(
+      *session_.Engines, transaction_id, route.StableId, route.ServiceKind,
+      static_cast<std::uint32_t>(route.ServicePrice), session_.Rpg->Gold,
+      session_.RequireState().ItemRuntime.GameSessionGenerationId);
+}
+
+void ProductRoutes::GrantServiceBenefits(const VuldoUniversalProductRouteV02& route) {
+  VuldoGlobalRpgStateV01& rpg = *session_.Rpg;
+  VuldoStartingDungeonStateV01& state = session_.RequireState();
   if (route.ServiceRestoresHealth) {
     rpg.Health = rpg.Derived.MaximumHealth;
     state.Player.Health = rpg.Derived.MaximumHealth;
@@ -184,26 +255,23 @@ bool ProductRoutes::ExecuteProductServiceRoute(const VuldoUniversalProductRouteV
     session_.Engines->ProductRouteStates.insert_or_assign(
         "INN_ROOM_EXPIRES_AT",
         std::to_string(CheckedAdd(state.RestCamp.WorldMinutes, route.InnRoomDurationMinutes)));
-  if (targeted) {
-    VuldoRpgItemStateV01* item = rpg_item();
-    VuldoItemInstanceV01* live = state.ItemRuntime.Inventory.Find(route.ServiceTargetItemInstanceId);
-    RequireOperation(item != nullptr && live != nullptr, "SERVICE_TARGET_ITEM_DISAPPEARED");
-    if (route.ServiceKind == VuldoUniversalServiceKindV01::Repair) {
-      VuldoEquipmentRuntimeV01::RepairItem(*item, item->MaximumCondition);
-      live->CurrentCondition = live->MaximumCondition;
-    } else {
-      const std::uint16_t charges =
-          live->MaximumCharges ? static_cast<std::uint16_t>(std::clamp(*live->MaximumCharges, 0, 65535))
-                               : item->Charges;
-      VuldoEquipmentRuntimeV01::RechargeItem(*item, charges);
-      live->CurrentCharges = live->MaximumCharges;
-    }
+}
+
+void ProductRoutes::ServiceTargetItem(const VuldoUniversalProductRouteV02& route) {
+  VuldoRpgItemStateV01* item = FindRpgItem(*session_.Rpg, route.ServiceTargetItemInstanceId);
+  VuldoItemInstanceV01* live =
+      session_.RequireState().ItemRuntime.Inventory.Find(route.ServiceTargetItemInstanceId);
+  RequireOperation(item != nullptr && live != nullptr, "SERVICE_TARGET_ITEM_DISAPPEARED");
+  if (route.ServiceKind == VuldoUniversalServiceKindV01::Repair) {
+    VuldoEquipmentRuntimeV01::RepairItem(*item, item->MaximumCondition);
+    live->CurrentCondition = live->MaximumCondition;
+    return;
   }
-  if (route.ServiceKind == VuldoUniversalServiceKindV01::Spellmaker)
-    session_.Engines->ProductRouteStates.insert_or_assign("SPELLMAKER_ROUTE", route.StableId);
-  if (hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
-  session_.Status = service.ResultCode;
-  return true;
+  const std::uint16_t charges = live->MaximumCharges
+                                    ? static_cast<std::uint16_t>(std::clamp(*live->MaximumCharges, 0, 65535))
+                                    : item->Charges;
+  VuldoEquipmentRuntimeV01::RechargeItem(*item, charges);
+  live->CurrentCharges = live->MaximumCharges;
 }
 
 }  // namespace vuldo

@@ -7,13 +7,17 @@
 // route fires once, and never again under another map generation. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/scene/scene.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/interactions/product_route.h"
+#include "rules/play/universal/rule_state.h"
 
 namespace vuldo {
 
@@ -36,7 +40,23 @@ class ProductRoutes {
                                   const std::string& transaction_id);
 
  private:
+  class ServiceTrade;
+
   bool Refuse(std::string_view status);
+  static std::int32_t ServiceQuantity(const VuldoUniversalProductRouteV02& route) {
+    return std::max(1, route.ServiceQuantity);
+  }
+  // The steps of a paid service; a refusal sets the status and gives nothing.
+  std::optional<VuldoUniversalServiceTransactionV01> SellItem(const VuldoUniversalProductRouteV02& route,
+                                                              ServiceTrade& trade,
+                                                              const std::string& transaction_id);
+  std::optional<VuldoUniversalServiceTransactionV01> BuyService(const VuldoUniversalProductRouteV02& route,
+                                                                ServiceTrade& trade,
+                                                                const std::string& transaction_id);
+  // Healing, a cure and an inn room's stay.
+  void GrantServiceBenefits(const VuldoUniversalProductRouteV02& route);
+  // Repairs or recharges the chosen item.
+  void ServiceTargetItem(const VuldoUniversalProductRouteV02& route);
 
   Session& session_;
   Hooks hooks_;

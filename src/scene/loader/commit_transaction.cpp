@@ -191,111 +191,142 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
     const VuldoProductionMapLoadRequestV01& request) {
   state_.RequireReady();
   RequireOperation(!prepared.Consumed, "PREPARED_MAP_ALREADY_CONSUMED:{}", prepared.MapId());
+  const VuldoProductionMapLoadPlanV01 plan = PreflightDestination(prepared, world, request);
 
-  VuldoProductionMapLoadPlanV01 plan;
+  CommitSwap swap;
+  swap.keep_heading = VuldoRandomDungeonArrivalFacingRuntimeV01::RequiresIncomingHeadingPreservation(
+      plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival);
+  const std::optional<std::vector<VuldoCitizenStateV01>> handoff = CaptureCitizenHandoff(prepared);
+  swap.new_builder = prepared.Generator().Get();
+  swap.new_population = prepared.PopulationCompiler().Get();
+  try {
+    HideCurrentMap(world, swap);
+    ArriveAtPreparedMap(prepared, world, request, plan, handoff, swap);
+  } catch (const std::exception& failure) {
+    RollBackCommit(failure, prepared, world, swap);
+    throw;
+  }
+
+  Settlement::Current().Enter(Settlement::Phase15);
+  if (swap.old_builder != nullptr && swap.old_builder != state_.BootstrapGenerator.Get() &&
+      swap.old_builder != swap.new_builder)
+    ReleaseDynamicGenerator(*swap.old_builder);
+  Settlement::Current().Pass(Settlement::Phase15);
+  return *state_.LastResult;
+}
+
+VuldoProductionMapLoadPlanV01 VuldoMapCommitTransactionV01::PreflightDestination(
+    VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request) {
   try {
     Enter(Settlement::Phase11, Wilderness::Phase11);
-    plan = VuldoProductionMapLoaderRuntimeV01::Prepare(*prepared.Package(), *prepared.Manifest(), request,
-                                                       world);
+    VuldoProductionMapLoadPlanV01 plan = VuldoProductionMapLoaderRuntimeV01::Prepare(
+        *prepared.Package(), *prepared.Manifest(), request, world);
     RequireOperation(plan.MapId == prepared.MapId() && plan.LevelId == prepared.LevelId() &&
                          plan.PackageSha256 == prepared.PackageSha256(),
                      "PREPARED_MAP_COMMIT_IDENTITY_MISMATCH");
     Pass(Settlement::Phase11, Wilderness::Phase11);
+    return plan;
   } catch (const std::exception& failure) {
     ++state_.FailedLoads;
     RecordFailure(failure, false, "DESTINATION_PREFLIGHT");
     ReleasePreparedPackage(prepared);
     throw;
   }
+}
 
-  const bool keep_heading = VuldoRandomDungeonArrivalFacingRuntimeV01::RequiresIncomingHeadingPreservation(
-      plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival);
-  std::optional<std::vector<VuldoCitizenStateV01>> handoff;
-  if (state_.PlayableController != nullptr) {
-    const VuldoNormalizedLevel* level = prepared.Package()->Index().FindLevel(prepared.LevelId());
-    handoff = state_.PlayableController->CaptureWildernessCitizenHandoff(
-        prepared.MapId(), level != nullptr ? level->LevelIndex : 0);
+std::optional<std::vector<VuldoCitizenStateV01>> VuldoMapCommitTransactionV01::CaptureCitizenHandoff(
+    VuldoPreparedProductionMapPrismV01& prepared) {
+  if (state_.PlayableController == nullptr) return std::nullopt;
+  const VuldoNormalizedLevel* level = prepared.Package()->Index().FindLevel(prepared.LevelId());
+  return state_.PlayableController->CaptureWildernessCitizenHandoff(prepared.MapId(),
+                                                                    level != nullptr ? level->LevelIndex : 0);
+}
+
+void VuldoMapCommitTransactionV01::HideCurrentMap(VuldoWorldRuntimeStateV01& world, CommitSwap& swap) {
+  if (world.Lifecycle == VuldoProductionMapLifecycleV01::Active) {
+    CaptureCurrentState(world);
+    if (swap.keep_heading) swap.incoming_heading = world.RequireCurrent().PlayerFacing;
+  } else {
+    RequireOperation(!swap.keep_heading, "RANDOM_DUNGEON_INCOMING_HEADING_SOURCE_MAP_REQUIRED");
   }
-
-  NormalizedMapPrismGenerator* new_builder = prepared.Generator().Get();
-  VuldoPopulationCompilerRuntimeV01* new_population = prepared.PopulationCompiler().Get();
-  NormalizedMapPrismGenerator* old_builder = nullptr;
-  VuldoPopulationCompilerRuntimeV01* old_population = nullptr;
-  std::optional<VuldoWorldRuntimeStateV01> snapshot;
-  bool rollback = false;
-  try {
-    std::int32_t incoming_heading = 0;
-    if (world.Lifecycle == VuldoProductionMapLifecycleV01::Active) {
-      CaptureCurrentState(world);
-      if (keep_heading) incoming_heading = world.RequireCurrent().PlayerFacing;
-    } else {
-      RequireOperation(!keep_heading, "RANDOM_DUNGEON_INCOMING_HEADING_SOURCE_MAP_REQUIRED");
-    }
-    old_builder = state_.CurrentGenerator.Get();
-    old_population = state_.CurrentPopulationCompiler.Get();
-    snapshot = VuldoWorldStateSnapshotV01::Clone(world);
-    Settlement::Current().Enter(Settlement::Phase13);
-    Settlement::Current().Enter(Settlement::Phase14);
-    if (old_builder != nullptr) {
-      SetRootActive(old_builder->GeneratedRoot(), false);
-      old_builder->DeactivateMapEnvironment();
-    }
-    SetRootActive(old_population != nullptr ? old_population->GeneratedRoot.Get() : nullptr, false);
-    rollback = true;
-    Settlement::Current().Pass(Settlement::Phase14);
-
-    RequireOperation(new_builder != nullptr && new_population != nullptr, "PREPARED_MAP_OWNER_MISSING:{}",
-                     prepared.MapId());
-    prepared.Owner()->SetActive(true);
-    std::optional<std::int32_t> facing;
-    if (keep_heading)
-      facing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
-          plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival, incoming_heading);
-    VuldoPersistentMapStateV01& state = SwapIn(*new_builder, *new_population, plan, world,
-                                               {.RestoreExistingState = request.RestoreExistingState,
-                                                .CitizenHandoff = handoff ? &*handoff : nullptr,
-                                                .Facing = facing,
-                                                .Traced = true});
-    bool placed = false;
-    Settlement::Current().Enter(Settlement::Phase12);
-    if (request.PlacePlayerAtArrival) {
-      placed = placement_.PlacePlayer(*new_builder, plan, state);
-      RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
-    }
-    Settlement::Current().Pass(Settlement::Phase12);
-    if (keep_heading) {
-      RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
-      placement_.ApplyPreservedArrivalFacing(state, incoming_heading);
-    } else if (placed && VuldoPlayerPlacementRulesV01::FacesIntoSettlement(
-                             plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival)) {
-      placement_.FaceIntoSettlement(*prepared.Package(), plan, state);
-    }
-    if (placed && !plan.SuppressTransitionCellId.empty())
-      placement_.SuppressTransitionAtCell(*new_builder, plan.SuppressTransitionCellId);
-    state_.LastResult = CompleteResult(*new_builder, plan, state, placed, prepared.Bindings(),
-                                       prepared.RequireCompleteRuntimeBindings());
-    Wilderness::Current().Enter(Wilderness::Phase12);
-    Wilderness::Current().Pass(Wilderness::Phase12);
-    prepared.Consumed = true;
-  } catch (const std::exception& failure) {
-    ++state_.FailedLoads;
-    RecordFailure(failure, rollback, "DESTINATION_COMMIT");
-    if (engine::Node* owner = prepared.Owner().Get()) owner->SetActive(false);
-    if (new_builder != nullptr && prepared.Owner()) new_builder->DeactivateMapEnvironment();
-    std::optional<std::string> restore;
-    if (rollback) restore = TryRestorePriorRuntime(world, snapshot, old_builder, old_population);
-    ReleasePreparedPackage(prepared);
-    if (restore)
-      Throw(ErrorKind::InvalidOperation,
-            "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
-    throw;
+  swap.old_builder = state_.CurrentGenerator.Get();
+  swap.old_population = state_.CurrentPopulationCompiler.Get();
+  swap.snapshot = VuldoWorldStateSnapshotV01::Clone(world);
+  Settlement::Current().Enter(Settlement::Phase13);
+  Settlement::Current().Enter(Settlement::Phase14);
+  if (swap.old_builder != nullptr) {
+    SetRootActive(swap.old_builder->GeneratedRoot(), false);
+    swap.old_builder->DeactivateMapEnvironment();
   }
+  SetRootActive(swap.old_population != nullptr ? swap.old_population->GeneratedRoot.Get() : nullptr, false);
+  swap.rollback = true;
+  Settlement::Current().Pass(Settlement::Phase14);
+}
 
-  Settlement::Current().Enter(Settlement::Phase15);
-  if (old_builder != nullptr && old_builder != state_.BootstrapGenerator.Get() && old_builder != new_builder)
-    ReleaseDynamicGenerator(*old_builder);
-  Settlement::Current().Pass(Settlement::Phase15);
-  return *state_.LastResult;
+void VuldoMapCommitTransactionV01::ArriveAtPreparedMap(
+    VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
+    const VuldoProductionMapLoadRequestV01& request, const VuldoProductionMapLoadPlanV01& plan,
+    const std::optional<std::vector<VuldoCitizenStateV01>>& handoff, const CommitSwap& swap) {
+  RequireOperation(swap.new_builder != nullptr && swap.new_population != nullptr,
+                   "PREPARED_MAP_OWNER_MISSING:{}", prepared.MapId());
+  NormalizedMapPrismGenerator& builder = *swap.new_builder;
+  prepared.Owner()->SetActive(true);
+  std::optional<std::int32_t> facing;
+  if (swap.keep_heading)
+    facing = VuldoRandomDungeonArrivalFacingRuntimeV01::ResolveRequiredIncomingHeading(
+        plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival, swap.incoming_heading);
+  VuldoPersistentMapStateV01& state = SwapIn(builder, *swap.new_population, plan, world,
+                                             {.RestoreExistingState = request.RestoreExistingState,
+                                              .CitizenHandoff = handoff ? &*handoff : nullptr,
+                                              .Facing = facing,
+                                              .Traced = true});
+  const bool placed = PlaceArrivingPlayer(prepared, request, plan, state, swap);
+  state_.LastResult = CompleteResult(builder, plan, state, placed, prepared.Bindings(),
+                                     prepared.RequireCompleteRuntimeBindings());
+  Wilderness::Current().Enter(Wilderness::Phase12);
+  Wilderness::Current().Pass(Wilderness::Phase12);
+  prepared.Consumed = true;
+}
+
+bool VuldoMapCommitTransactionV01::PlaceArrivingPlayer(VuldoPreparedProductionMapPrismV01& prepared,
+                                                       const VuldoProductionMapLoadRequestV01& request,
+                                                       const VuldoProductionMapLoadPlanV01& plan,
+                                                       VuldoPersistentMapStateV01& state,
+                                                       const CommitSwap& swap) {
+  bool placed = false;
+  Settlement::Current().Enter(Settlement::Phase12);
+  if (request.PlacePlayerAtArrival) {
+    placed = placement_.PlacePlayer(*swap.new_builder, plan, state);
+    RequireOperation(placed, "DESTINATION_PLAYER_PLACEMENT_FAILED");
+  }
+  Settlement::Current().Pass(Settlement::Phase12);
+  if (swap.keep_heading) {
+    RequireOperation(placed, "RANDOM_DUNGEON_INCOMING_HEADING_PLAYER_PLACEMENT_REQUIRED");
+    placement_.ApplyPreservedArrivalFacing(state, swap.incoming_heading);
+  } else if (placed && VuldoPlayerPlacementRulesV01::FacesIntoSettlement(plan.MapFamily, plan.ArrivalAnchorId,
+                                                                         plan.PlacePlayerAtArrival)) {
+    placement_.FaceIntoSettlement(*prepared.Package(), plan, state);
+  }
+  if (placed && !plan.SuppressTransitionCellId.empty())
+    placement_.SuppressTransitionAtCell(*swap.new_builder, plan.SuppressTransitionCellId);
+  return placed;
+}
+
+void VuldoMapCommitTransactionV01::RollBackCommit(const std::exception& failure,
+                                                  VuldoPreparedProductionMapPrismV01& prepared,
+                                                  VuldoWorldRuntimeStateV01& world, const CommitSwap& swap) {
+  ++state_.FailedLoads;
+  RecordFailure(failure, swap.rollback, "DESTINATION_COMMIT");
+  if (engine::Node* owner = prepared.Owner().Get()) owner->SetActive(false);
+  if (swap.new_builder != nullptr && prepared.Owner()) swap.new_builder->DeactivateMapEnvironment();
+  std::optional<std::string> restore;
+  if (swap.rollback)
+    restore = TryRestorePriorRuntime(world, swap.snapshot, swap.old_builder, swap.old_population);
+  ReleasePreparedPackage(prepared);
+  if (restore)
+    Throw(ErrorKind::InvalidOperation,
+          "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
 }
 
 // --- Capture and unload ---

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,45 @@ class VuldoMapCommitTransactionV01 {
   void UnloadCurrent(VuldoWorldRuntimeStateV01& world, bool capture_state);
 
  private:
+  // What a commit's steps share, and what its rollback needs.
+  struct CommitSwap {
+    NormalizedMapPrismGenerator* new_builder = nullptr;
+    VuldoPopulationCompilerRuntimeV01* new_population = nullptr;
+    NormalizedMapPrismGenerator* old_builder = nullptr;
+    VuldoPopulationCompilerRuntimeV01* old_population = nullptr;
+    // The world as it was before the old map was hidden.
+    std::optional<VuldoWorldRuntimeStateV01> snapshot;
+    // Set once the old map is hidden: from then on a failure puts it back.
+    bool rollback = false;
+    // A random dungeon keeps the heading the player came in with.
+    bool keep_heading = false;
+    std::int32_t incoming_heading = 0;
+  };
+
+  // The commit's plan for the prepared map; a failure releases it.
+  VuldoProductionMapLoadPlanV01 PreflightDestination(VuldoPreparedProductionMapPrismV01& prepared,
+                                                     VuldoWorldRuntimeStateV01& world,
+                                                     const VuldoProductionMapLoadRequestV01& request);
+  // The wilderness citizens who walk on into the prepared map.
+  std::optional<std::vector<VuldoCitizenStateV01>> CaptureCitizenHandoff(
+      VuldoPreparedProductionMapPrismV01& prepared);
+  // Captures the current map's state and the snapshot, then hides its roots.
+  void HideCurrentMap(VuldoWorldRuntimeStateV01& world, CommitSwap& swap);
+  // Shows the prepared map, swaps it in, places the player and records the result.
+  void ArriveAtPreparedMap(VuldoPreparedProductionMapPrismV01& prepared, VuldoWorldRuntimeStateV01& world,
+                           const VuldoProductionMapLoadRequestV01& request,
+                           const VuldoProductionMapLoadPlanV01& plan,
+                           const std::optional<std::vector<VuldoCitizenStateV01>>& handoff,
+                           const CommitSwap& swap);
+  // Returns whether the player was placed; then sets the arrival's facing and quiets the arrival transition.
+  bool PlaceArrivingPlayer(VuldoPreparedProductionMapPrismV01& prepared,
+                           const VuldoProductionMapLoadRequestV01& request,
+                           const VuldoProductionMapLoadPlanV01& plan, VuldoPersistentMapStateV01& state,
+                           const CommitSwap& swap);
+  // Hides and releases the prepared map and puts the old one back; throws when that fails too.
+  void RollBackCommit(const std::exception& failure, VuldoPreparedProductionMapPrismV01& prepared,
+                      VuldoWorldRuntimeStateV01& world, const CommitSwap& swap);
+
   // Stored doors and terrain onto a built map; with a value, the terrain type context is reset for a restored
   // (true) or fresh load.
   void ApplyPersistentState(NormalizedMapPrismGenerator& builder, VuldoPersistentMapStateV01& state,

@@ -78,6 +78,29 @@ class VuldoOutdoorHorizonRuntimeV01 : public engine::Component {
     std::optional<HorizonWeatherBinding> Weather;
   };
 
+  class Batches;
+  // The starting level's floor cells' extent, in cells.
+  struct FloorBounds {
+    std::int32_t X0, X1, Y0, Y1;
+    float West() const { return float(X0) - 0.5f; }
+    float East() const { return float(X1) + 0.5f; }
+    float North() const { return float(Y0) - 0.5f; }
+    float South() const { return float(Y1) + 0.5f; }
+  };
+  using Floors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
+
+  static const VuldoNormalizedLevel& StartingLevel(const VuldoNormalizedMapPackage& package);
+  static Floors LevelFloors(const VuldoNormalizedMapPackage& package, const VuldoNormalizedLevel& level);
+  static FloorBounds BoundsOf(const Floors& floors);
+  // Just below the floor cell it continues.
+  static float FloorHeight(const VuldoMapPresentationProfileV01& profile,
+                           const VuldoNormalizedSurfaceDescriptor& floor);
+  // One strip outward from each edge cell, of the continuation distance `d`; returns the strips made.
+  static std::int32_t ContinueEdges(const Floors& floors, const FloorBounds& bounds, float d,
+                                    const VuldoMapPresentationProfileV01& profile, Batches& batches);
+  // One square at each outer corner; returns the four.
+  static std::int32_t FillCorners(const Floors& floors, const FloorBounds& bounds, float d,
+                                  const VuldoMapPresentationProfileV01& profile, Batches& batches);
   void BuildBatch(const Batch& batch, int index);
 
   std::vector<std::shared_ptr<engine::Mesh>> owned_meshes_;

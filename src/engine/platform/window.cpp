@@ -199,125 +199,157 @@ void Window::Present() {
   if (context_ != nullptr) SDL_GL_SwapWindow(window_);
 }
 
+namespace {
+
+// Closing, resizing, focus and minimising; a headless window has no focus or minimising of its own.
+void NoteWindowEvent(const SDL_WindowEvent& window, bool headless, bool& minimized, WindowEvents& events) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      events.Closed = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      events.Resized = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (headless) break;
+      events.FocusChanged = true;
+      events.Focused = window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      if (headless) break;
+      minimized = window.event == SDL_WINDOWEVENT_MINIMIZED;
+      events.MinimizeChanged = true;
+      events.Minimized = minimized;
+      break;
+    default:
+      break;
+  }
+}
+
+// Keys, text and dropped files; false for any other event.
+bool ForwardKeyboard(const SDL_Event& event, InputState& input) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      input.OnKeyDown(event.key.keysym.sym, event.key.repeat != 0);
+      return true;
+    case SDL_KEYUP:
+      input.OnKeyUp(event.key.keysym.sym);
+      return true;
+    case SDL_TEXTINPUT:
+      input.OnText(event.text.text);
+      return true;
+    case SDL_DROPFILE:
+      if (event.drop.file != nullptr) {
+        input.OnFileDropped(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The mouse, its positions scaled from window coordinates to drawable pixels; false for any other event.
+bool ForwardMouse(const SDL_Event& event, Vec2 scale, InputState& input) {
+  const auto pixels = [scale](float x, float y) { return Vec2{x * scale.x, y * scale.y}; };
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      input.OnMouseMotion(
+          pixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+          pixels(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      input.OnMouseButton(OurMouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                          pixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+      return true;
+    case SDL_MOUSEWHEEL: {
+      const float notches =
+          event.wheel.preciseY != 0.0f ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+      input.OnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ForwardControllerAxis(const SDL_ControllerAxisEvent& axis, InputState& input) {
+  const int id = axis.which;
+  const int value = axis.value;
+  switch (axis.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      input.OnStickAxis(id, Stick::Left, false, value);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      input.OnStickAxis(id, Stick::Left, true, value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      input.OnStickAxis(id, Stick::Right, false, value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      input.OnStickAxis(id, Stick::Right, true, value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      input.OnTriggerAxis(id, Trigger::Left, value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      input.OnTriggerAxis(id, Trigger::Right, value);
+      break;
+    default:
+      break;
+  }
+}
+
+// Controllers coming and going, their buttons and axes; the open ones are kept in `open`.
+void ForwardController(const SDL_Event& event, std::map<SDL_JoystickID, SDL_GameController*>& open,
+                       InputState& input) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+      if (controller == nullptr) break;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+      if (!open.emplace(id, controller).second) SDL_GameControllerClose(controller);
+      input.OnControllerAdded(id);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (const auto found = open.find(event.cdevice.which); found != open.end()) {
+        SDL_GameControllerClose(found->second);
+        open.erase(found);
+      }
+      input.OnControllerRemoved(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      ControllerButton button{};
+      if (OurControllerButton(event.cbutton.button, button))
+        input.OnControllerButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      ForwardControllerAxis(event.caxis, input);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 WindowEvents Window::Poll(InputState& input) {
   WindowEvents events;
   const Vec2 scale = PixelScale();
-  const auto pixels = [scale](float x, float y) { return Vec2{x * scale.x, y * scale.y}; };
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT:
-        events.Closed = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            events.Closed = true;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            events.Resized = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (headless_) break;
-            events.FocusChanged = true;
-            events.Focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_RESTORED:
-            if (headless_) break;
-            minimized_ = event.window.event == SDL_WINDOWEVENT_MINIMIZED;
-            events.MinimizeChanged = true;
-            events.Minimized = minimized_;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-        input.OnKeyDown(event.key.keysym.sym, event.key.repeat != 0);
-        break;
-      case SDL_KEYUP:
-        input.OnKeyUp(event.key.keysym.sym);
-        break;
-      case SDL_TEXTINPUT:
-        input.OnText(event.text.text);
-        break;
-      case SDL_DROPFILE:
-        if (event.drop.file != nullptr) {
-          input.OnFileDropped(event.drop.file);
-          SDL_free(event.drop.file);
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        input.OnMouseMotion(
-            pixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-            pixels(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        input.OnMouseButton(OurMouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
-                            pixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-        break;
-      case SDL_MOUSEWHEEL: {
-        const float notches =
-            event.wheel.preciseY != 0.0f ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
-        input.OnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED: {
-        SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
-        if (controller == nullptr) break;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-        if (!controllers_->Open.emplace(id, controller).second) SDL_GameControllerClose(controller);
-        input.OnControllerAdded(id);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (const auto found = controllers_->Open.find(event.cdevice.which);
-            found != controllers_->Open.end()) {
-          SDL_GameControllerClose(found->second);
-          controllers_->Open.erase(found);
-        }
-        input.OnControllerRemoved(event.cdevice.which);
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: {
-        ControllerButton button{};
-        if (OurControllerButton(event.cbutton.button, button))
-          input.OnControllerButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-      }
-      case SDL_CONTROLLERAXISMOTION: {
-        const int id = event.caxis.which;
-        const int value = event.caxis.value;
-        switch (event.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX:
-            input.OnStickAxis(id, Stick::Left, false, value);
-            break;
-          case SDL_CONTROLLER_AXIS_LEFTY:
-            input.OnStickAxis(id, Stick::Left, true, value);
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTX:
-            input.OnStickAxis(id, Stick::Right, false, value);
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTY:
-            input.OnStickAxis(id, Stick::Right, true, value);
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            input.OnTriggerAxis(id, Trigger::Left, value);
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            input.OnTriggerAxis(id, Trigger::Right, value);
-            break;
-          default:
-            break;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    if (event.type == SDL_QUIT)
+      events.Closed = true;
+    else if (event.type == SDL_WINDOWEVENT)
+      NoteWindowEvent(event.window, headless_, minimized_, events);
+    else if (!ForwardKeyboard(event, input) && !ForwardMouse(event, scale, input))
+      ForwardController(event, controllers_->Open, input);
   }
   input.SetScreenHeight(DrawableSize().Height);
   ApplyCursor(input);

@@ -105,6 +105,8 @@ struct GlDevice::State {
                   const DrawErrorSink& errors);
   void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
                 const GlobalValues& globals, Rect viewport);
+  void SetMaterialProperties(ProgramUpload& program, const Material& material, const ShaderDescription& d);
+  void DrawInstances(const engine::DrawItem& item, const DrawList& list);
 };
 
 ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader) {
@@ -221,6 +223,75 @@ RasterTarget& GlDevice::State::Raster(int width, int height) {
   return target;
 }
 
+namespace {
+
+void SetCameraUniforms(ProgramUpload& program, const CameraDraw& camera, Rect viewport) {
+  glUniformMatrix4fv(program.Location("u_view"), 1, GL_FALSE, &camera.View[0][0]);
+  glUniformMatrix4fv(program.Location("u_projection"), 1, GL_FALSE, &camera.Projection[0][0]);
+  glUniform3f(program.Location("u_eye"), camera.EyePosition.x, camera.EyePosition.y, camera.EyePosition.z);
+  glUniform4f(program.Location("u_viewport"), viewport.X, viewport.Y, viewport.Width, viewport.Height);
+}
+
+// The shader's globals that the frame publishes: a float, colour, int or array by that name.
+void SetGlobalUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals) {
+  for (const std::string& name : d.Globals) {
+    const GLint location = program.Location(name);
+    if (location < 0) continue;
+    if (const auto f = globals.Floats().find(name); f != globals.Floats().end()) {
+      glUniform1f(location, f->second);
+    } else if (const auto c = globals.Colors().find(name); c != globals.Colors().end()) {
+      glUniform4f(location, c->second.R, c->second.G, c->second.B, c->second.A);
+    } else if (const auto i = globals.Ints().find(name); i != globals.Ints().end()) {
+      glUniform1i(location, i->second);
+    } else if (const auto a = globals.Arrays().find(name);
+               a != globals.Arrays().end() && !a->second.empty()) {
+      glUniform4fv(location, static_cast<GLsizei>(a->second.size()), &a->second[0][0]);
+    }
+  }
+}
+
+// Only the published lights whose spheres reach the item.
+void SetLightUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals,
+                      const engine::DrawItem& item) {
+  if (!d.Lights) return;
+  // Slots past the published count keep stale lights; a count that was never set takes the whole array.
+  std::span<const Vec4> spheres = globals.GetArray(d.Lights->Array);
+  if (const auto count = globals.Ints().find(d.Lights->Count); count != globals.Ints().end())
+    spheres = spheres.first(std::min(spheres.size(), static_cast<std::size_t>(std::max(count->second, 0))));
+  const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, spheres);
+  if (!reaching.empty())
+    glUniform4fv(program.Location(d.Lights->Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
+  glUniform1i(program.Location(d.Lights->Count), static_cast<GLint>(reaching.size()));
+}
+
+// Culling, depth writes, blending and the depth bias that orders coplanar surfaces.
+void ApplyRenderState(const Material& material, const RenderState& state, const engine::DrawItem& item) {
+  const float cull = material.StateOf(state.Cull);
+  if (cull == kCullOff) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull == kCullBack ? GL_BACK : GL_FRONT);
+  }
+  glDepthMask(material.StateOf(state.DepthWrite) != 0.0f ? GL_TRUE : GL_FALSE);
+  if (item.Blended) {
+    glEnable(GL_BLEND);
+    glBlendFunc(BlendFactor(material.StateOf(state.SourceBlend)),
+                BlendFactor(material.StateOf(state.DestinationBlend)));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const float steps = material.DepthBias() + static_cast<float>(item.SortingOrder);
+  if (steps != 0.0f) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-steps, -steps);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+}  // namespace
+
 void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
                                const GlobalValues& globals, Rect viewport) {
   const Material& material = *item.Surface;
@@ -230,11 +301,17 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   if (program.Failed) return;
   glUseProgram(program.Program);
 
-  glUniformMatrix4fv(program.Location("u_view"), 1, GL_FALSE, &camera.View[0][0]);
-  glUniformMatrix4fv(program.Location("u_projection"), 1, GL_FALSE, &camera.Projection[0][0]);
-  glUniform3f(program.Location("u_eye"), camera.EyePosition.x, camera.EyePosition.y, camera.EyePosition.z);
-  glUniform4f(program.Location("u_viewport"), viewport.X, viewport.Y, viewport.Width, viewport.Height);
+  SetCameraUniforms(program, camera, viewport);
+  SetMaterialProperties(program, material, d);
+  SetGlobalUniforms(program, d, globals);
+  SetLightUniforms(program, d, globals, item);
+  ApplyRenderState(material, d.State, item);
+  DrawInstances(item, list);
+}
 
+// The material's floats, colours and textures, the textures on units from 0 with their tiling.
+void GlDevice::State::SetMaterialProperties(ProgramUpload& program, const Material& material,
+                                            const ShaderDescription& d) {
   GLuint unit = 0;
   for (const ShaderProperty& property : d.Properties) {
     const GLint location = program.Location(property.Name);
@@ -259,55 +336,10 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
       }
     }
   }
-  for (const std::string& name : d.Globals) {
-    const GLint location = program.Location(name);
-    if (location < 0) continue;
-    if (const auto f = globals.Floats().find(name); f != globals.Floats().end()) {
-      glUniform1f(location, f->second);
-    } else if (const auto c = globals.Colors().find(name); c != globals.Colors().end()) {
-      glUniform4f(location, c->second.R, c->second.G, c->second.B, c->second.A);
-    } else if (const auto i = globals.Ints().find(name); i != globals.Ints().end()) {
-      glUniform1i(location, i->second);
-    } else if (const auto a = globals.Arrays().find(name);
-               a != globals.Arrays().end() && !a->second.empty()) {
-      glUniform4fv(location, static_cast<GLsizei>(a->second.size()), &a->second[0][0]);
-    }
-  }
-  if (d.Lights) {
-    // Slots past the published count keep stale lights; a count that was never set takes the whole array.
-    std::span<const Vec4> spheres = globals.GetArray(d.Lights->Array);
-    if (const auto count = globals.Ints().find(d.Lights->Count); count != globals.Ints().end())
-      spheres = spheres.first(std::min(spheres.size(), static_cast<std::size_t>(std::max(count->second, 0))));
-    const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, spheres);
-    if (!reaching.empty())
-      glUniform4fv(program.Location(d.Lights->Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
-    glUniform1i(program.Location(d.Lights->Count), static_cast<GLint>(reaching.size()));
-  }
+}
 
-  const RenderState& state = d.State;
-  const float cull = material.StateOf(state.Cull);
-  if (cull == kCullOff) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(cull == kCullBack ? GL_BACK : GL_FRONT);
-  }
-  glDepthMask(material.StateOf(state.DepthWrite) != 0.0f ? GL_TRUE : GL_FALSE);
-  if (item.Blended) {
-    glEnable(GL_BLEND);
-    glBlendFunc(BlendFactor(material.StateOf(state.SourceBlend)),
-                BlendFactor(material.StateOf(state.DestinationBlend)));
-  } else {
-    glDisable(GL_BLEND);
-  }
-  const float steps = material.DepthBias() + static_cast<float>(item.SortingOrder);
-  if (steps != 0.0f) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-steps, -steps);
-  } else {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
-
+// The item's mesh and its instances' model matrices, one instanced draw of its submesh.
+void GlDevice::State::DrawInstances(const engine::DrawItem& item, const DrawList& list) {
   MeshUpload& mesh = Upload(item.Geometry);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.Positions);
   glEnableVertexAttribArray(kPositionAttribute);

@@ -149,32 +149,57 @@ void Audit::Validate() const {
   }
 }
 
-void Registry::Validate(const ReleaseProfile& profile) const {
-  const ReleaseProfileWorld& world = profile.World;
-  const std::int32_t levels = Total(world.StoryMapLevels, "StoryMapLevels");
-  const std::int32_t markers = Total(world.StoryMapMarkers, "StoryMapMarkers");
-  const std::int32_t valid = Total(world.StoryMapValidStairs, "StoryMapValidStairs");
-  const std::int32_t boundary = Total(world.StoryMapBoundaryStairs, "StoryMapBoundaryStairs");
-  const std::int32_t pairs = Total(world.StoryMapPairedStairs, "StoryMapPairedStairs");
-  const std::int32_t one_way = Total(world.StoryMapOneWayStairs, "StoryMapOneWayStairs");
+namespace {
 
-  RequireData(Schema == RuntimeSchema && Result == "PASS" && CompilerId == Markers::CompilerId &&
-                  IsHexDigest(GlobalQdaSha256) && profile.Executable.UnpackedSha256 &&
-                  OriginalExecutableSha256 == *profile.Executable.UnpackedSha256 &&
-                  SpecialWallConsumerPhysicalOffset == MapProvenanceTexts::SpecialWallConsumer &&
-                  ForwardWallLookupPhysicalOffset == MapProvenanceTexts::ForwardWallLookup &&
-                  ActivationContract == Markers::SourceActivationContract &&
-                  HeadingDelta512 == Markers::SourceHeadingDelta512,
+// The whole-world totals that the release profile promises the registry holds.
+struct StoryTotals {
+  std::int32_t Levels;
+  std::int32_t Markers;
+  std::int32_t Valid;
+  std::int32_t Boundary;
+  std::int32_t Pairs;
+  std::int32_t OneWay;
+};
+
+StoryTotals TotalsOf(const ReleaseProfileWorld& world) {
+  StoryTotals totals{};
+  totals.Levels = Total(world.StoryMapLevels, "StoryMapLevels");
+  totals.Markers = Total(world.StoryMapMarkers, "StoryMapMarkers");
+  totals.Valid = Total(world.StoryMapValidStairs, "StoryMapValidStairs");
+  totals.Boundary = Total(world.StoryMapBoundaryStairs, "StoryMapBoundaryStairs");
+  totals.Pairs = Total(world.StoryMapPairedStairs, "StoryMapPairedStairs");
+  totals.OneWay = Total(world.StoryMapOneWayStairs, "StoryMapOneWayStairs");
+  return totals;
+}
+
+void RequireRegistryIdentity(const Registry& registry, const ReleaseProfile& profile) {
+  RequireData(registry.Schema == Registry::RuntimeSchema && registry.Result == "PASS" &&
+                  registry.CompilerId == Markers::CompilerId && IsHexDigest(registry.GlobalQdaSha256) &&
+                  profile.Executable.UnpackedSha256 &&
+                  registry.OriginalExecutableSha256 == *profile.Executable.UnpackedSha256 &&
+                  registry.SpecialWallConsumerPhysicalOffset == MapProvenanceTexts::SpecialWallConsumer &&
+                  registry.ForwardWallLookupPhysicalOffset == MapProvenanceTexts::ForwardWallLookup &&
+                  registry.ActivationContract == Markers::SourceActivationContract &&
+                  registry.HeadingDelta512 == Markers::SourceHeadingDelta512,
               "Fixed-map runtime transition registry identity is invalid.");
-  RequireData(BindingCount == ExpectedMapCount && MapCount == ExpectedMapCount && LevelCount == levels &&
-                  SourceMarkerCount == markers && ValidTransitionCount == valid &&
-                  BoundaryBlockedCount == boundary && ReciprocalPairCount == pairs &&
-                  SourceValidOneWayCount == one_way && Maps.size() == static_cast<std::size_t>(MapCount) &&
-                  Markers.size() == static_cast<std::size_t>(SourceMarkerCount),
-              "Fixed-map runtime transition registry denominator is invalid.");
+}
+
+void RequireRegistryDenominators(const Registry& registry, const StoryTotals& totals) {
+  RequireData(
+      registry.BindingCount == Registry::ExpectedMapCount &&
+          registry.MapCount == Registry::ExpectedMapCount && registry.LevelCount == totals.Levels &&
+          registry.SourceMarkerCount == totals.Markers && registry.ValidTransitionCount == totals.Valid &&
+          registry.BoundaryBlockedCount == totals.Boundary && registry.ReciprocalPairCount == totals.Pairs &&
+          registry.SourceValidOneWayCount == totals.OneWay &&
+          registry.Maps.size() == static_cast<std::size_t>(registry.MapCount) &&
+          registry.Markers.size() == static_cast<std::size_t>(registry.SourceMarkerCount),
+      "Fixed-map runtime transition registry denominator is invalid.");
+}
+
+void RequireMapSummariesReconcile(const Registry& registry) {
   std::int32_t sum_levels = 0, sum_markers = 0, sum_valid = 0, sum_blocked = 0, sum_reciprocal = 0,
                sum_one_way = 0;
-  for (const auto& map : Maps) {
+  for (const auto& map : registry.Maps) {
     sum_levels += map.LevelCount;
     sum_markers += map.SourceMarkerCount;
     sum_valid += map.ValidTransitionCount;
@@ -182,57 +207,65 @@ void Registry::Validate(const ReleaseProfile& profile) const {
     sum_reciprocal += map.ReciprocalTransitionCount;
     sum_one_way += map.SourceValidOneWayCount;
   }
-  RequireData(AllDistinct(Maps, [](const auto& m) { return m.MapId; }) &&
-                  AllDistinct(Maps, [](const auto& m) { return m.LocationId; }) && sum_levels == LevelCount &&
-                  sum_markers == SourceMarkerCount && sum_valid == ValidTransitionCount &&
-                  sum_blocked == BoundaryBlockedCount && sum_reciprocal == 2 * ReciprocalPairCount &&
-                  sum_one_way == SourceValidOneWayCount,
+  RequireData(AllDistinct(registry.Maps, [](const auto& m) { return m.MapId; }) &&
+                  AllDistinct(registry.Maps, [](const auto& m) { return m.LocationId; }) &&
+                  sum_levels == registry.LevelCount && sum_markers == registry.SourceMarkerCount &&
+                  sum_valid == registry.ValidTransitionCount &&
+                  sum_blocked == registry.BoundaryBlockedCount &&
+                  sum_reciprocal == 2 * registry.ReciprocalPairCount &&
+                  sum_one_way == registry.SourceValidOneWayCount,
               "Fixed-map runtime transition map summaries do not reconcile.");
-  std::vector<std::string> transition_ids;
-  for (const auto& marker : Markers)
-    if (marker.Disposition == Markers::ValidDisposition) transition_ids.push_back(marker.TransitionId);
-  RequireData(AllDistinct(Markers, [](const auto& m) { return m.SourceMarkerId; }) &&
-                  AllDistinct(transition_ids, [](const auto& id) { return id; }) &&
-                  transition_ids.size() == static_cast<std::size_t>(ValidTransitionCount),
-              "Fixed-map runtime transition identities are not unique.");
+}
 
-  for (const auto& marker : Markers) {
-    const auto map =
-        std::find_if(Maps.begin(), Maps.end(), [&](const auto& m) { return m.MapId == marker.MapId; });
-    const bool up = marker.Kind == "LevelUp";
-    RequireData(map != Maps.end() && (up || marker.Kind == "LevelDown") &&
-                    marker.TargetLevelIndex == marker.LevelIndex + (up ? -1 : 1) && marker.LevelIndex >= 0 &&
-                    marker.LevelIndex < map->LevelCount && IsHexDigest(marker.NumericMifSha256),
-                "Fixed-map runtime transition source marker is invalid.");
-    RequireData(
-        marker.SourceApproachDirection ==
-            Markers::CardinalDirection(marker.SourceApproachX - marker.X, marker.SourceApproachY - marker.Y),
-        "Fixed-map runtime transition source approach is invalid.");
-    const bool outside = marker.TargetLevelIndex < 0 || marker.TargetLevelIndex >= map->LevelCount;
-    if (outside) {
-      RequireData(marker.Disposition == Markers::BoundaryBlockedDisposition && marker.TransitionId.empty() &&
-                      marker.DestinationId.empty() && marker.ActivationPolicy == NotBound &&
-                      marker.HeadingDelta512 == 0 && marker.ReciprocityPolicy == BlockedPolicy &&
-                      marker.ReciprocalSourceMarkerId.empty(),
-                  "Fixed-map boundary marker must remain blocked source geometry.");
-    } else {
-      const std::string kind_word = up ? "level-up" : "level-down";
-      RequireData(marker.Disposition == Markers::ValidDisposition &&
-                      marker.TransitionId == fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker.MapId,
-                                                         marker.LevelIndex, kind_word, marker.X, marker.Y) &&
-                      marker.DestinationId == fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker.MapId,
-                                                          marker.TargetLevelIndex, marker.X, marker.Y) &&
-                      marker.ActivationPolicy == ForwardCollision &&
-                      marker.HeadingDelta512 == Markers::SourceHeadingDelta512 &&
-                      (marker.ReciprocityPolicy == Reciprocal || marker.ReciprocityPolicy == OneWay),
-                  "Fixed-map valid runtime transition is invalid.");
-    }
+void RequireUniqueTransitionIds(const Registry& registry) {
+  std::vector<std::string> transition_ids;
+  for (const auto& marker : registry.Markers)
+    if (marker.Disposition == Markers::ValidDisposition) transition_ids.push_back(marker.TransitionId);
+  RequireData(AllDistinct(registry.Markers, [](const auto& m) { return m.SourceMarkerId; }) &&
+                  AllDistinct(transition_ids, [](const auto& id) { return id; }) &&
+                  transition_ids.size() == static_cast<std::size_t>(registry.ValidTransitionCount),
+              "Fixed-map runtime transition identities are not unique.");
+}
+
+// A stair that leads off the map's last or first level stays blocked geometry; any other leads on.
+void RequireRuntimeMarker(const Registry& registry, const RuntimeMarker& marker) {
+  const auto map = std::find_if(registry.Maps.begin(), registry.Maps.end(),
+                                [&](const auto& m) { return m.MapId == marker.MapId; });
+  const bool up = marker.Kind == "LevelUp";
+  RequireData(map != registry.Maps.end() && (up || marker.Kind == "LevelDown") &&
+                  marker.TargetLevelIndex == marker.LevelIndex + (up ? -1 : 1) && marker.LevelIndex >= 0 &&
+                  marker.LevelIndex < map->LevelCount && IsHexDigest(marker.NumericMifSha256),
+              "Fixed-map runtime transition source marker is invalid.");
+  RequireData(marker.SourceApproachDirection == Markers::CardinalDirection(marker.SourceApproachX - marker.X,
+                                                                           marker.SourceApproachY - marker.Y),
+              "Fixed-map runtime transition source approach is invalid.");
+  const bool outside = marker.TargetLevelIndex < 0 || marker.TargetLevelIndex >= map->LevelCount;
+  if (outside) {
+    RequireData(marker.Disposition == Markers::BoundaryBlockedDisposition && marker.TransitionId.empty() &&
+                    marker.DestinationId.empty() && marker.ActivationPolicy == NotBound &&
+                    marker.HeadingDelta512 == 0 && marker.ReciprocityPolicy == BlockedPolicy &&
+                    marker.ReciprocalSourceMarkerId.empty(),
+                "Fixed-map boundary marker must remain blocked source geometry.");
+    return;
   }
-  for (const auto& marker : Markers) {
+  const std::string kind_word = up ? "level-up" : "level-down";
+  RequireData(marker.Disposition == Markers::ValidDisposition &&
+                  marker.TransitionId == fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker.MapId,
+                                                     marker.LevelIndex, kind_word, marker.X, marker.Y) &&
+                  marker.DestinationId == fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker.MapId,
+                                                      marker.TargetLevelIndex, marker.X, marker.Y) &&
+                  marker.ActivationPolicy == ForwardCollision &&
+                  marker.HeadingDelta512 == Markers::SourceHeadingDelta512 &&
+                  (marker.ReciprocityPolicy == Reciprocal || marker.ReciprocityPolicy == OneWay),
+              "Fixed-map valid runtime transition is invalid.");
+}
+
+void RequireReciprocalPairs(const Registry& registry) {
+  for (const auto& marker : registry.Markers) {
     if (marker.ReciprocityPolicy != Reciprocal) continue;
     const RuntimeMarker* partner = nullptr;
     std::int32_t partners = 0;
-    for (const auto& other : Markers)
+    for (const auto& other : registry.Markers)
       if (other.SourceMarkerId == marker.ReciprocalSourceMarkerId) {
         partner = &other;
         ++partners;
@@ -244,19 +277,36 @@ void Registry::Validate(const ReleaseProfile& profile) const {
                     partner->Y == marker.Y,
                 "Fixed-map reciprocal transition pair is invalid.");
   }
+}
+
+// Only the one map that the release names may hold stairs without a partner.
+void RequireOneWaysNamed(const Registry& registry, const ReleaseProfileWorld& world) {
   const std::int32_t reciprocal =
-      Count(Markers, [](const auto& m) { return m.ReciprocityPolicy == Reciprocal; });
+      Count(registry.Markers, [](const auto& m) { return m.ReciprocityPolicy == Reciprocal; });
   std::vector<const RuntimeMarker*> one_ways;
-  for (const auto& marker : Markers)
+  for (const auto& marker : registry.Markers)
     if (marker.ReciprocityPolicy == OneWay) one_ways.push_back(&marker);
-  const bool one_way_sound = reciprocal == 2 * ReciprocalPairCount &&
-                             static_cast<std::int32_t>(one_ways.size()) == SourceValidOneWayCount &&
+  const bool one_way_sound = reciprocal == 2 * registry.ReciprocalPairCount &&
+                             static_cast<std::int32_t>(one_ways.size()) == registry.SourceValidOneWayCount &&
                              std::all_of(one_ways.begin(), one_ways.end(), [&](const RuntimeMarker* m) {
                                return world.StoryMapOneWayStairMap &&
                                       m->SemanticMifName == *world.StoryMapOneWayStairMap &&
                                       m->ReciprocalSourceMarkerId.empty();
                              });
   RequireData(one_way_sound, "Fixed-map source-valid one-way transition identity is invalid.");
+}
+
+}  // namespace
+
+void Registry::Validate(const ReleaseProfile& profile) const {
+  const StoryTotals totals = TotalsOf(profile.World);
+  RequireRegistryIdentity(*this, profile);
+  RequireRegistryDenominators(*this, totals);
+  RequireMapSummariesReconcile(*this);
+  RequireUniqueTransitionIds(*this);
+  for (const auto& marker : Markers) RequireRuntimeMarker(*this, marker);
+  RequireReciprocalPairs(*this);
+  RequireOneWaysNamed(*this, profile.World);
 }
 
 namespace VuldoFixedMapLevelTransitionCompilerV01 {
@@ -312,90 +362,124 @@ void WriteAudit(const VuldoFixedMapLevelTransitionAuditRegistryV01& audit,
   WriteDocument(path, VuldoNormalizedMapImporterV02::SerializeCanonical(audit));
 }
 
-VuldoFixedMapLevelTransitionRuntimeRegistryV01 BuildRuntimeRegistryUnchecked(
-    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
-    const VuldoFixedStoryLocationBindingRegistryV01& bindings, std::string_view executable_sha256) {
-  const auto audit = BuildAudit(vuldo_directory, source_catalog, bindings);
-  const std::filesystem::path root = FullPath(vuldo_directory);
-  Registry registry;
-  for (const auto* binding : InBindingOrder(bindings)) {
-    const auto& record = RecordOf(source_catalog, *binding);
-    auto request = VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(source_catalog, record, root);
-    request.TransitionRules.clear();
-    request.RequiredTransitionKinds.clear();
-    request.TransitionCertification = "NOT_PRESENT";
-    const auto cells = VuldoNormalizedMapImporterV02::Import(request);
-    const auto level_count = static_cast<std::int32_t>(cells.Levels.size());
-    std::vector<const SourceMarker*> mine;
-    for (const auto& marker : audit.Markers)
-      if (marker.MapId == binding->DestinationMapId) mine.push_back(&marker);
+namespace {
 
-    VuldoFixedMapLevelTransitionRuntimeMapV01 map{binding->DestinationMapId, binding->LocationId,
-                                                  binding->NumericMifName, binding->SemanticMifName,
-                                                  level_count};
-    for (const SourceMarker* marker : mine) {
-      const auto approaches = ApproachCells(cells, fmt::format("{}:L{:03}", record.MapId, marker->LevelIndex),
-                                            {marker->X, marker->Y});
-      RequireData(approaches.size() == 1, "Fixed-map special wall requires one exact source approach: {}:{}.",
-                  marker->MarkerId, approaches.size());
-      const bool up = marker->Kind == "LevelUp";
-      const std::int32_t target = marker->LevelIndex + (up ? -1 : 1);
-      const bool blocked = target < 0 || target >= level_count;
-      RuntimeMarker runtime;
-      runtime.SourceMarkerId = marker->MarkerId;
-      runtime.MapId = marker->MapId;
-      runtime.LocationId = marker->LocationId;
-      runtime.SourceRecordId = marker->SourceRecordId;
-      runtime.NumericMifName = marker->NumericMifName;
-      runtime.NumericMifSha256 = marker->NumericMifSha256;
-      runtime.SemanticMifName = marker->SemanticMifName;
-      runtime.LevelIndex = marker->LevelIndex;
-      runtime.Kind = marker->Kind;
-      runtime.Directive = marker->Directive;
-      runtime.SourceAssetId = marker->SourceAssetId;
-      runtime.X = marker->X;
-      runtime.Y = marker->Y;
-      runtime.TargetLevelIndex = target;
-      runtime.SourceApproachX = approaches[0].X;
-      runtime.SourceApproachY = approaches[0].Y;
-      runtime.SourceApproachDirection =
-          CardinalDirection(approaches[0].X - marker->X, approaches[0].Y - marker->Y);
-      runtime.Authority = marker->Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
-      if (blocked) {
-        runtime.Disposition = BoundaryBlockedDisposition;
-        runtime.ActivationPolicy = NotBound;
-        runtime.ReciprocityPolicy = BlockedPolicy;
-      } else {
-        runtime.Disposition = ValidDisposition;
-        runtime.TransitionId =
-            fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker->MapId, marker->LevelIndex,
-                        up ? "level-up" : "level-down", marker->X, marker->Y);
-        runtime.DestinationId =
-            fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker->MapId, target, marker->X, marker->Y);
-        runtime.ActivationPolicy = ForwardCollision;
-        runtime.HeadingDelta512 = SourceHeadingDelta512;
-        const SourceMarker* partner = nullptr;
-        for (const SourceMarker* other : mine)
-          if (other->LevelIndex == target && other->X == marker->X && other->Y == marker->Y &&
-              other->Kind == (up ? "LevelDown" : "LevelUp")) {
-            RequireData(partner == nullptr, "Fixed-map reciprocal transition source marker is ambiguous: {}.",
-                        marker->MarkerId);
-            partner = other;
-          }
-        runtime.ReciprocityPolicy = partner ? Reciprocal : OneWay;
-        if (partner) runtime.ReciprocalSourceMarkerId = partner->MarkerId;
-      }
-      ++map.SourceMarkerCount;
-      map.ValidTransitionCount += !blocked;
-      map.BoundaryBlockedCount += blocked;
-      map.ReciprocalTransitionCount += runtime.ReciprocityPolicy == Reciprocal;
-      map.SourceValidOneWayCount += runtime.ReciprocityPolicy == OneWay;
-      registry.Markers.push_back(std::move(runtime));
+// The map's cells as the source holds them, before any transition is laid over them.
+VuldoNormalizedMapPackage ImportSourceCells(const VuldoWorldMapSourceCatalogV01& source_catalog,
+                                            const VuldoWorldMapSourceRecordV01& record,
+                                            const std::filesystem::path& root) {
+  auto request = VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(source_catalog, record, root);
+  request.TransitionRules.clear();
+  request.RequiredTransitionKinds.clear();
+  request.TransitionCertification = "NOT_PRESENT";
+  return VuldoNormalizedMapImporterV02::Import(request);
+}
+
+std::vector<const SourceMarker*> MarkersOfMap(const Audit& audit, std::string_view map_id) {
+  std::vector<const SourceMarker*> mine;
+  for (const auto& marker : audit.Markers)
+    if (marker.MapId == map_id) mine.push_back(&marker);
+  return mine;
+}
+
+// The marker's runtime record as far as its place and approach, before it is bound to a destination.
+RuntimeMarker PlacedMarker(const SourceMarker& marker, const VuldoNormalizedMapPackage& cells,
+                           const VuldoWorldMapSourceRecordV01& record) {
+  const auto approaches =
+      ApproachCells(cells, fmt::format("{}:L{:03}", record.MapId, marker.LevelIndex), {marker.X, marker.Y});
+  RequireData(approaches.size() == 1, "Fixed-map special wall requires one exact source approach: {}:{}.",
+              marker.MarkerId, approaches.size());
+  const bool up = marker.Kind == "LevelUp";
+  RuntimeMarker runtime;
+  runtime.SourceMarkerId = marker.MarkerId;
+  runtime.MapId = marker.MapId;
+  runtime.LocationId = marker.LocationId;
+  runtime.SourceRecordId = marker.SourceRecordId;
+  runtime.NumericMifName = marker.NumericMifName;
+  runtime.NumericMifSha256 = marker.NumericMifSha256;
+  runtime.SemanticMifName = marker.SemanticMifName;
+  runtime.LevelIndex = marker.LevelIndex;
+  runtime.Kind = marker.Kind;
+  runtime.Directive = marker.Directive;
+  runtime.SourceAssetId = marker.SourceAssetId;
+  runtime.X = marker.X;
+  runtime.Y = marker.Y;
+  runtime.TargetLevelIndex = marker.LevelIndex + (up ? -1 : 1);
+  runtime.SourceApproachX = approaches[0].X;
+  runtime.SourceApproachY = approaches[0].Y;
+  runtime.SourceApproachDirection = CardinalDirection(approaches[0].X - marker.X, approaches[0].Y - marker.Y);
+  runtime.Authority = marker.Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
+  return runtime;
+}
+
+// The opposite stair on the target level at the same cell, if the map has one.
+const SourceMarker* ReciprocalPartner(const SourceMarker& marker, std::int32_t target,
+                                      const std::vector<const SourceMarker*>& mine) {
+  const bool up = marker.Kind == "LevelUp";
+  const SourceMarker* partner = nullptr;
+  for (const SourceMarker* other : mine)
+    if (other->LevelIndex == target && other->X == marker.X && other->Y == marker.Y &&
+        other->Kind == (up ? "LevelDown" : "LevelUp")) {
+      RequireData(partner == nullptr, "Fixed-map reciprocal transition source marker is ambiguous: {}.",
+                  marker.MarkerId);
+      partner = other;
     }
-    registry.Maps.push_back(std::move(map));
+  return partner;
+}
+
+void BindTransition(RuntimeMarker& runtime, const SourceMarker& marker,
+                    const std::vector<const SourceMarker*>& mine) {
+  const std::int32_t target = runtime.TargetLevelIndex;
+  runtime.Disposition = ValidDisposition;
+  runtime.TransitionId =
+      fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker.MapId, marker.LevelIndex,
+                  marker.Kind == "LevelUp" ? "level-up" : "level-down", marker.X, marker.Y);
+  runtime.DestinationId = fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker.MapId, target, marker.X, marker.Y);
+  runtime.ActivationPolicy = ForwardCollision;
+  runtime.HeadingDelta512 = SourceHeadingDelta512;
+  const SourceMarker* partner = ReciprocalPartner(marker, target, mine);
+  runtime.ReciprocityPolicy = partner ? Reciprocal : OneWay;
+  if (partner) runtime.ReciprocalSourceMarkerId = partner->MarkerId;
+}
+
+void BlockAtBoundary(RuntimeMarker& runtime) {
+  runtime.Disposition = BoundaryBlockedDisposition;
+  runtime.ActivationPolicy = NotBound;
+  runtime.ReciprocityPolicy = BlockedPolicy;
+}
+
+void CountOnMap(VuldoFixedMapLevelTransitionRuntimeMapV01& map, const RuntimeMarker& runtime, bool blocked) {
+  ++map.SourceMarkerCount;
+  map.ValidTransitionCount += !blocked;
+  map.BoundaryBlockedCount += blocked;
+  map.ReciprocalTransitionCount += runtime.ReciprocityPolicy == Reciprocal;
+  map.SourceValidOneWayCount += runtime.ReciprocityPolicy == OneWay;
+}
+
+// One binding's map and its markers, each bound to the level it leads to or blocked at the edge.
+void AddMap(Registry& registry, const VuldoFixedStoryLocationBindingV01& binding,
+            const VuldoWorldMapSourceRecordV01& record, const VuldoNormalizedMapPackage& cells,
+            const Audit& audit) {
+  const auto level_count = static_cast<std::int32_t>(cells.Levels.size());
+  const std::vector<const SourceMarker*> mine = MarkersOfMap(audit, binding.DestinationMapId);
+  VuldoFixedMapLevelTransitionRuntimeMapV01 map{binding.DestinationMapId, binding.LocationId,
+                                                binding.NumericMifName, binding.SemanticMifName, level_count};
+  for (const SourceMarker* marker : mine) {
+    RuntimeMarker runtime = PlacedMarker(*marker, cells, record);
+    const bool blocked = runtime.TargetLevelIndex < 0 || runtime.TargetLevelIndex >= level_count;
+    if (blocked)
+      BlockAtBoundary(runtime);
+    else
+      BindTransition(runtime, *marker, mine);
+    CountOnMap(map, runtime, blocked);
+    registry.Markers.push_back(std::move(runtime));
   }
-  std::sort(registry.Markers.begin(), registry.Markers.end(),
-            [](const auto& a, const auto& b) { return MarkerOrder(a, b); });
+  registry.Maps.push_back(std::move(map));
+}
+
+void StampRegistry(Registry& registry, const VuldoWorldMapSourceCatalogV01& source_catalog,
+                   const VuldoFixedStoryLocationBindingRegistryV01& bindings,
+                   std::string_view executable_sha256) {
   registry.Schema = Registry::RuntimeSchema;
   registry.Result = "PASS";
   registry.CompilerId = CompilerId;
@@ -406,6 +490,9 @@ VuldoFixedMapLevelTransitionRuntimeRegistryV01 BuildRuntimeRegistryUnchecked(
   registry.ActivationContract = SourceActivationContract;
   registry.HeadingDelta512 = SourceHeadingDelta512;
   registry.BindingCount = bindings.BindingCount;
+}
+
+void CountRegistry(Registry& registry) {
   registry.MapCount = static_cast<std::int32_t>(registry.Maps.size());
   for (const auto& map : registry.Maps) registry.LevelCount += map.LevelCount;
   registry.SourceMarkerCount = static_cast<std::int32_t>(registry.Markers.size());
@@ -417,6 +504,24 @@ VuldoFixedMapLevelTransitionRuntimeRegistryV01 BuildRuntimeRegistryUnchecked(
       Count(registry.Markers, [](const auto& m) { return m.ReciprocityPolicy == Reciprocal; }) / 2;
   registry.SourceValidOneWayCount =
       Count(registry.Markers, [](const auto& m) { return m.ReciprocityPolicy == OneWay; });
+}
+
+}  // namespace
+
+VuldoFixedMapLevelTransitionRuntimeRegistryV01 BuildRuntimeRegistryUnchecked(
+    const std::filesystem::path& vuldo_directory, const VuldoWorldMapSourceCatalogV01& source_catalog,
+    const VuldoFixedStoryLocationBindingRegistryV01& bindings, std::string_view executable_sha256) {
+  const auto audit = BuildAudit(vuldo_directory, source_catalog, bindings);
+  const std::filesystem::path root = FullPath(vuldo_directory);
+  Registry registry;
+  for (const auto* binding : InBindingOrder(bindings)) {
+    const auto& record = RecordOf(source_catalog, *binding);
+    AddMap(registry, *binding, record, ImportSourceCells(source_catalog, record, root), audit);
+  }
+  std::sort(registry.Markers.begin(), registry.Markers.end(),
+            [](const auto& a, const auto& b) { return MarkerOrder(a, b); });
+  StampRegistry(registry, source_catalog, bindings, executable_sha256);
+  CountRegistry(registry);
   return registry;
 }
 

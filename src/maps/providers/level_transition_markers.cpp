@@ -154,15 +154,10 @@ const InfMetadata& ResolveLevelInfo(const MifMetadata& mif, std::int32_t level_i
   return infos.begin()->second;
 }
 
-SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directory,
-                                      const VuldoWorldMapSourceCatalogV01& catalog,
-                                      const VuldoWorldMapSourceRecordV01& source,
-                                      const MarkerIdentity& identity,
-                                      const IVuldoSourceSession* source_session) {
-  RequireArgument(!IsBlank(vuldo_directory.string()) && !IsBlank(identity.MapId) &&
-                      !IsBlank(identity.LocationId) && !IsBlank(identity.SemanticMifName),
-                  "identity", "Single fixed-map transition identity is incomplete.");
-  catalog.Validate();
+namespace {
+
+void RequireCatalogOwns(const VuldoWorldMapSourceCatalogV01& catalog,
+                        const VuldoWorldMapSourceRecordV01& source) {
   const VuldoWorldMapSourceRecordV01* owned = nullptr;
   std::int32_t owners = 0;
   for (const auto& record : catalog.Records) {
@@ -175,18 +170,146 @@ SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directo
   }
   RequireData(owners == 1 && *owned == source,
               "Single fixed-map source is not byte-for-byte owned by the catalog.");
+}
 
-  const std::filesystem::path directory = FullPath(vuldo_directory);
-  std::unique_ptr<VuldoNormalizedMapImporterV02::SourceFiles> files;
-  if (source_session != nullptr) {
-    RequireData(SameFolder(source_session->RootPath(), directory),
-                "Single fixed-map transition session root does not match the requested source root.");
-    source_session->VerifyStillValid();
-    files = VuldoNormalizedMapImporterV02::SessionSourceFiles(*source_session);
-  } else {
-    files = VuldoNormalizedMapImporterV02::FolderSourceFiles(
+std::unique_ptr<VuldoNormalizedMapImporterV02::SourceFiles> OpenSourceFiles(
+    const std::filesystem::path& directory, const IVuldoSourceSession* source_session) {
+  if (source_session == nullptr)
+    return VuldoNormalizedMapImporterV02::FolderSourceFiles(
         VuldoFileProvider::Open(directory), VuldoNormalizedMapImporterV02::FindGlobalQda(directory));
+  RequireData(SameFolder(source_session->RootPath(), directory),
+              "Single fixed-map transition session root does not match the requested source root.");
+  source_session->VerifyStillValid();
+  return VuldoNormalizedMapImporterV02::SessionSourceFiles(*source_session);
+}
+
+// The map's INFs, read in file-name order, each checked against its digest.
+struct LevelInfos {
+  std::map<std::string, InfMetadata> ByName;
+  std::map<std::string, std::string> Sha256ByName;
+  std::vector<InfMetadata> Ordered;
+};
+
+LevelInfos ReadLevelInfos(const VuldoNormalizedMapImporterV02::SourceFiles& files,
+                          const VuldoWorldMapSourceRecordV01& source) {
+  std::vector<VuldoNormalizedSourceExpectation> expectations = source.InfSources;
+  std::sort(expectations.begin(), expectations.end(),
+            [](const auto& a, const auto& b) { return a.Filename < b.Filename; });
+  LevelInfos infos;
+  for (const VuldoNormalizedSourceExpectation& expectation : expectations) {
+    const VuldoFileBlob blob = files.ReadSourceBlob(expectation.Filename);
+    RequireHash(blob.View(), expectation.Sha256, expectation.Filename);
+    InfMetadata inf = InfParser::Parse(expectation.Filename, blob, files.InfKey());
+    infos.Ordered.push_back(inf);
+    const std::string name = NormalizeInfoName(expectation.Filename);
+    infos.ByName.insert_or_assign(name, std::move(inf));
+    infos.Sha256ByName.insert_or_assign(name, expectation.Sha256);
   }
+  return infos;
+}
+
+// Builds the levels' structures into `reading` and returns their navigation plans in level order.
+std::vector<VuldoNavigationPlanMetadata> PlanLevels(SourceMarkerReading& reading,
+                                                    std::span<const std::uint8_t> mif_bytes,
+                                                    const LevelInfos& infos,
+                                                    const VuldoWorldMapSourceRecordV01& source) {
+  const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(mif_bytes);
+  reading.Structures = VuldoLevelStructureBuilder::Build(reading.Mif, grids, infos.Ordered);
+  std::vector<VuldoNavigationPlanMetadata> plans =
+      VuldoNavigationPlanner::Build(reading.Mif, reading.Structures, infos.Ordered);
+  RequireData(reading.Structures.size() == source.Levels.size() && plans.size() == reading.Structures.size(),
+              "Single fixed-map structure/navigation denominator failed: {}", source.MifName);
+  std::sort(plans.begin(), plans.end(),
+            [](const auto& a, const auto& b) { return a.LevelIndex < b.LevelIndex; });
+  return plans;
+}
+
+std::vector<VuldoTransitionMarkerMetadata> StairWallsOf(const VuldoNavigationPlanMetadata& plan) {
+  std::vector<VuldoTransitionMarkerMetadata> walls;
+  for (const auto& marker : plan.TransitionMarkers) {
+    if (marker.Kind == "LevelUp" || marker.Kind == "LevelDown") walls.push_back(marker);
+  }
+  std::sort(walls.begin(), walls.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.Y, a.X, a.Kind) < std::tie(b.Y, b.X, b.Kind);
+  });
+  return walls;
+}
+
+// One level of the map with the INF that dresses it.
+struct StairLevel {
+  std::int32_t LevelIndex;
+  const VuldoLevelStructureMetadata& Structure;
+  const InfMetadata& Inf;
+  std::string InfName;
+  std::string InfSha256;
+};
+
+SourceMarker StairMarker(const VuldoTransitionMarkerMetadata& wall, const StairLevel& level,
+                         const MarkerIdentity& identity, const VuldoWorldMapSourceRecordV01& source) {
+  RequireData(wall.X < level.Structure.Width && wall.Y < level.Structure.Height,
+              "Single fixed-map transition marker is outside the source level.");
+  const std::string directive = wall.Kind == "LevelUp" ? "*LEVELUP" : "*LEVELDOWN";
+  const auto texture = level.Inf.SpecialTextureIds.find(directive);
+  RequireData(texture != level.Inf.SpecialTextureIds.end(),
+              "Single fixed-map transition has no owning INF directive.");
+  const auto entry = std::find_if(level.Inf.VoxelTextureEntries.begin(), level.Inf.VoxelTextureEntries.end(),
+                                  [&](const TextureEntryMetadata& e) { return e.Index == texture->second; });
+  RequireData(entry != level.Inf.VoxelTextureEntries.end(),
+              "Single fixed-map transition resolves outside the INF voxel table.");
+  SourceMarker marker;
+  marker.MarkerId = fmt::format("{}:L{:03}:source-marker:{}:{:02}:{:02}", identity.MapId, level.LevelIndex,
+                                LowerKind(wall.Kind), wall.X, wall.Y);
+  marker.MapId = identity.MapId;
+  marker.LocationId = identity.LocationId;
+  marker.SourceRecordId = source.SourceRecordId;
+  marker.NumericMifName = source.MifName;
+  marker.NumericMifSha256 = ToLower(source.MifSha256);
+  marker.SemanticMifName = identity.SemanticMifName;
+  marker.LevelIndex = level.LevelIndex;
+  marker.InfName = level.InfName;
+  marker.InfSha256 = ToLower(level.InfSha256);
+  marker.Kind = wall.Kind;
+  marker.Directive = directive;
+  marker.TextureIndex = texture->second;
+  marker.SourceAssetId = entry->Filename;
+  marker.X = wall.X;
+  marker.Y = wall.Y;
+  marker.SourceLayer = wall.SourceLayer;
+  marker.SourceKind = wall.SourceKind;
+  marker.SourceValue = wall.SourceValue;
+  marker.SourceHexValue = fmt::format("0x{:04X}", wall.SourceValue);
+  marker.Authority = fmt::format("{}:MAP1:L{:03}:{:02}:{:02};{}:{}:{}:{}", source.MifName, level.LevelIndex,
+                                 wall.X, wall.Y, level.InfName, directive, texture->second, entry->Filename);
+  return marker;
+}
+
+void ReadLevelStairs(SourceMarkerReading& reading, const VuldoNavigationPlanMetadata& plan,
+                     const LevelInfos& infos, const MarkerIdentity& identity,
+                     const VuldoWorldMapSourceRecordV01& source) {
+  const VuldoLevelStructureMetadata& structure = StructureOf(reading.Structures, plan.LevelIndex);
+  const InfMetadata& inf = ResolveLevelInfo(reading.Mif, plan.LevelIndex, infos.ByName);
+  const std::string inf_name = NormalizeInfoName(inf.Filename);
+  const auto sha256 = infos.Sha256ByName.find(inf_name);
+  RequireData(sha256 != infos.Sha256ByName.end(), "Single fixed-map level INF has no expectation: {}",
+              inf_name);
+  const StairLevel level{plan.LevelIndex, structure, inf, inf_name, sha256->second};
+  for (const VuldoTransitionMarkerMetadata& wall : StairWallsOf(plan))
+    reading.Markers.push_back(StairMarker(wall, level, identity, source));
+}
+
+}  // namespace
+
+SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directory,
+                                      const VuldoWorldMapSourceCatalogV01& catalog,
+                                      const VuldoWorldMapSourceRecordV01& source,
+                                      const MarkerIdentity& identity,
+                                      const IVuldoSourceSession* source_session) {
+  RequireArgument(!IsBlank(vuldo_directory.string()) && !IsBlank(identity.MapId) &&
+                      !IsBlank(identity.LocationId) && !IsBlank(identity.SemanticMifName),
+                  "identity", "Single fixed-map transition identity is incomplete.");
+  catalog.Validate();
+  RequireCatalogOwns(catalog, source);
+  const auto files = OpenSourceFiles(FullPath(vuldo_directory), source_session);
 
   SourceMarkerReading reading;
   const VuldoFileBlob mif_blob = files->ReadSourceBlob(source.MifName);
@@ -195,191 +318,148 @@ SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directo
   RequireData(reading.Mif.Errors.empty() && reading.Mif.Levels.size() == source.Levels.size(),
               "Single fixed-map MIF parse/level denominator failed: {}", source.MifName);
 
-  std::vector<VuldoNormalizedSourceExpectation> expectations = source.InfSources;
-  std::sort(expectations.begin(), expectations.end(),
-            [](const auto& a, const auto& b) { return a.Filename < b.Filename; });
-  std::map<std::string, InfMetadata> infs;
-  std::map<std::string, const VuldoNormalizedSourceExpectation*> expectation_by_name;
-  std::vector<InfMetadata> ordered_infs;
-  for (const VuldoNormalizedSourceExpectation& expectation : expectations) {
-    const VuldoFileBlob blob = files->ReadSourceBlob(expectation.Filename);
-    RequireHash(blob.View(), expectation.Sha256, expectation.Filename);
-    InfMetadata inf = InfParser::Parse(expectation.Filename, blob, files->InfKey());
-    ordered_infs.push_back(inf);
-    const std::string name = NormalizeInfoName(expectation.Filename);
-    infs.insert_or_assign(name, std::move(inf));
-    expectation_by_name.insert_or_assign(name, &expectation);
-  }
-
-  const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(mif_blob.View());
-  reading.Structures = VuldoLevelStructureBuilder::Build(reading.Mif, grids, ordered_infs);
-  std::vector<VuldoNavigationPlanMetadata> plans =
-      VuldoNavigationPlanner::Build(reading.Mif, reading.Structures, ordered_infs);
-  RequireData(reading.Structures.size() == source.Levels.size() && plans.size() == reading.Structures.size(),
-              "Single fixed-map structure/navigation denominator failed: {}", source.MifName);
-  std::sort(plans.begin(), plans.end(),
-            [](const auto& a, const auto& b) { return a.LevelIndex < b.LevelIndex; });
-
-  for (const VuldoNavigationPlanMetadata& plan : plans) {
-    const VuldoLevelStructureMetadata& structure = StructureOf(reading.Structures, plan.LevelIndex);
-    const InfMetadata& inf = ResolveLevelInfo(reading.Mif, plan.LevelIndex, infs);
-    const std::string inf_name = NormalizeInfoName(inf.Filename);
-    const auto expectation = expectation_by_name.find(inf_name);
-    RequireData(expectation != expectation_by_name.end(), "Single fixed-map level INF has no expectation: {}",
-                inf_name);
-    std::vector<VuldoTransitionMarkerMetadata> walls;
-    for (const auto& marker : plan.TransitionMarkers) {
-      if (marker.Kind == "LevelUp" || marker.Kind == "LevelDown") walls.push_back(marker);
-    }
-    std::sort(walls.begin(), walls.end(), [](const auto& a, const auto& b) {
-      return std::tie(a.Y, a.X, a.Kind) < std::tie(b.Y, b.X, b.Kind);
-    });
-    for (const VuldoTransitionMarkerMetadata& wall : walls) {
-      RequireData(wall.X < structure.Width && wall.Y < structure.Height,
-                  "Single fixed-map transition marker is outside the source level.");
-      const std::string directive = wall.Kind == "LevelUp" ? "*LEVELUP" : "*LEVELDOWN";
-      const auto texture = inf.SpecialTextureIds.find(directive);
-      RequireData(texture != inf.SpecialTextureIds.end(),
-                  "Single fixed-map transition has no owning INF directive.");
-      const auto entry =
-          std::find_if(inf.VoxelTextureEntries.begin(), inf.VoxelTextureEntries.end(),
-                       [&](const TextureEntryMetadata& e) { return e.Index == texture->second; });
-      RequireData(entry != inf.VoxelTextureEntries.end(),
-                  "Single fixed-map transition resolves outside the INF voxel table.");
-      SourceMarker marker;
-      marker.MarkerId = fmt::format("{}:L{:03}:source-marker:{}:{:02}:{:02}", identity.MapId, plan.LevelIndex,
-                                    LowerKind(wall.Kind), wall.X, wall.Y);
-      marker.MapId = identity.MapId;
-      marker.LocationId = identity.LocationId;
-      marker.SourceRecordId = source.SourceRecordId;
-      marker.NumericMifName = source.MifName;
-      marker.NumericMifSha256 = ToLower(source.MifSha256);
-      marker.SemanticMifName = identity.SemanticMifName;
-      marker.LevelIndex = plan.LevelIndex;
-      marker.InfName = inf_name;
-      marker.InfSha256 = ToLower(expectation->second->Sha256);
-      marker.Kind = wall.Kind;
-      marker.Directive = directive;
-      marker.TextureIndex = texture->second;
-      marker.SourceAssetId = entry->Filename;
-      marker.X = wall.X;
-      marker.Y = wall.Y;
-      marker.SourceLayer = wall.SourceLayer;
-      marker.SourceKind = wall.SourceKind;
-      marker.SourceValue = wall.SourceValue;
-      marker.SourceHexValue = fmt::format("0x{:04X}", wall.SourceValue);
-      marker.Authority =
-          fmt::format("{}:MAP1:L{:03}:{:02}:{:02};{}:{}:{}:{}", source.MifName, plan.LevelIndex, wall.X,
-                      wall.Y, inf_name, directive, texture->second, entry->Filename);
-      reading.Markers.push_back(std::move(marker));
-    }
-  }
+  const LevelInfos infos = ReadLevelInfos(*files, source);
+  for (const VuldoNavigationPlanMetadata& plan : PlanLevels(reading, mif_blob.View(), infos, source))
+    ReadLevelStairs(reading, plan, infos, identity, source);
   return reading;
 }
+
+namespace {
+
+// The map's stairs with what the runtime step needs of each: its approach cells and the map's depth.
+struct StairSet {
+  const SourceMarkerReading& Reading;
+  std::vector<std::vector<Cell>> Approaches;
+  std::int32_t LevelCount;
+  bool BindBoundaryAsWorldExit;
+};
+
+// A boundary stair (up from the first level, down from the last) is bound only as a way out to the world.
+bool IsBound(const StairSet& stairs, const SourceMarker& marker) {
+  if (stairs.BindBoundaryAsWorldExit) return true;
+  return marker.Kind == "LevelUp" ? marker.LevelIndex > 0 : marker.LevelIndex + 1 < stairs.LevelCount;
+}
+
+StairSet StairSetOf(const SourceMarkerReading& reading, const VuldoNormalizedMapPackage& cells,
+                    std::string_view source_map_id, bool bind_boundary_as_world_exit) {
+  StairSet stairs{reading, std::vector<std::vector<Cell>>(reading.Markers.size()),
+                  static_cast<std::int32_t>(cells.Levels.size()), bind_boundary_as_world_exit};
+  for (std::size_t i = 0; i < reading.Markers.size(); ++i) {
+    const SourceMarker& marker = reading.Markers[i];
+    if (!IsBound(stairs, marker)) continue;
+    stairs.Approaches[i] = ApproachCells(cells, fmt::format("{}:L{:03}", source_map_id, marker.LevelIndex),
+                                         {marker.X, marker.Y});
+    RequireData(!stairs.Approaches[i].empty(),
+                "Single fixed-map runtime special wall has no source approach: {}.", marker.MarkerId);
+  }
+  return stairs;
+}
+
+// The opposite stair on the target level: on the same cell, or else one cell aside where either stair
+// is approached from the other's cell.
+const SourceMarker* PartnerOf(const StairSet& stairs, std::size_t index, std::int32_t target) {
+  const std::vector<SourceMarker>& markers = stairs.Reading.Markers;
+  const SourceMarker& marker = markers[index];
+  const std::string opposite = OppositeKind(marker.Kind);
+  const SourceMarker* partner = nullptr;
+  for (const SourceMarker& other : markers) {
+    if (other.LevelIndex == target && other.X == marker.X && other.Y == marker.Y && other.Kind == opposite) {
+      partner = &other;
+    }
+  }
+  if (partner != nullptr) return partner;
+  // Valid stairs are bound, so both sides of a pair have their approach cells.
+  const std::vector<Cell>& mine = stairs.Approaches[index];
+  for (std::size_t j = 0; j < markers.size(); ++j) {
+    const SourceMarker& other = markers[j];
+    if (other.LevelIndex != target || other.Kind != opposite ||
+        std::abs(other.X - marker.X) + std::abs(other.Y - marker.Y) != 1) {
+      continue;
+    }
+    if (!Contains(stairs.Approaches[j], {marker.X, marker.Y}) && !Contains(mine, {other.X, other.Y}))
+      continue;
+    RequireData(partner == nullptr, "Single fixed-map offset transition pairing is ambiguous: {}",
+                marker.MarkerId);
+    partner = &other;
+  }
+  return partner;
+}
+
+RuntimeMarker FromSourceMarker(const SourceMarker& marker) {
+  RuntimeMarker runtime;
+  runtime.SourceMarkerId = marker.MarkerId;
+  runtime.MapId = marker.MapId;
+  runtime.LocationId = marker.LocationId;
+  runtime.SourceRecordId = marker.SourceRecordId;
+  runtime.NumericMifName = marker.NumericMifName;
+  runtime.NumericMifSha256 = marker.NumericMifSha256;
+  runtime.SemanticMifName = marker.SemanticMifName;
+  runtime.LevelIndex = marker.LevelIndex;
+  runtime.Kind = marker.Kind;
+  runtime.Directive = marker.Directive;
+  runtime.SourceAssetId = marker.SourceAssetId;
+  runtime.X = marker.X;
+  runtime.Y = marker.Y;
+  runtime.Authority = marker.Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
+  return runtime;
+}
+
+// The first approach cell is the one the stair is entered from; any others are listed after it.
+void BindApproaches(RuntimeMarker& runtime, const SourceMarker& marker, const std::vector<Cell>& approaches) {
+  const Cell primary = approaches.front();
+  runtime.SourceApproachX = primary.X;
+  runtime.SourceApproachY = primary.Y;
+  runtime.SourceApproachDirection = CardinalDirection(primary.X - marker.X, primary.Y - marker.Y);
+  runtime.ActivationPolicy = "FORWARD_COLLISION_SPECIAL_WALL";
+  runtime.HeadingDelta512 = SourceHeadingDelta512;
+  if (approaches.size() >= 2) {
+    std::vector<VuldoSourceApproachCellV01> more;
+    for (std::size_t k = 1; k < approaches.size(); ++k) more.push_back({approaches[k].X, approaches[k].Y});
+    runtime.AdditionalSourceApproaches = std::move(more);
+  }
+}
+
+RuntimeMarker RuntimeStair(const StairSet& stairs, std::size_t index) {
+  const SourceMarker& marker = stairs.Reading.Markers[index];
+  const std::int32_t target = marker.Kind == "LevelUp" ? marker.LevelIndex - 1 : marker.LevelIndex + 1;
+  const bool valid = target >= 0 && target < stairs.LevelCount;
+  const SourceMarker* partner = valid ? PartnerOf(stairs, index, target) : nullptr;
+  const MarkerCell destination = ResolveOriginalDestinationCell(
+      marker, partner, stairs.Reading.Structures, stairs.Reading.Mif.Header.StartPoints, target, valid);
+
+  RuntimeMarker runtime = FromSourceMarker(marker);
+  runtime.TargetLevelIndex = target;
+  runtime.Disposition = valid ? ValidDisposition : BoundaryBlockedDisposition;
+  if (valid) {
+    const std::string kind_word = marker.Kind == "LevelUp" ? "level-up" : "level-down";
+    runtime.TransitionId = fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker.MapId, marker.LevelIndex,
+                                       kind_word, marker.X, marker.Y);
+    runtime.DestinationId =
+        fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker.MapId, target, destination.X, destination.Y);
+  }
+  if (IsBound(stairs, marker))
+    BindApproaches(runtime, marker, stairs.Approaches[index]);
+  else
+    runtime.ActivationPolicy = "NOT_RUNTIME_BOUND";
+  if (valid) {
+    runtime.ReciprocityPolicy = partner != nullptr ? "RECIPROCAL_MARKER_REQUIRED" : "SOURCE_VALID_ONE_WAY";
+    if (partner != nullptr) runtime.ReciprocalSourceMarkerId = partner->MarkerId;
+  } else {
+    runtime.ReciprocityPolicy =
+        stairs.BindBoundaryAsWorldExit ? "SOURCE_VALID_ONE_WAY" : "NOT_APPLICABLE_BOUNDARY_BLOCKED";
+  }
+  return runtime;
+}
+
+}  // namespace
 
 std::vector<RuntimeMarker> BuildRuntimeMarkers(const SourceMarkerReading& reading,
                                                const VuldoNormalizedMapPackage& cells,
                                                std::string_view source_map_id,
                                                bool bind_boundary_as_world_exit) {
-  const auto level_count = static_cast<std::int32_t>(cells.Levels.size());
-  const auto level_id = [&](std::int32_t level) { return fmt::format("{}:L{:03}", source_map_id, level); };
-  const auto bound = [&](const SourceMarker& marker) {
-    if (bind_boundary_as_world_exit) return true;
-    return marker.Kind == "LevelUp" ? marker.LevelIndex > 0 : marker.LevelIndex + 1 < level_count;
-  };
-
-  std::vector<std::vector<Cell>> approaches(reading.Markers.size());
-  for (std::size_t i = 0; i < reading.Markers.size(); ++i) {
-    const SourceMarker& marker = reading.Markers[i];
-    if (!bound(marker)) continue;
-    approaches[i] = ApproachCells(cells, level_id(marker.LevelIndex), {marker.X, marker.Y});
-    RequireData(!approaches[i].empty(), "Single fixed-map runtime special wall has no source approach: {}.",
-                marker.MarkerId);
-  }
+  const StairSet stairs = StairSetOf(reading, cells, source_map_id, bind_boundary_as_world_exit);
   std::vector<RuntimeMarker> out;
-  for (std::size_t i = 0; i < reading.Markers.size(); ++i) {
-    const SourceMarker& marker = reading.Markers[i];
-    const std::int32_t target = marker.Kind == "LevelUp" ? marker.LevelIndex - 1 : marker.LevelIndex + 1;
-    const bool valid = target >= 0 && target < level_count;
-    const std::string opposite = OppositeKind(marker.Kind);
-
-    const SourceMarker* partner = nullptr;
-    if (valid) {
-      for (const SourceMarker& other : reading.Markers) {
-        if (other.LevelIndex == target && other.X == marker.X && other.Y == marker.Y &&
-            other.Kind == opposite) {
-          partner = &other;
-        }
-      }
-      if (partner == nullptr) {
-        // Valid stairs are bound, so both sides of a pair have their approach cells.
-        const std::vector<Cell>& mine = approaches[i];
-        for (std::size_t j = 0; j < reading.Markers.size(); ++j) {
-          const SourceMarker& other = reading.Markers[j];
-          if (other.LevelIndex != target || other.Kind != opposite ||
-              std::abs(other.X - marker.X) + std::abs(other.Y - marker.Y) != 1) {
-            continue;
-          }
-          if (!Contains(approaches[j], {marker.X, marker.Y}) && !Contains(mine, {other.X, other.Y})) continue;
-          RequireData(partner == nullptr, "Single fixed-map offset transition pairing is ambiguous: {}",
-                      marker.MarkerId);
-          partner = &other;
-        }
-      }
-    }
-
-    const MarkerCell destination = ResolveOriginalDestinationCell(
-        marker, partner, reading.Structures, reading.Mif.Header.StartPoints, target, valid);
-
-    RuntimeMarker runtime;
-    runtime.SourceMarkerId = marker.MarkerId;
-    runtime.MapId = marker.MapId;
-    runtime.LocationId = marker.LocationId;
-    runtime.SourceRecordId = marker.SourceRecordId;
-    runtime.NumericMifName = marker.NumericMifName;
-    runtime.NumericMifSha256 = marker.NumericMifSha256;
-    runtime.SemanticMifName = marker.SemanticMifName;
-    runtime.LevelIndex = marker.LevelIndex;
-    runtime.Kind = marker.Kind;
-    runtime.Directive = marker.Directive;
-    runtime.SourceAssetId = marker.SourceAssetId;
-    runtime.X = marker.X;
-    runtime.Y = marker.Y;
-    runtime.TargetLevelIndex = target;
-    runtime.Disposition = valid ? ValidDisposition : BoundaryBlockedDisposition;
-    if (valid) {
-      const std::string kind_word = marker.Kind == "LevelUp" ? "level-up" : "level-down";
-      runtime.TransitionId = fmt::format("{}:L{:03}:transition:{}:{:02}:{:02}", marker.MapId,
-                                         marker.LevelIndex, kind_word, marker.X, marker.Y);
-      runtime.DestinationId =
-          fmt::format("{}:L{:03}:cell:{:02}:{:02}", marker.MapId, target, destination.X, destination.Y);
-    }
-    if (bound(marker)) {
-      const Cell primary = approaches[i].front();
-      runtime.SourceApproachX = primary.X;
-      runtime.SourceApproachY = primary.Y;
-      runtime.SourceApproachDirection = CardinalDirection(primary.X - marker.X, primary.Y - marker.Y);
-      runtime.ActivationPolicy = "FORWARD_COLLISION_SPECIAL_WALL";
-      runtime.HeadingDelta512 = SourceHeadingDelta512;
-      if (approaches[i].size() >= 2) {
-        std::vector<VuldoSourceApproachCellV01> more;
-        for (std::size_t k = 1; k < approaches[i].size(); ++k)
-          more.push_back({approaches[i][k].X, approaches[i][k].Y});
-        runtime.AdditionalSourceApproaches = std::move(more);
-      }
-    } else {
-      runtime.ActivationPolicy = "NOT_RUNTIME_BOUND";
-    }
-    if (valid) {
-      runtime.ReciprocityPolicy = partner != nullptr ? "RECIPROCAL_MARKER_REQUIRED" : "SOURCE_VALID_ONE_WAY";
-      if (partner != nullptr) runtime.ReciprocalSourceMarkerId = partner->MarkerId;
-    } else {
-      runtime.ReciprocityPolicy =
-          bind_boundary_as_world_exit ? "SOURCE_VALID_ONE_WAY" : "NOT_APPLICABLE_BOUNDARY_BLOCKED";
-    }
-    runtime.Authority = marker.Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
-    out.push_back(std::move(runtime));
-  }
+  for (std::size_t i = 0; i < reading.Markers.size(); ++i) out.push_back(RuntimeStair(stairs, i));
 
   std::set<std::string_view> ids;
   for (const RuntimeMarker& marker : out) {

@@ -132,15 +132,32 @@ std::string ReturnDestinationId(std::string_view parent_map_id, std::string_view
 
 std::string SourceWordHex(std::int32_t word) { return fmt::format("0x{:04X}", word & 0xFFFF); }
 
-void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
-                     const ReleaseProfileWorld& totals) {
-  const auto surfaces = RequireTotal(totals.MenuSurfaces, "MenuSurfaces");
-  const auto entrances = RequireTotal(totals.Entrances, "Entrances");
-  const auto gates = RequireTotal(totals.GateSurfaces, "GateSurfaces");
-  const auto interiors = RequireTotal(totals.Interiors, "Interiors");
-  const auto ordinary = RequireTotal(totals.OrdinaryInteriors, "OrdinaryInteriors");
-  const auto templates = RequireTotal(totals.TemplatesInUse, "TemplatesInUse");
+namespace {
 
+using Catalog = VuldoSettlementInteriorInstanceCatalogV01;
+
+// The whole-world totals that the release profile promises the catalog holds.
+struct InteriorTotals {
+  std::int32_t Surfaces;
+  std::int32_t Entrances;
+  std::int32_t Gates;
+  std::int32_t Interiors;
+  std::int32_t Ordinary;
+  std::int32_t Templates;
+};
+
+InteriorTotals TotalsOf(const ReleaseProfileWorld& world) {
+  InteriorTotals totals{};
+  totals.Surfaces = RequireTotal(world.MenuSurfaces, "MenuSurfaces");
+  totals.Entrances = RequireTotal(world.Entrances, "Entrances");
+  totals.Gates = RequireTotal(world.GateSurfaces, "GateSurfaces");
+  totals.Interiors = RequireTotal(world.Interiors, "Interiors");
+  totals.Ordinary = RequireTotal(world.OrdinaryInteriors, "OrdinaryInteriors");
+  totals.Templates = RequireTotal(world.TemplatesInUse, "TemplatesInUse");
+  return totals;
+}
+
+void RequireCatalogDenominators(const Catalog& catalog, const InteriorTotals& totals) {
   std::set<std::int32_t> slots;
   for (const auto& rule : catalog.DispatchRules) slots.insert(rule.MenuSlot);
   std::int32_t entry_count = 0, gate_count = 0, no_op_count = 0, palace_count = 0;
@@ -157,12 +174,13 @@ void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
       catalog.Schema == CatalogSchema && catalog.Result == "PASS" && catalog.CompilerId == CompilerId &&
           catalog.GlobalQdaSha256.size() == 64 &&
           catalog.SettlementPlanCount == VuldoSettlementLocationCompilerV01::SettlementCount &&
-          catalog.DispatchRules.size() == 16 && slots.size() == 16 && catalog.MenuSurfaceCount == surfaces &&
-          catalog.InteriorEntranceCount == entrances && catalog.SpecialGateSurfaceCount == gates &&
-          catalog.SourceNoOpSurfaceCount == 0 && catalog.InteriorInstanceCount == interiors &&
+          catalog.DispatchRules.size() == 16 && slots.size() == 16 &&
+          catalog.MenuSurfaceCount == totals.Surfaces && catalog.InteriorEntranceCount == totals.Entrances &&
+          catalog.SpecialGateSurfaceCount == totals.Gates && catalog.SourceNoOpSurfaceCount == 0 &&
+          catalog.InteriorInstanceCount == totals.Interiors &&
           catalog.PalaceInstanceCount == VuldoSettlementLocationCompilerV01::SettlementCount &&
-          catalog.OrdinaryInteriorInstanceCount == ordinary &&
-          catalog.MenuSurfaces.size() == static_cast<std::size_t>(surfaces) &&
+          catalog.OrdinaryInteriorInstanceCount == totals.Ordinary &&
+          catalog.MenuSurfaces.size() == static_cast<std::size_t>(totals.Surfaces) &&
           catalog.InteriorInstances.size() == static_cast<std::size_t>(catalog.InteriorInstanceCount) &&
           catalog.InteriorEntranceCount == entry_count && catalog.SpecialGateSurfaceCount == gate_count &&
           catalog.SourceNoOpSurfaceCount == no_op_count && catalog.PalaceInstanceCount == palace_count &&
@@ -170,7 +188,9 @@ void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
               catalog.InteriorInstanceCount &&
           catalog.MenuSurfaceCount == entry_count + gate_count + no_op_count,
       "Settlement interior-instance catalog identity or denominator is invalid.");
+}
 
+void RequireStableIdentities(const Catalog& catalog) {
   const auto instance_count = static_cast<std::size_t>(catalog.InteriorInstanceCount);
   RequireData(DistinctCount(catalog.MenuSurfaces,
                             [](const auto& s) -> const std::string& { return s.SurfaceBindingId; }) ==
@@ -189,66 +209,91 @@ void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
                                   return i.ReturnBinding.TransitionId;
                                 }) == instance_count,
               "Settlement interior-instance catalog contains duplicate stable identities.");
+}
 
-  for (const auto& surface : catalog.MenuSurfaces) {
-    const bool ok =
-        surface.LevelIndex == 0 && surface.SourceTextureCode >= 1 && surface.SourceTextureCode <= 63 &&
-        surface.SourceContactMapWordOffset == ResolveSourceContactMapWordOffset(surface.X, surface.Y) &&
-        surface.SourceTextureCode == surface.SourceTextureIndex + 1 &&
-        (surface.SurfaceKind == "Wall" || surface.SurfaceKind == "Edge" ||
-         surface.SurfaceKind == "TransparentWall") &&
-        surface.MenuSlot >= 0 && surface.MenuSlot <= 15 && !IsBlank(surface.SourceAssetId) &&
-        !IsBlank(surface.Authority);
-    RequireData(ok, "Settlement menu surface violates the source contact-selection contract.");
-  }
+void RequireSurfaceContact(const VuldoSettlementMenuSurfaceBindingV01& surface) {
+  const bool ok =
+      surface.LevelIndex == 0 && surface.SourceTextureCode >= 1 && surface.SourceTextureCode <= 63 &&
+      surface.SourceContactMapWordOffset == ResolveSourceContactMapWordOffset(surface.X, surface.Y) &&
+      surface.SourceTextureCode == surface.SourceTextureIndex + 1 &&
+      (surface.SurfaceKind == "Wall" || surface.SurfaceKind == "Edge" ||
+       surface.SurfaceKind == "TransparentWall") &&
+      surface.MenuSlot >= 0 && surface.MenuSlot <= 15 && !IsBlank(surface.SourceAssetId) &&
+      !IsBlank(surface.Authority);
+  RequireData(ok, "Settlement menu surface violates the source contact-selection contract.");
+}
 
+void RequireTemplateCount(const Catalog& catalog, std::int32_t templates) {
   SortedIgnoreCaseSet template_names;
   for (const auto& instance : catalog.InteriorInstances) template_names.insert(instance.SourceMifName);
   RequireData(template_names.size() == static_cast<std::size_t>(templates),
               "Settlement interior source-template denominator changed.");
+}
 
+using InstancesById = std::unordered_map<std::string, const VuldoSettlementInteriorInstanceV01*>;
+
+// A surface does what its slot's dispatch row says; only an entrance leads into an interior, and that
+// interior lists the entrance.
+void RequireSurfaceDispatch(const VuldoSettlementMenuSurfaceBindingV01& surface,
+                            const VuldoSettlementMenuDispatchRuleV01& rule, const InstancesById& instances) {
+  const bool family_ok = rule.InteriorFamily == "PALACE" ? IsPalaceFamily(surface.InteriorFamily)
+                                                         : surface.InteriorFamily == rule.InteriorFamily;
+  RequireData(surface.DispatchRoutine == rule.DispatchRoutine &&
+                  surface.DispatchDisposition == rule.DispatchDisposition && family_ok,
+              "Settlement menu surface does not match its executable dispatch row.");
+  if (surface.DispatchDisposition != EntryDisposition) {
+    RequireData(!surface.InteriorVariant.has_value() && surface.InteriorMapId.empty() &&
+                    surface.EntranceTransitionId.empty(),
+                "Non-interior settlement contact acquired an interior destination.");
+    return;
+  }
+  const auto target = instances.find(surface.InteriorMapId);
+  const bool resolves =
+      surface.InteriorVariant.has_value() && !surface.InteriorMapId.empty() &&
+      !surface.EntranceTransitionId.empty() && target != instances.end() &&
+      std::ranges::find(target->second->EntranceTransitionIds, surface.EntranceTransitionId) !=
+          target->second->EntranceTransitionIds.end();
+  RequireData(resolves, "Settlement interior entrance does not resolve to one concrete instance.");
+}
+
+void RequireSurfacesDispatched(const Catalog& catalog) {
   std::unordered_map<std::int32_t, const VuldoSettlementMenuDispatchRuleV01*> rules;
   for (const auto& rule : catalog.DispatchRules) rules.emplace(rule.MenuSlot, &rule);
-  std::unordered_map<std::string, const VuldoSettlementInteriorInstanceV01*> instances;
+  InstancesById instances;
   for (const auto& instance : catalog.InteriorInstances) instances.emplace(instance.InteriorMapId, &instance);
   for (const auto& surface : catalog.MenuSurfaces) {
     const auto found = rules.find(surface.MenuSlot);
     Require(found != rules.end(), ErrorKind::KeyNotFound, "SETTLEMENT_MENU_SLOT_WITHOUT_RULE:{}",
             surface.MenuSlot);
-    const auto& rule = *found->second;
-    const bool family_ok = rule.InteriorFamily == "PALACE" ? IsPalaceFamily(surface.InteriorFamily)
-                                                           : surface.InteriorFamily == rule.InteriorFamily;
-    RequireData(surface.DispatchRoutine == rule.DispatchRoutine &&
-                    surface.DispatchDisposition == rule.DispatchDisposition && family_ok,
-                "Settlement menu surface does not match its executable dispatch row.");
-    if (surface.DispatchDisposition == EntryDisposition) {
-      const auto target = instances.find(surface.InteriorMapId);
-      const bool resolves =
-          surface.InteriorVariant.has_value() && !surface.InteriorMapId.empty() &&
-          !surface.EntranceTransitionId.empty() && target != instances.end() &&
-          std::ranges::find(target->second->EntranceTransitionIds, surface.EntranceTransitionId) !=
-              target->second->EntranceTransitionIds.end();
-      RequireData(resolves, "Settlement interior entrance does not resolve to one concrete instance.");
-    } else {
-      RequireData(!surface.InteriorVariant.has_value() && surface.InteriorMapId.empty() &&
-                      surface.EntranceTransitionId.empty(),
-                  "Non-interior settlement contact acquired an interior destination.");
-    }
+    RequireSurfaceDispatch(surface, *found->second, instances);
   }
+}
 
-  for (const auto& instance : catalog.InteriorInstances) {
-    const auto& ids = instance.EntranceTransitionIds;
-    const auto& back = instance.ReturnBinding;
-    const bool ok = instance.SourceMifSha256.size() == 64 && !ids.empty() &&
-                    std::set<std::string>(ids.begin(), ids.end()).size() == ids.size() &&
-                    instance.EntryArrivalAnchorId == instance.InteriorMapId + ":arrival:INTERIOR_ENTRY" &&
-                    back.TransitionId == ReturnTransitionId(instance.InteriorMapId,
-                                                            instance.StartingLevelIndex, back.X, back.Y) &&
-                    back.DestinationId == ReturnDestinationId(instance.ParentMapId, instance.InteriorMapId) &&
-                    back.ActivationMode == ReturnActivationMode &&
-                    instance.PersistenceOwner == PersistenceOwner;
-    RequireData(ok, "Settlement interior instance is structurally incomplete.");
-  }
+void RequireInstanceComplete(const VuldoSettlementInteriorInstanceV01& instance) {
+  const auto& ids = instance.EntranceTransitionIds;
+  const auto& back = instance.ReturnBinding;
+  const bool ok = instance.SourceMifSha256.size() == 64 && !ids.empty() &&
+                  std::set<std::string>(ids.begin(), ids.end()).size() == ids.size() &&
+                  instance.EntryArrivalAnchorId == instance.InteriorMapId + ":arrival:INTERIOR_ENTRY" &&
+                  back.TransitionId == ReturnTransitionId(instance.InteriorMapId, instance.StartingLevelIndex,
+                                                          back.X, back.Y) &&
+                  back.DestinationId == ReturnDestinationId(instance.ParentMapId, instance.InteriorMapId) &&
+                  back.ActivationMode == ReturnActivationMode &&
+                  instance.PersistenceOwner == PersistenceOwner;
+  RequireData(ok, "Settlement interior instance is structurally incomplete.");
+}
+
+}  // namespace
+
+void ValidateCatalog(const VuldoSettlementInteriorInstanceCatalogV01& catalog,
+                     const ReleaseProfileWorld& totals) {
+  const InteriorTotals expected = TotalsOf(totals);
+  RequireCatalogDenominators(catalog, expected);
+  RequireStableIdentities(catalog);
+  for (const auto& surface : catalog.MenuSurfaces) RequireSurfaceContact(surface);
+  RequireTemplateCount(catalog, expected.Templates);
+  RequireSurfacesDispatched(catalog);
+  for (const auto& instance : catalog.InteriorInstances) RequireInstanceComplete(instance);
 }
 
 }  // namespace vuldo::VuldoSettlementInteriorInstanceCompilerV01

@@ -124,99 +124,135 @@ struct PalaceCell {
   std::uint16_t Word;
 };
 
-VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
-                                                    const VuldoSettlementLocationPlanV01& plan,
-                                                    const ReleaseProfile& profile) {
+// The settlement's three layers as one map, the base's size.
+struct SettlementLayers {
+  std::array<std::vector<std::uint16_t>, 3> Words;
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+SettlementLayers ReadBaseLayers(const SourceFiles& files, const VuldoSettlementLocationPlanV01& plan) {
   const auto base = ReadSourceMif(files, plan.BaseMifName, plan.BaseMifSha256, false);
   const auto& base_flor = base.Grids.at("FLOR");
-  const auto width = base_flor.Width;
-  const auto height = base_flor.Height;
+  SettlementLayers layers{{}, base_flor.Width, base_flor.Height};
+  const auto width = layers.Width;
+  const auto height = layers.Height;
   bool agree = base.Metadata.Header.MapWidth == width && base.Metadata.Header.MapHeight == height;
   for (const auto& [tag, grid] : base.Grids) agree = agree && grid.Width == width && grid.Height == height;
   RequireData(agree, "Settlement base layer extents disagree with MHDR: {}.", plan.BaseMifName);
   RequireData(width >= plan.ExteriorOriginX + plan.MacroDimension * DetailExtent &&
                   height >= plan.ExteriorOriginY + plan.MacroDimension * DetailExtent,
               "Settlement macro grid exceeds the base logical extent: {}.", plan.MapId);
-
-  std::array<std::vector<std::uint16_t>, 3> layers;
   for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t)
-    layers[t] = base.Grids.at(std::string(MifParser::LayerTags[t])).Words;
+    layers.Words[t] = base.Grids.at(std::string(MifParser::LayerTags[t])).Words;
+  return layers;
+}
 
-  SortedIgnoreCaseMap<SourceMif> templates;
-  VuldoSettlementCompositeManifestV01 manifest;
+// Each building template is read once, however many cells use it.
+const SourceMif& TemplateOf(SortedIgnoreCaseMap<SourceMif>& templates, const SourceFiles& files,
+                            const VuldoSettlementMacroCellBindingV01& cell) {
+  auto found = templates.find(cell.SourceTemplateMifName);
+  if (found == templates.end()) {
+    found = templates
+                .emplace(cell.SourceTemplateMifName,
+                         ReadSourceMif(files, cell.SourceTemplateMifName, cell.SourceTemplateSha256, true))
+                .first;
+  }
+  RequireData(EqualsIgnoreCase(Sha256Hex(found->second.Blob.View()), cell.SourceTemplateSha256),
+              "Settlement cell source identity changed: {}.", cell.StableInstanceId);
+  return found->second;
+}
+
+// Copies the block's detail into the layers at the destination and returns how many floor chasms
+// became plain floor.
+std::int32_t CopyDetailBlock(SettlementLayers& layers, const SourceMif& block, std::int32_t dest_x,
+                             std::int32_t dest_y) {
+  std::int32_t remaps = 0;
+  for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t) {
+    const auto& grid = block.Grids.at(std::string(MifParser::LayerTags[t]));
+    for (std::int32_t i = 0; i < DetailExtent; ++i) {
+      for (std::int32_t j = 0; j < DetailExtent; ++j) {
+        auto word = grid.Words[static_cast<std::size_t>(i) * grid.Width + j];
+        if (t == 0 && (word | 0x200) == 0x0E00) {
+          word = 0x0D00;
+          ++remaps;
+        }
+        layers.Words[t][static_cast<std::size_t>(dest_y + i) * layers.Width + dest_x + j] = word;
+      }
+    }
+  }
+  return remaps;
+}
+
+VuldoSettlementCompositeOverlayV01 OverlayOf(const VuldoSettlementMacroCellBindingV01& cell,
+                                             const SourceMif& block, std::int32_t dest_x, std::int32_t dest_y,
+                                             std::int32_t remaps) {
+  const auto& flor = block.Grids.at("FLOR");
+  VuldoSettlementCompositeOverlayV01 overlay;
+  overlay.StableInstanceId = cell.StableInstanceId;
+  overlay.CellIndex = cell.CellIndex;
+  overlay.MacroX = cell.MacroX;
+  overlay.MacroY = cell.MacroY;
+  overlay.DestinationX = dest_x;
+  overlay.DestinationY = dest_y;
+  overlay.Width = DetailExtent;
+  overlay.Height = DetailExtent;
+  overlay.SourceLogicalWidth = flor.Width;
+  overlay.SourceLogicalHeight = flor.Height;
+  overlay.IgnoredTrailingSourceRows = flor.Height - DetailExtent;
+  overlay.SourceTemplateMifName = cell.SourceTemplateMifName;
+  overlay.SourceTemplateRecordId = cell.SourceTemplateRecordId;
+  overlay.SourceTemplateSha256 = cell.SourceTemplateSha256;
+  overlay.FloorChasmRemapCount = remaps;
+  overlay.CopyDisposition = FixedDetailCopyDisposition;
+  return overlay;
+}
+
+// Lays each building cell's template over the base, in cell order; reserved cells keep the base.
+// Returns the floor chasms remapped in all.
+std::int32_t OverlayBuildings(SettlementLayers& layers, SortedIgnoreCaseMap<SourceMif>& templates,
+                              VuldoSettlementCompositeManifestV01& manifest, const SourceFiles& files,
+                              const VuldoSettlementLocationPlanV01& plan) {
   auto cells = plan.MacroCells;
   std::ranges::stable_sort(cells, [](const auto& a, const auto& b) { return a.CellIndex < b.CellIndex; });
   std::int32_t total_remaps = 0;
   for (const auto& cell : cells) {
     if (cell.CategoryId == 1) continue;
-    auto found = templates.find(cell.SourceTemplateMifName);
-    if (found == templates.end()) {
-      found = templates
-                  .emplace(cell.SourceTemplateMifName,
-                           ReadSourceMif(files, cell.SourceTemplateMifName, cell.SourceTemplateSha256, true))
-                  .first;
-    }
-    const auto& block = found->second;
-    RequireData(EqualsIgnoreCase(Sha256Hex(block.Blob.View()), cell.SourceTemplateSha256),
-                "Settlement cell source identity changed: {}.", cell.StableInstanceId);
+    const SourceMif& block = TemplateOf(templates, files, cell);
     const auto dest_x = plan.ExteriorOriginX + cell.MacroX * DetailExtent;
     const auto dest_y = plan.ExteriorOriginY + cell.MacroY * DetailExtent;
-    std::int32_t remaps = 0;
-    for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t) {
-      const auto& grid = block.Grids.at(std::string(MifParser::LayerTags[t]));
-      for (std::int32_t i = 0; i < DetailExtent; ++i) {
-        for (std::int32_t j = 0; j < DetailExtent; ++j) {
-          auto word = grid.Words[static_cast<std::size_t>(i) * grid.Width + j];
-          if (t == 0 && (word | 0x200) == 0x0E00) {
-            word = 0x0D00;
-            ++remaps;
-          }
-          layers[t][static_cast<std::size_t>(dest_y + i) * width + dest_x + j] = word;
-        }
-      }
-    }
-    const auto& flor = block.Grids.at("FLOR");
-    auto& overlay = manifest.Overlays.emplace_back();
-    overlay.StableInstanceId = cell.StableInstanceId;
-    overlay.CellIndex = cell.CellIndex;
-    overlay.MacroX = cell.MacroX;
-    overlay.MacroY = cell.MacroY;
-    overlay.DestinationX = dest_x;
-    overlay.DestinationY = dest_y;
-    overlay.Width = DetailExtent;
-    overlay.Height = DetailExtent;
-    overlay.SourceLogicalWidth = flor.Width;
-    overlay.SourceLogicalHeight = flor.Height;
-    overlay.IgnoredTrailingSourceRows = flor.Height - DetailExtent;
-    overlay.SourceTemplateMifName = cell.SourceTemplateMifName;
-    overlay.SourceTemplateRecordId = cell.SourceTemplateRecordId;
-    overlay.SourceTemplateSha256 = cell.SourceTemplateSha256;
-    overlay.FloorChasmRemapCount = remaps;
-    overlay.CopyDisposition = FixedDetailCopyDisposition;
+    const std::int32_t remaps = CopyDetailBlock(layers, block, dest_x, dest_y);
+    manifest.Overlays.push_back(OverlayOf(cell, block, dest_x, dest_y, remaps));
     total_remaps += remaps;
   }
+  return total_remaps;
+}
 
-  PreparePalaceAndGateMap1(layers[1], width, height);
-
-  VuldoSettlementCompositeResultV01 result;
-  auto& prepared = result.PreparedImport;
+void PrepareImport(VuldoPreparedMapImportV01& prepared, SettlementLayers& layers,
+                   const SortedIgnoreCaseMap<SourceMif>& templates,
+                   VuldoSettlementCompositeManifestV01& manifest) {
   prepared.CompilerId = CompilerId;
   prepared.Authority = CompositeAuthority;
   for (std::size_t t = 0; t < MifParser::LayerTags.size(); ++t) {
     auto& grid = prepared.LayerGrids.emplace_back();
     grid.LevelIndex = 0;
     grid.LayerTag = MifParser::LayerTags[t];
-    grid.Width = width;
-    grid.Height = height;
-    grid.WordCount = static_cast<std::int32_t>(layers[t].size());
-    grid.DecodedSha256 = HashWords(layers[t]);
-    grid.Words = std::move(layers[t]);
-    manifest.Layers.push_back({grid.LayerTag, width, height, grid.WordCount, grid.DecodedSha256});
+    grid.Width = layers.Width;
+    grid.Height = layers.Height;
+    grid.WordCount = static_cast<std::int32_t>(layers.Words[t].size());
+    grid.DecodedSha256 = HashWords(layers.Words[t]);
+    grid.Words = std::move(layers.Words[t]);
+    manifest.Layers.push_back(
+        {grid.LayerTag, layers.Width, layers.Height, grid.WordCount, grid.DecodedSha256});
   }
   for (const auto& [name, block] : templates)
     prepared.SupplementalSources.push_back({ToUpper(name), "SETTLEMENT_BUILDING_DETAIL_GEOMETRY_TEMPLATE",
                                             Sha256HexLower(block.Blob.View()), block.Blob});
+}
 
+void StampManifest(VuldoSettlementCompositeManifestV01& manifest, const VuldoSettlementLocationPlanV01& plan,
+                   const ReleaseProfile& profile, const SettlementLayers& layers, std::size_t template_count,
+                   std::int32_t total_remaps) {
   const auto executable = profile.Executable.UnpackedSha256.value_or("");
   const auto plan_text = VuldoWorldMapSourceCatalogBuilderV01::Serialize(plan);
   manifest.Schema = ManifestSchema;
@@ -226,9 +262,9 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
   manifest.LocationId = plan.LocationId;
   manifest.BaseMifName = plan.BaseMifName;
   manifest.BaseMifSha256 = plan.BaseMifSha256;
-  manifest.Width = width;
-  manifest.Height = height;
-  manifest.StrideWords = width;
+  manifest.Width = layers.Width;
+  manifest.Height = layers.Height;
+  manifest.StrideWords = layers.Width;
   manifest.OriginX = plan.ExteriorOriginX;
   manifest.OriginY = plan.ExteriorOriginY;
   manifest.OriginByteOffset = plan.ExteriorOriginByteOffset;
@@ -236,7 +272,7 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
   manifest.ReservedCellCount = static_cast<std::int32_t>(
       std::ranges::count_if(plan.MacroCells, [](const auto& c) { return c.CategoryId == 1; }));
   manifest.DetailOverlayCount = static_cast<std::int32_t>(manifest.Overlays.size());
-  manifest.UniqueDetailSourceCount = static_cast<std::int32_t>(templates.size());
+  manifest.UniqueDetailSourceCount = static_cast<std::int32_t>(template_count);
   manifest.FloorChasmRemapCount = total_remaps;
   manifest.BaseMap1PostprocessDisposition = BaseMap1PostprocessDisposition;
   manifest.FloorRuntimeOffsetDisposition = FloorRuntimeOffsetDisposition;
@@ -246,7 +282,22 @@ VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
       {"KVD.UNPACKED.EXE", executable, std::string(PalaceGatePreparationAuthority)},
       {"SETTLEMENT_LOCATION_PLAN", Sha256HexLower(plan_text), "ORIGIN_CATEGORY_AND_TEMPLATE_BINDING"},
   };
-  ValidateManifest(plan, manifest, prepared.LayerGrids, prepared.SupplementalSources);
+}
+
+VuldoSettlementCompositeResultV01 ComposeFromReader(const SourceFiles& files,
+                                                    const VuldoSettlementLocationPlanV01& plan,
+                                                    const ReleaseProfile& profile) {
+  SettlementLayers layers = ReadBaseLayers(files, plan);
+  SortedIgnoreCaseMap<SourceMif> templates;
+  VuldoSettlementCompositeManifestV01 manifest;
+  const std::int32_t total_remaps = OverlayBuildings(layers, templates, manifest, files, plan);
+  PreparePalaceAndGateMap1(layers.Words[1], layers.Width, layers.Height);
+
+  VuldoSettlementCompositeResultV01 result;
+  PrepareImport(result.PreparedImport, layers, templates, manifest);
+  StampManifest(manifest, plan, profile, layers, templates.size(), total_remaps);
+  ValidateManifest(plan, manifest, result.PreparedImport.LayerGrids,
+                   result.PreparedImport.SupplementalSources);
   result.Manifest = std::move(manifest);
   return result;
 }

@@ -114,8 +114,10 @@ std::vector<std::uint8_t> StreamingSettlementFingerprintPayload(
   return {text.begin(), text.end()};
 }
 
-GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPackage& package,
-                                                   std::string_view location_id, bool materialize) {
+namespace {
+
+const VuldoNormalizedLevel& RequireSettlementPackage(const VuldoNormalizedMapPackage& package,
+                                                     std::string_view location_id) {
   const std::string expected = ExpectedMapId(location_id);
   const std::string_view family = package.Identity.MapFamily;
   RequireData(
@@ -127,7 +129,12 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
   RequireData(package.Levels.size() == 1 && level.Width >= 1 && level.Width <= BufferCells &&
                   level.Height >= 1 && level.Height <= BufferCells,
               "Wilderness settlement source extent is outside the original 128x128 city buffer.");
+  return level;
+}
 
+// The level's cells in row order, one for each coordinate of the level.
+std::vector<const VuldoNormalizedCell*> CellsInRows(const VuldoNormalizedMapPackage& package,
+                                                    const VuldoNormalizedLevel& level) {
   std::vector<const VuldoNormalizedCell*> cells;
   for (const auto& cell : package.CellRegistry())
     if (cell.LevelId == level.LevelId) cells.push_back(&cell);
@@ -140,8 +147,13 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
     exact = exact && cell->X >= 0 && cell->X < level.Width && cell->Y >= 0 && cell->Y < level.Height &&
             seen.emplace(cell->X, cell->Y).second;
   RequireData(exact, "Wilderness settlement package does not own one exact cell per source coordinate.");
+  return cells;
+}
 
-  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> upper_walls;
+using UpperWalls = std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t>;
+
+UpperWalls UpperWallWords(const VuldoNormalizedMapPackage& package, const VuldoNormalizedLevel& level) {
+  UpperWalls upper_walls;
   for (const auto& wall : package.WallDescriptors) {
     if (wall.LevelId != level.LevelId || wall.Role != "UPPER_WALL") continue;
     RequireData(
@@ -149,32 +161,48 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
             .second,
         "Wilderness settlement package has duplicate MAP2 source coordinates.");
   }
+  return upper_walls;
+}
 
-  std::array<std::vector<std::int32_t>, 3> buffer;
-  for (auto& plane : buffer) plane.assign(BufferCells * BufferCells, 0);
-  std::int32_t floors = 0, walls = 0, gate_halves = 0, cleared = 0;
+// The settlement laid into the 128x128 city buffer: every floor, and of the map only its city walls.
+struct CityBuffer {
+  std::array<std::vector<std::int32_t>, 3> Planes;
+  std::int32_t Floors = 0;
+  std::int32_t Walls = 0;
+  std::int32_t GateHalves = 0;
+  std::int32_t Cleared = 0;
+};
+
+CityBuffer FillCityBuffer(const std::vector<const VuldoNormalizedCell*>& cells,
+                          const UpperWalls& upper_walls) {
+  CityBuffer buffer;
+  for (auto& plane : buffer.Planes) plane.assign(BufferCells * BufferCells, 0);
   for (const auto* cell : cells) {
     const std::int32_t floor = ParseSourceWord(cell->FloorWord, "FLOR");
     const std::int32_t map = ParseSourceWord(cell->MapWord, "MAP1");
     const auto upper = upper_walls.find(std::pair(cell->X, cell->Y));
     const std::int32_t ceiling = upper == upper_walls.end() ? 0 : upper->second;
     const auto i = static_cast<std::size_t>(cell->X + BufferCells * cell->Y);
-    buffer[0][i] = floor;
-    if (floor != 0) ++floors;
+    buffer.Planes[0][i] = floor;
+    if (floor != 0) ++buffer.Floors;
     const std::int32_t low = map & 0xFF;
     const bool ordinary_wall =
         map != 0 && low == (map >> 8) && (map & 0x8000) == 0 && (low == 0x2D || low == 0x2E || low == 0x2F);
     if (!ordinary_wall) {
-      ++cleared;
+      ++buffer.Cleared;
       continue;
     }
-    buffer[1][i] = WildernessWallWord(low);
-    buffer[2][i] = (ceiling & 0x8080) | 0x3030;
-    ++walls;
-    if (low == 0x2E) ++gate_halves;
+    buffer.Planes[1][i] = WildernessWallWord(low);
+    buffer.Planes[2][i] = (ceiling & 0x8080) | 0x3030;
+    ++buffer.Walls;
+    if (low == 0x2E) ++buffer.GateHalves;
   }
+  return buffer;
+}
 
-  GeneratedSettlementBlocks blocks;
+// Cuts the buffer into its four 64x64 quarters and returns their records in table order.
+std::vector<VuldoWildernessGeneratedSettlementQuarterV01> CutQuarters(GeneratedSettlementBlocks& blocks,
+                                                                      const CityBuffer& buffer) {
   std::vector<VuldoWildernessGeneratedSettlementQuarterV01> records;
   for (const auto& corner : QuarterTable) {
     GeneratedCityQuarter quarter{corner.TemplateId, corner.X, corner.Y, {}, {}};
@@ -183,7 +211,7 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
     for (std::size_t p = 0; p < 3; ++p) {
       auto& plane = quarter.Planes[p];
       for (std::int32_t r = 0; r < QuarterCells; ++r) {
-        const auto first = buffer[p].begin() + (corner.X + BufferCells * (corner.Y + r));
+        const auto first = buffer.Planes[p].begin() + (corner.X + BufferCells * (corner.Y + r));
         plane.insert(plane.end(), first, first + QuarterCells);
       }
       record.PlaneSha256.push_back(HashWords(plane));
@@ -194,18 +222,12 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
     records.push_back(record);
     blocks.Quarters.emplace(corner.TemplateId, std::move(quarter));
   }
+  return records;
+}
 
-  const std::int32_t cell_count = static_cast<std::int32_t>(cells.size());
-  if (materialize) {
-    const std::string json = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
-    blocks.PackageBytes.assign(json.begin(), json.end());
-  } else {
-    blocks.PackageBytes = StreamingSettlementFingerprintPayload(package, level, cell_count, floors, 0, walls,
-                                                                gate_halves, cleared, records);
-  }
-
-  blocks.SettlementMapId = package.Identity.MapId;
-  blocks.SupplementalFilename = "SETTLEMENT-CITY-SKELETON-" + std::string(location_id) + ".JSON";
+void StampManifest(GeneratedSettlementBlocks& blocks, const VuldoNormalizedMapPackage& package,
+                   const VuldoNormalizedLevel& level, std::int32_t cell_count, const CityBuffer& buffer,
+                   std::vector<VuldoWildernessGeneratedSettlementQuarterV01> records, bool materialize) {
   auto& manifest = blocks.Manifest;
   manifest.Schema = GeneratedSettlementSchema;
   manifest.Result = "PASS";
@@ -216,14 +238,38 @@ GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPacka
   manifest.SettlementWidth = level.Width;
   manifest.SettlementHeight = level.Height;
   manifest.SourceCellCount = cell_count;
-  manifest.RetainedFloorCellCount = floors;
+  manifest.RetainedFloorCellCount = buffer.Floors;
   manifest.RetainedATypeWallCount = 0;
-  manifest.RetainedOrdinaryWallCount = walls;
-  manifest.RetainedGateHalfCount = gate_halves;
-  manifest.ClearedMapCellCount = cleared;
+  manifest.RetainedOrdinaryWallCount = buffer.Walls;
+  manifest.RetainedGateHalfCount = buffer.GateHalves;
+  manifest.ClearedMapCellCount = buffer.Cleared;
   manifest.Quarters = std::move(records);
   manifest.SourceAuthority = GeneratedSettlementSourceAuthority;
   if (!materialize) manifest.SettlementPayloadDisposition = std::string(SettlementFingerprintDisposition);
+}
+
+}  // namespace
+
+GeneratedSettlementBlocks GenerateSettlementBlocks(const VuldoNormalizedMapPackage& package,
+                                                   std::string_view location_id, bool materialize) {
+  const VuldoNormalizedLevel& level = RequireSettlementPackage(package, location_id);
+  const std::vector<const VuldoNormalizedCell*> cells = CellsInRows(package, level);
+  const CityBuffer buffer = FillCityBuffer(cells, UpperWallWords(package, level));
+
+  GeneratedSettlementBlocks blocks;
+  auto records = CutQuarters(blocks, buffer);
+  const std::int32_t cell_count = static_cast<std::int32_t>(cells.size());
+  if (materialize) {
+    const std::string json = VuldoNormalizedMapImporterV02::SerializeCanonical(package);
+    blocks.PackageBytes.assign(json.begin(), json.end());
+  } else {
+    blocks.PackageBytes =
+        StreamingSettlementFingerprintPayload(package, level, cell_count, buffer.Floors, 0, buffer.Walls,
+                                              buffer.GateHalves, buffer.Cleared, records);
+  }
+  blocks.SettlementMapId = package.Identity.MapId;
+  blocks.SupplementalFilename = "SETTLEMENT-CITY-SKELETON-" + std::string(location_id) + ".JSON";
+  StampManifest(blocks, package, level, cell_count, buffer, std::move(records), materialize);
   return blocks;
 }
 

@@ -671,6 +671,30 @@ TEST(SampleWeapons, TheArmEndsOnTheViewsLastRowAndTheHandIsAllSkin) {
 namespace vuldo {
 namespace {
 
+// The sky stretches each star picture over a quad of two to three and a half degrees, some forty pixels of
+// a 1280 × 800 view; a star must stay a point in the middle of that field, not fill it.
+TEST(SampleSky, EachStarIsAPointInTheMiddleOfAWideClearField) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (int star = 1; star <= 8; ++star) {
+    const std::string name = fmt::format("STAR{}.IMG", star);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const std::vector<IndexedPictureToWrite> frames = entry.Painter(input).Frames;
+    ASSERT_EQ(frames.size(), 1u) << name;
+    const IndexedPictureToWrite& picture = frames[0];
+    EXPECT_GE(picture.Width, 15) << name;
+    EXPECT_EQ(picture.Width, picture.Height) << name;
+    const std::int32_t middle = picture.Width / 2;
+    EXPECT_NE(picture.Indices[middle * picture.Width + middle], 0) << name;
+    for (std::int32_t y = 0; y < picture.Height; ++y)
+      for (std::int32_t x = 0; x < picture.Width; ++x)
+        if (std::abs(x - middle) + std::abs(y - middle) > 1) {
+          EXPECT_EQ(picture.Indices[y * picture.Width + x], 0) << name << " at " << x << "," << y;
+        }
+  }
+}
+
 TEST(SampleSky, TheMoonsWaxFromNothingToFullAndWaneAgain) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);

@@ -78,6 +78,8 @@ std::int32_t SampleProvinceLabelWidth(std::string_view name);
 SamplePainting PaintHud(SamplePaintInput& input);
 // The sun, the stars and the moons.
 SamplePainting PaintSky(SamplePaintInput& input);
+// The side of a star picture, odd so that its point has a middle.
+inline constexpr std::int32_t StarPictureSize = 15;
 // The distant land cards of the three climates, and the volcano.
 SamplePainting PaintDistantLand(SamplePaintInput& input);
 // The ground and hedges of settlements and wilderness, by climate and weather.

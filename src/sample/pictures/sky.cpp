@@ -18,18 +18,21 @@ IndexedPictureToWrite Sun(std::int32_t size) {
   return canvas.Picture();
 }
 
-// A 3 × 3 star: a bright middle and dimmer arms. The stars differ in brightness and in tint, from cool
-// blue-white to warm yellow, and every other one has only its middle and a faint cross.
+// A star: one bright point in the middle of a wide clear field. The sky stretches each star picture over a
+// quad two or three degrees across, so the field keeps the point to two or three pixels on screen. The
+// stars differ in brightness and in tint, from cool blue-white to warm yellow, and every other one has a
+// faint glint on each side of its point.
 IndexedPictureToWrite Star(std::int32_t number) {
-  PictureCanvas canvas(3, 3);
+  PictureCanvas canvas(StarPictureSize, StarPictureSize);
   const SampleRamp ramp = number % 3 == 0   ? SampleRamp::Flame
                           : number % 3 == 1 ? SampleRamp::Pale
                                             : SampleRamp::Sky;
-  const std::int32_t middle = 15 - number % 4;
-  const std::int32_t arm = number % 2 == 0 ? middle - 6 : middle - 3;
-  canvas.Set(1, 1, RampIndex(ramp, middle));
-  for (const auto& [x, y] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}, std::pair{1, 2}})
-    canvas.Set(x, y, RampIndex(ramp, std::max(1, arm)));
+  const std::int32_t middle = StarPictureSize / 2;
+  const std::int32_t bright = 15 - number % 4;
+  canvas.Set(middle, middle, RampIndex(ramp, bright));
+  if (number % 2 == 1)
+    for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, 1}})
+      canvas.Set(middle + dx, middle + dy, RampIndex(ramp, std::max(1, bright - 8)));
   return canvas.Picture();
 }
 

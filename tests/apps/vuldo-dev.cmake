@@ -528,7 +528,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
 wait 10
-place 1728 576 256
+place 1216 1216 256
 wait 10
 key E
 wait 30
@@ -1063,7 +1063,7 @@ key E
 until map_id VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
 until screen Gameplay 1200
 wait 10
-walk 13 4
+walk 9 9
 face 256
 key E
 until panel SERVICE 60

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
+#include "base/random/rpg_rng.h"
 #include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
@@ -415,8 +416,9 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
 }
 
 std::uint32_t VuldoGameStartShellV01::NewCharacterSeed() const {
-  return services_.Seed ? *services_.Seed
-                        : static_cast<std::uint32_t>(services_.Clock->UtcNow() & 0xFFFFFFFF);
+  // Without a fixed seed a character is rolled as the classic game rolls one: from the timer tick of the
+  // local time of day.
+  return services_.Seed ? *services_.Seed : VuldoRpgRngV01::CreateProductionStream(*services_.Clock).State;
 }
 
 void VuldoGameStartShellV01::OnUpdate() {

@@ -84,8 +84,8 @@ struct ShellServices {
   std::function<void()> Quit;
   // The wall clock that saves are stamped with; the system's when null.
   std::shared_ptr<const WallClock> Clock;
-  // The seed of new characters, the wall clock's ticks when none is fixed, and of new effect ids, the
-  // system's entropy when none is fixed.
+  // The seed of new characters, the timer tick of the local time of day when none is fixed, and of new
+  // effect ids, the system's entropy when none is fixed.
   std::optional<std::uint32_t> Seed;
 };
 

@@ -1,5 +1,5 @@
-// The native save: the whole running game as one JSON document, written as version 6 and read as versions 3
-// to 6.
+// The native save: the whole running game as one JSON document, written as version 7 and read as versions 3
+// to 7.
 //
 // Camel-case keys, indented, enumerations as names, the rule state and the map state each nested as its own
 // JSON text, strict escaping. `Save` checks less than `Load` does, so a state is proven by loading its text.

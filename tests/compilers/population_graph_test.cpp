@@ -187,6 +187,10 @@ TEST(PopulationGraphEntry, RefusesAChangedCopyAndCachesNothingForIt) {
   const auto reopened = short_palette.Activate();
   EXPECT_VULDO_ERROR(Population::RequireCanonicalAsset(*reopened, kItems), ErrorKind::InvalidData,
                      "POPULATION_PALETTE_IDENTITY_MISMATCH");
+  // The palette is judged before the map product is asked for.
+  EXPECT_VULDO_ERROR(
+      Population::RequireCanonicalAsset(*short_palette.Activate("VULDO-MAP-CITY-0001"), kItems),
+      ErrorKind::InvalidData, "POPULATION_PALETTE_IDENTITY_MISMATCH");
 
   PopulationCopy other_qda;
   auto qda_context = other_qda.Activate();

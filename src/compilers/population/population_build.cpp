@@ -102,6 +102,8 @@ std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSourc
       "VULDO_NORMALIZED_ENCOUNTER_REGION_SCHEMA_V01", map_id, {{"encounter_regions", &no_regions}});
   json::Value actor_instances = BuildActorInstanceRegistry(actors);
 
+  // Both packages name their map by the digest of the product they were built from: a measurement of the
+  // copy, so it is taken here rather than pinned.
   const std::string map_sha256 = Sha256HexLower(package_json);
   ReconcileContainers(containers);
   population.Set("normalized_map_sha256", map_sha256);
@@ -203,26 +205,41 @@ VuldoPopulationMapProductV01 RequireStartingDungeonProduct(Cache& cache, std::st
   return product;
 }
 
-void VerifySourceBoundary(VuldoContentContext& context) {
-  const auto session = context.SourceRuntime().ValidatedSourceSession();
+void CheckPalette(std::span<const std::uint8_t> palette, std::string_view digest,
+                  const ReleaseProfile& profile) {
+  RequireData(static_cast<std::int64_t>(palette.size()) == PaletteLength &&
+                  MatchesDigest(profile.Compilers.PalColSha256, digest),
+              "POPULATION_PALETTE_IDENTITY_MISMATCH");
+}
+
+void AddFile(VuldoCompilerInputs& inputs, VuldoSharedBytes bytes, std::string_view name) {
+  inputs.FileSha256[std::string(name)] = Sha256HexLower(*bytes);
+  inputs.Files[std::string(name)] = std::move(bytes);
+}
+
+void AddFile(VuldoCompilerInputs& inputs, const VuldoFileProvider& provider, std::string_view name) {
+  AddFile(inputs, provider.ReadAllBytes(name).Bytes, name);
+}
+
+// The session still valid, and its archive and palette the release's: checked before a build reads anything
+// else, and again after it. Returns the palette as read.
+VuldoSharedBytes VerifySourceBoundary(VuldoContentContext& context) {
+  VuldoSourceRuntime& runtime = context.SourceRuntime();
+  const auto session = runtime.ValidatedSourceSession();
   session->VerifyStillValid();
   const std::optional<std::string>& pinned = context.Profile().Files.GlobalQdaSha256;
   RequireData(pinned.has_value() && EqualsIgnoreCase(*pinned, session->GlobalQdaSha256()),
               "POPULATION_GLOBAL_QDA_IDENTITY_MISMATCH");
-}
-
-void AddFile(VuldoCompilerInputs& inputs, const VuldoFileProvider& provider, std::string_view name) {
-  const VuldoSharedBytes bytes = provider.ReadAllBytes(name).Bytes;
-  inputs.FileSha256[std::string(name)] = Sha256HexLower(*bytes);
-  inputs.Files[std::string(name)] = bytes;
+  VuldoSharedBytes palette = runtime.ValidatedSourceProvider().ReadAllBytes(PaletteFile).Bytes;
+  CheckPalette(*palette, Sha256HexLower(*palette), context.Profile());
+  return palette;
 }
 
 VuldoCompilerOutput BuildAllPayloads(VuldoContentContext& context, Cache& cache, std::string_view identity) {
-  VerifySourceBoundary(context);
+  VuldoCompilerInputs inputs;
+  AddFile(inputs, VerifySourceBoundary(context), PaletteFile);
   VuldoSourceRuntime& runtime = context.SourceRuntime();
   const VuldoFileProvider& provider = runtime.ValidatedSourceProvider();
-  VuldoCompilerInputs inputs;
-  AddFile(inputs, provider, PaletteFile);
   inputs.Module = context.Slot<VuldoKvdModuleCache>().RequireNormalizedKvdModule(
       *runtime.ValidatedSourceSession(), context.Profile());
   inputs.PackageJson = RequireStartingDungeonProduct(cache, identity).CanonicalPackageJson;
@@ -282,10 +299,7 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
 
 void CheckSources(const VuldoCompilerInputs& inputs, const ReleaseProfile& profile) {
   const ReleaseProfileCompilers& pins = profile.Compilers;
-  const VuldoBytes& palette = inputs.File(PaletteFile);
-  RequireData(static_cast<std::int64_t>(palette.size()) == PaletteLength &&
-                  MatchesDigest(pins.PalColSha256, Digest(inputs, PaletteFile)),
-              "POPULATION_PALETTE_IDENTITY_MISMATCH");
+  CheckPalette(inputs.File(PaletteFile), Digest(inputs, PaletteFile), profile);
   RequireData(inputs.Module != nullptr &&
                   static_cast<std::int64_t>(inputs.Module->size()) == VuldoKvdModule::UnpackedKvdLength &&
                   MatchesDigest(profile.Executable.UnpackedSha256, Sha256HexLower(*inputs.Module)),

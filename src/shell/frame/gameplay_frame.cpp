@@ -84,6 +84,31 @@ std::optional<VuldoClassicPointV01> HudPoint(const VuldoGameplayPresentationGeom
   return VuldoClassicPointV01{static_cast<std::int32_t>(logical.X), static_cast<std::int32_t>(logical.Y)};
 }
 
+// A panel's field being typed takes the keys and the pad; the router stays captured through the frame in
+// which the field closes, so that its Return or Escape acts on nothing else.
+void TakeTypedKeys(VuldoTextEntryV01* text, InputRouter* input, const engine::InputState* polled) {
+  if (text == nullptr || !text->Active() || input == nullptr || polled == nullptr) return;
+  std::vector<engine::InterfaceEvent> events = polled->Events();
+  text->HandleEvents(events);
+  text->HandleController(*polled);
+  input->SetCapturing(true);
+}
+
+// A panel's wait for the confirm press to be let go ends once no confirm key or button is held.
+void WatchConfirmRelease(InputRouter* input, const engine::InputState* polled, PanelHost& panels) {
+  if (input == nullptr || polled == nullptr) return;
+  const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
+                            input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
+                            polled->KeyHeld("Keypad Enter") || polled->KeyHeld("Space");
+  if (!confirm_held) panels.ClearWaitForConfirmRelease();
+}
+
+// Whether the development review of a map is open over the world.
+bool AtlasReviewOpen(IWorldSession* world) {
+  const IAtlasReview* review = world != nullptr ? world->AtlasReview() : nullptr;
+  return review != nullptr && review->AtlasReviewInterfaceOpen();
+}
+
 // The modern minimal boxes' background.
 constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
 // A critical strike's line stays only briefly.
@@ -255,44 +280,50 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   screen_height_ = std::max(1, screen_height);
   panels_.BeginFrame(frame, unscaled_time);
   messages_.BeginFrame(frame, real_time);
-  InputRouter* input = services_.Input;
-  const engine::InputState* polled = services_.Polled;
-  // A panel's field being typed takes the keys and the pad; the router stays captured through the frame in
-  // which the field closes, so that its Return or Escape acts on nothing else.
-  if (VuldoTextEntryV01* text = services_.TextEntry;
-      text != nullptr && text->Active() && input != nullptr && polled != nullptr) {
-    std::vector<engine::InterfaceEvent> events = polled->Events();
-    text->HandleEvents(events);
-    text->HandleController(*polled);
-    input->SetCapturing(true);
-  }
-  if (input != nullptr && polled != nullptr) {
-    const bool confirm_held = input->BindingHeld("South") || input->BindingHeld("South.Menu") ||
-                              input->BindingHeld("South.Gameplay") || polled->KeyHeld("Return") ||
-                              polled->KeyHeld("Keypad Enter") || polled->KeyHeld("Space");
-    if (!confirm_held) panels_.ClearWaitForConfirmRelease();
-  }
-  // A running rest takes the whole frame.
-  if (rest_ != nullptr) {
-    if (rest_->UpdateSequence(real_time)) return;
-    rest_->UpdateElapsedMessage(real_time);
-  }
-  // The return from the final palace at the campaign's end, and then a quest cinematic that plays or begins,
-  // take the frame.
-  if (services_.World != nullptr && services_.World->TryBeginMainQuestEndingReturn(*services_.Session))
-    return;
-  if (services_.Quests != nullptr && services_.Quests->Pump(*services_.Session)) return;
+  TakeTypedKeys(services_.TextEntry, services_.Input, services_.Polled);
+  WatchConfirmRelease(services_.Input, services_.Polled, panels_);
+  if (RestOrStoryTakesFrame(real_time)) return;
   level_up_->TryPlayPendingFanfare(real_time);
-  if (input != nullptr) option_keys_.HandleClassicKeys(*input);
+  if (services_.Input != nullptr) option_keys_.HandleClassicKeys(*services_.Input);
   camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
   viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);
   // The development review of a map holds the world still under its browser.
-  if (const IAtlasReview* review = services_.World != nullptr ? services_.World->AtlasReview() : nullptr;
-      review != nullptr && review->AtlasReviewInterfaceOpen()) {
+  if (AtlasReviewOpen(services_.World)) {
     SynchronizeCanonicalPlayerState();
     return;
   }
+  HandleShortcutKeys(frame);
+  ObserveAttacks(frame);
+  SynchronizeCanonicalPlayerState();
+  WatchHealth(camera, unscaled_time);
+  FeedStatusMessage();
+  WatchLevelUpAndDeath(real_time);
+  messages_.Expire(real_time);
+  if (panels_.AnyOpen()) return;
+  if (AdvanceClockOpensPanel(delta_seconds, real_time)) {
+    SynchronizeCanonicalPlayerState();
+    return;
+  }
+  DriveWorldInput(settings, frame, delta_seconds, unscaled_delta);
+  // A window shift that began synchronises the player once it is done.
+  if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
+  SynchronizeCanonicalPlayerState();
+}
+
+bool GameplayFrame::RestOrStoryTakesFrame(double real_time) {
+  if (rest_ != nullptr) {
+    if (rest_->UpdateSequence(real_time)) return true;
+    rest_->UpdateElapsedMessage(real_time);
+  }
+  if (services_.World != nullptr && services_.World->TryBeginMainQuestEndingReturn(*services_.Session))
+    return true;
+  return services_.Quests != nullptr && services_.Quests->Pump(*services_.Session);
+}
+
+void GameplayFrame::HandleShortcutKeys(std::int64_t frame) {
+  InputRouter* input = services_.Input;
+  const engine::InputState* polled = services_.Polled;
   if (input != nullptr && polled != nullptr) {
     panels_.SyncPanelOpenedFrame();
     const bool escape = (polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause)) &&
@@ -304,29 +335,28 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
   if (input != nullptr) option_keys_.HandleGuideKey(*input);
-  ObserveAttacks(frame);
-  SynchronizeCanonicalPlayerState();
-  // A drop of health jolts the world view from the next frame on, pushed away from the attacker.
+}
+
+void GameplayFrame::WatchHealth(const engine::Camera* camera, double unscaled_time) {
   // The edge of the view on the attacker's side glows for a second.
   const WorldViewport::BlowSide side = ObserveBlow(camera, unscaled_time);
   if (const VuldoNewGameStateV01* game = services_.Session->game.get())
     viewport_.ObserveOriginalDamagePresentation(services_.Session->Transient.GameSessionGenerationId(),
                                                 game->Rpg.Health, unscaled_time, side);
-  FeedStatusMessage();
-  WatchLevelUpAndDeath(real_time);
-  messages_.Expire(real_time);
-  if (panels_.AnyOpen()) return;
+}
+
+bool GameplayFrame::AdvanceClockOpensPanel(double delta_seconds, double real_time) {
   const std::optional<VuldoOriginalWorldClockStepV01> step =
       clock_.AdvanceActiveGameplayClock(delta_seconds, false);
-  if (step && step->MinuteAdvanced) {
-    level_up_->TryOpenPendingLevelUp(true, real_time);
-    if (panels_.AnyOpen()) {
-      SynchronizeCanonicalPlayerState();
-      return;
-    }
-  }
+  if (!step || !step->MinuteAdvanced) return false;
+  level_up_->TryOpenPendingLevelUp(true, real_time);
+  return panels_.AnyOpen();
+}
+
+void GameplayFrame::DriveWorldInput(const VuldoGameSettingsV01& settings, std::int64_t frame,
+                                    double delta_seconds, double unscaled_delta) {
   // The enhanced HUD's quick menu takes its keys from the bindings while it takes input.
-  if (input != nullptr) {
+  if (InputRouter* input = services_.Input) {
     const VuldoGameplayInputPolicyV03 policy =
         VuldoGameplayInputStateMachineV03::Policy(services_.Session->InputState);
     input->SetQuickMenuKeysOwned(settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced &&
@@ -338,9 +368,6 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
                                              .UnscaledDeltaSeconds = unscaled_delta,
                                              .ScreenWidth = screen_width_,
                                              .ScreenHeight = screen_height_});
-  // A window shift that began synchronises the player once it is done.
-  if (services_.World != nullptr && services_.World->AfterGameplayInput(*services_.Session)) return;
-  SynchronizeCanonicalPlayerState();
 }
 
 WorldViewport::Frame GameplayFrame::ViewportFrame() const {

@@ -202,6 +202,20 @@ class GameplayFrame final : public IPanelHostWorld {
   // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow
   // sign; unknown when none struck.
   WorldViewport::BlowSide ObserveBlow(const engine::Camera* camera, double unscaled_time);
+  // Whether a running rest, the return from the final palace at the campaign's end, or a quest cinematic
+  // that plays or begins takes the frame.
+  bool RestOrStoryTakesFrame(double real_time);
+  // The panels' shortcut keys and Escape, and the development guide's F1.
+  void HandleShortcutKeys(std::int64_t frame);
+  // A drop of health jolts the world view from the next frame on, pushed away from the attacker, and the
+  // blow lights the view's edge on its side.
+  void WatchHealth(const engine::Camera* camera, double unscaled_time);
+  // Advances the world clock by the scaled `delta_seconds`; whether the minute it advanced opened a pending
+  // level-up.
+  bool AdvanceClockOpensPanel(double delta_seconds, double real_time);
+  // The gameplay input of the frame, with the quick menu's keys owned while the enhanced HUD takes input.
+  void DriveWorldInput(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
+                       double unscaled_delta);
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released

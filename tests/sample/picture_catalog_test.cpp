@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -218,12 +219,12 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
     SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
     return entry.Painter(input).Frames.front();
   };
-  // The clear window lies over the strip, which is drawn 32 columns wide from the bezel's column 3 and 7 rows
-  // from its row 7, so the view never shows through the compass.
+  // The clear window is the strip, which is drawn 32 columns wide from the bezel's column 3 and 7 rows from
+  // its row 7, so the view never shows through the compass.
   const IndexedPictureToWrite compass = paint("COMPASS.IMG");
   for (std::int32_t y = 0; y < compass.Height; ++y) {
     for (std::int32_t x = 0; x < compass.Width; ++x) {
-      const bool window = x >= 4 && x < 35 && y >= 7 && y < 14;
+      const bool window = x >= 3 && x < 35 && y >= 7 && y < 14;
       EXPECT_EQ(compass.Indices[y * compass.Width + x] == 0, window) << x << "," << y;
     }
   }
@@ -239,20 +240,63 @@ TEST(SampleHud, TheCompassWindowIsClearAndTheStripRepeatsAfterATurn) {
   EXPECT_EQ(std::count(bar.Indices.begin(), bar.Indices.end(), 0), 0);
 }
 
-// The pixels of a letter in columns [from, to) of a strip, each as (column less the leftmost, row); a pixel
-// belongs to the letter when its index is one of `inks`.
-std::set<std::pair<std::int32_t, std::int32_t>> LetterPixels(const IndexedPictureToWrite& strip,
-                                                             std::int32_t from, std::int32_t to,
-                                                             const std::set<std::uint8_t>& inks) {
+// The ink pixels of `picture` in columns [from, to) with index `ink`, moved so that the leftmost column and
+// the top row are 0.
+std::set<std::pair<std::int32_t, std::int32_t>> InkPixels(const IndexedPictureToWrite& picture,
+                                                          std::int32_t from, std::int32_t to,
+                                                          std::uint8_t ink) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> found;
+  for (std::int32_t x = from; x < to; ++x)
+    for (std::int32_t y = 0; y < picture.Height; ++y)
+      if (picture.Indices[y * picture.Width + x] == ink) found.push_back({x, y});
+  std::int32_t left = to, top = picture.Height;
+  for (const auto& [x, y] : found) left = std::min(left, x), top = std::min(top, y);
   std::set<std::pair<std::int32_t, std::int32_t>> pixels;
-  std::int32_t left = to;
-  for (std::int32_t x = from; x < to; ++x)
-    for (std::int32_t y = 0; y < strip.Height; ++y)
-      if (inks.contains(strip.Indices[y * strip.Width + x])) left = std::min(left, x);
-  for (std::int32_t x = from; x < to; ++x)
-    for (std::int32_t y = 0; y < strip.Height; ++y)
-      if (inks.contains(strip.Indices[y * strip.Width + x])) pixels.insert({x - left, y});
+  for (const auto& [x, y] : found) pixels.insert({x - left, y - top});
   return pixels;
+}
+
+// What a label in columns [from, to) of a strip reads: each run of ink columns is one letter, matched against
+// the small face's N, E, S and W; '?' for a run that is none of them, and "?" for a label in two inks.
+std::string ReadLabel(const IndexedPictureToWrite& strip, std::int32_t from, std::int32_t to,
+                      const std::set<std::uint8_t>& inks) {
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  std::set<std::uint8_t> used;
+  std::vector<bool> inked(static_cast<std::size_t>(std::max(0, to - from)));
+  for (std::int32_t x = from; x < to; ++x)
+    for (std::int32_t y = 0; y < strip.Height; ++y)
+      if (const std::uint8_t index = strip.Indices[y * strip.Width + x]; inks.contains(index)) {
+        used.insert(index);
+        inked[static_cast<std::size_t>(x - from)] = true;
+      }
+  if (used.size() != 1) return "?";
+  std::string read;
+  for (std::int32_t x = from; x < to;) {
+    if (!inked[static_cast<std::size_t>(x - from)]) {
+      ++x;
+      continue;
+    }
+    std::int32_t end = x;
+    while (end < to && inked[static_cast<std::size_t>(end - from)]) ++end;
+    char letter = '?';
+    for (const char candidate : {'N', 'E', 'S', 'W'}) {
+      PictureCanvas canvas(8, strip.Height, 0);
+      DrawFaceText(canvas, face, std::string_view(&candidate, 1), 0, 0, 1);
+      if (InkPixels(canvas.Picture(), 0, 8, 1) == InkPixels(strip, x, end, *used.begin())) letter = candidate;
+    }
+    read += letter;
+    x = end;
+  }
+  return read;
+}
+
+// The one ink of a label in columns [from, to) of a strip.
+std::uint8_t InkOf(const IndexedPictureToWrite& strip, std::int32_t from, std::int32_t to,
+                   const std::set<std::uint8_t>& inks) {
+  for (std::int32_t x = from; x < to; ++x)
+    for (std::int32_t y = 0; y < strip.Height; ++y)
+      if (inks.contains(strip.Indices[y * strip.Width + x])) return strip.Indices[y * strip.Width + x];
+  return 0;
 }
 
 // The label strip's labels, each a run of ink columns with at most two blank columns inside it: the columns
@@ -283,14 +327,9 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
   const SamplePictureEntry& entry = *FindSamplePicture(catalog, "SLIDER.IMG");
   SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
   const IndexedPictureToWrite slider = entry.Painter(input).Frames.front();
-  const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
-  const std::uint8_t background = slider.Indices[0];
-  const auto glyphs = [&](std::string_view text) {
-    PictureCanvas canvas(24, slider.Height, background);
-    DrawFaceText(canvas, face, text, 4, 1, 1);
-    return LetterPixels(canvas.Picture(), 0, 24, {1});
-  };
-  const std::set<std::uint8_t> inks = {SamplePaletteIndex::MeterRed, RampIndex(SampleRamp::Umber, 4)};
+  // Whatever is not the strip's ground is the ink of its names.
+  std::set<std::uint8_t> inks(slider.Indices.begin(), slider.Indices.end());
+  inks.erase(slider.Indices[0]);
   // The columns of the strip that the compass's window shows, counted from the left of the 32 it is given:
   // the bezel's clear columns, the strip lying 3 columns in from the bezel's left; the pointer stands over
   // column 16.
@@ -341,39 +380,52 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     const VuldoClassicPointV01 facing = VuldoClassicMapScreensV01::HeadingVector(c.Heading);
     EXPECT_EQ(sign(facing.X), c.PageX);
     EXPECT_EQ(sign(facing.Y), c.PageY);
-    // Facing that way, every label in the window is whole and is that name, and one stands within 8 columns
-    // of the pointer.
-    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(c.Heading);
-    bool near = false;
-    for (const auto& [from, to] : labels) {
-      if (from >= left + window_to || to <= left + window_from) continue;
-      EXPECT_GE(from, left + window_from);
-      EXPECT_LE(to, left + window_to);
-      EXPECT_EQ(LetterPixels(slider, from, to, inks), glyphs(c.Letters));
-      near = near || std::abs(from + to - 1 - 2 * (left + Pointer)) <= 2 * 8 + 1;
-    }
-    EXPECT_TRUE(near);
   }
 
-  // At every heading the label nearest the pointer stands whole within 8 columns of it and names the eighth
+  // The sixteen points of the compass, each a sixteenth of the turn from the last.
+  constexpr std::array<std::string_view, 16> points = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                                       "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  const auto point_heading = [](std::size_t point) {
+    return (256 + 32 * static_cast<std::int32_t>(point)) % 512;
+  };
+  for (const Case& c : cases) EXPECT_EQ(points[(c.Heading - 256 + 512) % 512 / 32], c.Letters) << c.Name;
+  // Each point stands once in a turn of the strip.
+  std::multiset<std::string> read_once;
+  for (const auto& [from, to] : labels)
+    if (from >= 16 && from < 16 + 256) read_once.insert(ReadLabel(slider, from, to, inks));
+  EXPECT_EQ(read_once, std::multiset<std::string>(points.begin(), points.end()));
+
+  // At every heading a label nearest the pointer stands whole within 8 columns of it and names the sixteenth
   // of the turn that the heading lies in (either one on the line between two, to the column: a column is two
-  // headings).
+  // headings). Every other label the window shows, whole or cut by its edge, is in another ink, so that no
+  // name reads twice.
   for (std::int32_t heading = 0; heading < 512; ++heading) {
     SCOPED_TRACE(heading);
-    const std::int32_t pointer = VuldoClassicCompositorV01::CompassSourceX(heading) + Pointer;
-    const auto nearest = std::min_element(labels.begin(), labels.end(), [&](const auto& a, const auto& b) {
-      return std::abs(a.first + a.second - 1 - 2 * pointer) < std::abs(b.first + b.second - 1 - 2 * pointer);
-    });
-    ASSERT_NE(nearest, labels.end());
-    const auto [from, to] = *nearest;
-    EXPECT_LE(std::abs(from + to - 1 - 2 * pointer), 2 * 8 + 1);
-    EXPECT_GE(from, pointer - Pointer + window_from);
-    EXPECT_LE(to, pointer - Pointer + window_to);
-    const auto read = LetterPixels(slider, from, to, inks);
+    const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading);
+    const std::int32_t pointer = left + Pointer;
+    const auto off = [pointer](const std::pair<std::int32_t, std::int32_t>& label) {
+      return std::abs(label.first + label.second - 1 - 2 * pointer);
+    };
+    const std::int32_t least = off(*std::min_element(
+        labels.begin(), labels.end(), [&off](const auto& a, const auto& b) { return off(a) < off(b); }));
+    EXPECT_LE(least, 2 * 8 + 1);
     bool named = false;
-    for (const Case& c : cases) {
-      const std::int32_t apart = std::abs(((heading - c.Heading) % 512 + 512 + 256) % 512 - 256);
-      if (apart <= 33 && read == glyphs(c.Letters)) named = true;
+    for (const auto& label : labels) {
+      if (off(label) > least + 1) continue;
+      const auto [from, to] = label;
+      if (from < left + window_from || to > left + window_to) continue;
+      const std::string read = ReadLabel(slider, from, to, inks);
+      for (std::size_t point = 0; point < points.size(); ++point) {
+        const std::int32_t apart = std::abs(((heading - point_heading(point)) % 512 + 512 + 256) % 512 - 256);
+        if (apart <= 17 && read == points[point]) named = true;
+      }
+      if (!named) continue;
+      for (const auto& other : labels) {
+        if (other == label || other.first >= left + window_to || other.second <= left + window_from) continue;
+        EXPECT_NE(InkOf(slider, other.first, other.second, inks), InkOf(slider, from, to, inks))
+            << read << " beside " << ReadLabel(slider, other.first, other.second, inks);
+      }
+      break;
     }
     EXPECT_TRUE(named);
   }

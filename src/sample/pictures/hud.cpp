@@ -198,37 +198,44 @@ IndexedPictureToWrite PaintCompass(SampleRandom& random) {
   // The pointer of the heading, above the window.
   for (std::int32_t row = 0; row < 4; ++row)
     canvas.FillRect(19 - row, 2 + row, 1 + 2 * row, 1, fixed::MeterRed);
-  // The clear window through which the strip shows: 31 of the strip's 32 columns, 15 either side of the
-  // pointer, wide enough that a name always stands whole near the pointer.
-  canvas.Bevel(3, 6, 33, 9, SampleRamp::Brass, 1, true);
-  canvas.FillRect(4, 7, 31, 7, 0);
+  // The clear window through which the strip shows: all 32 of the strip's columns, 16 left of the pointer and
+  // 15 right of it.
+  canvas.Bevel(2, 6, 34, 9, SampleRamp::Brass, 1, true);
+  canvas.FillRect(3, 7, 32, 7, 0);
   return canvas.Picture();
 }
 
 IndexedPictureToWrite PaintSlider() {
   constexpr std::int32_t Width = 289;
   constexpr std::int32_t Period = 256;
-  constexpr std::int32_t Eighth = Period / 8;
+  constexpr std::int32_t Sixteenth = Period / 16;
   PictureCanvas canvas(Width, 7, RampIndex(SampleRamp::Parchment, 11));
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
   // The HUD centres column ((heading ^ 256) / 2 + 256) % 256 under the pointer. Heading 0 runs along +Y,
   // south, and 128 along +X, west, as the view turns, the automap draws and the townsfolk give directions:
-  // north at column 0, east at 32 x 2, south at 32 x 4, west at 32 x 6, the other four between them.
-  constexpr std::array<std::string_view, 8> Names = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-  // The window shows 15 columns either side of the pointer, less than an eighth, so one name an eighth would
-  // leave the pointer between two names cut by the window's edges. Each name stands twice, a quarter of its
-  // eighth either side of the column where it lies exactly, so a name of the eighth one faces always stands
-  // whole within 8 columns of the pointer. A tick marks each eighth's own column and each line between two.
-  for (std::int32_t x = 0; x < Width; ++x) {
-    if (x % (Eighth / 2) == 0) canvas.FillRect(x, 4, 1, 3, RampIndex(SampleRamp::Umber, 6));
-  }
-  for (std::int32_t at = -Eighth; at < Width + Eighth; at += Eighth) {
-    const std::string_view name = Names[static_cast<std::size_t>((at / Eighth + 8) % 8)];
-    const std::uint8_t colour = name == "N" ? fixed::MeterRed : RampIndex(SampleRamp::Umber, 4);
-    // The name's art is its width less the blank column after it; centre that on the column.
-    const std::int32_t art = face.Measure(name) - 2;
-    for (const std::int32_t side : {-Eighth / 4, Eighth / 4})
-      DrawFaceText(canvas, face, name, at + side - art / 2, 1, colour);
+  // north at column 0, east at 64, south at 128, west at 192, the other twelve points between them.
+  constexpr std::array<std::string_view, 16> Names = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                                      "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  // The window shows 32 columns, an eighth of the turn. Each of the sixteen points stands once, centred on
+  // its own column, so the name nearest the pointer always stands whole within 8 columns of it and no name
+  // shows twice. The letters stand one column apart, so that the widest, "WNW", stands whole 8 columns off
+  // the pointer. The eight main points are dark and the eight between them light, so that the eye takes the
+  // main name under the pointer first and a piece of a name cut by the window's edge for what it is.
+  for (std::int32_t at = -Sixteenth; at < Width + Sixteenth; at += Sixteenth) {
+    const std::size_t point = static_cast<std::size_t>((at / Sixteenth + 16) % 16);
+    const std::string_view name = Names[point];
+    const std::uint8_t colour = point == 0       ? fixed::MeterRed
+                                : point % 2 == 0 ? RampIndex(SampleRamp::Umber, 3)
+                                                 : RampIndex(SampleRamp::Umber, 15);
+    // A glyph's art is its measure less the two blank columns the game's advance puts after it.
+    std::int32_t art = -1;
+    for (const char letter : name) art += face.Measure(std::string_view(&letter, 1)) - 2 + 1;
+    std::int32_t x = at - art / 2;
+    for (const char letter : name) {
+      const std::string_view glyph(&letter, 1);
+      DrawFaceText(canvas, face, glyph, x, 1, colour);
+      x += face.Measure(glyph) - 2 + 1;
+    }
   }
   return canvas.Picture();
 }

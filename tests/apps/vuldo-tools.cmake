@@ -244,3 +244,16 @@ if(NOT bridged MATCHES "\"Status\": \"ReadyForFirstDungeonPrismPngBridgeBindingP
   message(FATAL_ERROR "graybox build: the exported textures do not bind")
 endif()
 file(REMOVE_RECURSE "${scratch}")
+
+# maps starting-dungeon writes the dungeon's ten files under its own names; the exit gate is among the
+# transitions.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/starting-dungeon-${token}")
+expect_run(0 "^[0-9a-f]+  STARTING_DUNGEON_CELL_REGISTRY_V01.jsonl\n.*  STARTING_DUNGEON_NORMALIZED_MAP_V01.json\n.*  VULDO_NORMALIZED_MAP_PACKAGE_SCHEMA_V01.json\n$"
+           "^$" maps starting-dungeon --data "${sample}" --out "${scratch}")
+file(GLOB written "${scratch}/*")
+list(LENGTH written count)
+file(READ "${scratch}/STARTING_DUNGEON_TRANSITION_REGISTRY_V01.json" transitions)
+if(NOT count EQUAL 10 OR NOT transitions MATCHES "VULDO-MAP-STARTING-DUNGEON-0001:L000:transition:dungeon-exit:")
+  message(FATAL_ERROR "maps starting-dungeon: ${count} files, and the transitions hold no exit gate")
+endif()
+file(REMOVE_RECURSE "${scratch}")

@@ -2,8 +2,11 @@
 //
 //   maps compile --set raw|settlements|interior-templates|story|procedural --out DIR --run ID [--select IDS]
 //   maps compile-one --map ID --out DIR --run ID [--wilderness FILE]
+//   maps starting-dungeon --out DIR
 //
-// Both read the copy with --data (and --description), print their result as JSON, and fail on a failed map.
+// All read the copy with --data (and --description). The first two print their result as JSON and fail on a
+// failed map; the third imports the starting dungeon and writes its artifact set under the dungeon's own file
+// names, printing each file's digest.
 
 #include <cstdio>
 #include <memory>
@@ -19,7 +22,9 @@
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
+#include "maps/import/starting_dungeon.h"
 #include "maps/providers/source_catalog_builder.h"
+#include "maps/providers/starting_dungeon_provider.h"
 #include "tools/map_packages/map_atlas.h"
 #include "tools/map_packages/world_catalogs.h"
 
@@ -112,10 +117,23 @@ VuldoMapBuildResultV01 CompileMap(const MapsOptions& options) {
   return compiler::CompileOne(world.Sources, *descriptor, BuildOptions(options), inputs, world.BuildSource());
 }
 
-void AddCopyOptions(CLI::App& command, MapsOptions& options) {
+// The starting dungeon imported through the copy's session under the digests its profile measured.
+VuldoNormalizedMapArtifactSet WriteStartingDungeon(const MapsOptions& options) {
+  const auto world = OpenWorld(options);
+  const VuldoNormalizedMapImportRequest request = VuldoRuntimeMapProviderV01::ImportRequest(
+      *world.Session, VuldoStartingDungeonDigestsV01::FromProfile(world.Profile));
+  return StartingDungeonNormalizedMapImporter::WriteArtifacts(
+      StartingDungeonNormalizedMapImporter::ImportFromSession(request, world.Session.get()), options.Out);
+}
+
+void AddDataOptions(CLI::App& command, MapsOptions& options) {
   command.add_option("--data", options.Data, "The copy of the classic data")->required();
   command.add_option("--description", options.Description,
                      "A release description to use instead of the copy's own VULDO-RELEASE.JSON");
+}
+
+void AddCopyOptions(CLI::App& command, MapsOptions& options) {
+  AddDataOptions(command, options);
   command.add_option("--out", options.Out, "The folder of the runs and their attempts")->required();
   command.add_option("--run", options.Run, "The run's name; results of one run accumulate")->required();
 }
@@ -138,7 +156,16 @@ ToolRun SetUp(CLI::App& command) {
   one->add_option("--map", options->Map, "The map id")->required();
   one->add_option("--wilderness", options->Wilderness,
                   "A wilderness composition request to compose the map from");
-  return [options, compile] {
+  CLI::App* start = command.add_subcommand("starting-dungeon", "Write the starting dungeon's artifact set");
+  AddDataOptions(*start, *options);
+  start->add_option("--out", options->Out, "The folder to write the ten files to")->required();
+  return [options, compile, start] {
+    if (start->parsed()) {
+      const VuldoNormalizedMapArtifactSet artifacts = WriteStartingDungeon(*options);
+      for (const auto& [name, sha256] : artifacts.Sha256ByFilename)
+        std::fprintf(stdout, "%s  %s\n", sha256.c_str(), name.c_str());
+      return;
+    }
     if (compile->parsed()) {
       const auto summary = CompileSet(*options);
       std::fputs(compiler::ToJson(summary).c_str(), stdout);

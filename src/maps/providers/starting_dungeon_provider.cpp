@@ -16,17 +16,6 @@ namespace {
 
 constexpr std::array<std::string_view, 1> Ported = {VuldoRuntimeMapProviderV01::StartingDungeonMapId};
 
-VuldoNormalizedMapImportRequest ImportRequest(const IVuldoSourceSession& session,
-                                              const VuldoStartingDungeonDigestsV01& digests) {
-  return {.VuldoDirectory = session.RootPath(),
-          .MapId = std::string(VuldoRuntimeMapProviderV01::StartingDungeonMapId),
-          .MifName = std::string(VuldoRuntimeMapProviderV01::MifName),
-          .ExpectedMifSha256 = digests.StartingDungeonMifSha256,
-          .ExpectedGlobalQdaSha256 = digests.GlobalQdaSha256,
-          .ExpectedInfName = std::string(VuldoRuntimeMapProviderV01::InfName),
-          .ExpectedInfSha256 = digests.StartingDungeonInfSha256};
-}
-
 const std::string& SinglePlayerStart(const VuldoNormalizedMapPackage& package) {
   RequireData(package.PlayerStartAnchors.size() == 1, "RUNTIME_STARTING_DUNGEON_PLAYER_START_NOT_UNIQUE");
   return package.PlayerStartAnchors.front().AnchorId;
@@ -139,6 +128,17 @@ VuldoRuntimeMapProductPtr VuldoRuntimeMapProviderV01::Require(std::string_view m
                   IsLowerHexSha256(product->PackageSha256),
               "RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}", map_id);
   return product;
+}
+
+VuldoNormalizedMapImportRequest VuldoRuntimeMapProviderV01::ImportRequest(
+    const IVuldoSourceSession& session, const VuldoStartingDungeonDigestsV01& digests) {
+  return {.VuldoDirectory = session.RootPath(),
+          .MapId = std::string(StartingDungeonMapId),
+          .MifName = std::string(MifName),
+          .ExpectedMifSha256 = digests.StartingDungeonMifSha256,
+          .ExpectedGlobalQdaSha256 = digests.GlobalQdaSha256,
+          .ExpectedInfName = std::string(InfName),
+          .ExpectedInfSha256 = digests.StartingDungeonInfSha256};
 }
 
 VuldoRuntimeMapProductV01 VuldoRuntimeMapProviderV01::Build(const IVuldoSourceSession& session,

@@ -58,6 +58,9 @@ class VuldoRuntimeMapProviderV01 final : public IVuldoRuntimeMapProviderV01 {
   // "RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:<id>" for a product of another session or map.
   VuldoRuntimeMapProductPtr Require(std::string_view map_id) const override;
 
+  // The short request of the dungeon in the session's folder, with the three digests.
+  static VuldoNormalizedMapImportRequest ImportRequest(const IVuldoSourceSession& session,
+                                                       const VuldoStartingDungeonDigestsV01& digests);
   // Imports the dungeon from the session, builds its manifest and keeps both canonical texts; the package
   // digest is the hash of the kept text. The session is not verified again here.
   static VuldoRuntimeMapProductV01 Build(const IVuldoSourceSession& session,

@@ -48,6 +48,8 @@ std::string FileDigest(const VuldoCompilerInputs& inputs, std::string_view name)
   return found != inputs.FileSha256.end() ? ToLower(found->second) : Sha256HexLower(inputs.File(name));
 }
 
+// The item definitions are rebuilt from the module rather than asked of the router: a build reads only its
+// inputs, and the router serves these same bytes under the item registry's key.
 std::vector<Value> ItemRecords(const VuldoBytes& module, const std::string& module_sha256) {
   const VuldoBytes bytes = VuldoItemDefinitionRegistryV01::BuildItemDefinitionRegistry(module, module_sha256);
   Value registry = json::Parse(std::string(bytes.begin(), bytes.end()));

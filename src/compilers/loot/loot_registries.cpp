@@ -9,6 +9,7 @@
 #include "compilers/items/item_definition_registry.h"
 #include "compilers/loot/loot_contracts_v1.h"
 #include "compilers/loot/loot_reading.h"
+#include "source/executable/creature_table.h"
 #include "source/executable/kvd_module.h"
 
 namespace vuldo::VuldoLootRegistriesV1 {
@@ -105,6 +106,8 @@ Value BuildLootTables(const Zones::VuldoLootZoneSourceV01& zones) {
   return O({{"registry_id", "VULDO_LOOT_TABLE_REGISTRY_V01"}, {"tables", std::move(tables)}});
 }
 
+static_assert(VuldoCreatureTable::Creatures.size() == VuldoLootZonesV01::CreatureCount);
+
 Value BuildCreatureProfiles(std::span<const std::uint8_t> module) {
   std::array<std::uint32_t, Zones::CreatureCount> storage{};
   for (std::size_t k = 0; k < storage.size(); ++k)
@@ -116,7 +119,8 @@ Value BuildCreatureProfiles(std::span<const std::uint8_t> module) {
   for (std::size_t i = 0; i < Zones::CreatureCount; ++i) {
     const bool standard = i != Zones::FinalAdversaryIndex;
     const std::uint32_t word = standard ? storage[i + 1] : 0;
-    const std::string name = Zones::CreatureIdName(Zones::CreatureNames[i]);
+    // The creatures' names are those of the executable's creature table, which the actor templates share.
+    const std::string name = Zones::CreatureIdName(VuldoCreatureTable::Creatures[i].DisplayName);
     const auto percent = [word](int shift) { return static_cast<std::int32_t>((word >> shift) & 0xFF); };
     profiles.Append(O({
         {"creature_id", fmt::format("VULDO-CREATURE-{:02}-{}-V01", i, name)},

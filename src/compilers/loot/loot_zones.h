@@ -47,12 +47,6 @@ inline constexpr std::array<std::string_view, SlotCount> LocationSlotOrder = {
     "gold", "magic_item", "mundane_weapon_or_armor", "magic_weapon_or_armor"};
 inline constexpr std::array<std::int32_t, 3> ConditionPercentages = {25, 75, 100};
 
-inline constexpr std::array<std::string_view, CreatureCount> CreatureNames = {
-    "Rat",        "Goblin",      "Lizard Man", "Wolf",       "Snow Wolf",  "Orc",
-    "Skeleton",   "Minotaur",    "Spider",     "Ghoul",      "Hell Hound", "Ghost",
-    "Zombie",     "Troll",       "Wraith",     "Homonculus", "Ice Golem",  "Stone Golem",
-    "Iron Golem", "Fire Daemon", "Medusa",     "Vampire",    "Lich",       "Kessok Morvek"};
-
 // The module offsets of the zone table: twenty slot-chance bytes, then five flag bytes.
 inline constexpr std::int64_t ZoneRowsOffset = 0x4075A;
 inline constexpr std::int64_t ZoneFlagsOffset = 0x4076E;

@@ -378,6 +378,8 @@ TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
   menu.horizontal = -1;
   Draw();
   EXPECT_EQ(menu.horizontal, -1);
+  // Let go of the held press, or the preparation's own draw takes it once the layer is in.
+  menu.horizontal = 0;
   Prepare();
   // Left goes round to the spellbook, keeping the world paused and the selection cleared.
   menu.horizontal = -1;

@@ -299,6 +299,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
                        session->game->Settings.ControlProfile == VuldoControlProfileV01::Controller;
               },
           .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); },
+          .IntentDown = [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
           .BuildingLabels =
               [this](const VuldoNormalizedMapPackage& package) {
                 return controller_ != nullptr ? controller_->GetConversation().BuildingLabels(package)

@@ -1,6 +1,7 @@
 // The world flow's panels and arrivals on the sample world: a story location's introduction, the automap's
-// zoom, notes, wheel and keys, the development review of maps, which holds the in-game frame still, the
-// development arrival, and the ending return, which takes the frame before the quests.
+// zoom, notes, wheel and keys and the key that closes it, the development review of maps, which holds the
+// in-game frame still, the development arrival, and the ending return, which takes the frame before the
+// quests.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -321,6 +322,37 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->FitAutomapToLevel();
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
   EXPECT_TRUE(inside_page(player_at(), 3)) << player_at().X << "," << player_at().Y;
+}
+
+// The key that opens the automap closes it, though not in the frame it opened in, where it is still down.
+TEST_F(WorldFlowTest, TheKeyThatOpensTheAutomapClosesIt) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+  std::optional<VuldoInputIntentV01> down;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&compiled] { return &compiled; },
+                             .IntentDown = [&down](VuldoInputIntentV01 intent) { return down == intent; }});
+  PanelHost& panels = frame.Panels();
+  panels.Register(std::string(PanelId::Automap), panel);
+  panels.BeginFrame(10, 1.0);
+  down = VuldoInputIntentV01::Automap;
+  panels.TogglePanel(PanelId::Automap);
+  EXPECT_FALSE(panel->CloseOnAutomapKey(panels));
+  EXPECT_TRUE(panels.IsOpen(PanelId::Automap));
+  panels.BeginFrame(11, 1.1);
+  for (const std::optional<VuldoInputIntentV01> other :
+       {std::optional<VuldoInputIntentV01>{}, std::optional{VuldoInputIntentV01::Journal}}) {
+    down = other;
+    EXPECT_FALSE(panel->CloseOnAutomapKey(panels));
+    EXPECT_TRUE(panels.IsOpen(PanelId::Automap));
+  }
+  down = VuldoInputIntentV01::Automap;
+  EXPECT_TRUE(panel->CloseOnAutomapKey(panels));
+  EXPECT_FALSE(panels.AnyOpen());
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

@@ -547,6 +547,15 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
   return true;
 }
 
+bool AutomapPanel::CloseOnAutomapKey(PanelHost& host) {
+  // The press that opened the map is still down in the frame it opened in.
+  if (!services_.IntentDown || host.Frame() == host.PanelOpenedFrame() ||
+      !services_.IntentDown(VuldoInputIntentV01::Automap))
+    return false;
+  host.CloseSourcePanel();
+  return true;
+}
+
 bool AutomapPanel::HandlePad() {
   GameSession& session = *services_.Session;
   const auto button = [this](std::string_view binding) {
@@ -581,7 +590,8 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
   if (view == nullptr) {
     if (context.Pass.IsRenderEvent())
       renderer.Maps().ComposeAutomap("No local map", "", "", local_hover, world_hover);
-    if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
+    if (!CloseOnAutomapKey(context.Host) && services_.Menu->ConsumeMenuBack())
+      context.Host.CloseSourcePanel();
     return;
   }
   ScrollNotes(0);
@@ -614,6 +624,7 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     HandleAutomapWheelAndKeys(event, has_pointer ? &pointer : nullptr);
   else if (HandlePad())
     return;
+  if (CloseOnAutomapKey(context.Host)) return;
   if (services_.Menu->ConsumeMenuBack()) context.Host.CloseSourcePanel();
 }
 

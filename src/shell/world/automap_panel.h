@@ -16,6 +16,7 @@
 #include <string>
 
 #include "classic_ui/screens/map_screens.h"
+#include "frontend/input/intents.h"
 #include "shell/panels/panel.h"
 #include "world/automap/automap_package.h"
 #include "world/automap/automap_records.h"
@@ -58,6 +59,8 @@ class AutomapPanel final : public IPanel {
     // "LeftShoulder", "RightShoulder") went down this frame; both answer false when empty.
     std::function<bool()> ControllerProfile;
     std::function<bool(std::string_view binding)> ButtonDown;
+    // Whether an intent's binding went down this frame; false when empty.
+    std::function<bool(VuldoInputIntentV01)> IntentDown;
     // The names of a settlement map's buildings at their doors; none when empty.
     std::function<std::vector<VuldoAutomapBuildingLabelV02>(const VuldoNormalizedMapPackage&)> BuildingLabels;
   };
@@ -95,6 +98,8 @@ class AutomapPanel final : public IPanel {
   // keyboard's first key of the frame: arrows pan, Home centres, plus and minus zoom, the page keys turn the
   // notes and Delete removes the selected note; whether the event was taken.
   bool HandleAutomapWheelAndKeys(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
+  // The key that opens the map closes it, from the frame after the one it opened in; whether it closed.
+  bool CloseOnAutomapKey(PanelHost& host);
   // Makes the projection again when its inputs changed; none without a game, a map or a compiled automap.
   const VuldoAutomapProjectionV02* Projection();
 

@@ -122,6 +122,69 @@ TEST(Automap, ColoursCellsByKindGradeAndMapWord) {
         << static_cast<int>(c.Cell.Visual) << " " << c.Cell.MapWord;
 }
 
+// Seen floor is ruled on the paper; a wall is a line on the side where it faces seen floor, and rock with no
+// floor beside it is not drawn; a closed door is a bar across its doorway; what is not seen stays bare paper.
+TEST(Automap, DrawsWallsAsLinesWhereTheyFaceSeenFloorAndDoorsAsBars) {
+  MapScreens screens;
+  // Ten pixels a cell, cell (31, 31) about the middle of the map area; cell x grows to the left.
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(5.0f));
+  level->PlayerCellX = level->PlayerCellY = 2;
+  const auto put = [&level](std::int32_t x, std::int32_t y, Visual visual) {
+    VuldoAutomapProjectionCellV02 cell = Cell(visual, 21, "0");
+    cell.X = x;
+    cell.Y = y;
+    level->VisibleCells.push_back(cell);
+  };
+  put(31, 31, Visual::Walkable);
+  put(31, 32, Visual::Walkable);
+  put(31, 34, Visual::Walkable);
+  put(32, 31, Visual::Wall);  // left of the floor on the page
+  put(33, 31, Visual::Wall);  // beyond it, rock
+  put(31, 33, Visual::DoorClosed);
+  put(30, 33, Visual::Wall);
+  put(32, 33, Visual::Wall);
+  screens.maps->ComposeAutomap(level, {});
+  const VuldoColor32 paper{1, 1, 1, 255};
+  const VuldoColor32 ruled{0, 0, 0, 255};
+  const VuldoColor32 wall = AutomapEntry(53);
+  const auto rect = [&level](std::int32_t x, std::int32_t y) {
+    return Maps::AutomapCellRectangle(*level, x, y);
+  };
+  const auto middle = [](const VuldoNativeRectV01& r) {
+    return VuldoClassicPointV01{r.X + r.Width / 2, r.Y + r.Height / 2};
+  };
+
+  // The floor: ruled on its cell's top and left edges, bare within.
+  const VuldoNativeRectV01 floor = rect(31, 31);
+  ASSERT_TRUE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains({floor.X, floor.Y}));
+  EXPECT_EQ(screens.At(floor.X, floor.Y + 4), ruled);
+  EXPECT_EQ(screens.At(floor.X + 4, floor.Y), ruled);
+  EXPECT_EQ(screens.At(middle(floor).X, middle(floor).Y), paper);
+  // The wall: its right side, toward the floor, is the line, two pixels of its ten; the rest is paper.
+  const VuldoNativeRectV01 near_wall = rect(32, 31);
+  for (std::int32_t y = near_wall.Y; y < near_wall.Bottom(); ++y) {
+    EXPECT_EQ(screens.At(near_wall.Right() - 1, y), wall) << y;
+    EXPECT_EQ(screens.At(near_wall.Right() - 2, y), wall) << y;
+    EXPECT_EQ(screens.At(near_wall.Right() - 3, y), paper) << y;
+    EXPECT_EQ(screens.At(near_wall.X, y), paper) << y;
+  }
+  // Rock and an unseen cell: bare paper, not ruled.
+  for (const VuldoNativeRectV01& bare : {rect(33, 31), rect(30, 31)})
+    for (std::int32_t y = bare.Y; y < bare.Bottom(); ++y)
+      for (std::int32_t x = bare.X; x < bare.Right(); ++x)
+        EXPECT_EQ(screens.At(x, y), paper) << x << "," << y;
+  // The closed door: a bar across the middle of its doorway, from jamb to jamb, and the doorway clear
+  // above and below it.
+  const VuldoNativeRectV01 door = rect(31, 33);
+  const VuldoColor32 bar = AutomapEntry(74);
+  for (std::int32_t x = door.X; x < door.Right(); ++x) EXPECT_EQ(screens.At(x, middle(door).Y), bar) << x;
+  EXPECT_EQ(screens.At(middle(door).X, door.Y + 1), paper);
+  EXPECT_EQ(screens.At(middle(door).X, door.Bottom() - 1), paper);
+  // The jambs: each wall beside the door has its line on the door's side.
+  EXPECT_EQ(screens.At(rect(32, 33).Right() - 1, middle(door).Y - 3), wall);
+  EXPECT_EQ(screens.At(rect(30, 33).X, middle(door).Y - 3), wall);
+}
+
 TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {
   MapScreens with;
   EXPECT_TRUE(with.palette->TryPrepareAutomapPalette());

@@ -60,23 +60,29 @@ TEST(SampleWorldMapPictures, EveryPlaceLiesOnLandAndTheButtonsHaveDarkFrames) {
 namespace vuldo {
 namespace {
 
-// The automap's own palette grades each of its four cell ramps from faint to full over 21 steps, keeps the
-// master colours elsewhere, and its picture uses none of the graded entries, which the game's cells own.
+// The automap's own palette grades each of its four cell ramps from faint to full over 21 steps and its plain
+// walls from dark ink (fully seen, 53) to paler (63), keeps the master colours elsewhere, and its picture
+// uses none of the graded entries, which the game's cells own.
 TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesThemToTheGame) {
   const std::vector<std::uint8_t> palette = MakeSampleAutomapPalette();
   const auto& master = SampleMasterPalette();
-  const auto graded = [](std::int32_t index) {
+  const auto wall = [](std::int32_t index) { return index >= 53 && index <= 63; };
+  const auto graded = [&wall](std::int32_t index) {
     for (const std::int32_t first : {128, 160, 192, 224})
       if (index >= first && index < first + 21) return true;
-    return false;
+    return wall(index);
   };
   for (std::int32_t index = 0; index < 256; ++index) {
     const std::size_t at = static_cast<std::size_t>(index * 3);
     const std::int32_t brightness = palette[at] + palette[at + 1] + palette[at + 2];
     if (!graded(index)) {
       EXPECT_TRUE(std::equal(palette.begin() + at, palette.begin() + at + 3, master.begin() + at)) << index;
-    } else if (index % 32 != 0) {
-      const std::int32_t before = palette[at - 3] + palette[at - 2] + palette[at - 1];
+      continue;
+    }
+    const std::int32_t before = palette[at - 3] + palette[at - 2] + palette[at - 1];
+    if (wall(index) && index != 53) {
+      EXPECT_GT(brightness, before) << index;
+    } else if (!wall(index) && index % 32 != 0) {
       EXPECT_LT(brightness, before) << index;
     }
   }

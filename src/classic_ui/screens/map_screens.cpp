@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -190,35 +191,130 @@ void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02&
     }
 }
 
-void VuldoClassicMapScreensV01::DrawCellGrid(const VuldoAutomapProjectionV02& projection) {
-  // Faint lines on the cells' edges over the level, so that the paper's squares are the map's cells and
-  // follow its pan and zoom. Below five pixels a cell every line would hide the paper: the lines then
-  // run every second or third cell.
+// Which revealed cells are open: seen, and no wall, raised block, bars or edge of the level.
+class VuldoClassicMapScreensV01::AutomapCellLookup {
+ public:
+  explicit AutomapCellLookup(const VuldoAutomapProjectionV02& projection) {
+    visuals_.reserve(projection.VisibleCells.size());
+    for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells)
+      if (cell.RevealGrade != 0) visuals_.emplace(Key(cell.X, cell.Y), cell.Visual);
+  }
+  static bool IsWallLike(VuldoAutomapCellVisualV02 visual) {
+    using Visual = VuldoAutomapCellVisualV02;
+    return visual == Visual::Wall || visual == Visual::Raised || visual == Visual::TransparentWall ||
+           visual == Visual::Edge;
+  }
+  bool IsOpen(std::int32_t x, std::int32_t y) const {
+    const auto found = visuals_.find(Key(x, y));
+    return found != visuals_.end() && !IsWallLike(found->second);
+  }
+
+ private:
+  static std::int64_t Key(std::int32_t x, std::int32_t y) {
+    return (static_cast<std::int64_t>(x) << 32) | static_cast<std::uint32_t>(y);
+  }
+  std::unordered_map<std::int64_t, VuldoAutomapCellVisualV02> visuals_;
+};
+
+void VuldoClassicMapScreensV01::DrawExploredGrid(const VuldoAutomapProjectionV02& projection,
+                                                 const AutomapCellLookup& cells) {
+  // Faint lines on the cells' edges over the floor the player has seen, so that a seen room reads as ruled
+  // squares on the bare paper of what is still unknown, and the squares follow the map's pan and zoom. Below
+  // five pixels a cell every line would hide the paper: the lines then run every second or third cell.
   const std::int32_t scale = AutomapCellScale(projection);
   if (projection.MapWidth <= 0 || projection.MapHeight <= 0) return;
-  const std::int32_t every = (5 + scale - 1) / scale;
-  const std::int32_t step = every * scale;
+  const std::int32_t step = (5 + scale - 1) / scale * scale;
   // Cell x grows to the left: the level's left edge is that of its last column.
   const VuldoNativeRectV01 first = AutomapCellRectangle(projection, projection.MapWidth - 1, 0);
-  const VuldoNativeRectV01 level{first.X, first.Y, projection.MapWidth * scale, projection.MapHeight * scale};
-  const VuldoNativeRectV01 area = Intersect(level, layout::AutomapMapRectangle);
-  if (area.Width <= 0 || area.Height <= 0) return;
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  const auto darken = [&canvas](std::int32_t x, std::int32_t y) {
-    const VuldoColor32 c = canvas.LogicalPixel(x, y);
-    canvas.SetLogicalPixel(x, y,
-                           {static_cast<std::uint8_t>(c.R * 7 / 8), static_cast<std::uint8_t>(c.G * 7 / 8),
-                            static_cast<std::uint8_t>(c.B * 7 / 8), c.A});
+  const auto on_line = [step](std::int32_t at, std::int32_t origin) {
+    return ((at - origin) % step + step) % step == 0;
   };
-  const auto first_line = [step](std::int32_t origin, std::int32_t from) {
-    const std::int32_t offset = ((from - origin) % step + step) % step;
-    return offset == 0 ? from : from + step - offset;
-  };
-  for (std::int32_t y = first_line(level.Y, area.Y); y < area.Bottom(); y += step)
-    for (std::int32_t x = area.X; x < area.Right(); ++x) darken(x, y);
-  for (std::int32_t x = first_line(level.X, area.X); x < area.Right(); x += step)
+  for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells) {
+    if (!cells.IsOpen(cell.X, cell.Y)) continue;
+    const VuldoNativeRectV01 area =
+        Intersect(AutomapCellRectangle(projection, cell.X, cell.Y), layout::AutomapMapRectangle);
     for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
-      if ((y - level.Y) % step != 0) darken(x, y);
+      for (std::int32_t x = area.X; x < area.Right(); ++x) {
+        if (!on_line(x, first.X) && !on_line(y, first.Y)) continue;
+        const VuldoColor32 c = canvas.LogicalPixel(x, y);
+        canvas.SetLogicalPixel(
+            x, y,
+            {static_cast<std::uint8_t>(c.R * 13 / 16), static_cast<std::uint8_t>(c.G * 13 / 16),
+             static_cast<std::uint8_t>(c.B * 13 / 16), c.A});
+      }
+  }
+}
+
+void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02& projection,
+                                                 const AutomapCellLookup& cells) {
+  using Visual = VuldoAutomapCellVisualV02;
+  const std::int32_t scale = AutomapCellScale(projection);
+  // A wall's line is a fifth of a cell, at least a pixel; a door's bar a third, at least two.
+  const std::int32_t line = std::max(1, scale / 5);
+  const std::int32_t bar = std::max(2, scale / 3);
+  for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells) {
+    const VuldoNativeRectV01 r = AutomapCellRectangle(projection, cell.X, cell.Y);
+    if (Intersect(r, layout::AutomapMapRectangle).Width <= 0) continue;
+    const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell);
+    if (!color) continue;
+    // Cell x grows to the left on the page and cell y downwards.
+    const bool left = cells.IsOpen(cell.X + 1, cell.Y);
+    const bool right = cells.IsOpen(cell.X - 1, cell.Y);
+    const bool up = cells.IsOpen(cell.X, cell.Y - 1);
+    const bool down = cells.IsOpen(cell.X, cell.Y + 1);
+    if (AutomapCellLookup::IsWallLike(cell.Visual)) {
+      // A wall is drawn only where it faces seen floor, as a thin line on that side, so that rooms read as
+      // outlines and a gap in a wall as a gap in the line; rock with no floor beside it stays paper. Bars,
+      // which one sees through, are a dotted line.
+      const bool bars = cell.Visual == Visual::TransparentWall;
+      const auto side = [&](const VuldoNativeRectV01& rect) {
+        if (!bars) return FillInMap(rect, *color);
+        const bool across = rect.Width >= rect.Height;
+        const std::int32_t length = across ? rect.Width : rect.Height;
+        for (std::int32_t at = 0; at < length; at += 2 * line)
+          FillInMap(across ? VuldoNativeRectV01{rect.X + at, rect.Y, std::min(line, length - at), rect.Height}
+                           : VuldoNativeRectV01{rect.X, rect.Y + at, rect.Width, std::min(line, length - at)},
+                    *color);
+      };
+      if (left) side({r.X, r.Y, line, r.Height});
+      if (right) side({r.Right() - line, r.Y, line, r.Height});
+      if (up) side({r.X, r.Y, r.Width, line});
+      if (down) side({r.X, r.Bottom() - line, r.Width, line});
+      // The corner of a room, where the floor meets this wall only at a point.
+      if (!bars) {
+        if (cells.IsOpen(cell.X + 1, cell.Y - 1)) FillInMap({r.X, r.Y, line, line}, *color);
+        if (cells.IsOpen(cell.X - 1, cell.Y - 1)) FillInMap({r.Right() - line, r.Y, line, line}, *color);
+        if (cells.IsOpen(cell.X + 1, cell.Y + 1)) FillInMap({r.X, r.Bottom() - line, line, line}, *color);
+        if (cells.IsOpen(cell.X - 1, cell.Y + 1))
+          FillInMap({r.Right() - line, r.Bottom() - line, line, line}, *color);
+      }
+      continue;
+    }
+    const bool door = cell.Visual == Visual::DoorClosed || cell.Visual == Visual::DoorOpen;
+    if (door && (left || right) != (up || down)) {
+      // A door is a bar across its doorway, from jamb to jamb; an open one keeps only the ends of the bar.
+      const bool across = up || down;
+      const VuldoNativeRectV01 whole =
+          across ? VuldoNativeRectV01{r.X, r.Y + (r.Height - bar) / 2, r.Width, bar}
+                 : VuldoNativeRectV01{r.X + (r.Width - bar) / 2, r.Y, bar, r.Height};
+      if (cell.Visual == Visual::DoorClosed) {
+        FillInMap(whole, *color);
+      } else {
+        const std::int32_t end = std::max(1, scale / 4);
+        if (across) {
+          FillInMap({whole.X, whole.Y, end, whole.Height}, *color);
+          FillInMap({whole.Right() - end, whole.Y, end, whole.Height}, *color);
+        } else {
+          FillInMap({whole.X, whole.Y, whole.Width, end}, *color);
+          FillInMap({whole.X, whole.Bottom() - end, whole.Width, end}, *color);
+        }
+      }
+      continue;
+    }
+    // Water, chasms, lava, the ways to other levels, and a door whose way through cannot be told: the cell.
+    FillInMap(r, *color);
+  }
 }
 
 void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
@@ -247,10 +343,9 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   canvas.DrawCenteredText(title_font, ClipTextToWidth(title_font, title, 220), 122, 20,
                           palette_.AutomapPaletteColor(24), true);
 
-  DrawCellGrid(p);
-  for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
-    if (const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell))
-      FillInMap(AutomapCellRectangle(p, cell.X, cell.Y), *color);
+  const AutomapCellLookup cells(p);
+  DrawExploredGrid(p, cells);
+  DrawAutomapCells(p, cells);
 
   DrawBuildingLabels(p, font);
 

@@ -148,7 +148,11 @@ class VuldoClassicMapScreensV01 {
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
   void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
-  void DrawCellGrid(const VuldoAutomapProjectionV02& projection);
+  // The revealed cells of a projection by their place.
+  class AutomapCellLookup;
+  void DrawExploredGrid(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);
+  // The cells' colours: areas filled, walls as lines where they face seen floor, doors as bars.
+  void DrawAutomapCells(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);
   // The names of the buildings whose doors are on the map, each above its door.
   void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);

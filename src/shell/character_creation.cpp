@@ -185,7 +185,17 @@ void CharacterCreation::ChooseRace(std::int32_t race_id, double now) {
   if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
 }
 
-void CharacterCreation::RollCandidate(double now) {
+void CharacterCreation::TraceDraft(std::string_view event, std::string_view method) const {
+  if (!session_.AttributeTrace.Enabled()) return;
+  const VuldoGlobalRpgStateV01* candidate = draft_->CandidateRpgState ? &*draft_->CandidateRpgState : nullptr;
+  session_.AttributeTrace.Record(event, "CharacterCreation", method,
+                                 {.Choice = &draft_->Choice,
+                                  .Candidate = candidate,
+                                  .RemainingPool = draft_->AttributePool,
+                                  .Shown = candidate});
+}
+
+void CharacterCreation::RollCandidate(double now, std::string_view event) {
   VuldoCharacterCreationChoiceV01& choice = draft_->Choice;
   // The roll needs a portrait; the face is chosen later without rolling again.
   portrait_ = 0;
@@ -202,6 +212,7 @@ void CharacterCreation::RollCandidate(double now) {
   }
   // The sheet shows the experience that the character starts with, which the commit gives it.
   draft_->CandidateRpgState->Experience = VuldoStartingLoadoutAuthorityV01::InitialExperience;
+  TraceDraft(event, "RollCandidate");
   active_row_ = 0;
   Enter(Screen::Attributes, now);
 }
@@ -209,7 +220,8 @@ void CharacterCreation::RollCandidate(double now) {
 void CharacterCreation::AllocateSelected(std::int32_t delta) {
   const auto attribute = static_cast<VuldoAttributeIdV01>(std::clamp(active_row_, 0, 7));
   try {
-    VuldoAttributeAllocationTransactionV02::Apply(Registry(), *draft_, attribute, delta);
+    if (VuldoAttributeAllocationTransactionV02::Apply(Registry(), *draft_, attribute, delta))
+      TraceDraft(VuldoAttributeTraceEventIdsV01::CharacterCreationAllocationChanged, "AllocateSelected");
   } catch (const Error& error) {
     // Filling the last attribute gives the rest of the pool up; that is no fault of the player's.
     if (draft_->AttributePool != 0) throw;
@@ -238,6 +250,7 @@ void CharacterCreation::FinishSheet(double now) {
   if (!creation::Advance(*draft_)) return;
   Enter(Screen::Confirmation, now);
   draft_->Confirmed = true;
+  TraceDraft(VuldoAttributeTraceEventIdsV01::CharacterCreationAcceptRequested, "FinishSheet");
   confirmed_ = *draft_;
 }
 
@@ -360,7 +373,7 @@ void CharacterCreation::Frame(double now, const engine::InputState& input,
       if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
       return;
     case Screen::RaceTransitionToAttributes:
-      RollCandidate(now);
+      RollCandidate(now, VuldoAttributeTraceEventIdsV01::CharacterCreationInitialGenerated);
       return;
     case Screen::BonusPointAllocation: {
       const int step = input_.ConsumeSourceMenuNavigation();
@@ -636,7 +649,7 @@ void CharacterCreation::DrawSheet(Screen screen, double now) {
       if (Clicked(SaveStatsRectangle)) {
         if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
       } else if (Clicked(RerollStatsRectangle)) {
-        RollCandidate(now);
+        RollCandidate(now, VuldoAttributeTraceEventIdsV01::CharacterCreationRerolled);
       }
       break;
     case Screen::AppearanceInstructions:

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic_ui/menu_focus.h"
@@ -118,8 +119,11 @@ class CharacterCreation {
   void ChooseClass(std::int32_t class_id, double now);
   void BeginNameEntry();
   void ChooseRace(std::int32_t race_id, double now);
-  void RollCandidate(double now);
+  // `event` is the trace point of the roll: the first roll or a reroll.
+  void RollCandidate(double now, std::string_view event);
   void AllocateSelected(std::int32_t delta);
+  // Reports the draft at a trace point of creation.
+  void TraceDraft(std::string_view event, std::string_view method) const;
   void SetPortrait(std::int32_t index);
   void FinishSheet(double now);
   void StepBack(double now);

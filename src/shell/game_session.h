@@ -11,6 +11,7 @@
 
 #include "frontend/input/input_policy.h"
 #include "settings/start_screen.h"
+#include "shell/attribute_trace_points.h"
 #include "shell/session_state.h"
 
 namespace vuldo {
@@ -28,6 +29,9 @@ class GameSession {
   VuldoGameplayInputStateV03 InputState = VuldoGameplayInputStateV03::UiPointerReleased;
   // The world map id of the map that the last completed load showed; empty before the first.
   std::string loadedWorldMapId;
+  // Where creation, saving, restoring and level-up report the character's attributes; unbound, and so
+  // silent, outside the development build's trace. A reset leaves it bound.
+  AttributeTracePoints AttributeTrace;
 
   // The generation of the next map load: the session's map instance id (at least 1) for the first of a
   // session, then one more each time.

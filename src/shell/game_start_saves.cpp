@@ -97,6 +97,7 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
       capture = [this] { return mods_.CaptureSaveEnvelope().value_or(VuldoModSaveEnvelopeV01{}); };
     auto text = std::make_shared<const std::string>(VuldoGameStartPersistenceV01::Save(
         *session_.game, play_seconds, {services_.Clock->UtcNow(), 0}, capture));
+    TraceSlot(VuldoAttributeTraceEventIdsV01::RpgSaveSerialized, "SaveGame", session_.game->Rpg, slot);
     // A state is proven by loading its text, on a worker while another writes and flushes it: the new file
     // takes the slot's place only once the proof has passed, and a failed proof fails the save with the slot
     // as it was. The proof is queued first, so that the writer's wait for it never waits for a worker.
@@ -111,6 +112,17 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
     LogError(session_.Status);
     throw;
   }
+}
+
+void VuldoGameStartShellV01::TraceSlot(std::string_view event, std::string_view method,
+                                       const VuldoGlobalRpgStateV01& rpg, std::int32_t slot) {
+  if (!session_.AttributeTrace.Enabled()) return;
+  const std::string transaction = fmt::format("SLOT-{:02}", slot);
+  session_.AttributeTrace.Record(
+      event, "VuldoGameStartShellV01", method,
+      {.Canonical = &rpg,
+       .RemainingPool = rpg.PendingLevelUp ? rpg.PendingLevelUp->RemainingPoints : 0,
+       .TransactionId = transaction});
 }
 
 void VuldoGameStartShellV01::SaveGameNow(std::int32_t slot) {
@@ -210,6 +222,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     // Told in the loaded game, whose messages begin with the reset.
     if (!notice.empty()) gameplay_->Messages().AddMessage(notice);
     auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
+    TraceSlot(VuldoAttributeTraceEventIdsV01::RpgSaveRestored, "LoadGame", game->Rpg, slot);
     // The device's settings, not the save's, are in force.
     game->Settings = services_.Store->Settings();
     EnterGame(std::move(game), true);

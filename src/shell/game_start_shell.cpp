@@ -384,9 +384,10 @@ void VuldoGameStartShellV01::StartChampionGame() {
   draft.Confirmed = true;
   ResetTransientForNewSession();
   opening_->ResetForSession();
-  EnterGame(std::make_shared<VuldoNewGameStateV01>(
-                VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings())),
-            false);
+  auto game = std::make_shared<VuldoNewGameStateV01>(
+      VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
+  TraceCommittedCharacter(draft, *game, "StartChampionGame");
+  EnterGame(std::move(game), false);
 }
 
 void VuldoGameStartShellV01::OpenInGameSettings() {
@@ -407,12 +408,23 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
   creation_->ResetForSession();
   session_.game = std::make_shared<VuldoNewGameStateV01>(
       VuldoNewGameLoadoutResolverV01::Commit(draft, *loadouts_, services_.Store->Settings()));
+  TraceCommittedCharacter(draft, *session_.game, "FinishCreation");
   session_started_ = RealTime();
   services_.Quests->Bind(session_);
   // The vision's text from the quest registry as the active mods patch it; none without the story's texts.
   const VuldoQuestRegistryV01* quests = services_.Quests->QuestRegistry();
   const std::string text = quests != nullptr ? quests->OpeningIlvraText : std::string();
   vision_->Begin(RealTime(), ResolvePlayerTokens(text, session_.game->CharacterName));
+}
+
+void VuldoGameStartShellV01::TraceCommittedCharacter(const VuldoCharacterCreationDraftV01& draft,
+                                                     const VuldoNewGameStateV01& game,
+                                                     std::string_view method) {
+  if (!session_.AttributeTrace.Enabled()) return;
+  session_.AttributeTrace.Record(VuldoAttributeTraceEventIdsV01::CharacterCreationCommitted,
+                                 "VuldoGameStartShellV01", method,
+                                 // The commit moved the candidate into the game: it is the game's now.
+                                 {.Choice = &draft.Choice, .Canonical = &game.Rpg, .RemainingPool = 0});
 }
 
 std::uint32_t VuldoGameStartShellV01::NewCharacterSeed() const {

@@ -158,6 +158,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // the footer's text, which begins at x 4.
   static constexpr VuldoNativeRectV01 LoadListImportRectangle{1, 172, 153, 20};
   SaveSlots& Slots() { return *slots_; }
+  // The folder of the player's saves and settings.
+  const std::filesystem::path& UserFolder() const { return services_.UserFolder; }
 
   // --- The pause screen's volumes and quit, and the save screen's slots ---
   float EffectsVolume() const override { return services_.Store->Settings().EffectsVolume; }
@@ -208,6 +210,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void FinishSave(bool wait);
   // Waits for the save on its way and tells how it ended; a failure is told and goes no further.
   void SettleSave();
+  // Reports the character written to or read from a slot at the trace points of saving and restoring.
+  void TraceSlot(std::string_view event, std::string_view method, const VuldoGlobalRpgStateV01& rpg,
+                 std::int32_t slot);
   void TryLoadAuthority();
   // The music output and the gains of the settings in force, to the audio.
   void ApplyAudioSettings();
@@ -218,6 +223,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void EnterWorldNow(bool loaded);
   // Commits the confirmed character and begins the vision, after which the game is entered.
   void FinishCreation(VuldoCharacterCreationDraftV01 draft);
+  // Reports a committed character at the trace point of creation's end.
+  void TraceCommittedCharacter(const VuldoCharacterCreationDraftV01& draft, const VuldoNewGameStateV01& game,
+                               std::string_view method);
   // The seed of a new character: the run's, else the wall clock's.
   std::uint32_t NewCharacterSeed() const;
   void DrawScreen(engine::Painter* painter);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/time/clock.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "rules/rpg/character_runtime.h"
 #include "shell/panels/panel_host.h"
@@ -49,6 +50,7 @@ struct FakeGame final : ILevelUpWorld, IPanelMenuInput {
     return audio_ready;
   }
   std::int64_t SessionId() const override { return session; }
+  AttributeTracePoints& AttributeTrace() override { return trace; }
 
   bool ConsumeMenuBack() override { return std::exchange(back, false); }
   bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
@@ -72,6 +74,7 @@ struct FakeGame final : ILevelUpWorld, IPanelMenuInput {
   bool confirm = false;
   std::int32_t vertical = 0;
   std::int32_t horizontal = 0;
+  AttributeTracePoints trace;
 };
 
 EncodedAttributeMap Uniform(std::uint8_t value) {
@@ -231,6 +234,60 @@ TEST_F(LevelUpTest, EveryPointMustBePlacedBeforeDone) {
   EXPECT_FALSE(host_world.paused);
   EXPECT_FALSE(game.rpg.PendingLevelUp);
   EXPECT_EQ(game.status, "LEVEL 2 — ATTRIBUTES COMMITTED");
+}
+
+TEST_F(LevelUpTest, TheTraceFollowsTheAttributesFromTheThresholdToTheCommit) {
+  namespace Ids = VuldoAttributeTraceEventIdsV01;
+  std::vector<VuldoAttributeTraceEventV01> events;
+  std::vector<std::string> transactions;
+  game.trace.Bind("build-7", std::make_shared<FixedWallClock>(),
+                  [&](const VuldoAttributeTraceEventV01& event, std::string_view transaction) {
+                    events.push_back(event);
+                    transactions.emplace_back(transaction);
+                  });
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  Call({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Space});
+  ASSERT_TRUE(host.IsOpen(PanelId::LevelUp));
+  const std::int32_t points = Remaining();
+  // The sheet bound again over the same states is the same transaction, which the sink writes once.
+  flow.OpenLevelUpAllocation();
+  while (Remaining() > 0) {
+    game.horizontal = 1;
+    Repaint();
+  }
+  Press({20, 185});
+  ASSERT_FALSE(game.rpg.PendingLevelUp);
+
+  std::vector<std::string> ids;
+  for (const auto& event : events) ids.push_back(event.EventId);
+  EXPECT_EQ(ids, (std::vector<std::string>{std::string(Ids::XpThresholdCrossed),
+                                           std::string(Ids::LevelUpPendingCreated),
+                                           std::string(Ids::LevelUpUiBound), std::string(Ids::LevelUpUiBound),
+                                           std::string(Ids::LevelUpCommitted)}));
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(transactions[2], transactions[3]);
+  EXPECT_NE(transactions[3], transactions[4]);
+
+  const VuldoAttributeTraceEventV01& crossed = events[0];
+  EXPECT_EQ(crossed.CharacterLevel, 1);
+  EXPECT_EQ(crossed.Experience, 1250u);
+  EXPECT_EQ(crossed.TransactionId, "");
+  EXPECT_EQ(crossed.AttributesEncoded.at("Strength"), 128);
+  EXPECT_EQ(events[1].TransactionId, "LEVELUP:1:2:1250");
+  EXPECT_EQ(events[1].RemainingAllocationPool, points);
+  EXPECT_NE(events[1].PendingLevelUpBaselineHash, "");
+
+  // The commit reports the character as it now stands, under the level-up it closed.
+  const VuldoAttributeTraceEventV01& committed = events[4];
+  EXPECT_EQ(committed.TransactionId, "LEVELUP:1:2:1250");
+  EXPECT_EQ(committed.CharacterLevel, 2);
+  EXPECT_EQ(committed.RemainingAllocationPool, 0);
+  EXPECT_EQ(committed.EventSequence, 5);
+  EXPECT_EQ(committed.BuildIdentity, "build-7");
+  for (const auto& [name, value] : committed.AttributesEncoded)
+    EXPECT_EQ(value, game.rpg.AttributesEncoded.at(name)) << name;
+  EXPECT_EQ(committed.CanonicalRpgStateHash, VuldoAttributeTransactionTraceV01::HashState(&game.rpg, 0));
 }
 
 TEST_F(LevelUpTest, ALevelWithNothingToPlaceFinishesAtTheAcknowledgement) {

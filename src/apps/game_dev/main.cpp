@@ -1,7 +1,9 @@
-// vuldo-dev: the game with the development flag set, the atlas review window, and the developer scenes.
+// vuldo-dev: the game with the development flag set, the atlas review window, the attribute trace, and the
+// developer scenes.
 
 #include "apps/game/run_game.h"
 #include "apps/game_dev/atlas_review.h"
+#include "apps/game_dev/attribute_trace.h"
 #include "shell/launch_options.h"
 #include "tools/dev_scenes.h"
 
@@ -20,6 +22,10 @@ int RunDevScene(std::string_view scene, const std::string& settings,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const vuldo::DevelopmentTools tools{.Scenes = &RunDevScene, .Extend = &vuldo::AddAtlasReview};
+  const vuldo::DevelopmentTools tools{
+      .Scenes = &RunDevScene, .Extend = [](vuldo::GameRunHooks& hooks, const std::string& atlas_index) {
+        vuldo::AddAtlasReview(hooks, atlas_index);
+        vuldo::AddAttributeTrace(hooks);
+      }};
   return vuldo::RunGame(argc, argv, true, &tools);
 }

@@ -141,6 +141,8 @@ std::int64_t GameplayPanelWorlds::SessionId() const {
   return links_.Session->Transient.GameSessionGenerationId();
 }
 
+AttributeTracePoints& GameplayPanelWorlds::AttributeTrace() { return links_.Session->AttributeTrace; }
+
 // --- The death ---
 
 bool GameplayPanelWorlds::RequestDeath() {

@@ -90,6 +90,7 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   std::int32_t InventoryItemCount() const override;
   bool PlayLevelUpSound() override { return links_.PlayLevelUpSound && links_.PlayLevelUpSound(); }
   std::int64_t SessionId() const override;
+  AttributeTracePoints& AttributeTrace() override;
 
   // IDeathWorld.
   bool RequestDeath() override;

@@ -1,6 +1,7 @@
 #include "shell/panels/level_up_panels.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,20 @@ const VuldoClassDefinitionV01& CharacterClass(ILevelUpWorld& world) {
   return world.Registry().Class(world.Rpg()->ClassId);
 }
 
+namespace Trace = VuldoAttributeTraceEventIdsV01;
+
+// Reports the character at a trace point of the level-up; `pending` is the level-up the point is about.
+void TraceLevelUp(ILevelUpWorld& world, std::string_view event, std::string_view owner,
+                  std::string_view method, const VuldoGlobalRpgStateV01& rpg,
+                  const VuldoLevelUpAllocationStateV01* pending,
+                  const VuldoGlobalRpgStateV01* shown = nullptr) {
+  world.AttributeTrace().Record(event, owner, method,
+                                {.Canonical = &rpg,
+                                 .Pending = pending,
+                                 .RemainingPool = pending != nullptr ? pending->RemainingPoints : 0,
+                                 .Shown = shown});
+}
+
 }  // namespace
 
 // --- The flow ---
@@ -32,9 +47,18 @@ void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
     return;
   }
   if (!allow_advance) return;
+  // The character as it crossed the threshold, before the level-up changes it.
+  std::optional<VuldoGlobalRpgStateV01> crossing;
+  if (world_.AttributeTrace().Enabled()) crossing = *rpg;
   const VuldoLevelUpBeginResultV01 begun =
       VuldoCharacterRuntimeV01::TryBeginLevelUp(*rpg, CharacterClass(world_));
   if (!begun.Advanced) return;
+  if (crossing) {
+    const VuldoLevelUpAllocationStateV01* pending = rpg->PendingLevelUp ? &*rpg->PendingLevelUp : nullptr;
+    TraceLevelUp(world_, Trace::XpThresholdCrossed, "LevelUpFlow", "TryOpenPendingLevelUp", *crossing,
+                 nullptr);
+    TraceLevelUp(world_, Trace::LevelUpPendingCreated, "LevelUpFlow", "TryOpenPendingLevelUp", *rpg, pending);
+  }
   const std::int32_t level = rpg->DisplayLevel();
   fanfare_id_ = rpg->PendingLevelUp ? rpg->PendingLevelUp->TransactionId
                                     : fmt::format("LEVELUP:{}:{}", level, rpg->Experience);
@@ -83,6 +107,9 @@ void LevelUpFlow::OpenLevelUpAllocation() {
     return;
   }
   OpenSheet(PanelId::LevelUp);
+  if (world_.AttributeTrace().Enabled())
+    TraceLevelUp(world_, Trace::LevelUpUiBound, "LevelUpFlow", "OpenLevelUpAllocation", *rpg,
+                 &*rpg->PendingLevelUp);
 }
 
 void LevelUpFlow::FinishLevelUp() {
@@ -143,6 +170,7 @@ void AttributeSheetPanel::Draw(PanelDrawContext& context) {
   VuldoClassicCreationSheetScreensV01(context.Renderer->Screens())
       .ComposeCharacterSheet(draft, world_.Registry(), true, active_row_, nullptr, nullptr,
                              world_.PaperDoll());
+  TraceShown(*draft.CandidateRpgState);
 }
 
 void AttributeSheetPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host,
@@ -202,11 +230,23 @@ void LevelUpPanel::ApplyPoint(std::int32_t delta) {
   if (result.Completed) world_.SetStatus("All bonus points distributed. Select Done to commit.");
 }
 
+void LevelUpPanel::TraceShown(const VuldoGlobalRpgStateV01& shown) {
+  const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
+  if (!world_.AttributeTrace().Enabled() || rpg == nullptr || !rpg->PendingLevelUp) return;
+  TraceLevelUp(world_, Trace::LevelUpRenderFieldsCaptured, "LevelUpPanel", "Draw", *rpg,
+               &*rpg->PendingLevelUp, &shown);
+}
+
 void LevelUpPanel::Commit(PanelHost& host) {
   (void)host;
   VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg == nullptr) return;
+  // The level-up committed, which the commit clears.
+  std::optional<VuldoLevelUpAllocationStateV01> pending;
+  if (world_.AttributeTrace().Enabled()) pending = rpg->PendingLevelUp;
   const VuldoLevelUpCommitResultV01 result = VuldoCharacterRuntimeV01::CommitPendingLevelUp(*rpg);
+  if (result.Committed && pending)
+    TraceLevelUp(world_, Trace::LevelUpCommitted, "LevelUpPanel", "Commit", *rpg, &*pending);
   if (result.Committed)
     flow_.FinishLevelUp();
   else

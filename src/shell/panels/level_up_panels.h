@@ -16,6 +16,7 @@
 #include "newgame/character_creation.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/rule_state.h"
+#include "shell/attribute_trace_points.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_menu_input.h"
 
@@ -54,6 +55,8 @@ class ILevelUpWorld {
   // Plays the "LEVEL_UP" sound; false when the audio is not ready or the sound did not play.
   virtual bool PlayLevelUpSound() = 0;
   virtual std::int64_t SessionId() const = 0;
+  // Where the level-up reports the character's attributes for the development trace.
+  virtual AttributeTracePoints& AttributeTrace() = 0;
 };
 
 // The announcement, the fanfare and the opening of the sheets.
@@ -126,6 +129,8 @@ class AttributeSheetPanel : public IPanel {
   virtual const VuldoGlobalRpgStateV01& Shown() = 0;
   virtual std::int32_t Pool() const = 0;
   virtual std::string_view BackInstruction() const = 0;
+  // Told the state that a repaint showed.
+  virtual void TraceShown(const VuldoGlobalRpgStateV01& shown) { (void)shown; }
   VuldoAttributeIdV01 ActiveAttribute() const;
 
   ILevelUpWorld& world_;
@@ -145,6 +150,7 @@ class LevelUpPanel final : public AttributeSheetPanel {
   const VuldoGlobalRpgStateV01& Shown() override { return *world_.Rpg(); }
   std::int32_t Pool() const override;
   std::string_view BackInstruction() const override;
+  void TraceShown(const VuldoGlobalRpgStateV01& shown) override;
 };
 
 class UlmaraPanel final : public AttributeSheetPanel {

@@ -91,7 +91,8 @@ bool ConditionsWarning(const VuldoDosPlayerRecordV01& p, std::int32_t restored) 
   return false;
 }
 
-// Every non-empty record must read as a custom spell: one that does not is cleared, and reported.
+// Every non-empty record must read as a custom spell: one that does not would break the spellbook each time
+// it lists the character's spells, so it is cleared, and reported.
 bool KeepCustomSpells(const VuldoDosSaveSlotV01& source, const VuldoGlobalRpgRegistryV01& registry,
                       VuldoGlobalRpgStateV01& rpg) {
   if (Reader::IsZero(source.CustomSpellBytes)) return false;

@@ -140,7 +140,7 @@ std::vector<std::uint8_t> MakeSampleAutomapPalette() {
   }
   // Plain walls, drawn as lines where they face floor: dark ink when fully seen (53) to a grey-brown when
   // seen dimly (60), up to the paper at 63.
-  constexpr std::array<std::int32_t, 3> Ink = {8, 6, 6};
+  constexpr std::array<std::int32_t, 3> Ink = {15, 11, 9};
   for (std::int32_t step = 0; step <= 10; ++step) {
     for (std::size_t c = 0; c < 3; ++c)
       palette[static_cast<std::size_t>((53 + step) * 3) + c] =

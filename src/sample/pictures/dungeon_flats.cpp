@@ -1,4 +1,4 @@
-// The starting dungeon's flats and screens: the ruby key, a heap of arms, a heap of coins, crates and sacks,
+// The starting dungeon's flats and screens: the ruby key, a burst purse, a heap of coins, crates and sacks,
 // hanging roots and chains, and the water and lava that loop across the lower view.
 
 #include <algorithm>
@@ -26,32 +26,46 @@ void Key(PictureCanvas& canvas) {
   canvas.Set(2, 0, RampIndex(SampleRamp::Blood, 15));
 }
 
-void Blade(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-  canvas.Line(x0, y0, x1, y1, RampIndex(SampleRamp::Pale, 13));
-  canvas.Line(x0 + 1, y0, x1 + 1, y1, RampIndex(SampleRamp::Stone, 9));
-}
-
-void HeapOfArms(PictureCanvas& canvas) {
+// A leather purse that has burst open on the floor, coins spilling from its mouth: the picture of what a
+// remnant or a dropped pile holds, which reads as loot whatever lies in it.
+void BurstPurse(PictureCanvas& canvas, SampleRandom& random) {
   const std::int32_t w = canvas.Width();
   const std::int32_t h = canvas.Height();
-  // Swords and a spear leaning behind.
-  Blade(canvas, 12, 8, 40, h - 8);
-  Blade(canvas, 70, 4, 44, h - 8);
-  canvas.Line(24, 0, 60, h - 6, RampIndex(SampleRamp::Wood, 9));
-  canvas.Line(22, 0, 26, 4, RampIndex(SampleRamp::Pale, 14));
-  canvas.FillRect(8, 10, 9, 2, RampIndex(SampleRamp::Brass, 11));
-  canvas.FillRect(66, 6, 9, 2, RampIndex(SampleRamp::Brass, 11));
-  // A round shield with a boss and a rim.
-  canvas.FillEllipse(6, 26, 40, 40, RampIndex(SampleRamp::Brass, 6));
-  canvas.FillEllipse(8, 28, 36, 36, RampIndex(SampleRamp::Blood, 7));
-  canvas.FillEllipse(10, 29, 26, 20, RampIndex(SampleRamp::Blood, 9));
-  canvas.FillEllipse(21, 41, 10, 10, RampIndex(SampleRamp::Brass, 13));
-  canvas.Set(24, 43, RampIndex(SampleRamp::Pale, 15));
-  // A helmet on its side, and the ground of the heap.
-  canvas.FillEllipse(48, 44, 30, 24, RampIndex(SampleRamp::Stone, 10));
-  canvas.FillEllipse(52, 46, 14, 10, RampIndex(SampleRamp::Stone, 13));
-  canvas.FillRect(48, 58, 30, 4, RampIndex(SampleRamp::Stone, 7));
-  canvas.FillEllipse(2, h - 10, w - 4, 10, RampIndex(SampleRamp::Umber, 9));
+  canvas.FillEllipse(4, h - 9, w - 8, 9, RampIndex(SampleRamp::Umber, 5));
+  // The purse lies on its side, its belly to the left, its mouth open to the right.
+  canvas.ShadeEllipse(6, h - 46, 46, 40, SampleRamp::Wood, 120);
+  canvas.FillEllipse(12, h - 40, 14, 10, RampIndex(SampleRamp::Wood, 11));
+  for (const auto& [x0, y0, x1, y1] : {std::array{14, h - 20, 24, h - 36}, std::array{26, h - 12, 34, h - 40},
+                                       std::array{38, h - 14, 44, h - 34}})
+    canvas.Line(x0, y0, x1, y1, RampIndex(SampleRamp::Wood, 5));
+  // The gathered neck, tied with a red cord whose end lies on the floor.
+  canvas.FillPolygon({44, h - 38, 56, h - 32, 56, h - 18, 44, h - 12}, RampIndex(SampleRamp::Wood, 7));
+  canvas.FillRect(48, h - 36, 3, 23, RampIndex(SampleRamp::Blood, 9));
+  canvas.Line(49, h - 13, 44, h - 5, RampIndex(SampleRamp::Blood, 10));
+  canvas.Line(44, h - 5, 36, h - 6, RampIndex(SampleRamp::Blood, 10));
+  // The mouth, dark inside and full of coins to its lip.
+  canvas.FillEllipse(54, h - 36, 14, 26, RampIndex(SampleRamp::Umber, 3));
+  canvas.FillEllipse(56, h - 33, 10, 20, RampIndex(SampleRamp::Brass, 12));
+  // The spill: a heap before the mouth and a few coins that rolled further.
+  for (std::int32_t layer = 0; layer < 7; ++layer) {
+    const std::int32_t y = h - 5 - layer * 3;
+    const std::int32_t left = 46 + layer * 3;
+    const std::int32_t right = w - 4 - layer * 2;
+    for (std::int32_t i = 0; i < 14 - layer * 2; ++i) {
+      const auto x = static_cast<std::int32_t>(random.Between(left, right));
+      const auto tone = static_cast<std::int32_t>(random.Between(11, 13));
+      canvas.FillEllipse(x - 3, y - 1, 7, 4, RampIndex(SampleRamp::Brass, tone));
+      canvas.Set(x - 1, y, RampIndex(SampleRamp::Brass, tone + 2));
+      canvas.Set(x, y + 2, RampIndex(SampleRamp::Brass, 6));
+    }
+  }
+  for (const auto& [x, y] : {std::pair{24, h - 3}, std::pair{32, h - 2}, std::pair{w - 8, h - 22}})
+    canvas.FillEllipse(x - 3, y - 1, 7, 4, RampIndex(SampleRamp::Brass, 12));
+  for (int glint = 0; glint < 6; ++glint) {
+    const auto x = static_cast<std::int32_t>(random.Between(50, w - 6));
+    const auto y = static_cast<std::int32_t>(random.Between(h - 24, h - 4));
+    if (canvas.At(x, y) != 0) canvas.Set(x, y, RampIndex(SampleRamp::Pale, 15));
+  }
   canvas.Outline(Outline);
 }
 
@@ -198,7 +212,7 @@ SamplePainting PaintDungeonFlats(SamplePaintInput& input) {
   }
   PictureCanvas canvas(entry.Width, entry.Height);
   if (name == "KEY.IMG") Key(canvas);
-  if (name == "EQUIPMEN.IMG") HeapOfArms(canvas);
+  if (name == "EQUIPMEN.IMG") BurstPurse(canvas, input.Random);
   if (name.starts_with("TREASRE")) HeapOfCoins(canvas, input.Random);
   if (name == "BAGAGE1.IMG") CratesAndSacks(canvas);
   if (name == "ROOTS1.IMG" || name == "ROOTS2.IMG") HangingRoots(canvas, input.Random);

@@ -80,9 +80,13 @@ TEST_F(InventoryScreensTest, RatingsNeedAllSevenRegionsAndPrintTheirSign) {
   Screens screens(*Context);
   const std::vector<std::int32_t> ratings = {-2, 3, 0, 1, 1, 1, 1};
   const std::vector<std::int32_t> six = {1, 1, 1, 1, 1, 1};
+  // The caption over the figure, which says what the numbers are, comes only with them.
+  const VuldoNativeRectV01 caption{171, layout::ArmorRatingCaptionY, 149, 9};
   screens.ComposeInventory(Lines(0), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", &six);
   EXPECT_FALSE(Shows({200, 51, 12, 9}, layout::SheetChoice));
+  EXPECT_FALSE(Shows(caption, layout::SheetChoice));
   screens.ComposeInventory(Lines(0), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", &ratings);
+  EXPECT_TRUE(Shows(caption, layout::SheetChoice));
   // "-2" and "+3" are two glyphs wide, "0" one.
   EXPECT_TRUE(Shows({206, 51, 5, 9}, layout::SheetChoice));
   EXPECT_TRUE(Shows({184, 74, 5, 9}, layout::SheetChoice));

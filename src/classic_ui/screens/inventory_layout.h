@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/geometry/native_rect.h"
 #include "classic_ui/color.h"
@@ -58,6 +59,12 @@ inline constexpr std::array<VuldoClassicPointV01, 7> MaleRegionalArmorRatingPosi
     {{200, 51}, {178, 74}, {198, 117}, {290, 35}, {206, 35}, {205, 21}, {217, 154}}};
 inline constexpr std::array<VuldoClassicPointV01, 7> FemaleRegionalArmorRatingPositions{
     {{200, 51}, {207, 70}, {198, 117}, {290, 35}, {206, 35}, {205, 21}, {197, 149}}};
+
+// Over the figure, the words that say what its seven numbers are. A rating falls as armour is added, so
+// a smaller number is the better guard.
+inline constexpr std::string_view ArmorRatingCaption = "Armour: lower is better";
+inline constexpr std::int32_t ArmorRatingCaptionCentreX = 245;
+inline constexpr std::int32_t ArmorRatingCaptionY = 6;
 
 // The male table.
 const std::array<VuldoClassicPointV01, 7>& RegionalArmorRatingPositions();

@@ -71,6 +71,8 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
     for (std::size_t i = 0; i < positions.size(); ++i)
       canvas.DrawText(font, FormatSignedStatValue((*regional_ratings)[i]), positions[i].X, positions[i].Y,
                       layout::SheetChoice, true);
+    canvas.DrawCenteredText(font, layout::ArmorRatingCaption, layout::ArmorRatingCaptionCentreX,
+                            layout::ArmorRatingCaptionY, layout::SheetChoice, true);
   }
 
   const auto count = static_cast<std::int32_t>(lines.size());

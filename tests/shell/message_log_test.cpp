@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,16 +85,45 @@ TEST(MessageLog, StatusMessagesAndMessagesWithoutATransactionAreAllShown) {
   EXPECT_TRUE(log.AddMessage("Weapon sheathed.", Type::Item, log.NextStatusTransaction()));
 }
 
+// A line stays its own duration, but never less than its reading time: 5 s and 0.045 s a character,
+// within 8 to 18 s.
+TEST(MessageLog, ALineStaysAtLeastTheTimeToReadIt) {
+  const struct {
+    std::string text;
+    std::optional<std::int64_t> ticks;
+    double seconds;
+  } cases[] = {
+      {"Weapon ready.", std::nullopt, 8.0},         // the default 5 s is too short to read
+      {"Critical strike...", 15, 8.0},              // and so are 15 ticks
+      {std::string(200, 'x'), std::nullopt, 14.0},  // a long line takes longer
+      {std::string(400, 'x'), std::nullopt, 18.0},
+      {"Thou hast arrived.", 240, 15.0},  // a longer duration of the caller's stands
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    MessageLog log;
+    log.ResetForSession(1);
+    log.BeginFrame(1, 10.0);
+    ASSERT_TRUE(log.AddMessage(c.text, Type::Item, 0, "SYSTEM", "PLAYER", c.ticks));
+    EXPECT_DOUBLE_EQ(log.Expiry().front(), 10.0 + c.seconds);
+    log.Expire(10.0 + c.seconds - 0.01);
+    EXPECT_EQ(log.Messages().size(), 1u);
+    log.Expire(10.0 + c.seconds);
+    EXPECT_TRUE(log.Messages().empty());
+  }
+}
+
 TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
   MessageLog log;
   log.ResetForSession(1);
   log.BeginFrame(1, 10.0);
-  log.AddMessage("Slow");
+  log.AddMessage(std::string(200, 'x'));
+  log.BeginFrame(2, 11.0);
   log.AddMessage("Critical strike...", Type::PlayerHit, 0, "PLAYER", "ENEMY", 15);
-  EXPECT_DOUBLE_EQ(log.Expiry()[1], 10.9375);  // 15 ticks of 1/16 s
-  log.Expire(11.0);
+  EXPECT_DOUBLE_EQ(log.Expiry()[1], 19.0);
+  log.Expire(20.0);
   EXPECT_EQ(log.Messages().size(), 2u);  // the earlier critical strike waits behind the older line
-  log.Expire(15.0);
+  log.Expire(24.0);
   EXPECT_TRUE(log.Messages().empty());
 }
 

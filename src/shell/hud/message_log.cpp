@@ -8,6 +8,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "rules/items/item_presentation.h"
+#include "shell/hud/reading_time.h"
 
 namespace vuldo {
 namespace {
@@ -123,9 +124,10 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   event.ExpirationTick = frame_ + duration_ticks.value_or(DefaultDurationTicks);
   event.Text = std::string(text);
   if (!events_.TryEnqueue(event, session_id_)) return false;
+  const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
+  const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
+  expiry_.push_back(real_time_ + std::max(own, reading));
   messages_.push_back(std::move(event.Text));
-  expiry_.push_back(
-      real_time_ + (duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds));
   scroll_offset_ = 0;
   while (messages_.size() > MaximumLines) {
     messages_.erase(messages_.begin());

@@ -1,9 +1,11 @@
 // What the player is told during play: the game's message events and the HUD's list of recent lines.
 //
 // Every message goes through `AddMessage`: the event is offered to the game's message queue, and when the
-// queue takes it the text joins the list, which keeps the five newest lines, each for a limited time. The
-// gameplay runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones
-// meant for the player into sentences. Messages belong to one game session; the log is reset with it.
+// queue takes it the text joins the list, which keeps the five newest lines, each for a limited time: its
+// own duration, but never less than the time to read it, so that a hint or a blow can still be read when
+// the eye comes back from the fight. The gameplay runtime reports the world in terse status texts;
+// `TrySourceGameplayMessage` turns the ones meant for the player into sentences. Messages belong to one
+// game session; the log is reset with it.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,9 @@ class MessageLog {
   static constexpr std::int64_t DefaultDurationTicks = 300;
   static constexpr double SecondsPerTick = 0.0625;
   static constexpr double DefaultSeconds = 5.0;
+  // A line stays at least its reading time within these bounds, however short its own duration.
+  static constexpr double LeastReadingSeconds = 8.0;
+  static constexpr double MostReadingSeconds = 18.0;
 
   // The frame and the real time since start-up that new messages are stamped with.
   void BeginFrame(std::int64_t frame, double real_time) {

@@ -7,11 +7,12 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "maps/state/world_state.h"
+#include "shell/hud/reading_time.h"
 
 namespace vuldo {
 
 double DescriptiveTextPresenter::DisplaySeconds(std::size_t characters) {
-  return std::clamp(5.0 + 0.045 * static_cast<double>(characters), 8.0, 18.0);
+  return TextReadingSeconds(characters, 8.0, 18.0);
 }
 
 bool DescriptiveTextPresenter::TryEnsureRegistry() {

@@ -17,6 +17,7 @@
 #include "shell/audio/audio_driver.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
+#include "shell/hud/reading_time.h"
 #include "shell/quests/citizen_dialogue_context.h"
 #include "source/coordinate_bridge.h"
 
@@ -168,7 +169,7 @@ bool QuestFlow::RollKessokEncounter() {
 // --- The presentation ---
 
 double QuestFlow::TextDisplaySeconds(std::size_t characters, double minimum, double maximum) {
-  return std::clamp(5.0 + 0.045 * static_cast<double>(characters), minimum, maximum);
+  return TextReadingSeconds(characters, minimum, maximum);
 }
 
 std::array<std::uint8_t, 4> QuestFlow::SubtitleColor(std::string_view family) {

@@ -47,12 +47,21 @@ VuldoDescriptiveTextEntryV01 Riddle() {
   return entry;
 }
 
+// The same text on two cells beside each other.
+VuldoDescriptiveTextEntryV01 Air(std::string event_id, std::int32_t x) {
+  VuldoDescriptiveTextEntryV01 entry = Entry(std::move(event_id), "Fresh air blows in from the west.", false);
+  entry.X = x;
+  entry.Y = 10;
+  return entry;
+}
+
 VuldoDescriptiveTextRegistryV01 Registry() {
   const std::vector<VuldoDescriptiveTextEntryV01> entries = {
-      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false), Riddle()};
+      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false), Riddle(),
+      Air("A1", 10), Air("A2", 11)};
   return VuldoDescriptiveTextRegistryV01::Load(
       fmt::format(R"({{"SCHEMA": "VULDO_TRIGGER_TEXT_REGISTRY_V02", "result": "PASS", "compiler_id": )"
-                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 3, )"
+                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 5, )"
                   R"("quest_owned_deferred_count": 0, "unresolved_nonquest_count": 0, "entries": {}}})",
                   json::Write(entries, json::Lines)));
 }
@@ -125,6 +134,31 @@ TEST_F(DescriptiveTextsTest, AnOpenPanelHoldsTheTextBackAndLeavingTheLevelOrTheM
   texts.Update("MAP-B", "L000", 3, 4, other, 2.0, false);
   EXPECT_EQ(texts.Page(), "");
   EXPECT_EQ(made_, 1);
+}
+
+TEST_F(DescriptiveTextsTest, ATextLeavesWhenThePlayerWalksAwayFromTheCellsThatHoldIt) {
+  DescriptiveTextPresenter texts = Presenter();
+  // Walked on along its cells and two beyond, the text stays; a third cell beyond takes it away early.
+  const std::string air = "Fresh air blows in from the west.";
+  texts.Update("MAP-A", "L000", 10, 10, memory_, 0.0, false);
+  EXPECT_EQ(texts.Page(), air);
+  texts.Update("MAP-A", "L000", 11, 10, memory_, 0.5, false);
+  texts.Update("MAP-A", "L000", 13, 12, memory_, 1.0, false);
+  EXPECT_EQ(texts.Page(), air);
+  texts.Update("MAP-A", "L000", 14, 10, memory_, 1.5, false);
+  EXPECT_EQ(texts.Page(), "");
+  // Coming back shows it again.
+  texts.Update("MAP-A", "L000", 12, 10, memory_, 2.0, false);
+  texts.Update("MAP-A", "L000", 11, 10, memory_, 2.5, false);
+  EXPECT_EQ(texts.Page(), air);
+
+  // A text queued behind another is dropped with it when the player walks off, and is not shown later.
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 3.0, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  texts.Update("MAP-A", "L000", 3, 7, memory_, 3.5, false);
+  EXPECT_EQ(texts.Page(), "");
+  texts.Update("MAP-A", "L000", 3, 8, memory_, 30.0, false);
+  EXPECT_EQ(texts.Page(), "");
 }
 
 TEST_F(DescriptiveTextsTest, ARegistryThatCannotBeMadeIsReportedOnce) {

@@ -161,6 +161,10 @@ struct VuldoDescriptiveTextMemoryV01 {
 // or pending. A memory of another map is "DESCRIPTIVE_TEXT_MAP_OWNER_MISMATCH", raised before any change.
 namespace VuldoDescriptiveTextRuntimeV01 {
 
+// A text speaks of the cells that hold it: it stays on screen while the player stands no farther than this
+// many cells, along either axis, from the last of them that they stepped on.
+inline constexpr std::int32_t PlaceReachCells = 2;
+
 std::vector<VuldoDescriptiveTextEntryV01> CommitCellEntry(const VuldoDescriptiveTextRegistryV01& registry,
                                                           VuldoDescriptiveTextMemoryV01 persistent,
                                                           std::string_view map_id, std::string_view level_id,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/error.h"
 #include "base/log/log.h"
@@ -41,6 +42,19 @@ void DescriptiveTextPresenter::Reset() {
   last_map_id_.clear();
 }
 
+void DescriptiveTextPresenter::LeavePlacesBehind(std::int32_t cell_x, std::int32_t cell_y) {
+  using VuldoDescriptiveTextRuntimeV01::PlaceReachCells;
+  const auto far = [&](std::int32_t x, std::int32_t y) {
+    return std::abs(x - cell_x) > PlaceReachCells || std::abs(y - cell_y) > PlaceReachCells;
+  };
+  std::erase_if(queue_, [&](const VuldoDescriptiveTextEntryV01& held) { return far(held.X, held.Y); });
+  if (block_.empty() || !far(place_x_, place_y_)) return;
+  pages_.clear();
+  page_.clear();
+  block_.clear();
+  expires_at_ = 0.0;
+}
+
 void DescriptiveTextPresenter::Expire(double now) {
   if (page_.empty() || now < expires_at_) return;
   page_.clear();
@@ -67,12 +81,24 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
     bool persisted = false;
     for (const VuldoDescriptiveTextEntryV01& entry : entries) {
       persisted = persisted || VuldoDescriptiveTextRuntimeV01::PersistsOnEntry(entry);
-      const bool queued =
-          std::any_of(queue_.begin(), queue_.end(),
-                      [&](const VuldoDescriptiveTextEntryV01& held) { return held.Text == entry.Text; });
-      if (entry.Text != block_ && !queued) queue_.push_back(entry);
+      // A text on screen or queued that this cell holds too now speaks of this cell.
+      if (!block_.empty() && entry.Text == block_) {
+        place_x_ = entry.X;
+        place_y_ = entry.Y;
+        continue;
+      }
+      const auto queued =
+          std::find_if(queue_.begin(), queue_.end(),
+                       [&](const VuldoDescriptiveTextEntryV01& held) { return held.Text == entry.Text; });
+      if (queued == queue_.end()) {
+        queue_.push_back(entry);
+      } else {
+        queued->X = entry.X;
+        queued->Y = entry.Y;
+      }
     }
     if (persisted) ++memory.MutationSequence;
+    LeavePlacesBehind(cell_x, cell_y);
     const std::optional<VuldoDescriptiveTextEntryV01> riddle = VuldoDescriptiveTextRuntimeV01::PendingRiddle(
         *registry_, {memory.MapId, memory.ConsumedDescriptiveEventIds}, map_id, level_id, cell_x, cell_y);
     // The riddle's panel holds the texts back while it is open.
@@ -84,6 +110,8 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
     const VuldoDescriptiveTextEntryV01 entry = std::move(queue_.front());
     queue_.pop_front();
     block_ = entry.Text;
+    place_x_ = entry.X;
+    place_y_ = entry.Y;
     if (services_.Pages && !entry.Text.empty())
       for (std::string& page : services_.Pages(entry.Text)) pages_.push_back(std::move(page));
   }

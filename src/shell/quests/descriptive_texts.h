@@ -2,6 +2,10 @@
 // for the classic view and shown one page at a time, each for a time that grows with its length. A once-only
 // text is recorded in the map's memory as it fires, so a saved game never shows it again.
 //
+// A text speaks of the cells that hold it: it leaves the screen, with its pages still to come, once the
+// player stands farther than `PlaceReachCells` from the last of them that they stepped on, and a text queued
+// on a cell left as far behind is dropped unshown.
+//
 // The registry is made on first need; a failure blocks the texts for the life of the shell and says so once.
 // Leaving a map or a level drops what it queued. The clock is real time, which runs while the world is
 // paused.
@@ -55,6 +59,9 @@ class DescriptiveTextPresenter {
 
  private:
   bool TryEnsureRegistry();
+  // Drops the texts of places farther than `PlaceReachCells` from the player's cell: the page on screen
+  // with its pages to come, and those queued.
+  void LeavePlacesBehind(std::int32_t cell_x, std::int32_t cell_y);
 
   Services services_;
   std::optional<VuldoDescriptiveTextRegistryV01> registry_;
@@ -67,6 +74,9 @@ class DescriptiveTextPresenter {
   std::string block_;
   std::string page_;
   double expires_at_ = 0.0;
+  // The cell that the text on screen speaks of.
+  std::int32_t place_x_ = 0;
+  std::int32_t place_y_ = 0;
 };
 
 }  // namespace vuldo

@@ -430,7 +430,8 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     EXPECT_TRUE(named);
   }
 
-  // The dungeon's texts name the way to their place as the automap draws it: within an eighth of a turn.
+  // The dungeon's texts name the way to their place as the automap draws it from each of their cells: within
+  // an eighth of a turn.
   for (const SampleStartDungeon::DirectionHint& hint : SampleStartDungeon::DirectionHints()) {
     SCOPED_TRACE(hint.Text);
     const Case* named = nullptr;
@@ -439,12 +440,14 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
           hint.Text.find(fmt::format(" {}.", c.Name)) != std::string::npos)
         named = &c;
     ASSERT_NE(named, nullptr);
-    const VuldoClassicPointV01 from = on_map(hint.FromX, hint.FromY);
     const VuldoClassicPointV01 to = on_map(hint.ToX, hint.ToY);
-    const double page = std::atan2(to.Y - from.Y, to.X - from.X);
-    const double way = std::atan2(named->PageY, named->PageX);
-    const double apart = std::abs(std::remainder(page - way, 2 * std::numbers::pi));
-    EXPECT_LE(apart, std::numbers::pi / 8 + 1e-9);
+    for (const SampleStartDungeon::DirectionHint::Cell& cell : hint.Cells) {
+      const VuldoClassicPointV01 from = on_map(cell.X, cell.Y);
+      const double page = std::atan2(to.Y - from.Y, to.X - from.X);
+      const double way = std::atan2(named->PageY, named->PageX);
+      const double apart = std::abs(std::remainder(page - way, 2 * std::numbers::pi));
+      EXPECT_LE(apart, std::numbers::pi / 8 + 1e-9) << cell.X << "," << cell.Y;
+    }
   }
 }
 

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "population/dialogue/conversation.h"
+#include "rules/play/descriptive_texts.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -152,7 +154,7 @@ TEST(SampleStartDungeon, KeepsTheFixedCells) {
     EXPECT_NE(d.Map1At(side.first, side.second), 0);
   for (const Cell& rat : {Cell{1, 4}, Cell{4, 7}, Cell{23, 11}, Cell{28, 34}, Cell{17, 43}, Cell{10, 22}})
     EXPECT_EQ(d.Map1At(rat.first, rat.second), RatWord) << rat.first << "," << rat.second;
-  for (const Cell& goblin : {Cell{16, 13}, Cell{24, 32}, Cell{4, 38}, Cell{42, 40}})
+  for (const Cell& goblin : {Cell{16, 13}, Cell{20, 27}, Cell{4, 38}, Cell{42, 40}})
     EXPECT_EQ(d.Map1At(goblin.first, goblin.second), GoblinWord) << goblin.first << "," << goblin.second;
   EXPECT_TRUE(Walkable(d, 11, 14, false));
   EXPECT_TRUE(Walkable(d, 42, 44, false));
@@ -242,8 +244,8 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
   others.insert({16, 9});  // the secret door
   const std::map<Cell, int> main_way = Steps(d, others, near_warren, false);
   ASSERT_TRUE(main_way.contains(gate_front));
-  EXPECT_GE(main_way.at(gate_front), 100) << "the main way is a walk of 100 to 180 steps";
-  EXPECT_LE(main_way.at(gate_front), 180) << "the main way is a walk of 100 to 180 steps";
+  EXPECT_GE(main_way.at(gate_front), 60) << "the main way is a walk of 60 to 90 steps";
+  EXPECT_LE(main_way.at(gate_front), 90) << "the main way is a walk of 60 to 90 steps";
 
   // Every open cell can be reached once the doors are open.
   const std::set<Cell> all = Reach(d, {}, {}, true);
@@ -256,16 +258,8 @@ TEST(SampleStartDungeon, TheKeyOpensTheOnlyDryWayOutPastTheWarren) {
   }
 }
 
-// Every text that says where the draught comes from names the way on from where it is read. It stays on
-// screen while the player walks on, so it must hold in its cell and in the two beyond it the way the player
-// came in: two cells the named way are open, the first nearer the way out and the second no farther.
-TEST(SampleStartDungeon, EveryDraughtNamesAnOpenWayOnWhereItIsRead) {
-  const StartDungeon& d = Dungeon();
-  const auto walkable = [&](Cell c) {
-    return c.first >= 0 && c.second >= 0 && c.first < Side && c.second < Side &&
-           Walkable(d, c.first, c.second, false);
-  };
-  // Steps to the way out, every door open and no swimming.
+// Steps to the way out from each cell, every door open and no swimming.
+std::map<Cell, int> StepsToTheGate(const StartDungeon& d) {
   std::map<Cell, int> to_gate = {{{GateX, GateY - 1}, 0}};
   std::deque<Cell> queue = {{GateX, GateY - 1}};
   while (!queue.empty()) {
@@ -273,57 +267,129 @@ TEST(SampleStartDungeon, EveryDraughtNamesAnOpenWayOnWhereItIsRead) {
     queue.pop_front();
     for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
       const Cell next{at.first + dx, at.second + dy};
-      if (to_gate.contains(next) || !walkable(next)) continue;
+      if (to_gate.contains(next) || !Walkable(d, next.first, next.second, false)) continue;
       to_gate[next] = to_gate[at] + 1;
       queue.push_back(next);
     }
   }
-  const std::map<Cell, int> from_start = Steps(d, {}, {}, false);
-  // The named ways as steps on the map: +x is west and +y south.
-  const std::map<std::string_view, Cell> ways = {
+  return to_gate;
+}
+
+// The heading that a draught's text names, and it as a step on the map: +x is west and +y south.
+std::string_view NamedHeading(const DirectionHint& hint) {
+  std::string_view named;
+  for (const std::string_view name : VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames) {
+    const std::size_t at = hint.Text.find(" " + std::string(name));
+    const char after = at == std::string::npos ? 'x' : hint.Text[at + 1 + name.size()];
+    if (after == '.' || after == ' ' || after == ',') named = name;
+  }
+  EXPECT_FALSE(named.empty()) << hint.Text;
+  return named;
+}
+Cell Step(std::string_view heading) {
+  const std::map<std::string_view, Cell> steps = {
       {"north", {0, -1}}, {"northeast", {-1, -1}}, {"east", {-1, 0}}, {"southeast", {-1, 1}},
       {"south", {0, 1}},  {"southwest", {1, 1}},   {"west", {1, 0}},  {"northwest", {1, -1}}};
+  const auto step = steps.find(heading);
+  return step == steps.end() ? Cell{0, 0} : step->second;
+}
 
-  int draughts = 0;
-  for (const DirectionHint& hint : DirectionHints()) {
-    if (hint.ToX == KeyDoorX && hint.ToY == KeyDoorY) continue;  // names the locked door, not the way on
+// Each draught is held by its cells and no others, and it names the way on from every cell where it can be
+// read: its own cells and each cell that the player walks to from one of them while the text stays on
+// screen, no farther off along either axis than a text's place reaches. From each of those the cell it
+// names lies the named way, as the compass and the townsfolk name a heading, and nearer the way out.
+TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  const int reach = VuldoDescriptiveTextRuntimeV01::PlaceReachCells;
+  const std::vector<DirectionHint> hints = DirectionHints();
+  EXPECT_GE(hints.size(), 5u);
+  for (const DirectionHint& hint : hints) {
     SCOPED_TRACE(hint.Text);
-    ++draughts;
-    const std::string_view* named = nullptr;
-    for (const std::string_view name : VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames) {
-      const std::size_t at = hint.Text.find(" " + std::string(name));
-      const char after = at == std::string::npos ? 'x' : hint.Text[at + 1 + name.size()];
-      if (after == '.' || after == ' ' || after == ',') named = &ways.find(name)->first;
-    }
-    ASSERT_NE(named, nullptr);
-    const Cell way = ways.at(*named);
-    const Cell read{hint.FromX, hint.FromY};
-    ASSERT_TRUE(from_start.contains(read));
-    // The way in: from the cell beside it that is fewest steps from the start.
-    Cell came{0, 0};
-    int fewest = from_start.at(read);
-    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      const auto from = from_start.find({read.first - dx, read.second - dy});
-      if (from != from_start.end() && from->second < fewest) {
-        fewest = from->second;
-        came = {dx, dy};
+    const std::string_view heading = NamedHeading(hint);
+    const Cell target{hint.ToX, hint.ToY};
+    ASSERT_TRUE(to_gate.contains(target) || (target == Cell{GateX, GateY}));
+    const int target_steps = target == Cell{GateX, GateY} ? -1 : to_gate.at(target);
+
+    // One text index for all its cells, and for no other cell.
+    std::set<Cell> held;
+    for (const DirectionHint::Cell& cell : hint.Cells) held.insert({cell.X, cell.Y});
+    std::set<std::int32_t> indices;
+    for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers)
+      if (held.contains({trigger.X, trigger.Y})) indices.insert(trigger.TextIndex);
+    ASSERT_EQ(indices.size(), 1u);
+    std::set<Cell> indexed;
+    for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers)
+      if (trigger.TextIndex == *indices.begin()) indexed.insert({trigger.X, trigger.Y});
+    EXPECT_EQ(indexed, held);
+
+    std::set<Cell> read;
+    for (const Cell& from : held) {
+      ASSERT_TRUE(to_gate.contains(from)) << from.first << "," << from.second;
+      std::deque<Cell> queue = {from};
+      std::set<Cell> seen = {from};
+      while (!queue.empty()) {
+        const Cell at = queue.front();
+        queue.pop_front();
+        read.insert(at);
+        for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+          const Cell next{at.first + dx, at.second + dy};
+          if (std::abs(next.first - from.first) > reach || std::abs(next.second - from.second) > reach)
+            continue;
+          if (seen.contains(next) || !Walkable(d, next.first, next.second, false)) continue;
+          seen.insert(next);
+          queue.push_back(next);
+        }
       }
     }
-    for (int on = 0; on <= 2; ++on) {
-      const Cell at{read.first + on * came.first, read.second + on * came.second};
-      if (!walkable(at)) break;
+    for (const Cell& at : read) {
       SCOPED_TRACE(fmt::format("read at {},{}", at.first, at.second));
-      const Cell first{at.first + way.first, at.second + way.second};
-      const Cell second{first.first + way.first, first.second + way.second};
-      if (!walkable(first) || !walkable(second)) {
-        ADD_FAILURE() << "a wall the named way";
-        continue;
-      }
-      EXPECT_LT(to_gate.at(first), to_gate.at(at));
-      EXPECT_LE(to_gate.at(second), to_gate.at(first));
+      const std::int32_t sector = VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
+          at.first * 128 + 64, at.second * 128 + 64, target.first, target.second);
+      EXPECT_EQ(
+          VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(sector)),
+          heading);
+      EXPECT_LT(target_steps, to_gate.at(at));
     }
   }
-  EXPECT_GE(draughts, 5);
+}
+
+// A stranger who follows nothing but the draughts leaves the dungeon. From each start the game gives, with
+// the key from the cell's ledge, they step through the cell's door; then they walk the way that the last
+// draught named until a draught names another, and a wall never stops them before the way out.
+TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
+  const StartDungeon& d = Dungeon();
+  std::map<Cell, Cell> named;
+  for (const DirectionHint& hint : DirectionHints())
+    for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = Step(NamedHeading(hint));
+  int starts = 0;
+  for (const auto& start : d.Mif.Header.StartPoints) {
+    if (start.X == 0 && start.Y == 0) continue;  // a slot the map leaves empty
+    ++starts;
+    const Cell first{start.X / 128, start.Y / 128};
+    SCOPED_TRACE(fmt::format("from the start at {},{}", first.first, first.second));
+    // The cell's door, beside a cell the start reaches with it shut, and the open cell beyond it.
+    const std::set<Cell> cell = Reach(d, {{KeyDoorX, KeyDoorY}}, {}, true);
+    ASSERT_TRUE(cell.contains(first));
+    std::optional<Cell> at;
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}})
+      if (cell.contains({KeyDoorX - dx, KeyDoorY - dy})) at = Cell{KeyDoorX + dx, KeyDoorY + dy};
+    ASSERT_TRUE(at.has_value());
+    std::optional<Cell> way;
+    bool out = false;
+    for (int step = 0; step < 400 && !out; ++step) {
+      if (const auto here = named.find(*at); here != named.end()) way = here->second;
+      ASSERT_TRUE(way.has_value()) << "no draught at " << at->first << "," << at->second;
+      const Cell next{at->first + way->first, at->second + way->second};
+      out = next == Cell{GateX, GateY};
+      if (out) break;
+      ASSERT_TRUE(Walkable(d, next.first, next.second, false))
+          << "a wall stops the walker at " << at->first << "," << at->second;
+      at = next;
+    }
+    EXPECT_TRUE(out);
+  }
+  EXPECT_GE(starts, 1);
 }
 
 }  // namespace

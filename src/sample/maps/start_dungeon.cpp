@@ -70,12 +70,8 @@ enum Text : std::int8_t {
   WarrenText,
   RiddleText,
   IslandText,
+  // The first of the draughts' texts, which follow it in their order.
   AirText,
-  CorridorDraughtText,
-  CorridorDraughtBesideText,
-  DoorDraughtText,
-  WaterDraughtText,
-  HallDraughtText,
 };
 constexpr std::int8_t NoSound = -1;
 constexpr std::int8_t GrindSound = 14;
@@ -84,41 +80,55 @@ constexpr std::int8_t GrindSound = 14;
 const std::vector<MifTargetRecordMetadata> Targets = {{33, 41}, {34, 40}};
 const std::vector<MifLockRecordMetadata> Locks = {
     {KeyDoorX, KeyDoorY, KeyLockLevel}, {9, 36, 2}, {33, 41, 20}};
-constexpr MifTriggerRecordMetadata LedgeTrigger{2, 24, LedgeText, NoSound};
-// The draught that leads the way out, each a step past a turn of the way or through a door, naming the way
-// on: at the top of the corridor from the cell, the door west; past it, the water hall south; past the hall's
-// door, the barred doors west; at the big hall's door, its way south in the far corner; there, the way out.
-constexpr MifTriggerRecordMetadata CorridorDraught{11, 16, CorridorDraughtText, NoSound};
-constexpr MifTriggerRecordMetadata CorridorDraughtBeside{10, 16, CorridorDraughtBesideText, NoSound};
-constexpr MifTriggerRecordMetadata DoorDraught{20, 11, DoorDraughtText, NoSound};
-constexpr MifTriggerRecordMetadata WaterDraught{20, 31, WaterDraughtText, NoSound};
-constexpr MifTriggerRecordMetadata HallDraught{33, 33, HallDraughtText, NoSound};
-constexpr MifTriggerRecordMetadata AirTrigger{46, 36, AirText, NoSound};
-const std::vector<MifTriggerRecordMetadata> Triggers = {
-    {KeyX, KeyY, KeyText, NoSound},
-    LedgeTrigger,
-    {32, 9, WarrenText, NoSound},
-    {33, 40, RiddleText, NoSound},
-    {21, 27, IslandText, NoSound},
-    AirTrigger,
-    {16, 10, NoText, GrindSound},
-    CorridorDraught,
-    CorridorDraughtBeside,
-    DoorDraught,
-    WaterDraught,
-    HallDraught,
-};
 
-// The way from a trigger's cell to a cell, named as the townsfolk name it and the compass shows it.
-DirectionHint Hint(const MifTriggerRecordMetadata& from, int x, int y, std::string_view before,
-                   std::string_view after) {
-  const std::string_view way =
-      VuldoCitizenConversationAuthorityV01::WhereIsDirection(from.X * 128 + 64, from.Y * 128 + 64, x, y);
-  return {from.X, from.Y, x, y, fmt::format("{}{}{}", before, way, after)};
+// The cells from `x0, y0` to `x1, y1`, a row or a column.
+std::vector<DirectionHint::Cell> Line(int x0, int y0, int x1, int y1) {
+  std::vector<DirectionHint::Cell> cells;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) cells.push_back({x, y});
+  return cells;
+}
+
+// The draughts that lead the way out, in the order of their texts from `AirText`: the way west
+// from the cell's door, the corridor's turn south, the hall west, the long hall west and, in its far end,
+// the way out south; and the pools' way back south to the hall. Each lies on a straight way to the next, and
+// holds from every cell that shows it and the two beyond, where it is still on screen.
+struct DraughtPlan {
+  std::vector<DirectionHint::Cell> Cells;
+  int ToX = 0;
+  int ToY = 0;
+  std::string_view Before;
+  std::string_view After;
+  // A line shown after the one that names the way.
+  std::string_view Then;
+};
+std::vector<DraughtPlan> Draughts() {
+  std::vector<DirectionHint::Cell> hall = Line(17, 33, 23, 33);
+  hall.push_back({20, 31});
+  std::vector<DirectionHint::Cell> long_hall = Line(27, 33, 31, 33);
+  for (const DirectionHint::Cell& cell : Line(33, 33, 38, 33)) long_hall.push_back(cell);
+  std::vector<DirectionHint::Cell> far_end = Line(46, 28, 47, 36);
+  return {{far_end, GateX, GateY, "Fresh air blows in from the ", ".", "The way out cannot be far."},
+          {Line(5, 23, 13, 23), 17, 23, "A faint draught stirs from the ", "."},
+          {Line(17, 23, 17, 28), 17, 33, "The draught comes up from the ", "."},
+          {hall, 32, 33, "Cool air flows from the ", "."},
+          {long_hall, 46, 33, "Fresh air drifts from the ", "."},
+          {{{20, 11}}, 20, 30, "Damp air rises from the ", "."}};
+}
+
+std::vector<MifTriggerRecordMetadata> Triggers() {
+  std::vector<MifTriggerRecordMetadata> triggers = {
+      {KeyX, KeyY, KeyText, NoSound}, {2, 24, LedgeText, NoSound},   {32, 9, WarrenText, NoSound},
+      {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound}, {16, 10, NoText, GrindSound}};
+  std::int8_t text = AirText;
+  for (const DraughtPlan& draught : Draughts()) {
+    for (const DirectionHint::Cell& cell : draught.Cells) triggers.push_back({cell.X, cell.Y, text, NoSound});
+    ++text;
+  }
+  return triggers;
 }
 
 InfToWrite StartInf() {
-  const std::vector<DirectionHint> hints = SampleStartDungeon::DirectionHints();
   InfToWrite inf;
   inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4}, {.Filename = "FLOORB.SET", .SetCount = 4}};
   inf.Walls = {
@@ -147,7 +157,9 @@ InfToWrite StartInf() {
   inf.Sounds = SampleIndoorSounds();
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
-      {.TextId = LedgeText, .Lines = {"A brass key glints on the ledge in the corner.", hints[0].Text}},
+      {.TextId = LedgeText,
+       .Lines = {"A brass key glints on the ledge in the corner.",
+                 "The barred door of this cell is locked."}},
       {.TextId = WarrenText,
        .Lines = {"~Claw marks and droppings cover the iron door.", "Many small things breed behind it."}},
       {.TextId = RiddleText,
@@ -156,27 +168,30 @@ InfToWrite StartInf() {
                  "`CORRECT", "The stone door sinks into the floor.", "`WRONG",
                  "The stone door does not move."}},
       {.TextId = IslandText, .Lines = {"~Something glints on a shelf of rock out in the cold water."}},
-      {.TextId = AirText, .Lines = {hints[1].Text, "The way out cannot be far."}},
-      {.TextId = CorridorDraughtText, .Lines = {hints[2].Text}},
-      {.TextId = CorridorDraughtBesideText, .Lines = {hints[3].Text}},
-      {.TextId = DoorDraughtText, .Lines = {hints[4].Text}},
-      {.TextId = WaterDraughtText, .Lines = {hints[5].Text}},
-      {.TextId = HallDraughtText, .Lines = {hints[6].Text}},
   };
+  const std::vector<DraughtPlan> draughts = Draughts();
+  const std::vector<DirectionHint> hints = SampleStartDungeon::DirectionHints();
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    InfTextBlockToWrite text{.TextId = static_cast<std::int32_t>(AirText + i), .Lines = {hints[i].Text}};
+    if (!draughts[i].Then.empty()) text.Lines.emplace_back(draughts[i].Then);
+    inf.Texts.push_back(std::move(text));
+  }
   return inf;
 }
 
 }  // namespace
 
 std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
-  // In the order of the texts that hold them.
-  return {Hint(LedgeTrigger, KeyDoorX, KeyDoorY, "The barred door to the ", " is locked."),
-          Hint(AirTrigger, GateX, GateY, "Fresh air blows in from the ", "."),
-          Hint(CorridorDraught, 14, 13, "A faint draught stirs from the ", "."),
-          Hint(CorridorDraughtBeside, 14, 13, "A faint draught stirs from the ", "."),
-          Hint(DoorDraught, 20, 14, "The draught comes up from the ", "."),
-          Hint(WaterDraught, 26, 33, "Cool air flows from the ", "."),
-          Hint(HallDraught, 46, 35, "Fresh air drifts from the ", ".")};
+  std::vector<DirectionHint> hints;
+  for (const DraughtPlan& draught : Draughts()) {
+    // Named from the first cell as the townsfolk name a way and the compass shows it.
+    const DirectionHint::Cell from = draught.Cells.front();
+    const std::string_view way = VuldoCitizenConversationAuthorityV01::WhereIsDirection(
+        from.X * 128 + 64, from.Y * 128 + 64, draught.ToX, draught.ToY);
+    hints.push_back(
+        {draught.Cells, draught.ToX, draught.ToY, fmt::format("{}{}{}", draught.Before, way, draught.After)});
+  }
+  return hints;
 }
 
 void AddStartingDungeon(SampleContext& context) {
@@ -194,7 +209,7 @@ void AddStartingDungeon(SampleContext& context) {
       .MapHeight = Side,
       .Levels = {{MifTags::Info(InfName), MifTags::Name("Starting dungeon"),
                   MifTags::Layer("FLOR", level.Floor), MifTags::Layer("MAP1", level.Map1),
-                  MifTags::Locks(Locks), MifTags::Triggers(Triggers), MifTags::Targets(Targets)}}};
+                  MifTags::Locks(Locks), MifTags::Triggers(Triggers()), MifTags::Targets(Targets)}}};
   context.Files.Add("START.MIF", WriteMif(map), SampleFilePlace::Loose);
   context.Files.AddText(std::string(InfName), WriteInf(StartInf()));
 }

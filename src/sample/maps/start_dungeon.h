@@ -30,11 +30,14 @@ inline constexpr std::uint8_t TreasureFlat = 10;
 inline constexpr std::uint8_t RatFlat = 47;
 inline constexpr std::uint8_t GoblinFlat = 48;
 
-// A text of the level that names the way from its trigger's cell to another cell: the barred door from the
-// ledge, and the way on out from each place where the draught is felt.
+// A text of the level that names the way on out from the cells that hold it to a cell farther along: the
+// draught felt past each door and each turn of the way.
 struct DirectionHint {
-  int FromX = 0;
-  int FromY = 0;
+  struct Cell {
+    int X = 0;
+    int Y = 0;
+  };
+  std::vector<Cell> Cells;
   int ToX = 0;
   int ToY = 0;
   std::string Text;

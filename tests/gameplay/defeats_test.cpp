@@ -75,6 +75,8 @@ TEST_F(DefeatsTest, GivesExperienceOncePerDefeat) {
   defeats.AwardDefeatExperience(state);
   EXPECT_EQ(rpg.Experience, 40u);
   EXPECT_EQ(session.Status, "X");
+  // The fall is told once, with the experience.
+  EXPECT_EQ(defeats.RewardedDefeatCount, 1);
   // The key is offered at each defeat; the key rule itself gives it once.
   EXPECT_EQ(keys, (std::vector<std::string>{"crypt:L000:rat", "crypt:L000:rat"}));
 

@@ -250,7 +250,7 @@ TEST_F(PlayerCombatTest, ASwingStrikesTheCreatureInReachAndReportsIt) {
         << session.Status;
     EXPECT_EQ(sounds.back(), "ENEMY_HIT");
   } else {
-    EXPECT_EQ(session.Status, "ATTACK FORWARDTHRUST");
+    EXPECT_EQ(session.Status, "PLAYER MISS");
   }
 }
 

@@ -165,6 +165,8 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
       {"ENEMY IMPACT \u2014 4 DAMAGE", Type::EnemyDamagesPlayer, "Rat strikes you.", "Rat"},
       {"ENEMY IMPACT \u2014 PLAYER DEAD", Type::PlayerDeath, "You have died.", "Rat"},
       {"PLAYER IMPACT \u2014 3 DAMAGE \u2014 RAT", Type::PlayerHit, "You strike your foe.", "PLAYER"},
+      {"PLAYER MISS", Type::PlayerMiss, "You miss your foe.", "PLAYER"},
+      {"PLAYER BLOW HARMLESS", Type::PlayerMiss, "Your blow does not harm your foe.", "PLAYER"},
       {"EXPERIENCE GAINED \u2014 25", Type::Item, "You gain 25 experience.", "SYSTEM"},
       {"LEVEL ADVANCED \u2014 2", Type::Item, "You have gained a level.", "SYSTEM"},
   };

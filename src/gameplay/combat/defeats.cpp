@@ -86,6 +86,7 @@ void Defeats::AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated) {
       defeated.SourceExperienceReward,
       transaction ? std::optional<std::string_view>(*transaction) : std::nullopt);
   if (!award.Committed) return;
+  ++RewardedDefeatCount;
   session_.Status = award.DisplayLevelAfter > award.DisplayLevelBefore
                         ? fmt::format("LEVEL ADVANCED — LEVEL {}", award.DisplayLevelAfter)
                         : fmt::format("EXPERIENCE GAINED — {}", award.ExperienceAwarded);

@@ -35,6 +35,9 @@ class Defeats {
   // The key, the quest's defeat objective, and the experience: "LEVEL ADVANCED — LEVEL {0}" when the level
   // rose, else "EXPERIENCE GAINED — {0}". A creature that rises again earns it once per defeat.
   void AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated);
+  // The defeats that earned experience so far. The status of the blow that felled a creature gives way to
+  // the experience's in the same frame, so the player's messages watch this count to tell the fall.
+  std::int64_t RewardedDefeatCount = 0;
   // A humanoid quest target to capture that a blow or a spell left below half its maximum health is
   // captured: true when the quest flow took it.
   bool TryCaptureQuestActorAfterDamage(const VuldoActorRuntimeStateV01& target);

@@ -40,6 +40,16 @@ const VuldoRpgItemStateV01* UsableRpgItem(const VuldoGlobalRpgStateV01& rpg, std
   return nullptr;
 }
 
+// The status of a blow that reached creatures and harmed none: harmless when it landed on a body that the
+// weapon cannot harm, else a miss.
+std::string UnharmedStatus(const std::vector<VuldoPlayerAttackImpactV01>& impacts) {
+  const bool blocked =
+      std::any_of(impacts.begin(), impacts.end(), [](const VuldoPlayerAttackImpactV01& impact) {
+        return impact.HitRollPassed && impact.PhysicalMaterialBlocked;
+      });
+  return std::string(blocked ? GameplayStatus::PlayerBlowHarmless : GameplayStatus::PlayerMiss);
+}
+
 }  // namespace
 
 PlayerCombat::PlayerCombat(Session& session, BoundMap& map, const PlayerView& view,
@@ -405,6 +415,8 @@ void PlayerCombat::AdvanceAttack(double delta_seconds) {
     else
       session_.Status = fmt::format("PLAYER IMPACT — {} OF {} TARGETS — {} DAMAGE", LastPlayerStrikeHitCount,
                                     impacts.size(), total);
+  } else if (!impacts.empty() && citizens.empty()) {
+    session_.Status = UnharmedStatus(impacts);
   }
 
   std::vector<VuldoActorRuntimeStateV01*> seen;
@@ -475,6 +487,8 @@ void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
       session_.Status = first.CriticalStrike ? std::string(GameplayStatus::CriticalStrike)
                                              : fmt::format("PLAYER IMPACT - {} DAMAGE - {}", first.Damage,
                                                            first.Target->StableInstanceId);
+    } else {
+      session_.Status = UnharmedStatus(impacts);
     }
     const bool captured = first.Damage >= 1 && hooks_.TryCaptureQuestActorAfterDamage &&
                           hooks_.TryCaptureQuestActorAfterDamage(*first.Target);

@@ -143,6 +143,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Street* GetStreet() { return play_ ? &play_->GetStreet() : nullptr; }
   // The player's blows on the bound map, or null.
   PlayerCombat* GetCombat() { return play_ ? &play_->GetCombat() : nullptr; }
+  // The defeats of creatures on the bound map, or null.
+  const Defeats* GetDefeats() const { return play_ ? &play_->GetDefeats() : nullptr; }
   // What the player's strikes do to doors, chests, citizens and the hammer's targets on the bound map, or
   // null.
   StrikeConsequences* GetStrikeConsequences() { return play_ ? &play_->GetStrikes() : nullptr; }

@@ -29,6 +29,9 @@ inline constexpr std::string_view CriticalStrike = "Critical strike...";
 inline constexpr std::string_view PlayerImpactOne = "PLAYER IMPACT — {0} DAMAGE — {1}";
 // Hits, recipients, damage.
 inline constexpr std::string_view PlayerImpactMany = "PLAYER IMPACT — {0} OF {1} TARGETS — {2} DAMAGE";
+// A blow that reached a creature and missed it, or that hit one whose body the weapon cannot harm.
+inline constexpr std::string_view PlayerMiss = "PLAYER MISS";
+inline constexpr std::string_view PlayerBlowHarmless = "PLAYER BLOW HARMLESS";
 inline constexpr std::string_view DefeatedPrefix = "DEFEATED";
 
 // Doors.

@@ -28,6 +28,7 @@
 #include "gameplay/body/aim.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
+#include "gameplay/combat/defeats.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
@@ -114,6 +115,7 @@ constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
 // A critical strike's line stays only briefly.
 constexpr std::string_view CriticalStrikeText = "Critical strike...";
 constexpr std::int64_t CriticalStrikeTicks = 15;
+constexpr std::string_view FoeFallsText = "Your foe falls.";
 // The development build's guide to the controls, shown at the top left while F1 keeps it on.
 constexpr std::string_view DevelopmentGuideText =
     "F1 HIDE GUIDE \u2022 WASD MOVE \u2022 RMB LOOK \u2022 LMB ATTACK \u2022 MMB CAST \u2022 E INTERACT "
@@ -297,6 +299,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);
+  FeedDefeatMessage();
   FeedStatusMessage();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);
@@ -465,6 +468,18 @@ WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera,
     blow_sign_.Strike(*bearing, in_picture, unscaled_time);
   }
   return SideOfBearing(bearing);
+}
+
+void GameplayFrame::FeedDefeatMessage() {
+  if (!RuntimeRunning()) return;
+  const Defeats* defeats = controller_->GetDefeats();
+  const std::int64_t count = defeats != nullptr ? defeats->RewardedDefeatCount : 0;
+  // A count that fell belongs to another map: no defeat of this one.
+  const bool fell = count > seen_defeats_;
+  seen_defeats_ = count;
+  if (fell)
+    messages_.AddMessage(FoeFallsText, VuldoPlayerMessageTypeV03::PlayerHit,
+                         messages_.NextStatusTransaction(), "PLAYER", "ENEMY");
 }
 
 void GameplayFrame::FeedStatusMessage() {

@@ -199,6 +199,8 @@ class GameplayFrame final : public IPanelHostWorld {
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // "Your foe falls." when a creature fell since the last call; told before the experience it earned.
+  void FeedDefeatMessage();
   // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow
   // sign; unknown when none struck.
   WorldViewport::BlowSide ObserveBlow(const engine::Camera* camera, double unscaled_time);
@@ -302,6 +304,7 @@ class GameplayFrame final : public IPanelHostWorld {
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.
   WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;
+  std::int64_t seen_defeats_ = 0;
   BlowSign blow_sign_;
   std::function<void()> try_open_world_map_;
 };

@@ -93,6 +93,10 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   }
   if (ContainsIgnoreCase(status, "PLAYER IMPACT"))
     return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
+  if (EqualsIgnoreCase(status, "PLAYER MISS"))
+    return GameplayMessage{Type::PlayerMiss, "You miss your foe.", "PLAYER", "ENEMY"};
+  if (EqualsIgnoreCase(status, "PLAYER BLOW HARMLESS"))
+    return GameplayMessage{Type::PlayerMiss, "Your blow does not harm your foe.", "PLAYER", "ENEMY"};
   if (ContainsIgnoreCase(status, "EXPERIENCE GAINED"))
     return Item(ReplaceIgnoreCase(status, "EXPERIENCE GAINED \u2014 ", "You gain ") + " experience.");
   if (ContainsIgnoreCase(status, "LEVEL ADVANCED")) return Item("You have gained a level.");

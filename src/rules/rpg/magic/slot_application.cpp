@@ -308,6 +308,83 @@ bool ApplyTransfer(const VuldoSpellEffectSlotV01& slot, VuldoGlobalRpgStateV01& 
   return true;
 }
 
+namespace {
+
+// A lasting effect on the recipient for `magnitude`, at the caster's level.
+void Last(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t magnitude) {
+  AddDuration(slot, a.Spell, magnitude, a.Caster.StoredLevel, a.Recipient, a.Cast.Instances, a.Ids);
+}
+
+bool Shield(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t magnitude,
+            std::int32_t level) {
+  if (slot.Subtype == 0) {
+    a.Recipient.MagicalShieldPoints = ChanceValue(slot, level);
+    return true;
+  }
+  if (slot.Subtype < 3) return false;
+  Last(a, slot, magnitude);
+  return true;
+}
+
+// Creatures may not target the recipient while it lasts.
+bool NonTarget(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t level) {
+  const std::uint16_t chance = ChanceValue(slot, level);
+  if (a.Rng.NextBelow(100) > chance) {
+    a.Cast.NonTargetChanceFailed = true;
+    return false;
+  }
+  RemoveEffects(a.Recipient, 5);
+  Last(a, slot, chance);
+  MarkLast(a.Recipient, a.Cast,
+           (a.Spell.BehaviorFlagsHigh & 1) != 0 ? VuldoVisibilityRuntimeV01::NonTargetBreaksOnHostileHit
+                                                : VuldoVisibilityRuntimeV01::NonTargetRetainedOnHostileHit);
+  return true;
+}
+
+bool Disintegrate(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t level) {
+  // Unlike every other chance, this roll has to reach the chance value.
+  if (a.Rng.NextBelow(100) < ChanceValue(slot, level)) {
+    a.Cast.DisintegrateChanceFailed = true;
+    return false;
+  }
+  Kill(a);
+  RecordHostileHitUnlessSelf(a);
+  return true;
+}
+
+bool Transfer(SlotApplication& a, const VuldoSpellEffectSlotV01& slot) {
+  std::int32_t delta = 0;
+  if (!ApplyTransfer(slot, a.Caster, a.Recipient, delta)) return false;
+  a.Cast.HealthDelta += delta;
+  if (slot.Subtype == 1 && (slot.AuxiliarySelector & 0x0F) == 0) RecordHostileHitUnlessSelf(a);
+  return true;
+}
+
+void Light(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t level) {
+  if ((a.Spell.BehaviorFlagsLow & 0x80) != 0) {
+    a.Cast.WorldLightRadius = static_cast<std::uint16_t>(std::uint32_t{slot.P0} * 256 + 100);
+    return;
+  }
+  Replace(a, 17, slot.P0,
+          static_cast<std::uint16_t>(std::uint32_t{slot.P5} * static_cast<std::uint32_t>(level)),
+          kPlayerLight);
+}
+
+void WizardLock(SlotApplication& a, std::int32_t level) {
+  VuldoPendingDoorSpellV01& door = DoorSpell(a.Caster);
+  door.WizardLockLevel = static_cast<std::uint16_t>(level);
+  door.RefundableMagicka = a.RefundableMagicka;
+}
+
+void OpenDoor(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t level) {
+  VuldoPendingDoorSpellV01& door = DoorSpell(a.Caster);
+  door.OpenCasterLevel = static_cast<std::uint16_t>(level);
+  door.OpenChance = ChanceValue(slot, level);
+  door.RefundableMagicka = a.RefundableMagicka;
+}
+
+}  // namespace
+
 bool ApplySlot(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int32_t magnitude) {
   const std::uint8_t stored = a.Caster.StoredLevel;
   const std::int32_t level = stored + 1;
@@ -318,97 +395,54 @@ bool ApplySlot(SlotApplication& a, const VuldoSpellEffectSlotV01& slot, std::int
     case 1:
       return AddContinuousDamage(slot, a.Spell, stored, r, magnitude, a.Rng, a.Cast.Instances, a.Ids) == 1;
     case 2:
-      if (slot.Subtype == 0) {
-        r.MagicalShieldPoints = ChanceValue(slot, level);
-        return true;
-      }
-      if (slot.Subtype < 3) return false;
-      AddDuration(slot, a.Spell, magnitude, stored, r, a.Cast.Instances, a.Ids);
-      return true;
+      return Shield(a, slot, magnitude, level);
     case 3:
       return Cure(a, slot);
     case 4:
       return Damage(a, slot, magnitude);
-    case 5: {
-      const std::uint16_t chance = ChanceValue(slot, level);
-      if (a.Rng.NextBelow(100) > chance) {
-        a.Cast.NonTargetChanceFailed = true;
-        return false;
-      }
-      RemoveEffects(r, 5);
-      AddDuration(slot, a.Spell, chance, stored, r, a.Cast.Instances, a.Ids);
-      MarkLast(r, a.Cast,
-               (a.Spell.BehaviorFlagsHigh & 1) != 0
-                   ? VuldoVisibilityRuntimeV01::NonTargetBreaksOnHostileHit
-                   : VuldoVisibilityRuntimeV01::NonTargetRetainedOnHostileHit);
-      return true;
-    }
+    case 5:
+      return NonTarget(a, slot, level);
     case 6:
       if (slot.Subtype < 2) return false;
-      AddDuration(slot, a.Spell, magnitude, stored, r, a.Cast.Instances, a.Ids);
+      Last(a, slot, magnitude);
       return true;
     case 7:
-      // Unlike every other chance, this roll has to reach the chance value.
-      if (a.Rng.NextBelow(100) < ChanceValue(slot, level)) {
-        a.Cast.DisintegrateChanceFailed = true;
-        return false;
-      }
-      Kill(a);
-      RecordHostileHitUnlessSelf(a);
-      return true;
+      return Disintegrate(a, slot, level);
     case 9:
     case 11:
       return AddAttributeModifier(slot, a.Spell, stored, r, a.Cast.Instances, a.Ids) == 1;
     case 10:
-      AddDuration(slot, a.Spell, magnitude, stored, r, a.Cast.Instances, a.Ids);
+      Last(a, slot, magnitude);
       return true;
     case 12:
       return Restore(a, slot, magnitude);
-    case 13: {
-      std::int32_t delta = 0;
-      if (!ApplyTransfer(slot, a.Caster, r, delta)) return false;
-      a.Cast.HealthDelta += delta;
-      if (slot.Subtype == 1 && (slot.AuxiliarySelector & 0x0F) == 0) RecordHostileHitUnlessSelf(a);
-      return true;
-    }
+    case 13:
+      return Transfer(a, slot);
     case 15:
     case 16:
       Replace(a, slot.EffectId, 0, ChanceValue(slot, level), VuldoActiveSpellEffectV01::SpellSource);
       return true;
     case 17:
-      if ((a.Spell.BehaviorFlagsLow & 0x80) != 0) {
-        a.Cast.WorldLightRadius = static_cast<std::uint16_t>(std::uint32_t{slot.P0} * 256 + 100);
-      } else {
-        Replace(a, 17, slot.P0,
-                static_cast<std::uint16_t>(std::uint32_t{slot.P5} * static_cast<std::uint32_t>(level)),
-                kPlayerLight);
-      }
+      Light(a, slot, level);
       return true;
     case 18:
-      DoorSpell(a.Caster).WizardLockLevel = static_cast<std::uint16_t>(level);
-      DoorSpell(a.Caster).RefundableMagicka = a.RefundableMagicka;
+      WizardLock(a, level);
       return true;
-    case 19: {
-      VuldoPendingDoorSpellV01& door = DoorSpell(a.Caster);
-      door.OpenCasterLevel = static_cast<std::uint16_t>(level);
-      door.OpenChance = ChanceValue(slot, level);
-      door.RefundableMagicka = a.RefundableMagicka;
+    case 19:
+      OpenDoor(a, slot, level);
       return true;
-    }
     case 20:
       return AddRegeneration(slot, a.Spell, stored, r, a.Cast.Instances, a.Ids) == 1;
     case 21:
       r.Silenced = true;
-      AddDuration(slot, a.Spell, magnitude, stored, r, a.Cast.Instances, a.Ids);
+      Last(a, slot, magnitude);
       return true;
     case 22:
-      AddDuration(slot, a.Spell, ResolveInterceptStrength(slot, stored, false), stored, r, a.Cast.Instances,
-                  a.Ids);
+      Last(a, slot, ResolveInterceptStrength(slot, stored, false));
       return true;
     case 23:
     case 24:
-      AddDuration(slot, a.Spell, ResolveInterceptStrength(slot, stored, true), stored, r, a.Cast.Instances,
-                  a.Ids);
+      Last(a, slot, ResolveInterceptStrength(slot, stored, true));
       return true;
     default:
       return false;

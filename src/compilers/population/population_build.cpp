@@ -65,62 +65,82 @@ std::string RequireMapId(const json::Value& package) {
   return map_id->AsString();
 }
 
-// The documents of one build by path, built in the order that their copies depend on.
-std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSources& sources,
-                                                           std::string_view package_json,
-                                                           std::span<const std::uint8_t> rand_dat,
-                                                           std::string_view palette_sha256,
-                                                           ManifestCounts& counts) {
-  const json::Value actor_templates = BuildActorTemplateRegistry(sources);
-  const std::string map_id = RequireMapId(sources.Package);
-  const std::vector<json::Value> creatures = ActorCreatureRecords(actor_templates);
-  const std::vector<json::Value> classes = BuildHumanoidClassRecords(sources);
-  const std::vector<json::Value> animations =
-      BuildAnimationRecords(creatures, classes, sources.Frames, sources.ModuleSha256);
-  const std::vector<json::Value> encounters = BuildEncounterRecords(sources, creatures);
-  const std::vector<json::Value> items = BuildItemRecords(sources);
+// The records that the registries list, each built from the ones before it.
+struct Records {
+  std::vector<json::Value> Creatures;
+  std::vector<json::Value> Classes;
+  std::vector<json::Value> Animations;
+  std::vector<json::Value> Encounters;
+  std::vector<json::Value> Items;
+};
 
-  json::Value population = BuildPopulationBase(sources.Package, map_id);
-  json::Value fixed = BuildFixedBase(sources.Package, map_id);
-  const json::Value& actors =
-      RequireMember(population, "actor_instances", "POPULATION_ACTOR_INSTANCES_MISSING");
-  const json::Value& entities =
-      RequireMember(population, "entity_instances", "POPULATION_ENTITY_INSTANCES_MISSING");
-  json::Value& containers =
-      RequireMember(population, "container_instances", "POPULATION_CONTAINER_INSTANCES_MISSING");
-  json::Value& fixed_items = RequireMember(fixed, "fixed_item_instances", "POPULATION_FIXED_ITEMS_MISSING");
+Records BuildRecords(const PopulationSources& sources, const json::Value& actor_templates) {
+  Records records;
+  records.Creatures = ActorCreatureRecords(actor_templates);
+  records.Classes = BuildHumanoidClassRecords(sources);
+  records.Animations =
+      BuildAnimationRecords(records.Creatures, records.Classes, sources.Frames, sources.ModuleSha256);
+  records.Encounters = BuildEncounterRecords(sources, records.Creatures);
+  records.Items = BuildItemRecords(sources);
+  return records;
+}
 
-  std::map<std::string, json::Value> documents;
+// The instance arrays of the map's population and fixed content, which documents copy.
+struct Instances {
+  const json::Value& Actors;
+  const json::Value& Entities;
+  json::Value& Containers;
+  json::Value& FixedItems;
+};
+
+Instances InstancesOf(json::Value& population, json::Value& fixed) {
+  return {RequireMember(population, "actor_instances", "POPULATION_ACTOR_INSTANCES_MISSING"),
+          RequireMember(population, "entity_instances", "POPULATION_ENTITY_INSTANCES_MISSING"),
+          RequireMember(population, "container_instances", "POPULATION_CONTAINER_INSTANCES_MISSING"),
+          RequireMember(fixed, "fixed_item_instances", "POPULATION_FIXED_ITEMS_MISSING")};
+}
+
+using Documents = std::map<std::string, json::Value>;
+
+// The instances as first placed: the fixed item with the key's item id and quest hook, its lock binding
+// unresolved.
+void AddPlacedInstances(Documents& documents, const std::string& map_id, const Instances& instances) {
   documents["Data/STARTING_DUNGEON_NORMALIZED_ENTITY_INSTANCES_V01.json"] =
       InstanceDocument("VULDO_NORMALIZED_ENTITY_INSTANCE_SCHEMA_V01", map_id,
-                       {{"actor_instances", &actors}, {"entity_instances", &entities}});
-  // The fixed item as first placed: the key's item id and quest hook, its lock binding unresolved.
-  documents["Data/STARTING_DUNGEON_NORMALIZED_FIXED_ITEM_INSTANCES_V01.json"] = InstanceDocument(
-      "VULDO_NORMALIZED_FIXED_ITEM_INSTANCE_SCHEMA_V01", map_id, {{"fixed_item_instances", &fixed_items}});
+                       {{"actor_instances", &instances.Actors}, {"entity_instances", &instances.Entities}});
+  documents["Data/STARTING_DUNGEON_NORMALIZED_FIXED_ITEM_INSTANCES_V01.json"] =
+      InstanceDocument("VULDO_NORMALIZED_FIXED_ITEM_INSTANCE_SCHEMA_V01", map_id,
+                       {{"fixed_item_instances", &instances.FixedItems}});
   const json::Value no_regions = json::Value::EmptyArray();
   documents["Data/STARTING_DUNGEON_NORMALIZED_ENCOUNTER_REGIONS_V01.json"] = InstanceDocument(
       "VULDO_NORMALIZED_ENCOUNTER_REGION_SCHEMA_V01", map_id, {{"encounter_regions", &no_regions}});
-  json::Value actor_instances = BuildActorInstanceRegistry(actors);
+}
 
-  // Both packages name their map by the digest of the product they were built from: a measurement of the
-  // copy, so it is taken here rather than pinned.
-  const std::string map_sha256 = Sha256HexLower(package_json);
-  ReconcileContainers(containers);
+// The containers reconciled, the key's lock bound, and both packages named by the map's digest.
+void CompleteContent(json::Value& population, json::Value& fixed, Instances& instances,
+                     const json::Value& package, const std::string& map_sha256) {
+  ReconcileContainers(instances.Containers);
   population.Set("normalized_map_sha256", map_sha256);
   population.Set("random_loot_policy", FinalLootPolicy());
-  const KeyTrigger key = RequireSingleKeyTrigger(sources.Package);
-  ResolveKey(fixed_items.Items().front(), key);
+  const KeyTrigger key = RequireSingleKeyTrigger(package);
+  ResolveKey(instances.FixedItems.Items().front(), key);
   fixed.Set("normalized_map_sha256", map_sha256);
   fixed.Set("randomized_content_generation", "DEFERRED_TO_CANONICAL_RUNTIME_V02");
+}
 
+void AddRegistries(Documents& documents, const PopulationSources& sources, const Records& records,
+                   json::Value actor_templates, json::Value actor_instances,
+                   std::span<const std::uint8_t> rand_dat) {
   const std::vector<std::string> encounter_sources = {std::string(CreatureProvenance), "BB-MON-03"};
-  json::Value encounters_v1 = Registry("VULDO_ENCOUNTER_REGISTRY_V01", encounters, encounter_sources);
-  json::Value encounters_v2 = Registry("VULDO_ENCOUNTER_REGISTRY_V02", encounters, encounter_sources, "V02");
+  json::Value encounters_v1 = Registry("VULDO_ENCOUNTER_REGISTRY_V01", records.Encounters, encounter_sources);
+  json::Value encounters_v2 =
+      Registry("VULDO_ENCOUNTER_REGISTRY_V02", records.Encounters, encounter_sources, "V02");
   AttachLevelSelectors(encounters_v2, rand_dat);
 
-  documents["Registries/VULDO_ACTOR_TEMPLATE_REGISTRY_V01.json"] = actor_templates;
-  documents["Registries/VULDO_ACTOR_ANIMATION_REGISTRY_V01.json"] = Registry(
-      "VULDO_ACTOR_ANIMATION_REGISTRY_V01", animations, {std::string(CreatureProvenance), "BB-MON-03"});
+  documents["Registries/VULDO_ACTOR_TEMPLATE_REGISTRY_V01.json"] = std::move(actor_templates);
+  documents["Registries/VULDO_ACTOR_ANIMATION_REGISTRY_V01.json"] =
+      Registry("VULDO_ACTOR_ANIMATION_REGISTRY_V01", records.Animations,
+               {std::string(CreatureProvenance), "BB-MON-03"});
   documents["Registries/VULDO_ACTOR_INSTANCE_REGISTRY_V02.json"] = std::move(actor_instances);
   documents["Registries/VULDO_CITIZEN_GENERATION_PROFILE_REGISTRY_V01.json"] =
       BuildCitizenGenerationRegistry();
@@ -140,8 +160,9 @@ std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSourc
       BuildFixedNpcPresentationRegistry(sources.Frames);
   documents["Registries/VULDO_GUARD_PRESENTATION_REGISTRY_V01.json"] =
       BuildGuardPresentationRegistry(sources.Frames);
-  documents["Registries/VULDO_HUMANOID_CLASS_REGISTRY_V01.json"] = Registry(
-      "VULDO_HUMANOID_CLASS_REGISTRY_V01", classes, {std::string(ClassProvenance), "INF *ITEM 55..72"});
+  documents["Registries/VULDO_HUMANOID_CLASS_REGISTRY_V01.json"] =
+      Registry("VULDO_HUMANOID_CLASS_REGISTRY_V01", records.Classes,
+               {std::string(ClassProvenance), "INF *ITEM 55..72"});
   documents["Registries/VULDO_HUMANOID_PRESENTATION_COMPONENT_REGISTRY_V01.json"] =
       BuildHumanoidComponentRegistry(sources);
   const json::Value resolver = BuildHumanoidResolver(sources);
@@ -151,26 +172,21 @@ std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSourc
   documents["Registries/VULDO_INTERACTION_PROFILE_REGISTRY_V01.json"] = BuildInteractionRegistry();
   documents["Registries/VULDO_ITEM_MATERIAL_REGISTRY_V01.json"] = BuildMaterialRegistry(sources);
   documents["Registries/VULDO_ITEM_REGISTRY_V01.json"] =
-      Registry("VULDO_ITEM_REGISTRY_V01", items,
+      Registry("VULDO_ITEM_REGISTRY_V01", records.Items,
                {std::string(WeaponProvenance), std::string(ArmorProvenance), "START.INF"});
   documents["Registries/VULDO_ITEM_VISUAL_REGISTRY_V01.json"] = BuildItemVisualRegistry(sources.Frames);
   documents["Registries/VULDO_NPC_ROLE_REGISTRY_V01.json"] = BuildNpcRoleRegistry();
   documents["Registries/VULDO_PERSISTENCE_PROFILE_REGISTRY_V01.json"] = BuildPersistenceRegistry();
-  // The containers as reconciled, in their own document and in the package.
-  documents["Data/STARTING_DUNGEON_NORMALIZED_CONTAINER_INSTANCES_V01.json"] = InstanceDocument(
-      "VULDO_NORMALIZED_CONTAINER_INSTANCE_SCHEMA_V01", map_id, {{"container_instances", &containers}});
-  counts = ManifestCounts{.ActorInstances = Size(actors),
-                          .EntityInstances = Size(entities),
-                          .ContainerInstances = Size(containers),
-                          .FixedItems = Size(fixed_items),
-                          .ItemRecords = static_cast<std::int32_t>(items.size()),
-                          .AnimationRecords = static_cast<std::int32_t>(animations.size())};
-  documents["Data/STARTING_DUNGEON_NORMALIZED_FIXED_CONTENT_V01.json"] = std::move(fixed);
-  documents["Data/STARTING_DUNGEON_NORMALIZED_POPULATION_V01.json"] = std::move(population);
-  documents["Profiles/VULDO_MOVEMENT_KINEMATICS_PROFILE_V01.json"] = BuildMovementProfile();
+}
 
+// Every document in its written form, and the manifest over them.
+std::map<std::string, VuldoBytes> WriteWithManifest(const Documents& documents,
+                                                    const PopulationSources& sources,
+                                                    const std::string& map_id, const std::string& map_sha256,
+                                                    std::string_view palette_sha256,
+                                                    const ManifestCounts& counts) {
   std::map<std::string, VuldoBytes> written;
-  for (auto& [path, document] : documents) written[path] = Pretty(document);
+  for (const auto& [path, document] : documents) written[path] = Pretty(document);
   const ManifestLineage lineage{
       .NormalizedMapSha256 = map_sha256,
       .PopulationSha256 = Sha256HexLower(written.at("Data/STARTING_DUNGEON_NORMALIZED_POPULATION_V01.json")),
@@ -180,6 +196,45 @@ std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSourc
   written[std::string(ContractRelativePaths.front())] =
       Pretty(BuildManifest(map_id, counts, sources.Frames, lineage));
   return written;
+}
+
+// The documents of one build by path, built in the order that their copies depend on.
+std::map<std::string, VuldoBytes> BuildPopulationDocuments(const PopulationSources& sources,
+                                                           std::string_view package_json,
+                                                           std::span<const std::uint8_t> rand_dat,
+                                                           std::string_view palette_sha256,
+                                                           ManifestCounts& counts) {
+  json::Value actor_templates = BuildActorTemplateRegistry(sources);
+  const std::string map_id = RequireMapId(sources.Package);
+  const Records records = BuildRecords(sources, actor_templates);
+
+  json::Value population = BuildPopulationBase(sources.Package, map_id);
+  json::Value fixed = BuildFixedBase(sources.Package, map_id);
+  Instances instances = InstancesOf(population, fixed);
+  Documents documents;
+  AddPlacedInstances(documents, map_id, instances);
+  json::Value actor_instances = BuildActorInstanceRegistry(instances.Actors);
+
+  // Both packages name their map by the digest of the product they were built from: a measurement of the
+  // copy, so it is taken here rather than pinned.
+  const std::string map_sha256 = Sha256HexLower(package_json);
+  CompleteContent(population, fixed, instances, sources.Package, map_sha256);
+  AddRegistries(documents, sources, records, std::move(actor_templates), std::move(actor_instances),
+                rand_dat);
+  // The containers as reconciled, in their own document and in the package.
+  documents["Data/STARTING_DUNGEON_NORMALIZED_CONTAINER_INSTANCES_V01.json"] =
+      InstanceDocument("VULDO_NORMALIZED_CONTAINER_INSTANCE_SCHEMA_V01", map_id,
+                       {{"container_instances", &instances.Containers}});
+  counts = ManifestCounts{.ActorInstances = Size(instances.Actors),
+                          .EntityInstances = Size(instances.Entities),
+                          .ContainerInstances = Size(instances.Containers),
+                          .FixedItems = Size(instances.FixedItems),
+                          .ItemRecords = static_cast<std::int32_t>(records.Items.size()),
+                          .AnimationRecords = static_cast<std::int32_t>(records.Animations.size())};
+  documents["Data/STARTING_DUNGEON_NORMALIZED_FIXED_CONTENT_V01.json"] = std::move(fixed);
+  documents["Data/STARTING_DUNGEON_NORMALIZED_POPULATION_V01.json"] = std::move(population);
+  documents["Profiles/VULDO_MOVEMENT_KINEMATICS_PROFILE_V01.json"] = BuildMovementProfile();
+  return WriteWithManifest(documents, sources, map_id, map_sha256, palette_sha256, counts);
 }
 
 std::string Digest(const VuldoCompilerInputs& inputs, std::string_view name) {

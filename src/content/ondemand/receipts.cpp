@@ -144,53 +144,66 @@ void RequireExpectedProducedArtifactIdentity(const VuldoDirectContentRequestResu
               "DIRECT_CONTENT_CACHED_PRODUCED_ARTIFACT_IDENTITY_MISMATCH:{}:{}", kind, key);
 }
 
-VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& context,
-                                                       const VuldoRouteReceiptRequest& request) {
-  const auto start = std::chrono::steady_clock::now();
+namespace {
+
+// Where one route's receipt, lock and artifact lie in the cache, and the identity they are proven by.
+struct ReceiptPlace {
+  std::string SourceIdentity;
+  std::string Cache;
+  std::string RoutingIndexSha256;
+  std::string KeyHash;
+  std::string ReceiptFolderName;
+  std::string ReceiptPath;
+  std::string LockFolder;
+  std::string IdentityHash;
+};
+
+ReceiptPlace PlaceOf(VuldoContentContext& context, const VuldoRouteReceiptRequest& request) {
   VuldoSourceRuntime& runtime = context.SourceRuntime();
-  const std::string identity =
+  ReceiptPlace place;
+  place.SourceIdentity =
       RequireLowerHex64(runtime.SourceSessionIdentity(), "DIRECT_CONTENT_SOURCE_SESSION_IDENTITY_INVALID");
-  const std::string cache = FullPathText(runtime.OnDemandCacheRoot());
-  const std::string routing_index_sha = context.Profile().Content.RoutingIndexSha256.value_or("");
-  RequireCachePathPreflight(cache);
-  RequireCacheSessionOwner(context, cache, identity, true);
+  place.Cache = FullPathText(runtime.OnDemandCacheRoot());
+  place.RoutingIndexSha256 = context.Profile().Content.RoutingIndexSha256.value_or("");
+  RequireCachePathPreflight(place.Cache);
+  RequireCacheSessionOwner(context, place.Cache, place.SourceIdentity, true);
 
-  const std::string key_hash = KeyHash(request.Kind, request.Key);
-  const bool group = IsGroupReceiptKind(request.Kind);
-  const std::string receipt_folder_name = group ? "r/g" : "r/a";
-  const std::string receipt_folder =
-      RequireOwnedWriteDirectory(context, cache, receipt_folder_name, "DIRECT_CONTENT_RECEIPT_ROOT_INVALID");
-  const std::string lock_folder =
-      RequireOwnedWriteDirectory(context, cache, "l", "DIRECT_CONTENT_LOCK_ROOT_INVALID");
-  const std::string receipt_path = receipt_folder + "/" + key_hash + ".j";
-  const std::string identity_hash = RouteIdentitySha(request.Kind, request.Key, request.Family, identity,
-                                                     routing_index_sha, request.RouteSha256);
+  place.KeyHash = KeyHash(request.Kind, request.Key);
+  place.ReceiptFolderName = IsGroupReceiptKind(request.Kind) ? "r/g" : "r/a";
+  const std::string receipt_folder = RequireOwnedWriteDirectory(context, place.Cache, place.ReceiptFolderName,
+                                                                "DIRECT_CONTENT_RECEIPT_ROOT_INVALID");
+  place.LockFolder =
+      RequireOwnedWriteDirectory(context, place.Cache, "l", "DIRECT_CONTENT_LOCK_ROOT_INVALID");
+  place.ReceiptPath = receipt_folder + "/" + place.KeyHash + ".j";
+  place.IdentityHash = RouteIdentitySha(request.Kind, request.Key, request.Family, place.SourceIdentity,
+                                        place.RoutingIndexSha256, request.RouteSha256);
+  return place;
+}
 
-  const auto hit = [&](std::string_view disposition) -> std::optional<VuldoDirectContentRequestResultV01> {
-    auto found =
-        TryLoadRouteReceipt(receipt_path, request, identity, routing_index_sha, cache, identity_hash);
-    if (!found) return std::nullopt;
-    RequireExpectedProducedArtifactIdentity(*found, request.ExpectedArtifactSha256,
-                                            request.ExpectedArtifactBytes, request.Kind, request.Key);
-    found->Disposition = std::string(disposition);
-    found->SourceMembers = request.SourceMembers;
-    found->Decoders = request.Decoders;
-    found->NormalizedHashes = request.NormalizedHashes;
-    found->ProducerStageIds = request.ProducerStageIds;
-    found->ElapsedMs = MillisecondsSince(start);
-    return found;
-  };
-  if (auto found = hit(VuldoDirectContentDisposition::CacheHitValidated)) return *found;
+// The stored receipt when it still proves its artifact, with this request's provenance.
+std::optional<VuldoDirectContentRequestResultV01> TryCachedReceipt(
+    const ReceiptPlace& place, const VuldoRouteReceiptRequest& request, std::string_view disposition,
+    std::chrono::steady_clock::time_point start) {
+  auto found = TryLoadRouteReceipt(place.ReceiptPath, request, place.SourceIdentity, place.RoutingIndexSha256,
+                                   place.Cache, place.IdentityHash);
+  if (!found) return std::nullopt;
+  RequireExpectedProducedArtifactIdentity(*found, request.ExpectedArtifactSha256,
+                                          request.ExpectedArtifactBytes, request.Kind, request.Key);
+  found->Disposition = std::string(disposition);
+  found->SourceMembers = request.SourceMembers;
+  found->Decoders = request.Decoders;
+  found->NormalizedHashes = request.NormalizedHashes;
+  found->ProducerStageIds = request.ProducerStageIds;
+  found->ElapsedMs = MillisecondsSince(start);
+  return found;
+}
 
-  const auto lock = AcquireExclusiveLock(context, cache, lock_folder + "/" + key_hash + ".l",
-                                         request.Kind + ":" + request.Key);
-  if (auto found = hit(VuldoDirectContentDisposition::CacheHitAfterWaitValidated)) return *found;
-
-  const Produced produced = Produce(context, request);
-  const std::string content_hash = Sha256HexLower(produced.Bytes);
-  CheckProduced(request, produced, content_hash);
-
-  const std::string artifact_path = ArtifactAddress(cache, request.Kind, identity_hash);
+// Puts the produced bytes at their content address, or proves the ones already there; returns the path.
+std::string StoreArtifact(VuldoContentContext& context, const ReceiptPlace& place,
+                          const VuldoRouteReceiptRequest& request, const Produced& produced,
+                          const std::string& content_hash) {
+  const std::string& cache = place.Cache;
+  const std::string artifact_path = ArtifactAddress(cache, request.Kind, place.IdentityHash);
   const std::string relative = artifact_path.substr(cache.size() + 1);
   const auto slash = relative.rfind('/');
   RequireData(slash != std::string::npos && slash >= 1, "DIRECT_CONTENT_ARTIFACT_PARENT_INVALID:{}",
@@ -201,55 +214,91 @@ VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& cont
     RequireOwnedRegularFile(cache, artifact_path, "DIRECT_CONTENT_EXISTING_ARTIFACT_UNSAFE:" + request.Key);
     RequireData(Sha256FileHexLower(artifact_path) == content_hash,
                 "DIRECT_CONTENT_EXISTING_ARTIFACT_HASH_MISMATCH:{}", request.Key);
-  } else {
-    const std::string staged =
-        WriteSourceSessionStagedFile(context, cache, identity, key_hash, ".artifact", produced.Bytes);
-    RequireOwnedWriteDirectory(context, cache, artifact_folder, "DIRECT_CONTENT_ARTIFACT_ROOT_INVALID");
-    RequireStagedFile(context, cache, identity, staged, static_cast<std::int64_t>(produced.Bytes.size()),
-                      content_hash);
-    RenameNoReplace(staged, artifact_path);
+    return artifact_path;
   }
+  const std::string staged = WriteSourceSessionStagedFile(context, cache, place.SourceIdentity, place.KeyHash,
+                                                          ".artifact", produced.Bytes);
+  RequireOwnedWriteDirectory(context, cache, artifact_folder, "DIRECT_CONTENT_ARTIFACT_ROOT_INVALID");
+  RequireStagedFile(context, cache, place.SourceIdentity, staged,
+                    static_cast<std::int64_t>(produced.Bytes.size()), content_hash);
+  RenameNoReplace(staged, artifact_path);
+  return artifact_path;
+}
 
+VuldoDirectContentRequestResultV01 NewReceipt(const ReceiptPlace& place,
+                                              const VuldoRouteReceiptRequest& request,
+                                              const Produced& produced, const std::string& artifact_path,
+                                              const std::string& content_hash) {
   VuldoDirectContentRequestResultV01 result;
   result.SchemaId = std::string(VuldoDirectContentRequestResultV01::ResultSchema);
   result.Result = "PASS";
   result.Disposition = produced.Disposition;
   result.Family = request.Family;
-  result.StoreRoot = cache;
+  result.StoreRoot = place.Cache;
   result.CatalogPath = request.IndexPath;
-  result.PackageSha256 = identity_hash;
+  result.PackageSha256 = place.IdentityHash;
   result.RequestKind = request.Kind;
   result.RequestKey = request.Key;
   result.RelativePath = request.Kind == "ASSET" ? request.Key : "";
-  result.SourceSessionIdentity = identity;
-  result.RoutingIndexSha256 = routing_index_sha;
+  result.SourceSessionIdentity = place.SourceIdentity;
+  result.RoutingIndexSha256 = place.RoutingIndexSha256;
   result.RouteSha256 = request.RouteSha256;
   result.RouteKind = request.RouteKind;
-  result.ReceiptPayloadSha256 = identity_hash;
-  result.ReceiptPath = receipt_path;
+  result.ReceiptPayloadSha256 = place.IdentityHash;
+  result.ReceiptPath = place.ReceiptPath;
   result.ArtifactPath = artifact_path;
   result.ContentSha256 = content_hash;
   result.SourceMembers = request.SourceMembers;
   result.Decoders = request.Decoders;
   result.NormalizedHashes = request.NormalizedHashes;
   result.ProducerStageIds = request.ProducerStageIds;
-  result.ElapsedMs = MillisecondsSince(start);
+  return result;
+}
 
+// Stages the receipt and puts it in place; a receipt already there is kept aside, not overwritten.
+void WriteReceipt(VuldoContentContext& context, const ReceiptPlace& place,
+                  const VuldoRouteReceiptRequest& request, const VuldoDirectContentRequestResultV01& result) {
+  const std::string& cache = place.Cache;
   const std::string payload = json::Write(result, json::Lines);
   const std::vector<std::uint8_t> payload_bytes(payload.begin(), payload.end());
-  const std::string staged =
-      WriteSourceSessionStagedFile(context, cache, identity, key_hash, ".json", payload_bytes);
-  if (PathEntryExists(receipt_path)) {
-    RequireOwnedRegularFile(cache, receipt_path,
+  const std::string staged = WriteSourceSessionStagedFile(context, cache, place.SourceIdentity, place.KeyHash,
+                                                          ".json", payload_bytes);
+  if (PathEntryExists(place.ReceiptPath)) {
+    RequireOwnedRegularFile(cache, place.ReceiptPath,
                             "DIRECT_CONTENT_EXISTING_RECEIPT_UNSAFE:" + request.Kind + ":" + request.Key);
     const std::string retained =
         RequireOwnedWriteDirectory(context, cache, "rr", "DIRECT_CONTENT_RETAINED_RECEIPT_ROOT_INVALID");
-    RenameNoReplace(receipt_path, retained + "/" + key_hash + "-obsolete-" + RandomHex() + ".json");
+    RenameNoReplace(place.ReceiptPath, retained + "/" + place.KeyHash + "-obsolete-" + RandomHex() + ".json");
   }
-  RequireOwnedWriteDirectory(context, cache, receipt_folder_name, "DIRECT_CONTENT_RECEIPT_ROOT_INVALID");
-  RequireStagedFile(context, cache, identity, staged, static_cast<std::int64_t>(payload_bytes.size()),
-                    Sha256HexLower(payload_bytes));
-  RenameNoReplace(staged, receipt_path);
+  RequireOwnedWriteDirectory(context, cache, place.ReceiptFolderName, "DIRECT_CONTENT_RECEIPT_ROOT_INVALID");
+  RequireStagedFile(context, cache, place.SourceIdentity, staged,
+                    static_cast<std::int64_t>(payload_bytes.size()), Sha256HexLower(payload_bytes));
+  RenameNoReplace(staged, place.ReceiptPath);
+}
+
+}  // namespace
+
+VuldoDirectContentRequestResultV01 RequireRouteReceipt(VuldoContentContext& context,
+                                                       const VuldoRouteReceiptRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  const ReceiptPlace place = PlaceOf(context, request);
+  if (auto found = TryCachedReceipt(place, request, VuldoDirectContentDisposition::CacheHitValidated, start))
+    return *found;
+
+  const auto lock = AcquireExclusiveLock(context, place.Cache, place.LockFolder + "/" + place.KeyHash + ".l",
+                                         request.Kind + ":" + request.Key);
+  if (auto found =
+          TryCachedReceipt(place, request, VuldoDirectContentDisposition::CacheHitAfterWaitValidated, start))
+    return *found;
+
+  const Produced produced = Produce(context, request);
+  const std::string content_hash = Sha256HexLower(produced.Bytes);
+  CheckProduced(request, produced, content_hash);
+  const std::string artifact_path = StoreArtifact(context, place, request, produced, content_hash);
+  VuldoDirectContentRequestResultV01 result =
+      NewReceipt(place, request, produced, artifact_path, content_hash);
+  result.ElapsedMs = MillisecondsSince(start);
+  WriteReceipt(context, place, request, result);
   return result;
 }
 

@@ -256,61 +256,70 @@ struct CommittedLocal {
   std::string Name;
 };
 
-VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, const Request& request,
-                                      const Factory& factory, std::optional<std::uint32_t> preview_state,
-                                      bool restoring, const std::optional<CommittedLocal>& committed) {
-  factory.Validate();
+void RequireSameOrigin(const Request& request, const Factory& factory) {
   RequireData(factory.QuestInstanceId == request.QuestInstanceId && factory.Family == request.Family &&
                   factory.OriginLocationId == request.OriginLocationId &&
                   factory.OriginMapId == request.OriginMapId &&
                   factory.OriginProvinceIndex == request.OriginProvinceIndex &&
                   factory.OriginSourceSlot == request.OriginSourceSlot,
               "GENERATED_QUEST_FACTORY_ORIGIN_MISMATCH");
-  const auto& family = FamilyOf(registry, factory);
-  VuldoQuestRngV01 rng =
-      preview_state ? VuldoQuestRngV01(*preview_state)
-                    : VuldoQuestRngV01(factory.QuestRngState, factory.ConstructorRngConsumptionCount);
-  const bool local = factory.Family == VuldoQuestFamilyV01::Palace && factory.SourceCandidatePoolIndex == 7;
-  Candidate candidate;
-  std::int64_t deadline = factory.DeadlineWorldMinutes;
+}
+
+// Where the quest sends the player, and by when.
+struct Target {
+  Candidate Place;
+  std::int64_t DeadlineWorldMinutes = 0;
+};
+
+// A palace quest to a local dungeon takes the committed one, else draws a free one and counts its deadline
+// from the route; others take the classic remote target or the selected candidate.
+Target ChooseTarget(const Request& request, const Factory& factory,
+                    const VuldoGeneratedQuestFamilyDefinitionV01& family, VuldoQuestRngV01& rng, bool local,
+                    const std::optional<CommittedLocal>& committed) {
+  Target target{.DeadlineWorldMinutes = factory.DeadlineWorldMinutes};
   if (local && committed) {
-    candidate = LocalCandidate(request, committed->Index);
-    candidate.AssignedLocalDungeonName = committed->Name;
+    target.Place = LocalCandidate(request, committed->Index);
+    target.Place.AssignedLocalDungeonName = committed->Name;
   } else if (local) {
     const std::vector<std::int32_t> reserved(request.ReservedLocalDungeonIndices.begin(),
                                              request.ReservedLocalDungeonIndices.end());
-    candidate = LocalCandidate(request, VuldoQuestLocalDungeonAllocationV01::Select(rng, reserved));
-    deadline = PalaceDeadline(factory.WorldMinutes, request.DisplayLevel, candidate.RouteDays,
-                              factory.SourceTypeIndex != 6);
+    target.Place = LocalCandidate(request, VuldoQuestLocalDungeonAllocationV01::Select(rng, reserved));
+    target.DeadlineWorldMinutes = PalaceDeadline(factory.WorldMinutes, request.DisplayLevel,
+                                                 target.Place.RouteDays, factory.SourceTypeIndex != 6);
   } else if (factory.OriginalRemoteDestinationCode) {
-    candidate = ResolveOriginalRemoteCandidate(request, factory, family);
+    target.Place = ResolveOriginalRemoteCandidate(request, factory, family);
   } else {
     RequireData(factory.SelectedCandidate.has_value(), "GENERATED_QUEST_FACTORY_INVALID");
-    candidate = *factory.SelectedCandidate;
+    target.Place = *factory.SelectedCandidate;
   }
-  const auto objective = ObjectiveKindFor(factory.SourceTypeIndex);
-  const std::int32_t target_entity =
-      factory.OriginalTargetEntityId >= 0 ? factory.OriginalTargetEntityId : candidate.TargetActorEntityId;
+  return target;
+}
 
-  Context context = request.DialogueContext;
+// The offer's dialogue values: the request's, the target's, the people's, the reward, the route and the
+// deadline. Returns the target's speaker.
+std::string SetOfferTokens(const Request& request, const Factory& factory, const Target& target, bool local,
+                           Context& context) {
+  const Candidate& candidate = target.Place;
   for (const auto& [token, value] : candidate.DialogueValues) context.Values[token] = value;
   for (const auto& [token, gender] : candidate.DialogueGenders) context.Genders[token] = gender;
   if (local) SetLocalTokens(request, factory, candidate, context);
-  const std::string target_speaker = SetPeople(request, factory, candidate, context);
+  std::string target_speaker = SetPeople(request, factory, candidate, context);
   SetOriginalGeneratedDialogueValues(request, factory, candidate, context);
   for (const char* token : {"%a", "%ba", "%ta"})
     SetDialogueValue(context, token, std::to_string(factory.RewardGold));
   SetDialogueValue(context, "%du", std::to_string(candidate.RouteDays));
+  const std::int64_t deadline = target.DeadlineWorldMinutes;
   SetDialogueValue(context, "%ti",
                    std::to_string(std::max<std::int64_t>(0, (deadline - request.WorldMinutes) / 1440)));
   SetDialogueValue(context, "%da", VuldoOriginalWorldClockRuntimeV01::FormatDateTime(deadline));
+  return target_speaker;
+}
 
-  const auto& entries = family.DialogueBranches.at("OFFER").Entries;
-  // A restored quest was offered long ago: its text is the first, and nothing is drawn.
-  const std::int32_t ordinal =
-      restoring ? 0 : rng.NextOriginalRangeExclusive(0, static_cast<std::int32_t>(entries.size()));
-  if (!restoring) context.Resolve(entries[static_cast<std::size_t>(ordinal)], rng.State);
-
+// The offer as the request, the family, the target and the factory describe it.
+VuldoGeneratedQuestOfferV01 OfferOf(const Request& request, const Factory& factory,
+                                    const VuldoGeneratedQuestFamilyDefinitionV01& family,
+                                    const Target& target, bool local) {
+  const Candidate& candidate = target.Place;
   VuldoGeneratedQuestOfferV01 offer;
   offer.QuestInstanceId = request.QuestInstanceId;
   offer.OriginLocationId = request.OriginLocationId;
@@ -324,7 +333,6 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
   offer.TargetItemId = candidate.TargetItemId;
   offer.TargetMapId = candidate.TargetMapId;
   offer.TargetBuildingInstanceId = candidate.TargetBuildingInstanceId;
-  offer.TargetSpeakerName = target_speaker;
   offer.SourceProvinceIndex = candidate.SourceProvinceIndex;
   offer.SourceDestinationSlot = candidate.SourceDestinationSlot;
   offer.SourceTargetRowIndex = candidate.SourceTargetRowIndex;
@@ -332,10 +340,11 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
   offer.SourceCandidatePoolIndex = factory.SourceCandidatePoolIndex;
   offer.SourceTypeIndex = factory.SourceTypeIndex;
   offer.LocalDungeonVariant = local ? factory.LocalDungeonVariant : candidate.LocalDungeonVariant;
-  offer.TargetActorEntityId = target_entity;
-  offer.ObjectiveKind = objective;
+  offer.TargetActorEntityId =
+      factory.OriginalTargetEntityId >= 0 ? factory.OriginalTargetEntityId : candidate.TargetActorEntityId;
+  offer.ObjectiveKind = ObjectiveKindFor(factory.SourceTypeIndex);
   offer.RouteDays = candidate.RouteDays;
-  offer.DeadlineWorldMinutes = deadline;
+  offer.DeadlineWorldMinutes = target.DeadlineWorldMinutes;
   offer.RewardGold = factory.RewardGold;
   offer.AuxiliaryRoll = factory.AuxiliaryRoll;
   offer.SelectorRngConsumptionCount = factory.SelectorRngConsumptionCount;
@@ -352,6 +361,31 @@ VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, con
   offer.OriginalTargetEntityId = factory.OriginalTargetEntityId;
   offer.OriginalLocalSubtype = factory.OriginalLocalSubtype;
   offer.OriginalDestinationEligibilityFlag = factory.OriginalDestinationEligibilityFlag;
+  return offer;
+}
+
+VuldoGeneratedQuestOfferV01 Construct(const VuldoQuestRegistryV01& registry, const Request& request,
+                                      const Factory& factory, std::optional<std::uint32_t> preview_state,
+                                      bool restoring, const std::optional<CommittedLocal>& committed) {
+  factory.Validate();
+  RequireSameOrigin(request, factory);
+  const auto& family = FamilyOf(registry, factory);
+  VuldoQuestRngV01 rng =
+      preview_state ? VuldoQuestRngV01(*preview_state)
+                    : VuldoQuestRngV01(factory.QuestRngState, factory.ConstructorRngConsumptionCount);
+  const bool local = factory.Family == VuldoQuestFamilyV01::Palace && factory.SourceCandidatePoolIndex == 7;
+  const Target target = ChooseTarget(request, factory, family, rng, local, committed);
+  Context context = request.DialogueContext;
+  const std::string target_speaker = SetOfferTokens(request, factory, target, local, context);
+
+  const auto& entries = family.DialogueBranches.at("OFFER").Entries;
+  // A restored quest was offered long ago: its text is the first, and nothing is drawn.
+  const std::int32_t ordinal =
+      restoring ? 0 : rng.NextOriginalRangeExclusive(0, static_cast<std::int32_t>(entries.size()));
+  if (!restoring) context.Resolve(entries[static_cast<std::size_t>(ordinal)], rng.State);
+
+  VuldoGeneratedQuestOfferV01 offer = OfferOf(request, factory, family, target, local);
+  offer.TargetSpeakerName = target_speaker;
   offer.QuestRngPrestate = preview_state ? *preview_state : factory.QuestRngPrestate;
   offer.QuestRngState = rng.State;
   offer.QuestRngConsumptionCount = rng.ConsumptionCount;

@@ -57,7 +57,7 @@ TEST_F(TerrainSpellTest, ADestroyedWallLetsThePlayerThroughAndIsStillGoneAfterAT
   ASSERT_LT(player->Position().x, wall_face);
   controller->RestorePlayerTransform(BesideTheWall, East);
 
-  const VuldoProductSpellCastOutcomeV02 outcome = controller->CastProductSpell(DestroyWall);
+  const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(DestroyWall);
   ASSERT_EQ(outcome.Resolution, VuldoEffectResolutionV01::Applied) << outcome.Telemetry;
   EXPECT_EQ(outcome.Recipients, 1);
   EXPECT_EQ(rpg.Magicka, 200 - outcome.MagickaCost);
@@ -65,7 +65,7 @@ TEST_F(TerrainSpellTest, ADestroyedWallLetsThePlayerThroughAndIsStillGoneAfterAT
 
   // Aimed without a screen position, as while the pointer turns the view: along the eye, at the wall.
   std::string message;
-  ASSERT_TRUE(controller->TryApplyPendingTerrainMagic(std::nullopt, message));
+  ASSERT_TRUE(controller->GetSpellcasting().TryApplyPendingTerrainMagic(std::nullopt, message));
   EXPECT_EQ(message, "Terrain changed. 0 selection(s) remain.") << controller->Status();
   EXPECT_FALSE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
   EXPECT_FALSE(controller->GetSpellcasting().SpellPresentationActive());
@@ -97,10 +97,11 @@ TEST_F(TerrainSpellTest, APickThroughTheScreenFollowsThatPointNotTheView) {
   AdoptStartingDungeon();
   BindCharacter();
   controller->RestorePlayerTransform(BesideTheWall, East);
-  ASSERT_EQ(controller->CastProductSpell(DestroyWall).Resolution, VuldoEffectResolutionV01::Applied);
+  ASSERT_EQ(controller->GetSpellcasting().CastProductSpell(DestroyWall).Resolution,
+            VuldoEffectResolutionV01::Applied);
   // The bottom row of the screen looks at the floor at the player's feet, which no wall stands on.
   std::string message;
-  ASSERT_TRUE(controller->TryApplyPendingTerrainMagic(engine::Vec2{160.0f, 0.0f}, message));
+  ASSERT_TRUE(controller->GetSpellcasting().TryApplyPendingTerrainMagic(engine::Vec2{160.0f, 0.0f}, message));
   EXPECT_NE(message, "Terrain changed. 0 selection(s) remain.");
   EXPECT_TRUE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
   EXPECT_LT(Ahead(), 2.0f);

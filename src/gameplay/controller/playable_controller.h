@@ -269,26 +269,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
                                  VuldoUniversalEngineStateV01* engines);
 
-  // The player's magic (see `Spellcasting`): a spell of the spellbook, an inventory item put to use, the
-  // spell readied and put away, a terrain spell's surface picked at a screen position, and the cancels.
-  VuldoProductSpellCastOutcomeV02 CastProductSpell(std::int32_t spell_id) {
-    return spellcasting_.CastProductSpell(spell_id);
-  }
-  VuldoMagicItemUseResultV01 UseProductMagicItem(std::string_view item_instance_id) {
-    return spellcasting_.UseProductMagicItem(item_instance_id);
-  }
-  void EnterSpellReadyPresentation() { spellcasting_.EnterSpellReadyPresentation(); }
-  void ExitSpellPresentationAndReadyWeapon() { spellcasting_.ExitSpellPresentationAndReadyWeapon(); }
-  bool TryApplyPendingTerrainMagic(std::optional<engine::Vec2> screen_position, std::string& message) {
-    return spellcasting_.TryApplyPendingTerrainMagic(screen_position, message);
-  }
-  bool CancelPendingDoorSpell() { return spellcasting_.CancelPendingDoorSpell(); }
-  // The character's abilities; "UNIVERSAL_PRODUCT_STATE_NOT_BOUND" without a registry and a character.
-  VuldoCharacterAbilityProjectionV02 CurrentCharacterAbilities() const {
-    return actor_magic_.CurrentCharacterAbilities();
-  }
-  bool CancelPendingWorldSpell() { return spellcasting_.CancelPendingWorldSpell(); }
-
   // What the settlement index says of the building that `map_id` is the interior of: whether it is one, and
   // a tavern's classic record word.
   SettlementBuildingRecord SettlementInnRecord(std::string_view map_id) const;

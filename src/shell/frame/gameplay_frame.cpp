@@ -432,7 +432,7 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
 }
 
 bool GameplayFrame::CancelPendingDoorSpell() {
-  return controller_ != nullptr && controller_->CancelPendingDoorSpell();
+  return controller_ != nullptr && controller_->GetSpellcasting().CancelPendingDoorSpell();
 }
 
 bool GameplayFrame::RuntimeRunning() const {

@@ -97,7 +97,7 @@ bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen, bo
     std::string message;
     std::optional<engine::Vec2> at = screen;
     if (!at && pointer_free) at = world_.MousePosition ? world_.MousePosition() : engine::Vec2{0.0f};
-    controller_.TryApplyPendingTerrainMagic(at, message);
+    controller_.GetSpellcasting().TryApplyPendingTerrainMagic(at, message);
     if (!IsBlank(message)) Tell(message);
     return false;
   }
@@ -157,8 +157,8 @@ void PlayerActions::ToggleReadyOrDismissSpell() {
 void PlayerActions::PutAwaySpell() {
   if (world_.Session == nullptr || world_.Session->game == nullptr) return;
   VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
-  controller_.CancelPendingWorldSpell();
-  controller_.ExitSpellPresentationAndReadyWeapon();
+  controller_.GetSpellcasting().CancelPendingWorldSpell();
+  controller_.GetSpellcasting().ExitSpellPresentationAndReadyWeapon();
   hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
   hands.Action = VuldoFirstPersonActionV01::Ready;
 }
@@ -173,7 +173,8 @@ void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_fr
   hands.Action = VuldoFirstPersonActionV01::SpellReady;
   gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
   // Readied from the spellbook or the quick menu, the weapon is put away for the hand; a cast shows its own.
-  if (play_ready_frame && controller_.GetSession().HasState()) controller_.EnterSpellReadyPresentation();
+  if (play_ready_frame && controller_.GetSession().HasState())
+    controller_.GetSpellcasting().EnterSpellReadyPresentation();
 }
 
 void PlayerActions::CastSelectedSpell() {
@@ -198,7 +199,8 @@ void PlayerActions::CastSelectedSpell() {
   ReadySelectedSpell(id, false);
   VuldoFirstPersonSessionStateV01& hands = game->Universal.FirstPerson;
   hands.Action = VuldoFirstPersonActionV01::SpellCast;
-  const VuldoProductSpellCastOutcomeV02 outcome = controller_.CastProductSpell(spell->OriginalId);
+  const VuldoProductSpellCastOutcomeV02 outcome =
+      controller_.GetSpellcasting().CastProductSpell(spell->OriginalId);
   if (!outcome.Accepted()) hands.Action = VuldoFirstPersonActionV01::SpellReady;
   // The cast changed the character's vitals; the runtime's player follows.
   game->Dungeon.Player.Health = game->Rpg.Health;

@@ -52,7 +52,7 @@ VuldoItemTransactionResultV01 RuntimeItemWorld::TransferFromActiveContainer(std:
 VuldoMagicItemUseResultV01 RuntimeItemWorld::UseMagicItem(std::string_view item_instance_id) {
   VuldoStartingDungeonPlayableController* controller = Running();
   if (controller == nullptr) return {.Telemetry = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
-  return controller->UseProductMagicItem(item_instance_id);
+  return controller->GetSpellcasting().UseProductMagicItem(item_instance_id);
 }
 
 void RuntimeItemWorld::AddMessage(std::string_view text) { messages_.AddMessage(text); }

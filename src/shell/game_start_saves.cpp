@@ -44,7 +44,7 @@ using Screen = VuldoGameStartScreenV01;
 // The nearest hostile actor of the bound map to the player, standing or fallen; a removed one is gone.
 void DescribeNearestFoe(const VuldoStartingDungeonPlayableController& controller,
                         VuldoScriptStateV01& state) {
-  const VuldoPoint2 player = controller.PlayerPoint();
+  const VuldoPoint2 player = controller.View().PlayerPoint();
   const VuldoActorRuntimeStateV01* nearest = nullptr;
   std::int32_t nearest_distance = 0;
   for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {

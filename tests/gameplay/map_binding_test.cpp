@@ -216,7 +216,7 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
   clock.Advance(std::chrono::milliseconds(33));
   scene.RunFrame();
   const VuldoStartingDungeonStateV01& state = State();
-  EXPECT_EQ(state.Player.Position, controller->PlayerPoint());
+  EXPECT_EQ(state.Player.Position, controller->View().PlayerPoint());
   EXPECT_EQ(state.Player.FacingHeading, 128);
   EXPECT_EQ(state.RngState, drawn.State);
   EXPECT_EQ(state.RngConsumptionCount, drawn.ConsumptionCount);
@@ -229,7 +229,7 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
   controller->UnbindActiveMapRuntime();
   EXPECT_FALSE(controller->HasCompleteActiveMapBinding());
   EXPECT_FALSE(controller->Enabled());
-  EXPECT_VULDO_ERROR(controller->PlayerPoint(), ErrorKind::InvalidOperation,
+  EXPECT_VULDO_ERROR(controller->View().PlayerPoint(), ErrorKind::InvalidOperation,
                      "PLAYER_COORDINATE_MAP_ROOT_REQUIRED");
   EXPECT_VULDO_ERROR(controller->EnableBoundGameplayRuntime(), ErrorKind::InvalidOperation,
                      "PLAYABLE_RUNTIME_COMPLETE_MAP_BINDING_REQUIRED");
@@ -307,7 +307,7 @@ TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorStrikesThePlayerItWokeForAndD
   bool facing = false;
   for (std::int32_t heading = 0; heading < 512 && !facing; heading += 32) {
     controller->RestorePlayerTransform({at.X + 100, at.Y}, heading);
-    facing = controller->InView(creature->GetNode().Position() + engine::Vec3{0.0f, 0.2f, 0.0f});
+    facing = controller->View().InView(creature->GetNode().Position() + engine::Vec3{0.0f, 0.2f, 0.0f});
   }
   ASSERT_TRUE(facing);
   controller->SetSimulationFrozen(false);
@@ -377,11 +377,11 @@ TEST_F(MapBindingTest, TheRigMovesToAClassicPointAndHeading) {
   AdoptStartingDungeon();
   EXPECT_EQ(&controller->PlayerCollisionRoot(), player);
   const float height = player->Position().y;
-  const VuldoPoint2 start = controller->PlayerPoint();
+  const VuldoPoint2 start = controller->View().PlayerPoint();
   const VuldoPoint2 target{start.X + 128, start.Y - 64};
   controller->RestorePlayerTransform(target, 384);
-  EXPECT_EQ(controller->PlayerPoint(), target);
-  EXPECT_EQ(controller->CameraHeading(), 384);
+  EXPECT_EQ(controller->View().PlayerPoint(), target);
+  EXPECT_EQ(controller->View().CameraHeading(), 384);
   // The rig keeps its height and its body is on again.
   EXPECT_FLOAT_EQ(player->Position().y, height);
   EXPECT_TRUE(player->GetComponent<engine::Body>()->Enabled());

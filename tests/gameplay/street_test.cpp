@@ -194,7 +194,7 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   Load(Town, false, 2);
   Street& street = *controller->GetStreet();
   ASSERT_EQ(street.CitizenCount(), 15);
-  const VuldoPoint2 player = controller->PlayerPoint();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   EXPECT_EQ(street.GuardQueue().UpdatesRemaining, 15);
 
@@ -236,7 +236,7 @@ TEST_F(StreetTest, NoSaveKeepsTheCorpsesOfGuardsAndOneThatDidStillLoads) {
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
   Load(Town, false, 2);
   Street& street = *controller->GetStreet();
-  const VuldoPoint2 player = controller->PlayerPoint();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
   ASSERT_FALSE(street.TransientGuardIds().empty());
@@ -586,7 +586,7 @@ TEST_F(InnTest, InsideTheTavernDirectionsDescribeTheTownFromItsDoor) {
 TEST_F(InnTest, ATheftNoticedInsideTheTavernBringsTheTownsGuardsOnlyWithTheTownBound) {
   EnterTavern();
   Street& street = *controller->GetStreet();
-  const VuldoPoint2 player = controller->PlayerPoint();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   street.AdvanceCitizenRuntime(1.0 / 14.0);
   EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});

@@ -34,7 +34,7 @@ class StrikeConsequencesTest : public SampleDungeonTest {
       player->SetPosition(centre + offset - engine::Vec3{0, 0.46875f, 0});
       const float yaw = along_x ? (side < 0 ? 90.0f : -90.0f) : (side < 0 ? 0.0f : 180.0f);
       player->SetEulerAngles({0, yaw, 0});
-      const std::optional<engine::RayHit> hit = controller->AimSphere(0.12f, 1.6f, false);
+      const std::optional<engine::RayHit> hit = controller->View().AimSphere(0.12f, 1.6f, false);
       if (hit && hit->Collider == leaf) return true;
     }
     return false;

@@ -36,7 +36,7 @@ class TerrainSpellTest : public SampleDungeonTest {
   }
   // The distance to the first solid thing straight ahead of the eye, up to 6.
   float Ahead() {
-    const std::optional<engine::RayHit> hit = controller->AimRay(6.0f, false);
+    const std::optional<engine::RayHit> hit = controller->View().AimRay(6.0f, false);
     return hit ? hit->Distance : 6.0f;
   }
 

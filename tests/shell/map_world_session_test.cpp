@@ -169,7 +169,7 @@ TEST_F(MapWorldSessionTest, TheGamesRecordFollowsTheCreaturesOfTheScene) {
     Rest& rest = world->Controller()->GetRest();
     VuldoActorRuntimeStateV01& creature = *actors.front()->FoundationState();
     const VuldoActorRuntimeStateV01 before = creature;
-    creature.Position = world->Controller()->PlayerPoint();
+    creature.Position = world->Controller()->View().PlayerPoint();
     EXPECT_TRUE(rest.HasHostileNearPlayer());
     creature.Health = 0;
     creature.State = VuldoAiState::Dead;

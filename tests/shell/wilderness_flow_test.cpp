@@ -156,7 +156,7 @@ class WildernessFlowTest : public ::testing::Test {
   }
 
   const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
-  VuldoPoint2 PlayerPoint() { return world->Controller()->PlayerPoint(); }
+  VuldoPoint2 PlayerPoint() { return world->Controller()->View().PlayerPoint(); }
 
   ManualMonotonicClock clock;
   std::vector<std::string> errors;

@@ -45,7 +45,7 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
   script.Register("face", [&input, &world, facing, by_keys](std::string_view rest) {
     const std::int32_t target = Integers(rest, 1, "face HEADING")[0];
     RequireData(target >= 0 && target < 512, "SCRIPT_USAGE:face HEADING (0 to 511)");
-    const std::int32_t heading = RequireController(world).CameraHeading();
+    const std::int32_t heading = RequireController(world).View().CameraHeading();
     if (!*facing) facing->emplace();
     Facing& face = **facing;
     const bool done = face.Turn.Toward(input, by_keys(), heading, target, 1);

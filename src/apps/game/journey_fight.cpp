@@ -59,7 +59,7 @@ struct Fight {
 // (living or not); null when there is none.
 const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableController& controller,
                                          std::string_view id, std::int32_t range) {
-  const VuldoPoint2 at = controller.PlayerPoint();
+  const VuldoPoint2 at = controller.View().PlayerPoint();
   const VuldoActorRuntimeStateV01* nearest = nullptr;
   std::int32_t nearest_distance = range + 1;
   for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
@@ -177,8 +177,8 @@ class Fighter {
       fight.OutOfReach = 0;
     }
 
-    const VuldoPoint2 at = controller.PlayerPoint();
-    const std::int32_t heading = controller.CameraHeading();
+    const VuldoPoint2 at = controller.View().PlayerPoint();
+    const std::int32_t heading = controller.View().CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, position);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 12;
     fight.Turn.Toward(input_, by_keys_(), heading, wanted, 6);
@@ -266,7 +266,7 @@ class Fighter {
   static WalkCell CellBeside(VuldoStartingDungeonPlayableController& controller, VuldoPoint2 foe,
                              const std::vector<WalkCell>& blocked) {
     const BoundMap& map = *controller.Map();
-    const VuldoPoint2 at = controller.PlayerPoint();
+    const VuldoPoint2 at = controller.View().PlayerPoint();
     const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
     const WalkCell target{foe.X / UnitsPerCell, foe.Y / UnitsPerCell};
     std::optional<WalkCell> best;

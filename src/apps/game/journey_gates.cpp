@@ -98,7 +98,7 @@ class GateUser {
       const std::vector<std::int32_t> cell = Integers(rest, 2, "enter X Y");
       targets.push_back({cell[0], cell[1]});
     }
-    const VuldoPoint2 at = controller.PlayerPoint();
+    const VuldoPoint2 at = controller.View().PlayerPoint();
     const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
     // The open cell beside a target with the shortest way to it.
     std::optional<std::vector<WalkCell>> best;
@@ -143,10 +143,10 @@ class GateUser {
       --use.Wait;
       return false;
     }
-    const VuldoPoint2 at = controller->PlayerPoint();
+    const VuldoPoint2 at = controller->View().PlayerPoint();
     const VuldoPoint2 gate{use.Gate.X * UnitsPerCell + UnitsPerCell / 2,
                            use.Gate.Y * UnitsPerCell + UnitsPerCell / 2};
-    if (!use.Turn.Toward(input_, by_keys_(), controller->CameraHeading(),
+    if (!use.Turn.Toward(input_, by_keys_(), controller->View().CameraHeading(),
                          VuldoOriginalAiMath::Heading(at, gate), 4))
       return false;
     input_.Key("E", true);

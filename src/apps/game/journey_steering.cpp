@@ -92,7 +92,7 @@ const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& 
                                         std::string_view id, std::int32_t range) {
   const Street* street = controller.GetStreet();
   if (street == nullptr) return nullptr;
-  const VuldoPoint2 at = controller.PlayerPoint();
+  const VuldoPoint2 at = controller.View().PlayerPoint();
   const VuldoCitizenStateV01* nearest = nullptr;
   std::int32_t nearest_distance = range + 1;
   for (const VuldoCitizenRuntimeV01* citizen : street->Citizens()) {

@@ -86,9 +86,9 @@ class Talker {
     RequireOperation(++talk.Frames <= Limit, "SCRIPT_TALK_TIMED_OUT");
     if (talk.Wait > 0) --talk.Wait;
 
-    const VuldoPoint2 at = controller.PlayerPoint();
+    const VuldoPoint2 at = controller.View().PlayerPoint();
     const VuldoPoint2 there{citizen->X, citizen->Y};
-    const std::int32_t heading = controller.CameraHeading();
+    const std::int32_t heading = controller.View().CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, there);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 8;
     talk.Turn.Toward(input_, by_keys_(), heading, wanted, 4);

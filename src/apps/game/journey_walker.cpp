@@ -42,7 +42,7 @@ void Walker::Begin(std::string_view rest, TakenGoal taken) {
   const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
   VuldoStartingDungeonPlayableController& controller = RequireController(world_);
   const BoundMap& map = *controller.Map();
-  const VuldoPoint2 at = controller.PlayerPoint();
+  const VuldoPoint2 at = controller.View().PlayerPoint();
   const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
   std::optional<std::vector<WalkCell>> path =
       FindWalkPath(*map.Package, map.LevelId, from, {goal[0], goal[1]});
@@ -67,15 +67,15 @@ bool Walker::Continue() {
     walk.OpenHeld = false;
   }
   if (walk.Waiting > 0) {
-    if (--walk.Waiting == 0) Replan(*map, controller->PlayerPoint(), walk.Goal);
+    if (--walk.Waiting == 0) Replan(*map, controller->View().PlayerPoint(), walk.Goal);
     return false;
   }
   ++walk.Frames;
   RequireOperation(walk.Frames <= 600 * static_cast<int>(walk.Path.size()), "SCRIPT_WALK_TIMED_OUT:{},{}",
                    walk.Path.back().X, walk.Path.back().Y);
 
-  const VuldoPoint2 at = controller->PlayerPoint();
-  const std::int32_t heading = controller->CameraHeading();
+  const VuldoPoint2 at = controller->View().PlayerPoint();
+  const std::int32_t heading = controller->View().CameraHeading();
   // Through a cell on the way once the player is well inside it; onto a door's cell and the goal's centre.
   while (walk.Next < walk.Path.size()) {
     const WalkCell& cell = walk.Path[walk.Next];

@@ -292,14 +292,14 @@ class RandomPlay {
     }
     if (++run.Bound < SettleFrames) return;
     ++run.Count.Checked;
-    const VuldoPoint2 at = controller->PlayerPoint();
+    const VuldoPoint2 at = controller->View().PlayerPoint();
     const std::int32_t cell_x = at.X / UnitsPerCell;
     const std::int32_t cell_y = at.Y / UnitsPerCell;
     RequireOperation(at.X >= 0 && at.Y >= 0 && run.Index->CellAt(map->LevelId, cell_x, cell_y) != nullptr,
                      "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} level {} at {},{} (cell {},{})", run.Frame,
                      map->MapId, map->LevelId, at.X, at.Y, cell_x, cell_y);
     // From the eye, which stands above the feet: a ray from the feet starts on the floor and may miss it.
-    const std::optional<engine::Ray> sight = controller->EyeRay();
+    const std::optional<engine::Ray> sight = controller->View().EyeRay();
     RequireOperation(sight.has_value(), "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} the player has no eye",
                      run.Frame, map->MapId);
     const engine::Vec3 eye = sight->Origin;

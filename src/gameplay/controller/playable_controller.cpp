@@ -45,9 +45,9 @@ const std::string& EmptyText() {
 VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
     : engine::Component({.FirstUpdate = true, .Update = engine::UpdateBand::Logic, .InterfacePass = true}),
       services_(session_, map_, ServicesHooks()),
-      conversation_(session_, map_, *this, ConversationHooks()),
-      interactions_(session_, map_, *this, services_, doors_, InteractionsHooks()),
-      theft_(session_, map_, services_, *this, TheftHooks()),
+      conversation_(session_, map_, view_, ConversationHooks()),
+      interactions_(session_, map_, view_, services_, doors_, InteractionsHooks()),
+      theft_(session_, map_, services_, view_, TheftHooks()),
       lockpicks_(session_, map_, theft_, doors_, [this] { SynchronizeProductProjection(); }),
       rest_(session_, map_, RestHooks()),
       quest_projection_(session_, map_, store_, QuestProjectionHooks()),
@@ -55,7 +55,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                                                          [this] { SynchronizeProductProjection(); }}),
       inventory_(session_, map_, InventoryHooks()),
       actor_magic_(session_, map_, ActorMagicHooks()),
-      spellcasting_(session_, map_, *this, actor_magic_, Viewmodel, SpellVfx, SpellcastingHooks()),
+      spellcasting_(session_, map_, view_, actor_magic_, Viewmodel, SpellVfx, SpellcastingHooks()),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
       }) {
@@ -213,7 +213,7 @@ void VuldoStartingDungeonPlayableController::OnCreated() {
     if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
   }
   product_routes_.BindContacts(GetScene(),
-                               [this](const engine::Collider& collider) { return IsPlayer(collider); });
+                               [this](const engine::Collider& collider) { return view_.IsPlayer(collider); });
 }
 
 void VuldoStartingDungeonPlayableController::EnsureRootIndependentRuntimeInitialized() {
@@ -262,8 +262,8 @@ void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
   if (started_) return;
   started_ = true;
   EnsureRootIndependentRuntimeInitialized();
-  if (map_ && map_->CoordinateRoot() != nullptr) initial_player_point_ = PlayerPoint();
-  initial_player_heading_ = CameraHeading();
+  if (map_ && map_->CoordinateRoot() != nullptr) initial_player_point_ = view_.PlayerPoint();
+  initial_player_heading_ = view_.CameraHeading();
   if (!session_.HasState())
     session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
   ReviewSavePath =
@@ -277,8 +277,8 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   enemy_effects_.BeginFrame();
   if (!session_.HasState()) return;
   VuldoStartingDungeonStateV01& state = *session_.State;
-  state.Player.Position = PlayerPoint();
-  state.Player.FacingHeading = CameraHeading();
+  state.Player.Position = view_.PlayerPoint();
+  state.Player.FacingHeading = view_.CameraHeading();
   if (Encounters* encounters = GetEncounters();
       encounters != nullptr && encounters->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
     encounters->RefreshDungeonCreatureSlots(state.Player.Position);
@@ -404,7 +404,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     persistent.RngConsumptionCount = state.RngConsumptionCount;
   }
   session_.ReseedFromState();
-  play_->GetStreet().MaterializeTransientCitizens(PlayerPoint(), citizen_handoff);
+  play_->GetStreet().MaterializeTransientCitizens(view_.PlayerPoint(), citizen_handoff);
   inventory_.RebuildDroppedWorldPresentation();
   if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get(); vfx != nullptr && map_->CoordinateRoot() != nullptr)
     vfx->CoordinateMapRoot = engine::Handle<engine::Node>(*map_->CoordinateRoot());
@@ -415,8 +415,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
   play_.reset();
   if (!map_) return;
   play_ = std::make_unique<MapPlay>(
-      session_, *map_, navigation_, static_cast<const PlayerView&>(*this), store_, doors_, weapon_wear_,
-      player_attack_, Viewmodel, SpellVfx,
+      session_, *map_, navigation_, view_, store_, doors_, weapon_wear_, player_attack_, Viewmodel, SpellVfx,
       MapPlay::Hooks{
           .RefreshActors = [this] { RefreshActiveActorBindings(); },
           .GrantCreatureDefeatKey =
@@ -494,8 +493,8 @@ void VuldoStartingDungeonPlayableController::CaptureActiveMapState(VuldoPersiste
 
 void VuldoStartingDungeonPlayableController::SynchronizePlayerTransformProjection() {
   if (!session_.HasState()) return;
-  session_.State->Player.Position = PlayerPoint();
-  session_.State->Player.FacingHeading = CameraHeading();
+  session_.State->Player.Position = view_.PlayerPoint();
+  session_.State->Player.FacingHeading = view_.CameraHeading();
   if (Encounters* encounters = GetEncounters();
       encounters != nullptr && encounters->UsesDungeonCreatureSlots())
     encounters->RefreshDungeonCreatureSlots(session_.State->Player.Position);

@@ -5,8 +5,8 @@
 //
 // It is a thin owner: the session record (`Session`), the bound map (`BoundMap`), the persistent-state
 // store (`MapStateStore`), and the collaborators of combat, magic, people and items, each given what it
-// needs. It is the loader's gameplay controller and the player's view (camera and rig) for the rest of the
-// game.
+// needs. It is the loader's gameplay controller; its `View` is the player's view (camera and rig) for the
+// rest of the game.
 //
 // Each frame while enabled and holding a record, in order: the player's position and heading into the
 // record, the dungeon's creature slots around the player (unless frozen), the review keys (standalone scene
@@ -74,7 +74,6 @@ class VuldoSettlementExactSourceIndexV01;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
                                                public IVuldoMapLoaderGameplayControllerV01,
-                                               public PlayerView,
                                                public IVuldoInteractionHostV01 {
  public:
   static constexpr std::string_view ReviewSaveFileName =
@@ -130,6 +129,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::string ReviewSavePath;
   std::int32_t GameplayEnableCountSinceUnboundReset = 0;
 
+  // Where the player stands and looks, over the camera and the rig.
+  const PlayerView& View() const { return view_; }
   Session& GetSession() { return session_; }
   const Session& GetSession() const { return session_; }
   // The bound map, or null.
@@ -198,21 +199,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
       std::string_view destination_map_id, std::int32_t destination_level_index) override;
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) override;
   std::optional<VuldoLoaderPlayerPoseV01> PlayerPose() const override;
-
-  // The player's view (see `CameraView`).
-  VuldoPoint2 PlayerPoint() const override { return view_.PlayerPoint(); }
-  std::int32_t CameraHeading() const override { return view_.CameraHeading(); }
-  std::optional<engine::Ray> EyeRay() const override { return view_.EyeRay(); }
-  bool InView(engine::Vec3 world) const override { return view_.InView(world); }
-  bool ClearLine(engine::Vec3 world) const override { return view_.ClearLine(world); }
-  std::optional<engine::RayHit> AimRay(float max_distance, bool include_triggers) const override {
-    return view_.AimRay(max_distance, include_triggers);
-  }
-  std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
-                                          bool include_triggers) const override {
-    return view_.AimSphere(radius, max_distance, include_triggers);
-  }
-  bool IsPlayer(const engine::Collider& collider) const override { return view_.IsPlayer(collider); }
 
   // What aiming at the world does, through the interactions, the theft and the lock-picks.
   bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02& route) override {
@@ -331,7 +317,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   ActorMagic actor_magic_;
   Spellcasting spellcasting_;
   EnemyEffects enemy_effects_{
-      session_, map_, *this, navigation_, doors_, actor_magic_, SpellVfx, [this]() -> const engine::Body* {
+      session_, map_, view_, navigation_, doors_, actor_magic_, SpellVfx, [this]() -> const engine::Body* {
         return Camera() != nullptr ? Camera()->GetNode().GetComponentInParent<engine::Body>() : nullptr;
       }};
   VuldoPlayerAttackRuntimeV01 player_attack_;

@@ -1,11 +1,11 @@
 // The player as the rest of the game sees them: where they stand and face, what the camera shows, what
 // lies on a clear line from the eye, and whether a collider is the player's own.
 //
-// The controller implements it over the camera and the player's rig; combat, magic and interactions ask it
-// and never the camera. The eye is inside the player's capsule: the casts here start there and never report
-// that capsule (the all-hits sphere sweep is the one query of the engine that would, at distance 0, and it
-// is not offered), and the aim sweep also looks past any other collider of the player's rig. Main thread
-// only.
+// `CameraView` implements it over the camera and the player's rig, and the controller hands it out as
+// `View`; combat, magic and interactions ask it and never the camera. The eye is inside the player's capsule:
+// the casts here start there and never report that capsule (the all-hits sphere sweep is the one query of the
+// engine that would, at distance 0, and it is not offered), and the aim sweep also looks past any other
+// collider of the player's rig. Main thread only.
 #pragma once
 
 #include <cstdint>

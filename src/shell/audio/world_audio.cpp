@@ -97,7 +97,7 @@ void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::s
   const bool hostile =
       StabilizeMusicCombat(controller->GetRest().HasHostileNearPlayer(), game, map.MapId, map.LevelId);
   ProjectMusicContext(map, hostile, panel);
-  const VuldoPoint2 player = controller->PlayerPoint();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
   ProjectCell(map, player);
   ProjectBody(*controller, world, map, player, panel);
   ProjectCreatures(session, world, panel, map.MapId, map.LevelId);
@@ -253,7 +253,7 @@ void WorldAudio::ProjectCreatures(GameSession& session, IWorldSession& world, st
 
   const bool suppressed = session.ScreenState != VuldoGameStartScreenV01::Gameplay || !panel.empty() ||
                           controller->GetSession().SimulationFrozen;
-  const VuldoPoint2 listener = controller->PlayerPoint();
+  const VuldoPoint2 listener = controller->View().PlayerPoint();
   voices.RefreshCreatureVoices(listener);
 
   VuldoPopulationActorRuntime* candidate = nullptr;

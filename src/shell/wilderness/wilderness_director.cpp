@@ -72,7 +72,7 @@ VuldoNewGameStateV01& WildernessDirector::Game() const {
 }
 
 std::int32_t WildernessDirector::PlayerFacing() const {
-  return services_.Controller != nullptr ? (services_.Controller->CameraHeading() & 511) : 0;
+  return services_.Controller != nullptr ? (services_.Controller->View().CameraHeading() & 511) : 0;
 }
 
 void WildernessDirector::AddMessage(std::string_view text) { services_.Host->AddSystemMessage(text); }
@@ -133,7 +133,7 @@ bool WildernessDirector::TryPrepareSettlementGateDestination(const VuldoWilderne
         services_.Locations->Require(Game().Universal.WorldMap.CurrentLocationId);
     trace.Pass(Trace::Phase02);
     trace.Enter(Trace::Phase03);
-    const VuldoPoint2 player = services_.Controller->PlayerPoint();
+    const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
     const VuldoWildernessSettlementExitPlanV01 plan = wild::PlanSettlementExit(
         *generator->LoadedPackage(), gate.LevelId, gate.SourceX, gate.SourceY, {player.X, player.Y});
     trace.BindDestination(location.LocationId, plan.WindowBlockX, plan.WindowBlockY);
@@ -304,7 +304,7 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
       services_.Locations->Require(game.Universal.WorldMap.CurrentLocationId);
   RequireOperation(!location.IsBootstrapLocation && location.DestinationMapId == loader.CurrentMapId(),
                    "WILDERNESS_SETTLEMENT_LOCATION_IDENTITY_MISMATCH");
-  const VuldoPoint2 player = services_.Controller->PlayerPoint();
+  const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
   const VuldoMapPositionV01 position{player.X, player.Y};
   const VuldoWildernessSettlementExitPlanV01 plan = wild::PlanSettlementExit(
       *generator->LoadedPackage(), gate.LevelId, gate.SourceX, gate.SourceY, position);

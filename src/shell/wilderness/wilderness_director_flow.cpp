@@ -129,7 +129,7 @@ WildernessDirector::WildernessDirector(Services services) : services_(std::move(
           },
       .PlayerPoint = [this]() -> std::optional<VuldoPoint2> {
         if (services_.Controller == nullptr) return std::nullopt;
-        return services_.Controller->PlayerPoint();
+        return services_.Controller->View().PlayerPoint();
       },
       .Windows = windows_.get(),
   });
@@ -170,7 +170,7 @@ bool WildernessDirector::TryBeginWildernessWindowShift() {
     return false;
   const std::string map_id = loader.CurrentMapId();
   if (!wild::TryParseMapId(map_id)) return false;
-  const VuldoPoint2 player = services_.Controller->PlayerPoint();
+  const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
   const VuldoMapPositionV01 position{player.X, player.Y};
   std::optional<VuldoWildernessWindowShiftV01> shift;
   try {
@@ -277,7 +277,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
       way_back = found->second;
     }
     const std::int32_t facing = PlayerFacing();
-    departure = services_.Controller->PlayerPoint();
+    departure = services_.Controller->View().PlayerPoint();
     windows_->TryQueueWildernessWindowPrewarm(shift.LocationId, shift.DestinationBlockX,
                                               shift.DestinationBlockY, true);
     const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(shift.DestinationMapId);
@@ -386,7 +386,7 @@ void WildernessDirector::QueueWildernessPrewarmCandidates() {
     if (!window || window->LocationId != location_id) return;
     windows_->TouchWildernessWindow(current);
     std::vector<std::string> candidates =
-        predictor_.PrewarmCandidates(current, services_.Controller->PlayerPoint());
+        predictor_.PrewarmCandidates(current, services_.Controller->View().PlayerPoint());
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
       const auto neighbour = wild::TryParseMapId(*it);
       windows_->TryQueueWildernessWindowPrewarm(neighbour->LocationId, neighbour->BlockX, neighbour->BlockY,

@@ -41,12 +41,12 @@ TEST_F(ControllerBodyHostTest, ALavaPulseBurnsAndCanKill) {
   controller->GetSession().Rpg = &rpg;
   VuldoControllerBodyHostV01 host(*controller);
   host.ApplyLavaHazardPulse();
-  EXPECT_EQ(controller->Status(), "LAVA BURNS YOU");
+  EXPECT_EQ(controller->GetSession().Status, "LAVA BURNS YOU");
   EXPECT_LT(rpg.Health, 10);
   EXPECT_EQ(host.PlayerRecord()->Health, rpg.Health);
   rpg.Health = 1;
   host.ApplyLavaHazardPulse();
-  EXPECT_EQ(controller->Status(), "YOU HAVE DIED");
+  EXPECT_EQ(controller->GetSession().Status, "YOU HAVE DIED");
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(MapBindingTest, EachFrameProjectsThePlayerAndTheGenerator) {
   // The first frame starts the controller, seeding its generator from the record.
   clock.Advance(std::chrono::milliseconds(33));
   scene.RunFrame();
-  EXPECT_EQ(controller->Status(),
+  EXPECT_EQ(controller->GetSession().Status,
             "PLAYABLE RUNTIME READY — F7 RESUME AI — Q READY WEAPON — RMB ATTACK — E INTERACT");
   player->SetPosition(player->Position() + engine::Vec3{1.0f, 0.0f, 0.0f});
   player->SetEulerAngles({0.0f, 90.0f, 0.0f});
@@ -320,14 +320,14 @@ TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorStrikesThePlayerItWokeForAndD
     ++frames;
   }
   std::cerr << "first blow after " << frames << " frames from " << effects.LastEnemyImpactActorTemplateId
-            << ": " << controller->Status() << "\n";
+            << ": " << controller->GetSession().Status << "\n";
   EXPECT_TRUE(creature->FoundationState()->TargetAcquired);
   EXPECT_TRUE(controller->GetEncounters()->HoldsSlot(*creature));
   EXPECT_LT(state.Player.Health, before);
   EXPECT_EQ(controller->GetSession().Rpg, nullptr);
-  EXPECT_EQ(controller->Status(), "ENEMY IMPACT — " + std::to_string(before - state.Player.Health) +
-                                      " DAMAGE — HP " + std::to_string(state.Player.Health) + "/" +
-                                      std::to_string(state.Player.MaximumHealth));
+  EXPECT_EQ(controller->GetSession().Status,
+            "ENEMY IMPACT — " + std::to_string(before - state.Player.Health) + " DAMAGE — HP " +
+                std::to_string(state.Player.Health) + "/" + std::to_string(state.Player.MaximumHealth));
   EXPECT_EQ(effects.LastEnemyImpactActorTemplateId, creature->Simulation.ActorTemplateId);
   // The player fights back until the creature lies dead.
   PlayerCombat& combat = *controller->GetCombat();
@@ -338,7 +338,7 @@ TEST_F(MapBindingTest, ACreatureOpensAnUnlockedDoorStrikesThePlayerItWokeForAndD
     clock.Advance(std::chrono::milliseconds(33));
     scene.RunFrame();
   }
-  std::cerr << "creature killed after " << swings << " swings: " << controller->Status() << "\n";
+  std::cerr << "creature killed after " << swings << " swings: " << controller->GetSession().Status << "\n";
   EXPECT_FALSE(creature->FoundationState()->Alive());
   EXPECT_TRUE(state.Player.Alive);
   const VuldoContainerInstanceV01* corpse =
@@ -393,7 +393,7 @@ TEST_F(MapBindingTest, AResetWithoutProjectionLeavesThePlayerAndTheMap) {
   const engine::Vec3 standing = player->Position();
   const auto before = controller->GetSession().State;
   controller->ResetPlayableRuntimeWithoutMapProjection();
-  EXPECT_EQ(controller->Status(), "ROOT-INDEPENDENT PLAYABLE RUNTIME RESET");
+  EXPECT_EQ(controller->GetSession().Status, "ROOT-INDEPENDENT PLAYABLE RUNTIME RESET");
   EXPECT_FALSE(controller->Enabled());
   EXPECT_EQ(controller->GameplayEnableCountSinceUnboundReset, 0);
   EXPECT_EQ(player->Position(), standing);
@@ -518,7 +518,7 @@ TEST_F(MapBindingTest, TheReviewKeyEOpensTheDoorInFrontOfThePlayer) {
   input.OnKeyDown(engine::KeyFromName("E"), false);
   clock.Advance(std::chrono::milliseconds(33));
   scene.RunFrame();
-  EXPECT_EQ(controller->Status(), "DOOR OPEN");
+  EXPECT_EQ(controller->GetSession().Status, "DOOR OPEN");
   EXPECT_TRUE(doors.RequireDoorState(*plain).Open);
 }
 

@@ -53,7 +53,7 @@ TEST_F(ReviewSaveTest, ALoadedSwingOrDrawLeavesAWorkingWeapon) {
     LoadSavedIn(c.Saved);
     EXPECT_EQ(State().Player.WeaponState, c.Loaded) << static_cast<int>(c.Saved);
     EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::ReadyIdle);
-    EXPECT_EQ(controller->Status(), "FRESH LOAD STATE HYDRATED");
+    EXPECT_EQ(controller->GetSession().Status, "FRESH LOAD STATE HYDRATED");
   }
 }
 
@@ -74,13 +74,13 @@ TEST_F(ReviewSaveTest, SavingWaitsForTheSwingAndWritesTheFile) {
   controller->ReviewSavePath = (folder.Path() / "review.json").string();
   State().Player.WeaponState = VuldoWeaponState::Readying;
   controller->SaveReviewState();
-  EXPECT_EQ(controller->Status(), "SAVE BLOCKED — WAIT FOR ATTACK RECOVERY");
+  EXPECT_EQ(controller->GetSession().Status, "SAVE BLOCKED — WAIT FOR ATTACK RECOVERY");
   EXPECT_FALSE(IsFile(controller->ReviewSavePath));
 
   State().Player.WeaponState = VuldoWeaponState::ReadyIdle;
   State().Player.Health = 37;
   controller->SaveReviewState();
-  EXPECT_EQ(controller->Status(), "REVIEW SAVE WRITTEN — " + controller->ReviewSavePath);
+  EXPECT_EQ(controller->GetSession().Status, "REVIEW SAVE WRITTEN — " + controller->ReviewSavePath);
   ASSERT_TRUE(IsFile(controller->ReviewSavePath));
 
   State().Player.Health = 5;
@@ -94,7 +94,7 @@ TEST_F(ReviewSaveTest, NothingToLoadKeepsTheRecord) {
   controller->ReviewSavePath.clear();
   controller->LastSave.clear();
   controller->LoadReviewState(true);
-  EXPECT_EQ(controller->Status(), "NO REVIEW SAVE");
+  EXPECT_EQ(controller->GetSession().Status, "NO REVIEW SAVE");
   EXPECT_EQ(controller->GetSession().State, before);
 }
 
@@ -102,13 +102,13 @@ TEST_F(ReviewSaveTest, TheReviewStaffTogglesBackToUnarmed) {
   ASSERT_EQ(State().Player.EquippedWeaponId, "VULDO-ITEM-WEAPON-STAFF-V01");
   controller->ToggleReviewWeaponEquipment();
   EXPECT_EQ(State().Player.EquippedWeaponId, "");
-  EXPECT_EQ(controller->Status(), "REVIEW STAFF UNEQUIPPED — UNARMED FALLBACK");
+  EXPECT_EQ(controller->GetSession().Status, "REVIEW STAFF UNEQUIPPED — UNARMED FALLBACK");
   controller->ToggleReviewWeaponEquipment();
   EXPECT_EQ(State().Player.EquippedWeaponId, "VULDO-ITEM-WEAPON-STAFF-V01");
   EXPECT_EQ(State().Player.Quantity("VULDO-ITEM-WEAPON-STAFF-V01"), 1);
   controller->ReviewOnlyLoadoutEnabled = false;
   controller->ToggleReviewWeaponEquipment();
-  EXPECT_EQ(controller->Status(), "REVIEW LOADOUT DISABLED");
+  EXPECT_EQ(controller->GetSession().Status, "REVIEW LOADOUT DISABLED");
 }
 
 TEST_F(ReviewSaveTest, TheItemServicesAreMadeOnceFromTheRegistries) {

@@ -206,8 +206,10 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   EXPECT_EQ(street.CitizenCount(), 0);
   EXPECT_TRUE(street.GuardResponseOwnsStreetPopulation());
   ASSERT_FALSE(street.TransientGuardIds().empty());
-  EXPECT_TRUE(controller->Status().starts_with("CITIZEN GUARD RESPONSE — ")) << controller->Status();
-  EXPECT_TRUE(controller->Status().ends_with(" HOSTILE GUARDS ADMITTED")) << controller->Status();
+  EXPECT_TRUE(controller->GetSession().Status.starts_with("CITIZEN GUARD RESPONSE — "))
+      << controller->GetSession().Status;
+  EXPECT_TRUE(controller->GetSession().Status.ends_with(" HOSTILE GUARDS ADMITTED"))
+      << controller->GetSession().Status;
   EXPECT_GT(street.SourceActiveGuardResponseActorCount(), 0);
   const std::string first = *street.TransientGuardIds().begin();
   EXPECT_TRUE(first.starts_with(std::string(Town) + ":L000:citizen-guard:")) << first;
@@ -226,7 +228,7 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   street.AdvanceCitizenRuntime(1.0 / 14.0);
   EXPECT_FALSE(street.GuardResponseOwnsStreetPopulation());
   EXPECT_EQ(street.CitizenCount(), 15);
-  EXPECT_EQ(controller->Status(), Street::StreetRestoredStatus);
+  EXPECT_EQ(controller->GetSession().Status, Street::StreetRestoredStatus);
 }
 
 // The guards are not kept by a save, nor are their corpses, even once the guards are gone from the street; a
@@ -307,7 +309,7 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   ASSERT_NE(citizen, nullptr);
   // Without the settlement's facts nobody talks.
   EXPECT_FALSE(talk.OpenCitizenDialogue(*citizen));
-  EXPECT_EQ(controller->Status(), Conversation::AuthorityRequired);
+  EXPECT_EQ(controller->GetSession().Status, Conversation::AuthorityRequired);
 
   SetDialogueContent();
   Conversation::WorldFacts bad = TownFacts(std::string(Town));
@@ -325,7 +327,7 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
             (std::vector<std::string>{"Who are you?", "Where is...", "Rumors...", "Exit"}));
   EXPECT_FALSE(talk.ActiveCitizenDialogueName().empty());
   EXPECT_EQ(
-      controller->Status(), "ASK ABOUT — " + [&] {
+      controller->GetSession().Status, "ASK ABOUT — " + [&] {
         std::string upper = talk.ActiveCitizenDialogueName();
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return upper;
@@ -349,7 +351,7 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   VuldoPersistentMapStateV01& persistent = world.RequireCurrent();
   const std::int64_t mutations = persistent.MutationSequence;
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(index));
-  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_MAP_INSCRIBED");
+  EXPECT_EQ(controller->GetSession().Status, "CITIZEN_WHERE_IS_MAP_INSCRIBED");
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Response);
   EXPECT_FALSE(talk.ActiveCitizenDialogue().empty());
   ASSERT_EQ(notes.size(), 1u);
@@ -397,8 +399,8 @@ TEST_F(StreetTest, AKilledCitizensGoldGoesToThePlayer) {
   const auto gained = items.Inventory.Gold - (before + 3);
   EXPECT_GE(gained, 1);
   EXPECT_LE(gained, 4);
-  EXPECT_TRUE(controller->Status().starts_with(fmt::format("CITIZEN DEFEATED — {} GOLD", gained)))
-      << controller->Status();
+  EXPECT_TRUE(controller->GetSession().Status.starts_with(fmt::format("CITIZEN DEFEATED — {} GOLD", gained)))
+      << controller->GetSession().Status;
 }
 
 VuldoWorldClockProjectionV02 InWeather(std::int64_t minutes, std::int32_t display_code) {
@@ -492,12 +494,12 @@ TEST_F(InnTest, TheInnkeepersRumorsOpenOnlyAtAnOpenInnAndBackLeavesThemWithTheSe
   EnterTavern();
   Conversation& talk = controller->GetConversation();
   EXPECT_FALSE(talk.OpenActiveInnRumors());
-  EXPECT_EQ(controller->Status(), "INN RUMOR AUTHORITY REQUIRED");
+  EXPECT_EQ(controller->GetSession().Status, "INN RUMOR AUTHORITY REQUIRED");
 
-  ASSERT_TRUE(controller->HandleInteraction(*keeper)) << controller->Status();
+  ASSERT_TRUE(controller->HandleInteraction(*keeper)) << controller->GetSession().Status;
   ASSERT_NE(controller->GetServices().ActiveService(), nullptr);
   ASSERT_TRUE(talk.OpenActiveInnRumors());
-  EXPECT_EQ(controller->Status(), "INN RUMORS READY");
+  EXPECT_EQ(controller->GetSession().Status, "INN RUMORS READY");
   EXPECT_TRUE(talk.IsInnRumor());
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
   EXPECT_EQ(talk.ActiveCitizenDialogueChoices(), (std::vector<std::string>{"General", "Work", "Back"}));
@@ -511,7 +513,7 @@ TEST_F(InnTest, TheInnkeepersRumorsOpenOnlyAtAnOpenInnAndBackLeavesThemWithTheSe
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
-  EXPECT_EQ(controller->Status(), "NO_SOURCE_BACKED_WORK_AVAILABLE");
+  EXPECT_EQ(controller->GetSession().Status, "NO_SOURCE_BACKED_WORK_AVAILABLE");
   EXPECT_TRUE(talk.BackCitizenDialogue());
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(2));
@@ -554,7 +556,7 @@ TEST_F(InnTest, InsideTheTavernDirectionsDescribeTheTownFromItsDoor) {
   std::vector<VuldoAutomapAnnotationV01> notes;
   talk.BindAutomapAnnotations(&notes);
   ASSERT_TRUE(ask_nearest_inn().has_value());
-  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_SOURCE_FALLBACK");
+  EXPECT_EQ(controller->GetSession().Status, "CITIZEN_WHERE_IS_SOURCE_FALLBACK");
   EXPECT_EQ(talk.ActiveCitizenDialogue(), CitizenWhereIs::AskOutside);
   EXPECT_TRUE(notes.empty());
 
@@ -569,7 +571,7 @@ TEST_F(InnTest, InsideTheTavernDirectionsDescribeTheTownFromItsDoor) {
   const std::optional<VuldoCitizenWhereIsTargetV01> inn = ask_nearest_inn();
   ASSERT_TRUE(inn.has_value());
   EXPECT_EQ(inn->StableTargetId, tavern_id);
-  EXPECT_EQ(controller->Status(), "CITIZEN_WHERE_IS_MAP_INSCRIBED");
+  EXPECT_EQ(controller->GetSession().Status, "CITIZEN_WHERE_IS_MAP_INSCRIBED");
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].MapId, Town);
   EXPECT_EQ(notes[0].StableId,
@@ -594,7 +596,7 @@ TEST_F(InnTest, ATheftNoticedInsideTheTavernBringsTheTownsGuardsOnlyWithTheTownB
   controller->GetConversation().BindCitizenDirectionsParentContext(tavern_id, town, std::nullopt, town_state);
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
-  EXPECT_FALSE(street.TransientGuardIds().empty()) << controller->Status();
+  EXPECT_FALSE(street.TransientGuardIds().empty()) << controller->GetSession().Status;
   EXPECT_TRUE(street.GuardResponseOwnsStreetPopulation());
 }
 

@@ -66,7 +66,7 @@ TEST_F(TerrainSpellTest, ADestroyedWallLetsThePlayerThroughAndIsStillGoneAfterAT
   // Aimed without a screen position, as while the pointer turns the view: along the eye, at the wall.
   std::string message;
   ASSERT_TRUE(controller->GetSpellcasting().TryApplyPendingTerrainMagic(std::nullopt, message));
-  EXPECT_EQ(message, "Terrain changed. 0 selection(s) remain.") << controller->Status();
+  EXPECT_EQ(message, "Terrain changed. 0 selection(s) remain.") << controller->GetSession().Status;
   EXPECT_FALSE(controller->GetSpellcasting().PendingTerrainMagic().has_value());
   EXPECT_FALSE(controller->GetSpellcasting().SpellPresentationActive());
   EXPECT_GT(Ahead(), 2.0f);

@@ -123,10 +123,10 @@ TEST_F(MapWorldSessionTest, ThePlayerWalksWhileTheWorldRunsAndIsLoadedWhereSaved
   // The ready key draws the bare hands, a second press sheathes them again.
   Play({.Runs = true, .ReadySheath = true}, 1);
   Play({.Runs = true}, 30);
-  EXPECT_EQ(world->Controller()->Status(), "UNARMED HANDS READY");
+  EXPECT_EQ(world->Controller()->GetSession().Status, "UNARMED HANDS READY");
   Play({.Runs = true, .ReadySheath = true}, 1);
   Play({.Runs = true}, 30);
-  EXPECT_EQ(world->Controller()->Status(), "WEAPON SHEATHED");
+  EXPECT_EQ(world->Controller()->GetSession().Status, "WEAPON SHEATHED");
 
   world->CaptureForSave(session);
   const VuldoNewGameStateV01 saved = *session.game;

@@ -163,7 +163,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   ActorMagic& GetActorMagic() { return actor_magic_; }
   Spellcasting& GetSpellcasting() { return spellcasting_; }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
-  const std::string& Status() const { return session_.Status; }
   const std::string& ActiveMapId() const;
   const std::string& ActiveLevelId() const;
   bool HasCompleteActiveMapBinding() const { return map_ && map_->Complete(); }

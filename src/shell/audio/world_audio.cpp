@@ -65,7 +65,7 @@ WorldAudio::WorldAudio(VuldoOriginalAudioProductRuntimeV01& runtime, std::functi
 void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string_view panel) {
   if (!runtime_.RegistryBound()) return;
   VuldoStartingDungeonPlayableController* controller = world.Controller();
-  const std::string status = controller != nullptr ? controller->Status() : std::string();
+  const std::string status = controller != nullptr ? controller->GetSession().Status : std::string();
   if (status != status_) {
     status_ = status;
     // Blows and doors sound through their own callbacks.

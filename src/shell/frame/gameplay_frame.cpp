@@ -484,7 +484,7 @@ void GameplayFrame::FeedDefeatMessage() {
 
 void GameplayFrame::FeedStatusMessage() {
   if (!RuntimeRunning()) return;
-  const std::string& status = controller_->Status();
+  const std::string& status = controller_->GetSession().Status;
   if (!messages_.ObserveStatus(status)) return;
   const GameplayMessageNames names{.PickedUpItem =
                                        [this](std::string_view picked_up) {

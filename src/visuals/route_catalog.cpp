@@ -21,14 +21,8 @@ constexpr std::string_view kMainSchema = "QUORVANE_0_9_0_ON_DEMAND_ROUTING_INDEX
 constexpr std::string_view kVisualSchema = "QUORVANE_0_9_0_ON_DEMAND_VISUAL_ROUTING_V01";
 constexpr std::uint64_t kMaxIndexBytes = 256ull << 20;
 
-const json::Value& RequireMember(const json::Value& object, std::string_view name) {
-  const json::Value* value = object.IsObject() ? object.Find(name) : nullptr;
-  RequireData(value != nullptr, "JSON_MEMBER_MISSING:{}", name);
-  return *value;
-}
-
 const json::Value& RequireObject(const json::Value& object, std::string_view name) {
-  const json::Value& value = RequireMember(object, name);
+  const json::Value& value = json::RequireMember(object, name);
   RequireData(value.IsObject(), "JSON_OBJECT_EXPECTED:{}", name);
   return value;
 }

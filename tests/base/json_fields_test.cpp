@@ -397,6 +397,53 @@ TEST(JsonFields, NamesThePathOfAWrongValue) {
                      "JSON_WRONG_TYPE:counts.a: expected a number, found a boolean");
 }
 
+struct VuldoTestStrictV01 {
+  std::string Name;
+  VuldoTestPointV01 At;
+  std::vector<std::string> Tags;
+  std::int32_t Spare = 7;
+  std::int32_t Doubled() const { return Spare * 2; }
+  bool operator==(const VuldoTestStrictV01&) const = default;
+};
+VULDO_FIELDS(VuldoTestStrictV01, Name, At, Tags, VULDO_FIELD(Spare, json::MayBeMissing), Doubled)
+
+TEST(JsonFields, AStrictReadWantsEveryMemberButThoseThatMayBeMissing) {
+  constexpr json::ReadOptions strict{.MembersRequired = true, .NullTextsEmpty = true};
+  const auto read =
+      json::Read<VuldoTestStrictV01>(R"({"name":null,"at":{"x":1,"y":2},"tags":["a",null]})", strict);
+  EXPECT_EQ(read, (VuldoTestStrictV01{"", {1, 2}, {"a", ""}, 7}));
+
+  const struct {
+    const char* Text;
+    const char* Message;
+  } refused[] = {
+      {R"({"at":{"x":1,"y":2},"tags":[]})", "JSON_MEMBER_MISSING:name"},
+      {R"({"name":"","at":{"x":1},"tags":[]})", "JSON_MEMBER_MISSING:at: y"},
+      {R"({"name":"","at":{"x":1,"y":2},"tags":[1]})",
+       "JSON_WRONG_TYPE:tags[0]: expected a string, found a number"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_VULDO_ERROR(json::Read<VuldoTestStrictV01>(c.Text, strict), ErrorKind::InvalidData, c.Message);
+  }
+  // Without the options a missing member keeps its default and a null text is refused.
+  EXPECT_EQ(json::Read<VuldoTestStrictV01>("{}"), VuldoTestStrictV01{});
+  EXPECT_VULDO_ERROR(json::Read<VuldoTestStrictV01>(R"({"name":null})"), ErrorKind::InvalidData,
+                     "JSON_NULL:name: expected a string, found null");
+}
+
+TEST(JsonFields, ReadsOneMemberOfATreeNamingItsPath) {
+  constexpr json::ReadOptions strict{.MembersRequired = true};
+  const json::Value tree = json::Parse(R"({"list":[{"name":"a","at":{"x":1,"y":2}}],"word":"w"})");
+  EXPECT_EQ(json::ReadMember<std::string>(tree, "word"), "w");
+  EXPECT_VULDO_ERROR(json::ReadMember<std::vector<VuldoTestStrictV01>>(tree, "list", strict),
+                     ErrorKind::InvalidData, "JSON_MEMBER_MISSING:list[0]: tags");
+  EXPECT_VULDO_ERROR(json::ReadMember<std::string>(tree, "none"), ErrorKind::InvalidData,
+                     "JSON_MEMBER_MISSING:none");
+  EXPECT_VULDO_ERROR(json::ReadMember<std::string>(json::Value(3), "word"), ErrorKind::InvalidData,
+                     "JSON_WRONG_TYPE:word: expected an object, found a number");
+}
+
 // More members than Boost.Describe allows, in an order that is not alphabetical.
 struct VuldoTestWideV01 {
   int M59 = 59, M58 = 58, M57 = 57, M56 = 56, M55 = 55, M54 = 54, M53 = 53, M52 = 52, M51 = 51, M50 = 50;

@@ -76,7 +76,7 @@ TEST(QuestRegistryLoader, RefusesBrokenDocumentsWithTheirCodes) {
        "MAIN_QUEST_STAGE_ORDER_INVALID"},
       {"lowercase none boundary",
        [](json::Value& r) { r.Find("cinematic_sequences")->Items()[0].Set("commit_boundary", "none"); },
-       "CINEMATIC_COMMIT_BOUNDARY_UNKNOWN:none"},
+       "CINEMATIC_COMMIT_BOUNDARY_UNKNOWN:cinematic_sequences[0].commit_boundary: none"},
       {"dismissal boundary on a sequence",
        [](json::Value& r) {
          r.Find("cinematic_sequences")->Items()[0].Set("commit_boundary", "AFTER_DISMISSAL");
@@ -91,7 +91,7 @@ TEST(QuestRegistryLoader, RefusesBrokenDocumentsWithTheirCodes) {
        [](json::Value& r) {
          r.Find("cinematic_sequences")->Items()[3].Find("speech_section_ids")->Items()[0] = nullptr;
        },
-       "CINEMATIC_SEQUENCE_DEFINITION_INVALID:VULDO-CINEMATIC-SEQUENCE-CREDITS-V01"},
+       "CINEMATIC_SEQUENCE_DEFINITION_INVALID:cinematic_sequences[3].speech_section_ids[0]"},
       {"a second stage with two support anchors",
        [](json::Value& r) {
          json::Value& anchors = *StageOf(r, 2).Find("support_quest_anchors");
@@ -202,7 +202,8 @@ TEST(QuestRegistryLoader, ReadsTheFailureKeysOfEitherNameAndTheOptionalTables) {
   EXPECT_FALSE(registry.GeneratedFamilies[7].DoubleRouteDays);
 
   std::erase_if(tavern.Members(), [](const json::Member& m) { return m.Name == "failure_or_event_entries"; });
-  EXPECT_THAT(LoadError(document), ::testing::StartsWith("JSON_MEMBER_MISSING:failure_or_event_entries"));
+  EXPECT_THAT(LoadError(document),
+              ::testing::StartsWith("JSON_MEMBER_MISSING:tavern_work_quest_families[0]: failure_entries"));
 }
 
 TEST(QuestRegistryLoader, AppliesTheQuestPatchesOfActiveMods) {

@@ -117,6 +117,7 @@ void WriteString(Writer& writer, const void* value, const Codec&) {
   writer.String(*static_cast<const std::string*>(value));
 }
 void ReadString(const Value& json, void* value, const Codec&, ReadContext& context) {
+  if (json.IsNull() && context.Options().NullTextsEmpty) return static_cast<std::string*>(value)->clear();
   context.Expect(json, Value::Kind::String);
   *static_cast<std::string*>(value) = json.AsString();
 }

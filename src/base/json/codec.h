@@ -46,9 +46,10 @@ struct Key {
   constexpr explicit Key(std::string_view name) : Name(name) {}
   std::string_view Name;
 };
-enum class Rule : std::uint8_t { OmitEmpty = 1, NullKeepsDefault = 2 };
+enum class Rule : std::uint8_t { OmitEmpty = 1, NullKeepsDefault = 2, MayBeMissing = 4 };
 inline constexpr Rule OmitEmpty = Rule::OmitEmpty;
 inline constexpr Rule NullKeepsDefault = Rule::NullKeepsDefault;
+inline constexpr Rule MayBeMissing = Rule::MayBeMissing;
 // A member that the text must hold: reading an object without it fails with invalid data "<code>:path: key".
 struct Required {
   constexpr explicit Required(std::string_view code) : Code(code) {}

@@ -16,6 +16,8 @@
 //   json::NullKeepsDefault    a `null` in the text keeps the member's default instead of failing;
 //   json::Required("CODE")    a text without the member fails with invalid data "CODE:path: key"
 //                             (otherwise a missing member keeps its default);
+//   json::MayBeMissing        a missing member keeps its default even when the read options want every
+//                             member (`ReadOptions::MembersRequired`);
 //   json::Form<F>{}           the member is written and read by `F::Get()`, a codec for `F::Type`, the
 //                             member's type, instead of its type's own form.
 // A const member function without arguments is a computed member: written, and ignored when read. A member

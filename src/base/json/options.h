@@ -103,6 +103,11 @@ struct ReadOptions {
   bool IgnoreCase = false;
   Duplicates RepeatedNames = Duplicates::Refuse;
   KeyCase Names = KeyCase::Snake;
+  // Records: a member that the text lacks fails with "JSON_MEMBER_MISSING:path: key", unless its entry is
+  // `json::MayBeMissing`. Otherwise only `json::Required` members must be there.
+  bool MembersRequired = false;
+  // A `null` where a text is expected reads as an empty text.
+  bool NullTextsEmpty = false;
   std::size_t MaxBytes = std::size_t{256} << 20;
   static constexpr int MaxDepth = 64;
 };

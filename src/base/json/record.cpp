@@ -143,7 +143,7 @@ void WriteRecord(Writer& writer, const void* value, const Codec& self) {
 void ReadRecord(const Value& json, void* value, const Codec& self, ReadContext& context) {
   const auto& info = *static_cast<const RecordInfo*>(self.Detail);
   const ReadOptions& options = context.Options();
-  std::vector<bool> seen(info.HasRequired() ? info.Count() : 0);
+  std::vector<bool> seen(info.HasRequired() || options.MembersRequired ? info.Count() : 0);
   for (const Member& member : ObjectOf(json, context)) {
     const FieldInfo* field = info.Find(member.Name, options.Names, options.IgnoreCase);
     if (field == nullptr || field->Member == nullptr) continue;
@@ -152,8 +152,11 @@ void ReadRecord(const Value& json, void* value, const Codec& self, ReadContext& 
     ReadEntry(*field->Type, member.Value, field->Member(value), context, member.Name);
   }
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    if (!seen[i] && !info.Field(i).MissingCode.empty())
-      context.Fail(info.Field(i).MissingCode, info.KeyOf(i, options.Names));
+    const FieldInfo& field = info.Field(i);
+    if (seen[i] || field.Member == nullptr) continue;
+    if (!field.MissingCode.empty()) context.Fail(field.MissingCode, info.KeyOf(i, options.Names));
+    if (options.MembersRequired && !field.Has(Rule::MayBeMissing))
+      context.Fail(MemberMissing, info.KeyOf(i, options.Names));
   }
 }
 

@@ -54,4 +54,11 @@ void ReadTree(const Value& tree, void* value, const Codec& codec, const ReadOpti
   codec.Read(tree, value, codec, context);
 }
 
+void ReadMember(const Value& tree, std::string_view key, void* value, const Codec& codec,
+                const ReadOptions& options) {
+  const Value& member = RequireMember(tree, key);
+  ReadContext context(options);
+  ReadEntry(codec, member, value, context, key);
+}
+
 }  // namespace vuldo::json::detail

@@ -26,6 +26,8 @@ std::string WriteText(const void* value, const Codec& codec, const WriteOptions&
 void WriteDocument(Sink& sink, const void* value, const Codec& codec, const WriteOptions& options);
 void ReadText(std::string_view text, void* value, const Codec& codec, const ReadOptions& options);
 void ReadTree(const Value& tree, void* value, const Codec& codec, const ReadOptions& options);
+void ReadMember(const Value& tree, std::string_view key, void* value, const Codec& codec,
+                const ReadOptions& options);
 }  // namespace detail
 
 template <class T>
@@ -57,6 +59,15 @@ template <class T>
 T FromTree(const Value& tree, const ReadOptions& options = {}) {
   T value{};
   detail::ReadTree(tree, &value, detail::CodecOf<T>(), options);
+  return value;
+}
+
+// The member `key` of the object `tree`, read as a T. Its errors name their path from `key`
+// ("JSON_WRONG_TYPE:stages[2].x: ..."); a missing member is "JSON_MEMBER_MISSING:key" (value.h).
+template <class T>
+T ReadMember(const Value& tree, std::string_view key, const ReadOptions& options = {}) {
+  T value{};
+  detail::ReadMember(tree, key, &value, detail::CodecOf<T>(), options);
   return value;
 }
 

@@ -55,6 +55,14 @@ T ParseInteger(const Value& value, const char* wanted) {
 
 }  // namespace
 
+const Value& RequireMember(const Value& object, std::string_view key) {
+  RequireData(object.IsObject(), "JSON_WRONG_TYPE:{}: expected an object, found {}", key,
+              KindName(object.GetKind()));
+  const Value* value = object.Find(key);
+  RequireData(value != nullptr, "{}:{}", MemberMissing, key);
+  return *value;
+}
+
 std::string_view KindName(Value::Kind kind) {
   static constexpr std::string_view names[] = {"null",     "a boolean", "a number",
                                                "a string", "an array",  "an object"};

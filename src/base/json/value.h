@@ -93,6 +93,14 @@ struct Member {
   bool operator==(const Member&) const = default;
 };
 
+// The code of the invalid-data error for a member that an object lacks: "JSON_MEMBER_MISSING:path: key", or
+// "JSON_MEMBER_MISSING:key" for a member of the document's root.
+inline constexpr std::string_view MemberMissing = "JSON_MEMBER_MISSING";
+
+// The last member of `object` named `key`; an invalid-data error "JSON_MEMBER_MISSING:key" when there is
+// none, and "JSON_WRONG_TYPE:key: expected an object, found ..." when `object` is no object.
+const Value& RequireMember(const Value& object, std::string_view key);
+
 // "a string", "an object"...: how messages name a kind.
 std::string_view KindName(Value::Kind kind);
 

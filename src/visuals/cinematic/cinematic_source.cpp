@@ -37,12 +37,6 @@ FileDigestCache& AuthorityDigests() {
   return cache;
 }
 
-const json::Value& Member(const json::Value& object, std::string_view name) {
-  const json::Value* value = object.IsObject() ? object.Find(name) : nullptr;
-  RequireData(value != nullptr, "JSON_MEMBER_MISSING:{}", name);
-  return *value;
-}
-
 std::string RequireDirectCinematicAuthorityFileIdentityV07(const std::string& path, std::string_view expected,
                                                            std::string_view component) {
   const std::string full = FullPath(path).string();
@@ -121,20 +115,20 @@ void ValidateDirectCinematicSourceManifestV07(const std::string& path, std::stri
   const auto row_matches = [](const json::Value& row, auto&&... checks) { return (checks(row) && ...); };
   const auto text_is = [](std::string_view name, std::string_view value, bool ignore_case) {
     return [=](const json::Value& row) {
-      const json::Value& field = Member(row, name);
+      const json::Value& field = json::RequireMember(row, name);
       return field.IsString() &&
              (ignore_case ? EqualsIgnoreCase(field.AsString(), value) : field.AsString() == value);
     };
   };
   const auto integer_is = [](std::string_view name, std::int64_t value) {
     return [=](const json::Value& row) {
-      const json::Value& field = Member(row, name);
+      const json::Value& field = json::RequireMember(row, name);
       return field.IsNumber() && field.IsInteger() && field.AsInt64() == value;
     };
   };
 
   bool found = false;
-  for (const json::Value& row : Member(root, "selected_source_files").Items()) {
+  for (const json::Value& row : json::RequireMember(root, "selected_source_files").Items()) {
     found = found || row_matches(row, text_is("relative_path", binding.SelectedSourceMember, false),
                                  integer_is("bytes", binding.SelectedSourceLength),
                                  text_is("sha256", binding.SelectedSourceSha256, true),
@@ -143,7 +137,8 @@ void ValidateDirectCinematicSourceManifestV07(const std::string& path, std::stri
   RequireData(found, "DIRECT_CINEMATIC_SELECTED_SOURCE_MANIFEST_ROW_MISSING");
   if (binding.FamilyId != "SCROLL") return;
   found = false;
-  for (const json::Value& row : Member(Member(root, "global_qda"), "records").Items()) {
+  for (const json::Value& row :
+       json::RequireMember(json::RequireMember(root, "global_qda"), "records").Items()) {
     found = found || row_matches(row, text_is("record_name", "SCROLL.CIF", false),
                                  integer_is("record_length", ScrollRecordLength),
                                  text_is("sha256", scroll_record_sha256, true));

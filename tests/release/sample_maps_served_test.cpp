@@ -29,8 +29,8 @@ namespace {
 std::vector<std::string> UnreachedTransitions(const VuldoNormalizedMapPackage& package) {
   std::map<std::string, std::vector<std::string>> neighbours;
   for (const auto& edge : package.TopologyGraph.Edges) {
-    neighbours[edge.FromCellId].push_back(edge.ToCellId);
-    neighbours[edge.ToCellId].push_back(edge.FromCellId);
+    neighbours[std::string(edge.FromCellId)].emplace_back(edge.ToCellId);
+    neighbours[std::string(edge.ToCellId)].emplace_back(edge.FromCellId);
   }
   std::set<std::string> reached;
   std::deque<std::string> queue;

@@ -31,11 +31,11 @@ std::shared_ptr<const VuldoNormalizedMapPackage> Map(std::string map_id = "M") {
       if (x == 0 || y == 0 || x == 11 || y == 9) {
         cell.MapKind = "Wall";
         cell.Solid = true;
-        topology.WallCellIds.push_back(cell.CellId);
+        topology.WallCellIds.emplace_back(cell.CellId);
       } else {
         cell.WalkableWithoutDoors = true;
         cell.WalkableWhenDoorOpen = true;
-        topology.WalkableCellIds.push_back(cell.CellId);
+        topology.WalkableCellIds.emplace_back(cell.CellId);
       }
       package->TileGrid.push_back(cell);
     }

@@ -40,7 +40,7 @@ std::vector<WalkCell> GateCells(const BoundMap& map) {
       gates.push_back(binding.SurfaceBindingId);
   std::vector<WalkCell> cells;
   for (const VuldoNormalizedSurfaceDescriptor& wall : map.Package->WallDescriptors)
-    if (wall.LevelId == map.LevelId && std::ranges::find(gates, wall.SurfaceBindingId) != gates.end())
+    if (wall.LevelId == map.LevelId && std::ranges::find(gates, wall.SurfaceBindingId.View()) != gates.end())
       cells.push_back({wall.X, wall.Y});
   // An interior has no gate: its ways out stand for them.
   if (cells.empty() && !wilderness)

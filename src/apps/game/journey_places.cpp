@@ -69,7 +69,8 @@ void RegisterPlacesCommand(engine::InputScript& script,
       const std::int32_t width = level != map.Package->Levels.end() ? level->Width : 0;
       const std::int32_t height = level != map.Package->Levels.end() ? level->Height : 0;
       for (const VuldoNormalizedSurfaceDescriptor& wall : map.Package->WallDescriptors) {
-        if (wall.LevelId != map.LevelId || std::ranges::find(gates, wall.SurfaceBindingId) == gates.end())
+        if (wall.LevelId != map.LevelId ||
+            std::ranges::find(gates, wall.SurfaceBindingId.View()) == gates.end())
           continue;
         const std::int32_t out = wall.X == 0            ? 384
                                  : wall.X == width - 1  ? 128

@@ -9,6 +9,7 @@
 #include "base/json/read_context.h"
 #include "base/text/base64.h"
 #include "base/text/case.h"
+#include "base/text/shared_text.h"
 #include "base/time/ticks.h"
 
 namespace vuldo::json {
@@ -120,6 +121,14 @@ void ReadString(const Value& json, void* value, const Codec&, ReadContext& conte
   if (json.IsNull() && context.Options().NullTextsEmpty) return static_cast<std::string*>(value)->clear();
   context.Expect(json, Value::Kind::String);
   *static_cast<std::string*>(value) = json.AsString();
+}
+
+void WriteSharedText(Writer& writer, const void* value, const Codec&) {
+  writer.String(static_cast<const SharedText*>(value)->View());
+}
+void ReadSharedText(const Value& json, void* value, const Codec&, ReadContext& context) {
+  context.Expect(json, Value::Kind::String);
+  *static_cast<SharedText*>(value) = SharedText(json.AsString());
 }
 
 void WriteTree(Writer& writer, const void* value, const Codec&) {
@@ -241,6 +250,7 @@ const Codec BoolCodec{&WriteBool, &ReadBool, &IsZero<bool>};
 const Codec FloatCodec{&WriteFloat, &ReadFloat, &IsZero<float>};
 const Codec DoubleCodec{&WriteDouble, &ReadDouble, &IsZero<double>};
 const Codec StringCodec{&WriteString, &ReadString};
+const Codec SharedTextCodec{&WriteSharedText, &ReadSharedText};
 const Codec TreeCodec{&WriteTree, &ReadTree,
                       [](const void* value) { return static_cast<const Value*>(value)->IsNull(); }};
 const Codec GuidCodec{&WriteGuid, &ReadGuid, &GuidIsEmpty};

@@ -24,6 +24,7 @@
 namespace vuldo {
 struct Guid;
 struct DateTimeOffset;
+class SharedText;
 }  // namespace vuldo
 
 namespace vuldo::json {
@@ -133,6 +134,7 @@ extern const Codec BoolCodec;
 extern const Codec FloatCodec;
 extern const Codec DoubleCodec;
 extern const Codec StringCodec;
+extern const Codec SharedTextCodec;
 extern const Codec TreeCodec;
 extern const Codec GuidCodec;
 extern const Codec TimeCodec;
@@ -360,6 +362,8 @@ const Codec& CodecOf() {
     return DoubleCodec;
   } else if constexpr (std::is_same_v<T, std::string>) {
     return StringCodec;
+  } else if constexpr (std::is_same_v<T, SharedText>) {
+    return SharedTextCodec;
   } else if constexpr (std::is_same_v<T, Value>) {
     return TreeCodec;
   } else if constexpr (std::is_same_v<T, Guid>) {

@@ -23,10 +23,10 @@
 // A const member function without arguments is a computed member: written, and ignored when read. A member
 // left out of the list is neither written nor read. A list may hold up to 342 members.
 //
-// Member types: bool, the integers, float, double, std::string, enumerations with names (`VULDO_ENUM`),
-// records with field lists, `json::Value` (a raw tree), `Guid` (36 lower-case characters), `DateTimeOffset`
-// (ISO 8601 with its offset), byte vectors (base64), and optionals, sequences, sets and maps of these; a map
-// key is a text, an integer (its decimal text) or an enumeration.
+// Member types: bool, the integers, float, double, std::string, `SharedText` (a text), enumerations with
+// names (`VULDO_ENUM`), records with field lists, `json::Value` (a raw tree), `Guid` (36 lower-case
+// characters), `DateTimeOffset` (ISO 8601 with its offset), byte vectors (base64), and optionals, sequences,
+// sets and maps of these; a map key is a text, an integer (its decimal text) or an enumeration.
 //
 // The list only declares: its table is built once, the first time a record of the type is written or read,
 // and the work is done by compiled code that all records share (codec.h).

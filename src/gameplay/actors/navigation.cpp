@@ -17,7 +17,7 @@ std::uint64_t EdgeKey(std::int32_t first, std::int32_t second) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 | static_cast<std::uint32_t>(high);
 }
 
-bool Blank(const std::optional<std::string>& text) { return !text || IsBlank(*text); }
+bool Blank(const std::optional<SharedText>& text) { return !text || IsBlank(*text); }
 
 }  // namespace
 
@@ -83,10 +83,10 @@ std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalize
   }
 
   std::unordered_map<std::string_view, std::int32_t> door_indexes;
-  const auto door = [&](const std::string* door_id) {
-    if (door_id == nullptr || IsBlank(*door_id)) return -1;
+  const auto door = [&](std::string_view door_id) {
+    if (IsBlank(door_id)) return -1;
     const auto [found, added] =
-        door_indexes.try_emplace(*door_id, static_cast<std::int32_t>(grid->DoorIds.size()));
+        door_indexes.try_emplace(door_id, static_cast<std::int32_t>(grid->DoorIds.size()));
     if (added) grid->DoorIds.push_back(door_id);
     return found->second;
   };
@@ -106,7 +106,8 @@ std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalize
     const std::int32_t to = cell_index(edge.ToCellId);
     if (from < 0 || to < 0) continue;
     if (grid->Edges.contains(EdgeKey(from, to))) continue;
-    grid->Edges.emplace(EdgeKey(from, to), Edge{&edge, door(edge.DoorId ? &*edge.DoorId : nullptr)});
+    grid->Edges.emplace(EdgeKey(from, to),
+                        Edge{&edge, door(edge.DoorId ? edge.DoorId->View() : std::string_view())});
   }
 
   // Floors and platforms outside the level's cell rectangle have no cell to stand on and are left out.
@@ -120,7 +121,7 @@ std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalize
     }
     if (slot->Liquid < 0 && Navigation::IsSourceLiquidActorBarrier(&floor)) {
       slot->Liquid = static_cast<std::int32_t>(grid->LiquidIds.size());
-      grid->LiquidIds.push_back(floor.SurfaceId);
+      grid->LiquidIds.emplace_back(floor.SurfaceId);
     }
   }
   for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) {
@@ -143,7 +144,7 @@ std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalize
     const auto index = static_cast<std::size_t>(slot - grid->Slots.data());
     if (door_seen[index]) continue;
     door_seen[index] = true;
-    slot->Door = door(&each.DoorId);
+    slot->Door = door(each.DoorId);
   }
   return grid;
 }
@@ -180,8 +181,8 @@ void Navigation::Adopt(std::shared_ptr<const NavigationGrid> grid) {
   for (std::size_t i = 0; i < doors_.DoorIds.size(); ++i)
     scene.try_emplace(doors_.DoorIds[i], static_cast<std::int32_t>(i));
   scene_doors_.clear();
-  for (const std::string* door_id : grid_->DoorIds) {
-    const auto found = scene.find(*door_id);
+  for (const std::string_view door_id : grid_->DoorIds) {
+    const auto found = scene.find(door_id);
     scene_doors_.push_back(found == scene.end() ? -1 : found->second);
   }
 }
@@ -249,7 +250,7 @@ bool Navigation::CitizenCanTraverse(const VuldoNormalizedMapPackage& package, st
   const Slot* to = SlotAt(to_x, to_y);
   if (from == nullptr || to == nullptr || from->Cell < 0 || to->Cell < 0) return false;
   if (const NavigationGrid::Edge* edge = grid_->FindEdge(from->Cell, to->Cell)) {
-    const std::string& state = edge->Source->TraversalState;
+    const SharedText& state = edge->Source->TraversalState;
     if (state == "OPEN") return true;
     return state == "CLOSED_OR_OPEN" && DoorOpen(edge->Door);
   }

@@ -77,7 +77,7 @@ class NavigationGrid {
   std::vector<Slot> Slots;
   std::vector<std::string> LiquidIds;
   // The door ids that slots and edges name, each once.
-  std::vector<const std::string*> DoorIds;
+  std::vector<std::string_view> DoorIds;
   // By the registry indexes of the two cells, lower one in the high half.
   std::unordered_map<std::uint64_t, Edge> Edges;
 };

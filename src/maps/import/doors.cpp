@@ -105,7 +105,7 @@ DoorOutput StartDoor(const LevelCells& level, const LayerCellReferenceMetadata& 
                                                                             : &reference.Textures.front());
   door.MovementFamilyId = "VULDO_DOOR_MOVEMENT_" + ToUpper(door.DoorType);
   out.Interaction = {.InteractionId = InteractionId(door.DoorId),
-                     .LevelId = level.LevelId,
+                     .LevelId = door.LevelId,
                      .X = cell.X,
                      .Y = cell.Y,
                      .Kind = "DOOR",

@@ -18,22 +18,25 @@ std::size_t IndexOf(const LevelCells& level, std::int32_t x, std::int32_t y) {
 
 bool IsWetOnly(const VuldoNormalizedCell& cell) { return cell.WalkableWhenWet && !cell.WalkableWithoutDoors; }
 
-VuldoNormalizedTopologyEdge AdjacencyEdge(std::string_view level_id, const VuldoNormalizedCell& p,
+VuldoNormalizedTopologyEdge AdjacencyEdge(const SharedText& level_id, const VuldoNormalizedCell& p,
                                           const VuldoNormalizedCell& q) {
+  static const SharedText dry_kind("DRY_CHASM_ADJACENCY"), dry_state("REQUIRES_DRY_CHASM_STATE");
+  static const SharedText open_kind("OPEN_ADJACENCY"), open_state("OPEN");
+  static const SharedText wet_kind("WET_SUBMERGED_ADJACENCY"), wet_state("REQUIRES_WET_STATE");
   VuldoNormalizedTopologyEdge edge;
   edge.EdgeId = AdjacencyEdgeId(p.CellId, q.CellId);
-  edge.LevelId = std::string(level_id);
+  edge.LevelId = level_id;
   edge.FromCellId = p.CellId;
   edge.ToCellId = q.CellId;
   if (IsSourceDryChasmPassage(p) || IsSourceDryChasmPassage(q)) {
-    edge.Kind = "DRY_CHASM_ADJACENCY";
-    edge.TraversalState = "REQUIRES_DRY_CHASM_STATE";
+    edge.Kind = dry_kind;
+    edge.TraversalState = dry_state;
   } else if (!IsWetOnly(p) && !IsWetOnly(q)) {
-    edge.Kind = "OPEN_ADJACENCY";
-    edge.TraversalState = "OPEN";
+    edge.Kind = open_kind;
+    edge.TraversalState = open_state;
   } else {
-    edge.Kind = "WET_SUBMERGED_ADJACENCY";
-    edge.TraversalState = "REQUIRES_WET_STATE";
+    edge.Kind = wet_kind;
+    edge.TraversalState = wet_state;
   }
   return edge;
 }
@@ -195,9 +198,9 @@ VuldoNormalizedAutomap BuildAutomap(const LevelCells& level, const std::vector<V
   for (std::size_t i = 0; i < level.Count(); ++i) {
     const VuldoNormalizedCell& cell = level.AtIndex(i);
     if (cell.WalkableWhenDoorOpen || cell.WalkableWhenWet || IsSourceDryChasmPassage(cell)) {
-      automap.WalkableCellIds.push_back(cell.CellId);
+      automap.WalkableCellIds.emplace_back(cell.CellId);
     }
-    if (cell.Solid) automap.WallCellIds.push_back(cell.CellId);
+    if (cell.Solid) automap.WallCellIds.emplace_back(cell.CellId);
   }
   for (const VuldoNormalizedDoor& door : doors) {
     if (door.LevelId == level.LevelId) automap.DoorIds.push_back(door.DoorId);

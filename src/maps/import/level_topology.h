@@ -22,7 +22,8 @@ namespace vuldo::VuldoNormalizedMapImporterV02 {
 
 // The cells of one level inside the package's cell list: every position, row by row.
 struct LevelCells {
-  std::string LevelId;
+  // Shared by every record of the level that names it.
+  SharedText LevelId;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::vector<VuldoNormalizedCell>* Cells = nullptr;

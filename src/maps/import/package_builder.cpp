@@ -14,6 +14,7 @@
 #include "maps/import/request_checks.h"
 #include "maps/import/transitions_triggers.h"
 #include "maps/model/ids.h"
+#include "maps/model/shared_texts.h"
 #include "source/maps/loot_table_identity.h"
 
 namespace vuldo::VuldoNormalizedMapImporterV02 {
@@ -160,7 +161,7 @@ class PackageBuild {
     CheckRequiredContents();
     AddSourceRecords();
     AddIdentityAndProvenance();
-    SortBy(edges_, [](const auto& edge) -> const std::string& { return edge.EdgeId; });
+    SortBy(edges_, [](const auto& edge) -> const SharedText& { return edge.EdgeId; });
     package_.TopologyGraph.Edges = std::move(edges_);
     package_.SurfaceBindings = std::move(surfaces_.Bindings);
     SortBy(package_.SurfaceBindings,
@@ -173,6 +174,7 @@ class PackageBuild {
     package_.FloorDescriptors.shrink_to_fit();
     package_.WallDescriptors.shrink_to_fit();
     package_.CollisionDescriptors.shrink_to_fit();
+    ShareRepeatedTexts(package_);
     package_.MonsterSpawnAnchors = std::move(anchors_.Monsters);
     package_.NpcAnchors = std::move(anchors_.Npcs);
     package_.ItemAnchors = std::move(anchors_.Items);

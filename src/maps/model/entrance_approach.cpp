@@ -114,7 +114,7 @@ class Scanner {
   bool IsPartialEdge(std::string_view level, std::int32_t x, std::int32_t y, const Step& step) const {
     const auto* wall = Wall(level, x, y);
     if (!wall || wall->Kind != "Edge" || !wall->SourceFacing) return false;
-    const std::string& facing = *wall->SourceFacing;
+    const SharedText& facing = *wall->SourceFacing;
     if (step.DeltaX == 0) return facing == "NegativeX" || facing == "PositiveX";
     return facing == "NegativeZ" || facing == "PositiveZ";
   }

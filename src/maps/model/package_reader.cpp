@@ -6,6 +6,7 @@
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
 #include "maps/model/canonical_json.h"
+#include "maps/model/shared_texts.h"
 
 namespace vuldo::VuldoNormalizedMapImporterV02 {
 
@@ -104,6 +105,7 @@ VuldoNormalizedMapPackage ReadPackage(std::string_view text) {
       return read(package, name, value, options);
     }
   });
+  ShareRepeatedTexts(package);
   return package;
 }
 

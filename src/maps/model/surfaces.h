@@ -2,7 +2,9 @@
 // drawn there, the art each surface is bound to, the collision of each, a ceiling per level, and the
 // interactions that doors, triggers and targets add.
 //
-// Properties whose names end in VuldoUnits hold classic world units, 128 to a cell side.
+// Properties whose names end in VuldoUnits hold classic world units, 128 to a cell side. A window holds
+// tens of thousands of cells, floors and collisions, so their texts are shared: the builder gives equal texts
+// one copy.
 #pragma once
 
 #include <cstdint>
@@ -11,32 +13,33 @@
 #include <vector>
 
 #include "base/json/fields.h"
+#include "base/text/shared_text.h"
 
 namespace vuldo {
 
 // One grid position of one level.
 struct VuldoNormalizedCell {
-  std::string CellId;
-  std::string LevelId;
+  SharedText CellId;
+  SharedText LevelId;
   std::int32_t X = 0;
   std::int32_t Y = 0;
   // The FLOR word's kind; "MISSING" without a FLOR cell.
-  std::string FloorKind;
+  SharedText FloorKind;
   // The MAP1 word's kind; "Empty" without a MAP1 cell.
-  std::string MapKind;
+  SharedText MapKind;
   // The FLOR word in hex; "NONE" when absent.
-  std::string FloorWord;
+  SharedText FloorWord;
   // The MAP1 word in hex; "0x0000" when absent.
-  std::string MapWord;
+  SharedText MapWord;
   bool WalkableWithoutDoors = false;
   bool WalkableWhenDoorOpen = false;
   // Blocks movement and is not a door.
   bool Solid = false;
   // The connected region; absent before regions are built and for cells in none.
-  std::optional<std::string> RegionId;
+  std::optional<SharedText> RegionId;
   // An open wet-chasm cell, or a wet passage below a wall.
   bool WalkableWhenWet = false;
-  std::optional<std::string> VerticalTraversalClass;
+  std::optional<SharedText> VerticalTraversalClass;
 
   bool operator==(const VuldoNormalizedCell&) const = default;
 };
@@ -70,31 +73,31 @@ VULDO_FIELDS(VuldoNormalizedSurfaceBinding, SurfaceBindingId, LevelId, Role, Sou
 
 // A floor, wall or upper wall of one cell.
 struct VuldoNormalizedSurfaceDescriptor {
-  std::string SurfaceId;
-  std::string LevelId;
+  SharedText SurfaceId;
+  SharedText LevelId;
   std::int32_t X = 0;
   std::int32_t Y = 0;
   // "FLOOR", "WALL" or "UPPER_WALL".
-  std::string Role;
-  std::string Kind;
-  std::string SurfaceBindingId;
+  SharedText Role;
+  SharedText Kind;
+  SharedText SurfaceBindingId;
   // "WALKABLE", "TRAVERSABLE_HAZARD", "HAZARD_OR_NONWALKABLE", "SOLID", "NONCOLLIDING_SOURCE" or
   // "NONCOLLIDING_PRESENTATION".
-  std::string Collision;
-  std::string OriginalSourceWord;
-  std::string SourceLayer;
+  SharedText Collision;
+  SharedText OriginalSourceWord;
+  SharedText SourceLayer;
   // An edge's facing.
-  std::optional<std::string> SourceFacing;
+  std::optional<SharedText> SourceFacing;
   // "LeftDiagonal" or "RightDiagonal".
-  std::optional<std::string> SourceHandedness;
+  std::optional<SharedText> SourceHandedness;
   bool ColliderEnabled = true;
-  std::optional<std::string> TopSurfaceBindingId;
-  std::optional<std::string> BottomSurfaceBindingId;
+  std::optional<SharedText> TopSurfaceBindingId;
+  std::optional<SharedText> BottomSurfaceBindingId;
   std::optional<std::int32_t> UpperBlockBaseTier;
   // 1 to 4 stacked blocks.
   std::optional<std::int32_t> UpperBlockCount;
   std::optional<std::int32_t> EdgeVerticalOffsetVuldoUnits;
-  std::string NativeUvPolicy = "VIEWER_RELATIVE_ORIGINAL";
+  SharedText NativeUvPolicy = "VIEWER_RELATIVE_ORIGINAL";
   std::optional<std::int32_t> RaisedHeightIndex;
   std::optional<std::int32_t> RaisedThicknessIndex;
   std::optional<std::int32_t> OriginalVerticalOffsetVuldoUnits;
@@ -102,12 +105,12 @@ struct VuldoNormalizedSurfaceDescriptor {
   // 0 when the wall stands over a passage below it.
   std::optional<std::int32_t> VerticalSurfaceBottomVuldoUnits;
   std::int32_t FloorElevationVuldoUnits = 0;
-  std::optional<std::string> LiquidRegionId;
-  std::optional<std::string> LiquidFamilyId;
+  std::optional<SharedText> LiquidRegionId;
+  std::optional<SharedText> LiquidFamilyId;
   std::optional<std::int32_t> LiquidSurfaceElevationVuldoUnits;
   std::optional<std::int32_t> LiquidBottomElevationVuldoUnits;
-  std::optional<std::string> SurfaceAnimationFamilyId;
-  std::vector<std::string> PresentationFlags;
+  std::optional<SharedText> SurfaceAnimationFamilyId;
+  std::vector<SharedText> PresentationFlags;
 
   bool operator==(const VuldoNormalizedSurfaceDescriptor&) const = default;
 };
@@ -137,15 +140,15 @@ VULDO_FIELDS(VuldoNormalizedCeilingDescriptor, SurfaceId, LevelId, HeightVuldoUn
 
 struct VuldoNormalizedCollision {
   // "collision:" and the surface id.
-  std::string CollisionId;
-  std::string LevelId;
+  SharedText CollisionId;
+  SharedText LevelId;
   std::int32_t X = 0;
   std::int32_t Y = 0;
   // "FLOOR" or "WALL".
-  std::string Kind;
+  SharedText Kind;
   // The surface's collision class.
-  std::string State;
-  std::string Authority;
+  SharedText State;
+  SharedText Authority;
 
   bool operator==(const VuldoNormalizedCollision&) const = default;
 };

@@ -1,5 +1,6 @@
 // Topology: the connected regions of each level, the edges between cells and through doors, and the automap
-// of each level.
+// of each level. A window holds tens of thousands of edges, so an edge shares its texts with its level, its
+// cells and its kind.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,22 @@
 #include <vector>
 
 #include "base/json/fields.h"
+#include "base/text/shared_text.h"
 
 namespace vuldo {
 
 struct VuldoNormalizedTopologyEdge {
   // "edge:" with the two cell ids for an adjacency, "edge:" with the door id through a door.
-  std::string EdgeId;
-  std::string LevelId;
+  SharedText EdgeId;
+  SharedText LevelId;
   // For an adjacency, the cell whose id sorts first.
-  std::string FromCellId;
-  std::string ToCellId;
+  SharedText FromCellId;
+  SharedText ToCellId;
   // "OPEN_ADJACENCY", "WET_SUBMERGED_ADJACENCY", "DRY_CHASM_ADJACENCY", "DOOR" or
   // "DOOR_CONDITIONAL_TRAVERSAL".
-  std::string Kind;
-  std::string TraversalState;
-  std::optional<std::string> DoorId;
+  SharedText Kind;
+  SharedText TraversalState;
+  std::optional<SharedText> DoorId;
 
   bool operator==(const VuldoNormalizedTopologyEdge&) const = default;
 };

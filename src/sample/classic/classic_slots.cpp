@@ -120,9 +120,9 @@ struct Level {
     world.Height = static_cast<std::uint16_t>(Info->Height);
     world.MifName = Mif;
     for (auto& layer : world.Layers) layer.assign(128 * 128, 0);
-    const auto word = [](const std::string& hex) -> std::uint16_t {
+    const auto word = [](const SharedText& hex) -> std::uint16_t {
       if (hex.empty() || hex == "NONE") return 0;
-      return static_cast<std::uint16_t>(std::stoul(hex, nullptr, 16));
+      return static_cast<std::uint16_t>(std::stoul(std::string(hex), nullptr, 16));
     };
     for (const VuldoNormalizedCell& cell : Package->TileGrid) {
       if (cell.LevelId != Id()) continue;

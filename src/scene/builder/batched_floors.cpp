@@ -87,8 +87,8 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
     RequireOperation(material != nullptr, "BATCHED_WILDERNESS_FLOOR_MATERIAL_REQUIRED:{}",
                      floor.SurfaceBindingId);
 
-    const std::size_t group =
-        builder_.RequireMaterial(material->Serial(), chasm ? std::string_view() : floor.SurfaceBindingId);
+    const std::size_t group = builder_.RequireMaterial(
+        material->Serial(), chasm ? std::string_view() : floor.SurfaceBindingId.View());
     if (group == materials_.size()) materials_.push_back(material);
     builder_.CurrentCell = {floor.X, floor.Y};
     const float x = static_cast<float>(floor.X);

@@ -148,7 +148,7 @@ std::vector<std::string> NormalizedMapPrismGenerator::AllStableIds(
     if (built(cell.LevelId)) built_cells.insert(cell.CellId);
   for (const auto& edge : package.TopologyGraph.Edges)
     if (built_cells.contains(edge.FromCellId) && built_cells.contains(edge.ToCellId))
-      ids.push_back(edge.EdgeId);
+      ids.emplace_back(edge.EdgeId);
   ids.push_back(all ? package.Identity.MapId + "--COLLISION-OVERLAY-V01"
                     : package.Identity.MapId + "--" + *requested_level_id + "--COLLISION-OVERLAY-V01");
   return ids;

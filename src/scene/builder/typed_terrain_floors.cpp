@@ -143,7 +143,7 @@ std::shared_ptr<engine::Material> NormalizedMapTerrainPresenter::RequireTypedFlo
       const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
       if (error == std::errc() && end == digits.data() + digits.size()) word = value;
     }
-    const auto made = word ? context.TerrainFloorMaterials.find(std::pair{floor.LevelId, *word})
+    const auto made = word ? context.TerrainFloorMaterials.find(std::pair{std::string(floor.LevelId), *word})
                            : context.TerrainFloorMaterials.end();
     material = made != context.TerrainFloorMaterials.end()
                    ? made->second.Material

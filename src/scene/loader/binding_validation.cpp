@@ -31,7 +31,7 @@ bool LevelMatches(const VuldoNormalizedMapPackage& package, std::string_view bui
 }
 
 bool FloorsOnLevelHave(const VuldoNormalizedMapPackage& package, std::string_view level_id,
-                       std::optional<std::string> VuldoNormalizedSurfaceDescriptor::*field) {
+                       std::optional<SharedText> VuldoNormalizedSurfaceDescriptor::*field) {
   return std::ranges::any_of(package.FloorDescriptors, [&](const VuldoNormalizedSurfaceDescriptor& floor) {
     return floor.LevelId == level_id && (floor.*field).has_value();
   });

@@ -146,7 +146,7 @@ std::string MapRouter::CellIdAt(const VuldoNormalizedMapPackage& package, std::s
   const bool walkable = VuldoMapTransitionDestinationRuntimeV01::IsWalkable(*cell);
   if (state == nullptr) {
     RequireOperation(walkable, "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
-    return cell->CellId;
+    return std::string(cell->CellId);
   }
   RequireOperation(state->MapId == package.Identity.MapId, "ARRIVAL_MAP_STATE_IDENTITY_MISMATCH");
   // Magic may have opened a wall, made a floor or left the player in a chasm or on a raised block.
@@ -157,7 +157,7 @@ std::string MapRouter::CellIdAt(const VuldoNormalizedMapPackage& package, std::s
   RequireOperation(
       VuldoTerrainMagicRuntimeV01::ResolveTraversability(*state, level_id, cell->X, cell->Y, source) || chasm,
       "WILDERNESS_ARRIVAL_CELL_NOT_WALKABLE");
-  return cell->CellId;
+  return std::string(cell->CellId);
 }
 
 void MapRouter::ResetForSession() {

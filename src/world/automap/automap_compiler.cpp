@@ -30,7 +30,7 @@ V TransitionLook(std::string_view kind) {
   return V::Transition;
 }
 
-bool HasText(const std::optional<std::string>& text) { return text.has_value() && !IsBlank(*text); }
+bool HasText(const std::optional<SharedText>& text) { return text.has_value() && !IsBlank(*text); }
 
 const VuldoNormalizedAutomap& TopologyOf(const VuldoNormalizedMapPackage& package,
                                          const VuldoNormalizedLevel& level) {
@@ -112,6 +112,7 @@ VuldoAutomapLevelPackageV02 CompileLevel(const VuldoNormalizedMapPackage& packag
     transition_at.emplace(Position{transition.X, transition.Y}, &transition);
 
   VuldoAutomapLevelPackageV02 compiled{level.LevelId, level.LevelIndex, level.Width, level.Height};
+  static const SharedText authority(VuldoAutomapCellSourceAuthority);
   std::int32_t traversable_count = 0, solid_count = 0;
   for (const auto* source : cells) {
     const Position at{source->X, source->Y};
@@ -144,11 +145,11 @@ VuldoAutomapLevelPackageV02 CompileLevel(const VuldoNormalizedMapPackage& packag
     const bool traversable = Traversable(*source);
     traversable_count += traversable ? 1 : 0;
     solid_count += source->Solid ? 1 : 0;
-    compiled.Cells.push_back({source->CellId, source->LevelId, source->X, source->Y, look, traversable,
-                              std::string(VuldoAutomapCellSourceAuthority), source->FloorKind,
-                              source->MapKind, source->FloorWord, source->MapWord,
-                              door != door_at.end() ? door->second->Orientation : std::string(),
-                              transition != transition_at.end() ? transition->second->Kind : std::string()});
+    compiled.Cells.push_back(
+        {source->CellId, source->LevelId, source->X, source->Y, look, traversable, authority,
+         source->FloorKind, source->MapKind, source->FloorWord, source->MapWord,
+         door != door_at.end() ? SharedText(door->second->Orientation) : SharedText(),
+         transition != transition_at.end() ? SharedText(transition->second->Kind) : SharedText()});
   }
 
   std::vector<std::string> door_ids, transition_ids;

@@ -3,8 +3,9 @@
 //
 // Compiled from a normalized map package (automap_compiler.h) whenever the shell meets a map it has not
 // compiled, and read-only from then on: reveals raise grades in the map's persistent state, and projections
-// join the two. Ids are taken verbatim from the normalized package and compared ordinally. The map package
-// tools write it as indented JSON with snake-case keys; the game never reads that file.
+// join the two. Ids are taken verbatim from the normalized package and compared ordinally; a cell shares its
+// texts with the package's cell. The map package tools write it as indented JSON with snake-case keys; the
+// game never reads that file.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/json/fields.h"
+#include "base/text/shared_text.h"
 #include "maps/model/automap_visual.h"
 
 namespace vuldo {
@@ -25,23 +27,23 @@ inline constexpr std::string_view VuldoAutomapCellSourceAuthority = "NORMALIZED_
 inline constexpr std::int32_t VuldoAutomapMaximumRetainedVisitedLevels = 16;
 
 struct VuldoAutomapCellV02 {
-  std::string CellId;
-  std::string LevelId;
+  SharedText CellId;
+  SharedText LevelId;
   // Origin at the north-west corner, +X east, +Y south.
   std::int32_t X = 0;
   std::int32_t Y = 0;
   VuldoAutomapCellVisualV02 Visual = VuldoAutomapCellVisualV02::Walkable;
   // Whether the player can stand on it by the map data alone, before terrain magic.
   bool Traversable = false;
-  std::string SourceAuthority;
-  std::string FloorKind;
-  std::string MapKind;
-  std::string FloorWord;
-  std::string MapWord;
+  SharedText SourceAuthority;
+  SharedText FloorKind;
+  SharedText MapKind;
+  SharedText FloorWord;
+  SharedText MapWord;
   // Of the door on the cell; empty for none.
-  std::string DoorOrientation;
+  SharedText DoorOrientation;
   // Of the transition on the cell; empty for none.
-  std::string TransitionKind;
+  SharedText TransitionKind;
 
   bool operator==(const VuldoAutomapCellV02&) const = default;
 };

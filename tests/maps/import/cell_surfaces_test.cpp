@@ -69,7 +69,7 @@ TEST(CellSurfaces, WalkabilityAndSolidityFollowTheFloorAndMapKinds) {
   };
   for (const auto& c : cases) {
     const VuldoNormalizedCell cell = Build(c.Flor, c.Map1, std::nullopt).Cell;
-    SCOPED_TRACE(cell.FloorKind + " " + cell.MapKind);
+    SCOPED_TRACE(std::string(cell.FloorKind) + " " + cell.MapKind);
     EXPECT_EQ(cell.WalkableWithoutDoors, c.WithoutDoors);
     EXPECT_EQ(cell.WalkableWhenDoorOpen, c.WhenDoorOpen);
     EXPECT_EQ(cell.Solid, c.Solid);
@@ -115,7 +115,7 @@ TEST(CellSurfaces, WallsCarryTheirKindsOwnProperties) {
   EXPECT_FALSE(transparent.Lists.Walls[0].ColliderEnabled);
   EXPECT_EQ(transparent.Lists.Walls[0].Collision, "NONCOLLIDING_SOURCE");
   EXPECT_EQ(transparent.Lists.Walls[0].PresentationFlags,
-            std::vector<std::string>{"SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY"});
+            std::vector<SharedText>{"SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY"});
   const auto& binding = transparent.Lists.Bindings.back();
   EXPECT_EQ(binding.Role, "WALL");
   EXPECT_EQ(binding.TransparencyMode, "INDEX_0_BINARY_CUTOUT");
@@ -134,7 +134,7 @@ TEST(CellSurfaces, WallsCarryTheirKindsOwnProperties) {
   EXPECT_TRUE(wall.TopSurfaceBindingId);
   EXPECT_TRUE(wall.BottomSurfaceBindingId);
   EXPECT_EQ(wall.PresentationFlags,
-            (std::vector<std::string>{"RAISED_FROM_SOURCE_WORD", "DISTINCT_SIDE_TOP_BOTTOM_BINDINGS"}));
+            (std::vector<SharedText>{"RAISED_FROM_SOURCE_WORD", "DISTINCT_SIDE_TOP_BOTTOM_BINDINGS"}));
 
   Built edge = Build(0x0100, 0xA000 | (3 << 9) | (1 << 6) | 2, std::nullopt, "SETTLEMENT_TOWN");
   EXPECT_EQ(edge.Lists.Walls[0].SourceFacing, "NegativeX");
@@ -153,10 +153,10 @@ TEST(CellSurfaces, WallsOverChasmsAreMarkedAsPassagesOnlyWithTheirLayer) {
   Built wet = Build(0x0D00, 0x0101, std::nullopt);
   EXPECT_EQ(wet.Lists.Walls[0].VerticalSurfaceBottomVuldoUnits, 0);
   EXPECT_EQ(wet.Lists.Walls[0].PresentationFlags,
-            std::vector<std::string>{"SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL"});
+            std::vector<SharedText>{"SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL"});
   Built dry = Build(0x0C00, 0x0101, std::nullopt);
   EXPECT_EQ(dry.Lists.Walls[0].PresentationFlags,
-            std::vector<std::string>{"DRY_CHASM_PASSAGE_BELOW_DRY_WALL"});
+            std::vector<SharedText>{"DRY_CHASM_PASSAGE_BELOW_DRY_WALL"});
   EXPECT_EQ(dry.Lists.Walls[0].VerticalSurfaceBottomVuldoUnits, 0);
   Built old = Build(0x0C00, 0x0101, std::nullopt, "FIXED_STORY_DUNGEON", false);
   EXPECT_TRUE(old.Lists.Walls[0].PresentationFlags.empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,38 @@ TEST(MapImporter, TheStartingDungeonImportsToTheSameBytesThroughTheSessionAndThe
     EXPECT_EQ(Importer::SerializeCanonical(Importer::ReadPackage(text)), text);
     EXPECT_EQ(VuldoCanonicalJsonHashV01::ComputeSha256(package), Sha256HexLower(text));
     EXPECT_EQ(package.Provenance.SourceRecords, package.SourceRecords);
+  }
+}
+
+// Each cell's id, and the level id that every record repeats, is held once: the edges take their cells' ids,
+// in a package imported and in one read back from its text, and the text is the same either way.
+TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
+  Install install(Mif(StartingDungeon(), kStart, kStart), false);
+  const VuldoNormalizedMapPackage imported = Importer::Import(install.Request());
+  const std::string text = Importer::SerializeCanonical(imported);
+  const VuldoNormalizedMapPackage read = Importer::ReadPackage(text);
+  EXPECT_EQ(Importer::SerializeCanonical(read), text);
+  for (const VuldoNormalizedMapPackage* package : {&imported, &read}) {
+    SCOPED_TRACE(package == &imported ? "imported" : "read");
+    std::map<std::string_view, const VuldoNormalizedCell*> cells;
+    for (const VuldoNormalizedCell& cell : package->TileGrid) cells.emplace(cell.CellId, &cell);
+    const SharedText& level = package->TileGrid.front().LevelId;
+    std::size_t adjacencies = 0;
+    for (const VuldoNormalizedTopologyEdge& edge : package->TopologyGraph.Edges) {
+      EXPECT_TRUE(edge.LevelId.SharesWith(level));
+      if (edge.DoorId) continue;
+      ++adjacencies;
+      ASSERT_TRUE(cells.contains(edge.FromCellId) && cells.contains(edge.ToCellId)) << edge.EdgeId.View();
+      EXPECT_TRUE(edge.FromCellId.SharesWith(cells.at(edge.FromCellId)->CellId));
+      EXPECT_TRUE(edge.ToCellId.SharesWith(cells.at(edge.ToCellId)->CellId));
+    }
+    EXPECT_GT(adjacencies, 100u);
+    for (const VuldoNormalizedSurfaceDescriptor& floor : package->FloorDescriptors) {
+      EXPECT_TRUE(floor.LevelId.SharesWith(level));
+      EXPECT_TRUE(floor.Role.SharesWith(package->FloorDescriptors.front().Role));
+    }
+    for (const VuldoNormalizedCollision& collision : package->CollisionDescriptors)
+      EXPECT_TRUE(collision.LevelId.SharesWith(level));
   }
 }
 

@@ -41,7 +41,7 @@ TEST(SurfaceRules, ChasmFloorsGainTheirLiquidAndFlagsOnceAndOtherSurfacesStayAsT
   EXPECT_EQ(wet.LiquidFamilyId, "VULDO_LIQUID_WET_CHASM_WATER");
   EXPECT_EQ(wet.SurfaceAnimationFamilyId, "VULDO_ANIMATION_WATERANI_RCI");
   EXPECT_EQ(wet.PresentationFlags,
-            (std::vector<std::string>{"CHASM", "LIQUID", "DISTANCE_LIT", "TRAVERSABLE"}));
+            (std::vector<SharedText>{"CHASM", "LIQUID", "DISTANCE_LIT", "TRAVERSABLE"}));
   EXPECT_EQ(Importer::NormalizeChasmDescriptor("SETTLEMENT_TOWN", wet), wet);
 
   VuldoNormalizedSurfaceDescriptor lava;

@@ -132,7 +132,8 @@ TEST_F(DistantLayerTest, ShowsTheSidesOfAChasmDugInTheLargestCityWholeFromAfar) 
   const Vec3 above = built.Generator->GeneratedRoot()->TransformPoint({float(cell->X), 2.0f, float(cell->Y)});
   const auto dug = terrain.CommitTerrainMutation(dig, state, cell->X, cell->Y, above, above);
   ASSERT_TRUE(dug.Accepted) << dug.Code;
-  RecordProperty("dug_floor_kind", terrain.TryGetTypedFloorSupport(level, cell->X, cell->Y)->first.Kind);
+  RecordProperty("dug_floor_kind",
+                 std::string(terrain.TryGetTypedFloorSupport(level, cell->X, cell->Y)->first.Kind));
   // Each side, and each source layer over one, seen from high over the chasm's middle.
   const std::vector<const engine::Renderer*> sides = Named(*built.Generator, ":chasm-wall:", 8);
   ASSERT_FALSE(sides.empty());

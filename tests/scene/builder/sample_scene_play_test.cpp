@@ -108,7 +108,7 @@ TEST_F(SampleSceneTest, ChangesTheStartingDungeonsWallsAndFloorsByMagicAndAnEarl
   const auto typed = terrain.TryGetTypedFloorSupport(level, wall->X, wall->Y + 1);
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(typed->first.Kind, VuldoTerrainMagicRuntimeV01::FloorKind(*floor.FloorWord));
-  RecordProperty("destroyed_floor_kind", typed->first.Kind);
+  RecordProperty("destroyed_floor_kind", std::string(typed->first.Kind));
   const RgbaImage after = ShotFrom(eye, look, "starting-dungeon-terrain-after");
   std::size_t changed = 0;
   for (std::size_t i = 0; i < after.Rgba.size(); i += 4) changed += after.Rgba[i] != before.Rgba[i];

@@ -45,7 +45,7 @@ class PlayerPlacerTest : public SceneTest {
       floor.FloorElevationVuldoUnits = x == 3 ? -25 : 0;
       if (x == 3) floor.LiquidBottomElevationVuldoUnits = -27;
       package_->FloorDescriptors.push_back(floor);
-      AddBox(floor.SurfaceId, x, x == 3 ? -27 * u : 0.0f, 0.1f);
+      AddBox(std::string(floor.SurfaceId), x, x == 3 ? -27 * u : 0.0f, 0.1f);
     }
     AddWall(1, "Diagonal");
     VuldoNormalizedSurfaceDescriptor& raised = AddWall(2, "Raised");

@@ -33,7 +33,7 @@ VuldoNormalizedMapPackage OneCellPackage(const std::string& map_id) {
   cell.WalkableWhenDoorOpen = true;
   package.TileGrid.push_back(cell);
   VuldoNormalizedAutomap topology{level};
-  topology.WalkableCellIds.push_back(cell.CellId);
+  topology.WalkableCellIds.emplace_back(cell.CellId);
   package.AutomapTopology.push_back(topology);
   return package;
 }

@@ -1,0 +1,114 @@
+// An immutable text that its copies share: copying one costs a count, not its characters. A map record that
+// names its level, its cell or its kind copies the one text instead of holding its own, so a window's tens of
+// thousands of records hold each such text once.
+//
+// It reads as a std::string_view, compares by its characters with any text, and is written and read in JSON
+// as a plain text. An empty text holds nothing. Copies may be made and dropped on any number of threads.
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace vuldo {
+
+class SharedText {
+ public:
+  SharedText() noexcept = default;
+  SharedText(std::string_view text);
+  SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
+  SharedText(const char* text) : SharedText(std::string_view(text)) {}
+  SharedText(const SharedText& other) noexcept : rep_(other.rep_) { Hold(); }
+  SharedText(SharedText&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
+  SharedText& operator=(const SharedText& other) noexcept;
+  SharedText& operator=(SharedText&& other) noexcept;
+  ~SharedText() { Release(); }
+
+  std::string_view View() const noexcept {
+    return rep_ == nullptr ? std::string_view() : std::string_view(rep_->Chars, rep_->Size);
+  }
+  operator std::string_view() const noexcept { return View(); }
+  // A copy of the characters, for the many callers that keep a std::string.
+  operator std::string() const { return std::string(View()); }
+
+  const char* data() const noexcept { return View().data(); }
+  std::size_t size() const noexcept { return rep_ == nullptr ? 0 : rep_->Size; }
+  bool empty() const noexcept { return rep_ == nullptr; }
+  bool starts_with(std::string_view prefix) const noexcept { return View().starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const noexcept { return View().ends_with(suffix); }
+
+  // Whether the two hold one text, not only the same characters.
+  bool SharesWith(const SharedText& other) const noexcept { return rep_ == other.rep_; }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+    return a.rep_ == b.rep_ || a.View() == b.View();
+  }
+  friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.View() == b; }
+  friend bool operator==(const SharedText& a, const std::string& b) noexcept { return a.View() == b; }
+  friend bool operator==(const SharedText& a, const char* b) noexcept { return a.View() == b; }
+  friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) noexcept {
+    return a.View() <=> b.View();
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, std::string_view b) noexcept {
+    return a.View() <=> b;
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, const std::string& b) noexcept {
+    return a.View() <=> std::string_view(b);
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, const char* b) noexcept {
+    return a.View() <=> std::string_view(b);
+  }
+
+ private:
+  struct Rep {
+    std::atomic<std::uint32_t> Count;
+    std::uint32_t Size;
+    char Chars[1];
+  };
+
+  void Hold() const noexcept {
+    if (rep_ != nullptr) rep_->Count.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Release() noexcept;
+
+  Rep* rep_ = nullptr;
+};
+
+inline std::string operator+(std::string_view a, const SharedText& b) {
+  std::string text;
+  text.reserve(a.size() + b.size());
+  return text.append(a).append(b.View());
+}
+inline std::string operator+(const SharedText& a, std::string_view b) {
+  std::string text;
+  text.reserve(a.size() + b.size());
+  return text.append(a.View()).append(b);
+}
+inline std::string operator+(const SharedText& a, const SharedText& b) { return a + b.View(); }
+inline std::string operator+(const SharedText& a, const char* b) { return a + std::string_view(b); }
+inline std::string operator+(const SharedText& a, const std::string& b) { return a + std::string_view(b); }
+inline std::string operator+(const std::string& a, const SharedText& b) { return std::string_view(a) + b; }
+inline std::string operator+(const char* a, const SharedText& b) { return std::string_view(a) + b; }
+
+}  // namespace vuldo
+
+template <>
+struct std::hash<vuldo::SharedText> {
+  std::size_t operator()(const vuldo::SharedText& text) const noexcept {
+    return std::hash<std::string_view>{}(text.View());
+  }
+};
+
+template <>
+struct fmt::formatter<vuldo::SharedText> : fmt::formatter<std::string_view> {
+  template <class Context>
+  auto format(const vuldo::SharedText& text, Context& context) const {
+    return fmt::formatter<std::string_view>::format(text.View(), context);
+  }
+};

@@ -1,0 +1,60 @@
+#include "maps/model/shared_texts.h"
+
+#include "base/text/shared_text_pool.h"
+
+namespace vuldo {
+namespace {
+
+void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& surface) {
+  pool.Share(surface.LevelId);
+  pool.Share(surface.Role);
+  pool.Share(surface.Kind);
+  pool.Share(surface.SurfaceBindingId);
+  pool.Share(surface.Collision);
+  pool.Share(surface.OriginalSourceWord);
+  pool.Share(surface.SourceLayer);
+  pool.Share(surface.SourceFacing);
+  pool.Share(surface.SourceHandedness);
+  pool.Share(surface.TopSurfaceBindingId);
+  pool.Share(surface.BottomSurfaceBindingId);
+  pool.Share(surface.NativeUvPolicy);
+  pool.Share(surface.LiquidRegionId);
+  pool.Share(surface.LiquidFamilyId);
+  pool.Share(surface.SurfaceAnimationFamilyId);
+  for (SharedText& flag : surface.PresentationFlags) pool.Share(flag);
+}
+
+}  // namespace
+
+void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
+  SharedTextPool pool;
+  // The cells first, so that the edges take their cell ids.
+  for (VuldoNormalizedCell& cell : package.TileGrid) {
+    pool.Share(cell.CellId);
+    pool.Share(cell.LevelId);
+    pool.Share(cell.FloorKind);
+    pool.Share(cell.MapKind);
+    pool.Share(cell.FloorWord);
+    pool.Share(cell.MapWord);
+    pool.Share(cell.RegionId);
+    pool.Share(cell.VerticalTraversalClass);
+  }
+  for (VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
+    pool.Share(edge.LevelId);
+    pool.Share(edge.FromCellId);
+    pool.Share(edge.ToCellId);
+    pool.Share(edge.Kind);
+    pool.Share(edge.TraversalState);
+    pool.Share(edge.DoorId);
+  }
+  for (VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) ShareSurfaceTexts(pool, floor);
+  for (VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) ShareSurfaceTexts(pool, wall);
+  for (VuldoNormalizedCollision& collision : package.CollisionDescriptors) {
+    pool.Share(collision.LevelId);
+    pool.Share(collision.Kind);
+    pool.Share(collision.State);
+    pool.Share(collision.Authority);
+  }
+}
+
+}  // namespace vuldo

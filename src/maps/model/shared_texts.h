@@ -1,0 +1,13 @@
+// One copy of each text that a package's many records repeat: the level, cell, region and binding ids, the
+// kinds, words and states of its cells, edges, floors, walls and collisions. A window holds some 80,000 such
+// records, most of which name their level and a cell or two; after this each of those texts is held once.
+// The records' characters, and so their JSON, stay as they were.
+#pragma once
+
+#include "maps/model/package.h"
+
+namespace vuldo {
+
+void ShareRepeatedTexts(VuldoNormalizedMapPackage& package);
+
+}  // namespace vuldo

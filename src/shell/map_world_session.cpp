@@ -327,7 +327,8 @@ void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, I
 IAtlasReview* VuldoMapWorldSessionV01::AtlasReview() { return director_.get(); }
 
 const VuldoSharedBytes& VuldoMapWorldSessionV01::KvdModule() {
-  if (!kvd_module_) kvd_module_ = VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*source_, *profile_);
+  if (!kvd_module_)
+    kvd_module_ = content_->Slot<VuldoKvdModuleCache>().RequireNormalizedKvdModule(*source_, *profile_);
   return *kvd_module_;
 }
 

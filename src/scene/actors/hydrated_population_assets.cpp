@@ -102,7 +102,8 @@ VuldoHydratedPopulationAssetInputsV01 VuldoHydratedPopulationAssetInputsV01::Fro
   VuldoHydratedPopulationAssetInputsV01 inputs;
   inputs.Session = activation.Context().SourceRuntime().RuntimeContentService()->SharedSourceSession();
   inputs.Records = std::make_shared<const VuldoDirectSourcePopulationRecordProviderV01>(
-      inputs.Session, VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*inputs.Session, profile));
+      inputs.Session,
+      activation.Context().Slot<VuldoKvdModuleCache>().RequireNormalizedKvdModule(*inputs.Session, profile));
   inputs.RandDat = {profile.Compilers.RandDatSha256.value_or(""),
                     profile.Compilers.RandSelectorSha256.value_or(""),
                     profile.Compilers.RandRowsSha256.value_or("")};

@@ -52,6 +52,8 @@ json::Value BuildManifest(std::string_view map_id, const ManifestCounts& counts,
   manifest.Add("schema", "VULDO_POPULATION_CANONICAL_ASSET_BUILD_MANIFEST_V01");
   manifest.Add("result", "PASS");
   manifest.Add("map_id", map_id);
+  // The lineage is measured on this build rather than pinned: the routing index pins every document's bytes,
+  // so a build that is served carries the reference digests.
   manifest.Add("normalized_map_sha256", lineage.NormalizedMapSha256);
   manifest.Add("population_sha256", lineage.PopulationSha256);
   manifest.Add("fixed_content_sha256", lineage.FixedContentSha256);

@@ -75,6 +75,7 @@ json::Value BuildMaterialRegistry(const PopulationSources& sources) {
                "Exact material values are source-backed from local KVD.EXE after PKLITE unpacking; price "
                "multipliers are stored in quarters.");
     record.Add("raw_source_path", "authenticated Vuldo 1.07 KVD.EXE normalized module");
+    // The values are read from the player's own executable, so no outside page is cited.
     record.Add("external_source_url", "");
     record.Add("unresolved_fields", json::Value::EmptyArray());
     record.Add("original_material_id", i);

@@ -20,7 +20,7 @@
 
 namespace vuldo::VuldoInProcessPopulationGraphCompilerV01 {
 
-// The bytes of one document.
+// The bytes of one document. A tree holds only values that the writer knows, so no value kind is refused.
 VuldoBytes Pretty(const json::Value& document);
 
 // The standard registry: `registry_id`, `registry_version`, `source_provenance` and the rows sorted by

@@ -50,7 +50,8 @@ class VuldoInProcessRegistryContentProviderV01 final : public IVuldoDocumentProd
   // Every key served here, with its producer id and the classic files that its build reads.
   static std::vector<VuldoCompilerKey> Keys();
 
-  // A copy of the tree with every object's members in ordinal name order.
+  // A copy of the tree with every object's members in ordinal name order. Scalars are copied as values, not
+  // through their text, so the copy cannot fail.
   static json::Value SortCanonicalTree(const json::Value& node);
   // Indented, members as the tree holds them, only the characters below U+0020 escaped, LF line ends and one
   // LF at the end.

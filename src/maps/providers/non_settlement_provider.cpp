@@ -38,6 +38,7 @@ class VuldoNonSettlementRuntimeMapProviderV01::Decoder final
   std::shared_ptr<const VuldoRuntimeMapProductV01> Decode(const IVuldoSourceSession& session,
                                                           const VuldoContentKey& key) const override {
     const std::string& map_id = key.AssetId();
+    session.VerifyStillValid();
     VuldoRuntimeMapProductV01 product;
     switch (KindOf(map_id, true)) {
       case MapKind::QuestPalace:
@@ -58,6 +59,8 @@ class VuldoNonSettlementRuntimeMapProviderV01::Decoder final
       case MapKind::None:
         Throw(ErrorKind::InvalidData, "NON_SETTLEMENT_RUNTIME_MAP_DECODE_ROUTE_UNRESOLVED:" + map_id);
     }
+    // A copy that changed while the map was compiled must not leave its product in the cache.
+    session.VerifyStillValid();
     product.Validate();
     return std::make_shared<const VuldoRuntimeMapProductV01>(std::move(product));
   }
@@ -91,6 +94,7 @@ VuldoRuntimeMapProductPtr VuldoNonSettlementRuntimeMapProviderV01::Require(std::
   const VuldoContentRequest<VuldoRuntimeMapProductV01> request(
       VuldoContentKey(VuldoContentKind::Map, map_id, ProviderId), decoder_);
   VuldoRuntimeMapProductPtr product = content_service_->Require(request);
+  session.VerifyStillValid();
   RequireData(product->SourceSessionIdentity == session.Identity() && product->MapId == map_id,
               "NON_SETTLEMENT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH");
   return product;

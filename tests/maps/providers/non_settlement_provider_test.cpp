@@ -1,6 +1,9 @@
 #include "maps/providers/non_settlement_provider.h"
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,6 +38,7 @@ class RecordingComposers final : public IVuldoNonSettlementMapComposersV01 {
   VuldoCompiledMapPackageV01 CompileFixedStory(const IVuldoSourceSession&,
                                                std::string_view id) const override {
     ++Compiles;
+    if (WhileCompiling) WhileCompiling();
     return Compiled(id, "FIXED_STORY_DUNGEON", 2);
   }
   VuldoCompiledMapPackageV01 CompileProcedural(const IVuldoSourceSession&,
@@ -54,6 +58,7 @@ class RecordingComposers final : public IVuldoNonSettlementMapComposersV01 {
     return product;
   }
   mutable std::atomic<int> Compiles = 0;
+  std::function<void()> WhileCompiling;
 
  private:
   bool windows_;
@@ -113,6 +118,25 @@ TEST(NonSettlementProvider, SendsEachOwnedIdToItsCompilerOnceAndRefusesTheRest) 
   const Provider without_windows(fixture.Content, std::make_shared<const RecordingComposers>(false));
   EXPECT_FALSE(without_windows.CanProvide(Window));
   EXPECT_TRUE(without_windows.CanProvide("VULDO-MAP-LOCATION-P00-S33"));
+}
+
+TEST(NonSettlementProvider, RefusesAndForgetsAMapWhoseSourceChangedWhileItCompiled) {
+  Fixture fixture;
+  const auto composers = std::make_shared<RecordingComposers>(true);
+  const std::filesystem::path archive = fixture.Install.Path() / "GLOBAL.QDA";
+  const auto written = std::filesystem::last_write_time(archive);
+  composers->WhileCompiling = [&] {
+    std::filesystem::last_write_time(archive, written + std::chrono::seconds(3));
+  };
+  const Provider provider(fixture.Content, composers);
+  EXPECT_VULDO_ERROR(provider.Require("VULDO-MAP-LOCATION-P00-S33"), ErrorKind::InvalidData,
+                     "GLOBAL.QDA changed or disappeared after the Vuldo source session was opened.");
+
+  // Once the copy reads as before, the map is compiled afresh: the refused product was not kept.
+  composers->WhileCompiling = nullptr;
+  std::filesystem::last_write_time(archive, written);
+  EXPECT_NO_THROW(provider.Require("VULDO-MAP-LOCATION-P00-S33"));
+  EXPECT_EQ(composers->Compiles, 2);
 }
 
 TEST(NonSettlementProvider, EstimatesAProductsCostFromItsElementCounts) {

@@ -1,6 +1,7 @@
 #include "classic_ui/compositor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 #include "base/io/byte_order.h"
@@ -101,10 +102,45 @@ std::int32_t VuldoClassicCompositorV01::CompassSourceX(std::int32_t facing_headi
   return (n + 240) % 256;
 }
 
+std::array<std::uint8_t, 32 * 7> VuldoClassicCompositorV01::CompassWindow(
+    std::span<const std::uint8_t> slider, std::int32_t facing_heading) {
+  constexpr std::int32_t Width = 289, Height = 7, Window = 32, Gap = 2;
+  RequireArgument(slider.size() >= static_cast<std::size_t>(Width * Height), "slider");
+  const std::int32_t left = CompassSourceX(facing_heading);
+  std::array<std::uint8_t, Window * Height> window{};
+  for (std::int32_t y = 0; y < Height; ++y)
+    std::copy_n(slider.begin() + y * Width + left, Window, window.begin() + y * Window);
+  const std::uint8_t ground = slider[0];
+  const auto inked = [&slider, ground](std::int32_t x) {
+    for (std::int32_t y = 0; y < Height; ++y)
+      if (slider[static_cast<std::size_t>(y * Width + x)] != ground) return true;
+    return false;
+  };
+  // Each run of ink that reaches into the window, in slider columns [from, to).
+  for (std::int32_t x = left; x < left + Window; ++x) {
+    if (!inked(x)) continue;
+    // Widen the run while more ink lies within the gap past either end.
+    std::int32_t from = x, to = x + 1;
+    for (std::int32_t step = 1; step <= Gap + 1 && from - step >= 0; ++step) {
+      if (inked(from - step)) from -= std::exchange(step, 0);
+    }
+    for (std::int32_t step = 1; step <= Gap + 1 && to - 1 + step < Width; ++step) {
+      if (inked(to - 1 + step)) to += std::exchange(step, 0);
+    }
+    x = to;
+    const bool cut = from == 0 || to == Width || from < left || to > left + Window;
+    if (!cut || to - from >= Window) continue;
+    for (std::int32_t column = std::max(from, left); column < std::min(to, left + Window); ++column)
+      for (std::int32_t y = 0; y < Height; ++y)
+        window[static_cast<std::size_t>(y * Window + column - left)] = ground;
+  }
+  return window;
+}
+
 void VuldoClassicCompositorV01::DrawHudCompass(std::int32_t facing_heading) {
   canvas_.FillRect({141, 0, 38, 17}, VuldoColor32{0, 0, 0, 0});
-  canvas_.BlitIndexedRegion(compass_slider_indices_, 289, 7, 0, {CompassSourceX(facing_heading), 0, 32, 7},
-                            144, 7, default_palette_, FullFrame, true);
+  const std::array<std::uint8_t, 32 * 7> window = CompassWindow(compass_slider_indices_, facing_heading);
+  canvas_.BlitIndexedRegion(window, 32, 7, 0, {0, 0, 32, 7}, 144, 7, default_palette_, FullFrame, true);
   canvas_.BlitIndexed(compass_indices_, 38, 17, 12, 141, 0, default_palette_, FullFrame, true);
 }
 

@@ -397,11 +397,28 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
 
   // At every heading a label nearest the pointer stands whole within 8 columns of it and names the sixteenth
   // of the turn that the heading lies in (either one on the line between two, to the column: a column is two
-  // headings). Every other label the window shows, whole or cut by its edge, is in another ink, so that no
-  // name reads twice.
+  // headings). Every other label the window shows is in another ink, so that no name reads twice. The window
+  // as drawn shows only whole labels, as the strip holds them: no ink of a label that its edge cuts, so that
+  // a cut "SSW" never reads "SW" and a cut "WNW" never reads "NW".
   for (std::int32_t heading = 0; heading < 512; ++heading) {
     SCOPED_TRACE(heading);
     const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading);
+    const std::array<std::uint8_t, 32 * 7> shown =
+        VuldoClassicCompositorV01::CompassWindow(slider.Indices, heading);
+    IndexedPictureToWrite drawn{.Width = 32, .Height = 7};
+    drawn.Indices.assign(shown.begin(), shown.end());
+    for (const auto& [from, to] : Labels(drawn, inks)) {
+      EXPECT_NE(std::ranges::find(labels, std::pair{left + from, left + to}), labels.end())
+          << "a piece of " << ReadLabel(drawn, from, to, inks) << " at column " << from;
+    }
+    for (const auto& [from, to] : labels) {
+      if (from < left || to > left + 32) continue;
+      for (std::int32_t x = from; x < to; ++x)
+        for (std::int32_t y = 0; y < 7; ++y)
+          EXPECT_EQ(drawn.Indices[static_cast<std::size_t>(y * 32 + x - left)],
+                    slider.Indices[static_cast<std::size_t>(y * slider.Width + x)])
+              << ReadLabel(slider, from, to, inks) << " drawn whole";
+    }
     const std::int32_t pointer = left + Pointer;
     const auto off = [pointer](const std::pair<std::int32_t, std::int32_t>& label) {
       return std::abs(label.first + label.second - 1 - 2 * pointer);

@@ -220,7 +220,7 @@ IndexedPictureToWrite PaintSlider() {
   // its own column, so the name nearest the pointer always stands whole within 8 columns of it and no name
   // shows twice. The letters stand one column apart, so that the widest, "WNW", stands whole 8 columns off
   // the pointer. The eight main points are dark and the eight between them light, so that the eye takes the
-  // main name under the pointer first and a piece of a name cut by the window's edge for what it is.
+  // main name under the pointer first. The compass draws no name that the window's edge cuts.
   for (std::int32_t at = -Sixteenth; at < Width + Sixteenth; at += Sixteenth) {
     const std::size_t point = static_cast<std::size_t>((at / Sixteenth + 16) % 16);
     const std::string_view name = Names[point];

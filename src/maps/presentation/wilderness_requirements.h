@@ -53,6 +53,7 @@ VULDO_FIELDS(VuldoWildernessPresentationAuthorityV02, TemplateCount, InfFamilies
 struct VuldoWildernessPresentationRequirementsV02 {
   static constexpr std::string_view Schema = "VULDO_WILDERNESS_RUNTIME_PRESENTATION_REQUIREMENTS_V02";
   // The file of the release pack that holds the requirements.
+  // Nothing is shipped inside the game, so the pack is found by this file name alone, never as a resource.
   static constexpr std::string_view PackPath = "VuldoWildernessRuntimePresentationRequirementsV02.json";
   // The three map infos that every wilderness word resolves through.
   static constexpr std::string_view InfFiles[3] = {"TWN.INF", "MWN.INF", "DWN.INF"};

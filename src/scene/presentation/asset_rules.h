@@ -12,6 +12,8 @@
 
 namespace vuldo::VuldoHydratedMapAssetsV01 {
 
+// The hydrated store's starting-dungeon files. The loader runs only on a source session, which gives it the
+// starting dungeon as a runtime product, so no loader is pointed at these two files.
 inline constexpr std::string_view BootstrapPackageAssetPath =
     "Vuldo/WorldAtlas/Bootstrap/VULDO_MAP_STARTING_DUNGEON_0001_NORMALIZED_MAP_V02.json";
 inline constexpr std::string_view BootstrapManifestAssetPath =

@@ -51,6 +51,7 @@ std::shared_ptr<engine::Material> VuldoClassicMaterialFactoryV01::LoadUnresolved
   return unresolved_diagnostic_;
 }
 
+// Engine meshes carry no name; the catalog's field says which mesh this is.
 std::shared_ptr<engine::Mesh> BuildUvStableBoxMesh() {
   using engine::Vec2;
   using engine::Vec3;
@@ -80,6 +81,7 @@ std::shared_ptr<engine::Mesh> BuildUvStableBoxMesh() {
   return mesh;
 }
 
+// Unnamed, as the box above.
 std::shared_ptr<engine::Mesh> BuildTwoSidedDoorPlaneMesh() {
   constexpr float h = 0.5f;
   auto mesh = std::make_shared<engine::Mesh>();

@@ -7,6 +7,7 @@
 namespace vuldo::VuldoMapPresentationBindingV01 {
 
 void ActivateMapProduct(VuldoHydratedMapAssetSessionV01& assets, const VuldoRuntimeMapProductPtr& product) {
+  // The population assets take the product when the loader asks for the product's population catalog.
   VuldoActiveMapProductV01::ActivateMapProduct(product);
   assets.ForgetMapProductCatalogs();
 }

@@ -133,7 +133,7 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::LoadPngAsset(
   const std::string asset_key = PortableAssetKey(asset_path);
   const std::string resolved = ResolveKey(asset_key);
   const std::string key = CacheKey(resolved, wrap);
-  if (const auto cached = textures_.find(key); cached != textures_.end()) return cached->second;
+  if (const auto cached = texture_cache_.find(key); cached != texture_cache_.end()) return cached->second;
 
   if (!IsFile(resolved) && DirectActive()) (void)ArtifactPathOf(asset_key);
   RequireData(IsFile(resolved), "HYDRATED_PNG_MISSING:{}", asset_path);
@@ -144,8 +144,8 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::LoadPngAsset(
   texture->SetName(FileStem(asset_key));
   texture->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(asset_key));
   texture->SetWrap(wrap);
-  textures_.emplace(key, texture);
-  texture_sources_[texture->Serial()] = {resolved, asset_key};
+  texture_cache_.emplace(key, texture);
+  texture_source_paths_[texture->Serial()] = {resolved, asset_key};
   return texture;
 }
 
@@ -153,13 +153,13 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::CreateIndexZe
     const std::shared_ptr<engine::Texture>& source, std::string_view name) {
   RequireArgument(source != nullptr, "source");
   if (auto cutout = source_textures_.TryLoadIndexZeroCutout(source, name)) return cutout;
-  const auto known = texture_sources_.find(source->Serial());
-  RequireData(known != texture_sources_.end(), "CUTOUT_SOURCE_PATH_MISSING:{}", source->Name());
+  const auto known = texture_source_paths_.find(source->Serial());
+  RequireData(known != texture_source_paths_.end(), "CUTOUT_SOURCE_PATH_MISSING:{}", source->Name());
   const Source& file = known->second;
   std::string key = CacheKey(file.ResolvedPath, source->Wrap());
   key.push_back('\0');
   key += CutoutSuffix;
-  if (const auto cached = index_zero_cutouts_.find(key); cached != index_zero_cutouts_.end())
+  if (const auto cached = index_zero_cutout_cache_.find(key); cached != index_zero_cutout_cache_.end())
     return cached->second;
 
   std::optional<RgbaImage> image = TryDecode(file.ResolvedPath);
@@ -171,18 +171,19 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::CreateIndexZe
   cutout->SetName(std::string(name));
   cutout->SetSampling(VuldoSourcePresentationTextureCacheV01::SamplingForSurface(file.AssetKey));
   cutout->SetWrap(source->Wrap());
-  index_zero_cutouts_[key] = cutout;
+  index_zero_cutout_cache_[key] = cutout;
   return cutout;
 }
 
 std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::RequireOriginalBoatTexture(
     std::string_view source_member) {
   const std::string session = VuldoDirectSourceRuntimeV01::Current().SourceSessionIdentity();
-  if (boat_session_ != session) {
-    boats_.clear();
-    boat_session_ = session;
+  if (boat_texture_source_session_ != session) {
+    boat_texture_cache_.clear();
+    boat_texture_source_session_ = session;
   }
-  if (const auto cached = boats_.find(source_member); cached != boats_.end()) return cached->second;
+  if (const auto cached = boat_texture_cache_.find(source_member); cached != boat_texture_cache_.end())
+    return cached->second;
 
   const VuldoOriginalBoatVisualProductV01 visual =
       VuldoOriginalVisualsV01::RequireActiveOriginalBoatVisual(source_member);
@@ -192,7 +193,7 @@ std::shared_ptr<engine::Texture> VuldoPresentationTextureStoreV01::RequireOrigin
   texture->SetName("SOURCE_BOAT_" + ReplaceAll(visual.SourceMember, ".", "_"));
   texture->SetFilter(engine::TextureFilter::Point);
   texture->SetWrap(engine::TextureWrap::Clamp);
-  boats_[visual.SourceMember] = texture;
+  boat_texture_cache_[visual.SourceMember] = texture;
   return texture;
 }
 

@@ -85,12 +85,13 @@ class VuldoPresentationTextureStoreV01 {
   };
 
   VuldoSourcePresentationTextureCacheV01& source_textures_;
-  std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> textures_;
+  std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> texture_cache_;
   // Texture serial to the file it was decoded from.
-  std::unordered_map<std::uint64_t, Source> texture_sources_;
-  std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> index_zero_cutouts_;
-  std::unordered_map<std::string, std::shared_ptr<engine::Texture>, IgnoreCaseHash, IgnoreCaseEqual> boats_;
-  std::string boat_session_;
+  std::unordered_map<std::uint64_t, Source> texture_source_paths_;
+  std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> index_zero_cutout_cache_;
+  std::unordered_map<std::string, std::shared_ptr<engine::Texture>, IgnoreCaseHash, IgnoreCaseEqual>
+      boat_texture_cache_;
+  std::string boat_texture_source_session_;
 };
 
 }  // namespace vuldo

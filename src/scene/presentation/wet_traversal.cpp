@@ -140,6 +140,8 @@ void VuldoWetChasmTraversalRuntime::Configure(const VuldoNormalizedMapPackage& p
                    "Traversal support was attached without normalized chasm or raised descriptors.");
 }
 
+// The kept state is only ever copied within one run, never written to disk, so no older form needs its
+// lists filled in before the index is built.
 void VuldoWetChasmTraversalRuntime::EnsureIndex() {
   if (!index_dirty_) return;
   RequireOperation(state_.FloorElevationCells.size() == state_.FloorElevationValues.size() &&

@@ -192,7 +192,9 @@ std::shared_ptr<const VuldoSettlementExactLocationSliceV01> VuldoSettlementExact
       promise->set_exception(std::current_exception());
     }
   }
-  return future.get();
+  auto slice = future.get();
+  source_->VerifyStillValid();
+  return slice;
 }
 
 std::shared_ptr<const VuldoSettlementExactLocationSliceV01>

@@ -12,6 +12,7 @@ Sha256Sink::~Sha256Sink() {
   if (in_flight_.IsValid()) in_flight_.Wait();
 }
 
+// Bytes are hashed as written: our writer never writes CR, and a finished sink starts a new digest.
 void Sha256Sink::Write(std::string_view bytes) {
   filling_.append(bytes);
   if (filling_.size() < BlockBytes) return;

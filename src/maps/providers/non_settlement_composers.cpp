@@ -79,6 +79,7 @@ VuldoWildernessRuntimeRouteV01 VuldoNonSettlementMapComposersV01::ResolveRoute(
 
 VuldoRuntimeMapProductV01 VuldoNonSettlementMapComposersV01::CompileWilderness(
     const IVuldoSourceSession& session, std::string_view map_id) const {
+  // Built just above from this id and session, the route is never missing, foreign or for another window.
   const auto route = ResolveRoute(session, map_id);
   const auto& settlement = route.SettlementProduct;
   RequireData(settlement->SourceSessionIdentity == session.Identity(),

@@ -66,7 +66,6 @@ inline constexpr float BuildingEntranceProxyHeight = 2.0f;
 inline constexpr float BuildingEntranceProxyDepth = 0.08f;
 inline constexpr float PalaceBuildingEntranceProxyDepth = 0.4f;
 inline constexpr float BuildingEntranceProxyWallSeparation = 0.01f;
-inline constexpr float SourceForegroundDepthBias = 0.00390625f;
 
 // A slab across the face of the wall cell (x, y) that the cardinal neighbour (ax, ay) touches.
 MapSceneTriggerBox FaceSlab(std::int32_t x, std::int32_t y, std::int32_t ax, std::int32_t ay);

@@ -193,7 +193,7 @@ void NormalizedMapTransitionSet::BuildEntrancePieces(
           object, transition.TransitionId + ":source-door-face:" + approach.Direction,
           {static_cast<float>(approach.FacadeX), door_height / 2.0f, static_cast<float>(approach.FacadeY)},
           door_height, DoorFaceFacing(approach.Direction), material, false, false,
-          Placement::SourceForegroundDepthBias, false);
+          MapLevelRules::SourceForegroundDepthBias, false);
     }
     const VuldoBuildingEntranceProxyPlacementV01 placement =
         VuldoBuildingEntranceApproachResolverV01::ResolveProxyPlacement(

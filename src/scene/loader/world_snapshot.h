@@ -10,6 +10,7 @@
 
 namespace vuldo::VuldoWorldStateSnapshotV01 {
 
+// A value copy cannot come back empty, so it has no "MAP_LOADER_WORLD_ROLLBACK_SNAPSHOT_INVALID" failure.
 inline VuldoWorldRuntimeStateV01 Clone(const VuldoWorldRuntimeStateV01& world) { return world; }
 
 void Restore(VuldoWorldRuntimeStateV01& destination, VuldoWorldRuntimeStateV01 snapshot);

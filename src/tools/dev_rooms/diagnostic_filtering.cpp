@@ -114,6 +114,7 @@ void DevRoomDiagnosticFiltering::CaptureOriginalState() {
   captured_ = true;
 }
 
+// Poses come back too: left on their filter slots, two exhibits of one ALL page could share a place.
 void DevRoomDiagnosticFiltering::RestoreOriginalParents() {
   for (const auto& handle : ordered_records_) {
     DevRoomStableIdentity* record = handle.Get();

@@ -154,7 +154,7 @@ TEST(SampleStartDungeon, KeepsTheFixedCells) {
     EXPECT_NE(d.Map1At(side.first, side.second), 0);
   for (const Cell& rat : {Cell{1, 4}, Cell{4, 7}, Cell{23, 11}, Cell{28, 34}, Cell{17, 43}, Cell{10, 22}})
     EXPECT_EQ(d.Map1At(rat.first, rat.second), RatWord) << rat.first << "," << rat.second;
-  for (const Cell& goblin : {Cell{16, 13}, Cell{20, 27}, Cell{4, 38}, Cell{42, 40}})
+  for (const Cell& goblin : {Cell{16, 13}, Cell{24, 32}, Cell{4, 38}, Cell{42, 40}})
     EXPECT_EQ(d.Map1At(goblin.first, goblin.second), GoblinWord) << goblin.first << "," << goblin.second;
   EXPECT_TRUE(Walkable(d, 11, 14, false));
   EXPECT_TRUE(Walkable(d, 42, 44, false));

@@ -167,7 +167,9 @@ expect(${work}/capital.json ${capital} ${pieces})
 expect(${work}/palace.json ${palace} "\"status\": \"QUEST CINEMATIC [^\"]*KESSOK\"" "\"escaped_errors\": 0")
 expect(${work}/loaded9.json ${palace} ${pieces} "\"status\": \"SLOT 09 LOADED\"" "\"escaped_errors\": 0")
 expect(${work}/palace3.json ${palace} "\"level\": 3")
-expect(${work}/palace_key.json "You have found a key\\." "\"text\": \"The throne hall")
+# The throne hall's text shows on the cell by its door and leaves once the player walks on to the key.
+expect(${work}/throne.json ${palace} "\"text\": \"The throne hall")
+expect(${work}/palace_key.json "You have found a key\\.")
 # The villain falls to fists with the character still above half of his 117 points of health, so that a
 # player by hand, less sure of his blows, can outlast him too.
 expect(${work}/kessok.json "\"foe\": \"[^\"]*:flat:48\"" "\"foe_dead\": true" "\"health\": ([6-9][0-9]|1[0-9][0-9]),"

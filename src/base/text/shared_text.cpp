@@ -1,5 +1,6 @@
 #include "base/text/shared_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -11,7 +12,8 @@ namespace vuldo {
 SharedText::SharedText(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("SharedText");
-  void* block = ::operator new(offsetof(Rep, Chars) + text.size() + 1);
+  // Building the record writes all of Rep, so a short text still takes a whole Rep.
+  void* block = ::operator new(std::max(sizeof(Rep), offsetof(Rep, Chars) + text.size() + 1));
   rep_ = new (block) Rep{{1}, static_cast<std::uint32_t>(text.size()), {}};
   std::memcpy(rep_->Chars, text.data(), text.size());
   rep_->Chars[text.size()] = '\0';

@@ -18,13 +18,27 @@
 
 namespace vuldo {
 
+PlayerActions::PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller,
+                             World world)
+    : gate_(gate),
+      session_(controller.GetSession()),
+      spells_(controller.GetSpellcasting()),
+      interactions_(controller.GetInteractions()),
+      services_(controller.GetServices()),
+      conversation_(controller.GetConversation()),
+      map_([&controller] { return controller.Map(); }),
+      combat_([&controller] { return controller.GetCombat(); }),
+      world_(std::move(world)) {}
+
+PlayerActions::PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller)
+    : PlayerActions(gate, controller, World{}) {}
+
 std::string PlayerActions::EquippedWeaponId() const {
-  const Session& session = controller_.GetSession();
-  return session.HasState() ? session.RequireState().Player.EquippedWeaponId : std::string();
+  return session_.HasState() ? session_.RequireState().Player.EquippedWeaponId : std::string();
 }
 
 bool PlayerActions::BeginAttack(VuldoAttackFamilyV02 family) {
-  PlayerCombat* combat = controller_.GetCombat();
+  PlayerCombat* combat = combat_();
   return combat != nullptr && combat->BeginAttack(family);
 }
 
@@ -69,9 +83,8 @@ void PlayerActions::ObserveAttackEdge(bool center_held, std::int64_t frame) {
   edge.Observe(center_held, frame);
   const auto& active = edge.Active();
   if (!active || active->ReleaseTick <= 0 || active->Completed || active->Cancelled) return;
-  const Session& session = controller_.GetSession();
-  if (!session.HasState()) return;
-  const VuldoWeaponState state = session.RequireState().Player.WeaponState;
+  if (!session_.HasState()) return;
+  const VuldoWeaponState state = session_.RequireState().Player.WeaponState;
   if (state != VuldoWeaponState::Attacking && state != VuldoWeaponState::Recovery) edge.Complete(false);
 }
 
@@ -93,31 +106,31 @@ bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen, bo
   if (aim == nullptr || world_.Session == nullptr || world_.Session->game == nullptr) return false;
   const VuldoNewGameStateV01& game = *world_.Session->game;
   // A terrain spell waiting for its surface is aimed here instead.
-  if (controller_.GetSpellcasting().PendingTerrainMagic()) {
+  if (spells_.PendingTerrainMagic()) {
     std::string message;
     std::optional<engine::Vec2> at = screen;
     if (!at && pointer_free) at = world_.MousePosition ? world_.MousePosition() : engine::Vec2{0.0f};
-    controller_.GetSpellcasting().TryApplyPendingTerrainMagic(at, message);
+    spells_.TryApplyPendingTerrainMagic(at, message);
     if (!IsBlank(message)) Tell(message);
     return false;
   }
-  controller_.GetInteractions().CloseActiveContainer();
-  controller_.GetServices().CloseActiveService();
+  interactions_.CloseActiveContainer();
+  services_.CloseActiveService();
   const std::int64_t transaction = aim->InteractionTransactionCount();
   const bool steal = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
   if (aim->TryInteract(steal, screen)) {
     if (world_.Panels != nullptr) {
-      if (controller_.GetInteractions().ActiveContainer() != nullptr)
+      if (interactions_.ActiveContainer() != nullptr)
         world_.Panels->TogglePanel(PanelId::Container);
-      else if (controller_.GetServices().ActiveService() != nullptr)
+      else if (services_.ActiveService() != nullptr)
         world_.Panels->TogglePanel(PanelId::Service);
-      else if (controller_.GetConversation().IsOpen())
+      else if (conversation_.IsOpen())
         world_.Panels->TogglePanel(PanelId::Dialogue);
     }
     if (aim->LastInteractionTargetKind() == "BOAT") Tell(BoatExitHint);
     return true;
   }
-  const BoundMap* map = controller_.Map();
+  const BoundMap* map = map_();
   if (aim->InteractionTransactionCount() == transaction && map != nullptr && map->Package != nullptr &&
       map->Package->Identity.MapFamily.starts_with("WILDERNESS")) {
     world_.Session->Status = "NO INTERACTION TARGET IN REACH";
@@ -142,11 +155,11 @@ void PlayerActions::ToggleStealMode() {
 void PlayerActions::ToggleReadyOrDismissSpell() {
   if (world_.Session == nullptr || world_.Session->game == nullptr) return;
   VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
-  const bool spell_in_hand = controller_.GetSpellcasting().SpellPresentationActive() ||
+  const bool spell_in_hand = spells_.SpellPresentationActive() ||
                              hands.Action == VuldoFirstPersonActionV01::SpellReady ||
                              hands.Action == VuldoFirstPersonActionV01::SpellCast;
   if (!spell_in_hand) {
-    if (PlayerCombat* combat = controller_.GetCombat()) combat->ToggleReady();
+    if (PlayerCombat* combat = combat_()) combat->ToggleReady();
     return;
   }
   // The spell goes away and the weapon comes up.
@@ -157,8 +170,8 @@ void PlayerActions::ToggleReadyOrDismissSpell() {
 void PlayerActions::PutAwaySpell() {
   if (world_.Session == nullptr || world_.Session->game == nullptr) return;
   VuldoFirstPersonSessionStateV01& hands = world_.Session->game->Universal.FirstPerson;
-  controller_.GetSpellcasting().CancelPendingWorldSpell();
-  controller_.GetSpellcasting().ExitSpellPresentationAndReadyWeapon();
+  spells_.CancelPendingWorldSpell();
+  spells_.ExitSpellPresentationAndReadyWeapon();
   hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(EquippedWeaponId());
   hands.Action = VuldoFirstPersonActionV01::Ready;
 }
@@ -173,8 +186,7 @@ void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_fr
   hands.Action = VuldoFirstPersonActionV01::SpellReady;
   gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
   // Readied from the spellbook or the quick menu, the weapon is put away for the hand; a cast shows its own.
-  if (play_ready_frame && controller_.GetSession().HasState())
-    controller_.GetSpellcasting().EnterSpellReadyPresentation();
+  if (play_ready_frame && session_.HasState()) spells_.EnterSpellReadyPresentation();
 }
 
 void PlayerActions::CastSelectedSpell() {
@@ -199,8 +211,7 @@ void PlayerActions::CastSelectedSpell() {
   ReadySelectedSpell(id, false);
   VuldoFirstPersonSessionStateV01& hands = game->Universal.FirstPerson;
   hands.Action = VuldoFirstPersonActionV01::SpellCast;
-  const VuldoProductSpellCastOutcomeV02 outcome =
-      controller_.GetSpellcasting().CastProductSpell(spell->OriginalId);
+  const VuldoProductSpellCastOutcomeV02 outcome = spells_.CastProductSpell(spell->OriginalId);
   if (!outcome.Accepted()) hands.Action = VuldoFirstPersonActionV01::SpellReady;
   // The cast changed the character's vitals; the runtime's player follows.
   game->Dungeon.Player.Health = game->Rpg.Health;

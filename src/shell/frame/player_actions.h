@@ -20,10 +20,17 @@
 
 namespace vuldo {
 
+class Conversation;
 class GameSession;
+class Interactions;
 class MessageLog;
 class PanelHost;
+class PlayerCombat;
+class Services;
 class SimulationGate;
+class Spellcasting;
+struct BoundMap;
+struct Session;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoStartingDungeonPlayableController;
@@ -63,11 +70,9 @@ class PlayerActions {
     std::function<bool()> AttackHeld;
   };
 
-  // Both outlive the actions.
-  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller)
-      : gate_(gate), controller_(controller) {}
-  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller, World world)
-      : gate_(gate), controller_(controller), world_(std::move(world)) {}
+  // Both outlive the actions, which hold the controller's collaborators that they use.
+  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller);
+  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller, World world);
 
   // Interacts with what the ray through `screen` (pixels, bottom-left origin), or the view's centre, meets:
   // a container opens CONTAINER, a venue SERVICE; a boat tells how to leave it; a miss in the wilderness is
@@ -109,7 +114,14 @@ class PlayerActions {
   void Tell(std::string_view text) const;
 
   SimulationGate& gate_;
-  VuldoStartingDungeonPlayableController& controller_;
+  const Session& session_;
+  Spellcasting& spells_;
+  Interactions& interactions_;
+  Services& services_;
+  const Conversation& conversation_;
+  // The bound map and its combat come and go with each map; null unbound.
+  std::function<const BoundMap*()> map_;
+  std::function<PlayerCombat*()> combat_;
   World world_;
   VuldoModernAttackSelectionRuntimeV01 selection_;
   std::string selection_weapon_id_;

@@ -57,25 +57,28 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
 
 VuldoStartingDungeonInteractableClassificationV02 Classify(std::string_view id) {
   if (EqualsIgnoreCase(id, "EQUIPMEN.IMG#flat:8")) {
-    return Make(id, Disposition::RandomTreasureNode, true,
-                "the starting dungeon's equipment remnant flat, a container in its population");
+    return Make(
+        id, Disposition::RandomTreasureNode, true,
+        "START.MIF MAP1 flat 8 + START.INF flat table + accepted normalized equipment-remnant container "
+        "record");
   }
   if (EqualsIgnoreCase(id, "TREASRE2.IMG#flat:10")) {
     return Make(id, Disposition::RandomTreasureNode, true,
-                "the starting dungeon's treasure pile flat, a container in its population");
+                "START.MIF MAP1 flat 10 + START.INF flat table + accepted normalized treasure-pile container "
+                "record");
   }
   if (EqualsIgnoreCase(id, "FLOR.IMG#flat:5") || ContainsIgnoreCase(id, "ruby-key")) {
     return Make(id, Disposition::ScriptedProgressionItem, true,
-                "the starting dungeon's fixed key item, known by its stable identity");
+                "accepted normalized fixed-item package and Ruby Key stable identity");
   }
   if (StartsWithIgnoreCase(id, "RAT.DFA#") || StartsWithIgnoreCase(id, "GOBLIN.DFA#") ||
       StartsWithIgnoreCase(id, "VULDO-ACTOR-")) {
     return Make(id, Disposition::CorpseEntity, true,
-                "an actor of the population with its creature loot profile; whether its corpse holds loot "
-                "is settled at death");
+                "accepted actor instance plus source creature loot profile; empty/nonempty disposition is "
+                "resolved at death");
   }
   return Make(id, Disposition::DecorativeFixtureNoninteractive, false,
-              "in none of the map's fixed items, containers or actors");
+              "not present in the accepted normalized fixed-item, container, or actor interaction packages");
 }
 
 }  // namespace VuldoStartingDungeonInteractableAuthorityV02

@@ -172,6 +172,7 @@ bool VuldoPlayerAttackRuntimeV01::Request(VuldoPlayerStateV01& player,
   Elapsed = 0;
   ImpactCommitted = false;
 
+  // Nothing drains the events, so each attack starts the list afresh rather than letting it grow all game.
   events_->clear();
   events_->push_back(VuldoAnimationEventKind::AnimationStarted);
   events_->push_back(VuldoAnimationEventKind::WindupEntered);

@@ -252,6 +252,41 @@ TEST_F(ScreenTest, ARasterSizeGivesCoarsePixels) {
   EXPECT_LT(yellow, 280);
 }
 
+// A texture of one-texel stripes that has mipmaps, a little magnified at the screen's size and much shrunk at
+// the raster's. Drawn at the screen's size and then shrunk, every coarse pixel shows a texel, red or blue;
+// drawn at the raster's size, the small mipmap levels would give a blend of the two.
+TEST_F(ScreenTest, ARasterShowsTheTexelsOfTheFullSizedPicture) {
+  Camera& camera = AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  camera.SetClearColor(kBackground);
+  scene.System<SceneDrawing>().SetRasterSize(camera, ScreenSize{20, 15});
+  std::vector<std::uint32_t> stripes;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 64; ++x) stripes.push_back(x % 2 == 0 ? 0xFF0000FF : 0x0000FFFF);
+  const auto texture = Pixels(64, 2, stripes);
+  texture->SetSampling({.Filter = TextureFilter::Point, .Mipmaps = true});
+  const auto material = ColorMaterial(kWhite);
+  material->SetTexture("u_main", texture);
+  AddRenderer(scene, Mesh::UnitQuad(), material, {0, 0, 0}, Vec3(5.0f));
+
+  const RgbaImage image = Shot("raster-texels");
+  int red = 0;
+  int blue = 0;
+  int other = 0;
+  for (int by = 0; by < 15; ++by)
+    for (int bx = 0; bx < 20; ++bx) {
+      const std::uint32_t p = PixelOf(image, bx * 10 + 5, by * 10 + 5);
+      if (p == Rgba(255, 0, 0))
+        ++red;
+      else if (p == Rgba(0, 0, 255))
+        ++blue;
+      else if (p != Rgba(51, 51, 51))
+        ++other;
+    }
+  EXPECT_EQ(other, 0);
+  EXPECT_GT(red, 5);
+  EXPECT_GT(blue, 5);
+}
+
 TEST_F(ScreenTest, AMaterialCanClampATextureThatOthersRepeat) {
   AddCamera(scene, {0.0f, 0.0f, -4.0f});
   const auto stripes = Pixels(2, 1, {0xFF0000FF, 0x00FF00FF});

@@ -79,7 +79,16 @@ struct RasterTarget {
   GLuint Framebuffer = 0;
   GLuint Color = 0;
   GLuint Depth = 0;
+  int Width = 0;
+  int Height = 0;
 };
+
+void DeleteTarget(RasterTarget& target) {
+  glDeleteFramebuffers(1, &target.Framebuffer);
+  glDeleteRenderbuffers(1, &target.Color);
+  glDeleteRenderbuffers(1, &target.Depth);
+  target = {};
+}
 
 }  // namespace
 
@@ -88,6 +97,9 @@ struct GlDevice::State {
   std::map<std::weak_ptr<Mesh>, MeshUpload, std::owner_less<>> meshes;
   std::map<std::weak_ptr<Texture>, TextureUpload, std::owner_less<>> textures;
   std::map<std::pair<int, int>, RasterTarget> rasters;
+  // The screen-sized picture that a camera with a raster is drawn into before it is shrunk; one, remade
+  // when the screen's size changes.
+  RasterTarget full;
   GLuint vertex_array = 0;
   GLuint instances = 0;
   GLuint interface_vertices = 0;
@@ -101,6 +113,7 @@ struct GlDevice::State {
   void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
             std::optional<TextureWrap> wrap, GLuint unit);
   RasterTarget& Raster(int width, int height);
+  RasterTarget& Full(int width, int height);
   void DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals, Rect viewport,
                   const DrawErrorSink& errors);
   void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
@@ -205,9 +218,11 @@ void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const Textur
   }
 }
 
-RasterTarget& GlDevice::State::Raster(int width, int height) {
-  RasterTarget& target = rasters[{width, height}];
-  if (target.Framebuffer != 0) return target;
+namespace {
+
+void MakeTarget(RasterTarget& target, int width, int height) {
+  target.Width = width;
+  target.Height = height;
   glGenFramebuffers(1, &target.Framebuffer);
   glGenRenderbuffers(1, &target.Color);
   glGenRenderbuffers(1, &target.Depth);
@@ -220,7 +235,20 @@ RasterTarget& GlDevice::State::Raster(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.Depth);
   RequireOperation(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
                    "RASTER_TARGET_INCOMPLETE");
+}
+
+}  // namespace
+
+RasterTarget& GlDevice::State::Raster(int width, int height) {
+  RasterTarget& target = rasters[{width, height}];
+  if (target.Framebuffer == 0) MakeTarget(target, width, height);
   return target;
+}
+
+RasterTarget& GlDevice::State::Full(int width, int height) {
+  if (full.Framebuffer != 0 && (full.Width != width || full.Height != height)) DeleteTarget(full);
+  if (full.Framebuffer == 0) MakeTarget(full, width, height);
+  return full;
 }
 
 namespace {
@@ -423,11 +451,8 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(3, buffers);
   }
   for (auto& [texture, upload] : state_->textures) glDeleteTextures(1, &upload.Name);
-  for (auto& [size, target] : state_->rasters) {
-    glDeleteFramebuffers(1, &target.Framebuffer);
-    glDeleteRenderbuffers(1, &target.Color);
-    glDeleteRenderbuffers(1, &target.Depth);
-  }
+  for (auto& [size, target] : state_->rasters) DeleteTarget(target);
+  if (state_->full.Framebuffer != 0) DeleteTarget(state_->full);
   const GLuint buffers[] = {state_->instances, state_->interface_vertices, state_->interface_indexes};
   glDeleteBuffers(3, buffers);
   glDeleteProgram(state_->interface_program.Program);
@@ -455,17 +480,26 @@ void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, Scre
       state_->DrawCamera(camera, list, globals, camera.PixelRect, errors);
       continue;
     }
+    // The camera draws at the screen's size, as without a raster; the picture is then shrunk to the raster
+    // and scaled up again, both by point sampling. Each coarse pixel thus shows the texel under its centre,
+    // sharp, where a view drawn small would take a texture's smaller, blurred mipmap level.
     const int width = std::min(camera.Raster->Width, screen.Width);
     const int height = std::min(camera.Raster->Height, screen.Height);
+    RasterTarget& full = state_->Full(screen.Width, screen.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, full.Framebuffer);
+    state_->DrawCamera(camera, list, globals, camera.PixelRect, errors);
     RasterTarget& target = state_->Raster(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
-    state_->DrawCamera(camera, list, globals, Rect{0.0f, 0.0f, float(width), float(height)}, errors);
+    const Rect& r = camera.PixelRect;
+    const auto left = static_cast<GLint>(r.X);
+    const auto bottom = static_cast<GLint>(r.Y);
+    const auto right = static_cast<GLint>(r.X + r.Width);
+    const auto top = static_cast<GLint>(r.Y + r.Height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, full.Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer);
+    glBlitFramebuffer(left, bottom, right, top, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const Rect& r = camera.PixelRect;
-    glBlitFramebuffer(0, 0, width, height, static_cast<GLint>(r.X), static_cast<GLint>(r.Y),
-                      static_cast<GLint>(r.X + r.Width), static_cast<GLint>(r.Y + r.Height),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 }

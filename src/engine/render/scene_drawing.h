@@ -48,8 +48,8 @@ class SceneDrawing : public SceneSystem {
   bool Merging() const { return merging_; }
   void SetMerging(bool merging);
 
-  // Renders `camera` into a target of `size` (or the screen's, where smaller), scaled up with point sampling;
-  // nullopt draws straight to the screen.
+  // Draws `camera` at the screen's size, shrinks the picture to `size` (or the screen's, where smaller) and
+  // scales it up again, both with point sampling; nullopt draws straight to the screen.
   void SetRasterSize(const Camera& camera, std::optional<ScreenSize> size);
   std::optional<ScreenSize> RasterSize(const Camera& camera) const;
 

@@ -1,7 +1,7 @@
 // The world seen with the classic interface's coarse pixels. On a borderless full screen of exactly 320×200
-// or 640×400 the camera beside this component renders into a raster of that size (at most the screen's),
-// which the engine scales up to the screen with point sampling. While the component is enabled the camera
-// draws through the raster; disabled or destroyed, it draws straight to the screen again.
+// or 640×400 the picture of the camera beside this component is shrunk to a raster of that size (at most the
+// screen's) and scaled up to the screen again, both with point sampling. While the component is enabled the
+// camera draws through the raster; disabled or destroyed, it draws straight to the screen again.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,7 @@ bool IsFKey(const VuldoClassicEventV01* event) {
 }
 
 std::string_view DefaultDetail(std::string_view mode) {
+  // On one line the hint overran the detail box; on two it fits.
   if (mode == PanelId::Spellbook) return "Right-click or Details:\nthe spell's effects";
   if (mode == PanelId::Drop) return "Choose an item to drop";
   return "Choose a magic item to use";

@@ -425,7 +425,7 @@ void VuldoMapWorldSessionV01::MakeAdapter(std::int32_t class_id, std::int32_t ra
   aim_.reset();
   adapter_ = std::make_unique<VuldoGameStartGameplayAdapterV06>(rig_, body_host_.get(), class_id, race_id,
                                                                 route_states);
-  aim_ = std::make_unique<VuldoPlayerAimV01>(*adapter_, *controller_);
+  aim_ = std::make_unique<VuldoPlayerAimV01>(*adapter_, controller_->AimTargets());
   if (registry_ != nullptr) aim_->BindInspectionRegistry(registry_);
 }
 

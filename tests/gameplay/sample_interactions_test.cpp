@@ -259,7 +259,7 @@ TEST_F(SampleInteractionsTest, WhatThePlayerDidThroughTheControllerIsAsLeftAfter
   controller->EnsureRootIndependentRuntimeInitialized();
   AdoptStartingDungeon();
   Session& session = controller->GetSession();
-  IVuldoInteractionHostV01& host = *controller;
+  IVuldoInteractionHostV01& host = controller->AimTargets();
   Doors& doors = controller->GetDoors();
 
   // Loot the first pile that holds something and take its first item (the purse takes gold, the pack

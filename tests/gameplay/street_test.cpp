@@ -496,7 +496,7 @@ TEST_F(InnTest, TheInnkeepersRumorsOpenOnlyAtAnOpenInnAndBackLeavesThemWithTheSe
   EXPECT_FALSE(talk.OpenActiveInnRumors());
   EXPECT_EQ(controller->GetSession().Status, "INN RUMOR AUTHORITY REQUIRED");
 
-  ASSERT_TRUE(controller->HandleInteraction(*keeper)) << controller->GetSession().Status;
+  ASSERT_TRUE(controller->GetInteractions().HandleInteraction(*keeper)) << controller->GetSession().Status;
   ASSERT_NE(controller->GetServices().ActiveService(), nullptr);
   ASSERT_TRUE(talk.OpenActiveInnRumors());
   EXPECT_EQ(controller->GetSession().Status, "INN RUMORS READY");

@@ -1,5 +1,5 @@
 // What aiming at the world asks of the in-world controller: the effect of each kind of target, and the few
-// facts that inspection names need. The controller implements it beside the body host; the answers are
+// facts that inspection names need. The controller hands one out beside the body host; the answers are
 // whether the target was used. Main thread only.
 #pragma once
 

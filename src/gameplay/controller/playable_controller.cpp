@@ -322,28 +322,6 @@ void VuldoStartingDungeonPlayableController::OnInterfacePass() {
                                    .ScreenWidth = static_cast<float>(GetScene().Screen().Width)});
 }
 
-// What aiming at the world does.
-
-std::optional<std::int64_t> VuldoStartingDungeonPlayableController::CurrentWorldMinute() const {
-  if (!session_.HasState()) return std::nullopt;
-  return session_.CanonicalWorldMinutes;
-}
-
-std::optional<std::string> VuldoStartingDungeonPlayableController::InspectDoorState(
-    std::string_view door_stable_id) {
-  if (!session_.HasState()) return std::nullopt;
-  for (const VuldoDoorStateV01& door : session_.State->Doors)
-    if (door.StableDoorId == door_stable_id) return doors_.InspectDoorState(&door);
-  return std::nullopt;
-}
-
-std::optional<std::string> VuldoStartingDungeonPlayableController::ItemSourceName(
-    std::string_view item_id) const {
-  const VuldoItemDefinitionV01* item = session_.ItemCatalog ? session_.ItemCatalog->Find(item_id) : nullptr;
-  if (item == nullptr || item->SourceName.empty()) return std::nullopt;
-  return item->SourceName;
-}
-
 // The map loader's controller.
 
 void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(

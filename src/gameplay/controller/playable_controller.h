@@ -35,12 +35,12 @@
 #include "engine/scene/handle.h"
 #include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
-#include "gameplay/body/interaction_host.h"
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/combat/strike_consequences.h"
 #include "gameplay/combat/weapon_wear.h"
+#include "gameplay/controller/aim_host.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/camera_view.h"
 #include "gameplay/controller/map_play.h"
@@ -73,8 +73,7 @@ class VuldoSpellVfxRuntime;
 class VuldoSettlementExactSourceIndexV01;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
-                                               public IVuldoMapLoaderGameplayControllerV01,
-                                               public IVuldoInteractionHostV01 {
+                                               public IVuldoMapLoaderGameplayControllerV01 {
  public:
   static constexpr std::string_view ReviewSaveFileName =
       "vuldo-starting-dungeon-playable-runtime-v01.review-save.json";
@@ -199,35 +198,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) override;
   std::optional<VuldoLoaderPlayerPoseV01> PlayerPose() const override;
 
-  // What aiming at the world does, through the interactions, the theft and the lock-picks.
-  bool HandleUniversalProductRoute(VuldoUniversalProductRouteV02& route) override {
-    return product_routes_.HandleUniversalProductRoute(&route);
-  }
-  bool HandleInteraction(VuldoPopulationInteractionRuntime& interaction) override {
-    return interactions_.HandleInteraction(interaction);
-  }
-  bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) override {
-    return theft_.HandleStealInteraction(&interaction);
-  }
-  bool InteractWithActor(VuldoPopulationActorRuntime& actor) override {
-    return interactions_.InteractWithActor(actor);
-  }
-  bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) override {
-    return interactions_.InteractWithCorpse(actor);
-  }
-  bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) override {
-    return doors_.TryOpenDoorFromReview(door_index, origin);
-  }
-  VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t door_index,
-                                                            engine::Vec3 origin) override {
-    return lockpicks_.TryLockpickDoorFromReview(door_index, origin);
-  }
-  bool TryLockpickBuildingTransition(VuldoMapTransitionRuntimeV01& transition) override {
-    return lockpicks_.TryLockpickBuildingTransition(&transition).Committed;
-  }
-  std::optional<std::int64_t> CurrentWorldMinute() const override;
-  std::optional<std::string> InspectDoorState(std::string_view door_stable_id) override;
-  std::optional<std::string> ItemSourceName(std::string_view item_id) const override;
+  // What aiming at the world does, through the interactions, the theft, the lock-picks and the doors.
+  IVuldoInteractionHostV01& AimTargets() { return aim_host_; }
 
   // Session start and the player's rig.
 
@@ -312,6 +284,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Rest rest_;
   QuestProjection quest_projection_;
   ProductRoutes product_routes_;
+  AimHost aim_host_{{session_, product_routes_, interactions_, theft_, lockpicks_, doors_}};
   Inventory inventory_;
   ActorMagic actor_magic_;
   Spellcasting spellcasting_;

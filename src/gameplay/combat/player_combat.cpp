@@ -408,7 +408,7 @@ void PlayerCombat::AdvanceAttack(double delta_seconds) {
         static_cast<std::int32_t>(std::min<std::int64_t>(wear, INT32_MAX)));
     PlayCombatSound(LastPlayerImpactUsesWeaponOrArmorSound ? "WEAPON_OR_ARMOR_IMPACT" : "ENEMY_HIT");
     if (LastPlayerCriticalStrikeCount >= 1)
-      session_.Status = std::string(GameplayStatus::CriticalStrike);
+      session_.Status = std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message);
     else if (impacts.size() == 1)
       session_.Status =
           fmt::format("PLAYER IMPACT — {} DAMAGE — {}", total, impacts[0].Target->StableInstanceId);
@@ -484,7 +484,7 @@ void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
         wear_.CommitWeaponConditionLoss(weapon_instance_id,
                                         first.WeaponWearDamage >= 0 ? first.WeaponWearDamage : first.Damage);
       PlayCombatSound("ARROW_IMPACT");
-      session_.Status = first.CriticalStrike ? std::string(GameplayStatus::CriticalStrike)
+      session_.Status = first.CriticalStrike ? std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message)
                                              : fmt::format("PLAYER IMPACT - {} DAMAGE - {}", first.Damage,
                                                            first.Target->StableInstanceId);
     } else {

@@ -24,7 +24,7 @@ inline constexpr std::string_view WeaponBroken = "WEAPON BROKEN";
 // The player's blows. A status that starts with one of these is an attack's outcome.
 inline constexpr std::string_view AttackPrefix = "ATTACK ";
 inline constexpr std::string_view PlayerImpactPrefix = "PLAYER IMPACT";
-inline constexpr std::string_view CriticalStrike = "Critical strike...";
+// A critical strike puts the rule's own line, `VuldoOriginalCriticalStrikeRuntimeV01::Message`.
 // Damage, target.
 inline constexpr std::string_view PlayerImpactOne = "PLAYER IMPACT — {0} DAMAGE — {1}";
 // Hits, recipients, damage.

@@ -5,6 +5,9 @@
 // The compiler changes no instance: it validates, leaves the legacy trigger metadata out of the entities
 // and sorts. Every failure is an invalid-operation error with the sentence of the check that failed; the
 // packages are never changed. The documents are read in the snake case of the instance model.
+//
+// Play builds each map's population from its normalized map (population_compiler.h): the population graph
+// compiler writes these packages, but nothing in the game reads them or runs this compiler.
 #pragma once
 
 #include <array>

@@ -65,7 +65,7 @@ namespace VuldoStartingDungeonInteractableAuthorityV02 {
 // The first matching rule wins, comparing without regard to letter case: the two treasure flats are random
 // treasure, the key flat and anything naming the ruby key are the scripted progression item, creature and
 // actor records are corpses (whether one holds loot is settled at death), and anything else is a decorative
-// fixture. Never fails.
+// fixture. Never fails. Nothing in play asks for it: the population's instances carry each record's part.
 VuldoStartingDungeonInteractableClassificationV02 Classify(std::string_view source_record_id);
 
 }  // namespace VuldoStartingDungeonInteractableAuthorityV02

@@ -89,6 +89,8 @@ struct VuldoWeaponCombatBindingV01 {
 namespace VuldoEquipmentCombatBindingV01 {
 // Bare hands deal 1..8. A weapon must be a weapon or artifact of the weapon hand with both damage bounds,
 // else "EQUIPPED_WEAPON_COMBAT_BINDING_INVALID"; the hand's instance must be in the inventory exactly once.
+// Nothing in play calls it: an attack takes its range from the equipment rules
+// (gameplay/combat/player_combat).
 VuldoWeaponCombatBindingV01 Resolve(const VuldoItemRuntimeStateV01& items,
                                     const VuldoItemCatalogV01& catalog);
 }  // namespace VuldoEquipmentCombatBindingV01

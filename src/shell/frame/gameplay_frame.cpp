@@ -31,6 +31,7 @@
 #include "gameplay/combat/defeats.h"
 #include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
+#include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
@@ -112,9 +113,6 @@ bool AtlasReviewOpen(IWorldSession* world) {
 
 // The modern minimal boxes' background.
 constexpr engine::Color ModernBoxColor{0.0f, 0.0f, 0.0f, 0.55f};
-// A critical strike's line stays only briefly.
-constexpr std::string_view CriticalStrikeText = "Critical strike...";
-constexpr std::int64_t CriticalStrikeTicks = 15;
 constexpr std::string_view FoeFallsText = "Your foe falls.";
 // The development build's guide to the controls, shown at the top left while F1 keeps it on.
 constexpr std::string_view DevelopmentGuideText =
@@ -503,7 +501,9 @@ void GameplayFrame::FeedStatusMessage() {
   const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, names);
   if (!message) return;
   const std::optional<std::int64_t> duration =
-      message->Text == CriticalStrikeText ? std::optional<std::int64_t>(CriticalStrikeTicks) : std::nullopt;
+      message->Text == VuldoOriginalCriticalStrikeRuntimeV01::Message
+          ? std::optional<std::int64_t>(VuldoOriginalCriticalStrikeRuntimeV01::MessageDurationTicks)
+          : std::nullopt;
   // A key's and a door's words belong to the interaction that met them, so that one interaction tells each
   // once; every other status message takes a transaction of its own.
   using Type = VuldoPlayerMessageTypeV03;

@@ -7,6 +7,7 @@
 
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
 #include "shell/hud/reading_time.h"
 
@@ -45,8 +46,9 @@ GameplayMessage Item(std::string text) { return GameplayMessage{Type::Item, std:
 
 std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
                                                         const GameplayMessageNames& names) {
-  if (status == "Critical strike...")
-    return GameplayMessage{Type::PlayerHit, "Critical strike...", "PLAYER", "ENEMY"};
+  if (status == VuldoOriginalCriticalStrikeRuntimeV01::Message)
+    return GameplayMessage{Type::PlayerHit, std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message),
+                           "PLAYER", "ENEMY"};
   if (EqualsIgnoreCase(status, "LOCKED") || EqualsIgnoreCase(status, "KEY_REQUIRED"))
     return GameplayMessage{Type::RubyRequired, "A key is required."};
   const bool door_open = ContainsIgnoreCase(status, "DOOR OPEN");

@@ -83,14 +83,71 @@ TEST(EnemyAi, BoundariesOfDisengagingAcquiringAndAttacking) {
     EXPECT_EQ(result.Moved, c.state == VuldoAiState::Pursue) << c.distance;
     EXPECT_EQ(rng.ConsumptionCount, 0u);
   }
-  // In range the actor stands and draws once for the attack start; the start needs bits 16..18 clear.
+  // At the striking distance the actor stands and draws once for the attack start; the start needs bits
+  // 16..18 clear.
   auto actor = Actor({0, 0});
   VuldoRuntimeRng rng(5);
-  const auto result = ai::Tick(actor, RatProfile(), {170, 0}, ai::StepSeconds, open, rng);
+  const auto result =
+      ai::Tick(actor, RatProfile(), {ai::StrikingDistance - 1, 0}, ai::StepSeconds, open, rng);
   EXPECT_EQ(rng.ConsumptionCount, 1u);
   EXPECT_EQ(result.AttackStarted, (rng.State & 0x70000u) == 0);
   EXPECT_EQ(actor.Position, (VuldoPoint2{0, 0}));
   EXPECT_TRUE(result.State == VuldoAiState::PositionForAttack || result.State == VuldoAiState::AttackWindup);
+}
+
+// A world in which the actor cannot leave the point it stands on, with no doors.
+class HeldOff final : public IVuldoRuntimeCollision {
+ public:
+  explicit HeldOff(VuldoPoint2 free) : free_(free) {}
+  bool Blocks(VuldoPoint2 point) override { return point != free_; }
+  bool IsDoor(VuldoPoint2) override { return false; }
+  void RequestDoorOpen(VuldoPoint2) override {}
+  bool HasLineOfEffect(VuldoPoint2, VuldoPoint2) override { return true; }
+
+ private:
+  VuldoPoint2 free_;
+};
+
+TEST(EnemyAi, InReachAnActorWalksInToStrikeUnlessItCannotComeNearer) {
+  VuldoOpenCollision open;
+  for (const VuldoPoint2 player :
+       {VuldoPoint2{170, 0}, VuldoPoint2{-120, 120}, VuldoPoint2{0, -ai::StrikingDistance}}) {
+    SCOPED_TRACE(player.X);
+    auto actor = Actor({0, 0});
+    VuldoRuntimeRng rng(5);
+    int updates = 0;
+    for (; actor.State != VuldoAiState::AttackWindup && updates < 400; ++updates) {
+      const std::int32_t before = VuldoOriginalAiMath::ApproximateDistance(actor.Position, player);
+      ai::Tick(actor, RatProfile(), player, ai::StepSeconds, open, rng);
+      // Walking in draws nothing; it stands only once inside the striking distance.
+      if (actor.State == VuldoAiState::Pursue) {
+        EXPECT_EQ(rng.ConsumptionCount, 0u);
+      }
+      if (before >= ai::StrikingDistance) {
+        EXPECT_NE(actor.State, VuldoAiState::PositionForAttack);
+      }
+    }
+    ASSERT_EQ(actor.State, VuldoAiState::AttackWindup);
+    // Its last step was cut short: it strikes from just inside the distance, not from the player's feet.
+    const std::int32_t d = VuldoOriginalAiMath::ApproximateDistance(actor.Position, player);
+    EXPECT_LT(d, ai::StrikingDistance);
+    EXPECT_GE(d, ai::StrikingDistance - 4);
+  }
+
+  // Held where it stands in reach, it attacks from there as if it had walked in, and its record shows no
+  // step tried.
+  auto held = Actor({0, 0});
+  held.Heading = 7;
+  HeldOff walls({0, 0});
+  VuldoRuntimeRng rng(5);
+  const auto result = ai::Tick(held, RatProfile(), {150, 0}, ai::StepSeconds, walls, rng);
+  EXPECT_TRUE(result.State == VuldoAiState::PositionForAttack || result.State == VuldoAiState::AttackWindup);
+  EXPECT_FALSE(result.Moved);
+  EXPECT_EQ(rng.ConsumptionCount, 1u);
+  EXPECT_EQ(held.Heading, 7);
+  EXPECT_EQ(held.TotalRejectedMovementUpdates, 0u);
+  EXPECT_EQ(held.LastMovementOutcome,
+            result.AttackStarted ? "ATTACK_TRANSACTION_STARTED" : "POSITIONED_IN_ATTACK_RANGE");
 }
 
 VuldoActorRuntimeStateV01 Attacking() {

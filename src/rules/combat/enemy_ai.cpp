@@ -60,11 +60,10 @@ void EnterPainOrDeath(VuldoActorRuntimeStateV01& actor) {
   }
 }
 
-VuldoAiTickResult Pursue(VuldoActorRuntimeStateV01& actor, const VuldoActorProfileV01& profile,
-                         VuldoPoint2 player, IVuldoRuntimeCollision& collision, VuldoAiTickResult result) {
+VuldoAiTickResult Pursue(VuldoActorRuntimeStateV01& actor, std::int32_t step, VuldoPoint2 player,
+                         IVuldoRuntimeCollision& collision, VuldoAiTickResult result) {
   actor.State = VuldoAiState::Pursue;
   actor.Heading = Math::Heading(actor.Position, player);
-  const std::int32_t step = Math::StoredMovementStep(profile.SpeedRaw);
   actor.LastRequestedDisplacement = Math::Displacement(actor.Heading, step);
   bool door = false;
   const VuldoPoint2 from = actor.Position;
@@ -112,6 +111,29 @@ VuldoAiTickResult Pursue(VuldoActorRuntimeStateV01& actor, const VuldoActorProfi
   result.Position = accepted;
   return result;
 }
+
+// What a step of closing in changes, put back when the step brought the actor no nearer; the door requests
+// it made stand.
+struct ClosingUndo {
+  explicit ClosingUndo(const VuldoActorRuntimeStateV01& actor)
+      : Position(actor.Position),
+        Heading(actor.Heading),
+        MovementCommits(actor.TotalMovementCommits),
+        RejectedUpdates(actor.TotalRejectedMovementUpdates),
+        AlternateSteps(actor.TotalAlternateSteps) {}
+  void Restore(VuldoActorRuntimeStateV01& actor) const {
+    actor.Position = Position;
+    actor.Heading = Heading;
+    actor.TotalMovementCommits = MovementCommits;
+    actor.TotalRejectedMovementUpdates = RejectedUpdates;
+    actor.TotalAlternateSteps = AlternateSteps;
+  }
+  VuldoPoint2 Position;
+  std::int32_t Heading;
+  std::uint64_t MovementCommits;
+  std::uint64_t RejectedUpdates;
+  std::uint64_t AlternateSteps;
+};
 
 VuldoAiTickResult Animate(VuldoActorRuntimeStateV01& actor, const VuldoActorProfileV01& profile,
                           VuldoPoint2 player, std::int32_t distance, double delta_seconds,
@@ -231,6 +253,17 @@ VuldoAiTickResult Tick(VuldoActorRuntimeStateV01& actor, const VuldoActorProfile
     }
   }
 
+  const std::int32_t step = Math::StoredMovementStep(profile.SpeedRaw);
+  // In reach but not yet at the striking distance, the actor first closes in, its last step cut short so
+  // that it stops just inside (a step of 1 toward +X or +Y comes out 0, hence the 2); one that cannot come
+  // nearer strikes from where it stands.
+  if (d < AttackRange && d >= StrikingDistance) {
+    const ClosingUndo undo(actor);
+    const VuldoAiTickResult closing =
+        Pursue(actor, std::min(step, d - StrikingDistance + 2), player, collision, result);
+    if (Math::ApproximateDistance(actor.Position, player) < d) return closing;
+    undo.Restore(actor);
+  }
   if (d < AttackRange) {
     actor.State = VuldoAiState::PositionForAttack;
     ZeroDisplacements(actor);
@@ -248,7 +281,7 @@ VuldoAiTickResult Tick(VuldoActorRuntimeStateV01& actor, const VuldoActorProfile
     result.State = actor.State;
     return result;
   }
-  return Pursue(actor, profile, player, collision, result);
+  return Pursue(actor, step, player, collision, result);
 }
 
 void ApplyPain(VuldoActorRuntimeStateV01& actor, std::int32_t damage) {

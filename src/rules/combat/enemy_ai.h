@@ -19,8 +19,12 @@ namespace vuldo::VuldoDeterministicEnemyAiV01 {
 
 // 1/14 in single precision, widened. The exact double would make every attack one step longer.
 inline constexpr double StepSeconds = static_cast<double>(1.0f / 14.0f);
-// Closer than this the actor attacks.
+// Closer than this the actor's blow lands.
 inline constexpr std::int32_t AttackRange = 171;
+// Closer than this the actor stands and attacks; between this and the attack range it walks in first, so
+// that it strikes from where it looks close enough to, not from more than a cell off (a cell is 128).
+// One that cannot come nearer attacks from anywhere in range.
+inline constexpr std::int32_t StrikingDistance = 96;
 // Farther than this it gives up.
 inline constexpr std::int32_t DisengageDistance = 799;
 inline constexpr std::int32_t IdleActivationBoundary = 200;

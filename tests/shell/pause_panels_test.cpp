@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/interface_resources.h"
+#include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
+#include "support/release/sample_release.h"
 
 namespace vuldo {
 namespace {
@@ -71,6 +78,46 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   bool back = false, confirm = false;
   std::int32_t vertical = 0, horizontal = 0;
   std::int32_t selected = 0;
+};
+
+// The sample's interface pictures, read on demand as from a player's copy, except the pause picture, which
+// cannot be read.
+struct UnreadablePauseSource final : IVuldoClassicPictureSourceV01 {
+  bool LazyDirectContent() const override { return true; }
+  std::string SourceSessionIdentity() const override { return "SESSION"; }
+  std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() override {
+    return all.LoadAllClassicUiTextures();
+  }
+  std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf) override {
+    return all.LoadClassicUiBytes(leaf);
+  }
+  VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf) override {
+    return all.LoadClassicUiTexture(leaf);
+  }
+  std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view name) override {
+    return all.LoadClassicUiTextureFrames(name);
+  }
+  VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view name, std::int32_t index) override {
+    return all.LoadClassicUiTextureFrame(name, index);
+  }
+  std::int32_t FrameCount(std::string_view name) override { return all.FrameCount(name); }
+  std::vector<std::uint8_t> FramePng(std::string_view name, std::int32_t index) override {
+    if (name == "OP") Throw(ErrorKind::FileNotFound, "PAUSE_PICTURE_UNREADABLE");
+    return all.FramePng(name, index);
+  }
+  std::vector<std::uint8_t> SpellbookPng() override { return all.SpellbookPng(); }
+  std::vector<std::uint8_t> SpellmakerPng() override { return all.SpellmakerPng(); }
+  std::vector<std::uint8_t> GarmentPng(std::string_view garment) override { return all.GarmentPng(garment); }
+  std::vector<std::uint8_t> WorldMapIconPng(std::string_view member) override {
+    return all.WorldMapIconPng(member);
+  }
+  std::string SpellDescriptionText() override { return all.SpellDescriptionText(); }
+  std::vector<std::uint8_t> AutomapPaletteRgb() override { return all.AutomapPaletteRgb(); }
+  std::vector<VuldoClassicPicture> GroupPictures(std::string_view id) override {
+    return all.GroupPictures(id);
+  }
+
+  VuldoHydratedGameStartAssetsV01 all;
 };
 
 class PausePanelsTest : public ::testing::Test {
@@ -192,6 +239,32 @@ TEST_F(PausePanelsTest, PauseButtonsLeadOutOfPlay) {
   pause->Press(T::Quit, host);
   host.CloseSourcePanel();
   EXPECT_FALSE(pause->QuitQuestionShowing());
+}
+
+// The pause picture is read from the player's copy on a worker; one that cannot be read closes the panel and
+// tells why, instead of failing the frame.
+TEST_F(PausePanelsTest, APausePictureThatCannotBeReadClosesThePanelAndTellsWhy) {
+  testing::ActivatedSample sample;
+  auto resources = std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<UnreadablePauseSource>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  std::vector<std::string> told;
+  auto telling = std::make_shared<PausePanel>(shell, shell, shell,
+                                              [&told](std::string_view text) { told.emplace_back(text); });
+  host.Register(std::string(PanelId::Pause), telling);
+  host.TogglePanel(PanelId::Pause);
+  for (int frame = 0; frame < 400 && host.IsOpen(PanelId::Pause); ++frame) {
+    // An input event, not a repaint: the screen has no font to draw its caption with.
+    VuldoClassicEventV01 event;
+    event.Kind = VuldoClassicEventKindV01::KeyDown;
+    VuldoClassicPassV01 pass{.Event = &event};
+    PanelDrawContext context{&renderer, pass, host};
+    telling->Draw(context);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(host.IsOpen(PanelId::Pause));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Unable to prepare menu: PAUSE_PICTURE_UNREADABLE");
 }
 
 TEST_F(PausePanelsTest, TheFocusedActionWrapsOverTheFour) {

@@ -78,8 +78,10 @@ void GameplayFrame::RegisterPanels() {
     panels_.Register(std::string(PanelId::StoryIntro), story_intro_);
     RegisterItemPanels();
     if (services_.Commands != nullptr && services_.Pause != nullptr)
-      panels_.Register(std::string(PanelId::Pause),
-                       std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_));
+      panels_.Register(
+          std::string(PanelId::Pause),
+          std::make_shared<PausePanel>(*services_.Pause, *services_.Commands, *menu_input_,
+                                       [this](std::string_view text) { messages_.AddMessage(text); }));
     if (services_.Commands != nullptr && services_.SaveLoad != nullptr)
       panels_.Register(
           std::string(PanelId::SaveLoad),

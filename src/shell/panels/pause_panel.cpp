@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/error.h"
+#include "base/log/log.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/panel_screens.h"
@@ -34,7 +36,16 @@ void PausePanel::Draw(PanelDrawContext& context) {
   if (renderer == nullptr) return;
   VuldoClassicPanelScreensV01 screens(renderer->Screens());
   // The pause picture is read in over some frames; until it is ready only the way back works.
-  if (!screens.TryPrepareGameplayPanel(PanelId::Pause, nullptr)) {
+  bool ready = false;
+  try {
+    ready = screens.TryPrepareGameplayPanel(PanelId::Pause, nullptr);
+  } catch (const Error& error) {
+    LogError("PAUSE_PREPARATION_FAILED: " + error.Message());
+    context.Host.CloseSourcePanel();
+    if (tell_) tell_("Unable to prepare menu: " + error.Message());
+    return;
+  }
+  if (!ready) {
     if (context.Pass.IsRenderEvent()) {
       renderer->ComposeBlack();
       renderer->Screens().Canvas().DrawCenteredText(renderer->Screens().Font("VULDOFNT"), PreparingText, 160,

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/geometry/native_rect.h"
 #include "shell/panels/panel.h"
@@ -42,16 +44,20 @@ class PausePanel final : public IPanel {
     MusicDown = 9,
   };
   static constexpr float VolumeStep = 0.1f;
-  static constexpr std::string_view PreparingText = "Preparing...";
+  static constexpr std::string_view PreparingText = "Preparing pause menu...";
   static constexpr std::string_view QuitQuestion =
       "Quit the game?\nWhat was played since\nthe last save is lost.";
 
   // The buttons in their focus order; the settings button is the renderer's.
   static const std::array<VuldoNativeRectV01, 10> KeyboardPauseTargets;
 
-  // All must outlive the panel.
-  PausePanel(IPauseWorld& world, ISessionCommands& commands, IPanelMenuInput& menu)
-      : world_(world), commands_(commands), menu_(menu) {}
+  // Tells the player a sentence in the message list.
+  using Tell = std::function<void(std::string_view text)>;
+
+  // All must outlive the panel. When the pause picture cannot be read, the panel closes and `tell` is told
+  // "Unable to prepare menu: " with the reason.
+  PausePanel(IPauseWorld& world, ISessionCommands& commands, IPanelMenuInput& menu, Tell tell = {})
+      : world_(world), commands_(commands), menu_(menu), tell_(std::move(tell)) {}
 
   void Draw(PanelDrawContext& context) override;
   // The options band is shown over the play view and the HUD.
@@ -75,6 +81,7 @@ class PausePanel final : public IPanel {
   IPauseWorld& world_;
   ISessionCommands& commands_;
   IPanelMenuInput& menu_;
+  Tell tell_;
   bool quit_question_ = false;
   bool quit_accepted_ = false;
 };

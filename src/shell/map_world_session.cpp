@@ -141,7 +141,8 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   controller_->SpellVfx =
       engine::Handle<VuldoSpellVfxRuntime>(effects.AddComponent<VuldoSpellVfxRuntime>(player_assets_));
   controller_->SetEnabled(false);
-  body_host_ = std::make_unique<VuldoControllerBodyHostV01>(*controller_);
+  body_host_ = std::make_unique<VuldoControllerBodyHostV01>(
+      controller_->GetSession(), [controller = controller_] { return controller->Map(); });
   // The weapon view over the world: the controller readies, swings and sheathes it, the HUD draws it.
   engine::Node& view = scene.CreateNode("weapon view");
   controller_->Viewmodel = engine::Handle<VuldoFirstPersonViewmodelRuntime>(

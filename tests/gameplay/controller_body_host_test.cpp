@@ -17,11 +17,15 @@ class ControllerBodyHostTest : public testing::BodySceneTest {
     controller->SetEnabled(false);
   }
 
+  VuldoControllerBodyHostV01 Host() {
+    return {controller->GetSession(), [this] { return controller->Map(); }};
+  }
+
   VuldoStartingDungeonPlayableController* controller = nullptr;
 };
 
 TEST_F(ControllerBodyHostTest, TheBodySeesTheControllersRecordAndCharacter) {
-  VuldoControllerBodyHostV01 host(*controller);
+  VuldoControllerBodyHostV01 host = Host();
   EXPECT_EQ(host.PlayerRecord(), nullptr);
   EXPECT_EQ(host.MapGenerator(), nullptr);
   EXPECT_EQ(host.CurrentStrengthEncoded(), 128);
@@ -39,7 +43,7 @@ TEST_F(ControllerBodyHostTest, ALavaPulseBurnsAndCanKill) {
   rpg.Derived.MaximumHealth = 40;
   rpg.Health = 10;
   controller->GetSession().Rpg = &rpg;
-  VuldoControllerBodyHostV01 host(*controller);
+  VuldoControllerBodyHostV01 host = Host();
   host.ApplyLavaHazardPulse();
   EXPECT_EQ(controller->GetSession().Status, "LAVA BURNS YOU");
   EXPECT_LT(rpg.Health, 10);

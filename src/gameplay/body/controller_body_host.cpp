@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/session.h"
 #include "gameplay/controller/status_texts.h"
 #include "rules/combat/actor_state.h"
 #include "rules/play/environment_damage.h"
@@ -17,52 +18,48 @@ std::uint8_t Encoded(std::int32_t value) { return static_cast<std::uint8_t>(std:
 }  // namespace
 
 bool VuldoControllerBodyHostV01::PlayerActionsSuppressed() const {
-  return controller_.GetSession().PlayerActionsSuppressed();
+  return session_.PlayerActionsSuppressed();
 }
 
-bool VuldoControllerBodyHostV01::LevitationActive() const {
-  return controller_.GetSession().LevitationActive();
-}
+bool VuldoControllerBodyHostV01::LevitationActive() const { return session_.LevitationActive(); }
 
 std::uint8_t VuldoControllerBodyHostV01::CurrentStrengthEncoded() const {
-  return Encoded(controller_.GetSession().CurrentStrengthEncoded());
+  return Encoded(session_.CurrentStrengthEncoded());
 }
 
 std::uint8_t VuldoControllerBodyHostV01::CurrentSpeedEncoded() const {
-  return Encoded(controller_.GetSession().CurrentSpeedEncoded());
+  return Encoded(session_.CurrentSpeedEncoded());
 }
 
 std::int32_t VuldoControllerBodyHostV01::CurrentCarriedWeightSourceUnits() const {
-  return controller_.GetSession().CurrentCarriedWeightSourceUnits();
+  return session_.CurrentCarriedWeightSourceUnits();
 }
 
 VuldoPlayerStateV01* VuldoControllerBodyHostV01::PlayerRecord() {
-  Session& session = controller_.GetSession();
-  return session.HasState() ? &session.RequireState().Player : nullptr;
+  return session_.HasState() ? &session_.RequireState().Player : nullptr;
 }
 
-void VuldoControllerBodyHostV01::SynchronizeCanonicalVitals() {
-  controller_.GetSession().SynchronizeCanonicalVitals();
-}
+void VuldoControllerBodyHostV01::SynchronizeCanonicalVitals() { session_.SynchronizeCanonicalVitals(); }
 
 NormalizedMapPrismGenerator* VuldoControllerBodyHostV01::MapGenerator() const {
-  const BoundMap* map = controller_.Map();
+  const BoundMap* map = map_();
   return map != nullptr ? map->Builder.Get() : nullptr;
 }
 
 void VuldoControllerBodyHostV01::ApplyLavaHazardPulse() {
-  Session& session = controller_.GetSession();
-  if (session.Rpg == nullptr) return;
-  const VuldoLavaHazardResultV01 pulse = VuldoLavaHazardProductRuntimeV01::ApplyPulse(*session.Rpg);
+  if (session_.Rpg == nullptr) return;
+  const VuldoLavaHazardResultV01 pulse = VuldoLavaHazardProductRuntimeV01::ApplyPulse(*session_.Rpg);
   if (!pulse.Committed) return;
-  session.ProjectCanonicalVitalsToPlayable();
-  session.Status =
+  session_.ProjectCanonicalVitalsToPlayable();
+  session_.Status =
       std::string(pulse.HealthAfter <= 0 ? GameplayStatus::YouHaveDied : GameplayStatus::LavaBurns);
 }
 
 std::vector<engine::Vec3> VuldoControllerBodyHostV01::HostileCreaturePositions() const {
   std::vector<engine::Vec3> positions;
-  for (const VuldoPopulationActorRuntime* actor : controller_.ActiveActorRuntimes()) {
+  const BoundMap* map = map_();
+  if (map == nullptr) return positions;
+  for (const VuldoPopulationActorRuntime* actor : map->LiveActors()) {
     const VuldoActorRuntimeStateV01* state = actor->FoundationState().get();
     if (state != nullptr && state->Alive() && state->HostileBehavior)
       positions.push_back(actor->GetNode().Position());

@@ -5,17 +5,20 @@
 // A thin view over the controller's session and bound map; it holds nothing of its own. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "gameplay/body/body_host.h"
 
 namespace vuldo {
 
-class VuldoStartingDungeonPlayableController;
+struct BoundMap;
+struct Session;
 
 class VuldoControllerBodyHostV01 final : public IVuldoPlayerBodyHostV01 {
  public:
-  // The controller outlives the view.
-  explicit VuldoControllerBodyHostV01(VuldoStartingDungeonPlayableController& controller)
-      : controller_(controller) {}
+  // The session outlives the view; `map` gives the bound map, or null.
+  VuldoControllerBodyHostV01(Session& session, std::function<const BoundMap*()> map)
+      : session_(session), map_(std::move(map)) {}
 
   bool PlayerActionsSuppressed() const override;
   bool LevitationActive() const override;
@@ -31,7 +34,8 @@ class VuldoControllerBodyHostV01 final : public IVuldoPlayerBodyHostV01 {
   std::vector<engine::Vec3> HostileCreaturePositions() const override;
 
  private:
-  VuldoStartingDungeonPlayableController& controller_;
+  Session& session_;
+  std::function<const BoundMap*()> map_;
 };
 
 }  // namespace vuldo

@@ -19,6 +19,127 @@ std::uint64_t EdgeKey(std::int32_t first, std::int32_t second) {
 
 bool Blank(const std::optional<SharedText>& text) { return !text || IsBlank(*text); }
 
+using Slot = NavigationGrid::Slot;
+
+Slot* MutableSlotAt(NavigationGrid& grid, std::int32_t x, std::int32_t y) {
+  return const_cast<Slot*>(std::as_const(grid).SlotAt(x, y));
+}
+
+// The grid spans the level's cells; each slot takes the first registry cell at its place.
+void SizeToLevelCells(NavigationGrid& grid, const std::vector<VuldoNormalizedCell>& cells,
+                      std::string_view level_id) {
+  std::int32_t min_x = std::numeric_limits<std::int32_t>::max();
+  std::int32_t min_y = min_x;
+  std::int32_t max_x = std::numeric_limits<std::int32_t>::min();
+  std::int32_t max_y = max_x;
+  for (const VuldoNormalizedCell& cell : cells) {
+    if (cell.LevelId != level_id) continue;
+    min_x = std::min(min_x, cell.X);
+    min_y = std::min(min_y, cell.Y);
+    max_x = std::max(max_x, cell.X);
+    max_y = std::max(max_y, cell.Y);
+  }
+  if (min_x <= max_x) {
+    grid.MinX = min_x;
+    grid.MinY = min_y;
+    grid.Width = max_x - min_x + 1;
+    grid.Height = max_y - min_y + 1;
+    grid.Slots.assign(static_cast<std::size_t>(grid.Width) * static_cast<std::size_t>(grid.Height), Slot{});
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].LevelId != level_id) continue;
+    Slot* slot = MutableSlotAt(grid, cells[i].X, cells[i].Y);
+    if (slot->Cell < 0) slot->Cell = static_cast<std::int32_t>(i);
+  }
+}
+
+// A door id's index into the grid's `DoorIds`, added on first sight; -1 for a blank id.
+class DoorIndexes {
+ public:
+  explicit DoorIndexes(NavigationGrid& grid) : grid_(grid) {}
+
+  std::int32_t operator()(std::string_view door_id) {
+    if (IsBlank(door_id)) return -1;
+    const auto [found, added] =
+        indexes_.try_emplace(door_id, static_cast<std::int32_t>(grid_.DoorIds.size()));
+    if (added) grid_.DoorIds.push_back(door_id);
+    return found->second;
+  }
+
+ private:
+  NavigationGrid& grid_;
+  std::unordered_map<std::string_view, std::int32_t> indexes_;
+};
+
+void AddEdges(NavigationGrid& grid, const VuldoNormalizedMapPackage& package, std::string_view level_id,
+              DoorIndexes& door) {
+  // A cell id names one cell of a level in a map that builds, so an edge is known by the indexes of its two
+  // cells; an edge to a cell that the level lacks joins nothing that a step can ask for.
+  const std::vector<VuldoNormalizedCell>& cells = package.CellRegistry();
+  std::unordered_map<std::string_view, std::int32_t> level_cells;
+  level_cells.reserve(grid.Slots.size());
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i].LevelId == level_id) level_cells.try_emplace(cells[i].CellId, static_cast<std::int32_t>(i));
+  const auto cell_index = [&](std::string_view cell_id) {
+    const auto found = level_cells.find(cell_id);
+    return found == level_cells.end() ? -1 : found->second;
+  };
+  for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
+    if (edge.LevelId != level_id) continue;
+    const std::int32_t from = cell_index(edge.FromCellId);
+    const std::int32_t to = cell_index(edge.ToCellId);
+    if (from < 0 || to < 0) continue;
+    if (grid.Edges.contains(EdgeKey(from, to))) continue;
+    grid.Edges.emplace(
+        EdgeKey(from, to),
+        NavigationGrid::Edge{&edge, door(edge.DoorId ? edge.DoorId->View() : std::string_view())});
+  }
+}
+
+// Floors and platforms outside the level's cell rectangle have no cell to stand on and are left out.
+void AddFloorsAndRaisedWalls(NavigationGrid& grid, const VuldoNormalizedMapPackage& package,
+                             std::string_view level_id) {
+  for (const VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) {
+    if (floor.LevelId != level_id) continue;
+    Slot* slot = MutableSlotAt(grid, floor.X, floor.Y);
+    if (slot == nullptr) continue;
+    if (!slot->HasElevation) {
+      slot->Elevation = static_cast<float>(floor.FloorElevationVuldoUnits) / 128.0f;
+      slot->HasElevation = true;
+    }
+    if (slot->Liquid < 0 && Navigation::IsSourceLiquidActorBarrier(&floor)) {
+      slot->Liquid = static_cast<std::int32_t>(grid.LiquidIds.size());
+      grid.LiquidIds.emplace_back(floor.SurfaceId);
+    }
+  }
+  for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) {
+    if (wall.LevelId != level_id || wall.Kind != "Raised") continue;
+    if (!wall.OriginalVerticalOffsetVuldoUnits || !wall.OriginalVerticalSizeVuldoUnits) continue;
+    Slot* slot = MutableSlotAt(grid, wall.X, wall.Y);
+    if (slot == nullptr || slot->Raised) continue;
+    slot->Elevation =
+        static_cast<float>(*wall.OriginalVerticalOffsetVuldoUnits + *wall.OriginalVerticalSizeVuldoUnits) /
+        128.0f;
+    slot->HasElevation = true;
+    slot->Raised = true;
+  }
+}
+
+// A slot takes the first door placed on it.
+void AddCellDoors(NavigationGrid& grid, const VuldoNormalizedMapPackage& package, std::string_view level_id,
+                  DoorIndexes& door) {
+  std::vector<bool> door_seen(grid.Slots.size(), false);
+  for (const VuldoNormalizedDoor& each : package.DoorDescriptors) {
+    if (each.LevelId != level_id) continue;
+    Slot* slot = MutableSlotAt(grid, each.X, each.Y);
+    if (slot == nullptr) continue;
+    const auto index = static_cast<std::size_t>(slot - grid.Slots.data());
+    if (door_seen[index]) continue;
+    door_seen[index] = true;
+    slot->Door = door(each.DoorId);
+  }
+}
+
 }  // namespace
 
 std::pair<std::string_view, std::string_view> Navigation::CanonicalTopologyEdgeKey(std::string_view first,
@@ -52,100 +173,12 @@ std::shared_ptr<const NavigationGrid> NavigationGrid::Build(const VuldoNormalize
   auto grid = std::make_shared<NavigationGrid>();
   grid->PackageSerial = package.Serial();
   grid->LevelId = std::string(level_id);
-  const auto slot_at = [&grid](std::int32_t x, std::int32_t y) {
-    return const_cast<Slot*>(std::as_const(*grid).SlotAt(x, y));
-  };
-
-  const std::vector<VuldoNormalizedCell>& cells = package.CellRegistry();
-  std::int32_t min_x = std::numeric_limits<std::int32_t>::max();
-  std::int32_t min_y = min_x;
-  std::int32_t max_x = std::numeric_limits<std::int32_t>::min();
-  std::int32_t max_y = max_x;
-  for (const VuldoNormalizedCell& cell : cells) {
-    if (cell.LevelId != level_id) continue;
-    min_x = std::min(min_x, cell.X);
-    min_y = std::min(min_y, cell.Y);
-    max_x = std::max(max_x, cell.X);
-    max_y = std::max(max_y, cell.Y);
-  }
-  if (min_x <= max_x) {
-    grid->MinX = min_x;
-    grid->MinY = min_y;
-    grid->Width = max_x - min_x + 1;
-    grid->Height = max_y - min_y + 1;
-    grid->Slots.assign(static_cast<std::size_t>(grid->Width) * static_cast<std::size_t>(grid->Height),
-                       Slot{});
-  }
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].LevelId != level_id) continue;
-    Slot* slot = slot_at(cells[i].X, cells[i].Y);
-    if (slot->Cell < 0) slot->Cell = static_cast<std::int32_t>(i);
-  }
-
-  std::unordered_map<std::string_view, std::int32_t> door_indexes;
-  const auto door = [&](std::string_view door_id) {
-    if (IsBlank(door_id)) return -1;
-    const auto [found, added] =
-        door_indexes.try_emplace(door_id, static_cast<std::int32_t>(grid->DoorIds.size()));
-    if (added) grid->DoorIds.push_back(door_id);
-    return found->second;
-  };
-  // A cell id names one cell of a level in a map that builds, so an edge is known by the indexes of its two
-  // cells; an edge to a cell that the level lacks joins nothing that a step can ask for.
-  std::unordered_map<std::string_view, std::int32_t> level_cells;
-  level_cells.reserve(grid->Slots.size());
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    if (cells[i].LevelId == level_id) level_cells.try_emplace(cells[i].CellId, static_cast<std::int32_t>(i));
-  const auto cell_index = [&](std::string_view cell_id) {
-    const auto found = level_cells.find(cell_id);
-    return found == level_cells.end() ? -1 : found->second;
-  };
-  for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
-    if (edge.LevelId != level_id) continue;
-    const std::int32_t from = cell_index(edge.FromCellId);
-    const std::int32_t to = cell_index(edge.ToCellId);
-    if (from < 0 || to < 0) continue;
-    if (grid->Edges.contains(EdgeKey(from, to))) continue;
-    grid->Edges.emplace(EdgeKey(from, to),
-                        Edge{&edge, door(edge.DoorId ? edge.DoorId->View() : std::string_view())});
-  }
-
-  // Floors and platforms outside the level's cell rectangle have no cell to stand on and are left out.
-  for (const VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) {
-    if (floor.LevelId != level_id) continue;
-    Slot* slot = slot_at(floor.X, floor.Y);
-    if (slot == nullptr) continue;
-    if (!slot->HasElevation) {
-      slot->Elevation = static_cast<float>(floor.FloorElevationVuldoUnits) / 128.0f;
-      slot->HasElevation = true;
-    }
-    if (slot->Liquid < 0 && Navigation::IsSourceLiquidActorBarrier(&floor)) {
-      slot->Liquid = static_cast<std::int32_t>(grid->LiquidIds.size());
-      grid->LiquidIds.emplace_back(floor.SurfaceId);
-    }
-  }
-  for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) {
-    if (wall.LevelId != level_id || wall.Kind != "Raised") continue;
-    if (!wall.OriginalVerticalOffsetVuldoUnits || !wall.OriginalVerticalSizeVuldoUnits) continue;
-    Slot* slot = slot_at(wall.X, wall.Y);
-    if (slot == nullptr || slot->Raised) continue;
-    slot->Elevation =
-        static_cast<float>(*wall.OriginalVerticalOffsetVuldoUnits + *wall.OriginalVerticalSizeVuldoUnits) /
-        128.0f;
-    slot->HasElevation = true;
-    slot->Raised = true;
-  }
-
-  std::vector<bool> door_seen(grid->Slots.size(), false);
-  for (const VuldoNormalizedDoor& each : package.DoorDescriptors) {
-    if (each.LevelId != level_id) continue;
-    Slot* slot = slot_at(each.X, each.Y);
-    if (slot == nullptr) continue;
-    const auto index = static_cast<std::size_t>(slot - grid->Slots.data());
-    if (door_seen[index]) continue;
-    door_seen[index] = true;
-    slot->Door = door(each.DoorId);
-  }
+  SizeToLevelCells(*grid, package.CellRegistry(), level_id);
+  // Edges take their doors' indexes before the cells' doors do.
+  DoorIndexes doors(*grid);
+  AddEdges(*grid, package, level_id, doors);
+  AddFloorsAndRaisedWalls(*grid, package, level_id);
+  AddCellDoors(*grid, package, level_id, doors);
   return grid;
 }
 

@@ -96,6 +96,54 @@ VuldoWorldMapSourceCatalogV01 SingleCatalog(const VuldoWorldMapSourceRecordV01& 
   return catalog;
 }
 
+VuldoWildernessCompositionRequestV01 CompositionRequest(std::string_view map_id,
+                                                        const VuldoWildernessRuntimeWindowRequestV01& request,
+                                                        std::string_view context,
+                                                        const VuldoWildernessExpectedDigestsV01& digests) {
+  VuldoWildernessCompositionRequestV01 composition;
+  composition.Schema = VuldoWildernessMapCompositorV01::RequestSchema;
+  composition.MapId = map_id;
+  composition.LocationId = request.LocationId;
+  composition.BaseMifName = "WILD.MIF";
+  composition.BaseMifSha256 = ToLower(digests.WildMifSha256);
+  composition.GeneratorSeed = request.GeneratorSeed;
+  composition.SettlementBaseMifContext = context;
+  composition.WindowBlockX = request.WindowBlockX;
+  composition.WindowBlockY = request.WindowBlockY;
+  return composition;
+}
+
+// One level, with the four start points on the centre of the start cell.
+VuldoPreparedLogicalMapV01 StartLogicalMap(std::int32_t start_x, std::int32_t start_y,
+                                           const std::string& info_name) {
+  VuldoPreparedLogicalMapV01 logical;
+  logical.Width = WindowCellCount;
+  logical.Height = WindowCellCount;
+  logical.StartingLevelIndex = 0;
+  const std::int32_t ux = start_x * CellUnits + CellUnits / 2;
+  const std::int32_t uy = start_y * CellUnits + CellUnits / 2;
+  for (std::int32_t i = 0; i < 4; ++i)
+    logical.StartPoints.push_back(
+        {i, ux, uy, static_cast<double>(ux) / CellUnits, static_cast<double>(uy) / CellUnits});
+  logical.Levels = {{0, info_name, "GLOBAL.QDA#" + info_name}};
+  logical.Authority = MapProvenanceTexts::WildernessWindowStart;
+  return logical;
+}
+
+// The package's one starting level, which must hold the window's start anchor.
+std::string StartingLevelId(const VuldoNormalizedMapPackage& package, std::string_view start_anchor) {
+  const auto starting = std::find_if(package.Levels.begin(), package.Levels.end(),
+                                     [](const auto& level) { return level.IsStartingLevel; });
+  RequireOperation(starting != package.Levels.end() &&
+                       std::count_if(package.Levels.begin(), package.Levels.end(),
+                                     [](const auto& level) { return level.IsStartingLevel; }) == 1,
+                   "WILDERNESS_RUNTIME_STARTING_LEVEL_NOT_SINGLE");
+  RequireData(std::any_of(package.PlayerStartAnchors.begin(), package.PlayerStartAnchors.end(),
+                          [&](const auto& anchor) { return anchor.AnchorId == start_anchor; }),
+              "WILDERNESS_RUNTIME_START_ANCHOR_NOT_COMPILED");
+  return starting->LevelId;
+}
+
 VuldoWildernessRuntimeWindowV01 CompileWindowCore(
     const std::filesystem::path& install_folder, const VuldoWildernessRuntimeWindowRequestV01& request,
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement, bool canonical,
@@ -120,16 +168,8 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
       Descriptor(map_id, request, sources->Wild, ToLower(digests.WildMifSha256), info_name, info.Sha256);
   const auto catalog = SingleCatalog(descriptor, ToLower(digests.GlobalQdaSha256));
 
-  VuldoWildernessCompositionRequestV01 composition;
-  composition.Schema = VuldoWildernessMapCompositorV01::RequestSchema;
-  composition.MapId = map_id;
-  composition.LocationId = request.LocationId;
-  composition.BaseMifName = "WILD.MIF";
-  composition.BaseMifSha256 = ToLower(digests.WildMifSha256);
-  composition.GeneratorSeed = request.GeneratorSeed;
-  composition.SettlementBaseMifContext = context;
-  composition.WindowBlockX = request.WindowBlockX;
-  composition.WindowBlockY = request.WindowBlockY;
+  const VuldoWildernessCompositionRequestV01 composition =
+      CompositionRequest(map_id, request, context, digests);
   const auto composed = canonical
                             ? VuldoWildernessMapCompositorV01::Compose(
                                   root, composition, digests.UnpackedExecutableSha256, settlement)
@@ -138,18 +178,7 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
 
   const auto [start_x, start_y] = ResolveDeterministicPackageAnchor(composed.PreparedImport, info.Info);
   VuldoPreparedMapImportV01 prepared = composed.PreparedImport;
-  VuldoPreparedLogicalMapV01 logical;
-  logical.Width = WindowCellCount;
-  logical.Height = WindowCellCount;
-  logical.StartingLevelIndex = 0;
-  const std::int32_t ux = start_x * CellUnits + CellUnits / 2;
-  const std::int32_t uy = start_y * CellUnits + CellUnits / 2;
-  for (std::int32_t i = 0; i < 4; ++i)
-    logical.StartPoints.push_back(
-        {i, ux, uy, static_cast<double>(ux) / CellUnits, static_cast<double>(uy) / CellUnits});
-  logical.Levels = {{0, info_name, "GLOBAL.QDA#" + info_name}};
-  logical.Authority = MapProvenanceTexts::WildernessWindowStart;
-  prepared.LogicalMap = std::move(logical);
+  prepared.LogicalMap = StartLogicalMap(start_x, start_y, info_name);
 
   auto bound = VuldoWildernessInteriorProductRuntimeV01::BindEntrances(
       prepared, info.Info, map_id, request.LocationId, request.WindowBlockX, request.WindowBlockY);
@@ -175,16 +204,7 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
     window.PackageSha256 = StreamingPackageFingerprint(package, manifest, composed.Manifest, bound.Entrances);
     window.PackagePayloadDisposition = VuldoWildernessRuntimeWindowV01::StreamingPayloadDisposition;
   }
-  const auto starting = std::find_if(package.Levels.begin(), package.Levels.end(),
-                                     [](const auto& level) { return level.IsStartingLevel; });
-  RequireOperation(starting != package.Levels.end() &&
-                       std::count_if(package.Levels.begin(), package.Levels.end(),
-                                     [](const auto& level) { return level.IsStartingLevel; }) == 1,
-                   "WILDERNESS_RUNTIME_STARTING_LEVEL_NOT_SINGLE");
-  window.LevelId = starting->LevelId;
-  RequireData(std::any_of(package.PlayerStartAnchors.begin(), package.PlayerStartAnchors.end(),
-                          [&](const auto& anchor) { return anchor.AnchorId == start_anchor; }),
-              "WILDERNESS_RUNTIME_START_ANCHOR_NOT_COMPILED");
+  window.LevelId = StartingLevelId(package, start_anchor);
   if (session) session->VerifyStillValid();
 
   window.MapId = map_id;

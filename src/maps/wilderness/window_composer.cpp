@@ -69,6 +69,118 @@ QuadrantSource SourceOf(const WildernessCompositionSourceCache& cache,
   return source;
 }
 
+// The window's three planes, copied quadrant by quadrant from the templates (or the settlement's
+// quarters) that the grid places there, and one overlay record a quadrant.
+struct CopiedQuadrants {
+  std::array<std::vector<std::int32_t>, 3> Layers;
+  std::vector<VuldoWildernessWindowOverlayV01> Overlays;
+};
+
+CopiedQuadrants CopyQuadrants(const VuldoWildernessCompositionRequestV01& request,
+                              const VuldoWildernessTemplateGridV01& grid,
+                              const WildernessCompositionSourceCache& cache,
+                              const GeneratedSettlementBlocks* quarters) {
+  CopiedQuadrants copied;
+  for (auto& layer : copied.Layers) layer.assign(WindowWords, 0);
+  for (std::int32_t q = 0; q < 4; ++q) {
+    const std::int32_t sx = request.WindowBlockX + q % 2;
+    const std::int32_t sy = request.WindowBlockY + q / 2;
+    const std::int32_t dx = Side * (q % 2);
+    const std::int32_t dy = Side * (q / 2);
+    const std::int32_t t = grid.TemplateIds.at(static_cast<std::size_t>(sx + TemplateGridWidth * sy));
+    const QuadrantSource source = SourceOf(cache, quarters, t);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const auto& plane = *source.Planes[p];
+      for (std::int32_t r = 0; r < Side; ++r)
+        std::copy_n(plane.begin() + Side * r, Side, copied.Layers[p].begin() + dx + WindowWidth * (dy + r));
+    }
+    copied.Overlays.push_back(
+        {q, sx, sy, dx, dy, t, source.Filename, source.Sha256, std::string(source.Disposition)});
+  }
+  return copied;
+}
+
+// Each plane as a decoded layer grid, with its summary for the manifest.
+void DescribeLayers(const std::array<std::vector<std::int32_t>, 3>& layers,
+                    std::vector<MifLayerGridMetadata>& grids,
+                    std::vector<VuldoWildernessCompositeLayerSummaryV01>& summaries) {
+  for (std::size_t p = 0; p < 3; ++p) {
+    MifLayerGridMetadata layer;
+    layer.LevelIndex = 0;
+    layer.LayerTag = MifParser::LayerTags[p];
+    layer.Width = WindowWidth;
+    layer.Height = WindowHeight;
+    layer.WordCount = WindowWords;
+    layer.StoredWordCount = WindowWords;
+    layer.DecodedSha256 = HashWords(layers[p]);
+    layer.Words.assign(layers[p].begin(), layers[p].end());
+    summaries.push_back({layer.LayerTag, WindowWidth, WindowHeight, WindowWords, layer.DecodedSha256});
+    grids.push_back(std::move(layer));
+  }
+}
+
+// Every template of the catalog, then the settlement's package when its quarters were laid in.
+std::vector<VuldoPreparedMapSupplementalSourceV01> SupplementalSources(
+    const WildernessCompositionSourceCache& cache, const GeneratedSettlementBlocks* quarters) {
+  std::vector<VuldoPreparedMapSupplementalSourceV01> supplemental;
+  for (const auto& [number, source] : cache.Templates)
+    supplemental.push_back({source.second.SourceFilename, std::string(TemplateCatalogRole),
+                            source.second.SourceSha256, source.first});
+  if (quarters) {
+    VuldoFileBlob blob;
+    blob.RelativePath = quarters->SupplementalFilename;
+    blob.Source = "NORMALIZED_SETTLEMENT_PACKAGE";
+    blob.Bytes = std::make_shared<const VuldoBytes>(quarters->PackageBytes);
+    blob.Compressed = false;
+    supplemental.push_back({quarters->SupplementalFilename, std::string(SettlementSkeletonRole),
+                            quarters->Manifest.SettlementPackageSha256, std::move(blob)});
+  }
+  return supplemental;
+}
+
+VuldoWildernessCompositeManifestV01 Manifest(const VuldoWildernessCompositionRequestV01& request,
+                                             std::string_view executable_sha256,
+                                             const VuldoWildernessTemplateGridV01& grid,
+                                             const WildernessCompositionSourceCache& cache,
+                                             const GeneratedSettlementBlocks* quarters,
+                                             CopiedQuadrants copied,
+                                             std::vector<VuldoWildernessCompositeLayerSummaryV01> summaries) {
+  VuldoWildernessCompositeManifestV01 manifest;
+  manifest.Schema = ManifestSchema;
+  manifest.Result = "PASS";
+  manifest.CompilerId = CompilerId;
+  manifest.MapId = request.MapId;
+  manifest.LocationId = request.LocationId;
+  manifest.BaseMifName = ToUpper(request.BaseMifName);
+  manifest.BaseMifSha256 = ToLower(request.BaseMifSha256);
+  manifest.BaseMifDisposition = BaseMifDisposition;
+  manifest.GeneratorSeed = request.GeneratorSeed;
+  manifest.WindowBlockX = request.WindowBlockX;
+  manifest.WindowBlockY = request.WindowBlockY;
+  manifest.Width = WindowWidth;
+  manifest.Height = WindowHeight;
+  manifest.PlaneMapping = PlaneMapping;
+  manifest.RuntimeFloorOffsetDisposition = RuntimeFloorOffsetDisposition;
+  manifest.TemplateGrid = grid;
+  manifest.SelectorBuckets.assign(SelectorBuckets().begin(), SelectorBuckets().end());
+  manifest.TemplateCatalog = cache.Catalog;
+  manifest.Overlays = std::move(copied.Overlays);
+  manifest.Layers = std::move(summaries);
+  manifest.SourceAuthority = {
+      {std::string(BaseIdentity), ToLower(request.BaseMifSha256), std::string(BaseMifDisposition)},
+      {std::string(CatalogIdentity), cache.CatalogSha256,
+       std::string(VuldoWildernessRmdCodecV01::SourceAuthority)},
+      {std::string(ExecutableIdentity), ToLower(executable_sha256), std::string(SourceAuthority)},
+  };
+  if (quarters) {
+    manifest.GeneratedSettlement = quarters->Manifest;
+    manifest.SourceAuthority.push_back({quarters->SupplementalFilename,
+                                        quarters->Manifest.SettlementPackageSha256,
+                                        std::string(GeneratedSettlementSourceAuthority)});
+  }
+  return manifest;
+}
+
 VuldoWildernessCompositeResultV01 ComposeCore(
     const std::filesystem::path& folder, const VuldoWildernessCompositionRequestV01& request,
     std::string_view executable_sha256, const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
@@ -86,88 +198,14 @@ VuldoWildernessCompositeResultV01 ComposeCore(
   std::shared_ptr<const GeneratedSettlementBlocks> quarters;
   if (settlement) quarters = ResolveGeneratedSettlementBlocks(settlement, request.LocationId, materialize);
 
-  std::array<std::vector<std::int32_t>, 3> layers;
-  for (auto& layer : layers) layer.assign(WindowWords, 0);
-  std::vector<VuldoWildernessWindowOverlayV01> overlays;
-  for (std::int32_t q = 0; q < 4; ++q) {
-    const std::int32_t sx = request.WindowBlockX + q % 2;
-    const std::int32_t sy = request.WindowBlockY + q / 2;
-    const std::int32_t dx = Side * (q % 2);
-    const std::int32_t dy = Side * (q / 2);
-    const std::int32_t t = grid->TemplateIds.at(static_cast<std::size_t>(sx + TemplateGridWidth * sy));
-    const QuadrantSource source = SourceOf(*cache, quarters.get(), t);
-    for (std::size_t p = 0; p < 3; ++p) {
-      const auto& plane = *source.Planes[p];
-      for (std::int32_t r = 0; r < Side; ++r)
-        std::copy_n(plane.begin() + Side * r, Side, layers[p].begin() + dx + WindowWidth * (dy + r));
-    }
-    overlays.push_back(
-        {q, sx, sy, dx, dy, t, source.Filename, source.Sha256, std::string(source.Disposition)});
-  }
-
+  CopiedQuadrants copied = CopyQuadrants(request, *grid, *cache, quarters.get());
   std::vector<MifLayerGridMetadata> grids;
   std::vector<VuldoWildernessCompositeLayerSummaryV01> summaries;
-  for (std::size_t p = 0; p < 3; ++p) {
-    MifLayerGridMetadata layer;
-    layer.LevelIndex = 0;
-    layer.LayerTag = MifParser::LayerTags[p];
-    layer.Width = WindowWidth;
-    layer.Height = WindowHeight;
-    layer.WordCount = WindowWords;
-    layer.StoredWordCount = WindowWords;
-    layer.DecodedSha256 = HashWords(layers[p]);
-    layer.Words.assign(layers[p].begin(), layers[p].end());
-    summaries.push_back({layer.LayerTag, WindowWidth, WindowHeight, WindowWords, layer.DecodedSha256});
-    grids.push_back(std::move(layer));
-  }
-
-  std::vector<VuldoPreparedMapSupplementalSourceV01> supplemental;
-  for (const auto& [number, source] : cache->Templates)
-    supplemental.push_back({source.second.SourceFilename, std::string(TemplateCatalogRole),
-                            source.second.SourceSha256, source.first});
-  if (quarters) {
-    VuldoFileBlob blob;
-    blob.RelativePath = quarters->SupplementalFilename;
-    blob.Source = "NORMALIZED_SETTLEMENT_PACKAGE";
-    blob.Bytes = std::make_shared<const VuldoBytes>(quarters->PackageBytes);
-    blob.Compressed = false;
-    supplemental.push_back({quarters->SupplementalFilename, std::string(SettlementSkeletonRole),
-                            quarters->Manifest.SettlementPackageSha256, std::move(blob)});
-  }
-
-  VuldoWildernessCompositeManifestV01 manifest;
-  manifest.Schema = ManifestSchema;
-  manifest.Result = "PASS";
-  manifest.CompilerId = CompilerId;
-  manifest.MapId = request.MapId;
-  manifest.LocationId = request.LocationId;
-  manifest.BaseMifName = ToUpper(request.BaseMifName);
-  manifest.BaseMifSha256 = ToLower(request.BaseMifSha256);
-  manifest.BaseMifDisposition = BaseMifDisposition;
-  manifest.GeneratorSeed = request.GeneratorSeed;
-  manifest.WindowBlockX = request.WindowBlockX;
-  manifest.WindowBlockY = request.WindowBlockY;
-  manifest.Width = WindowWidth;
-  manifest.Height = WindowHeight;
-  manifest.PlaneMapping = PlaneMapping;
-  manifest.RuntimeFloorOffsetDisposition = RuntimeFloorOffsetDisposition;
-  manifest.TemplateGrid = *grid;
-  manifest.SelectorBuckets.assign(SelectorBuckets().begin(), SelectorBuckets().end());
-  manifest.TemplateCatalog = cache->Catalog;
-  manifest.Overlays = std::move(overlays);
-  manifest.Layers = std::move(summaries);
-  manifest.SourceAuthority = {
-      {std::string(BaseIdentity), ToLower(request.BaseMifSha256), std::string(BaseMifDisposition)},
-      {std::string(CatalogIdentity), cache->CatalogSha256,
-       std::string(VuldoWildernessRmdCodecV01::SourceAuthority)},
-      {std::string(ExecutableIdentity), ToLower(executable_sha256), std::string(SourceAuthority)},
-  };
-  if (quarters) {
-    manifest.GeneratedSettlement = quarters->Manifest;
-    manifest.SourceAuthority.push_back({quarters->SupplementalFilename,
-                                        quarters->Manifest.SettlementPackageSha256,
-                                        std::string(GeneratedSettlementSourceAuthority)});
-  }
+  DescribeLayers(copied.Layers, grids, summaries);
+  std::vector<VuldoPreparedMapSupplementalSourceV01> supplemental =
+      SupplementalSources(*cache, quarters.get());
+  VuldoWildernessCompositeManifestV01 manifest = Manifest(
+      request, executable_sha256, *grid, *cache, quarters.get(), std::move(copied), std::move(summaries));
   ValidateManifest(request, manifest, grids, supplemental);
   if (session) session->VerifyStillValid();
 

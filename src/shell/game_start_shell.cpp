@@ -695,6 +695,12 @@ void VuldoGameStartShellV01::OnInterfacePass() {
     drawn_page_ = page;
     ownership_.EnterState(services_.Input->MouseHeld(0));
   }
+  // A key held into a new screen or panel repeats nothing there, such as letters into a riddle's answer.
+  if (std::string context = MenuContextKey(); context != held_keys_context_) {
+    held_keys_context_ = std::move(context);
+    input_->HoldBackHeldKeys();
+  }
+  if (engine::InterfaceEvent* event = pass.Current()) input_->HoldBackRepeat(*event);
   renderer.Presenter().BeginCall(pass.Current(), static_cast<std::int64_t>(time.Frame), time.UnscaledTime,
                                  RealTime(), services_.Input->EventPointer(), screen.Width, screen.Height);
   // The mouse on the on-screen keyboard types, and the press is the keyboard's alone.

@@ -281,6 +281,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   VuldoClassicInputOwnershipV01 ownership_;
   VuldoGameStartScreenV01 drawn_state_ = VuldoGameStartScreenV01::Startup;
   std::int32_t drawn_page_ = -1;
+  // The screen and panel that the held keys were last held back for.
+  std::string held_keys_context_;
   bool quit_requested_ = false;
   bool world_prepared_ = false;
   bool started_ = false;

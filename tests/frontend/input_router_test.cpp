@@ -280,6 +280,56 @@ TEST_F(InputRouterTest, ThePadDrivesTheMenuFocusWhichThenOwnsTheFrame) {
   EXPECT_EQ(focus.Focused(), (VuldoNativeRectV01{0, 20, 10, 10}));
 }
 
+TEST_F(InputRouterTest, AKeyHeldIntoANewPanelRepeatsNothingUntilItIsLetGo) {
+  const engine::KeyCode a = engine::KeyFromName("A");
+  const engine::KeyCode d = engine::KeyFromName("D");
+  // The frame's key-downs as the interface pass hands them out, each passed through the router first.
+  const auto typed = [&](auto events) {
+    std::string text;
+    Frame(events);
+    std::vector<engine::InterfaceEvent> delivered = input.Events();
+    for (engine::InterfaceEvent& event : delivered) {
+      router.HoldBackRepeat(event);
+      if (!event.Used && event.Character != 0) text += static_cast<char>(event.Character);
+    }
+    return text;
+  };
+  const auto press = [&](engine::KeyCode key, bool repeat, const char* text) {
+    input.OnKeyDown(key, repeat);
+    input.OnText(text);
+  };
+
+  EXPECT_EQ(typed([&] { press(a, false, "a"); }), "a") << "nothing is held back before a panel opens";
+  router.HoldBackHeldKeys();
+  EXPECT_EQ(typed([&] {
+              press(a, true, "a");
+              press(a, true, "a");
+            }),
+            "")
+      << "the strafe key held from play";
+  EXPECT_EQ(typed([&] { input.OnKeyDown(a, true); }), "");
+  EXPECT_EQ(typed([&] { input.OnText("a"); }), "") << "a repeat's text that came a frame late";
+  EXPECT_EQ(typed([&] {
+              press(d, false, "d");
+              press(d, true, "d");
+              press(a, true, "a");
+            }),
+            "dd")
+      << "a key pressed in the panel types and repeats";
+  EXPECT_EQ(typed([&] {
+              press(a, true, "a");
+              input.OnKeyUp(a);
+            }),
+            "")
+      << "a repeat that the same poll lets go";
+  EXPECT_EQ(typed([&] {
+              press(a, false, "a");
+              press(a, true, "a");
+            }),
+            "aa")
+      << "let go and pressed again, the key types";
+}
+
 TEST(InputRouterPolicy, CapturesTheMouseExactlyWhileThePolicyAsks) {
   engine::InputState input;
   for (const auto state : EnumValues<VuldoGameplayInputStateV03>()) {

@@ -180,6 +180,13 @@ bool InputState::AnyKeyWentDown() const {
   return std::any_of(keys_.begin(), keys_.end(), [](const auto& entry) { return entry.second.WentDown; });
 }
 
+std::vector<KeyCode> InputState::HeldKeys() const {
+  std::vector<KeyCode> held;
+  for (const auto& [key, state] : keys_)
+    if (state.Held) held.push_back(key);
+  return held;
+}
+
 Vec2 InputState::PointerPosition() const {
   return Vec2{pointer_.x, static_cast<float>(screen_height_) - pointer_.y};
 }

@@ -126,6 +126,8 @@ class InputState {
   bool ShiftHeld() const;
   bool ControlHeld() const;
   bool AnyKeyWentDown() const;
+  // Every key held now, in code order.
+  std::vector<KeyCode> HeldKeys() const;
 
   // Mouse. Out-of-range buttons read as not held.
 

@@ -88,6 +88,27 @@ void InputRouter::BeginFrame(std::int64_t frame, double delta_seconds, const Vul
   UpdateVirtualPointer(delta_seconds);
 }
 
+void InputRouter::HoldBackHeldKeys() { held_back_ = input_.HeldKeys(); }
+
+void InputRouter::HoldBackRepeat(engine::InterfaceEvent& event) {
+  if (event.Kind != engine::InterfaceEventKind::KeyDown) return;
+  const bool text_held_back = text_held_back_;
+  text_held_back_ = false;
+  // The text of a held-back repeat may come a frame after its key-down, as a key-down with no key.
+  if (event.Key == 0) {
+    if (text_held_back && event.Character != 0) event.Used = true;
+    return;
+  }
+  const auto found = std::find(held_back_.begin(), held_back_.end(), event.Key);
+  if (found == held_back_.end()) return;
+  if (!event.Repeat) {
+    held_back_.erase(found);
+    return;
+  }
+  event.Used = true;
+  text_held_back_ = event.Character == 0;
+}
+
 bool InputRouter::StickDirectionHeld(engine::Vec2 value, int direction) const {
   switch (direction) {
     case 0:
@@ -399,6 +420,8 @@ void InputRouter::ResetForSession() {
   virtual_press_ = false;
   virtual_x_ = 160.0f;
   virtual_y_ = 100.0f;
+  held_back_.clear();
+  text_held_back_ = false;
 }
 
 }  // namespace vuldo

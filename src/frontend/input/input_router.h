@@ -95,6 +95,14 @@ class InputRouter {
   // Escape, a confirm or a click this frame.
   bool CinematicSkipPressed() const;
 
+  // --- Keys held across a change of screen or panel ---
+  // Holds back every key held now: until it is let go, its auto-repeat gives no key-down, so that a key held
+  // in play (a strafe, a step) types nothing into a text field that has just opened.
+  void HoldBackHeldKeys();
+  // Marks a repeated key-down of a held-back key as used, also one that the poll brought after the key went
+  // up; a key pressed afresh is no longer held back.
+  void HoldBackRepeat(engine::InterfaceEvent& event);
+
   // --- The virtual pointer ---
   bool VirtualPointerActive() const { return virtual_active_; }
   VuldoClassicPointV01 VirtualPointer() const;
@@ -160,6 +168,9 @@ class InputRouter {
   float virtual_y_ = 100.0f;
   bool virtual_press_ = false;
   bool mouse_moved_ = false;
+  std::vector<engine::KeyCode> held_back_;
+  // The last key-down held back came without its text, which is held back when it follows.
+  bool text_held_back_ = false;
 };
 
 }  // namespace vuldo

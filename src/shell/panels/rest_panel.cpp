@@ -40,10 +40,15 @@ void RestPanel::Draw(PanelDrawContext& context) {
   // Starting a rest or leaving closes the panel; nothing is left to draw then.
   if (context.Renderer == nullptr || !context.Host.IsOpen(PanelId::Rest)) return;
   VuldoClassicPanelScreensV01 screens(context.Renderer->Screens());
-  if (entry_active_)
+  if (entry_active_) {
     screens.ComposeRestDurationEntry(entry_);
-  else
-    screens.ComposeRestCampOptions();
+    return;
+  }
+  screens.ComposeRestCampOptions();
+  // The row that Return takes carries the menus' focus border, as the arrows move it.
+  context.Renderer->HighlightControl(selected_option_ == 1
+                                         ? VuldoClassicPanelScreensV01::RestUntilFullyHealedRectangle
+                                         : VuldoClassicPanelScreensV01::RestCampForAWhileRectangle);
 }
 
 void RestPanel::OnToggled(PanelTransition transition) {

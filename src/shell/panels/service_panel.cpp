@@ -35,6 +35,17 @@ bool IsMenuStage(Stage stage) {
          stage == Stage::InnSneak;
 }
 
+// The rows as list lines; a free row, stock to steal or a room to sneak into shows no price.
+std::vector<VuldoClassicInventoryLineV02> ListLines(std::span<const VuldoServiceMenuEntryV01> entries) {
+  std::vector<VuldoClassicInventoryLineV02> lines;
+  for (const VuldoServiceMenuEntryV01& entry : entries) {
+    const bool hide_price = entry.Price == 0 || entry.StealStock || entry.SneakRoom;
+    lines.emplace_back(entry.Label, Layout::SheetText,
+                       hide_price ? std::string() : std::to_string(entry.Price));
+  }
+  return lines;
+}
+
 }  // namespace
 
 namespace VuldoSourceServiceMenuAuthorityV01 {
@@ -229,30 +240,16 @@ void ServicePanel::Draw(PanelDrawContext& context) {
     return;
   }
   if (stage_ == Stage::InnRumors) {
-    // The innkeeper's rumours draw over the world until they are over; then the inn's menu comes back.
-    if (hooks_.DrawRumors && hooks_.DrawRumors(context))
-      overlay_ = true;
-    else
-      SetStage(host, Stage::Root);
+    DrawInnRumors(context);
     return;
   }
-  PanelSharedState& shared = host.Shared();
   const std::vector<Entry> entries = BuildEntries();
+  PanelSharedState& shared = host.Shared();
   const auto count = static_cast<std::int32_t>(entries.size());
   shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
-  std::vector<VuldoClassicInventoryLineV02> lines;
-  for (const Entry& entry : entries) {
-    const bool hide_price = entry.Price == 0 || entry.StealStock || entry.SneakRoom;
-    lines.emplace_back(entry.Label, Layout::SheetText,
-                       hide_price ? std::string() : std::to_string(entry.Price));
-  }
+  const std::vector<VuldoClassicInventoryLineV02> lines = ListLines(entries);
   if (pending_duration_entry_) {
-    if (context.Pass.IsRenderEvent()) {
-      DrawList(context, lines, "");
-      VuldoClassicDialogueScreensV01(context.Renderer->Screens().Boxes())
-          .OverlayServiceCounterOffer("HOW MANY DAYS ARE YOU STAYING?", pending_duration_text_);
-    }
-    HandleInnDurationInput(context);
+    DrawInnDuration(context, lines);
     return;
   }
   if (negotiation_) {
@@ -263,14 +260,42 @@ void ServicePanel::Draw(PanelDrawContext& context) {
     DrawPurchaseConfirmation(context, lines);
     return;
   }
-  std::string detail = shared.SelectedItemInformation;
-  if (IsBlank(detail)) {
-    detail = std::string(SourceServiceListTitle(service->Family, stage_));
-    if (count > 0 && IsBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
-      detail += "\nBargaining available.";
-  }
-  if (context.Pass.IsRenderEvent()) DrawList(context, lines, detail);
+  if (context.Pass.IsRenderEvent()) DrawList(context, lines, ListDetail(shared, *service, entries));
+  HandleListInput(context, entries);
+}
 
+void ServicePanel::DrawInnRumors(PanelDrawContext& context) {
+  // The innkeeper's rumours draw over the world until they are over; then the inn's menu comes back.
+  if (hooks_.DrawRumors && hooks_.DrawRumors(context))
+    overlay_ = true;
+  else
+    SetStage(context.Host, Stage::Root);
+}
+
+std::string ServicePanel::ListDetail(const PanelSharedState& shared,
+                                     const VuldoServiceInstanceStateV01& service,
+                                     std::span<const Entry> entries) const {
+  if (!IsBlank(shared.SelectedItemInformation)) return shared.SelectedItemInformation;
+  std::string detail(SourceServiceListTitle(service.Family, stage_));
+  if (!entries.empty() && IsBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
+    detail += "\nBargaining available.";
+  return detail;
+}
+
+void ServicePanel::DrawInnDuration(PanelDrawContext& context,
+                                   std::span<const VuldoClassicInventoryLineV02> lines) {
+  if (context.Pass.IsRenderEvent()) {
+    DrawList(context, lines, "");
+    VuldoClassicDialogueScreensV01(context.Renderer->Screens().Boxes())
+        .OverlayServiceCounterOffer("HOW MANY DAYS ARE YOU STAYING?", pending_duration_text_);
+  }
+  HandleInnDurationInput(context);
+}
+
+void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const Entry> entries) {
+  PanelHost& host = context.Host;
+  PanelSharedState& shared = host.Shared();
+  const auto count = static_cast<std::int32_t>(entries.size());
   const std::int64_t frame = context.Pass.Frame;
   if (menu_.ConsumeMenuBack()) {
     Back(host);

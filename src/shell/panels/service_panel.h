@@ -151,6 +151,13 @@ class ServicePanel final : public IPanel {
   void SelectMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service, std::int32_t choice);
   void DrawList(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
                 std::string_view detail);
+  // The list's steps: the rumours over the world, the detail under the rows, the stay length being typed,
+  // and the list's keys and pointer.
+  void DrawInnRumors(PanelDrawContext& context);
+  std::string ListDetail(const PanelSharedState& shared, const VuldoServiceInstanceStateV01& service,
+                         std::span<const Entry> entries) const;
+  void DrawInnDuration(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
+  void HandleListInput(PanelDrawContext& context, std::span<const Entry> entries);
   bool TryConsumeAction(std::int64_t frame);
   bool ConsumeConfirm(std::int64_t frame);
   void EnterInputState() const {

@@ -411,7 +411,12 @@ void GameplayFrame::WatchLevelUpAndDeath(double now) {
 void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
                               DevRoomOperatorController* rig) {
   controller_ = controller;
-  item_world_->Bind(controller);
+  item_world_->Bind(controller != nullptr
+                        ? RuntimeItemWorld::Runtime{.Record = &controller->GetSession(),
+                                                    .Items = &controller->GetInventory(),
+                                                    .Containers = &controller->GetInteractions(),
+                                                    .Magic = &controller->GetSpellcasting()}
+                        : RuntimeItemWorld::Runtime{});
   gate_.Bind(controller, rig, services_.System);
   PlayerActions::World world{
       .Session = services_.Session,

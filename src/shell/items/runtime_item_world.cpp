@@ -1,16 +1,17 @@
 #include "shell/items/runtime_item_world.h"
 
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/interactions/interactions.h"
+#include "gameplay/items/inventory.h"
+#include "gameplay/magic/spellcasting.h"
 #include "newgame/game_state.h"
 #include "shell/game_session.h"
 #include "shell/hud/message_log.h"
 
 namespace vuldo {
 
-VuldoStartingDungeonPlayableController* RuntimeItemWorld::Running() const {
-  if (controller_ == nullptr || session_.game == nullptr || !controller_->GetSession().HasState())
-    return nullptr;
-  return controller_;
+bool RuntimeItemWorld::Running() const {
+  return runtime_.Record != nullptr && session_.game != nullptr && runtime_.Record->HasState();
 }
 
 VuldoNewGameStateV01* RuntimeItemWorld::Game() { return session_.game.get(); }
@@ -20,39 +21,33 @@ const VuldoGlobalRpgRegistryV01* RuntimeItemWorld::Registry() const {
 }
 
 const VuldoItemCatalogV01* RuntimeItemWorld::Catalog() const {
-  return controller_ != nullptr ? controller_->GetSession().ItemCatalog.get() : nullptr;
+  return runtime_.Record != nullptr ? runtime_.Record->ItemCatalog.get() : nullptr;
 }
 
 const VuldoItemRuntimeStateV01* RuntimeItemWorld::Items() const {
-  VuldoStartingDungeonPlayableController* controller = Running();
-  return controller != nullptr ? &controller->GetSession().RequireState().ItemRuntime : nullptr;
+  return Running() ? &runtime_.Record->RequireState().ItemRuntime : nullptr;
 }
 
 VuldoItemTransactionResultV01 RuntimeItemWorld::Execute(
     VuldoItemTransactionKindV01 kind, std::string_view item_instance_id, std::int32_t amount,
     const IVuldoEquipmentPermissionAuthorityV01* permissions) {
-  VuldoStartingDungeonPlayableController* controller = Running();
-  if (controller == nullptr) return {.Committed = false, .Code = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
-  return controller->GetInventory().ExecuteProductItemTransaction(kind, item_instance_id, amount,
-                                                                  permissions);
+  if (!Running()) return {.Committed = false, .Code = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
+  return runtime_.Items->ExecuteProductItemTransaction(kind, item_instance_id, amount, permissions);
 }
 
 const VuldoContainerInstanceV01* RuntimeItemWorld::ActiveContainer() const {
-  VuldoStartingDungeonPlayableController* controller = Running();
-  return controller != nullptr ? controller->GetInteractions().ActiveContainer() : nullptr;
+  return Running() ? runtime_.Containers->ActiveContainer() : nullptr;
 }
 
 VuldoItemTransactionResultV01 RuntimeItemWorld::TransferFromActiveContainer(std::string_view item_instance_id,
                                                                             std::int32_t amount) {
-  VuldoStartingDungeonPlayableController* controller = Running();
-  if (controller == nullptr) return {.Committed = false, .Code = "NO_ACTIVE_CONTAINER"};
-  return controller->GetInteractions().TransferFromActiveContainer(item_instance_id, amount);
+  if (!Running()) return {.Committed = false, .Code = "NO_ACTIVE_CONTAINER"};
+  return runtime_.Containers->TransferFromActiveContainer(item_instance_id, amount);
 }
 
 VuldoMagicItemUseResultV01 RuntimeItemWorld::UseMagicItem(std::string_view item_instance_id) {
-  VuldoStartingDungeonPlayableController* controller = Running();
-  if (controller == nullptr) return {.Telemetry = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
-  return controller->GetSpellcasting().UseProductMagicItem(item_instance_id);
+  if (!Running()) return {.Telemetry = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
+  return runtime_.Magic->UseProductMagicItem(item_instance_id);
 }
 
 void RuntimeItemWorld::AddMessage(std::string_view text) { messages_.AddMessage(text); }

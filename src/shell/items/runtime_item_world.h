@@ -9,8 +9,11 @@
 namespace vuldo {
 
 class GameSession;
+class Interactions;
+class Inventory;
 class MessageLog;
-class VuldoStartingDungeonPlayableController;
+class Spellcasting;
+struct Session;
 
 class RuntimeItemWorld final : public IItemWorld {
  public:
@@ -24,8 +27,15 @@ class RuntimeItemWorld final : public IItemWorld {
   RuntimeItemWorld(GameSession& session, MessageLog& messages, Hooks hooks)
       : session_(session), messages_(messages), hooks_(std::move(hooks)) {}
 
-  // The world's gameplay runtime, null while absent.
-  void Bind(VuldoStartingDungeonPlayableController* controller) { controller_ = controller; }
+  // The gameplay runtime's record, items, containers and magic; all null while the runtime is absent.
+  struct Runtime {
+    const Session* Record = nullptr;
+    Inventory* Items = nullptr;
+    Interactions* Containers = nullptr;
+    Spellcasting* Magic = nullptr;
+  };
+
+  void Bind(Runtime runtime) { runtime_ = runtime; }
 
   VuldoNewGameStateV01* Game() override;
   const VuldoGlobalRpgRegistryV01* Registry() const override;
@@ -44,13 +54,13 @@ class RuntimeItemWorld final : public IItemWorld {
   void RefreshQuickMenu() override;
 
  private:
-  // The runtime, when it is enabled and holds the running game's record.
-  VuldoStartingDungeonPlayableController* Running() const;
+  // The runtime is bound and holds the running game's record.
+  bool Running() const;
 
   GameSession& session_;
   MessageLog& messages_;
   Hooks hooks_;
-  VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  Runtime runtime_;
 };
 
 }  // namespace vuldo

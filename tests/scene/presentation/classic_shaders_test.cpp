@@ -124,24 +124,28 @@ TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullB
 }
 
 // Outdoors by night: half the light near the eye, falling smoothly to a quarter by 24 cells, the lamps
-// lighting their pools in full; at dusk halfway between.
+// lighting their pools, and their own heads burning as by day; at dusk halfway between.
 TEST_F(DistanceLightTest, OutdoorsTheNightDimsTheFullLightByDistanceAndTheLampsLightTheirPools) {
   const Vec3 near = CardAt(1.5f, -20.0f);
   const Vec3 middle = CardAt(13.0f, 0.0f);
   const Vec3 lamp_lit = CardAt(20.0f, 20.0f);
   const Vec3 far = CardAt(26.0f, 10.0f);
+  // A card just above a lamp's middle, on its upright: the lamp's head.
+  const Vec3 head = CardAt(16.0f, -10.0f);
   Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
   Globals().SetFloat("_VuldoExteriorNight", 1.0f);
-  Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.25f, 2.0f}});
-  Globals().SetInt("_VuldoLocalLightCount", 1);
+  Globals().SetArray("_VuldoLocalLights", {{lamp_lit.x, lamp_lit.y, lamp_lit.z - 0.5f, 2.0f},
+                                           {head.x, head.y - 0.1f, head.z, 2.0f}});
+  Globals().SetInt("_VuldoLocalLightCount", 2);
   const auto red = [&](const RgbaImage& image, Vec3 at) { return Seen(image, camera, at)[0]; };
   const RgbaImage night = Shot("classic-light-night");
   EXPECT_NEAR(red(night, near), 77, 2);
   // 0.3 - 0.1 × (13 - 2) / 22 = 0.25, no step between.
   EXPECT_NEAR(red(night, middle), 64, 2);
   EXPECT_NEAR(red(night, far), 51, 2);
-  // A lamp lights its pool to 0.55, not to the day's full light.
+  // A lamp lights its pool to 0.55, not to the day's full light; its head burns in full.
   EXPECT_NEAR(red(night, lamp_lit), 140, 2);
+  EXPECT_EQ(red(night, head), 255);
 
   Globals().SetFloat("_VuldoExteriorNight", 0.5f);
   EXPECT_NEAR(red(Shot("classic-light-dusk"), near), 166, 2);

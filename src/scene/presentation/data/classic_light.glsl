@@ -34,6 +34,9 @@ const float kDarkness = 10.0;
 const float kNightNear = 0.3;
 const float kNightFar = 0.2;
 const float kNightLamp = 0.55;
+// A lamp's own head burns as by day: the upper half of its picture, within this many cells of its upright,
+// above the ground that its pool lights.
+const float kLampHead = 0.3;
 float NightLight(float distance_to) {
   return mix(kNightNear, kNightFar, clamp((distance_to - 2.0) / 22.0, 0.0, 1.0));
 }
@@ -65,6 +68,7 @@ float ClassicLight(vec3 world) {
   for (int i = 0; i < lamps; ++i) {
     vec4 lamp = _VuldoLocalLights[i];
     light = max(light, lamp_light * ClassicRamp(distance(world, lamp.xyz), 0.5 * lamp.w, lamp.w));
+    if (outdoors && world.y >= lamp.y && distance(world.xz, lamp.xz) < kLampHead) light = 1.0;
   }
   int wanderlights = min(_VuldoWanderlightCount, 12);
   for (int i = 0; i < wanderlights; ++i) {

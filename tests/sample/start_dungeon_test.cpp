@@ -294,10 +294,31 @@ Cell Step(std::string_view heading) {
   return step == steps.end() ? Cell{0, 0} : step->second;
 }
 
+// The cells from which `to` is walked to without a step against `heading`: with no step east for "west", none
+// north or east for "southwest". Doors count as open.
+std::set<Cell> OpenWayTo(const StartDungeon& d, Cell heading, Cell to) {
+  std::set<Cell> open = {to};
+  std::deque<Cell> queue = {to};
+  while (!queue.empty()) {
+    const Cell at = queue.front();
+    queue.pop_front();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      // The step from `from` to `at` is (-dx, -dy).
+      const Cell from{at.first + dx, at.second + dy};
+      if (-dx * heading.first < 0 || -dy * heading.second < 0) continue;
+      if (open.contains(from) || !Walkable(d, from.first, from.second, false)) continue;
+      open.insert(from);
+      queue.push_back(from);
+    }
+  }
+  return open;
+}
+
 // Each draught is held by its cells and no others, and it names the way on from every cell where it can be
 // read: its own cells and each cell that the player walks to from one of them while the text stays on
 // screen, no farther off along either axis than a text's place reaches. From each of those the cell it
-// names lies the named way, as the compass and the townsfolk name a heading, and nearer the way out.
+// names lies the named way, as the compass and the townsfolk name a heading, and nearer the way out; and
+// from each of its own cells that way is open: the cell is reached without ever stepping against it.
 TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) {
   const StartDungeon& d = Dungeon();
   const std::map<Cell, int> to_gate = StepsToTheGate(d);
@@ -310,6 +331,8 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
     const Cell target{hint.ToX, hint.ToY};
     ASSERT_TRUE(to_gate.contains(target) || (target == Cell{GateX, GateY}));
     const int target_steps = target == Cell{GateX, GateY} ? -1 : to_gate.at(target);
+    const std::set<Cell> open =
+        OpenWayTo(d, Step(heading), target == Cell{GateX, GateY} ? Cell{GateX, GateY - 1} : target);
 
     // One text index for all its cells, and for no other cell.
     std::set<Cell> held;
@@ -326,6 +349,8 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
     std::set<Cell> read;
     for (const Cell& from : held) {
       ASSERT_TRUE(to_gate.contains(from)) << from.first << "," << from.second;
+      EXPECT_TRUE(open.contains(from))
+          << "no open way " << heading << " from " << from.first << "," << from.second;
       std::deque<Cell> queue = {from};
       std::set<Cell> seen = {from};
       while (!queue.empty()) {
@@ -354,9 +379,59 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
   }
 }
 
+// A draught reads wherever the player stands in the rooms that the way out passes through: every floor
+// cell of them, the rooms bounded by their doors, holds one. Left out are the far end's room, within 18
+// steps of the way out, where the exit's arch is in sight, and the passage to the riddle's door, a dead end.
+TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  std::set<Cell> held;
+  for (const DirectionHint& hint : DirectionHints())
+    for (const DirectionHint::Cell& cell : hint.Cells) held.insert({cell.X, cell.Y});
+  const auto door = [&](Cell at) { return IsDoor(d.Map1At(at.first, at.second)); };
+
+  // The way: from the cell beyond the cell's door, always a step nearer the way out.
+  std::vector<Cell> way = {{KeyDoorX + 1, KeyDoorY}};
+  while (to_gate.at(way.back()) > 0) {
+    const Cell at = way.back();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const auto next = to_gate.find({at.first + dx, at.second + dy});
+      if (next != to_gate.end() && next->second < to_gate.at(at)) {
+        way.push_back(next->first);
+        break;
+      }
+    }
+    ASSERT_LT(way.size(), 200u);
+  }
+  // Its rooms: the floor reached from its cells without passing a door.
+  std::set<Cell> rooms;
+  std::deque<Cell> queue;
+  for (const Cell& at : way)
+    if (!door(at) && rooms.insert(at).second) queue.push_back(at);
+  while (!queue.empty()) {
+    const Cell at = queue.front();
+    queue.pop_front();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const Cell next{at.first + dx, at.second + dy};
+      if (!Walkable(d, next.first, next.second, false) || door(next) || !rooms.insert(next).second) continue;
+      queue.push_back(next);
+    }
+  }
+  EXPECT_GT(rooms.size(), 300u);
+  const auto riddle_passage = [](Cell at) {
+    return at.first >= 29 && at.first <= 36 && at.second >= 38 && at.second <= 40;
+  };
+  for (const Cell& at : rooms) {
+    if (to_gate.at(at) <= 18 || riddle_passage(at)) continue;
+    EXPECT_TRUE(held.contains(at)) << "no draught at " << at.first << "," << at.second;
+  }
+}
+
 // A stranger who follows nothing but the draughts leaves the dungeon. From each start the game gives, with
 // the key from the cell's ledge, they step through the cell's door; then they walk the way that the last
-// draught named until a draught names another, and a wall never stops them before the way out.
+// draught named until a draught names another. Where a wall stands that way, they take the open half of a
+// named diagonal, or else follow the wall the way they last walked across the named way until it opens. No
+// wall stops them before the way out.
 TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
   const StartDungeon& d = Dungeon();
   std::map<Cell, Cell> named;
@@ -372,19 +447,36 @@ TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
     const std::set<Cell> cell = Reach(d, {{KeyDoorX, KeyDoorY}}, {}, true);
     ASSERT_TRUE(cell.contains(first));
     std::optional<Cell> at;
-    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}})
-      if (cell.contains({KeyDoorX - dx, KeyDoorY - dy})) at = Cell{KeyDoorX + dx, KeyDoorY + dy};
+    std::vector<Cell> taken;
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      if (!cell.contains({KeyDoorX - dx, KeyDoorY - dy})) continue;
+      at = Cell{KeyDoorX + dx, KeyDoorY + dy};
+      taken.push_back({dx, dy});
+    }
     ASSERT_TRUE(at.has_value());
     std::optional<Cell> way;
     bool out = false;
+    const auto open = [&](Cell next) {
+      return next == Cell{GateX, GateY} || Walkable(d, next.first, next.second, false);
+    };
     for (int step = 0; step < 400 && !out; ++step) {
       if (const auto here = named.find(*at); here != named.end()) way = here->second;
       ASSERT_TRUE(way.has_value()) << "no draught at " << at->first << "," << at->second;
-      const Cell next{at->first + way->first, at->second + way->second};
-      out = next == Cell{GateX, GateY};
-      if (out) break;
-      ASSERT_TRUE(Walkable(d, next.first, next.second, false))
-          << "a wall stops the walker at " << at->first << "," << at->second;
+      // Across the named way: the last step taken square to it.
+      Cell across{0, 0};
+      for (auto step = taken.rbegin(); step != taken.rend() && across == Cell{0, 0}; ++step)
+        if (step->first * way->first + step->second * way->second == 0) across = *step;
+      std::optional<Cell> next;
+      for (const Cell& try_step : {*way, Cell{way->first, 0}, Cell{0, way->second}, across}) {
+        if (try_step == Cell{0, 0}) continue;
+        const Cell to{at->first + try_step.first, at->second + try_step.second};
+        if (!open(to)) continue;
+        next = to;
+        taken.push_back(try_step);
+        break;
+      }
+      ASSERT_TRUE(next.has_value()) << "a wall stops the walker at " << at->first << "," << at->second;
+      out = *next == Cell{GateX, GateY};
       at = next;
     }
     EXPECT_TRUE(out);

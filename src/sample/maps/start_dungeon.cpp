@@ -3,6 +3,8 @@
 
 #include "sample/maps/start_dungeon.h"
 
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,18 +83,48 @@ const std::vector<MifTargetRecordMetadata> Targets = {{33, 41}, {34, 40}};
 const std::vector<MifLockRecordMetadata> Locks = {
     {KeyDoorX, KeyDoorY, KeyLockLevel}, {9, 36, 2}, {33, 41, 20}};
 
-// The cells from `x0, y0` to `x1, y1`, a row or a column.
-std::vector<DirectionHint::Cell> Line(int x0, int y0, int x1, int y1) {
+// The level as its art draws it, read once.
+const SampleMapLevel& ArtLevel() {
+  static const SampleMapLevel level = [] {
+    const std::string_view text = SampleDataText(ArtFile);
+    SampleMapLevel read(Side, Side);
+    ReadSampleTextArt(ArtFile, SampleArtSection(ArtFile, text, "MAP1"), Map1Legend(), Side, Side, read.Map1);
+    ReadSampleTextArt(ArtFile, SampleArtSection(ArtFile, text, "FLOR"), FloorLegend(), Side, Side,
+                      read.Floor);
+    return read;
+  }();
+  return level;
+}
+
+// The cells from `x0, y0` to `x1, y1` that one stands on dry-shod: open floor or a flat that is not baggage,
+// neither a door nor water.
+void AddFloorCells(std::vector<DirectionHint::Cell>& cells, int x0, int y0, int x1, int y1) {
+  const SampleMapLevel& level = ArtLevel();
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * Side + x);
+      const std::uint16_t word = level.Map1[at];
+      const bool flat = (word & 0x8000) != 0 && (word >> 12) != 0xB && word != Map1Flat(BaggageFlat);
+      if ((word == SampleWords::Open || flat) && level.Floor[at] != FloorLegend().at('~'))
+        cells.push_back({x, y});
+    }
+  }
+}
+
+// The floor of a few rectangles of the level, each `x0, y0, x1, y1`.
+std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4>> rectangles) {
   std::vector<DirectionHint::Cell> cells;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) cells.push_back({x, y});
+  for (const auto& [x0, y0, x1, y1] : rectangles) AddFloorCells(cells, x0, y0, x1, y1);
   return cells;
 }
 
-// The draughts that lead the way out, in the order of their texts from `AirText`: the way west
-// from the cell's door, the corridor's turn south, the hall west, the long hall west and, in its far end,
-// the way out south; and the pools' way back south to the hall. Each lies on a straight way to the next, and
-// holds from every cell that shows it and the two beyond, where it is still on screen.
+// The draughts that lead the way out, in the order of their texts from `AirText`. Each holds the whole floor
+// of its room or leg of the way, so that it reads wherever the player stands there, and names a heading that
+// is true, and open to walk, from each of those cells and from the two beyond, where it is still on screen:
+// the way out south from the long hall's far end; the cell's room and the way west from its door, the
+// corridor's turn south, the hall, the room between the hall's barred doors, and the long hall in two
+// halves, west and south, as the way bends to its far end; and the pools' way back south to the hall. In the
+// room beyond the long hall's far end, where no one heading holds, the exit's arch is in sight.
 struct DraughtPlan {
   std::vector<DirectionHint::Cell> Cells;
   int ToX = 0;
@@ -103,16 +135,14 @@ struct DraughtPlan {
   std::string_view Then;
 };
 std::vector<DraughtPlan> Draughts() {
-  std::vector<DirectionHint::Cell> hall = Line(17, 33, 23, 33);
-  hall.push_back({20, 31});
-  std::vector<DirectionHint::Cell> long_hall = Line(27, 33, 31, 33);
-  for (const DirectionHint::Cell& cell : Line(33, 33, 38, 33)) long_hall.push_back(cell);
-  std::vector<DirectionHint::Cell> far_end = Line(46, 28, 47, 36);
-  return {{far_end, GateX, GateY, "Fresh air blows in from the ", ".", "The way out cannot be far."},
-          {Line(5, 23, 13, 23), 17, 23, "A faint draught stirs from the ", "."},
-          {Line(17, 23, 17, 28), 17, 33, "The draught comes up from the ", "."},
-          {hall, 32, 33, "Cool air flows from the ", "."},
-          {long_hall, 46, 33, "Fresh air drifts from the ", "."},
+  return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {46, 39, 47, 40}, {47, 41, 47, 43}}), GateX, GateY,
+           "Fresh air blows in from the ", ".", "The way out cannot be far."},
+          {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), 46, 34, "A faint draught stirs from the ", "."},
+          {FloorOf({{17, 23, 18, 23}, {17, 24, 17, 29}}), 17, 33, "The draught comes up from the ", "."},
+          {FloorOf({{17, 30, 17, 32}, {10, 31, 25, 37}}), 33, 33, "Cool air flows from the ", "."},
+          {FloorOf({{27, 31, 31, 37}}), 46, 34, "Fresh air drifts from the ", "."},
+          {FloorOf({{33, 28, 38, 34}}), 47, 31, "The draught runs on from the ", "."},
+          {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), 43, 47, "Cold air sinks in from the ", "."},
           {{{20, 11}}, 20, 30, "Damp air rises from the ", "."}};
 }
 
@@ -195,10 +225,7 @@ std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
 }
 
 void AddStartingDungeon(SampleContext& context) {
-  const std::string_view text = SampleDataText(ArtFile);
-  SampleMapLevel level(Side, Side);
-  ReadSampleTextArt(ArtFile, SampleArtSection(ArtFile, text, "MAP1"), Map1Legend(), Side, Side, level.Map1);
-  ReadSampleTextArt(ArtFile, SampleArtSection(ArtFile, text, "FLOR"), FloorLegend(), Side, Side, level.Floor);
+  const SampleMapLevel& level = ArtLevel();
 
   // The middle of the start cell, in classic units of 128 a cell.
   const MifStartPointToWrite start{static_cast<std::uint16_t>(StartX * 128 + 64),

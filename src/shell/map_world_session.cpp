@@ -59,16 +59,14 @@ VuldoWorldLocationRegistryV02 ReadLocations(const VuldoReleaseActivation& activa
                                            ToLower(files.Sha256Hex("CITYDATA.65")));
 }
 
-// The travel terrain of the player's copy; none, with a warning, when it is missing or not the release's.
+// The travel terrain of the player's copy. Journeys are measured over it, so a copy without a sound
+// TERRAIN.IMG stops the start-up.
 std::unique_ptr<VuldoOriginalTravelTerrainV01> ReadTerrain(const VuldoReleaseActivation& activation) {
-  try {
-    const VuldoFileProvider& files = activation.Context().SourceRuntime().ValidatedSourceProvider();
-    return std::make_unique<VuldoOriginalTravelTerrainV01>(VuldoOriginalTravelTerrainV01::LoadCanonical(
-        *files.ReadAllBytes("TERRAIN.IMG").Bytes, activation.Profile().Files.TerrainImgSha256));
-  } catch (const Error& error) {
-    LogWarning("TRAVEL_TERRAIN_UNAVAILABLE:" + error.Message());
-    return nullptr;
-  }
+  const VuldoFileProvider& files = activation.Context().SourceRuntime().ValidatedSourceProvider();
+  const std::optional<VuldoFileBlob> bytes = files.TryReadAllBytes("TERRAIN.IMG");
+  RequireData(bytes.has_value() && bytes->Bytes != nullptr, "TERRAIN_IMG_RESOURCE_MISSING");
+  return std::make_unique<VuldoOriginalTravelTerrainV01>(VuldoOriginalTravelTerrainV01::LoadCanonical(
+      *bytes->Bytes, activation.Profile().Files.TerrainImgSha256));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/frame/automap_tracker.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "support/error_matchers.h"
+#include "support/log_capture.h"
 #include "world/automap/automap_compiler.h"
 
 namespace vuldo {
@@ -155,6 +157,36 @@ TEST_F(AutomapTrackerTest, TheRevealedCellsAreThoseOfTheMapThePlayerIsOn) {
   EXPECT_EQ(game.Automap.MapId, "N");
   EXPECT_EQ(game.Automap.RevealedCellIds, world.RequireCurrent().ExploredCellIds);
   EXPECT_FALSE(game.Automap.RevealedCellIds.contains("M:L000:3:4"));
+}
+
+TEST_F(AutomapTrackerTest, ADevelopmentRunLogsEachRefusedRevealAndAPlayedGameLogsNone) {
+  using ::testing::ElementsAre;
+  const auto refusals = [](const vuldo::testing::LogCapture& log) {
+    std::vector<std::string> found;
+    for (const std::string& message : log.Messages())
+      if (message.starts_with("CANONICAL_PLAYER_")) found.push_back(message);
+    return found;
+  };
+  Stand(0, 4);
+  {
+    vuldo::testing::LogCapture log;
+    Sync();
+    EXPECT_TRUE(refusals(log).empty());
+  }
+  vuldo::testing::LogCapture log;
+  AutomapTracker development(true);
+  const auto step = [&](int x, int y) {
+    Stand(x, y);
+    development.SynchronizeAutomapState(game, {.Package = package, .LevelId = ""});
+  };
+  step(0, 4);
+  step(3, 4);
+  step(0, 4);
+  game.Dungeon.Player.Position = {-1, Units(4)};
+  development.SynchronizeAutomapState(game, {.Package = package, .LevelId = ""});
+  EXPECT_THAT(refusals(log), ElementsAre("CANONICAL_PLAYER_ON_NONTRAVERSABLE_AUTOMAP_CELL:M:L000:0:4",
+                                         "CANONICAL_PLAYER_ON_NONTRAVERSABLE_AUTOMAP_CELL:M:L000:0:4",
+                                         "CANONICAL_PLAYER_OUTSIDE_AUTOMAP_TOPOLOGY:M:L000:-1:4"));
 }
 
 TEST_F(AutomapTrackerTest, NothingHappensOffAnActiveWorldOrWithoutAPackage) {

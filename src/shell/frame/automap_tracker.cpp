@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/log/log.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
@@ -96,6 +97,7 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
       package, automap.LevelId, persistent, position.X, position.Y, &reveal_marks_);
   revealed_state_ = &persistent;
   revealed_explored_ = persistent.ExploredCellIds.size();
+  if (refused_reveals_.ShouldReport(result, development_diagnostics_)) LogWarning(result.DiagnosticCode());
   if (!result.Accepted()) return;
   if (copied_explored_ == persistent.ExploredCellIds.size() &&
       copied_revealed_ == automap.RevealedCellIds.size())
@@ -118,6 +120,7 @@ void AutomapTracker::ResetForSession() {
   reveal_marks_ = {};
   revealed_state_ = nullptr;
   revealed_explored_ = copied_explored_ = copied_revealed_ = 0;
+  refused_reveals_ = {};
 }
 
 }  // namespace vuldo

@@ -3,7 +3,9 @@
 // the player are revealed once the player stands in a new cell.
 //
 // The tracker holds the compiled automap of the loaded map, made again whenever another map is loaded, and
-// whether the automap panel's projection is stale. The panel and the minimap read both. Main thread only.
+// whether the automap panel's projection is stale. The panel and the minimap read both. In a development run
+// a reveal refused because the player stands off the level's cells, or on a cell that cannot be stood on, is
+// logged once for each place in a row. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,9 @@ struct VuldoPersistentMapStateV01;
 
 class AutomapTracker {
  public:
+  explicit AutomapTracker(bool development_diagnostics = false)
+      : development_diagnostics_(development_diagnostics) {}
+
   // The loaded map as the loader holds it: its package and its current level id (blank for the package's
   // one starting level).
   struct LoadedMap {
@@ -47,11 +52,15 @@ class AutomapTracker {
   void MarkProjectionDirty() { projection_dirty_ = true; }
   void ClearProjectionDirty() { projection_dirty_ = false; }
 
-  // A session reset: the compiled automap and the last reveal are dropped.
+  // A session reset, as a new game begins or a save is loaded: the compiled automap, the last reveal and the
+  // last refusal logged are dropped.
   void ResetForSession();
 
  private:
   static constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
+
+  bool development_diagnostics_ = false;
+  VuldoAutomapUnsupportedWarningLatchV02 refused_reveals_;
 
   std::shared_ptr<const VuldoAutomapPackageV02> package_;
   std::shared_ptr<const VuldoAutomapPackageV02> retired_package_;

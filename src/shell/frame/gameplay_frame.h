@@ -273,7 +273,7 @@ class GameplayFrame final : public IPanelHostWorld {
   std::unique_ptr<LevelUpFlow> level_up_;
   std::shared_ptr<DeathPanel> death_;
   std::function<void()> intro_dismissed_;
-  AutomapTracker automap_;
+  AutomapTracker automap_{!services_.ProductionProfile};
   MessageLog messages_;
   OptionKeys option_keys_{panels_, messages_, *services_.Session, services_.ProductionProfile};
   std::unique_ptr<RuntimeItemWorld> item_world_;

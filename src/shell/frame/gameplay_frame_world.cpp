@@ -32,7 +32,7 @@ void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& ste
   VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
   const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
   if (loader != nullptr && locations != nullptr)
-    loader->ApplyWorldClockPresentation(game.ProjectClock(*locations));
+    loader->ApplyWorldClockPresentation(game.ProjectClock(*locations, services_.World->Terrain()));
   Encounters* encounters = controller_ != nullptr ? controller_->GetEncounters() : nullptr;
   if (encounters == nullptr || !encounters->CanDispatchSourceEncounter()) return;
   if (step.HourChanged)
@@ -45,7 +45,7 @@ void GameplayFrame::ApplyCurrentWorldClockPresentation() {
   VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
   const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
   if (game == nullptr || loader == nullptr || locations == nullptr) return;
-  audio_clock_projection_ = game->ProjectClock(*locations);
+  audio_clock_projection_ = game->ProjectClock(*locations, services_.World->Terrain());
   loader->ApplyWorldClockPresentation(*audio_clock_projection_);
   audio_clock_location_id_ = game->Universal.WorldMap.CurrentLocationId;
   audio_clock_world_minutes_ = game->Universal.WorldMap.WorldMinutes;

@@ -83,7 +83,7 @@ void GameplayPanelWorlds::ApplyClockPresentation() {
   VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;
   const VuldoWorldLocationRegistryV02* locations = links_.Locations ? links_.Locations() : nullptr;
   if (game == nullptr || loader == nullptr || locations == nullptr) return;
-  loader->ApplyWorldClockPresentation(game->ProjectClock(*locations));
+  loader->ApplyWorldClockPresentation(game->ProjectClock(*locations, links_.World->Terrain()));
 }
 
 void GameplayPanelWorlds::DispatchPlayerRested() {

@@ -93,7 +93,7 @@ void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::s
     bound_epoch_ = map.Epoch;
   }
   ProjectSoundTable(map);
-  ProjectClock(*game);
+  ProjectClock(*game, world);
   const bool hostile =
       StabilizeMusicCombat(controller->GetRest().HasHostileNearPlayer(), game, map.MapId, map.LevelId);
   ProjectMusicContext(map, hostile, panel);
@@ -119,12 +119,19 @@ void WorldAudio::ProjectSoundTable(const BoundMap& map) {
   }
 }
 
-void WorldAudio::ProjectClock(VuldoNewGameStateV01& game) {
+void WorldAudio::ProjectClock(VuldoNewGameStateV01& game, const IWorldSession& world) {
   const VuldoWorldMapRuntimeStateV01& world_map = game.Universal.WorldMap;
   if (!clock_ || world_map.WorldMinutes != clock_minutes_ || world_map.CurrentLocationId != clock_location_) {
-    VuldoWorldClockProjectionV02 projection = VuldoWorldClockProductProjectionV02::Project(
-        game.Universal.Engines.ProductRouteStates, world_map.WorldMinutes);
-    projection.LocationId = world_map.CurrentLocationId;
+    const VuldoWorldLocationRegistryV02* locations = world.Locations();
+    VuldoWorldClockProjectionV02 projection;
+    if (locations != nullptr) {
+      projection = game.ProjectClock(*locations, world.Terrain());
+    } else {
+      // A session without the world's locations knows the hour but not the place's weather.
+      projection = VuldoWorldClockProductProjectionV02::Project(game.Universal.Engines.ProductRouteStates,
+                                                                world_map.WorldMinutes);
+      projection.LocationId = world_map.CurrentLocationId;
+    }
     clock_ = std::move(projection);
     clock_minutes_ = world_map.WorldMinutes;
     clock_location_ = world_map.CurrentLocationId;

@@ -71,8 +71,9 @@ class WorldAudio {
   void ProjectFrame(GameSession& session, IWorldSession& world, std::string_view panel);
   // The level's sound table, bound again when the level changed; the level must be in the package.
   void ProjectSoundTable(const BoundMap& map);
-  // The world clock's look, projected again when the minute or the place changed.
-  void ProjectClock(VuldoNewGameStateV01& game);
+  // The world clock's look at the player's place, with its terrain's weather, projected again when the minute
+  // or the place changed.
+  void ProjectClock(VuldoNewGameStateV01& game, const IWorldSession& world);
   // The music's place, time, weather, combat and open panel, when any of them changed.
   void ProjectMusicContext(const BoundMap& map, bool hostile, std::string_view panel);
   // The cell the player entered, with its sound triggers.

@@ -129,6 +129,8 @@ VuldoAutomapRevealResultV02 TryRevealCurrentCell(const VuldoNormalizedMapPackage
       coordinates.VuldoUnitsPerCell, coordinates.Origin, coordinates.XAxis, coordinates.YAxis);
   const std::int32_t cell_x = x >> 7;
   const std::int32_t cell_y = y >> 7;
+  // The package's one cell index, shared with every other reader, refuses a second cell at one place itself
+  // ("MAP_PACKAGE_DUPLICATE_CELL:" and the cell id), so a reveal never meets one.
   const auto& index = package.Index();
   Require(index.ScanLimit(level.LevelId) > 0, ErrorKind::KeyNotFound,
           "Automap level {} has no normalized cell registry.", level.LevelId);

@@ -257,3 +257,16 @@ if(NOT count EQUAL 10 OR NOT transitions MATCHES "VULDO-MAP-STARTING-DUNGEON-000
   message(FATAL_ERROR "maps starting-dungeon: ${count} files, and the transitions hold no exit gate")
 endif()
 file(REMOVE_RECURSE "${scratch}")
+
+# maps stairs writes the story dungeons' special-wall audit and stair registry; the registry holds sixteen maps
+# and passed its check.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/stairs-${token}")
+expect_run(0 "^[^\n]*/VULDO_FIXED_MAP_LEVEL_TRANSITION_SOURCE_AUDIT_V01.json\n[^\n]*/VULDO_FIXED_MAP_LEVEL_TRANSITION_RUNTIME_REGISTRY_V01.json\n$"
+           "^$" maps stairs --data "${sample}" --out "${scratch}")
+file(READ "${scratch}/VULDO_FIXED_MAP_LEVEL_TRANSITION_RUNTIME_REGISTRY_V01.json" registry)
+string(JSON result GET "${registry}" result)
+string(JSON maps GET "${registry}" map_count)
+if(NOT result STREQUAL "PASS" OR NOT maps EQUAL 16)
+  message(FATAL_ERROR "maps stairs: the registry says ${result} over ${maps} maps, not PASS over 16")
+endif()
+file(REMOVE_RECURSE "${scratch}")

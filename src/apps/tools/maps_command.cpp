@@ -3,10 +3,12 @@
 //   maps compile --set raw|settlements|interior-templates|story|procedural --out DIR --run ID [--select IDS]
 //   maps compile-one --map ID --out DIR --run ID [--wilderness FILE]
 //   maps starting-dungeon --out DIR
+//   maps stairs --out DIR
 //
 // All read the copy with --data (and --description). The first two print their result as JSON and fail on a
 // failed map; the third imports the starting dungeon and writes its artifact set under the dungeon's own file
-// names, printing each file's digest.
+// names, printing each file's digest. The fourth writes the audit of the story dungeons' special walls and
+// the registry of their stairs, checked against the copy's whole-world totals, printing each file's path.
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +24,8 @@
 #include "base/json/serialize.h"
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
+#include "maps/dungeons/level_transition_registry.h"
+#include "maps/dungeons/story_binder.h"
 #include "maps/import/starting_dungeon.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/providers/starting_dungeon_provider.h"
@@ -126,6 +130,26 @@ VuldoNormalizedMapArtifactSet WriteStartingDungeon(const MapsOptions& options) {
       StartingDungeonNormalizedMapImporter::ImportFromSession(request, world.Session.get()), options.Out);
 }
 
+// The stairs of the sixteen story dungeons at once: the audit of their special walls and the registry of
+// their stair markers, each written under its schema's name. Returns the two paths.
+std::vector<std::filesystem::path> WriteStairs(const MapsOptions& options) {
+  namespace stairs = VuldoFixedMapLevelTransitionCompilerV01;
+  const auto world = OpenWorld(options);
+  const std::filesystem::path root(world.Session->RootPath());
+  const auto bindings = VuldoWorldDungeonLocationCompilerV01::BuildFixedStoryBindingRegistry(
+      root, world.Sources, world.Profile);
+  const auto audit = stairs::BuildAudit(root, world.Sources, bindings);
+  const auto registry = stairs::BuildRuntimeRegistry(root, world.Sources, bindings, world.Profile);
+  const std::filesystem::path out(options.Out);
+  const auto audit_path =
+      out / (std::string(VuldoFixedMapLevelTransitionAuditRegistryV01::AuditSchema) + ".json");
+  const auto registry_path =
+      out / (std::string(VuldoFixedMapLevelTransitionRuntimeRegistryV01::RuntimeSchema) + ".json");
+  stairs::WriteAudit(audit, audit_path);
+  stairs::WriteRuntimeRegistry(registry, registry_path, world.Profile);
+  return {audit_path, registry_path};
+}
+
 void AddDataOptions(CLI::App& command, MapsOptions& options) {
   command.add_option("--data", options.Data, "The copy of the classic data")->required();
   command.add_option("--description", options.Description,
@@ -159,7 +183,15 @@ ToolRun SetUp(CLI::App& command) {
   CLI::App* start = command.add_subcommand("starting-dungeon", "Write the starting dungeon's artifact set");
   AddDataOptions(*start, *options);
   start->add_option("--out", options->Out, "The folder to write the ten files to")->required();
-  return [options, compile, start] {
+  CLI::App* stairs =
+      command.add_subcommand("stairs", "Write the audit and the registry of the story dungeons' stairs");
+  AddDataOptions(*stairs, *options);
+  stairs->add_option("--out", options->Out, "The folder to write the two documents to")->required();
+  return [options, compile, start, stairs] {
+    if (stairs->parsed()) {
+      for (const auto& path : WriteStairs(*options)) std::fprintf(stdout, "%s\n", path.string().c_str());
+      return;
+    }
     if (start->parsed()) {
       const VuldoNormalizedMapArtifactSet artifacts = WriteStartingDungeon(*options);
       for (const auto& [name, sha256] : artifacts.Sha256ByFilename)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -214,47 +215,80 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
   EXPECT_GT(screens.input->Canvas().Revision(), revision + 2);
 }
 
-// The player's mark is a dart the way they face: along each of the eight headings (0 down the page, 128
-// left, 256 up, 384 right) its tip lies ahead, past the edge of the player's cell and farther out than
-// anything behind; behind, the notch splits it into two barbs, so that its back never reads as a second
-// point; and a dark edge rings it, so that no pixel of it touches the paper or a wall.
+// The player's mark is a dart the way they face, at the smallest cells, at those the map opens with and at
+// large ones. Along each of the sixteen headings (0 down the page, 128 left, 256 up, 384 right) its tip lies
+// ahead, past the edge of the player's cell and farther out than anything behind; and a dark edge rings it,
+// so that no pixel of it touches the paper or a wall. Its shape reads the way it points: it is long along the
+// heading and short across it, its narrow end is its tip, so that its back never reads as a second point, and
+// the way its long axis runs toward that end names the point of the compass that the compass names at that
+// heading. A broad dart whose barbs stand out nearly as far as its tip fails here between the main points,
+// where the eye reads it a barb's way.
 TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
-  for (std::int32_t heading = 0; heading < 512; heading += 64) {
-    SCOPED_TRACE(heading);
-    MapScreens screens;
-    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
-    level->PlayerCellX = level->PlayerCellY = 32;
-    level->PlayerFacing = heading;
-    screens.maps->ComposeAutomap(level, {});
-    const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
-    const double cx = cell.X + cell.Width / 2.0;
-    const double cy = cell.Y + cell.Height / 2.0;
-    const double angle = heading * std::numbers::pi / 256.0;
-    const double ax = -std::sin(angle);
-    const double ay = std::cos(angle);
-    const VuldoColor32 mark = AutomapEntry(150);
-    const VuldoColor32 edge{static_cast<std::uint8_t>(mark.R * 3 / 10),
-                            static_cast<std::uint8_t>(mark.G * 3 / 10),
-                            static_cast<std::uint8_t>(mark.B * 3 / 10), 255};
-    double ahead = 0, behind = 0, behind_on_axis = 0;
-    for (std::int32_t y = cell.Y - 16; y < cell.Y + 16; ++y)
-      for (std::int32_t x = cell.X - 16; x < cell.X + 16; ++x) {
-        if (screens.At(x, y) != mark) continue;
-        const double along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay;
-        const double across = std::abs((x + 0.5 - cx) * ay - (y + 0.5 - cy) * ax);
-        ahead = std::max(ahead, along);
-        behind = std::max(behind, -along);
-        if (across <= 0.5) behind_on_axis = std::max(behind_on_axis, -along);
-        for (std::int32_t ny = y - 1; ny <= y + 1; ++ny)
-          for (std::int32_t nx = x - 1; nx <= x + 1; ++nx) {
-            const VuldoColor32 next = screens.At(nx, ny);
-            EXPECT_TRUE(next == mark || next == edge) << nx << "," << ny;
-          }
-      }
-    EXPECT_GT(ahead, cell.Width / 2.0 + 1);
-    EXPECT_GT(ahead, behind);
-    EXPECT_LT(behind_on_axis + 1.5, behind);
-  }
+  constexpr std::array<std::string_view, 16> points = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                                       "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  // The point of the compass nearest a heading: north is 256, each point a sixteenth of the turn on.
+  const auto point_of = [&points](double heading) {
+    const auto sixteenth = static_cast<std::int64_t>(std::floor((heading - 256.0 + 16.0) / 32.0));
+    return points[static_cast<std::size_t>((sixteenth % 16 + 16) % 16)];
+  };
+  for (const float zoom : {1.5f, 3.0f, 6.0f})
+    for (std::int32_t heading = 0; heading < 512; heading += 32) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
+      MapScreens screens;
+      auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
+      level->PlayerCellX = level->PlayerCellY = 32;
+      level->PlayerFacing = heading;
+      screens.maps->ComposeAutomap(level, {});
+      const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
+      const double cx = cell.X + cell.Width / 2.0;
+      const double cy = cell.Y + cell.Height / 2.0;
+      const double angle = heading * std::numbers::pi / 256.0;
+      const double ax = -std::sin(angle);
+      const double ay = std::cos(angle);
+      const VuldoColor32 mark = AutomapEntry(150);
+      const VuldoColor32 edge{static_cast<std::uint8_t>(mark.R * 3 / 10),
+                              static_cast<std::uint8_t>(mark.G * 3 / 10),
+                              static_cast<std::uint8_t>(mark.B * 3 / 10), 255};
+      double ahead = 0, behind = 0;
+      std::vector<std::pair<double, double>> body;
+      for (std::int32_t y = cell.Y - 24; y < cell.Y + 24; ++y)
+        for (std::int32_t x = cell.X - 24; x < cell.X + 24; ++x) {
+          if (screens.At(x, y) != mark) continue;
+          body.emplace_back(x + 0.5, y + 0.5);
+          const double along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay;
+          ahead = std::max(ahead, along);
+          behind = std::max(behind, -along);
+          for (std::int32_t ny = y - 1; ny <= y + 1; ++ny)
+            for (std::int32_t nx = x - 1; nx <= x + 1; ++nx) {
+              const VuldoColor32 next = screens.At(nx, ny);
+              EXPECT_TRUE(next == mark || next == edge) << nx << "," << ny;
+            }
+        }
+      ASSERT_FALSE(body.empty());
+      EXPECT_GT(ahead, cell.Width / 2.0 + 1);
+      EXPECT_GT(ahead, behind);
+
+      // The long axis of the drawn mark, from its second moments, turned toward its narrow end, where the
+      // third moment along the axis lies.
+      double mx = 0, my = 0;
+      for (const auto& [x, y] : body) mx += x, my += y;
+      mx /= static_cast<double>(body.size());
+      my /= static_cast<double>(body.size());
+      double sxx = 0, syy = 0, sxy = 0;
+      for (const auto& [x, y] : body)
+        sxx += (x - mx) * (x - mx), syy += (y - my) * (y - my), sxy += (x - mx) * (y - my);
+      const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
+      const double spread = std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
+      const double longer = (sxx + syy) / 2 + spread;
+      const double shorter = (sxx + syy) / 2 - spread;
+      EXPECT_GT(longer, 2.5 * shorter);
+      double ux = std::cos(theta), uy = std::sin(theta), skew = 0;
+      for (const auto& [x, y] : body) skew += std::pow((x - mx) * ux + (y - my) * uy, 3);
+      if (skew < 0) ux = -ux, uy = -uy;
+      // The heading whose way on the page is (ux, uy): (-sin, cos) of its angle.
+      const double drawn = std::atan2(-ux, uy) * 256.0 / std::numbers::pi;
+      EXPECT_EQ(point_of(drawn), point_of(heading)) << "drawn along " << drawn;
+    }
 }
 
 TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {

@@ -13,6 +13,7 @@
 
 #include "classic_ui/screens/map_screens.h"
 #include "gameplay/body/movement_adapter.h"
+#include "gameplay/controller/playable_controller.h"
 #include "quests/registry/quest_definitions.h"
 #include "scene/presentation/wet_traversal.h"
 #include "settings/game_settings.h"
@@ -353,6 +354,40 @@ TEST_F(WorldFlowTest, TheKeyThatOpensTheAutomapClosesIt) {
   down = VuldoInputIntentV01::Automap;
   EXPECT_TRUE(panel->CloseOnAutomapKey(panels));
   EXPECT_FALSE(panels.AnyOpen());
+}
+
+// The heading the player turns to reaches the automap's mark unchanged, as it reaches the compass: at each
+// of the sixteen points of the compass the game's player, the tracker and the panel's projection all hold it.
+// How the mark draws a heading is the map screens' own test.
+TEST_F(WorldFlowTest, TheAutomapsMarkTakesTheHeadingTheCompassShows) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  const VuldoPoint2 standing = session.game->Dungeon.Player.Position;
+  for (std::int32_t heading = 0; heading < 512; heading += 32) {
+    SCOPED_TRACE(heading);
+    world->Controller()->RestorePlayerTransform(standing, heading);
+    Frames(2);
+    // What the compass is given.
+    ASSERT_EQ(session.game->Dungeon.Player.FacingHeading, heading);
+    // As the frame keeps the automap in step with the player.
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    EXPECT_EQ(session.game->Automap.PlayerFacing, heading);
+    frame.Panels().TogglePanel(PanelId::Automap);
+    const VuldoAutomapProjectionV02* projection = panel->Projection();
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(projection->PlayerFacing, heading);
+    frame.Panels().TogglePanel(PanelId::Automap);
+  }
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

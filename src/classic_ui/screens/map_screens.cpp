@@ -148,10 +148,13 @@ void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02&
   // two cells at six pixels a cell, under one and a half cells when they are large.
   const double size = cell.Width;
   const double length = std::max(11.0, std::min(2.0 * size + 3.0, 1.4 * size + 6.0));
-  const double tip = 0.62 * length;
-  const double back = -0.38 * length;
-  const double notch = -0.12 * length;
-  const double half_width = 0.36 * length;
+  // Narrow, over twice as long as it is across its barbs: at a slant a broader dart reads the way one of its
+  // barbs points. Its narrow end is its tip, its broad end its back, so its back never reads as a second
+  // point.
+  const double tip = 0.6 * length;
+  const double back = -0.4 * length;
+  const double notch = -0.28 * length;
+  const double half_width = 0.22 * length;
   // Inside when the point lies within the tip's two edges and ahead of the notch's two edges.
   const auto inside = [&](double along, double across) {
     const double a = std::abs(across);

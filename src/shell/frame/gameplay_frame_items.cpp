@@ -54,9 +54,15 @@ void GameplayFrame::RegisterItemPanels() {
                            .TextEntry = services_.TextEntry});
   panels_.Register(std::string(PanelId::Spellmaker), spellmaker);
   ServicePanelHooks service_hooks{
-      .Controller = [this]() -> VuldoStartingDungeonPlayableController* {
-        return RuntimeRunning() ? controller_ : nullptr;
+      .Venues = [this]() -> vuldo::Services* {
+        return RuntimeRunning() ? &controller_->GetServices() : nullptr;
       },
+      .Stealing = [this]() -> Theft* { return RuntimeRunning() ? &controller_->GetTheft() : nullptr; },
+      .CloseRumors =
+          [this] {
+            if (RuntimeRunning() && controller_->GetConversation().IsInnRumor())
+              controller_->GetConversation().CloseCitizenDialogue();
+          },
       .OpenRumors =
           [this] { return RuntimeRunning() && controller_->GetConversation().OpenActiveInnRumors(); },
       .DrawRumors =

@@ -11,7 +11,7 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/inventory_screens.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/item_texts.h"
@@ -153,8 +153,8 @@ std::string SourceInnRoomLabel(std::int32_t room_index, std::uint16_t days) {
 }
 
 const VuldoServiceInstanceStateV01* ServicePanel::ActiveService() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  return controller != nullptr ? controller->GetServices().ActiveService() : nullptr;
+  Services* services = Venues();
+  return services != nullptr ? services->ActiveService() : nullptr;
 }
 
 bool ServicePanel::OwnsEscape() const {
@@ -171,9 +171,7 @@ void ServicePanel::OnToggled(PanelTransition transition) {
 
 void ServicePanel::OnClosed() {
   // Rumours still open end with the inn's panel.
-  if (VuldoStartingDungeonPlayableController* controller = Controller();
-      controller != nullptr && controller->GetConversation().IsInnRumor())
-    controller->GetConversation().CloseCitizenDialogue();
+  if (hooks_.CloseRumors) hooks_.CloseRumors();
   ResetPurchaseConfirmation(true);
   ResetNegotiation();
   ResetMenu();
@@ -346,8 +344,8 @@ void ServicePanel::DrawMenu(PanelDrawContext& context, const VuldoServiceInstanc
   PanelHost& host = context.Host;
   std::string_view title = Texts::MenuTitle;
   std::vector<std::string> choices;
-  const bool occupied_inn = stage_ == Stage::Root && service.Family == Family::Inn &&
-                            Controller()->GetServices().HasActiveInnRoom();
+  const bool occupied_inn =
+      stage_ == Stage::Root && service.Family == Family::Inn && Venues()->HasActiveInnRoom();
   if (stage_ == Stage::Root && service.Family == Family::MagesGuild)
     choices = Texts::MagesGuildRootChoices();
   else if (stage_ == Stage::Root && service.Family == Family::Inn)

@@ -28,7 +28,8 @@ class Error;
 class IItemWorld;
 class ItemActions;
 class VuldoClassicDialogueScreensV01;
-class VuldoStartingDungeonPlayableController;
+class Services;
+class Theft;
 
 // The panel's stage.
 enum class VuldoSourceServiceMenuStageV01 : std::int32_t {
@@ -100,8 +101,11 @@ std::optional<VuldoSourceServiceMenuStageV01> SourceServiceBackStage(VuldoSource
 std::string SourceInnRoomLabel(std::int32_t room_index, std::uint16_t days);
 
 struct ServicePanelHooks {
-  // The gameplay controller while a game runs, else null.
-  std::function<VuldoStartingDungeonPlayableController*()> Controller;
+  // The gameplay runtime's venues and theft while a game runs, else null.
+  std::function<Services*()> Venues;
+  std::function<Theft*()> Stealing;
+  // Ends the innkeeper's rumours when they are open.
+  std::function<void()> CloseRumors;
   // Opens the innkeeper's rumours; false where there are none.
   std::function<bool()> OpenRumors;
   // Draws the open rumours over the panel and takes their input; false once they are over.
@@ -142,7 +146,7 @@ class ServicePanel final : public IPanel {
   bool IsBargainable(const Entry& entry) const;
 
  private:
-  VuldoStartingDungeonPlayableController* Controller() const { return hooks_.Controller(); }
+  Services* Venues() const { return hooks_.Venues(); }
   const VuldoServiceInstanceStateV01* ActiveService() const;
   void ResetMenu();
   void SetStage(PanelHost& host, Stage stage);

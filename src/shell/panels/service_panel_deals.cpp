@@ -10,7 +10,8 @@
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/trade/services.h"
+#include "gameplay/trade/theft.h"
 #include "newgame/game_state.h"
 #include "rules/commerce/service_prices.h"
 #include "shell/items/item_actions.h"
@@ -44,9 +45,9 @@ void ServicePanel::SelectEntry(PanelHost& host, const Entry& entry) {
 }
 
 void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  if (controller == nullptr) return;
-  Services& services = controller->GetServices();
+  Services* venues = Venues();
+  if (venues == nullptr) return;
+  Services& services = *venues;
   if (entry.Kind == Kind::InnRoom) {
     if (services.IsActiveInnComplimentaryDay()) {
       entry.DurationDays = 1;
@@ -101,7 +102,7 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
       if (VuldoP27ServiceAuthorityV01::TryParseInnDurationDays(text, days)) {
         entry.InnDurationSelected = true;
         entry.DurationDays = days;
-        entry.Price = Controller()->GetServices().QuoteActiveInnRoom(entry.RoomIndex, days);
+        entry.Price = Venues()->QuoteActiveInnRoom(entry.RoomIndex, days);
         entry.Label = SourceInnRoomLabel(entry.RoomIndex, days);
         BeginNegotiation(context.Host, std::move(entry));
       }
@@ -205,10 +206,10 @@ void ServicePanel::SubmitCounterOffer(PanelHost& host) {
   const std::string id = negotiation_->NegotiationId;
   VuldoP27NegotiationOutcome outcome;
   try {
-    outcome = Controller()->GetServices().SubmitActiveServiceNegotiation(id, offer);
+    outcome = Venues()->SubmitActiveServiceNegotiation(id, offer);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
-    Controller()->GetServices().AbandonActiveServiceNegotiation(id);
+    Venues()->AbandonActiveServiceNegotiation(id);
     ShowFailure(host, error);
     ResetNegotiation();
     return;
@@ -237,7 +238,7 @@ void ServicePanel::SubmitCounterOffer(PanelHost& host) {
 
 void ServicePanel::ResolveNegotiationChoice(PanelHost& host, std::int32_t choice) {
   if (!negotiation_) Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_NEGOTIATION_MISSING");
-  Services& services = Controller()->GetServices();
+  Services& services = *Venues();
   const std::string id = negotiation_->NegotiationId;
   if (choice == Counter) {
     negotiation_choice_open_ = false;
@@ -362,8 +363,8 @@ bool ServicePanel::ResolvePurchaseConfirmation(PanelHost& host, bool accept) {
 
 void ServicePanel::ResetPurchaseConfirmation(bool abandon) {
   if (abandon && !pending_purchase_negotiation_id_.empty())
-    if (VuldoStartingDungeonPlayableController* controller = Controller())
-      controller->GetServices().AbandonActiveServiceNegotiation(pending_purchase_negotiation_id_);
+    if (Services* services = Venues())
+      services->AbandonActiveServiceNegotiation(pending_purchase_negotiation_id_);
   pending_purchase_.reset();
   pending_purchase_negotiation_id_.clear();
   pending_purchase_price_.reset();
@@ -372,8 +373,8 @@ void ServicePanel::ResetPurchaseConfirmation(bool abandon) {
 
 bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
                                 std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed) {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  if (controller == nullptr) return false;
+  Services* venues = Venues();
+  if (venues == nullptr) return false;
   if (entry.Kind == Kind::Sell && !equipped_sale_confirmed && ItemEquipped(entry)) {
     BeginEntry(host, entry, negotiation_id, negotiated_price);
     return false;
@@ -386,7 +387,7 @@ bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::
   const VuldoNewGameStateV01* game = world_.Game();
   const std::string player_name = game != nullptr ? game->CharacterName : std::string();
   if (entry.SneakRoom || entry.StealStock) {
-    Theft& theft = controller->GetTheft();
+    Theft& theft = *hooks_.Stealing();
     const VuldoTheftTransactionReceiptV01 receipt =
         entry.SneakRoom ? theft.AttemptActiveInnRoomSneak(entry.RoomIndex, entry.DurationDays,
                                                           entry.ChooseSneakRoomOnSuccess)
@@ -398,7 +399,7 @@ bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::
       SetStage(host, Stage::Root);
     return receipt.Committed;
   }
-  Services& services = controller->GetServices();
+  Services& services = *venues;
   try {
     VuldoCommerceTransactionRequestV01 request = services.CreateActiveServiceRequest(entry.Kind);
     request.QuotedPrice = negotiated_price.value_or(entry.Price);

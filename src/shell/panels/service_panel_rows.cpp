@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
 #include "shell/items/item_actions.h"
@@ -205,17 +205,17 @@ std::vector<Entry> QuoteSpells(Services& services) {
 }  // namespace
 
 std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
+  Services* venues = Venues();
   const VuldoNewGameStateV01* game = world_.Game();
   const VuldoServiceInstanceStateV01* service = ActiveService();
-  if (controller == nullptr || game == nullptr || service == nullptr) {
+  if (venues == nullptr || game == nullptr || service == nullptr) {
     rows_key_.reset();
     return {};
   }
   RowsKey key{.RowStage = stage_,
               .ServiceId = service->ServiceStableId,
               .ServiceVersion = service->Version,
-              .Minute = controller->GetServices().CommerceMinute(),
+              .Minute = venues->CommerceMinute(),
               .Gold = game->Rpg.Gold,
               .Health = game->Rpg.Health,
               .ActiveEffects = game->Rpg.ActiveEffects.size(),
@@ -231,10 +231,9 @@ std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
 }
 
 std::vector<VuldoServiceMenuEntryV01> ServicePanel::QuoteEntries() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
   const VuldoNewGameStateV01* game = world_.Game();
   const VuldoServiceInstanceStateV01& service = *ActiveService();
-  Services& services = controller->GetServices();
+  Services& services = *Venues();
   const Family family = service.Family;
   const bool store = family == Family::EquipmentStore;
   const bool guild = family == Family::MagesGuild;

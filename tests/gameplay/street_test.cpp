@@ -300,6 +300,26 @@ std::int32_t IndexOf(const std::vector<std::string>& choices, std::string_view c
   return found == choices.end() ? -1 : static_cast<std::int32_t>(found - choices.begin());
 }
 
+// Guards that clear the street end the talk with a citizen who is no longer there.
+TEST_F(StreetTest, TheGuardsEndATalkWithACitizenWhoseStreetTheyClear) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  SetDialogueContent();
+  Conversation& talk = controller->GetConversation();
+  talk.BindCitizenDialogueWorldContext(TownFacts(std::string(Town)));
+  VuldoPopulationInteractionRuntime* citizen = FirstStreetCitizen(*controller->Map());
+  ASSERT_NE(citizen, nullptr);
+  Street& street = *controller->GetStreet();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
+  ASSERT_TRUE(talk.OpenCitizenDialogue(*citizen));
+
+  street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+  ASSERT_TRUE(street.GuardResponseOwnsStreetPopulation());
+  EXPECT_FALSE(talk.IsOpen());
+}
+
 TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   AdoptStartingDungeon();
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));

@@ -130,8 +130,12 @@ TEST_F(StrikeConsequencesTest, KilledCitizensLeaveTheirGoldAndNoGuardComesOutsid
       std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
   const std::int32_t purse = session.RequireState().ItemRuntime.Inventory.Gold;
   const std::uint64_t draws = session.Rng.ConsumptionCount;
+  // A theft's call still pending here ends with the killing: no guards serve a dungeon.
+  Street& street = *controller->GetStreet();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, 1, 1);
 
   controller->GetStrikeConsequences()->ApplyLethalCitizenHits({&second, &first, &second});
+  EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
   EXPECT_FALSE(first.IsAlive());
   EXPECT_FALSE(second.IsAlive());
   const std::int32_t gold = first.State->CorpseGold + second.State->CorpseGold;

@@ -24,6 +24,8 @@ class RecordingAlarm : public GuardAlarm {
     EXPECT_EQ(kind, GuardResponseCallbackKindV01::NoticedTheft);
     Armed.push_back({x, y});
   }
+  bool GuardResponseQueued() const override { return !Armed.empty(); }
+  void DropGuardResponse() override { Armed.clear(); }
 
   std::int32_t Present = 0;
   std::vector<VuldoPoint2> Armed;

@@ -159,10 +159,15 @@ void StrikeConsequences::ApplyLethalCitizenHits(const std::vector<VuldoCitizenRu
               return a->StableCitizenId() < b->StableCitizenId();
             });
 
+  // A call already on its way answers this killing too; where no guards serve, none stays pending.
+  bool queued = false;
+  if (alarm != nullptr && guarded)
+    queued = alarm->GuardResponseQueued();
+  else if (alarm != nullptr)
+    alarm->DropGuardResponse();
   std::int32_t killed = 0;
   std::int32_t gold = 0;
   bool appeared = false;
-  bool queued = false;
   const std::int32_t level = session_.Rpg != nullptr ? session_.Rpg->StoredLevel : 0;
   for (VuldoCitizenRuntimeV01* citizen : living) {
     const VuldoCitizenViolenceResultV01 result = VuldoCitizenAuthorityV01::ApplyViolence(

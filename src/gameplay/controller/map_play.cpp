@@ -61,6 +61,7 @@ MapPlay::MapPlay(Session& session, BoundMap& map, Navigation& navigation, const 
                       [this] { return encounters_.LiveDynamicEncounterActorCount(); },
                   .TheftGuardFamily = hooks_.TheftGuardFamily,
                   .SynchronizeProductProjection = hooks_.SynchronizeProductProjection,
+                  .CloseCitizenDialogue = hooks_.CloseCitizenDialogue,
               }) {}
 
 }  // namespace vuldo

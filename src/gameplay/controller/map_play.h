@@ -44,6 +44,8 @@ class MapPlay {
     std::function<std::string()> TheftGuardFamily;
     // After the player's gold changed.
     std::function<void()> SynchronizeProductProjection;
+    // Ends a talk with a street citizen.
+    std::function<void()> CloseCitizenDialogue;
     // The release's digest of the encounter selector matrix; empty takes the registry's own.
     std::string ExpectedSelectorSha256;
   };

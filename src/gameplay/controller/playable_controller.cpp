@@ -408,6 +408,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
           },
           .TheftGuardFamily = [this] { return conversation_.CitizenDirectionsParentFamily(); },
           .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
+          .CloseCitizenDialogue = [this] { conversation_.CloseCitizenDialogue(); },
           .ExpectedSelectorSha256 = ReleaseRandSelectorSha256,
       });
 }

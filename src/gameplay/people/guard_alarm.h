@@ -30,6 +30,10 @@ class GuardAlarm {
   // Arms the queue: guards come to the cell after the delay.
   virtual void ArmGuardResponse(GuardResponseCallbackKindV01 kind, std::int32_t origin_cell_x,
                                 std::int32_t origin_cell_y) = 0;
+  // The queue is armed: guards are already on their way.
+  virtual bool GuardResponseQueued() const = 0;
+  // Drops a pending call, as on a map that has no guards.
+  virtual void DropGuardResponse() = 0;
 };
 
 }  // namespace vuldo

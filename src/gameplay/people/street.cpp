@@ -379,14 +379,18 @@ void Street::ArmGuardResponse(GuardResponseCallbackKindV01 kind, std::int32_t or
   origin_cell_y_ = origin_cell_y;
 }
 
+void Street::DropGuardResponse() {
+  guard_queue_ = {};
+  callback_kind_ = GuardResponseCallbackKindV01::None;
+}
+
 void Street::AdvanceGuardResponse(VuldoCitizenRngV01& rng) {
   if (guard_queue_.UpdatesRemaining == 0 || map_.Package == nullptr) return;
   std::string family = map_.Package->Identity.MapFamily;
   if (callback_kind_ == GuardResponseCallbackKindV01::NoticedTheft && hooks_.TheftGuardFamily)
     if (std::string parent = hooks_.TheftGuardFamily(); !parent.empty()) family = std::move(parent);
   if (!SupportsSourceGuardResponse(family)) {
-    guard_queue_ = {};
-    callback_kind_ = GuardResponseCallbackKindV01::None;
+    DropGuardResponse();
     return;
   }
   const VuldoGuardQueueTickV01 tick = Guards::AdvanceQueue(guard_queue_);
@@ -408,9 +412,11 @@ void Street::ClearSourceStreetAndActorSlotsForGuardBatch() {
   VuldoPopulationCompilerRuntimeV01* population = map_.Population.Get();
   RequireOperation(population != nullptr && map_.Persistent != nullptr,
                    "GUARD_RESPONSE_COMPLETE_MAP_BINDING_REQUIRED");
+  if (hooks_.CloseCitizenDialogue) hooks_.CloseCitizenDialogue();
   std::vector<std::string> removed;
   for (const auto& [id, blueprint] : population->DynamicActorBlueprints()) removed.push_back(id);
   for (const std::string& id : removed) store_.ForgetActor(map_, id);
+  if (!removed.empty()) ++map_.Persistent->MutationSequence;
   for (const std::string& id : guard_ids_) store_.ForgetActor(map_, id);
   population->ClearDynamicActors();
   population->ClearTransientRuntimeObjects();

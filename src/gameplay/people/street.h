@@ -51,6 +51,8 @@ class Street : public GuardAlarm {
     std::function<std::string()> TheftGuardFamily;
     // After the player's gold changed.
     std::function<void()> SynchronizeProductProjection;
+    // Ends a talk with a citizen, whose street the guards clear.
+    std::function<void()> CloseCitizenDialogue;
   };
 
   Street(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
@@ -93,6 +95,8 @@ class Street : public GuardAlarm {
   std::int32_t SourceActiveGuardResponseActorCount() const override;
   void ArmGuardResponse(GuardResponseCallbackKindV01 kind, std::int32_t origin_cell_x,
                         std::int32_t origin_cell_y) override;
+  bool GuardResponseQueued() const override { return guard_queue_.CallbackArmed; }
+  void DropGuardResponse() override;
   // One guard step: counts the queue down, and at its end clears the street and places the guards.
   void AdvanceGuardResponse(VuldoCitizenRngV01& rng);
   // Brings the street back once the batch's guards are all gone.

@@ -71,7 +71,8 @@ bool SelectedSpellValid(const VuldoNewGameStateV01& state) {
   return false;
 }
 
-// The fresh capture, plus the held data of every mod id that it lacks.
+// The fresh capture, plus the held data of every mod id that it lacks. The held envelope alone would write
+// a loaded save's mod list again, though the player may since have changed the active mods.
 std::optional<VuldoModSaveEnvelopeV01> Envelope(const VuldoNewGameStateV01& state,
                                                 const CaptureModEnvelope& capture) {
   std::optional<VuldoModSaveEnvelopeV01> envelope;

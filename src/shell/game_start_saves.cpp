@@ -217,6 +217,10 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     LogWarning("MOD_SAVE_POLICY:" + std::string(EnumName(report.Kind)) + ":" + report.Summary);
   }
   mods_.RestoreSaveEnvelope(loaded->ModState, false);
+  if (mods_.HasActiveMods()) {
+    mods_.DispatchEvent(VuldoModEventKindV01::SaveLoaded, loaded->CharacterName,
+                        [slot](VuldoModEventArgsV01& args) { args.Parameters["slot"] = json::Value(slot); });
+  }
   try {
     ResetTransientForNewSession();
     // Told in the loaded game, whose messages begin with the reset.

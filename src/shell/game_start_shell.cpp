@@ -345,6 +345,8 @@ void VuldoGameStartShellV01::EnterWorld(bool loaded) {
 }
 
 void VuldoGameStartShellV01::EnterWorldNow(bool loaded) {
+  // The gains that the game carries follow this device's settings, not those a save was written with.
+  session_.game->Universal.Audio.Apply(services_.Store->Settings());
   session_.transitionInProgress = true;
   EnterState(Screen::Transition);
   if (loaded)

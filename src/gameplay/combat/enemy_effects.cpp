@@ -137,13 +137,13 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
         session_.EffectIds);
   }
   if (!state.Player.Alive)
-    session_.Status = "PLAYER DEAD — F8 RESET";
+    session_.Status = std::string(GameplayStatus::PlayerDead);
   else if (exposure.Applied && exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease)
-    session_.Status = "YOU HAVE CONTRACTED A DISEASE.";
+    session_.Status = std::string(GameplayStatus::ContractedDisease);
   else if (exposure.Applied)
-    session_.Status = "YOU ARE PARALYZED.";
+    session_.Status = std::string(GameplayStatus::ParalyzedByBlow);
   else
-    session_.Status = fmt::format("ENEMY IMPACT — {} DAMAGE — HP {}/{}", damage, state.Player.Health,
+    session_.Status = fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage, state.Player.Health,
                                   state.Player.MaximumHealth);
 }
 

@@ -72,7 +72,7 @@ void PlayerCombat::PlayCombatSound(std::string_view event) const {
 
 void PlayerCombat::ToggleReady() {
   if (session_.PlayerActionsSuppressed()) {
-    session_.Status = "YOU ARE PARALYZED";
+    session_.Status = std::string(GameplayStatus::Paralyzed);
     return;
   }
   VuldoPlayerStateV01& player = session_.RequireState().Player;
@@ -80,7 +80,7 @@ void PlayerCombat::ToggleReady() {
   if (player.WeaponState == VuldoWeaponState::ReadyIdle) {
     if (view != nullptr) {
       player.WeaponState = VuldoWeaponState::Sheathing;
-      session_.Status = "SHEATHING WEAPON";
+      session_.Status = std::string(GameplayStatus::SheathingWeapon);
       view->PlaySheath(player.EquippedWeaponId);
     } else {
       player.WeaponState = VuldoWeaponState::Sheathed;
@@ -89,7 +89,7 @@ void PlayerCombat::ToggleReady() {
   } else if (player.WeaponState == VuldoWeaponState::Sheathed) {
     if (view != nullptr) {
       player.WeaponState = VuldoWeaponState::Readying;
-      session_.Status = "DRAWING WEAPON";
+      session_.Status = std::string(GameplayStatus::DrawingWeapon);
       view->PlayReady(player.EquippedWeaponId);
     } else {
       player.WeaponState = VuldoWeaponState::ReadyIdle;
@@ -118,13 +118,13 @@ bool PlayerCombat::BeginAttack(VuldoAttackFamilyV02 family) {
 
 bool PlayerCombat::CanBeginAttack() {
   if (session_.PlayerActionsSuppressed()) {
-    session_.Status = "YOU ARE PARALYZED";
+    session_.Status = std::string(GameplayStatus::Paralyzed);
     return false;
   }
   const VuldoPlayerStateV01& player = session_.RequireState().Player;
   if (!VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(player.Wet, false)) return false;
   if (player.Fatigue <= 0) {
-    session_.Status = "TOO EXHAUSTED TO ATTACK";
+    session_.Status = std::string(GameplayStatus::TooExhausted);
     return false;
   }
   return true;
@@ -410,10 +410,10 @@ void PlayerCombat::AdvanceAttack(double delta_seconds) {
     if (LastPlayerCriticalStrikeCount >= 1)
       session_.Status = std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message);
     else if (impacts.size() == 1)
-      session_.Status =
-          fmt::format("PLAYER IMPACT — {} DAMAGE — {}", total, impacts[0].Target->StableInstanceId);
+      session_.Status = fmt::format(fmt::runtime(GameplayStatus::PlayerImpactOne), total,
+                                    impacts[0].Target->StableInstanceId);
     else
-      session_.Status = fmt::format("PLAYER IMPACT — {} OF {} TARGETS — {} DAMAGE", LastPlayerStrikeHitCount,
+      session_.Status = fmt::format(fmt::runtime(GameplayStatus::PlayerImpactMany), LastPlayerStrikeHitCount,
                                     impacts.size(), total);
   } else if (!impacts.empty() && citizens.empty()) {
     session_.Status = UnharmedStatus(impacts);
@@ -485,8 +485,8 @@ void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
                                         first.WeaponWearDamage >= 0 ? first.WeaponWearDamage : first.Damage);
       PlayCombatSound("ARROW_IMPACT");
       session_.Status = first.CriticalStrike ? std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message)
-                                             : fmt::format("PLAYER IMPACT - {} DAMAGE - {}", first.Damage,
-                                                           first.Target->StableInstanceId);
+                                             : fmt::format(fmt::runtime(GameplayStatus::PlayerArrowImpact),
+                                                           first.Damage, first.Target->StableInstanceId);
     } else {
       session_.Status = UnharmedStatus(impacts);
     }

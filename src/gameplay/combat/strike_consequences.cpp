@@ -100,8 +100,8 @@ bool StrikeConsequences::TryBashSourceLockedDoorAtImpact() {
   session_.Commit(rng);
   if (bash.Opened) {
     doors_.SetDoorOpen(*index, true, eye->Origin);
-    session_.Status = "DOOR OPEN";
-    if (session_.DoorAudioEventHandler) session_.DoorAudioEventHandler("DOOR OPEN");
+    session_.Status = std::string(GameplayStatus::DoorOpen);
+    if (session_.DoorAudioEventHandler) session_.DoorAudioEventHandler(GameplayStatus::DoorOpen);
   }
   return true;
 }

@@ -29,10 +29,31 @@ inline constexpr std::string_view PlayerImpactPrefix = "PLAYER IMPACT";
 inline constexpr std::string_view PlayerImpactOne = "PLAYER IMPACT — {0} DAMAGE — {1}";
 // Hits, recipients, damage.
 inline constexpr std::string_view PlayerImpactMany = "PLAYER IMPACT — {0} OF {1} TARGETS — {2} DAMAGE";
+// An arrow's hit: damage, target. Unlike the melee lines it is written with plain hyphens.
+inline constexpr std::string_view PlayerArrowImpact = "PLAYER IMPACT - {0} DAMAGE - {1}";
 // A blow that reached a creature and missed it, or that hit one whose body the weapon cannot harm.
 inline constexpr std::string_view PlayerMiss = "PLAYER MISS";
 inline constexpr std::string_view PlayerBlowHarmless = "PLAYER BLOW HARMLESS";
 inline constexpr std::string_view DefeatedPrefix = "DEFEATED";
+inline constexpr std::string_view SheathingWeapon = "SHEATHING WEAPON";
+inline constexpr std::string_view DrawingWeapon = "DRAWING WEAPON";
+inline constexpr std::string_view TooExhausted = "TOO EXHAUSTED TO ATTACK";
+
+// A defeat's reward. Experience awarded.
+inline constexpr std::string_view ExperienceGainedPrefix = "EXPERIENCE GAINED — ";
+inline constexpr std::string_view ExperienceGained = "EXPERIENCE GAINED — {0}";
+// The new level.
+inline constexpr std::string_view LevelAdvancedPrefix = "LEVEL ADVANCED";
+inline constexpr std::string_view LevelAdvanced = "LEVEL ADVANCED — LEVEL {0}";
+
+// Creatures' blows on the player. Damage, health, maximum health.
+inline constexpr std::string_view EnemyImpactPrefix = "ENEMY IMPACT";
+inline constexpr std::string_view EnemyImpact = "ENEMY IMPACT — {0} DAMAGE — HP {1}/{2}";
+inline constexpr std::string_view PlayerDeadPrefix = "PLAYER DEAD";
+inline constexpr std::string_view PlayerDead = "PLAYER DEAD — F8 RESET";
+inline constexpr std::string_view ContractedDisease = "YOU HAVE CONTRACTED A DISEASE.";
+// A blow that paralyses; a refused action says `Paralyzed`, without the full stop.
+inline constexpr std::string_view ParalyzedByBlow = "YOU ARE PARALYZED.";
 
 // Doors.
 inline constexpr std::string_view DoorOpenPrefix = "DOOR OPEN";

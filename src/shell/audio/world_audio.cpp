@@ -12,6 +12,7 @@
 #include "engine/collision/body.h"
 #include "gameplay/body/player_rig.h"
 #include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/status_texts.h"
 #include "newgame/game_state.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/play/first_person.h"
@@ -20,6 +21,8 @@
 #include "world/clock_projection.h"
 
 namespace vuldo {
+
+namespace Status = GameplayStatus;
 namespace {
 
 std::string FailureText(const Error& failure) {
@@ -69,9 +72,11 @@ void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string
   if (status != status_) {
     status_ = status;
     // Blows and doors sound through their own callbacks.
-    const bool own = status.starts_with("ATTACK ") || status.starts_with("PLAYER IMPACT") ||
-                     status.starts_with("ENEMY IMPACT") || status.find("DOOR OPEN") != std::string::npos ||
-                     status == "OPEN_SPELL_DOOR_OPEN" || status == "DOOR CLOSED";
+    const bool own = status.starts_with(Status::AttackPrefix) ||
+                     status.starts_with(Status::PlayerImpactPrefix) ||
+                     status.starts_with(Status::EnemyImpactPrefix) ||
+                     status.find(Status::DoorOpenPrefix) != std::string::npos ||
+                     status == "OPEN_SPELL_DOOR_OPEN" || status == Status::DoorClosed;
     if (!own) ProjectStatus(status, session, world);
   }
   try {
@@ -297,8 +302,9 @@ void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IW
   if (!runtime_.RegistryBound() || IsBlank(status)) return;
   VuldoStartingDungeonPlayableController* controller = world.Controller();
   VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
-  const bool opened = status.find("DOOR OPEN") != std::string_view::npos || status == "OPEN_SPELL_DOOR_OPEN";
-  if (opened || status == "DOOR CLOSED") {
+  const bool opened =
+      status.find(Status::DoorOpenPrefix) != std::string_view::npos || status == "OPEN_SPELL_DOOR_OPEN";
+  if (opened || status == Status::DoorClosed) {
     const std::string word = controller != nullptr ? controller->GetDoors().LastOpenedDoorSourceWord() : "";
     if (word.empty()) return;
     try {
@@ -315,32 +321,32 @@ void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IW
   std::string event;
   if (status == "WIZARD_LOCK_APPLIED") {
     event = "INVALID_OR_LOCKED";
-  } else if (status.starts_with("ATTACK ")) {
+  } else if (status.starts_with(Status::AttackPrefix)) {
     bool bow = false;
     if (controller != nullptr && controller->GetSession().HasState())
       bow = VuldoFirstPersonEquipmentResolverV01::Resolve(
                 controller->GetSession().State->Player.EquippedWeaponId) == VuldoFirstPersonFamilyV01::Bow;
     event = bow ? "PLAYER_ARROW_RELEASE" : "PLAYER_WEAPON_SWING";
-  } else if (status.starts_with("PLAYER IMPACT")) {
+  } else if (status.starts_with(Status::PlayerImpactPrefix)) {
     if (combat != nullptr && combat->LastPlayerImpactWasRanged)
       event = "ARROW_IMPACT";
     else if (combat != nullptr && combat->LastPlayerImpactUsesWeaponOrArmorSound)
       event = "WEAPON_OR_ARMOR_IMPACT";
     else
       event = "ENEMY_HIT";
-  } else if (status.starts_with("ENEMY IMPACT")) {
+  } else if (status.starts_with(Status::EnemyImpactPrefix)) {
     const bool armour =
         controller != nullptr && controller->GetEnemyEffects().LastEnemyImpactUsesWeaponOrArmorSound;
     event = armour ? "WEAPON_OR_ARMOR_IMPACT" : "PLAYER_HIT";
-  } else if (status.starts_with("PLAYER DEAD")) {
+  } else if (status.starts_with(Status::PlayerDeadPrefix)) {
     event = session.game != nullptr && session.game->SexVariant ? "PLAYER_DEATH_FEMALE" : "PLAYER_DEATH_MALE";
-  } else if (status.find("DEFEATED") != std::string_view::npos) {
+  } else if (status.find(Status::DefeatedPrefix) != std::string_view::npos) {
     event = "ACTOR_BODY_FALL";
-  } else if (status.starts_with("LOCKED")) {
+  } else if (status.starts_with(Status::DoorLocked)) {
     event = "INVALID_OR_LOCKED";
   } else if (status.find("NOTICED") != std::string_view::npos) {
     event = "THEFT_NOTICED";
-  } else if (status.starts_with("WEAPON BROKEN")) {
+  } else if (status.starts_with(Status::WeaponBroken)) {
     event = "WEAPON_OR_ARMOR_IMPACT";
   }
   if (!event.empty()) PlayEvent(event);

@@ -7,6 +7,7 @@
 
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "gameplay/controller/status_texts.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
 #include "shell/hud/reading_time.h"
@@ -15,6 +16,7 @@ namespace vuldo {
 namespace {
 
 using Type = VuldoPlayerMessageTypeV03;
+namespace Status = GameplayStatus;
 
 bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
   return Contains(ToUpper(text), ToUpper(part));
@@ -40,6 +42,11 @@ std::string ReplaceIgnoreCase(std::string_view text, std::string_view from, std:
   return out;
 }
 
+std::string_view WithoutFullStops(std::string_view text) {
+  while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  return text;
+}
+
 GameplayMessage Item(std::string text) { return GameplayMessage{Type::Item, std::move(text)}; }
 
 }  // namespace
@@ -49,43 +56,44 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   if (status == VuldoOriginalCriticalStrikeRuntimeV01::Message)
     return GameplayMessage{Type::PlayerHit, std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message),
                            "PLAYER", "ENEMY"};
-  if (EqualsIgnoreCase(status, "LOCKED") || EqualsIgnoreCase(status, "KEY_REQUIRED"))
+  if (EqualsIgnoreCase(status, Status::DoorLocked) || EqualsIgnoreCase(status, "KEY_REQUIRED"))
     return GameplayMessage{Type::RubyRequired, "A key is required."};
-  const bool door_open = ContainsIgnoreCase(status, "DOOR OPEN");
+  const bool door_open = ContainsIgnoreCase(status, Status::DoorOpenPrefix);
   if (door_open && ContainsIgnoreCase(status, "RUBY KEY ACCEPTED"))
     return GameplayMessage{Type::RubyUnlocksDoor, "The ruby key unlocks the door."};
   if (door_open && ContainsIgnoreCase(status, "KEY ACCEPTED"))
     return GameplayMessage{Type::RubyUnlocksDoor, "The key unlocks the door."};
-  if (EqualsIgnoreCase(status, "KEY PICKED UP") || StartsWithIgnoreCase(status, "KEY PICKED UP:"))
+  if (EqualsIgnoreCase(status, "KEY PICKED UP") || StartsWithIgnoreCase(status, Status::KeyPickedUpPrefix))
     return GameplayMessage{Type::RubyAcquired, "You have found a key."};
-  const bool picked_up = ContainsIgnoreCase(status, "PICKED_UP");
+  const bool picked_up = ContainsIgnoreCase(status, Status::PickedUpPrefix);
   if (picked_up && ContainsIgnoreCase(status, "RUBY"))
     return GameplayMessage{Type::RubyAcquired, "You have found a ruby key."};
   if (picked_up) {
     const std::string name = names.PickedUpItem ? names.PickedUpItem(status) : std::string();
     return Item(IsBlank(name) ? "You have picked up an item." : "You have picked up " + name + ".");
   }
-  if (EqualsIgnoreCase(status, "WEAPON READY")) return Item("Weapon ready.");
-  if (EqualsIgnoreCase(status, "WEAPON SHEATHED")) return Item("Weapon sheathed.");
+  if (EqualsIgnoreCase(status, Status::WeaponReady)) return Item("Weapon ready.");
+  if (EqualsIgnoreCase(status, Status::WeaponSheathed)) return Item("Weapon sheathed.");
   // Bare hands come up when nothing is equipped: the player is told why.
-  if (EqualsIgnoreCase(status, "UNARMED HANDS READY")) return Item("Fists ready: no weapon is equipped.");
+  if (EqualsIgnoreCase(status, Status::UnarmedHandsReady)) return Item("Fists ready: no weapon is equipped.");
 
-  std::string_view bare = status;
-  while (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
-  const std::string upper = ToUpper(bare);
+  // These compare without their trailing full stops.
+  const std::string upper = ToUpper(WithoutFullStops(status));
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Plain{{
-      {"TOO EXHAUSTED TO ATTACK", "You are too exhausted to attack."},
-      {"YOU ARE PARALYZED", "You are paralyzed."},
-      {"YOU HAVE CONTRACTED A DISEASE", "You have contracted a disease."},
-      {"WEAPON BROKEN", "Your weapon has broken."},
-      {"LAVA BURNS YOU", "The lava burns you."},
+      {Status::TooExhausted, "You are too exhausted to attack."},
+      {Status::Paralyzed, "You are paralyzed."},
+      {Status::ContractedDisease, "You have contracted a disease."},
+      {Status::WeaponBroken, "Your weapon has broken."},
+      {Status::LavaBurns, "The lava burns you."},
   }};
   for (const auto& [key, text] : Plain)
-    if (upper == key) return Item(std::string(text));
-  if (upper == "YOU HAVE DIED") return GameplayMessage{Type::PlayerDeath, "You have died."};
+    if (upper == WithoutFullStops(key)) return Item(std::string(text));
+  if (upper == WithoutFullStops(Status::YouHaveDied))
+    return GameplayMessage{Type::PlayerDeath, "You have died."};
 
-  if (ContainsIgnoreCase(status, "ENEMY IMPACT") || ContainsIgnoreCase(status, "PLAYER DEAD")) {
-    const bool dead = ContainsIgnoreCase(status, "PLAYER DEAD");
+  if (ContainsIgnoreCase(status, Status::EnemyImpactPrefix) ||
+      ContainsIgnoreCase(status, Status::PlayerDeadPrefix)) {
+    const bool dead = ContainsIgnoreCase(status, Status::PlayerDeadPrefix);
     const std::string name = names.LastEnemyImpact ? names.LastEnemyImpact() : std::string();
     GameplayMessage message{
         dead ? Type::PlayerDeath : Type::EnemyDamagesPlayer,
@@ -93,15 +101,15 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
         IsBlank(name) ? std::string("ENEMY") : name, "PLAYER"};
     return message;
   }
-  if (ContainsIgnoreCase(status, "PLAYER IMPACT"))
+  if (ContainsIgnoreCase(status, Status::PlayerImpactPrefix))
     return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
-  if (EqualsIgnoreCase(status, "PLAYER MISS"))
+  if (EqualsIgnoreCase(status, Status::PlayerMiss))
     return GameplayMessage{Type::PlayerMiss, "You miss your foe.", "PLAYER", "ENEMY"};
-  if (EqualsIgnoreCase(status, "PLAYER BLOW HARMLESS"))
+  if (EqualsIgnoreCase(status, Status::PlayerBlowHarmless))
     return GameplayMessage{Type::PlayerMiss, "Your blow does not harm your foe.", "PLAYER", "ENEMY"};
-  if (ContainsIgnoreCase(status, "EXPERIENCE GAINED"))
-    return Item(ReplaceIgnoreCase(status, "EXPERIENCE GAINED \u2014 ", "You gain ") + " experience.");
-  if (ContainsIgnoreCase(status, "LEVEL ADVANCED")) return Item("You have gained a level.");
+  if (ContainsIgnoreCase(status, Status::ExperienceGainedPrefix))
+    return Item(ReplaceIgnoreCase(status, Status::ExperienceGainedPrefix, "You gain ") + " experience.");
+  if (ContainsIgnoreCase(status, Status::LevelAdvancedPrefix)) return Item("You have gained a level.");
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/stat_fields.h"
+#include "gameplay/controller/status_texts.h"
 #include "rules/items/artifact_use.h"
 #include "rules/rpg/character_runtime.h"
 #include "shell/panels/panel_host.h"
@@ -65,7 +66,7 @@ void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
   fanfare_session_ = world_.SessionId();
   fanfare_retry_at_ = 0.0;
   TryPlayPendingFanfare(now);
-  world_.SetStatus(fmt::format("LEVEL ADVANCED — LEVEL {}", level));
+  world_.SetStatus(fmt::format(fmt::runtime(GameplayStatus::LevelAdvanced), level));
   world_.RefreshVitalsFromRpg();
   world_.SetDescriptiveText(LevelUpNoticeText);
   host_.SetPanelDirect(PanelId::LevelUpNotice);

@@ -8,14 +8,15 @@
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "gameplay/controller/status_texts.h"
 #include "rules/play/first_person.h"
 #include "shell/panels/panel_host.h"
 
 namespace vuldo {
 
 std::string SourceElapsedRestMessage(std::int32_t completed_hours) {
-  if (completed_hours == 1) return "1 hour passed...";
-  return fmt::format("{} hours passed...", completed_hours);
+  if (completed_hours == 1) return std::string(GameplayStatus::OneHourPassed);
+  return fmt::format(fmt::runtime(GameplayStatus::HoursPassed), completed_hours);
 }
 
 std::string RestingStatus(std::int32_t completed_hours) {

@@ -170,7 +170,9 @@ VuldoMapAtlasBuildSummaryV01 CompileSettlementAtlas(
                    ++found;
                  }
                }
-               RequireData(found == 1, "SETTLEMENT_PLAN_NOT_UNIQUE:{}:{}", c.MapId, found);
+               RequireData(found == 1,
+                           "Settlement location-plan catalog does not hold exactly one plan for {}.",
+                           c.MapId);
                VuldoMapBuildInputsV01 inputs;
                inputs.SettlementPlan = plan;
                inputs.SettlementInteriorCatalog = interior_catalog;
@@ -208,11 +210,13 @@ VuldoMapAtlasBuildSummaryV01 CompileProceduralDungeonAtlas(
   const VuldoWorldMapSourceRecordV01* base = nullptr;
   for (const auto& record : source_catalog.Records) {
     if (EqualsIgnoreCase(record.MifName, locations::ProceduralBaseMifName)) {
-      RequireData(base == nullptr, "PROCEDURAL_BASE_RECORD_NOT_UNIQUE");
+      RequireData(base == nullptr, "Procedural-dungeon source catalog holds more than one {} record.",
+                  locations::ProceduralBaseMifName);
       base = &record;
     }
   }
-  RequireData(base != nullptr, "PROCEDURAL_BASE_RECORD_NOT_UNIQUE");
+  RequireData(base != nullptr, "Procedural-dungeon source catalog holds no {} record.",
+              locations::ProceduralBaseMifName);
   const auto source = OpenSource(options, given_source);
   return Run({ProceduralAtlasSummarySchema, "PROCEDURAL_DUNGEON_MAP_COMPILE_FAIL", true, true}, options,
              selected, source.Workers, [&](const Candidate& c) {

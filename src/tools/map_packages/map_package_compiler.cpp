@@ -350,7 +350,8 @@ void WriteReviewDescriptor(const fs::path& attempt, const VuldoWorldMapSourceRec
   for (const auto& [name, hash] : artifacts) {
     if (Contains(name, "NORMALIZED_MAP") && name != importer::SchemaFilename) maps.push_back(name);
   }
-  RequireData(maps.size() == 1, "MAP_REVIEW_NEEDS_ONE_PACKAGE_FILE:{}", maps.size());
+  RequireData(maps.size() == 1, "Review descriptor needs exactly one normalized map file for {}.",
+              effective.MapId);
   VuldoMapReviewDescriptorV01 review;
   review.MapId = effective.MapId;
   review.LocationId = effective.LocationId;

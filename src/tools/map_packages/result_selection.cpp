@@ -156,14 +156,15 @@ VerifiedPackageSource LoadVerified(const std::pair<fs::path, VuldoMapBuildResult
     ++source.ArtifactHashReplayCount;
     if (Contains(name, "_NORMALIZED_MAP_") && !Contains(name, "_SCHEMA_")) packages.push_back(name);
   }
-  RequireData(packages.size() == 1, "MAP_RESULT_PACKAGE_ARTIFACT_NOT_UNIQUE:{}:{}", map_id, packages.size());
+  RequireData(packages.size() == 1, "Map result does not own exactly one normalized package artifact: {}",
+              map_id);
   RequireData(result.ArtifactHashes.contains(std::string(VuldoMapPackageCompilerV02::ManifestFileName)),
               "{}{}", m.ManifestAbsent, map_id);
   source.PackageUtf8 = ReadFileBytes(OwnedArtifactPath(directory, packages.front(), m), kMaxArtifactBytes);
   source.ManifestUtf8 = ReadFileBytes(
       OwnedArtifactPath(directory, VuldoMapPackageCompilerV02::ManifestFileName, m), kMaxArtifactBytes);
   RequireData(IsValidUtf8(View(source.PackageUtf8)) && IsValidUtf8(View(source.ManifestUtf8)),
-              "MAP_RESULT_ARTIFACT_NOT_UTF8:{}", map_id);
+              "Map package or manifest artifact is not UTF-8: {}", map_id);
   source.PackageSha256 = Sha256HexLower(source.PackageUtf8);
   RequireData(source.PackageSha256 == result.PackageSha256, "{}{}", m.PackageHash, map_id);
   RequireData(View(source.PackageUtf8) != "null\n", "{}{}", m.PackageNull, map_id);

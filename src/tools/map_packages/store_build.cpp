@@ -300,9 +300,10 @@ void ProveTemplateMaterializes(const std::vector<const VuldoSettlementInteriorIn
                                const selection::VerifiedPackageSource& source,
                                const std::string& primary_id) {
   const VuldoSettlementInteriorInstanceV01& t = *group.front();
-  const std::string package_text = files::StrictUtf8(source.PackageUtf8, "SHARED_TEMPLATE_PACKAGE_NOT_UTF8");
-  const std::string manifest_text =
-      files::StrictUtf8(source.ManifestUtf8, "SHARED_TEMPLATE_MANIFEST_NOT_UTF8");
+  const std::string package_text = files::StrictUtf8(
+      source.PackageUtf8, "Shared settlement template package is not UTF-8: " + t.InteriorMapId);
+  const std::string manifest_text = files::StrictUtf8(
+      source.ManifestUtf8, "Shared settlement template manifest is not UTF-8: " + t.InteriorMapId);
   const auto self =
       materializer::Materialize(package_text, manifest_text, materializer::Describe(t, t, primary_id));
   RequireData(self.PackageJson == package_text && self.ManifestJson == manifest_text,

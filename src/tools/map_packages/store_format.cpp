@@ -100,10 +100,14 @@ StoreDocuments ReadVerifiedStore(const fs::path& root, const ReaderMessages& m, 
   store.ManifestBytes = ReadFileBytes(OwnedPath(root, format::FileManifestName, m.Paths), kMaxDocumentBytes);
   const json::ReadOptions read{.IgnoreCase = true};
   const auto catalog = json::Read<std::optional<VuldoProductionMapPackageCatalogV01>>(
-      StrictUtf8(store.CatalogBytes, "PACKAGE_STORE_CATALOG_NOT_UTF8"), read);
+      StrictUtf8(store.CatalogBytes,
+                 "Package-store catalog is not UTF-8: " + (root / format::CatalogFileName).string()),
+      read);
   RequireData(catalog.has_value(), "{}", m.CatalogNull);
   const auto manifest = json::Read<std::optional<VuldoProductionMapPackageStoreFileManifestV01>>(
-      StrictUtf8(store.ManifestBytes, "PACKAGE_STORE_FILE_MANIFEST_NOT_UTF8"), read);
+      StrictUtf8(store.ManifestBytes,
+                 "Package-store file manifest is not UTF-8: " + (root / format::FileManifestName).string()),
+      read);
   RequireData(manifest.has_value(), "{}", m.ManifestNull);
   store.Catalog = *catalog;
   store.Manifest = *manifest;

@@ -105,17 +105,17 @@ std::int32_t ValidateMaterializationProbes(
     for (const auto* entry : group) {
       if (entry->Materialization->Descriptor->TemplateMapId == entry->MapId) templates.push_back(entry);
     }
-    RequireData(templates.size() == 1 && group.size() >= 2, "PROFILED_SHARED_TEMPLATE_GROUP_INVALID:{}",
-                path);
+    RequireData(templates.size() == 1 && group.size() >= 2,
+                "Profiled shared template group needs one template and a second instance: {}", path);
     const auto* t = templates.front();
     const auto* probe = group.front() == t ? group[1] : group.front();
     const std::string package_text = files::StrictUtf8(
         VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(
             ReadFileBytes(files::OwnedPath(store, t->PackageRelativePath, Paths()), std::uint64_t{1} << 31)),
-        "PROFILED_SHARED_TEMPLATE_NOT_UTF8");
+        "Profiled shared template package is not UTF-8: " + t->PackageRelativePath);
     const std::string manifest_text = files::StrictUtf8(
         ReadFileBytes(files::OwnedPath(store, t->ManifestRelativePath, Paths()), std::uint64_t{1} << 31),
-        "PROFILED_SHARED_TEMPLATE_NOT_UTF8");
+        "Profiled shared template manifest is not UTF-8: " + t->ManifestRelativePath);
     const auto self = materializer::Materialize(package_text, manifest_text, *t->Materialization->Descriptor);
     RequireData(self.PackageJson == package_text && self.ManifestJson == manifest_text,
                 "Profiled shared template does not self-materialize exactly: {}", t->MapId);
@@ -160,7 +160,7 @@ VuldoProductionMapPackageProfileUpgradeV01 UpgradePackageJson(std::string_view p
   RequireArgument(!IsBlank(package_json), "packageJson", "Normalized package JSON is required.");
   RequireData(Trim(package_json) != "null", "Normalized package is null.");
   RequireData(json::Read<PackageProbe>(package_json).Identity.EncounterEnvironmentProfile.has_value(),
-              "NORMALIZED_PACKAGE_ENCOUNTER_PROFILE_ABSENT");
+              "Normalized package carries no encounter environment profile.");
   VuldoNormalizedMapPackage package = VuldoNormalizedMapImporterV02::ReadPackage(package_json);
   const Profile expected = ResolveExpectedProfile(package);
   expected.Validate();
@@ -237,8 +237,9 @@ PackageRewrite RewritePackage(files::StagedStore& store, const fs::path& base_pa
               "Catalog package compression/hash disagreement: {}", file.RelativePath);
   const auto stored =
       ReadFileBytes(files::OwnedPath(base_path, file.RelativePath, Paths()), std::uint64_t{1} << 32);
-  const auto upgrade = UpgradePackageJson(files::StrictUtf8(
-      VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(stored), "PROFILED_PACKAGE_NOT_UTF8"));
+  const auto upgrade =
+      UpgradePackageJson(files::StrictUtf8(VuldoProductionMapPackageStoreCompilerV01::DecodeGzip(stored),
+                                           "Profiled package is not UTF-8: " + file.RelativePath));
   RequireData(Trim(upgrade.PackageJson) != "null", "Upgraded normalized package is null: {}",
               file.RelativePath);
   const auto upgraded = VuldoNormalizedMapImporterV02::ReadPackage(upgrade.PackageJson);

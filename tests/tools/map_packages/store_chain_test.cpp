@@ -186,7 +186,7 @@ TEST(MapPackageProfileUpgrade, MendsAFailClosedProfileAndRefusesAPackageWithout)
   ASSERT_NE(at, std::string::npos);
   stripped.replace(at, std::string_view("\"encounter_environment_profile\"").size(), "\"other_profile\"");
   EXPECT_VULDO_ERROR(v4::UpgradePackageJson(stripped), ErrorKind::InvalidData,
-                     "NORMALIZED_PACKAGE_ENCOUNTER_PROFILE_ABSENT");
+                     "Normalized package carries no encounter environment profile.");
 }
 
 }  // namespace

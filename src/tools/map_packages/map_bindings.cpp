@@ -65,6 +65,7 @@ Destination BindDestination(const VuldoNormalizedMapPackage& package, const Vuld
             vocabulary::ShellConsumer};
   }
   if (t.Kind == vocabulary::DungeonExit) {
+    // A world-bound random dungeon leaves for the world map by the same exit as a story dungeon.
     RequireData(VuldoWorldDungeonLocationCompilerV01::LeavesForWorldMap(package.Identity.MapFamily) &&
                     t.DestinationId ==
                         VuldoWorldDungeonLocationCompilerV01::FixedStoryWorldMapExitDestinationId(map_id) &&

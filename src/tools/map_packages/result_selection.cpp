@@ -69,6 +69,7 @@ std::int32_t AttemptNumber(std::string_view attempt_id, const Messages& messages
   std::int32_t number = 0;
   bool valid = attempt_id.starts_with("attempt-");
   if (valid) {
+    // Digits only: the compiler writes no sign or blanks around the number.
     const std::string_view digits = attempt_id.substr(8);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     valid = !digits.empty() && error == std::errc() && end == digits.data() + digits.size() && number > 0;
@@ -160,6 +161,7 @@ VerifiedPackageSource LoadVerified(const std::pair<fs::path, VuldoMapBuildResult
               map_id);
   RequireData(result.ArtifactHashes.contains(std::string(VuldoMapPackageCompilerV02::ManifestFileName)),
               "{}{}", m.ManifestAbsent, map_id);
+  // Both store builds take the bytes as stored: the compiler writes no byte-order mark to drop.
   source.PackageUtf8 = ReadFileBytes(OwnedArtifactPath(directory, packages.front(), m), kMaxArtifactBytes);
   source.ManifestUtf8 = ReadFileBytes(
       OwnedArtifactPath(directory, VuldoMapPackageCompilerV02::ManifestFileName, m), kMaxArtifactBytes);

@@ -181,9 +181,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
                                                                        .Frame = links.Frame,
                                                                        .Quests = links.Quests,
                                                                        .Audio = links.Audio,
-                                                                       .Loader = loader_,
-                                                                       .Controller = controller_,
-                                                                       .Locations = &locations_});
+                                                                       .Loader = loader_});
   director_ = std::make_unique<TransitionDirector>(TransitionDirector::Services{
       .Session = links.Session,
       .Loader = loader_,

@@ -80,6 +80,18 @@ class MapWorldSessionTest : public ::testing::Test {
     return game;
   }
 
+  // The world's gameplay runtime as the player's verbs hold it.
+  PlayerActions::Runtime ActionsRuntime() {
+    VuldoStartingDungeonPlayableController& c = *world->Controller();
+    return {.Record = c.GetSession(),
+            .Spells = c.GetSpellcasting(),
+            .Aimed = c.GetInteractions(),
+            .Venues = c.GetServices(),
+            .Talk = c.GetConversation(),
+            .Map = [&c] { return c.Map(); },
+            .Combat = [&c] { return c.GetCombat(); }};
+  }
+
   engine::Vec3 Feet() const { return world->Rig()->GetNode().Position(); }
   const VuldoPlayerStateV01& Player() const { return session.game->Dungeon.Player; }
 
@@ -259,7 +271,7 @@ TEST_F(MapWorldSessionTest, AnAttackIsOneTransactionFromPressToTheSwingsEnd) {
   session.game = LivingCharacter();
   world->EnterNewGame(session);
   SimulationGate gate(session);
-  PlayerActions actions(gate, *world->Controller());
+  PlayerActions actions(gate, ActionsRuntime());
   const auto edge = [&] { return gate.AttackEdge().Active(); };
 
   // Sheathed, the runtime refuses the swing and the transaction is cancelled at once.
@@ -318,7 +330,7 @@ TEST_F(MapWorldSessionTest, AGameSavedInMidSwingLoadsWithTheWeaponReadyToSwingAg
   ASSERT_EQ(Player().WeaponState, VuldoWeaponState::ReadyIdle);
   {
     SimulationGate gate(session);
-    PlayerActions actions(gate, *world->Controller());
+    PlayerActions actions(gate, ActionsRuntime());
     actions.BeginExplicitPlayerAttack(VuldoAttackFamilyV02::VerticalChop, 1);
     Play({.Runs = true}, 1);
   }
@@ -334,7 +346,7 @@ TEST_F(MapWorldSessionTest, AGameSavedInMidSwingLoadsWithTheWeaponReadyToSwingAg
   EXPECT_EQ(&world->Controller()->GetSession().RequireState(), &session.game->Dungeon);
   Play({.Runs = true}, 2);
   SimulationGate gate(session);
-  PlayerActions actions(gate, *world->Controller());
+  PlayerActions actions(gate, ActionsRuntime());
   actions.BeginExplicitPlayerAttack(VuldoAttackFamilyV02::VerticalChop, 10);
   ASSERT_TRUE(gate.AttackEdge().Active().has_value());
   EXPECT_FALSE(gate.AttackEdge().Active()->Cancelled);

@@ -430,8 +430,18 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
             return services_.Polled != nullptr ? services_.Polled->PointerPosition() : engine::Vec2{0.0f};
           },
       .AttackHeld = [this] { return AttackHeld(); }};
-  actions_ =
-      controller != nullptr ? std::make_unique<PlayerActions>(gate_, *controller, std::move(world)) : nullptr;
+  actions_ = controller != nullptr
+                 ? std::make_unique<PlayerActions>(
+                       gate_,
+                       PlayerActions::Runtime{.Record = controller->GetSession(),
+                                              .Spells = controller->GetSpellcasting(),
+                                              .Aimed = controller->GetInteractions(),
+                                              .Venues = controller->GetServices(),
+                                              .Talk = controller->GetConversation(),
+                                              .Map = [controller] { return controller->Map(); },
+                                              .Combat = [controller] { return controller->GetCombat(); }},
+                       std::move(world))
+                 : nullptr;
 }
 
 bool GameplayFrame::CancelPendingDoorSpell() {

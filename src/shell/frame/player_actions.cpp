@@ -6,7 +6,13 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "gameplay/body/aim.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/combat/player_combat.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/interactions/interactions.h"
+#include "gameplay/magic/spellcasting.h"
+#include "gameplay/people/conversation.h"
+#include "gameplay/trade/services.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "rules/play/first_person.h"
@@ -18,20 +24,19 @@
 
 namespace vuldo {
 
-PlayerActions::PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller,
-                             World world)
+PlayerActions::PlayerActions(SimulationGate& gate, Runtime runtime, World world)
     : gate_(gate),
-      session_(controller.GetSession()),
-      spells_(controller.GetSpellcasting()),
-      interactions_(controller.GetInteractions()),
-      services_(controller.GetServices()),
-      conversation_(controller.GetConversation()),
-      map_([&controller] { return controller.Map(); }),
-      combat_([&controller] { return controller.GetCombat(); }),
+      session_(runtime.Record),
+      spells_(runtime.Spells),
+      interactions_(runtime.Aimed),
+      services_(runtime.Venues),
+      conversation_(runtime.Talk),
+      map_(std::move(runtime.Map)),
+      combat_(std::move(runtime.Combat)),
       world_(std::move(world)) {}
 
-PlayerActions::PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller)
-    : PlayerActions(gate, controller, World{}) {}
+PlayerActions::PlayerActions(SimulationGate& gate, Runtime runtime)
+    : PlayerActions(gate, std::move(runtime), World{}) {}
 
 std::string PlayerActions::EquippedWeaponId() const {
   return session_.HasState() ? session_.RequireState().Player.EquippedWeaponId : std::string();

@@ -33,7 +33,6 @@ struct BoundMap;
 struct Session;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
-class VuldoStartingDungeonPlayableController;
 struct VuldoGlobalRpgRegistryV01;
 
 // The attack keys of one frame: the four direction keys and the centre attack's press and hold.
@@ -70,9 +69,21 @@ class PlayerActions {
     std::function<bool()> AttackHeld;
   };
 
-  // Both outlive the actions, which hold the controller's collaborators that they use.
-  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller);
-  PlayerActions(SimulationGate& gate, VuldoStartingDungeonPlayableController& controller, World world);
+  // The gameplay runtime's collaborators that the verbs use; each outlives the actions.
+  struct Runtime {
+    const Session& Record;
+    Spellcasting& Spells;
+    Interactions& Aimed;
+    Services& Venues;
+    const Conversation& Talk;
+    // The bound map and its combat come and go with each map; null unbound.
+    std::function<const BoundMap*()> Map;
+    std::function<PlayerCombat*()> Combat;
+  };
+
+  // The gate outlives the actions.
+  PlayerActions(SimulationGate& gate, Runtime runtime);
+  PlayerActions(SimulationGate& gate, Runtime runtime, World world);
 
   // Interacts with what the ray through `screen` (pixels, bottom-left origin), or the view's centre, meets:
   // a container opens CONTAINER, a venue SERVICE; a boat tells how to leave it; a miss in the wilderness is
@@ -119,7 +130,6 @@ class PlayerActions {
   Interactions& interactions_;
   Services& services_;
   const Conversation& conversation_;
-  // The bound map and its combat come and go with each map; null unbound.
   std::function<const BoundMap*()> map_;
   std::function<PlayerCombat*()> combat_;
   World world_;

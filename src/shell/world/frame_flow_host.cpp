@@ -1,7 +1,6 @@
 #include "shell/world/frame_flow_host.h"
 
 #include "base/error.h"
-#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "scene/loader/map_loader.h"
 #include "shell/frame/gameplay_frame.h"

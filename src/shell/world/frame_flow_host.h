@@ -14,8 +14,6 @@ class GameplayFrame;
 class IQuestEvents;
 class IShellAudio;
 class VuldoProductionMapLoaderV01;
-class VuldoStartingDungeonPlayableController;
-class VuldoWorldLocationRegistryV02;
 
 class FrameFlowHost final : public IWorldFlowHost {
  public:
@@ -26,8 +24,6 @@ class FrameFlowHost final : public IWorldFlowHost {
     IQuestEvents* Quests = nullptr;
     IShellAudio* Audio = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
-    VuldoStartingDungeonPlayableController* Controller = nullptr;
-    const VuldoWorldLocationRegistryV02* Locations = nullptr;
   };
 
   explicit FrameFlowHost(Services services);

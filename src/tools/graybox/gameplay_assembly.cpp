@@ -273,7 +273,7 @@ EnemySpriteMaterial ResolveFirstDungeonEnemySpriteMaterial(VuldoGrayboxAssembly&
   if (sprite == nullptr) return {ResolveGameplayVisualMaterial(a, "EnemyEncounter"), {}, {}};
   namespace rules = VuldoGrayboxMaterialRules;
   const std::string h = rules::Hex8(
-      rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(sprite->PngPath)));
+      rules::ComputeStableHash(VuldoReplacementCatalogValidator::NormalizePathForHash(sprite->PngPath)));
   const VuldoGrayboxColor fallback = ResolveGameplayEnemyFallbackColor(plan.EnemyKind);
   return {a.Materials.Cached(
               "first-dungeon-enemy-sprite:" + plan.EnemyKind + ":" + sprite->SourceFilename + ":" + h,

@@ -70,7 +70,7 @@ std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ResolveMaterial(
 std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ResolveReplacementMaterial(
     const std::string& key, const std::string& role, const std::string& path) {
   const std::string h =
-      rules::Hex8(rules::ComputeStableHash(VuldoReplacementCatalogProfileReader::NormalizePathForHash(path)));
+      rules::Hex8(rules::ComputeStableHash(VuldoReplacementCatalogValidator::NormalizePathForHash(path)));
   return Cached(rules::ReplacementCacheKey(key, role, h), [&] {
     return CreateReplacementMaterial(rules::ReplacementMaterialName(key, role, h),
                                      rules::ResolveMaterialKeyColor(key, role, "Replacement"), path);
@@ -79,7 +79,7 @@ std::shared_ptr<engine::Material> VuldoGrayboxMaterialCache::ResolveReplacementM
 
 std::shared_ptr<engine::Texture> VuldoGrayboxMaterialCache::LoadReplacementTexture(
     std::string_view path, std::string_view material) {
-  const std::string cache_key = VuldoReplacementCatalogProfileReader::NormalizePathForHash(path);
+  const std::string cache_key = VuldoReplacementCatalogValidator::NormalizePathForHash(path);
   if (const auto found = textures_.find(cache_key); found != textures_.end()) return found->second;
   const std::string file = VuldoReplacementCatalogProfileReader::GetLastPathSegment(path);
   std::vector<std::uint8_t> bytes;

@@ -56,7 +56,8 @@ std::map<std::string, std::string> BuildAcceptedReplacementPathsByCatalogKey(
   for (const VuldoReplacementPathCandidate& candidate : candidates) {
     const std::string kind = NormalizeReplacementKind(candidate.Kind);
     const std::string name = NormalizeReplacementFilename(candidate.OriginalFilename);
-    const std::string digest = Sha256Hex(reader::NormalizePathForHash(candidate.ReplacementPath));
+    const std::string digest =
+        Sha256Hex(VuldoReplacementCatalogValidator::NormalizePathForHash(candidate.ReplacementPath));
     if (accepted.contains({kind, name, digest}))
       paths.try_emplace(kind + ":" + name, candidate.ReplacementPath);
   }

@@ -185,7 +185,7 @@ std::optional<PrismTextureExportBridgeLoad> LoadPrismTextureExportBridge(std::st
 
   PrismTextureExportBridgeLoad load;
   load.ManifestFilename = Segment(path);
-  load.ManifestPathSha256 = Sha256Hex(reader::NormalizePathForHash(path));
+  load.ManifestPathSha256 = Sha256Hex(VuldoReplacementCatalogValidator::NormalizePathForHash(path));
   load.ManifestSchema = manifest.Schema;
   load.RequiredFilenameCount = static_cast<std::int32_t>(FirstDungeonTextureBridgeRequiredFilenames().size());
   Names missing, sets, voxels, flats, sprites;

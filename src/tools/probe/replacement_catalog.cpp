@@ -108,7 +108,8 @@ VuldoReplacementCatalogValidationEntryMetadata ValidateCandidate(
                                    : ToUpper(reader::GetLastPathSegment(candidate.OriginalFilename));
   const std::string filename = reader::GetLastPathSegment(candidate.ReplacementPath);
   const std::string extension = reader::NormalizeExtension(filename);
-  const std::string hash_path = reader::NormalizePathForHash(candidate.ReplacementPath);
+  const std::string hash_path =
+      VuldoReplacementCatalogValidator::NormalizePathForHash(candidate.ReplacementPath);
   const bool exists = FileExists(candidate.ReplacementPath);
 
   std::vector<std::string> reasons;
@@ -242,6 +243,10 @@ VuldoReplacementCatalogProfileLoadPlanMetadata Load(std::string_view profile_pat
 }  // namespace VuldoReplacementCatalogProfileReader
 
 namespace VuldoReplacementCatalogValidator {
+
+std::string NormalizePathForHash(std::string_view path) {
+  return IsBlank(path) ? std::string() : FullPathText(path);
+}
 
 VuldoReplacementCatalogValidationPlanMetadata Validate(
     const std::vector<VuldoReplacementPathCandidate>& candidates, std::string_view vuldo_directory) {

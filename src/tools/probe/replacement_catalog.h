@@ -7,8 +7,9 @@
 // up.
 //
 // Nothing here reads a replacement's bytes. Only file names, upper-case extensions, digests of normalised
-// paths and flags reach the records; full paths stay in the candidates. Paths are compared by the digest of
-// `NormalizePathForHash`, so everything that binds a replacement by its path must use that one function.
+// paths and flags reach the records; full paths stay in the candidates. The validator's entries digest paths
+// by `VuldoReplacementCatalogValidator::NormalizePathForHash`, so everything that binds or caches a
+// replacement by its path uses that function; the profile's load plan keeps its own form.
 #pragma once
 
 #include <cstdint>
@@ -120,10 +121,9 @@ namespace VuldoReplacementCatalogProfileReader {
 
 inline constexpr std::string_view Scheme = "vuldo-replacement-catalog-profile-v1";
 
-// The one form of a replacement path by which it is hashed and compared, by the reader, the validator and
-// whatever binds replacements: empty for a blank path; a path rooted at a drive letter ("C:\", "C:/") or at
-// a double separator stays as written; any other path becomes its full path by name alone, links not
-// followed.
+// The form of a path that the profile's load plan digests: empty for a blank path; a path rooted at a drive
+// letter ("C:\", "C:/") or at a double separator stays as written; any other path becomes its full path by
+// name alone, links not followed.
 std::string NormalizePathForHash(std::string_view path);
 
 // The text after the last "/" or "\", whichever comes later; the whole path without either; empty when blank.
@@ -148,6 +148,10 @@ VuldoReplacementCatalogProfileLoadPlanMetadata Load(std::string_view profile_pat
 namespace VuldoReplacementCatalogValidator {
 
 inline constexpr std::string_view Scheme = "vuldo-replacement-catalog-validation-v1";
+
+// The form of a path that the validation entries digest and that replacements are bound and cached by:
+// empty for a blank path, else its full path by name alone, a drive-rooted or double-separator path too.
+std::string NormalizePathForHash(std::string_view path);
 
 // Judges the candidates in order against one another and, when `vuldo_directory` is not blank, against the
 // classic install folder. It never fails for a bad candidate: every defect is a rejection reason.

@@ -179,11 +179,19 @@ TEST_F(ReplacementCatalogTest, TheFirstAcceptedCandidateOfAFileWinsAndTheCatalog
   EXPECT_THAT(VuldoReplacementCatalogValidationPlanMetadata{}.ToSummary().Entries, IsEmpty());
 }
 
-TEST(ReplacementPaths, OneNormalFormForEveryCaller) {
+// The profile's load plan keeps a drive-rooted or double-separator path as written; the validator, and with
+// it every binding and cache, takes the full path of every path alike.
+TEST(ReplacementPaths, TheLoadPlanKeepsForeignRootsAndTheValidatorMakesEveryPathFull) {
   EXPECT_EQ(reader::NormalizePathForHash(""), "");
   EXPECT_EQ(reader::NormalizePathForHash("C:\\Art\\a.png"), "C:\\Art\\a.png");
   EXPECT_EQ(reader::NormalizePathForHash("//server/a.png"), "//server/a.png");
   EXPECT_EQ(reader::NormalizePathForHash("/own/./art/../art/a.png"), "/own/art/a.png");
+  EXPECT_EQ(validator::NormalizePathForHash(" "), "");
+  EXPECT_EQ(validator::NormalizePathForHash("C:\\Art\\a.png"), FullPathText("C:\\Art\\a.png"));
+  EXPECT_NE(validator::NormalizePathForHash("C:\\Art\\a.png"), "C:\\Art\\a.png");
+  EXPECT_EQ(validator::NormalizePathForHash("/own/./art/../art/a.png"), "/own/art/a.png");
+  const auto plan = validator::Validate({{"voxel", "WALLB.SET", "C:/Art/a.png"}}, "");
+  EXPECT_EQ(plan.Entries[0].ReplacementPathSha256, Sha256Hex(FullPathText("C:/Art/a.png")));
   EXPECT_EQ(reader::GetLastPathSegment("a/b\\c.png"), "c.png");
   EXPECT_EQ(reader::GetLastPathSegment("a\\b/"), "");
   EXPECT_EQ(reader::NormalizeExtension("a.tar.Png"), "PNG");

@@ -37,7 +37,6 @@
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/world/artifact_dungeons.h"
 #include "shell/world/automap_panel.h"
-#include "shell/world/frame_flow_host.h"
 #include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
@@ -166,8 +165,11 @@ VuldoMapWorldSessionV01::~VuldoMapWorldSessionV01() {
   if (controller_ != nullptr) controller_->BuiltNavigation = nullptr;
 }
 
-void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
-  RequireArgument(links.Session != nullptr && links.Frame != nullptr, "links");
+void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
+  RequireArgument(given.Session != nullptr && given.Frame != nullptr, "links");
+  WorldShellLinks links = given;
+  if (links.Quests == nullptr) links.Quests = &no_quests_;
+  if (links.Audio == nullptr) links.Audio = &no_audio_;
   router_ = std::make_unique<MapRouter>(
       MapRouter::Services{.Session = links.Session,
                           .Loader = loader_,
@@ -177,25 +179,22 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
                           .PrepareArrival = [this] {
                             if (adapter_ != nullptr) adapter_->PrepareForArrival();
                           }});
-  flow_host_ = std::make_unique<FrameFlowHost>(FrameFlowHost::Services{.Session = links.Session,
-                                                                       .Frame = links.Frame,
-                                                                       .Quests = links.Quests,
-                                                                       .Audio = links.Audio,
-                                                                       .Loader = loader_});
   director_ = std::make_unique<TransitionDirector>(TransitionDirector::Services{
       .Session = links.Session,
       .Loader = loader_,
       .Router = router_.get(),
       .Controller = controller_,
       .Rig = rig_,
-      .Host = flow_host_.get(),
+      .Host = links.Frame,
+      .Quests = links.Quests,
+      .Audio = links.Audio,
       .Locations = &locations_,
       .PalaceClosedNotice = [this] { return PalaceClosedNotice(); },
       .RoutineOwner = loader_,
       .Development = links.Development,
       .TryBeginStoryLocationIntro =
           [this, frame = links.Frame, quests = links.Quests](std::string_view location_id) {
-            TryBeginStoryLocationIntro(*frame, quests, location_id);
+            TryBeginStoryLocationIntro(*frame, *quests, location_id);
           }});
   loader_->SetTransitionActivationSink(director_.get());
   wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{
@@ -204,7 +203,9 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& links) {
       .Router = router_.get(),
       .Controller = controller_,
       .Rig = rig_,
-      .Host = flow_host_.get(),
+      .Host = links.Frame,
+      .Quests = links.Quests,
+      .Audio = links.Audio,
       .Locations = &locations_,
       .Terrain = terrain_.get(),
       .Assets = map_assets_.get(),
@@ -240,20 +241,20 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
       .Loader = loader_,
       .Router = router_.get(),
       .Controller = controller_,
-      .Host = flow_host_.get(),
+      .Host = links.Frame,
+      .Quests = links.Quests,
+      .Audio = links.Audio,
       .Locations = &locations_,
       .Terrain = terrain_.get(),
       .Arrival =
           [this](std::string_view destination, std::string_view date, std::int32_t days) {
             return RequireTravelArrivalNotice(*source_, *KvdModule(), destination, date, days);
           },
-      .InterceptTravel =
-          [quests = links.Quests](std::string_view location_id) {
-            return quests != nullptr && quests->InterceptTravel(location_id);
-          },
+      .InterceptTravel = [quests = links.Quests](
+                             std::string_view location_id) { return quests->InterceptTravel(location_id); },
       .TryBeginStoryLocationIntro =
           [this, frame = links.Frame, quests = links.Quests](std::string_view location_id) {
-            TryBeginStoryLocationIntro(*frame, quests, location_id);
+            TryBeginStoryLocationIntro(*frame, *quests, location_id);
           }});
   IPanelMenuInput* menu = links.Frame->MenuInput();
   if (menu == nullptr) return;
@@ -263,7 +264,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
       .Session = links.Session,
       .Locations = &locations_,
       .Terrain = terrain_.get(),
-      .Host = flow_host_.get(),
+      .Host = links.Frame,
       .Menu = menu,
       .Travel = travel_.get(),
       .Access = [this] { return WorldMapAccess(); },
@@ -304,12 +305,11 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
               }}));
 }
 
-void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents* quests,
+void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents& quests,
                                                          std::string_view location_id) {
-  if (quests == nullptr) return;
   std::optional<StoryLocationIntro> intro;
   try {
-    if (const VuldoQuestStageDefinitionV01* stage = quests->MainStageAt(location_id))
+    if (const VuldoQuestStageDefinitionV01* stage = quests.MainStageAt(location_id))
       intro = StoryLocationIntroOf(*stage, files_);
   } catch (const Error& error) {
     // A copy without the dungeon's lore arrives without the introduction.

@@ -34,7 +34,6 @@
 
 namespace vuldo {
 
-class FrameFlowHost;
 class VuldoDirectSourcePopulationRecordProviderV01;
 class GameplayFrame;
 class VuldoFileProvider;
@@ -66,7 +65,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   VuldoMapWorldSessionV01(engine::Scene& scene, const VuldoReleaseActivation& activation);
   ~VuldoMapWorldSessionV01() override;
 
-  // Builds the world flow over the shell's frame and registers the transition sink with the loader.
+  // Builds the world flow over the shell's frame and registers the transition sink with the loader; quests
+  // or sound that the links leave out do nothing.
   void AttachShell(const WorldShellLinks& links) override;
   void BindRules(const VuldoGlobalRpgRegistryV01* registry) override;
   bool PrepareStep(GameSession& session) override;
@@ -142,7 +142,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void AttachWorldMap(const WorldShellLinks& links);
   // The introduction of a story location that a journey arrived at, when it has one; the arrival notice
   // follows its dismissal.
-  void TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents* quests, std::string_view location_id);
+  void TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents& quests, std::string_view location_id);
   // The classic tables of the executable, read once.
   const VuldoSharedBytes& KvdModule();
   // The world map's four facts of whether the player may travel from here.
@@ -180,7 +180,9 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   // The player's validated files, for the story locations' lore.
   const VuldoFileProvider* files_ = nullptr;
   std::unique_ptr<MapRouter> router_;
-  std::unique_ptr<FrameFlowHost> flow_host_;
+  // The quests and sound of a shell that lends none.
+  IQuestEvents no_quests_;
+  IShellAudio no_audio_;
   std::unique_ptr<TransitionDirector> director_;
   // The travel terrain, none for a copy whose TERRAIN.IMG is not the release's.
   std::unique_ptr<VuldoOriginalTravelTerrainV01> terrain_;

@@ -31,6 +31,7 @@
 #include "shell/panels/riddle_panel.h"
 #include "shell/panels/spellbook_modal.h"
 #include "shell/panels/story_intro_panel.h"
+#include "shell/world/world_flow_host.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo {
@@ -57,7 +58,7 @@ class VuldoGameplayPresentationGeometryV01;
 class VuldoClassicGameStartRendererV01;
 struct VuldoGameSettingsV01;
 
-class GameplayFrame final : public IPanelHostWorld {
+class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
  public:
   // What the shell lends the frame; every member outlives it.
   struct Services {
@@ -98,9 +99,10 @@ class GameplayFrame final : public IPanelHostWorld {
 
   explicit GameplayFrame(Services services);
 
-  PanelHost& Panels() { return panels_; }
+  PanelHost& Panels() override { return panels_; }
   const PanelHost& Panels() const { return panels_; }
   MessageLog& Messages() { return messages_; }
+  void AddSystemMessage(std::string_view text, std::optional<std::int64_t> duration_ticks = {}) override;
   SimulationGate& Gate() { return gate_; }
   // The world's gameplay runtime and player rig, each null while absent: the gate pauses them and the
   // runtime's status texts become the player's messages.
@@ -122,11 +124,11 @@ class GameplayFrame final : public IPanelHostWorld {
   bool StatusLineVisible() const { return !services_.ProductionProfile || option_keys_.GuideVisible(); }
   // Fits the camera again at once, even when nothing it depends on changed (after a map load); before the
   // first gameplay frame, that frame does.
-  void RefitWorldViewport();
+  void RefitWorldViewport() override;
 
   // Opens ENTRYNOTICE with a notice, page by page, over the paused world; an argument error for a blank
   // text, which opens nothing.
-  void ShowSourceBuildingNotice(std::string_view text);
+  void ShowSourceBuildingNotice(std::string_view text) override;
   // Opens STORYINTRO with a story location's introduction over the paused world; `dismissed` runs once it
   // is dismissed, or at once when it cannot be shown.
   void ShowStoryLocationIntro(StoryLocationIntro intro, std::function<void()> dismissed);
@@ -147,14 +149,14 @@ class GameplayFrame final : public IPanelHostWorld {
       const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer);
 
   // The automap kept in step with the player, and the compiled automap of the loaded map.
-  AutomapTracker& Automap() { return automap_; }
+  AutomapTracker& Automap() override { return automap_; }
   const AutomapTracker& Automap() const { return automap_; }
   // A game entered its world: the clock's look on the map, the quests told of the arrival (`restoring` for
   // a loaded game), and the world view fitted at once.
   void EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
                   std::int32_t screen_width, std::int32_t screen_height);
   // Projects the world clock onto the loaded map and remembers it for the sounds of the place.
-  void ApplyCurrentWorldClockPresentation();
+  void ApplyCurrentWorldClockPresentation() override;
   // The clock projection last applied at a map boundary, with its location and world minutes.
   const std::optional<VuldoWorldClockProjectionV02>& OriginalAudioClockProjection() const {
     return audio_clock_projection_;
@@ -164,7 +166,7 @@ class GameplayFrame final : public IPanelHostWorld {
 
   // The canonical game takes the gameplay runtime's player, and the automap follows the player; nothing
   // without a game or a running runtime.
-  void SynchronizeCanonicalPlayerState();
+  void SynchronizeCanonicalPlayerState() override;
 
   // A new or loaded game: nothing open, no messages of the old game, the world running.
   void ResetForSession();
@@ -177,7 +179,7 @@ class GameplayFrame final : public IPanelHostWorld {
   // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel.
   void DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
 
-  // IPanelHostWorld.
+  // IPanelHostWorld and IWorldFlowHost.
   void ApplySimulationPause(bool paused) override;
   void EnterClassicInputState() override;
   void EnterAttackBoundary() override;

@@ -89,6 +89,10 @@ void GameplayFrame::RegisterPanels() {
   }
 }
 
+void GameplayFrame::AddSystemMessage(std::string_view text, std::optional<std::int64_t> duration_ticks) {
+  messages_.AddMessage(text, VuldoPlayerMessageTypeV03::Item, 0, "SYSTEM", "PLAYER", duration_ticks);
+}
+
 void GameplayFrame::ShowSourceBuildingNotice(std::string_view text) {
   RequireOperation(entry_notice_ != nullptr, "BUILDING_NOTICE_WITHOUT_INPUT");
   entry_notice_->ShowSourceBuildingNotice(panels_, text);

@@ -19,8 +19,10 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/loader/map_loader.h"
+#include "shell/frame/automap_tracker.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/world_flow_host.h"
 #include "source/world/world_locations.h"
@@ -105,7 +107,7 @@ bool WildernessDirector::TryActivateWildernessGate(VuldoWildernessGateRuntimeV01
   }
   ClearPendingSettlementGateActivation();
   session.transitionInProgress = true;
-  services_.Host->ApplyProductSimulationPause(true);
+  services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
   session.ScreenState = VuldoGameStartScreenV01::Transition;
@@ -264,7 +266,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
       ++accepted_transition_sequence_;
       services_.Controller->SynchronizePlayerTransformProjection();
       services_.Host->SynchronizeCanonicalPlayerState();
-      services_.Host->CommitCurrentMapTransitionBoundary();
+      CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
     } catch (const Error& error) {
       failure = error;
     }
@@ -283,9 +285,9 @@ void WildernessDirector::HandBackGameplay(std::int64_t expected_session, std::in
   try {
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
     services_.Host->Panels().CloseSourcePanel();
-    services_.Host->RefreshCitizenDialogueContext();
-    services_.Host->ApplyClassicWorldViewport(true);
-    services_.Host->ApplyProductSimulationPause(false);
+    services_.Quests->RefreshCitizenDialogueContext();
+    services_.Host->RefitWorldViewport();
+    services_.Host->ApplySimulationPause(false);
   } catch (const Error& error) {
     LogError("WILDERNESS_TRANSITION_CLOSING_FAILED:" + error.Message());
   }
@@ -441,13 +443,13 @@ void WildernessDirector::CompleteWildernessLoad(std::string_view map_id, std::in
   GameSession& session = *services_.Session;
   RequireOperation(session.game != nullptr && services_.Rig != nullptr,
                    "WILDERNESS_LOAD_COMPLETION_STATE_REQUIRED");
-  services_.Host->ClearTransientAudio();
+  services_.Audio->ClearTransientSounds();
   session.loadedWorldMapId = std::string(map_id);
-  services_.Host->InvalidateAutomap();
+  services_.Host->Automap().ResetForSession();
   Game().Universal.WorldMap.State = VuldoWorldMapStateV01::Closed;
   services_.Rig->SetSourceHeading(facing & 511);
   if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
-  services_.Host->ApplyClassicWorldViewport(true);
+  services_.Host->RefitWorldViewport();
   session.Status = std::move(status);
 }
 

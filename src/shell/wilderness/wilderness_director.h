@@ -54,6 +54,8 @@ class DevRoomOperatorController;
 class GameSession;
 class IVuldoRuntimeMapProviderV01;
 class IVuldoSourceSession;
+class IQuestEvents;
+class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
 class VuldoHydratedMapAssetSessionV01;
@@ -83,6 +85,9 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
     VuldoStartingDungeonPlayableController* Controller = nullptr;
     DevRoomOperatorController* Rig = nullptr;
     IWorldFlowHost* Host = nullptr;
+    // Never null: a shell without quests or sound lends do-nothing ones.
+    IQuestEvents* Quests = nullptr;
+    IShellAudio* Audio = nullptr;
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
     const VuldoOriginalTravelTerrainV01* Terrain = nullptr;
     VuldoHydratedMapAssetSessionV01* Assets = nullptr;

@@ -218,7 +218,7 @@ bool WildernessDirector::TryBeginWildernessWindowShift() {
     return false;
   }
   session.transitionInProgress = true;
-  services_.Host->ApplyProductSimulationPause(true);
+  services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
   session.Status = Preparing;
@@ -333,7 +333,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     ++accepted_transition_sequence_;
     services_.Controller->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
-    services_.Host->CommitCurrentMapTransitionBoundary();
+    CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
   } catch (const Error& error) {
     LogError("WILDERNESS_TRAVERSAL_FAILED:" + error.Message());
     session.Status = "WILDERNESS TRAVERSAL FAILED: " + error.Message();

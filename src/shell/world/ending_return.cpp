@@ -11,8 +11,10 @@
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
 #include "scene/loader/map_loader.h"
+#include "shell/frame/automap_tracker.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "shell/session_interfaces.h"
 #include "source/world/world_locations.h"
 
 #include "shell/world/map_router.h"
@@ -48,7 +50,7 @@ bool TransitionDirector::TryBeginMainQuestEndingReturn() {
   if (!MainQuestEndingReturnRequired() || failed_ending_return_game_ == GameSerial()) return false;
   if (session.transitionInProgress) return true;
   session.transitionInProgress = true;
-  services_.Host->ApplyProductSimulationPause(true);
+  services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   session.ScreenState = VuldoGameStartScreenV01::Transition;
   session.Status = "RETURNING TO CASTREL CITY";
@@ -66,8 +68,8 @@ engine::Routine TransitionDirector::ReturnFromMainQuestEnding(std::uint64_t expe
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
     try {
       services_.Host->Panels().CloseSourcePanel();
-      services_.Host->ApplyClassicWorldViewport(true);
-      services_.Host->ApplyProductSimulationPause(false);
+      services_.Host->RefitWorldViewport();
+      services_.Host->ApplySimulationPause(false);
     } catch (const Error& error) {
       LogError("MAIN_QUEST_ENDING_CLOSING_FAILED:" + error.Message());
     }
@@ -94,11 +96,11 @@ void TransitionDirector::RunEndingReturn() {
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass &&
                        result.MapId == palace::CastrelCityMapId && result.UnloadResidueCount == 0,
                    "MAIN_QUEST_ENDING_CITY_LOAD_FAILED");
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   game.Universal.WorldMap.CurrentLocationId = result.LocationId;
   game.Universal.WorldMap.State = VuldoWorldMapStateV01::Closed;
   services_.Session->loadedWorldMapId = result.MapId;
-  services_.Host->InvalidateAutomap();
+  services_.Host->Automap().ResetForSession();
   ClearDepartedMapDescriptiveText();
 
   world.ReturnContextByDestinationMapId.erase(std::string(palace::MapId));
@@ -108,11 +110,11 @@ void TransitionDirector::RunEndingReturn() {
   ++palace_state.MutationSequence;
   world.Validate();
 
-  services_.Host->RefreshCitizenDialogueContext();
+  services_.Quests->RefreshCitizenDialogueContext();
   services_.Controller->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
-  services_.Host->CommitCurrentMapTransitionBoundary();
-  services_.Host->DispatchQuestLocationArrival(result);
+  CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
+  TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "RETURNED TO CASTREL CITY";
   ++accepted_transition_sequence_;
 }
@@ -129,7 +131,7 @@ void TransitionDirector::SetAtlasReviewInterfaceOpen(bool open) {
   atlas_review_open_ = open;
   services_.Host->EnterClassicInputState();
   services_.Host->EnterAttackBoundary();
-  services_.Host->ApplyProductSimulationPause(open);
+  services_.Host->ApplySimulationPause(open);
   session.Status = open ? "DEVELOPMENT ATLAS REVIEW OPEN" : "DEVELOPMENT ATLAS REVIEW CLOSED";
 }
 
@@ -182,11 +184,11 @@ bool TransitionDirector::TryArriveAtMap(std::string_view map_id, std::string& re
     order.MapId = std::string(map_id);
     const VuldoProductionMapLoadResultPrismV01 result = LoadForDevelopment(order, true);
     const std::string& location_id = Game().Universal.WorldMap.CurrentLocationId;
-    ClearTransientAudioAfterDestinationLoad();
+    services_.Audio->ClearTransientSounds();
     ClearDepartedMapDescriptiveText();
-    services_.Host->CommitCurrentMapTransitionBoundary();
+    CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
     ++accepted_transition_sequence_;
-    services_.Host->DispatchQuestLocationArrival(result);
+    TellQuestsOfArrival(*services_.Quests, result);
     if (!location_id.empty() && services_.TryBeginStoryLocationIntro)
       services_.TryBeginStoryLocationIntro(location_id);
     result_text = "ARRIVED — " + result.MapId + " / " + result.LevelId + " / " + result.ArrivalAnchorId;
@@ -215,12 +217,12 @@ VuldoProductionMapLoadResultPrismV01 TransitionDirector::LoadForDevelopment(cons
                                   : IsLocation(*services_.Locations, result.LocationId) ? result.LocationId
                                                                                         : std::string();
   if (!location_id.empty()) game.Universal.WorldMap.CurrentLocationId = location_id;
-  services_.Host->InvalidateAutomap();
-  services_.Host->RefreshCitizenDialogueContext();
+  services_.Host->Automap().ResetForSession();
+  services_.Quests->RefreshCitizenDialogueContext();
   if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
   services_.Host->ApplyCurrentWorldClockPresentation();
-  services_.Host->ApplyClassicWorldViewport(true);
+  services_.Host->RefitWorldViewport();
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "scene/builder/transition_set.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_flow_host.h"
@@ -122,7 +123,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass,
                    "INTERIOR_ENTER_DESTINATION_LOAD_FAILED");
 
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   VuldoPersistentMapStateV01& entered = world.RequireCurrent();
   if (interior == nullptr || interior->Entrance.InteriorKind != DenKind) FaceAwayFromLoadedInteriorExit();
   if (entered.Mode4Availability191D != lockpick_authorized) {
@@ -135,9 +136,9 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
                        std::string(LastCommitted) + destination.MapId);
   world.Validate();
   if (interior != nullptr) router.StartWildernessRuntimePreparation(source.MapId);
-  services_.Host->DispatchQuestLocationArrival(result);
+  TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "ENTERED — " + destination.MapId;
-  services_.Host->PlaySemanticSound(DoorOpenSound);
+  services_.Audio->PlaySemanticSound(DoorOpenSound);
 }
 
 void TransitionDirector::FaceAwayFromLoadedInteriorExit() {
@@ -193,15 +194,15 @@ void TransitionDirector::ActivateFinalCastrelPalaceEnter(VuldoMapTransitionRunti
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass &&
                        result.MapId == palace::MapId && result.LocationId == palace::LocationId,
                    "FINAL_CASTREL_PALACE_LOAD_FAILED");
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   world.ReturnContextByDestinationMapId.insert_or_assign(std::string(palace::MapId), context);
   context.Validate(palace::MapId, world);
   WriteTransitionState(world.Maps.at(source.MapId), binding.TransitionId,
                        std::string(LastCommitted) + std::string(palace::MapId));
   world.Validate();
-  services_.Host->DispatchQuestLocationArrival(result);
+  TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "ENTERED — FINAL CASTREL PALACE";
-  services_.Host->PlaySemanticSound(DoorOpenSound);
+  services_.Audio->PlaySemanticSound(DoorOpenSound);
 }
 
 void TransitionDirector::ActivateInteriorExit(VuldoMapTransitionRuntimeV01& transition) {
@@ -270,15 +271,15 @@ void TransitionDirector::ActivateInteriorExit(VuldoMapTransitionRuntimeV01& tran
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass,
                    "INTERIOR_EXIT_PARENT_LOAD_FAILED");
 
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   services_.Rig->SetSourceHeading(facing);
   WriteTransitionState(world.Maps.at(destination.InteriorMapId), binding.TransitionId,
                        std::string(LastCommitted) + context.SourceMapId);
   world.ReturnContextByDestinationMapId.erase(destination.InteriorMapId);
   world.Validate();
-  services_.Host->DispatchQuestLocationArrival(result);
+  TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "RETURNED — " + context.SourceMapId;
-  services_.Host->PlaySemanticSound(DoorOpenSound);
+  services_.Audio->PlaySemanticSound(DoorOpenSound);
 }
 
 }  // namespace vuldo

@@ -14,6 +14,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_flow_host.h"
@@ -82,11 +83,11 @@ void TransitionDirector::ActivateLevelTransition(VuldoMapTransitionRuntimeV01& t
   RequireOperation(result.Result == VuldoProductionMapLoadResultPrismV01::Pass,
                    "LEVEL_TRANSITION_DESTINATION_LOAD_FAILED");
 
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   services_.Rig->SetSourceHeading((heading + binding.HeadingDelta512) & 511);
   WriteTransitionState(world.RequireCurrent(), binding.TransitionId,
                        std::string(Committed) + binding.DestinationId);
-  services_.Host->DispatchQuestLocationArrival(result);
+  TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = binding.Kind + " — " + destination.LevelId;
 }
 
@@ -163,7 +164,7 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
                    "SHIFT_GATE_DESTINATION_LOAD_FAILED");
 
   trace.Enter(Trace::Phase16);
-  ClearTransientAudioAfterDestinationLoad();
+  services_.Audio->ClearTransientSounds();
   const VuldoStartingDungeonShiftGateResultV01 committed = shift_gate::Commit(gate, plan, true);
   const bool exit_activated = game.Dungeon.ActivateExit(plan.DestinationAlgorithmId);
   RequireOperation(committed.Committed && exit_activated, "SHIFT_GATE_PRODUCT_COMMIT_FAILED");
@@ -175,8 +176,8 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
   map.SelectedProvinceId = destination.ProvinceId;
   map.SelectedLocationId = plan.DestinationLocationId;
   map.State = VuldoWorldMapStateV01::Closed;
-  services_.Host->DispatchQuestEvent("PlayerExitedStartingDungeon", "");
-  services_.Host->DispatchQuestLocationArrival(result);
+  services_.Quests->Dispatch("PlayerExitedStartingDungeon", "");
+  TellQuestsOfArrival(*services_.Quests, result);
   trace.Pass(Trace::Phase16);
   services_.Session->Status = "SHIFT GATE ARRIVAL — " + plan.DestinationSourceName;
 }

@@ -26,6 +26,7 @@
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_host.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/world_flow_host.h"
 #include "source/coordinate_bridge.h"
@@ -120,8 +121,6 @@ bool TransitionDirector::IsFinalCastrelPalaceEntrance(const VuldoMapTransitionRu
       campaign.CastrelPalaceRevealed && !campaign.CampaignComplete);
 }
 
-void TransitionDirector::ClearTransientAudioAfterDestinationLoad() { services_.Host->ClearTransientAudio(); }
-
 void TransitionDirector::ClearDepartedMapDescriptiveText() {
   // The quests' presentation of the descriptive texts drops what the departed map or level queued, and its
   // riddle, in the first frame on the new one.
@@ -197,7 +196,7 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
     trace.Pass(Trace::Phase01);
   }
   session.transitionInProgress = true;
-  services_.Host->ApplyProductSimulationPause(true);
+  services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
   session.ScreenState = VuldoGameStartScreenV01::Transition;
@@ -222,9 +221,9 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     try {
       session.ScreenState = VuldoGameStartScreenV01::Gameplay;
       services_.Host->Panels().CloseSourcePanel();
-      services_.Host->RefreshCitizenDialogueContext();
-      services_.Host->ApplyClassicWorldViewport(true);
-      services_.Host->ApplyProductSimulationPause(false);
+      services_.Quests->RefreshCitizenDialogueContext();
+      services_.Host->RefitWorldViewport();
+      services_.Host->ApplySimulationPause(false);
       if (open_world_map) {
         if (VuldoMapTransitionRuntimeV01* live = transition.Get()) live->RearmAfterFailedActivation();
         services_.Host->Panels().TogglePanel(PanelId::WorldMap);
@@ -263,7 +262,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     ++accepted_transition_sequence_;
     services_.Controller->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
-    services_.Host->CommitCurrentMapTransitionBoundary();
+    CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
     if (Trace& trace = Trace::Current(); trace.Active()) {
       trace.Enter(Trace::Phase17);
       const std::string destination = trace.DestinationMapId();

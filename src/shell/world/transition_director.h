@@ -33,6 +33,8 @@ class Component;
 }
 class DevRoomOperatorController;
 class GameSession;
+class IQuestEvents;
+class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
 struct MapLoadOrder;
@@ -56,6 +58,9 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     VuldoStartingDungeonPlayableController* Controller = nullptr;
     DevRoomOperatorController* Rig = nullptr;
     IWorldFlowHost* Host = nullptr;
+    // Never null: a shell without quests or sound lends do-nothing ones.
+    IQuestEvents* Quests = nullptr;
+    IShellAudio* Audio = nullptr;
     // The world's locations, for the starting dungeon's gate.
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
     // The classic notice of a palace closed for the night.
@@ -130,7 +135,6 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   std::string ArrivalLocationOf(const VuldoProductionMapLoadResultPrismV01& result) const;
   bool IsCurrent(std::int64_t session, std::int64_t character) const;
   bool IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const;
-  void ClearTransientAudioAfterDestinationLoad();
   void ClearDepartedMapDescriptiveText();
   VuldoNewGameStateV01& Game() const;
   // The world map state's serial of the running game, 0 without one.

@@ -9,9 +9,11 @@
 #include "quests/registry/quest_definitions.h"
 #include "quests/story_intros.h"
 #include "scene/loader/map_loader.h"
+#include "shell/frame/automap_tracker.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_host.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/world_flow_host.h"
 #include "source/world/travel_terrain.h"
@@ -126,7 +128,7 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
                        result.LocationId == plan.DestinationLocationId && result.UnloadResidueCount == 0,
                    "WORLD_TRAVEL_DESTINATION_LOAD_POSTCONDITION_FAILED");
 
-  services_.Host->ClearTransientAudio();
+  services_.Audio->ClearTransientSounds();
   const VuldoOriginalTravelCommitResultV03 committed = travel::Commit(map, game.Rpg, plan, true);
   RequireOperation(committed.Committed, "WORLD_TRAVEL_FOUNDATION_COMMIT_FAILED:{}", committed.Code);
   if (services_.Controller != nullptr) {
@@ -138,17 +140,17 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
   RefreshWorldClockPresentation();
 
   session.loadedWorldMapId = plan.DestinationMapId;
-  services_.Host->InvalidateAutomap();
-  services_.Host->RefreshCitizenDialogueContext();
+  services_.Host->Automap().ResetForSession();
+  services_.Quests->RefreshCitizenDialogueContext();
   if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
-  services_.Host->ApplyClassicWorldViewport(true);
+  services_.Host->RefitWorldViewport();
   map.State = VuldoWorldMapStateV01::Closed;
   services_.Host->Panels().CloseSourcePanel();
 
   pending_arrival_ = std::move(arrival);
-  services_.Host->DispatchQuestEvent("PlayerTraveled", result.LocationId);
-  services_.Host->DispatchQuestLocationArrival(result);
+  services_.Quests->Dispatch("PlayerTraveled", result.LocationId);
+  TellQuestsOfArrival(*services_.Quests, result);
   if (services_.TryBeginStoryLocationIntro) services_.TryBeginStoryLocationIntro(result.LocationId);
   PresentTravelArrivalMessages();
   session.Status = "WORLD TRAVEL ARRIVAL — " + destination.DisplayName();

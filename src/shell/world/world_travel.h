@@ -20,6 +20,8 @@
 namespace vuldo {
 
 class GameSession;
+class IQuestEvents;
+class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
 class VuldoFileProvider;
@@ -56,6 +58,9 @@ class WorldTravel {
     MapRouter* Router = nullptr;
     VuldoStartingDungeonPlayableController* Controller = nullptr;
     IWorldFlowHost* Host = nullptr;
+    // Never null: a shell without quests or sound lends do-nothing ones.
+    IQuestEvents* Quests = nullptr;
+    IShellAudio* Audio = nullptr;
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
     // Null when the copy has no travel terrain: journeys then fail to the caller.
     const VuldoOriginalTravelTerrainV01* Terrain = nullptr;

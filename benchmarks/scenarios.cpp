@@ -85,7 +85,8 @@ Figures LaterStart(const BenchSettings& settings, int) {
   return {{"later_start_ms", run.FirstFrameMs}};
 }
 
-// The walks through the starting dungeon, the largest city by day and the wilderness, each a section.
+// The walks through the starting dungeon, the largest city by day, the home town and the wilderness outside
+// it, each a section.
 std::string WalkScript(const BenchSettings& settings) {
   const int laps = settings.Quick ? 1 : 3;
   const int shifts = settings.Quick ? 2 : 10;
@@ -93,12 +94,16 @@ std::string WalkScript(const BenchSettings& settings) {
   script += "settle 30\nmark dungeon\n";
   for (int lap = 0; lap < laps; ++lap) script += "walk 3 21\nwalk 2 26\n";
   script += "mark dungeon-one-by-one\nmerging off\nwait 3\nmerging on\nmark -\n";
-  // From the west gate, east into the city.
+  // From the arrival at the city's edge of least x, along +x into it.
   script += Goto(settings.City) + "face 128\nsettle 60\nmark city\ndown W\n";
   script += fmt::format("wait {}\n", settings.Quick ? 60 : 240);
   script += "up W\nmark city-one-by-one\nmerging off\nwait 3\nmerging on\nmark -\n";
-  // The tour's way out of Miros: its west gate.
-  script += Goto("VULDO-MAP-LOCATION-P00-S14");
+  // Miros, the home town, from its arrival along a street and round the corner into the next, as a player
+  // walks it (a few steps along the street in a short run); then out by the tour's way, the gate beside the
+  // arrival.
+  script += Goto(settings.HomeTown) + "settle 60\nmark town\n";
+  script += settings.Quick ? "walk 6 53\n" : "walk 20 53\nwalk 20 70\n";
+  script += "mark -\n";
   script += R"(place 192 6848 384
 wait 5
 key E
@@ -109,8 +114,8 @@ settle 60
 mark wilderness
 down Left Shift
 )";
-  // Each walk goes west from beyond the last shift line across the next one, at full speed, a few rows off
-  // the road so that its passers-by do not stand in the way.
+  // Each walk goes along -x from beyond the last shift line across the next one, at full speed, a few rows
+  // off the road so that its passers-by do not stand in the way.
   for (int shift = 0; shift < shifts; ++shift) script += "walk 30 49\n";
   script += "up Left Shift\nmark wilderness-one-by-one\nmerging off\nwait 3\nmerging on\nmark -\n";
   return script;
@@ -136,17 +141,19 @@ Figures Walks(const BenchSettings& settings, int) {
   };
 }
 
-// The same walks with every frame drawn and finished by the GL driver: what a player waits for.
+// The same walks with every frame drawn and finished by the GL driver: what a player waits for. The
+// wilderness is measured against the home town that it lies around, and beside the largest city.
 Figures DrawnWalks(const BenchSettings& settings, int) {
   const ProbeRun run = Probe(settings, WarmUser(settings), WalkScript(settings), true);
   Figures figures;
-  for (const char* name : {"dungeon", "city", "wilderness"}) {
+  for (const char* name : {"dungeon", "city", "town", "wilderness"}) {
     const ProbeSection& section = Require(run, name);
     figures[fmt::format("{}_drawn_ms", name)] = Median(section.DrawnMs);
     figures[fmt::format("{}_triangles", name)] = Max(section.Triangles);
   }
-  figures["wilderness_over_city_drawn"] =
-      figures["wilderness_drawn_ms"] / std::max(1e-9, figures["city_drawn_ms"]);
+  const double wilderness = figures["wilderness_drawn_ms"];
+  figures["wilderness_over_town_drawn"] = wilderness / std::max(1e-9, figures["town_drawn_ms"]);
+  figures["wilderness_over_city_drawn"] = wilderness / std::max(1e-9, figures["city_drawn_ms"]);
   return figures;
 }
 

@@ -20,6 +20,8 @@ struct BenchSettings {
   std::filesystem::path Tour;
   // The largest city of the sample: the city-state with the most buildings.
   std::string City = "VULDO-MAP-LOCATION-P06-S06";
+  // The home town of a new game with seed 7, around which the walks' wilderness lies.
+  std::string HomeTown = "VULDO-MAP-LOCATION-P00-S14";
   // Short walks and few maps, to see that every run works.
   bool Quick = false;
 };

@@ -213,8 +213,10 @@ std::optional<VuldoMapBuildResultV01> TryResume(const fs::path& results, std::st
   return std::nullopt;
 }
 
-// The next attempt: the count of attempt folders plus one, or the next free number after it when a folder
-// was removed by hand and that number is taken.
+// The next attempt: the count of attempt folders plus one, or the next free number after it when that
+// number is taken. A number is taken by creating its folder, so an attempt never writes into a folder that
+// exists already: one left behind when another was removed by hand, or one that a build of another map
+// with the same file-name safe id made at the same moment.
 std::pair<int, fs::path> NewAttemptFolder(const fs::path& map_folder) {
   CreateFolders(map_folder);
   int count = 0;
@@ -222,10 +224,15 @@ std::pair<int, fs::path> NewAttemptFolder(const fs::path& map_folder) {
     if (entry.IsFolder && entry.Name.starts_with("attempt-")) ++count;
   }
   int number = count + 1;
-  while (fs::exists(fs::symlink_status(map_folder / AttemptId(number)))) ++number;
-  const fs::path folder = map_folder / AttemptId(number);
-  CreateFolders(folder);
-  return {number, folder};
+  while (true) {
+    const fs::path folder = map_folder / AttemptId(number);
+    std::error_code error;
+    if (fs::create_directory(folder, error)) return {number, folder};
+    // Anything of that name, a folder or not, takes the number.
+    Require(!error || error == std::errc::file_exists, ErrorKind::InputOutput,
+            "Attempt folder could not be created: {}", folder.string());
+    ++number;
+  }
 }
 
 std::map<std::string, std::string> HashFolder(const fs::path& folder) {

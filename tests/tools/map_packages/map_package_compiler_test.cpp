@@ -75,11 +75,13 @@ TEST(MapPackageCompiler, CompilesTheStartingDungeonAsTheGameDoesAndResumesIt) {
   EXPECT_EQ(rebuilt.PackageSha256, result.PackageSha256);
   EXPECT_TRUE(rebuilt.DualExportByteMatch);
 
-  // A number taken by a folder left behind is passed over.
+  // A number taken by a folder left behind, or by a file of that name, is passed over.
   options.Resume = false;
   RemoveTree(map_folder / "attempt-0001");
+  WriteFile(map_folder / "attempt-0003", std::string_view("stray"));
   EXPECT_EQ(compiler::CompileOne(world.Sources, record, options, {}, world.BuildSource()).AttemptId,
-            "attempt-0003");
+            "attempt-0004");
+  EXPECT_EQ(ReadFileText(map_folder / "attempt-0003", 1 << 10), "stray");
 }
 
 TEST(MapPackageCompiler, ProceduralAndStoryDungeonsOpenTheWorldMap) {

@@ -26,6 +26,7 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
     bool Seen;
     bool Left;
     bool Right;
+    bool Top;
     bool Bottom;
     Side Jolt;
   };
@@ -33,35 +34,64 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
   const engine::Vec3 east{1.0f, 0.0f, 0.0f};
   const engine::Vec3 west{-1.0f, 0.0f, 0.0f};
   for (const Case& c : {
-           Case{"straight ahead", north, {0.0f, 0.0f, 1.0f}, true, false, false, false, Side::Ahead},
+           Case{"straight ahead", north, {0.0f, 0.0f, 1.0f}, true, false, false, true, false, Side::Ahead},
            Case{"ahead, at the feet under the interface",
                 north,
                 {0.1f, -1.5f, 0.6f},
                 false,
                 false,
                 false,
+                false,
                 true,
                 Side::Ahead},
-           Case{"ahead and a little right", north, {0.5f, 0.0f, 1.0f}, true, false, true, false, Side::Right},
+           Case{"ahead and a little right",
+                north,
+                {0.5f, 0.0f, 1.0f},
+                true,
+                false,
+                true,
+                true,
+                false,
+                Side::Right},
            Case{"a little right, below the picture",
                 north,
                 {0.5f, -1.5f, 1.0f},
                 false,
                 false,
                 true,
+                false,
                 true,
                 Side::Right},
-           Case{"right", north, {1.0f, 0.0f, 0.0f}, false, false, true, false, Side::Right},
-           Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, Side::Left},
-           Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, true, Side::Right},
-           Case{"straight behind", north, {0.0f, 0.0f, -1.0f}, false, false, false, true, Side::Unknown},
-           Case{"north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, Side::Right},
-           Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, Side::Left},
+           Case{"right", north, {1.0f, 0.0f, 0.0f}, false, false, true, false, false, Side::Right},
+           Case{"ahead and right, out of the picture",
+                north,
+                {1.0f, 0.0f, 1.0f},
+                false,
+                false,
+                true,
+                false,
+                false,
+                Side::Right},
+           Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, false, Side::Left},
+           Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, false, true, Side::Right},
+           Case{"straight behind",
+                north,
+                {0.0f, 0.0f, -1.0f},
+                false,
+                false,
+                false,
+                false,
+                true,
+                Side::Unknown},
+           Case{
+               "north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, false, Side::Right},
+           Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, false, Side::Left},
            Case{"north, looking down while facing east",
                 {0.7f, -0.7f, 0.0f},
                 {0.0f, 0.0f, 1.0f},
                 false,
                 true,
+                false,
                 false,
                 false,
                 Side::Left},
@@ -75,14 +105,20 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
     const BlowSign::Glow glow = sign.At(10.0);
     EXPECT_EQ(glow.Left > 0.0f, c.Left);
     EXPECT_EQ(glow.Right > 0.0f, c.Right);
+    EXPECT_EQ(glow.Top > 0.0f, c.Top);
     EXPECT_EQ(glow.Bottom > 0.0f, c.Bottom);
   }
 }
 
-TEST(BlowSign, AFullSideOrBackGlowsFullyAndNoBearingMeansNoSign) {
+TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   BlowSign sign;
+  // One seen straight ahead lights the top as fully as one from a side lights that side.
+  sign.Strike(0.0f, true, 0.0);
+  EXPECT_FLOAT_EQ(sign.At(0.0).Top, 1.0f);
+  EXPECT_LT(sign.At(0.0).Left + sign.At(0.0).Right + sign.At(0.0).Bottom, 1e-5f);
   sign.Strike(std::numbers::pi_v<float> / 2.0f, false, 0.0);
   EXPECT_FLOAT_EQ(sign.At(0.0).Right, 1.0f);
+  EXPECT_FLOAT_EQ(sign.At(0.0).Top, 0.0f);
   EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 0.0f);
   sign.Strike(std::numbers::pi_v<float>, false, 0.0);
   EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 1.0f);

@@ -9,9 +9,10 @@
 namespace vuldo {
 namespace {
 
-// Below this share of the full sideways or backwards reach an edge stays dark, and it glows fully at
-// `Dead + Span`: a bearing of some 12 degrees off the line of sight lights nothing, 44 degrees a side fully,
-// and behind lights from some 100 degrees and fully from 134.
+// Below this share of the full sideways, forwards or backwards reach an edge stays dark, and it glows fully
+// at `Dead + Span`: a side lights from some 12 degrees off the line of sight and fully from 44, the top
+// fully within 46 degrees of it and not beyond 78, and behind lights from some 100 degrees and fully from
+// 134.
 constexpr float Dead = 0.2f;
 constexpr float Span = 0.5f;
 // The glow's depth into the view, as a share of its width, and at most of its height.
@@ -74,6 +75,7 @@ BlowSign::Glow BlowSign::At(double unscaled_time) const {
   const float below = in_picture_ ? 0.0f : 1.0f - std::max(left, right);
   return {.Left = strength * left,
           .Right = strength * right,
+          .Top = in_picture_ ? strength * Reach(std::cos(bearing_)) : 0.0f,
           .Bottom = strength * std::max(Reach(-std::cos(bearing_)), below)};
 }
 
@@ -92,6 +94,8 @@ void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::P
     if (glow.Right > 0.0f)
       painter.FillRect({world.X + world.Width - in - strip, world.Y, strip, world.Height},
                        {Red.R, Red.G, Red.B, alpha * glow.Right});
+    if (glow.Top > 0.0f)
+      painter.FillRect({world.X, world.Y + in, world.Width, strip}, {Red.R, Red.G, Red.B, alpha * glow.Top});
     if (glow.Bottom > 0.0f)
       painter.FillRect({world.X, world.Y + world.Height - in - strip, world.Width, strip},
                        {Red.R, Red.G, Red.B, alpha * glow.Bottom});

@@ -1,12 +1,12 @@
 // Where a blow came from, seen from the eye, and the red glow at the view's edges that tells the player.
 //
 // A creature strikes whatever way the player faces, from anywhere within its reach, so a blow often comes
-// from out of the picture. Each blow lights the edge of the world view on the side it came from: the
-// right or left edge for one from that side, the bottom edge for one from behind, both for one between.
-// A blow from within some 12 degrees of the line of sight lights nothing while its creature stands in the
-// picture, and the bottom edge when it stands below it, at the player's feet under the interface. The
-// glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts it
-// again. Under a panel it is not drawn.
+// from out of the picture. Each blow lights the edge of the world view on the side it came from, as on a
+// compass laid around the view: the right or left edge for one from that side, the top edge for one from
+// ahead whose creature stands in the picture, the bottom edge for one from behind, both for one between.
+// A creature ahead but below the picture, at the player's feet under the interface, lights the bottom
+// edge. The glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts
+// it again. Under a panel it is not drawn.
 #pragma once
 
 #include <optional>
@@ -45,9 +45,10 @@ class BlowSign {
   struct Glow {
     float Left = 0.0f;
     float Right = 0.0f;
+    float Top = 0.0f;
     float Bottom = 0.0f;
 
-    bool Any() const { return Left > 0.0f || Right > 0.0f || Bottom > 0.0f; }
+    bool Any() const { return Left > 0.0f || Right > 0.0f || Top > 0.0f || Bottom > 0.0f; }
   };
 
   // A blow from `bearing` (see `BlowBearing`) landed at `unscaled_time`; `in_picture`: its creature shows

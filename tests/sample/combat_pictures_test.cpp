@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sample/pictures/master_palette.h"
 #include "sample/pictures/picture_catalog.h"
@@ -135,6 +137,45 @@ TEST(SampleCombatPictures, ABowAttackBodyCarriesItsBow) {
     ASSERT_EQ(bow.Frames.size(), 3u) << name;
     EXPECT_NE(bow.Frames[1].Indices, bow.Frames[2].Indices) << name;
   }
+}
+
+// The topmost drawn row of `frame`, or its height when nothing is drawn.
+std::int32_t TopRow(const IndexedPictureToWrite& frame) {
+  for (std::int32_t y = 0; y < frame.Height; ++y)
+    for (std::int32_t x = 0; x < frame.Width; ++x)
+      if (frame.Indices[static_cast<std::size_t>(y * frame.Width + x)] != 0) return y;
+  return frame.Height;
+}
+
+// Seen from the front, an upright foe lifts its weapon or hand over the two frames before its blow lands,
+// clear above its head on the second, and its frame has room for it: nothing is cut by the top edge. A
+// keeper at work swings within the picture too.
+TEST(SampleCombatPictures, AnUprightFoeRaisesItsWeaponAboveItsHeadBeforeItStrikes) {
+  SampleWorldLists world;
+  const std::array<const char*, SampleCreatureCount> stems = {
+      "RAT",    "GOBLIN",  "LIZMAN",  "WOLF",   "SNOWOLF", "ORC",     "SKELET", "MINOTAR",
+      "SPIDER", "GHOUL",   "HOUND",   "GHOST",  "ZOMBIE",  "TROLL",   "WRAITH", "HOMUNC",
+      "ICEGOL", "STONGOL", "IRONGOL", "DAEMON", "MEDUSA",  "VAMPIRE", "LICH",   "MORVEK"};
+  for (int i = 0; i < SampleCreatureCount; ++i) world.CreatureStems[i] = stems[i];
+  world.CreatureFlats = SampleCreatureFlats();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const auto paint = [&](const std::string& name) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+    EXPECT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    return entry->Painter(input);
+  };
+  // Frames 0 to 7 walk and look about; 8 and 9 wind up; the blow lands on 10.
+  for (const char* stem : {"GOBLIN", "LIZMAN", "ORC", "SKELET", "GHOUL", "ZOMBIE", "LICH"}) {
+    SCOPED_TRACE(stem);
+    const SamplePainting front = paint(std::string(stem) + "1.CFA");
+    ASSERT_EQ(front.Frames.size(), 12u);
+    std::int32_t standing = front.Frames[0].Height;
+    for (std::size_t i = 0; i < 8; ++i) standing = std::min(standing, TopRow(front.Frames[i]));
+    EXPECT_LE(TopRow(front.Frames[9]), standing - 5);
+    for (std::size_t i : {8u, 9u}) EXPECT_GT(TopRow(front.Frames[i]), 0) << i;
+  }
+  for (const IndexedPictureToWrite& frame : paint("SMITH.DFA").Frames) EXPECT_GT(TopRow(frame), 0);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ SamplePainting AtWork(const SamplePictureEntry& entry, const Keeper& keeper) {
   look.Apron = keeper.Stem == "BARTEND" || keeper.Stem == "SMITH";
   SamplePainting painting;
   for (int frame = 0; frame < entry.Frames; ++frame) {
-    const FigureAction action = keeper.Works ? FigureAction::Attack : FigureAction::Look;
+    const FigureAction action = keeper.Works ? FigureAction::Work : FigureAction::Look;
     const int pose = keeper.Works ? frame % 4 : (frame / 4) % LookFrames;
     painting.Frames.push_back(Draw(look, false, action, pose, 0, entry.Width, entry.Height));
   }

@@ -87,12 +87,13 @@ struct PictureSize {
   std::int32_t Height;
 };
 
-// Each creature's frame size, in the order of the world's stems: a rat some 25 pixels tall, a goblin 60, a
-// person 85, the great ones taller, all under 128.
+// Each creature's frame size, in the order of the world's stems: a rat some 25 pixels tall, a goblin 57, a
+// person 85, the great ones taller, at most 128. An upright one's frame has room above its head for the
+// weapon it raises to strike.
 constexpr std::array<PictureSize, SampleCreatureCount> CreatureSizes = {{
-    {44, 26},  {48, 60},  {56, 88},  {64, 48},  {64, 48}, {60, 90},  {52, 86}, {80, 112},
-    {72, 44},  {54, 86},  {68, 52},  {56, 92},  {54, 86}, {84, 120}, {60, 96}, {40, 44},
-    {80, 116}, {84, 118}, {84, 120}, {84, 120}, {60, 94}, {56, 90},  {58, 94}, {72, 124},
+    {44, 26},  {48, 72},  {56, 96},  {64, 48},  {64, 48}, {60, 100}, {52, 96},  {80, 128},
+    {72, 44},  {54, 88},  {68, 52},  {56, 100}, {54, 90}, {84, 128}, {60, 96},  {40, 44},
+    {80, 116}, {84, 118}, {84, 128}, {84, 128}, {60, 94}, {56, 90},  {58, 106}, {72, 128},
 }};
 
 // Index in the world's stems of the two creatures with their own frame counts.

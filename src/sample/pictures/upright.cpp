@@ -196,7 +196,7 @@ FigurePose Pose(const Build& b, Action action, int frame) {
   j[HeldEnd] =
       b.Holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
   j[HeldBack] = {-11, 2 + bob, 6};
-  if (b.Holds == Held::None && action != Action::Attack) {
+  if (b.Holds == Held::None && action != Action::Attack && action != Action::Work) {
     // Empty hands reach forward.
     j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
     j[RightHand] = {-9, 30 + bob, 14 + arm_swing};
@@ -226,7 +226,7 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     // Out of an attack the right hand rests on the string.
     bow(j[LeftHand].X - 8, j[LeftHand].Z - 5);
   }
-  if (action == Action::Attack && b.Holds != Held::Bow) {
+  if (action == Action::Work) {
     // Raised behind the head, brought over, struck down in front on the third frame, drawn back.
     constexpr std::array<FigurePoint, 4> Hand = {{{-10, 44, -2}, {-9, 50, 4}, {-6, 28, 14}, {-10, 30, 9}}};
     constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};
@@ -236,6 +236,22 @@ FigurePose Pose(const Build& b, Action action, int frame) {
     j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
     j[Chest].Z += frame == 2 ? 4 : 0;
     j[Head].Z += frame == 2 ? 4 : 0;
+  }
+  if (action == Action::Attack && b.Holds != Held::Bow) {
+    // Raised beside the head, held high over it, swung down across the front on the third frame, where the
+    // blow lands, and carried through low to the other side. From the front the raised weapon stands clear
+    // above the ears and the swing cuts across the body, so a blow is seen coming and landing.
+    constexpr std::array<FigurePoint, 4> Elbow = {{{-15, 44, 0}, {-14, 50, -2}, {-10, 38, 10}, {-8, 30, 10}}};
+    constexpr std::array<FigurePoint, 4> Hand = {{{-16, 50, -2}, {-9, 57, -4}, {-3, 30, 16}, {-1, 22, 13}}};
+    constexpr std::array<FigurePoint, 4> End = {{{-19, 63, -6}, {6, 63, -10}, {14, 15, 24}, {12, 6, 16}}};
+    constexpr std::array<std::int32_t, 4> Lean = {-1, -2, 4, 2};
+    j[RightElbow] = Elbow[frame];
+    j[RightHand] = Hand[frame];
+    j[HeldEnd] = End[frame];
+    j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
+    for (Joint part : {Chest, Neck, Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn,
+                       RightHorn, HairCrown, Mouth})
+      j[part].Z += Lean[frame];
   }
   if (action == Action::Death) {
     constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};

@@ -8,7 +8,9 @@
 
 namespace vuldo {
 
-enum class FigureAction : std::uint8_t { Walk, Look, Attack, Death };
+// `Work`: the swing of a tool at work, over and over, kept below the head; `Attack`: a blow, its weapon
+// raised high first.
+enum class FigureAction : std::uint8_t { Walk, Look, Attack, Work, Death };
 
 inline constexpr int WalkFrames = 6;
 inline constexpr int LookFrames = 2;

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/conversation.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/artifacts/artifact_offer_generator.h"
@@ -124,8 +124,7 @@ bool ArtifactRumors::HandleArtifactRumorInteraction(const VuldoQuestRoleProductI
           event.ArtifactDungeonContext = VuldoArtifactDungeonContextV01{.Locations = locations};
         });
     if (!result || !result->Committed || result->Code != ContactRevealed) return false;
-    if (VuldoStartingDungeonPlayableController* talking = scene_.Controller())
-      talking->GetConversation().CloseCitizenDialogue();
+    if (Conversation* talking = scene_.Talk()) talking->CloseCitizenDialogue();
     return true;
   } catch (const Error& failure) {
     // The generator found no artifact in its fifty tries: no rumour today, and nothing to say.

@@ -9,7 +9,7 @@
 #include "base/log/log.h"
 #include "base/text/strings.h"
 #include "content/runtime/direct_source_runtime.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/conversation.h"
 #include "newgame/game_state.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/local_dungeon_allocation.h"
@@ -189,8 +189,7 @@ bool GeneratedOffers::HandleGeneratedQuestInteraction(const VuldoQuestRoleProduc
     }
     if (!result->Committed) return false;
     if (interaction.WorkRumorEntry)
-      if (VuldoStartingDungeonPlayableController* controller = scene_.Controller())
-        controller->GetConversation().CloseCitizenDialogue();
+      if (Conversation* talking = scene_.Talk()) talking->CloseCitizenDialogue();
     return true;
   } catch (const Error& failure) {
     const std::string text = std::string(ContextFailedPrefix) + failure.Message();

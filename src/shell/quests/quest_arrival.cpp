@@ -8,7 +8,7 @@
 #include "base/log/log.h"
 #include "base/text/strings.h"
 #include "base/time/ticks.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/quests/quest_projection.h"
 #include "newgame/game_state.h"
 #include "population/plans/palace_quest_cells.h"
 #include "quests/generated/generated_quest_generator.h"
@@ -80,13 +80,13 @@ void QuestArrivals::ProjectQuestSpawns(const VuldoQuestTransactionResultV01& res
   if (level == package.Levels.end() || !VuldoPopulationCompilerV02::IsOriginalPalaceQuestActorLevel(
                                            static_cast<std::int32_t>(level - package.Levels.begin()), count))
     return;
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  RequireOperation(controller != nullptr, "QUEST_ACTOR_PLAYABLE_RUNTIME_REQUIRED");
+  QuestProjection* projection = scene_.Projection();
+  RequireOperation(projection != nullptr, "QUEST_ACTOR_PLAYABLE_RUNTIME_REQUIRED");
   for (const VuldoQuestActorSpawnRequestV01& request : result.QuestActorSpawnRequests) {
     if (request.OriginalStaticEntityIndex)
-      (void)controller->GetQuestProjection().ProjectQuestNpc(request);
+      (void)projection->ProjectQuestNpc(request);
     else
-      (void)controller->GetQuestProjection().ProjectQuestActor(request);
+      (void)projection->ProjectQuestActor(request);
   }
 }
 

@@ -34,7 +34,6 @@ namespace vuldo {
 
 class AudioDriver;
 struct ReleaseProfile;
-class VuldoStartingDungeonPlayableController;
 
 struct QuestFlowServices {
   // Makes the narrative runtime; a failure passes on and blocks the quests. Null, or a maker that gives
@@ -120,7 +119,7 @@ class QuestFlow final : public IQuestEvents {
   bool PumpNarrative(GameSession& session);
   void ProjectActiveCinematicMedia();
   void StopVoice();
-  // Gives the gameplay controller the quest handlers, once for each controller.
+  // Gives the gameplay runtime's record the quest handlers, once for each record.
   void InstallControllerHandlers();
   // The descriptive texts of the player's cell, once a frame of play.
   void UpdateDescriptiveTexts(double now);
@@ -137,7 +136,7 @@ class QuestFlow final : public IQuestEvents {
   QuestRoles roles_{scene_, speakers_, narrative_, offers_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
-  VuldoStartingDungeonPlayableController* handled_controller_ = nullptr;
+  const Session* handled_record_ = nullptr;
   std::string viewport_text_;
   double viewport_text_expires_at_ = 0.0;
   // The map the quest text showed on.

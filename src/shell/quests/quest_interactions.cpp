@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
 #include "maps/dungeons/quest_palace.h"
 #include "newgame/game_state.h"
 #include "scene/loader/map_loader.h"
@@ -29,10 +29,10 @@ bool Holds(const std::vector<VuldoQuestAnchorDefinitionV01>& anchors,
 }  // namespace
 
 void QuestFlow::InstallControllerHandlers() {
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  if (controller == nullptr || controller == handled_controller_) return;
-  handled_controller_ = controller;
-  QuestInteractionHandlers& handlers = controller->GetSession().Quests;
+  Session* record = scene_.PlayRecord();
+  if (record == nullptr || record == handled_record_) return;
+  handled_record_ = record;
+  QuestInteractionHandlers& handlers = record->Quests;
   handlers.QuestItemInteractionHandler = [this](const VuldoQuestAnchorProductInteractionV01& interaction) {
     return HandleQuestItemAnchorInteraction(interaction);
   };

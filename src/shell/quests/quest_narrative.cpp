@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
 #include "newgame/classic/dos_migrations.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
@@ -133,8 +133,8 @@ std::optional<VuldoQuestTransactionResultV01> QuestNarrative::DispatchQuestEvent
       !narrative_->Bound())
     return std::nullopt;
   VuldoNewGameStateV01& game = *scene_.Session->game;
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  const bool has_items = controller != nullptr && controller->GetSession().HasState();
+  Session* record = scene_.PlayRecord();
+  const bool has_items = record != nullptr && record->HasState();
 
   VuldoQuestEventV01 event;
   event.Kind = kind;
@@ -142,7 +142,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestNarrative::DispatchQuestEvent
   event.DisplayLevel = std::max(0, game.Rpg.DisplayLevel());
   if (configure) configure(event);
   if (kind == Kind::QuestDialogueChoice) {
-    const std::int64_t gold = has_items ? controller->GetSession().RequireState().ItemRuntime.Inventory.Gold
+    const std::int64_t gold = has_items ? record->RequireState().ItemRuntime.Inventory.Gold
                                         : static_cast<std::int64_t>(game.Rpg.Gold);
     event.IntegerValue = static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, 0, 2147483647));
   }
@@ -160,8 +160,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestNarrative::DispatchQuestEvent
     const bool has_products =
         result.GoldDelta != 0 || result.ExperienceDelta != 0 || !result.GrantedArtifactIds.empty();
     // Only a result that changes the items needs their copy.
-    if (result.Committed && has_products && has_items)
-      items_before = controller->GetSession().RequireState().ItemRuntime;
+    if (result.Committed && has_products && has_items) items_before = record->RequireState().ItemRuntime;
     if (result.Committed) applied = TryApplyQuestProductMutations(result, failure);
   } catch (const Error& thrown) {
     if (!result.Committed) {
@@ -176,9 +175,9 @@ std::optional<VuldoQuestTransactionResultV01> QuestNarrative::DispatchQuestEvent
   if (!applied) {
     game.QuestRuntime() = std::move(quests_before);
     game.Journal = std::move(journal_before);
-    if (items_before && controller != nullptr && controller->GetSession().HasState()) {
-      controller->GetSession().RequireState().ItemRuntime = std::move(*items_before);
-      controller->GetSession().SynchronizeProductProjection();
+    if (items_before && record != nullptr && record->HasState()) {
+      record->RequireState().ItemRuntime = std::move(*items_before);
+      record->SynchronizeProductProjection();
     }
     BindNarrative(*narrative_, game);
     RefreshQuestDungeonNames(game, &narrative_->Registry());
@@ -203,15 +202,14 @@ bool QuestNarrative::TryApplyQuestProductMutations(const VuldoQuestTransactionRe
                                                    std::string& failure) {
   failure.clear();
   if (result.GoldDelta == 0 && result.ExperienceDelta == 0 && result.GrantedArtifactIds.empty()) return true;
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
-  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr ||
-      !controller->GetSession().HasState() || controller->GetSession().ItemCatalog == nullptr ||
-      controller->GetSession().Registry == nullptr) {
+  Session* record = scene_.PlayRecord();
+  if (scene_.Session == nullptr || !scene_.Session->game || record == nullptr || !record->HasState() ||
+      record->ItemCatalog == nullptr || record->Registry == nullptr) {
     failure = std::string(ItemRuntimeUnavailable);
     return false;
   }
   VuldoNewGameStateV01& game = *scene_.Session->game;
-  Session& runtime = controller->GetSession();
+  Session& runtime = *record;
   const VuldoItemCatalogV01& catalog = *runtime.ItemCatalog;
   const VuldoGlobalRpgRegistryV01& registry = *runtime.Registry;
   const VuldoAcceptedRpgEquipmentPermissionAuthorityV01 permissions(registry, game.Rpg);

@@ -15,6 +15,21 @@ VuldoStartingDungeonPlayableController* QuestScene::Controller() const {
   return Links.World != nullptr ? Links.World->Controller() : nullptr;
 }
 
+vuldo::Session* QuestScene::PlayRecord() const {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  return controller != nullptr ? &controller->GetSession() : nullptr;
+}
+
+Conversation* QuestScene::Talk() const {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  return controller != nullptr ? &controller->GetConversation() : nullptr;
+}
+
+QuestProjection* QuestScene::Projection() const {
+  VuldoStartingDungeonPlayableController* controller = Controller();
+  return controller != nullptr ? &controller->GetQuestProjection() : nullptr;
+}
+
 void QuestScene::SetStatus(std::string status) const {
   if (Session != nullptr) Session->Status = std::move(status);
 }

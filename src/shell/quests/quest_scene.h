@@ -11,6 +11,9 @@
 
 namespace vuldo {
 
+class Conversation;
+class QuestProjection;
+struct Session;
 struct VuldoPalaceDefinitionV01;
 class VuldoStartingDungeonPlayableController;
 
@@ -19,6 +22,11 @@ struct QuestScene {
   WorldShellLinks Links;
 
   VuldoStartingDungeonPlayableController* Controller() const;
+  // The gameplay runtime's record, its citizen conversation and its projection of quest people; each null
+  // without a world.
+  vuldo::Session* PlayRecord() const;
+  Conversation* Talk() const;
+  QuestProjection* Projection() const;
   // Sets the status line; nothing before the flow is bound.
   void SetStatus(std::string status) const;
   // The loaded map's id, else the map the world last committed; empty without either.

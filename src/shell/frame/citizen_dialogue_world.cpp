@@ -1,27 +1,25 @@
 #include "shell/frame/citizen_dialogue_world.h"
 
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/people/conversation.h"
 
 namespace vuldo {
 
 std::optional<CitizenConversationView> CitizenDialogueWorld::Conversation() const {
-  VuldoStartingDungeonPlayableController* controller = controller_ ? controller_() : nullptr;
-  if (controller == nullptr || !controller->GetConversation().IsOpen()) return std::nullopt;
-  const vuldo::Conversation& talk = controller->GetConversation();
-  return CitizenConversationView{.Text = talk.ActiveCitizenDialogue(),
-                                 .CitizenName = talk.ActiveCitizenDialogueName(),
-                                 .Choices = talk.ActiveCitizenDialogueChoices(),
-                                 .Stage = talk.ActiveCitizenConversationStage()};
+  const vuldo::Conversation* talk = Talk();
+  if (talk == nullptr || !talk->IsOpen()) return std::nullopt;
+  return CitizenConversationView{.Text = talk->ActiveCitizenDialogue(),
+                                 .CitizenName = talk->ActiveCitizenDialogueName(),
+                                 .Choices = talk->ActiveCitizenDialogueChoices(),
+                                 .Stage = talk->ActiveCitizenConversationStage()};
 }
 
 bool CitizenDialogueWorld::BackCitizenDialogue() {
-  VuldoStartingDungeonPlayableController* controller = controller_ ? controller_() : nullptr;
-  return controller != nullptr && controller->GetConversation().BackCitizenDialogue();
+  vuldo::Conversation* talk = Talk();
+  return talk != nullptr && talk->BackCitizenDialogue();
 }
 
 void CitizenDialogueWorld::SelectCitizenDialogueChoice(std::int32_t index) {
-  if (VuldoStartingDungeonPlayableController* controller = controller_ ? controller_() : nullptr)
-    controller->GetConversation().SelectCitizenDialogueChoice(index);
+  if (vuldo::Conversation* talk = Talk()) talk->SelectCitizenDialogueChoice(index);
 }
 
 }  // namespace vuldo

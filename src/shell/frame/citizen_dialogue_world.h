@@ -1,4 +1,4 @@
-// The citizen conversation of the running game, as the DIALOGUE panel asks for it: the gameplay controller's
+// The citizen conversation of the running game, as the DIALOGUE panel asks for it: the gameplay runtime's
 // conversation while the runtime runs, none otherwise. Main thread only.
 #pragma once
 
@@ -9,14 +9,13 @@
 
 namespace vuldo {
 
-class VuldoStartingDungeonPlayableController;
+class Conversation;
 
 class CitizenDialogueWorld final : public ICitizenDialogueWorld {
  public:
-  // The controller while the runtime runs, else null; whether pixelation is on.
-  CitizenDialogueWorld(std::function<VuldoStartingDungeonPlayableController*()> controller,
-                       std::function<bool()> pixelation)
-      : controller_(std::move(controller)), pixelation_(std::move(pixelation)) {}
+  // The conversation while the runtime runs, else null; whether pixelation is on.
+  CitizenDialogueWorld(std::function<vuldo::Conversation*()> talk, std::function<bool()> pixelation)
+      : talk_(std::move(talk)), pixelation_(std::move(pixelation)) {}
 
   std::optional<CitizenConversationView> Conversation() const override;
   bool BackCitizenDialogue() override;
@@ -24,7 +23,9 @@ class CitizenDialogueWorld final : public ICitizenDialogueWorld {
   bool Pixelation() const override { return pixelation_ && pixelation_(); }
 
  private:
-  std::function<VuldoStartingDungeonPlayableController*()> controller_;
+  vuldo::Conversation* Talk() const { return talk_ ? talk_() : nullptr; }
+
+  std::function<vuldo::Conversation*()> talk_;
   std::function<bool()> pixelation_;
 };
 

@@ -85,9 +85,7 @@ void GameplayFrame::RegisterItemPanels() {
       std::string(PanelId::Service),
       std::make_shared<ServicePanel>(*item_world_, *item_actions_, *menu_input_, std::move(service_hooks)));
   citizen_dialogue_world_ = std::make_unique<CitizenDialogueWorld>(
-      [this]() -> VuldoStartingDungeonPlayableController* {
-        return RuntimeRunning() ? controller_ : nullptr;
-      },
+      [this]() -> Conversation* { return RuntimeRunning() ? &controller_->GetConversation() : nullptr; },
       [this] { return settings_ != nullptr && settings_->PixelationEnabled; });
   panels_.Register(std::string(PanelId::Dialogue),
                    std::make_shared<CitizenDialoguePanel>(*citizen_dialogue_world_, *menu_input_));

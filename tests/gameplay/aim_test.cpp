@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
+#include "scene/actors/actor_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/quests/quest_actor_binding.h"
 #include "scene/builder/prism_generator.h"
 
 namespace vuldo {
@@ -54,6 +56,12 @@ class AimTest : public testing::BodySceneTest {
     interaction.Kind = kind;
     interaction.StableInstanceId = std::move(id);
     return interaction;
+  }
+  // A living creature, its body a solid box in the way.
+  VuldoPopulationActorRuntime& Foe(Vec3 at) {
+    auto& foe = Box(at, {0.4f, 0.9f, 0.4f}).AddComponent<VuldoPopulationActorRuntime>();
+    foe.Simulation.StableInstanceId = "MAP:L000:goblin";
+    return foe;
   }
   Vec3 Eye() const { return rig.ViewCamera()->GetNode().Position(); }
 
@@ -165,6 +173,40 @@ TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
   Object({0.1f, 0.1f, -0.2f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
   EXPECT_TRUE(aim.TryInteract(false));
   EXPECT_EQ(interactions.Calls.back(), "use AHEAD");
+}
+
+TEST_F(AimTest, ALivingFoeGivesWayToWhatLiesBeyondItOrUnderfoot) {
+  using K = VuldoPopulationInteractionKind;
+  auto& foe = Foe(Eye() + Vec3{0, 0, 0.6f});
+  struct Case {
+    Vec3 At;
+    bool Pile;
+    bool Steal;
+    const char* Call;
+  };
+  for (const Case& c : {Case{Eye() + Vec3{0, 0, 1.3f}, false, false, "use BEYOND"},
+                        // Beside the ray, seen past the foe's body.
+                        Case{Eye() + Vec3{0.3f, 0, 1.4f}, false, false, "use BEYOND"},
+                        Case{{0.1f, 0.1f, -0.2f}, true, false, "use BEYOND"},
+                        Case{{0.1f, 0.1f, -0.2f}, true, true, "steal BEYOND"}}) {
+    auto& thing = Object(c.At, K::Container, "BEYOND", c.Pile ? 0.1f : 0.001f);
+    thing.HideWhenLooted = c.Pile;
+    EXPECT_TRUE(aim.TryInteract(c.Steal));
+    EXPECT_EQ(interactions.Calls.back(), c.Call) << c.At.x << " " << c.At.z;
+    EXPECT_EQ(aim.LastInteractionTargetKind(), "CONTAINER");
+    scene.Destroy(thing.GetNode());
+  }
+  // With nothing else in reach the foe takes the press, as it does when a quest asks to capture it.
+  EXPECT_TRUE(aim.TryInteract(false));
+  EXPECT_EQ(interactions.Calls.back(), "actor");
+  EXPECT_EQ(aim.LastInteractionTargetKind(), "ACTOR");
+  foe.GetNode().AddComponent<VuldoQuestActorProductBindingV01>().ObjectiveKind =
+      VuldoGeneratedQuestObjectiveKindV01::CaptureTargetActor;
+  Object(Eye() + Vec3{0, 0, 1.3f}, K::Container, "BEYOND");
+  EXPECT_TRUE(aim.TryInteract(false));
+  EXPECT_EQ(interactions.Calls.back(), "actor");
+  EXPECT_TRUE(aim.TryInteract(true));
+  EXPECT_EQ(interactions.Calls.back(), "steal BEYOND");
 }
 
 TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {

@@ -20,6 +20,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/quests/quest_actor_binding.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
@@ -78,6 +79,20 @@ T* InParents(const engine::Collider& collider) {
 bool IsDeadLootedActor(const VuldoPopulationActorRuntime& actor) {
   const auto& state = actor.FoundationState();
   return state != nullptr && !state->Alive() && state->CorpseLooted;
+}
+
+bool IsAlive(const VuldoPopulationActorRuntime& actor) {
+  return actor.FoundationState() == nullptr || actor.FoundationState()->Alive();
+}
+
+// A living creature that the press can do nothing with: its body cannot be searched, and no quest asks to
+// capture or rescue it. It gives way to what lies beyond it or at the player's feet, so that a foe in front
+// of a pile, a door or a lever does not take the press from it.
+bool GivesWay(const VuldoPopulationActorRuntime& actor, bool steal_mode) {
+  if (!IsAlive(actor)) return false;
+  if (steal_mode) return true;
+  const auto* binding = actor.GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
+  return binding == nullptr || !binding->TakenAlive();
 }
 
 // The first of the interaction's colliders (its own and its active children's) that is enabled and active.
@@ -226,8 +241,12 @@ bool VuldoPlayerAimV01::TryInteract(bool steal_mode, std::optional<engine::Vec2>
   if (!steal_mode && TryBoardBoat(ray)) return true;
   const SweptHits swept = SweepNearestFirst(ray);
   if (const auto passed = TryTransitionOrGate(swept, steal_mode)) return *passed;
-  if (const auto handled = TryTargets(swept, ray, steal_mode)) return *handled;
-  return TryNearbyOrUnderfoot(ray, steal_mode);
+  VuldoPopulationActorRuntime* foe = nullptr;
+  if (const auto handled = TryTargets(swept, ray, steal_mode, foe)) return *handled;
+  if (const auto handled = TryNearbyOrUnderfoot(ray, steal_mode)) return *handled;
+  // Nothing lay beyond the creature: it takes the press after all, and refuses it.
+  if (foe != nullptr) return AddressActor(*foe, steal_mode);
+  return false;
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryBuildingEntranceOnRay(const engine::Ray& ray, bool steal_mode) {
@@ -289,10 +308,14 @@ std::optional<bool> VuldoPlayerAimV01::TryTransitionOrGate(const SweptHits& swep
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryTargets(const SweptHits& swept, const engine::Ray& ray,
-                                                  bool steal_mode) {
+                                                  bool steal_mode, VuldoPopulationActorRuntime*& foe) {
   const NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
   for (const auto& [hit, unused] : swept) {
     const engine::Collider& collider = *hit.Collider;
+    if (auto* actor = GivingWay(collider, steal_mode)) {
+      if (foe == nullptr) foe = actor;
+      continue;
+    }
     if (const auto handled = TryPopulationTarget(collider, ray, steal_mode)) return *handled;
     if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
       return HandleTransition(*transition, collider, steal_mode);
@@ -320,9 +343,22 @@ std::optional<bool> VuldoPlayerAimV01::TryPopulationTarget(const engine::Collide
     if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, true))
       return HandleInteraction(**found, false);
   }
-  const bool alive = actor->FoundationState() == nullptr || actor->FoundationState()->Alive();
-  BeginInteraction(alive ? "ACTOR" : "CORPSE", actor->StableInstanceId());
-  return steal_mode ? host_.InteractWithCorpse(*actor) : host_.InteractWithActor(*actor);
+  return AddressActor(*actor, steal_mode);
+}
+
+VuldoPopulationActorRuntime* VuldoPlayerAimV01::GivingWay(const engine::Collider& collider,
+                                                          bool steal_mode) const {
+  if (InParents<VuldoUniversalProductRouteV02>(collider) != nullptr) return nullptr;
+  if (const auto* interaction = InParents<VuldoPopulationInteractionRuntime>(collider);
+      interaction != nullptr && interaction->InteractionAvailable())
+    return nullptr;
+  auto* actor = InParents<VuldoPopulationActorRuntime>(collider);
+  return actor != nullptr && GivesWay(*actor, steal_mode) ? actor : nullptr;
+}
+
+bool VuldoPlayerAimV01::AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode) {
+  BeginInteraction(IsAlive(actor) ? "ACTOR" : "CORPSE", actor.StableInstanceId());
+  return steal_mode ? host_.InteractWithCorpse(actor) : host_.InteractWithActor(actor);
 }
 
 bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode) {
@@ -334,12 +370,12 @@ bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool st
   return host_.TryOpenDoorFromReview(door, origin);
 }
 
-bool VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
+std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
   if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, false))
     return HandleInteraction(**found, steal_mode);
   if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position()))
     return HandleInteraction(**found, steal_mode);
-  return false;
+  return std::nullopt;
 }
 
 std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet) {
@@ -390,9 +426,10 @@ bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::N
     const engine::Node& node = hit.Collider->GetNode();
     if (BelongsToOperator(*hit.Collider)) continue;
     if (node.IsDescendantOf(target) || target.IsDescendantOf(node)) return true;
-    if (ignore_looted_remains) {
-      const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider);
-      if (actor != nullptr && IsDeadLootedActor(*actor)) continue;
+    // A living creature's body hides nothing: the pile it stands on or before is still in sight.
+    if (const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider)) {
+      if (IsAlive(*actor)) continue;
+      if (ignore_looted_remains && IsDeadLootedActor(*actor)) continue;
     }
     if (hit.Collider->IsTrigger()) continue;
     return false;

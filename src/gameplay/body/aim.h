@@ -4,7 +4,9 @@
 // pixel rectangle. `TryInteract` looks, in a fixed priority, for a palace entrance around the eye, a building
 // entrance on the ray, a boat, transitions and wilderness gates, universal routes, population objects,
 // creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
-// resort; the effect of each target belongs to the controller or to the target's own component. `TryInspect`
+// resort, then what lies at the feet. A living creature that the press could only refuse gives way to
+// anything beyond it or underfoot, and takes the press only when nothing else does. The effect of each
+// target belongs to the controller or to the target's own component. `TryInspect`
 // composes the classic sentence for the first thing on the ray ("You see a Chest...").
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
@@ -28,6 +30,7 @@
 namespace vuldo {
 
 struct VuldoGlobalRpgRegistryV01;
+class VuldoPopulationActorRuntime;
 class VuldoPopulationInteractionRuntime;
 
 // A population object near the aim ray, as the forgiving search measures it.
@@ -86,13 +89,21 @@ class VuldoPlayerAimV01 {
   // Nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
   SweptHits SweepNearestFirst(const engine::Ray& ray) const;
   std::optional<bool> TryTransitionOrGate(const SweptHits& swept, bool steal_mode);
-  std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode);
+  // A living creature that only refuses the press is passed and kept in `foe`, the nearest first.
+  std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode,
+                                 VuldoPopulationActorRuntime*& foe);
   // A product route, an available interaction, or a creature or its corpse.
   std::optional<bool> TryPopulationTarget(const engine::Collider& collider, const engine::Ray& ray,
                                           bool steal_mode);
+  // The living creature on the collider, when nothing else there takes the press and the creature would
+  // only refuse it.
+  VuldoPopulationActorRuntime* GivingWay(const engine::Collider& collider, bool steal_mode) const;
+  // "ACTOR" or "CORPSE": a capture or rescue, else a search of the remains.
+  bool AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode);
   bool OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode);
-  // The forgiving search for small objects near the ray, then what lies at the player's feet.
-  bool TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode);
+  // The forgiving search for small objects near the ray, then what lies at the player's feet; nothing when
+  // neither finds a thing.
+  std::optional<bool> TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode);
   bool PlayerCanAct() const;
   bool BelongsToOperator(const engine::Collider& collider) const;
   void BeginInteraction(std::string kind, std::string_view id);

@@ -202,9 +202,7 @@ bool Interactions::InteractWithActor(VuldoPopulationActorRuntime& actor) {
   }
   const std::shared_ptr<VuldoActorRuntimeStateV01>& state = actor.FoundationState();
   auto* binding = actor.GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
-  if (binding != nullptr && state != nullptr && state->Alive() &&
-      (binding->ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::CaptureTargetActor ||
-       binding->ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::RescueTargetActor))
+  if (binding != nullptr && state != nullptr && state->Alive() && binding->TakenAlive())
     return hooks_.InteractWithQuestActor && hooks_.InteractWithQuestActor(actor, *binding, false);
   return InteractWithCorpse(actor);
 }

@@ -22,6 +22,11 @@ class VuldoQuestActorProductBindingV01 : public engine::Component {
   // Invalid operation "QUEST_ACTOR_PRODUCT_BINDING_INVALID" unless the quest and actor ids are not blank and
   // the objective is to capture, rescue or defeat.
   void Bind(const VuldoQuestActorSpawnRequestV01& request);
+  // The objective is to capture or rescue the object, which the player then addresses while it lives.
+  bool TakenAlive() const {
+    return ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::CaptureTargetActor ||
+           ObjectiveKind == VuldoGeneratedQuestObjectiveKindV01::RescueTargetActor;
+  }
 };
 
 }  // namespace vuldo

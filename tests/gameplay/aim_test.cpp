@@ -5,6 +5,8 @@
 #include "body_scene.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_fixture.h"
+#include "scene/actors/population_objects.h"
 #include "scene/actors/quests/quest_actor_binding.h"
 #include "scene/builder/prism_generator.h"
 
@@ -57,14 +59,24 @@ class AimTest : public testing::BodySceneTest {
     interaction.StableInstanceId = std::move(id);
     return interaction;
   }
-  // A living creature, its body a solid box in the way.
-  VuldoPopulationActorRuntime& Foe(Vec3 at) {
-    auto& foe = Box(at, {0.4f, 0.9f, 0.4f}).AddComponent<VuldoPopulationActorRuntime>();
-    foe.Simulation.StableInstanceId = "MAP:L000:goblin";
+  // A living rat with its body, standing at `feet`.
+  VuldoPopulationActorRuntime& Foe(Vec3 feet) {
+    VuldoActorInstance rat;
+    rat.StableInstanceId = "crypt:L000:rat";
+    rat.MapId = "crypt";
+    rat.SourceRecordId = "RAT.DFA#flat:3";
+    rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
+    rat.PresentationSourceAssetId = "RAT.DFA";
+    rat.HostilityFaction = "HOSTILE_CREATURE";
+    rat.ActivationState = "ACTIVE_HOSTILE";
+    VuldoPopulationObjectFactoryV01 factory(testing::CryptCatalog(), map_root, true);
+    VuldoPopulationActorRuntime& foe = factory.CreateActor(rat, map_root);
+    foe.GetNode().SetPosition(feet);
     return foe;
   }
   Vec3 Eye() const { return rig.ViewCamera()->GetNode().Position(); }
 
+  engine::Node& map_root = scene.CreateNode("GENERATED_MAP");
   testing::FakeBodyHost body_host;
   RecordingInteractions interactions;
   DevRoomOperatorController& rig;
@@ -177,7 +189,7 @@ TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
 
 TEST_F(AimTest, ALivingFoeGivesWayToWhatLiesBeyondItOrUnderfoot) {
   using K = VuldoPopulationInteractionKind;
-  auto& foe = Foe(Eye() + Vec3{0, 0, 0.6f});
+  auto& foe = Foe({0, 0, 0.6f});
   struct Case {
     Vec3 At;
     bool Pile;

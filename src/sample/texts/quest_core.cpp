@@ -83,14 +83,19 @@ std::vector<std::string> Entries(std::string_view file, const std::string& name,
   for (auto [it, end] = record.equal_range(key); it != end; ++it) entries.push_back(it->second);
   RequireSampleData(entries.size() == count, file,
                     fmt::format("{}: {} {} entries, not {}", name, entries.size(), key, count));
-  // The powers against an errand come with their article ("the Crimson Legion") or are a name.
+  // The powers against an errand ("the Crimson Legion") and the buildings ("The Jolly Bramble", "the
+  // Palace") come with their article or are a name.
   for (const std::string& entry : entries)
-    for (const std::string_view article : {"the %o", "The %o", "a %o", "A %o"})
-      for (std::size_t at = entry.find(article); at != std::string::npos; at = entry.find(article, at + 1)) {
-        const std::size_t next = at + article.size();
-        RequireSampleData(
-            next < entry.size() && std::isalpha(static_cast<unsigned char>(entry[next])), file,
-            fmt::format("{}: {}: an article before %o, whose names carry their own", name, key));
+    for (const std::string_view token : {"%o", "%nt", "%tl"})
+      for (const std::string_view word : {"the ", "The ", "a ", "A "}) {
+        const std::string article = std::string(word) + std::string(token);
+        for (std::size_t at = entry.find(article); at != std::string::npos;
+             at = entry.find(article, at + 1)) {
+          const std::size_t next = at + article.size();
+          RequireSampleData(
+              next < entry.size() && std::isalpha(static_cast<unsigned char>(entry[next])), file,
+              fmt::format("{}: {}: an article before {}, whose names carry their own", name, key, token));
+        }
       }
   return entries;
 }

@@ -60,14 +60,14 @@ TEST(SettlementBuildingNames, DrawEachFamilyFromItsOwnStart) {
   EXPECT_EQ(first_store.SourceRowIndex, 5 * 128 + 10);
   EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Wares");
   // The tavern starts again from the post state: 109 % 23 = 17 and 9810 % 23 = 12, inland.
-  EXPECT_EQ(bindings.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "Quiet Kettle");
+  EXPECT_EQ(bindings.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Kettle");
   // The temple from the seed too: 109 % 3 = 1, and 9810 % 9 = 0 of that order's nine deities.
-  EXPECT_EQ(bindings.at(surfaces[3].SurfaceBindingId).DisplayNameTemplate, "Temple of the Twin Moons");
+  EXPECT_EQ(bindings.at(surfaces[3].SurfaceBindingId).DisplayNameTemplate, "The Temple of the Twin Moons");
   EXPECT_THAT(first_store.Authority, ::testing::EndsWith("; GENERATOR_POST_STATE=00000001"));
 
   // A maritime place takes the same index from the maritime suffixes.
   const auto coast = Names::BuildBindings(Plan(0), surfaces);
-  EXPECT_EQ(coast.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "Quiet Barnacle");
+  EXPECT_EQ(coast.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Barnacle");
   EXPECT_TRUE(Names::BuildBindings(Plan(3), std::vector{gate}).empty());
 }
 
@@ -82,6 +82,18 @@ TEST(SettlementBuildingNames, CodesNeverRepeatAndRunOut) {
   EXPECT_EQ(rng.ConsumptionCount - before, 512u);
   EXPECT_VULDO_ERROR(Names::NextSourceNameCode(rng, "MAGE", used), ErrorKind::InvalidData,
                      "Settlement building family has no original name stream: MAGE");
+}
+
+// The texts say "at %nt" and "at %tl": every tavern and temple name brings its own article.
+TEST(SettlementBuildingNames, TavernsAndTemplesCarryTheirArticle) {
+  const auto& pools = Names::Pools();
+  for (std::size_t first = 0; first < pools.TavernPrefixes.size(); ++first)
+    for (std::int32_t selector : {3, 0})
+      EXPECT_THAT(Names::FormatTemplate("TAVERN", static_cast<std::int32_t>(first), 0, selector, "TOWN"),
+                  ::testing::StartsWith("The "));
+  for (std::size_t order = 0; order < pools.TemplePrefixes.size(); ++order)
+    EXPECT_THAT(Names::FormatTemplate("TEMPLE", static_cast<std::int32_t>(order), 0, 3, "TOWN"),
+                ::testing::StartsWith("The "));
 }
 
 TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {

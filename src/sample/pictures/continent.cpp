@@ -122,7 +122,7 @@ std::int32_t Brightness(std::uint8_t index) {
 // A province's name in the middle of its rectangle, where the game sets its label when the province is
 // chosen on the world map. Where a neighbour's border or the coast runs through that place, the name moves
 // sideways to the nearest place clear of them, never so far that the game's wider label would not cover it.
-// On light ground it is written dark.
+// On all but plainly dark ground it is written dark, on a lightened band.
 template <typename RegionAtFn>
 void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std::int32_t p,
                       const RegionAtFn& at) {
@@ -156,9 +156,12 @@ void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std
       }
     }
   }
-  // Dark where the ground under the name is nearer the pale text than the dark ink.
+  // Pale letters only on plainly dark ground: on a middling one, such as the sea-green marsh, they read
+  // faint, and dark letters on a lightened band read better. The bar lies two fifths of the way from the
+  // dark ink to the pale text.
   const std::uint8_t ink = RampIndex(SampleRamp::Ink, 1);
-  const std::int32_t middle = (Brightness(SamplePaletteIndex::LightText) + Brightness(ink)) / 2;
+  const std::int32_t middle =
+      Brightness(ink) + (Brightness(SamplePaletteIndex::LightText) - Brightness(ink)) * 2 / 5;
   std::int64_t ground = 0;
   for (std::int32_t y = top; y < top + small.Height; ++y)
     for (std::int32_t x = centre + shift - width / 2; x < centre + shift - width / 2 + width; ++x)

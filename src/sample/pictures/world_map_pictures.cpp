@@ -184,9 +184,15 @@ void DrawButtons(PictureCanvas& c) {
       c.Line(cx + 2, cy + 2, cx + 5, cy + 5, icon);
       c.Line(cx + 3, cy + 2, cx + 6, cy + 5, icon);
     } else if (button.Label == "Go") {
-      for (std::int32_t row = 0; row < 5; ++row) c.FillRect(cx - 5 + row, cy - 4 + row, 1, 9 - 2 * row, icon);
-      c.FillRect(cx - 6, cy - 1, 6, 3, icon);
-      for (std::int32_t row = 0; row < 5; ++row) c.FillRect(cx + row, cy - 4 + row, 1, 9 - 2 * row, icon);
+      // The horse that the map's texts ask the player to select, facing east.
+      c.FillRect(cx - 5, cy - 1, 9, 4, icon);  // body
+      c.FillRect(cx + 2, cy - 3, 3, 2, icon);  // neck, sloping up
+      c.FillRect(cx + 3, cy - 5, 2, 2, icon);
+      c.FillRect(cx + 4, cy - 6, 2, 1, icon);  // head, the muzzle lower
+      c.FillRect(cx + 5, cy - 5, 2, 2, icon);
+      c.Set(cx + 4, cy - 7, icon);  // ear
+      for (const std::int32_t leg : {-5, -3, 1, 3}) c.FillRect(cx + leg, cy + 3, 1, 4, icon);
+      c.Line(cx - 6, cy - 1, cx - 7, cy + 3, icon);  // tail
     } else {
       c.FillRect(cx - 4, cy - 6, 8, 12, RampIndex(SampleRamp::Wood, 9));
       c.FillRect(cx + 1, cy, 2, 2, icon);

@@ -68,8 +68,8 @@ class CharacterCreation {
   // Seconds a dialog takes to open.
   static constexpr double OpenSeconds = 0.25;
   static constexpr std::string_view BonusInstruction =
-      "Thou hast bonus points to give to thine attributes. Choose an attribute, raise it with the upper "
-      "arrow or lower it again, and choose Done when none are left.";
+      "Thou hast bonus points to give. Choose an attribute with Up and Down, raise it with Right or the "
+      "upper arrow, lower it with Left or the lower arrow, then choose Done.";
   // In its place when the roll brought none.
   static constexpr std::string_view NoBonusInstruction =
       "This roll brings no bonus points. Choose Done, then keep the roll or roll again.";

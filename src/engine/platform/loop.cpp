@@ -59,6 +59,7 @@ double SteadySeconds() {
 }  // namespace
 
 Loop::Loop(LoopOptions options) : options_(std::move(options)) {
+  ConfigureAllocator();
   fixed_clock_ = options_.Headless || options_.FixedFrameTime.has_value();
   frame_time_ = options_.FixedFrameTime.value_or(kHeadlessFrameTime);
   RequireInRange(!fixed_clock_ || frame_time_ > 0.0, "FixedFrameTime");

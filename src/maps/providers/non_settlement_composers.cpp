@@ -29,6 +29,7 @@ VuldoNonSettlementMapComposersV01::VuldoNonSettlementMapComposersV01(
       exteriors_(std::move(exteriors)),
       digests_(VuldoWildernessExpectedDigestsV01::FromProfile(profile_)) {
   state_.Validate();
+  // The exterior provider already refused an unvalidated copy; the profile holds that copy's GLOBAL.QDA.
   identity_ = Sha256HexLower(VuldoWorldDungeonLocationCompilerV01::SerializeCanonical(state_)) + ":" +
               (exteriors_ ? std::string(ResolverId) + ":" + ToLower(digests_.GlobalQdaSha256)
                           : std::string("NO_WILDERNESS_RESOLVER"));

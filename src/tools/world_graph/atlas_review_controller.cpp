@@ -210,8 +210,17 @@ void VuldoAtlasReviewControllerV01::RefreshQuery() {
 void VuldoAtlasReviewControllerV01::Select(const VuldoAtlasReviewEntryV01& entry) {
   RequireOperation(maps_ != nullptr, "ATLAS_REVIEW_MAP_LOADER_REQUIRED");
   selected_ = entry;
+  // A failed selection keeps no part of the one before, so nothing loads another map's level.
+  product_.reset();
+  arrivals_.clear();
   detail_lines_.clear();
-  product_ = maps_->Require(entry.MapId);
+  VuldoRuntimeMapProductPtr product = maps_->Require(entry.MapId);
+  if (entry.Bootstrap) {
+    // The starting dungeon is the one map whose product keeps the texts that it ships as.
+    RequireOperation(!product->CanonicalPackageJson.empty(), "ATLAS_REVIEW_BOOTSTRAP_PACKAGE_REQUIRED");
+    RequireOperation(!product->CanonicalManifestJson.empty(), "ATLAS_REVIEW_BOOTSTRAP_MANIFEST_REQUIRED");
+  }
+  product_ = std::move(product);
   const VuldoNormalizedMapPackage& package = product_->Package;
   const VuldoMapPackageManifestV01& manifest = product_->Manifest;
   const bool same = package.Identity.MapId == entry.MapId && manifest.LocationId == entry.LocationId &&

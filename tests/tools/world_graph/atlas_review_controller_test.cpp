@@ -111,8 +111,16 @@ class Maps final : public IVuldoRuntimeMapProviderV01 {
     product->Manifest.LocationId = entry.LocationId;
     product->Manifest.MapFamily = entry.MapFamily;
     product->Manifest.ExceptionDispositions.assign(static_cast<std::size_t>(entry.ExceptionCount), "X");
+    if (entry.Bootstrap) {
+      product->CanonicalPackageJson = bootstrap_package;
+      product->CanonicalManifestJson = bootstrap_manifest;
+    }
     return product;
   }
+
+  // The texts that the starting dungeon's product keeps.
+  std::string bootstrap_package = "{}";
+  std::string bootstrap_manifest = "{}";
 
  private:
   std::map<std::string, VuldoAtlasReviewEntryV01> entries_;
@@ -327,6 +335,33 @@ TEST(AtlasReviewController, LoadsTheChosenLevelAtTheChosenArrivalThroughTheShell
   EXPECT_TRUE(review.Arrivals().empty());
   EXPECT_TRUE(review.IndexReady());
   EXPECT_TRUE(fixture.shell.review_open);  // the shell resets its own flag
+}
+
+TEST(AtlasReviewController, TheStartingDungeonSelectsOnlyWithTheTextsItShipsAs) {
+  struct Case {
+    const char* name;
+    std::string Maps::*text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no package text", &Maps::bootstrap_package, "ATLAS_REVIEW_BOOTSTRAP_PACKAGE_REQUIRED"},
+      {"no manifest text", &Maps::bootstrap_manifest, "ATLAS_REVIEW_BOOTSTRAP_MANIFEST_REQUIRED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fixture(Index(1));
+    Controller& review = fixture.controller;
+    review.Open();
+    ASSERT_TRUE(review.SelectMap(kStart));
+    ASSERT_TRUE(review.SelectMap("STORY-1"));
+    (*fixture.maps).*c.text = "";
+    EXPECT_EQ(ErrorOf([&] { review.SelectMap(kStart); }), c.error);
+    // Nothing of the map selected before stays to be loaded under the new one's id.
+    EXPECT_EQ(review.SelectedProduct(), nullptr);
+    EXPECT_TRUE(review.Arrivals().empty());
+    EXPECT_FALSE(review.LoadSelectedMap());
+    EXPECT_EQ(review.LastStatus(), "SELECT A LOADABLE MAP FIRST");
+  }
 }
 
 TEST(AtlasReviewController, DescribesTheSelectedPackageOnceForEachSelection) {

@@ -210,6 +210,7 @@ void ResolveInteriorExit(Work& w, const Transition& t, const Map& source,
 void ResolveDungeonExit(Work& w, const Transition& t, const Map& source,
                         VuldoWorldGraphTransitionEdgeV01& edge) {
   edge.DestinationArrivalId = t.DestinationId;
+  // Random dungeon instances in the store leave for the world map as story dungeons do.
   if (t.MapId == StartingDungeonMapId && t.DestinationId == ShiftGateDestinationAlgorithmId) {
     edge.DestinationKind = G::RuntimeHomelandLocationSelection;
     edge.ReciprocityDisposition = G::SourceOneWayStartingDungeonExit;

@@ -328,6 +328,17 @@ engine::Node& AddProofBody(VuldoGrayboxAssembly& a, std::string name, engine::No
   return node;
 }
 
+// The first component under `root` whose `Id` is `id`; none for a blank id.
+template <class Component>
+Component* FindById(const engine::Node& root, const std::string& id) {
+  if (IsBlank(id)) return nullptr;
+  std::vector<Component*> found;
+  root.GetComponentsInChildren(found, engine::Inactive::Include);
+  const auto match =
+      std::find_if(found.begin(), found.end(), [&](const Component* c) { return c->Data.Id == id; });
+  return match != found.end() ? *match : nullptr;
+}
+
 }  // namespace
 
 std::string CheckpointIdFor(std::string_view start_id) {
@@ -577,6 +588,17 @@ void AddPlayablePresentationRig(VuldoGrayboxAssembly& a, engine::Node& root) {
           .HasFirstDungeonObjective = true,
           .ShowsFirstDungeonObjectiveReadout = true,
           .FirstDungeonObjectiveLabel = "Objective"});
+}
+
+void BindManualFallbackTargets(VuldoGrayboxAssembly& a, engine::Node& root) {
+  auto* item = FindById<VuldoGrayboxItemSpawn>(root, a.Settings.ManualFallbackItemTargetId);
+  auto* entity = FindById<VuldoGrayboxCombatEntity>(root, a.Settings.ManualFallbackCombatTargetId);
+  std::vector<VuldoGrayboxPlayerController*> players;
+  root.GetComponentsInChildren(players, engine::Inactive::Include);
+  for (VuldoGrayboxPlayerController* player : players) {
+    player->ManualFallbackItemTarget = item;
+    player->ManualFallbackCombatTarget = entity;
+  }
 }
 
 }  // namespace vuldo::VuldoGrayboxGameplayAssembly

@@ -41,6 +41,9 @@ void AddOpeningProofEncounter(VuldoGrayboxAssembly& a, engine::Node& parent, eng
                               std::string_view start_id);
 void EnsureFirstDungeonPocExitMarker(VuldoGrayboxAssembly& a, engine::Node& root);
 void AddPlayablePresentationRig(VuldoGrayboxAssembly& a, engine::Node& root);
+// Points every test pawn under `root` at the item spawn and the combat entity whose `Id` the settings name
+// as its fallback targets; a blank or unknown id leaves that target unset.
+void BindManualFallbackTargets(VuldoGrayboxAssembly& a, engine::Node& root);
 
 // "checkpoint:" and the start's id, or "checkpoint:player-start" for a blank id.
 std::string CheckpointIdFor(std::string_view start_id);

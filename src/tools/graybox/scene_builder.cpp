@@ -411,6 +411,7 @@ void VuldoGrayboxSceneBuilderBehaviour::BuildVuldoGraybox() {
     counts_.MaterialLegendEntryCount =
         VuldoGrayboxMaterialLegend::CreateMaterialLegendObjects(GetScene(), materials_, root, runtime);
   dress::EnsureFirstDungeonPocExitMarker(build.Assembly, root);
+  dress::BindManualFallbackTargets(build.Assembly, root);
 
   const VuldoGrayboxReplacementTally tally{
       .EntryCount = static_cast<std::int32_t>(validation.Plan.Entries.size()),

@@ -208,6 +208,34 @@ TEST_F(GrayboxSceneBuilderTest, AnEnemysWallRayStartingInsideACeilingBlockSeesOn
   }
 }
 
+TEST_F(GrayboxSceneBuilderTest, TheSettingsNameThePawnsFallbackTargets) {
+  VuldoGrayboxSettings settings = OnSample();
+  MakeBuilder(settings).BuildVuldoGraybox();
+  auto* player = scene_.FindComponent<VuldoGrayboxPlayerController>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->ManualFallbackItemTarget, nullptr);
+  EXPECT_EQ(player->ManualFallbackCombatTarget, nullptr);
+  EXPECT_FALSE(player->TryManualFallbackInteraction());
+
+  settings.ManualFallbackItemTargetId = "proof:item:opening";
+  settings.ManualFallbackCombatTargetId = "proof:enemy:opening";
+  MakeBuilder(settings).BuildVuldoGraybox();
+  player = nullptr;
+  std::vector<VuldoGrayboxPlayerController*> players;
+  scene_.FindComponents(players);
+  for (VuldoGrayboxPlayerController* candidate : players)
+    if (candidate->ManualFallbackItemTarget != nullptr) player = candidate;
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->ManualFallbackCombatTarget, nullptr);
+  EXPECT_EQ(player->ManualFallbackCombatTarget->Data.Id, "proof:enemy:opening");
+  // The item is taken first, then the enemy is struck.
+  EXPECT_TRUE(player->TryManualFallbackInteraction());
+  EXPECT_TRUE(player->ManualFallbackItemTarget->Data.IsCollected);
+  EXPECT_TRUE(player->TryManualFallbackInteraction());
+  EXPECT_EQ(player->Core.T.CombatHitCount, 1);
+  EXPECT_EQ(player->Core.T.LastCombatEntityId, "proof:enemy:opening");
+}
+
 TEST_F(GrayboxSceneBuilderTest, TheHudNamesThePlayersOwnKeys) {
   VuldoGrayboxSettings settings = OnSample();
   MakeBuilder(settings).BuildVuldoGraybox();

@@ -115,6 +115,7 @@ DevRoomPaginationState DevRoomPageController::BuildState() const {
     for (std::int32_t i = 0; i < state.CurrentPageIndex; ++i)
       state.FirstVisibleRecordIndex += RecordCounts()[i];
   }
+  // The ids of the page the state reports, so that a stored index past the last page still lists them.
   if (!pageRoots.empty())
     for (const DevRoomStableIdentity* record : RecordsUnder(pageRoots[state.CurrentPageIndex]))
       if (!IsBlank(record->ExhibitId)) state.VisibleStableExhibitIds.push_back(record->ExhibitId);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <optional>
@@ -193,7 +194,7 @@ TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {
   EXPECT_EQ(inf.FlatEntries[EquipmentFlat].Filename, "EQUIPMEN.IMG");
   EXPECT_EQ(inf.FlatEntries[EquipmentFlat].ItemId, 3);
   EXPECT_EQ(inf.FlatEntries[TreasureFlat].ItemId, 5);
-  EXPECT_EQ(inf.FlatEntries[20].SourceLightIntensity, 2);
+  EXPECT_EQ(inf.FlatEntries[20].SourceLightIntensity, 3);
   EXPECT_EQ(inf.FlatEntries[20].SourceYOffsetVuldoUnits, -35);
   EXPECT_EQ(inf.FlatEntries[RatFlat].ItemId, 32);
   EXPECT_EQ(inf.FlatEntries[GoblinFlat].ItemId, 33);
@@ -273,6 +274,39 @@ std::map<Cell, int> StepsToTheGate(const StartDungeon& d) {
     }
   }
   return to_gate;
+}
+
+// What hangs from the ceiling in the room before the way out leaves its arch in sight: from no floor cell of
+// that room does a lantern, chain or root hang within 0.4 of a cell of the line to the arch's middle.
+TEST(SampleStartDungeon, NothingHangsBetweenTheWayOutAndTheRoomBeforeIt) {
+  const StartDungeon& d = Dungeon();
+  const std::set<std::uint16_t> hanging = {0x8010, 0x8011, 0x8013, 0x8014};
+  std::vector<Cell> hangs;
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x)
+      if (hanging.contains(d.Map1At(x, y))) hangs.push_back({x, y});
+  ASSERT_FALSE(hangs.empty());
+  // The arch is the gate cell's north face; positions in cells, a cell's middle at + 0.5.
+  const double arch_x = GateX + 0.5;
+  const double arch_y = GateY;
+  int viewers = 0;
+  for (const auto& [at, steps] : StepsToTheGate(d)) {
+    if (steps > 12 || at.second < GateY - 2) continue;
+    ++viewers;
+    const double vx = at.first + 0.5;
+    const double vy = at.second + 0.5;
+    for (const Cell& hang : hangs) {
+      if (hang == at) continue;
+      const double hx = hang.first + 0.5 - vx;
+      const double hy = hang.second + 0.5 - vy;
+      const double lx = arch_x - vx;
+      const double ly = arch_y - vy;
+      const double t = std::clamp((hx * lx + hy * ly) / (lx * lx + ly * ly), 0.0, 1.0);
+      EXPECT_GE(std::hypot(hx - t * lx, hy - t * ly), 0.4)
+          << "from " << at.first << "," << at.second << " past " << hang.first << "," << hang.second;
+    }
+  }
+  EXPECT_GT(viewers, 15);
 }
 
 // The heading that a draught's text names, and it as a step on the map: +x is west and +y south.

@@ -1,5 +1,6 @@
 #include "classic_ui/screens/map_screens.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -184,6 +185,65 @@ TEST(Automap, DrawsWallsAsLinesWhereTheyFaceSeenFloorAndDoorsAsBars) {
   // The jambs: each wall beside the door has its line on the door's side.
   EXPECT_EQ(screens.At(rect(32, 33).Right() - 1, middle(door).Y - 3), wall);
   EXPECT_EQ(screens.At(rect(30, 33).X, middle(door).Y - 3), wall);
+}
+
+// A way out of the level is its cell with an arrow of paper in it, pointing from the floor before it out
+// through the wall; stairs, and a way out drawn too small for an arrow, are the whole cell.
+TEST(Automap, DrawsAWayOutAsAnArrowAwayFromItsFloor) {
+  struct Case {
+    std::int32_t FloorX, FloorY;
+    // The arrow's way on the page; cell x grows to the left.
+    std::int32_t ToX, ToY;
+  };
+  const VuldoColor32 paper{1, 1, 1, 255};
+  const VuldoColor32 exit = AutomapEntry(74);
+  for (const Case& c : {Case{32, 31, 1, 0}, Case{30, 31, -1, 0}, Case{31, 30, 0, 1}, Case{31, 32, 0, -1}}) {
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(5.0f));
+    VuldoAutomapProjectionCellV02 floor = Cell(Visual::Walkable, 21);
+    floor.X = c.FloorX;
+    floor.Y = c.FloorY;
+    VuldoAutomapProjectionCellV02 way_out = Cell(Visual::Transition, 21, "0", "DUNGEON_EXIT");
+    way_out.X = way_out.Y = 31;
+    level->VisibleCells = {floor, way_out};
+    screens.maps->ComposeAutomap(level, {});
+    const VuldoNativeRectV01 r = Maps::AutomapCellRectangle(*level, 31, 31);
+    ASSERT_EQ(r.Width, 10);
+    const std::int32_t mx = r.X + 5;
+    const std::int32_t my = r.Y + 5;
+    const auto at = [&](std::int32_t along, std::int32_t across) {
+      return screens.At(mx + along * c.ToX - across * c.ToY, my + along * c.ToY + across * c.ToX);
+    };
+    const std::string where = fmt::format("floor at {},{}", c.FloorX, c.FloorY);
+    // The head near the far side and the shaft near the floor are paper; beside the shaft and at the
+    // corners the cell shows.
+    EXPECT_EQ(at(3, 0), paper) << where;
+    EXPECT_EQ(at(-3, 0), paper) << where;
+    EXPECT_EQ(at(-3, 3), exit) << where;
+    EXPECT_EQ(at(-3, -3), exit) << where;
+    EXPECT_EQ(screens.At(r.X, r.Y), exit) << where;
+    EXPECT_EQ(screens.At(r.Right() - 1, r.Bottom() - 1), exit) << where;
+  }
+
+  const auto drawn = [&](float zoom, std::string kind, std::int32_t index) {
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
+    VuldoAutomapProjectionCellV02 floor = Cell(Visual::Walkable, 21);
+    floor.X = 31;
+    floor.Y = 30;
+    VuldoAutomapProjectionCellV02 way = Cell(Visual::Transition, 21, "0", std::move(kind));
+    way.X = way.Y = 31;
+    level->VisibleCells = {floor, way};
+    screens.maps->ComposeAutomap(level, {});
+    const VuldoNativeRectV01 r = Maps::AutomapCellRectangle(*level, 31, 31);
+    for (std::int32_t y = r.Y; y < r.Bottom(); ++y)
+      for (std::int32_t x = r.X; x < r.Right(); ++x)
+        if (screens.At(x, y) != AutomapEntry(index)) return false;
+    return true;
+  };
+  EXPECT_TRUE(drawn(5.0f, "LEVEL_DOWN", 149));
+  EXPECT_TRUE(drawn(2.5f, "DUNGEON_EXIT", 74));
+  EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 74));
 }
 
 TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {

@@ -315,9 +315,41 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
       }
       continue;
     }
+    // A way out of the level that opens on floor on one side only: its cell with an arrow of paper cut out
+    // of it, pointing from that floor out through the wall, so that it reads apart from a door's bar.
+    const std::int32_t open_sides = int{left} + int{right} + int{up} + int{down};
+    if (VuldoAutomapTransitionLook(cell.TransitionKind) == Visual::TransitionExit && open_sides == 1 &&
+        scale >= 6) {
+      DrawWayOut(r, left ? 1 : right ? -1 : 0, up ? 1 : down ? -1 : 0, *color);
+      continue;
+    }
     // Water, chasms, lava, the ways to other levels, and a door whose way through cannot be told: the cell.
     FillInMap(r, *color);
   }
+}
+
+void VuldoClassicMapScreensV01::DrawWayOut(const VuldoNativeRectV01& cell, std::int32_t toward_x,
+                                           std::int32_t toward_y, const VuldoColor32& color) {
+  // The arrow's shaft runs from the floor's side to the middle of the cell, its head from there to near the
+  // far side, each as a share of the cell.
+  const double a = cell.Width;
+  const double cx = cell.X + a / 2.0;
+  const double cy = cell.Y + cell.Height / 2.0;
+  const double tip = 0.42 * a;
+  const double base = -0.02 * a;
+  const double head = 0.4 * a;
+  const double tail = -0.42 * a;
+  const double shaft = 0.14 * a;
+  for (std::int32_t y = cell.Y; y < cell.Bottom(); ++y)
+    for (std::int32_t x = cell.X; x < cell.Right(); ++x) {
+      const double dx = x + 0.5 - cx;
+      const double dy = y + 0.5 - cy;
+      const double along = dx * toward_x + dy * toward_y;
+      const double across = std::abs(dx * toward_y - dy * toward_x);
+      const bool in_head = along >= base && along <= tip && across <= (tip - along) * head / (tip - base);
+      const bool in_shaft = along >= tail && along < base && across <= shaft;
+      if (!in_head && !in_shaft) FillInMap({x, y, 1, 1}, color);
+    }
 }
 
 void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color) {

@@ -153,6 +153,9 @@ class VuldoClassicMapScreensV01 {
   void DrawExploredGrid(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);
   // The cells' colours: areas filled, walls as lines where they face seen floor, doors as bars.
   void DrawAutomapCells(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);
+  // A way out, `toward` the way it leads on the page: the cell, with an arrow of the paper beneath it.
+  void DrawWayOut(const VuldoNativeRectV01& cell, std::int32_t toward_x, std::int32_t toward_y,
+                  const VuldoColor32& color);
   // The names of the buildings whose doors are on the map, each above its door.
   void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);

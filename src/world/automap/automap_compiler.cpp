@@ -22,14 +22,6 @@ bool Traversable(const VuldoNormalizedCell& cell) {
          VuldoNormalizedMapImporterV02::IsSourceDryChasmPassage(cell);
 }
 
-V TransitionLook(std::string_view kind) {
-  if (kind == "LEVEL_UP") return V::TransitionUp;
-  if (kind == "LEVEL_DOWN") return V::TransitionDown;
-  if (kind == "INTERIOR_ENTER") return V::TransitionEnter;
-  if (kind == "INTERIOR_EXIT" || kind == "DUNGEON_EXIT" || kind == "WORLD_EXIT") return V::TransitionExit;
-  return V::Transition;
-}
-
 bool HasText(const std::optional<SharedText>& text) { return text.has_value() && !IsBlank(*text); }
 
 const VuldoNormalizedAutomap& TopologyOf(const VuldoNormalizedMapPackage& package,
@@ -138,7 +130,7 @@ VuldoAutomapLevelPackageV02 CompileLevel(const VuldoNormalizedMapPackage& packag
     const auto door = door_at.find(at);
     const auto transition = transition_at.find(at);
     if (transition != transition_at.end())
-      look = TransitionLook(transition->second->Kind);
+      look = VuldoAutomapTransitionLook(transition->second->Kind);
     else if (door != door_at.end())
       look = V::DoorClosed;
 

@@ -102,28 +102,70 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   // A map opens at six pixels a cell.
   EXPECT_EQ(session.game->Automap.Zoom, 3.0f);
 
-  // The keys and buttons zoom about the player: their cell stays where it was drawn, to the pixel.
-  const auto player_at = [&] {
+  const auto view_now = [&] {
     VuldoAutomapProjectionV02 view = *panel->Projection();
     view.PanX = session.game->Automap.PanX;
     view.PanY = session.game->Automap.PanY;
     view.Zoom = session.game->Automap.Zoom;
+    return view;
+  };
+  const auto player_at = [&] {
+    const VuldoAutomapProjectionV02 view = view_now();
     return VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, view.PlayerCellX, view.PlayerCellY);
   };
-  panel->CenterAutomap();
-  panel->PanAutomap(4.0f, -3.0f);
-  const VuldoClassicPointV01 before = player_at();
-  ASSERT_TRUE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(before));
-  ASSERT_NE(before, (VuldoClassicPointV01{115, 103}));
-  for (const float change : {AutomapPanel::ZoomStep, AutomapPanel::ZoomStep, -AutomapPanel::ZoomStep}) {
-    panel->ZoomAutomap(change);
-    EXPECT_LE(std::abs(player_at().X - before.X), 1);
-    EXPECT_LE(std::abs(player_at().Y - before.Y), 1);
-  }
+  const VuldoClassicPointV01 middle{115, 103};
+  const auto off_middle = [&middle](VuldoClassicPointV01 point) {
+    return std::abs(point.X - middle.X) + std::abs(point.Y - middle.Y);
+  };
 
-  // Each step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
-  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+  // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: away from
+  // the level's edge a step brings them nearer to it. At the closest zoom, 24 pixels a cell, a player in the
+  // middle of the level is drawn in the page's middle. By the level's east edge the view stops at the edge,
+  // which then lies on the page's border, as long as that leaves two cells between theirs and the border; a
+  // cell nearer the edge, it goes past it by that cell, so that their mark is never cut by the border. Each
+  // step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
+  const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
+  const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  struct Case {
+    VuldoPoint2 Location;
+    bool EdgeOnBorder;
+  };
+  ASSERT_EQ(arrival.X >> 7, 2);
+  for (const Case c : {Case{{25 * 128 + 64, 25 * 128 + 64}, false}, Case{arrival, true},
+                       Case{{arrival.X - 128, arrival.Y}, false}}) {
+    session.game->Automap.PlayerLocation = c.Location;
+    session.game->Automap.Zoom = 3.0f;
+    dirty = true;
+    (void)panel->Projection();
+    panel->CenterAutomap();
+    panel->PanAutomap(4.0f, -3.0f);
+    const VuldoClassicPointV01 before = player_at();
+    ASSERT_TRUE(page.Contains(before));
+    ASSERT_NE(before, middle);
+    panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    if (c.Location.X >> 7 == 25) {
+      EXPECT_LT(off_middle(player_at()), off_middle(before));
+    }
+    for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
+    const VuldoAutomapProjectionV02 closest = view_now();
+    const std::int32_t edge = VuldoClassicMapScreensV01::AutomapCellRectangle(closest, 0, 0).Right();
+    const std::string where = fmt::format("cell {}", c.Location.X >> 7);
+    EXPECT_LE(std::abs(player_at().Y - middle.Y), 1) << where;
+    if (c.Location.X >> 7 == 25) {
+      EXPECT_LE(std::abs(player_at().X - middle.X), 1) << where;
+    } else if (c.EdgeOnBorder) {
+      EXPECT_EQ(edge, page.Right()) << where;
+      EXPECT_EQ(page.Right() - player_at().X, 2 * 24 + 12) << where;
+    } else {
+      EXPECT_EQ(page.Right() - player_at().X, 2 * 24 + 12) << where;
+      EXPECT_EQ(edge, page.Right() - 24) << where;
+    }
+  }
+  session.game->Automap.PlayerLocation = kept;
+  dirty = true;
+  (void)panel->Projection();
   const float pan_x = session.game->Automap.PanX;
   panel->ZoomAutomap(AutomapPanel::ZoomStep);
   EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
@@ -216,11 +258,10 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     EXPECT_TRUE(inside_page(player_at(), 5 + notch)) << player_at().X << "," << player_at().Y;
   }
   EXPECT_EQ(session.game->Automap.Zoom, 5.0f);
-  // The keys then zoom about the player.
+  // The keys then zoom onto the player again.
   const VuldoClassicPointV01 wheeled = player_at();
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
-  EXPECT_LE(std::abs(player_at().X - wheeled.X), 1);
-  EXPECT_LE(std::abs(player_at().Y - wheeled.Y), 1);
+  EXPECT_LT(off_middle(player_at()), off_middle(wheeled));
   for (int step = 0; step < 7; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 

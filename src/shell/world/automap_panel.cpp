@@ -220,12 +220,17 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoAutomapProjectionV02& current = *view;
-  // The keys and buttons zoom about the player, so that what lies around them stays in view; the wheel about
-  // the pointer.
   const VuldoClassicPointV01 player =
       Screens::AutomapCellPixelCenter(current, current.PlayerCellX, current.PlayerCellY);
-  const VuldoClassicPointV01 point =
-      anchor.value_or(layout::AutomapMapRectangle.Contains(player) ? player : MapCentre);
+  // The keys and buttons zoom onto the player while they are on the page: at each zoom the map centres on
+  // them as far as the level's edge allows, so that what lies around them comes into view on every side.
+  if (!anchor && layout::AutomapMapRectangle.Contains(player)) {
+    automap.Zoom = zoom;
+    CenterAutomap();
+    return;
+  }
+  // The wheel zooms about the pointer, the keys about the page's middle when the player is off it.
+  const VuldoClassicPointV01 point = anchor.value_or(MapCentre);
   const double old_scale = Screens::AutomapCellScale(current);
   const double new_scale = CellScaleAt(zoom);
   const double k = 1.0 / new_scale - 1.0 / old_scale;
@@ -303,7 +308,12 @@ void AutomapPanel::CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y) {
   const auto axis = [scale](std::int32_t cell, std::int32_t size, double visible) {
     const double half = (visible / scale - 1.0) / 2.0;
     const double c = size - 1;
-    const double column = c / 2.0 <= half ? c / 2.0 : std::clamp(static_cast<double>(cell), half, c - half);
+    const double at = cell;
+    double column = c / 2.0 <= half ? c / 2.0 : std::clamp(at, half, c - half);
+    // Near the level's edge the view stops at it, but not so far that the player's mark is cut by the
+    // page's border: with large cells it goes past the edge, keeping them two cells inside the page.
+    const double keep = std::max(0.0, half - std::min(half, 2.0));
+    column = std::clamp(column, at - keep, at + keep);
     return static_cast<float>(column - c / 2.0);
   };
   automap.PanX = axis(cell_x, projection_->MapWidth, 180.0);

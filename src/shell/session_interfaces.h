@@ -361,10 +361,9 @@ class IShellAudio {
     (void)panel;
   }
   // The sound of a status text of the gameplay controller, or of a door.
-  virtual void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) {
+  virtual void ProjectStatus(std::string_view status, GameSession& session) {
     (void)status;
     (void)session;
-    (void)world;
   }
   // A semantic sound event of the world, such as "DOOR_OPEN".
   virtual void PlaySemanticSound(std::string_view event) { (void)event; }

@@ -26,8 +26,6 @@ namespace {
 using Screen = VuldoGameStartScreenV01;
 using ::testing::HasSubstr;
 
-class NoWorld final : public IWorldSession {};
-
 // The driver over the sample's audio registry, mixed offline on clocks that the test moves.
 struct DriverRig {
   testing::ActivatedSample Sample;
@@ -224,14 +222,13 @@ TEST(AudioDriver, StatusTextsChooseTheirSounds) {
   };
   DriverRig rig;
   AudioDriver& driver = *rig.Driver;
-  NoWorld world;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Status);
     GameSession session;
     session.game = std::make_shared<VuldoNewGameStateV01>();
     session.game->SexVariant = c.Female;
     const std::int32_t before = driver.SoundCount();
-    driver.ProjectStatus(c.Status, session, world);
+    driver.ProjectStatus(c.Status, session);
     ASSERT_TRUE(rig.FramesUntil([&] { return driver.SoundCount() == before + 1; }));
     EXPECT_EQ(driver.LastSound(), c.Event);
   }
@@ -239,7 +236,7 @@ TEST(AudioDriver, StatusTextsChooseTheirSounds) {
   GameSession session;
   const std::int32_t before = driver.SoundCount();
   for (const char* silent : {"DOOR CLOSED", "DOOR OPENED", "YOU FOUND 3 GOLD", ""})
-    driver.ProjectStatus(silent, session, world);
+    driver.ProjectStatus(silent, session);
   rig.Frames(30);
   EXPECT_EQ(driver.SoundCount(), before);
   EXPECT_EQ(driver.Runtime().Sounds().PendingSoundCount(), 0u);
@@ -248,10 +245,9 @@ TEST(AudioDriver, StatusTextsChooseTheirSounds) {
 TEST(AudioDriver, ANewSessionForgetsTheLastSoundAndCountsOn) {
   DriverRig rig;
   AudioDriver& driver = *rig.Driver;
-  NoWorld world;
   GameSession session;
   session.game = std::make_shared<VuldoNewGameStateV01>();
-  driver.ProjectStatus("PLAYER DEAD", session, world);
+  driver.ProjectStatus("PLAYER DEAD", session);
   ASSERT_TRUE(rig.FramesUntil([&] { return driver.SoundCount() == 1; }));
   ASSERT_EQ(driver.LastSound(), "PLAYER_DEATH_MALE");
   // A game loaded after the death has heard nothing yet.
@@ -259,7 +255,7 @@ TEST(AudioDriver, ANewSessionForgetsTheLastSoundAndCountsOn) {
   rig.Frames(5);
   EXPECT_EQ(driver.LastSound(), "");
   EXPECT_EQ(driver.SoundCount(), 1);
-  driver.ProjectStatus("LOCKED", session, world);
+  driver.ProjectStatus("LOCKED", session);
   ASSERT_TRUE(rig.FramesUntil([&] { return driver.SoundCount() == 2; }));
   EXPECT_EQ(driver.LastSound(), "INVALID_OR_LOCKED");
 }

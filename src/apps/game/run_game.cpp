@@ -294,6 +294,7 @@ void StartShell(GameRun& game, const VuldoLaunchOptionsV01& options,
   std::shared_ptr<AudioDriver> audio = MakeAudio(loop, options, speech, [&game](const std::string& message) {
     if (game.Shell) game.Shell->Session().Status = message;
   });
+  audio->BindWorld(*game.World->Controller());
   services.Audio = audio;
   services.Clock = ClockFor(options);
   services.Quests = MakeQuests(game, activation, services, audio.get());

@@ -150,6 +150,17 @@ void AudioDriver::NoteWhatPlays() {
   voices_seen_ = voices;
 }
 
+void AudioDriver::BindWorld(VuldoStartingDungeonPlayableController& controller) {
+  world_->Bind({.Record = &controller.GetSession(),
+                .View = &controller.View(),
+                .Hostiles = &controller.GetRest(),
+                .Doorways = &controller.GetDoors(),
+                .Enemies = &controller.GetEnemyEffects(),
+                .Map = [&controller] { return controller.Map(); },
+                .Combat = [&controller] { return controller.GetCombat(); },
+                .Enabled = [&controller] { return controller.Enabled(); }});
+}
+
 void AudioDriver::PumpVoice() { voice_->PumpSourceVoiceQueue(); }
 
 void AudioDriver::ProjectWorld(GameSession& session, IWorldSession& world, std::string_view panel) {
@@ -157,8 +168,8 @@ void AudioDriver::ProjectWorld(GameSession& session, IWorldSession& world, std::
   NoteWhatPlays();
 }
 
-void AudioDriver::ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) {
-  world_->ProjectStatus(status, session, world);
+void AudioDriver::ProjectStatus(std::string_view status, GameSession& session) {
+  world_->ProjectStatus(status, session);
 }
 
 void AudioDriver::PlaySemanticSound(std::string_view event) {
@@ -216,8 +227,8 @@ void ConnectControllerAudio(IShellAudio& audio, IWorldSession& world, GameSessio
   play.SpellAudioEventHandler = event;
   play.GuardResponseAudioEventHandler = event;
   play.CombatAudioEventHandler = event;
-  play.DoorAudioEventHandler = [&audio, &world, &session](std::string_view status) {
-    audio.ProjectStatus(status, session, world);
+  play.DoorAudioEventHandler = [&audio, &session](std::string_view status) {
+    audio.ProjectStatus(status, session);
   };
 }
 

@@ -75,7 +75,7 @@ class AudioDriver final : public IShellAudio {
 
   void PumpVoice() override;
   void ProjectWorld(GameSession& session, IWorldSession& world, std::string_view panel) override;
-  void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) override;
+  void ProjectStatus(std::string_view status, GameSession& session) override;
   void PlaySemanticSound(std::string_view event) override;
   bool PlayLevelUpFanfare() override;
   void Update() override;
@@ -87,6 +87,9 @@ class AudioDriver final : public IShellAudio {
   void SetApplicationPaused(bool paused) override;
   void SetApplicationFocus(bool has_focus) override;
   void Shutdown() override;
+
+  // The gameplay runtime whose map, steps and creatures sound; unbound, only the statuses sound.
+  void BindWorld(VuldoStartingDungeonPlayableController& controller);
 
   VuldoOriginalAudioProductRuntimeV01& Runtime() { return runtime_; }
   VuldoSourceVoiceQueueV01& Voice() { return *voice_; }

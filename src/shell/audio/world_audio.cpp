@@ -11,8 +11,14 @@
 #include "base/text/strings.h"
 #include "engine/collision/body.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/combat/enemy_effects.h"
+#include "gameplay/combat/player_combat.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
 #include "gameplay/controller/status_texts.h"
+#include "gameplay/interactions/doors.h"
+#include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/play/first_person.h"
@@ -30,10 +36,9 @@ std::string FailureText(const Error& failure) {
 }
 
 // The creatures that count: there, active and enabled, with a stable id.
-std::vector<VuldoPopulationActorRuntime*> CountedCreatures(
-    VuldoStartingDungeonPlayableController& controller) {
+std::vector<VuldoPopulationActorRuntime*> CountedCreatures(const BoundMap& map) {
   std::vector<VuldoPopulationActorRuntime*> counted;
-  for (VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
+  for (VuldoPopulationActorRuntime* actor : map.LiveActors()) {
     if (actor == nullptr || !actor->Enabled() || !actor->GetNode().ActiveInHierarchy()) continue;
     if (IsBlank(actor->StableInstanceId()) || actor->FoundationState() == nullptr) continue;
     counted.push_back(actor);
@@ -67,8 +72,7 @@ WorldAudio::WorldAudio(VuldoOriginalAudioProductRuntimeV01& runtime, std::functi
 
 void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string_view panel) {
   if (!runtime_.RegistryBound()) return;
-  VuldoStartingDungeonPlayableController* controller = world.Controller();
-  const std::string status = controller != nullptr ? controller->GetSession().Status : std::string();
+  const std::string status = world_.Record != nullptr ? world_.Record->Status : std::string();
   if (status != status_) {
     status_ = status;
     // Blows and doors sound through their own callbacks.
@@ -77,7 +81,7 @@ void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string
                      status.starts_with(Status::EnemyImpactPrefix) ||
                      status.find(Status::DoorOpenPrefix) != std::string::npos ||
                      status == "OPEN_SPELL_DOOR_OPEN" || status == Status::DoorClosed;
-    if (!own) ProjectStatus(status, session, world);
+    if (!own) ProjectStatus(status, session);
   }
   try {
     ProjectFrame(session, world, panel);
@@ -87,10 +91,10 @@ void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string
 }
 
 void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::string_view panel) {
-  VuldoStartingDungeonPlayableController* controller = world.Controller();
   VuldoNewGameStateV01* game = session.game.get();
-  if (game == nullptr || controller == nullptr || controller->Map() == nullptr) return;
-  const BoundMap& map = *controller->Map();
+  const BoundMap* bound = world_.Map ? world_.Map() : nullptr;
+  if (game == nullptr || bound == nullptr) return;
+  const BoundMap& map = *bound;
   if (map.Package == nullptr || IsBlank(map.MapId) || IsBlank(map.LevelId)) return;
   // Every bind is a map that has loaded: its sound table, music context, cell and creatures are new.
   if (map.Epoch != bound_epoch_) {
@@ -100,12 +104,12 @@ void WorldAudio::ProjectFrame(GameSession& session, IWorldSession& world, std::s
   ProjectSoundTable(map);
   ProjectClock(*game, world);
   const bool hostile =
-      StabilizeMusicCombat(controller->GetRest().HasHostileNearPlayer(), game, map.MapId, map.LevelId);
+      StabilizeMusicCombat(world_.Hostiles->HasHostileNearPlayer(), game, map.MapId, map.LevelId);
   ProjectMusicContext(map, hostile, panel);
-  const VuldoPoint2 player = controller->View().PlayerPoint();
+  const VuldoPoint2 player = world_.View->PlayerPoint();
   ProjectCell(map, player);
-  ProjectBody(*controller, world, map, player, panel);
-  ProjectCreatures(session, world, panel, map.MapId, map.LevelId);
+  ProjectBody(world, map, player, panel);
+  ProjectCreatures(session, panel, map);
 }
 
 void WorldAudio::ProjectSoundTable(const BoundMap& map) {
@@ -195,12 +199,12 @@ void WorldAudio::ProjectCell(const BoundMap& map, VuldoPoint2 player) {
   }
 }
 
-void WorldAudio::ProjectBody(VuldoStartingDungeonPlayableController& controller, IWorldSession& world,
-                             const BoundMap& map, VuldoPoint2 player, std::string_view panel) {
+void WorldAudio::ProjectBody(IWorldSession& world, const BoundMap& map, VuldoPoint2 player,
+                             std::string_view panel) {
   VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
-  const Session& play = controller.GetSession();
+  const Session& play = *world_.Record;
   const bool wet = play.HasState() && play.State->Player.Wet;
-  const bool runs = panel.empty() && controller.Enabled() && !play.SimulationFrozen;
+  const bool runs = panel.empty() && world_.Enabled() && !play.SimulationFrozen;
   const DevRoomOperatorController* rig = world.Rig();
   const engine::Body* body = rig != nullptr ? rig->CharacterController() : nullptr;
   const bool grounded = runs && body != nullptr && !wet && body->IsGrounded();
@@ -228,14 +232,11 @@ bool WorldAudio::StabilizeMusicCombat(bool hostile, const VuldoNewGameStateV01* 
   return now < combat_hold_until_;
 }
 
-void WorldAudio::ProjectCreatures(GameSession& session, IWorldSession& world, std::string_view panel,
-                                  const std::string& map_id, const std::string& level_id) {
-  VuldoStartingDungeonPlayableController* controller = world.Controller();
-  if (controller == nullptr) return;
+void WorldAudio::ProjectCreatures(GameSession& session, std::string_view panel, const BoundMap& map) {
   namespace creatures = VuldoOriginalCreatureAudioAuthorityV01;
   VuldoCreatureVoicesV01& voices = runtime_.Voices();
-  const std::vector<VuldoPopulationActorRuntime*> counted = CountedCreatures(*controller);
-  const std::string key = map_id + "|" + level_id;
+  const std::vector<VuldoPopulationActorRuntime*> counted = CountedCreatures(map);
+  const std::string key = map.MapId + "|" + map.LevelId;
   if (key != actor_map_identity_) {
     voices.ClearCreatureVocalizations();
     actor_states_.clear();
@@ -264,8 +265,8 @@ void WorldAudio::ProjectCreatures(GameSession& session, IWorldSession& world, st
   }
 
   const bool suppressed = session.ScreenState != VuldoGameStartScreenV01::Gameplay || !panel.empty() ||
-                          controller->GetSession().SimulationFrozen;
-  const VuldoPoint2 listener = controller->View().PlayerPoint();
+                          world_.Record->SimulationFrozen;
+  const VuldoPoint2 listener = world_.View->PlayerPoint();
   voices.RefreshCreatureVoices(listener);
 
   VuldoPopulationActorRuntime* candidate = nullptr;
@@ -298,14 +299,13 @@ void WorldAudio::ProjectCreatures(GameSession& session, IWorldSession& world, st
     voices.PlayCreatureVocalization(HandleOf(*candidate), listener, false);
 }
 
-void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world) {
+void WorldAudio::ProjectStatus(std::string_view status, GameSession& session) {
   if (!runtime_.RegistryBound() || IsBlank(status)) return;
-  VuldoStartingDungeonPlayableController* controller = world.Controller();
   VuldoOriginalSoundPlayerV01& sounds = runtime_.Sounds();
   const bool opened =
       status.find(Status::DoorOpenPrefix) != std::string_view::npos || status == "OPEN_SPELL_DOOR_OPEN";
   if (opened || status == Status::DoorClosed) {
-    const std::string word = controller != nullptr ? controller->GetDoors().LastOpenedDoorSourceWord() : "";
+    const std::string word = world_.Doorways != nullptr ? world_.Doorways->LastOpenedDoorSourceWord() : "";
     if (word.empty()) return;
     try {
       if (opened)
@@ -317,15 +317,15 @@ void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IW
     }
     return;
   }
-  const PlayerCombat* combat = controller != nullptr ? controller->GetCombat() : nullptr;
+  const PlayerCombat* combat = world_.Combat ? world_.Combat() : nullptr;
   std::string event;
   if (status == "WIZARD_LOCK_APPLIED") {
     event = "INVALID_OR_LOCKED";
   } else if (status.starts_with(Status::AttackPrefix)) {
     bool bow = false;
-    if (controller != nullptr && controller->GetSession().HasState())
-      bow = VuldoFirstPersonEquipmentResolverV01::Resolve(
-                controller->GetSession().State->Player.EquippedWeaponId) == VuldoFirstPersonFamilyV01::Bow;
+    if (world_.Record != nullptr && world_.Record->HasState())
+      bow = VuldoFirstPersonEquipmentResolverV01::Resolve(world_.Record->State->Player.EquippedWeaponId) ==
+            VuldoFirstPersonFamilyV01::Bow;
     event = bow ? "PLAYER_ARROW_RELEASE" : "PLAYER_WEAPON_SWING";
   } else if (status.starts_with(Status::PlayerImpactPrefix)) {
     if (combat != nullptr && combat->LastPlayerImpactWasRanged)
@@ -335,8 +335,7 @@ void WorldAudio::ProjectStatus(std::string_view status, GameSession& session, IW
     else
       event = "ENEMY_HIT";
   } else if (status.starts_with(Status::EnemyImpactPrefix)) {
-    const bool armour =
-        controller != nullptr && controller->GetEnemyEffects().LastEnemyImpactUsesWeaponOrArmorSound;
+    const bool armour = world_.Enemies != nullptr && world_.Enemies->LastEnemyImpactUsesWeaponOrArmorSound;
     event = armour ? "WEAPON_OR_ARMOR_IMPACT" : "PLAYER_HIT";
   } else if (status.starts_with(Status::PlayerDeadPrefix)) {
     event = session.game != nullptr && session.game->SexVariant ? "PLAYER_DEATH_FEMALE" : "PLAYER_DEATH_MALE";

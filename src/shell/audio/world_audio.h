@@ -33,6 +33,12 @@ namespace vuldo {
 
 class VuldoNewGameStateV01;
 struct BoundMap;
+class Doors;
+class EnemyEffects;
+class PlayerCombat;
+class PlayerView;
+class Rest;
+struct Session;
 struct VuldoPoint2;
 
 class WorldAudio {
@@ -44,17 +50,34 @@ class WorldAudio {
   // `latch` logs a projection failure once: (prefix kind, text) with `event` true for event failures.
   using Latch = std::function<void(bool event, const std::string& text)>;
 
+  // What the audio reads of the gameplay runtime. Unbound, the world makes no sound but its statuses' own.
+  struct Runtime {
+    const Session* Record = nullptr;
+    const PlayerView* View = nullptr;
+    // Whether a hostile creature is near the player.
+    const Rest* Hostiles = nullptr;
+    // The word of the door opened last.
+    const Doors* Doorways = nullptr;
+    // Whether a creature's last blow rang on armour.
+    const EnemyEffects* Enemies = nullptr;
+    // The bound map and the player's blows on it, each null while none is bound.
+    std::function<const BoundMap*()> Map;
+    std::function<const PlayerCombat*()> Combat;
+    // Whether the runtime runs.
+    std::function<bool()> Enabled;
+  };
+
   WorldAudio(VuldoOriginalAudioProductRuntimeV01& runtime, std::function<double()> unscaled, Latch latch,
              VuldoRpgRngV01 draws);
 
-  // The in-game projection of one frame, after the sound of the controller's status when it changed.
+  void Bind(Runtime world) { world_ = std::move(world); }
+  // The in-game projection of one frame, after the sound of the runtime's status when it changed.
   void Project(GameSession& session, IWorldSession& world, std::string_view panel);
   // The combat flag held for 2 s; a new game, map or level drops the hold.
   bool StabilizeMusicCombat(bool hostile, const VuldoNewGameStateV01* game, const std::string& map_id,
                             const std::string& level_id);
-  void ProjectCreatures(GameSession& session, IWorldSession& world, std::string_view panel,
-                        const std::string& map_id, const std::string& level_id);
-  void ProjectStatus(std::string_view status, GameSession& session, IWorldSession& world);
+  void ProjectCreatures(GameSession& session, std::string_view panel, const BoundMap& map);
+  void ProjectStatus(std::string_view status, GameSession& session);
   // True when the event's sound plays or waits for its clip; a failure is latched.
   bool PlayEvent(const std::string& event_id);
 
@@ -79,14 +102,14 @@ class WorldAudio {
   // The cell the player entered, with its sound triggers.
   void ProjectCell(const BoundMap& map, VuldoPoint2 player);
   // The steps on the ground, the splash into water and the swimming, every frame.
-  void ProjectBody(VuldoStartingDungeonPlayableController& controller, IWorldSession& world,
-                   const BoundMap& map, VuldoPoint2 player, std::string_view panel);
+  void ProjectBody(IWorldSession& world, const BoundMap& map, VuldoPoint2 player, std::string_view panel);
   void ForgetMap();
 
   VuldoOriginalAudioProductRuntimeV01& runtime_;
   std::function<double()> unscaled_;
   Latch latch_;
   VuldoRpgRngV01 draws_;
+  Runtime world_;
 
   // The gameplay controller's status that last sounded.
   std::string status_;

@@ -61,7 +61,7 @@ std::string CacheKey(const std::filesystem::path& folder, std::string_view base_
     session->VerifyStillValid();
     return fmt::format("SESSION|{}|{}|{}", session->Identity(), base_name, digest);
   }
-  const std::filesystem::path archive = folder / "GLOBAL.QDA";
+  const std::filesystem::path archive = VuldoNormalizedMapImporterV02::FindGlobalQda(folder);
   const auto stamp = ReadFileStamp(archive);
   if (!stamp || !stamp->IsRegularFile)
     Throw(ErrorKind::FileNotFound, "GLOBAL.QDA is required.", archive.string());

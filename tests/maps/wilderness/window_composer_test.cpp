@@ -1,6 +1,9 @@
 #include "maps/wilderness/window_composer.h"
 
 #include <fmt/format.h>
+
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +141,11 @@ TEST(WildernessWindowComposer, ShowsTheSettlementQuartersOnlyWithItsPackage) {
   EXPECT_EQ(without.PreparedImport.SupplementalSources.size(), 70u);
   EXPECT_EQ(without.Manifest.SourceAuthority.size(), 3u);
   EXPECT_EQ(without.Manifest.SourceAuthority[2].Sha256, kExecutable);
+  // A copy whose archive is named in lower case is the same copy.
+  std::filesystem::rename(folder.Path() / "GLOBAL.QDA", folder.Path() / "global.qda");
+  EXPECT_EQ(Compositor::SerializeCanonical(
+                Compositor::Compose(folder.Path(), Request(31, 31), kExecutable).Manifest),
+            Compositor::SerializeCanonical(without.Manifest));
   EXPECT_FALSE(without.Manifest.GeneratedSettlement.has_value());
   EXPECT_EQ(without.PreparedImport.CompilerId, Compositor::CompilerId);
   EXPECT_FALSE(without.PreparedImport.LogicalMap.has_value());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -39,10 +40,11 @@ std::string MakeName(const VuldoPrismSceneObjectMetadata& o) {
   return o.Kind + "_" + id;
 }
 
+// At least two digits after any minus sign: Level_03_Graybox, Level_-03_Graybox, Level_123_Graybox.
 std::string LevelRootName(std::int32_t level) {
-  std::string digits = std::to_string(level);
-  if (level >= 0 && digits.size() < 2) digits = "0" + digits;
-  return "Level_" + digits + "_Graybox";
+  std::string digits = std::to_string(std::abs(static_cast<std::int64_t>(level)));
+  if (digits.size() < 2) digits = "0" + digits;
+  return std::string("Level_") + (level < 0 ? "-" : "") + digits + "_Graybox";
 }
 
 std::string MakeMeshBufferName(const VuldoGrayboxMeshBufferMetadata& buffer) {
@@ -188,8 +190,9 @@ struct VuldoGrayboxSceneBuilderBehaviour::Build {
       engine::Node& node = Scene.CreateNode(
           "Chunk_" + std::to_string(chunk.ChunkX) + "_" + std::to_string(chunk.ChunkZ), &level_root);
       parents[{chunk.ChunkX, chunk.ChunkZ}] = &node;
-      ++Counts.ChunkParentCount;
     }
+    // A repeated chunk replaces the earlier entry while both objects stay; the entries are counted.
+    Counts.ChunkParentCount += static_cast<std::int32_t>(parents.size());
     return parents;
   }
 

@@ -506,15 +506,17 @@ std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
                  Fixed(t.LastAttackDamageMultiplier, 2) + " = " + Fixed(t.LastAttackDamageApplied, 0));
   rows.push_back("Spell: " + t.LastSpellEffectKind + " -" + Fixed(t.LastSpellDamageApplied, 0) + " +" +
                  Fixed(t.LastSpellHealingApplied, 0) + "  Casts: " + std::to_string(t.SpellCastCount));
-  if (Data.ShowsSelectedCombatReadout)
-    rows.push_back(label(Data.SelectedAttackModeLabel, "Selected attack") + ": " + t.CurrentAttackMode +
-                   " | " + label(Data.SelectedSpellLabel, "Selected spell") + ": " + selected.Name + " (" +
-                   selected.EffectKind + ")");
-  if (Data.ShowsProfileLoadoutReadout) rows.push_back(BuildProfileLoadoutReadout(core));
+  rows.push_back(!Data.ShowsSelectedCombatReadout
+                     ? std::string()
+                     : label(Data.SelectedAttackModeLabel, "Selected attack") + ": " + t.CurrentAttackMode +
+                           " | " + label(Data.SelectedSpellLabel, "Selected spell") + ": " + selected.Name +
+                           " (" + selected.EffectKind + ")");
+  rows.push_back(Data.ShowsProfileLoadoutReadout ? BuildProfileLoadoutReadout(core) : std::string());
   rows.push_back("Enemy State: " + enemy);
-  if (Data.ShowsCasterSpellReadout)
-    rows.push_back(label(Data.CasterSpellLabel, "Enemy spell") + ": " + enemy +
-                   "  Hit: " + t.LastDamageFeedbackKind + " -" + Fixed(t.LastDamageAmount, 0));
+  rows.push_back(!Data.ShowsCasterSpellReadout
+                     ? std::string()
+                     : label(Data.CasterSpellLabel, "Enemy spell") + ": " + enemy +
+                           "  Hit: " + t.LastDamageFeedbackKind + " -" + Fixed(t.LastDamageAmount, 0));
   rows.push_back("Damage: " + t.LastDamageFeedbackKind + " -" + Fixed(t.LastDamageAmount, 0));
   rows.push_back("Recovery: " + t.LastRecoveryFeedbackKind + " +" + Fixed(t.LastRecoveryAmount, 0));
   rows.push_back("Reward: " + t.LastPickupRewardKind + " +" + Fixed(t.LastPickupRewardAmount, 0));
@@ -522,8 +524,9 @@ std::vector<std::string> VuldoGrayboxPlayableHudOverlay::Rows() const {
                  engine::KeyName(player->AttackModeCycleKey) + " mode | " +
                  engine::KeyName(player->SpellCycleKey) + " spell | " +
                  engine::KeyName(player->SpellCastKey) + " cast");
-  if (Data.ShowsFirstDungeonObjectiveReadout)
-    rows.push_back(label(Data.FirstDungeonObjectiveLabel, "Objective") + ": " + objective_text);
+  rows.push_back(Data.ShowsFirstDungeonObjectiveReadout
+                     ? label(Data.FirstDungeonObjectiveLabel, "Objective") + ": " + objective_text
+                     : std::string());
   rows.push_back(Data.EncounterHint);
   if (Data.ShowsAttackPrompt)
     rows.push_back(IsBlank(Data.AttackPrompt) ? engine::KeyName(player->InteractionKey) + " interact / attack"
@@ -539,10 +542,11 @@ void VuldoGrayboxPlayableHudOverlay::OnInterfacePass() {
   engine::Painter& paint = pass.Paint();
   const engine::Color text{0.94f, 0.88f, 0.68f, 1};
   paint.FillRect({16, 16, 430, 562}, {0.25f, 0.25f, 0.25f, 0.75f});
-  float y = 26;
-  for (const std::string& row : rows) {
-    paint.Label({28, y, 390, 22}, row, 14, text);
-    y += 24;
+  // Every row keeps its own slot, the title 26 pixels deep and each later row 24 below the one before.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].empty()) continue;
+    const float y = i == 0 ? 26.0f : 28.0f + 24.0f * static_cast<float>(i);
+    paint.Label({28, y, i <= 3 ? 380.0f : 390.0f, 22}, rows[i], 14, text);
   }
   if (Data.ShowsReticle) {
     const engine::ScreenSize screen = GetScene().Screen();

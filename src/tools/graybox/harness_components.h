@@ -151,7 +151,7 @@ class VuldoGrayboxPlayableHudOverlay final
     : public VuldoGrayboxRecordComponent<VuldoGrayboxPlayableHudOverlayData> {
  public:
   explicit VuldoGrayboxPlayableHudOverlay(VuldoGrayboxPlayableHudOverlayData data);
-  // The rows of the panel, as drawn: the texts in order.
+  // The texts of the panel's rows, one a row slot from the title down; a row that is switched off is empty.
   std::vector<std::string> Rows() const;
   // "Loadout: profile | weapon | attack mode | spell", each blank value replaced by its stand-in.
   std::string BuildProfileLoadoutReadout(VuldoGrayboxPlayerCore& player) const;

@@ -268,6 +268,12 @@ TEST_F(GrayboxSceneBuilderTest, TheHudShowsTheEnemyThatThePlayerFights) {
   };
   enemies[0]->Data.BehaviorState = "IdleGuard";
   EXPECT_EQ(row(), "Enemy State: IdleGuard");
+  // The row keeps its slot when the rows above it are switched off.
+  hud->Data.ShowsSelectedCombatReadout = hud->Data.ShowsProfileLoadoutReadout = false;
+  const std::vector<std::string> rows = hud->Rows();
+  ASSERT_GT(rows.size(), 13u);
+  EXPECT_EQ(rows[11], "");
+  EXPECT_EQ(rows[13], "Enemy State: IdleGuard");
 
   // Two enemies see the player: the nearer one is shown, and the one the player struck before it.
   VuldoGrayboxEnemyBehavior& near = *enemies[1];

@@ -86,6 +86,7 @@ class VuldoGrayboxPlayerController final : public engine::Component,
   engine::KeyCode SpellCastKey;
   engine::KeyCode SpellCycleKey;
 
+  // The key handlers; a script presses the keys, so scripted runs need no entry points of their own.
   bool TryInteract();
   bool TryManualFallbackInteraction();
   bool TryCollectItem(VuldoGrayboxItemSpawn& item);
@@ -157,7 +158,7 @@ class VuldoGrayboxPlayableHudOverlay final
   std::string BuildProfileLoadoutReadout(VuldoGrayboxPlayerCore& player) const;
   // The enemy that the player is fighting: the one last struck while it still sees the player, else the
   // nearest that sees the player and stands, else the one last struck, else the scene's first; null with
-  // none.
+  // none. The scene's first enemy alone is seldom the one in the fight once the dungeon's enemies wake.
   static const VuldoGrayboxEnemyBehavior* ResolveEngagedEnemy(const engine::Scene& scene,
                                                               const VuldoGrayboxPlayerCore& player);
   // The state of the engaged enemy, "none" without one.

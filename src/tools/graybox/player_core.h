@@ -37,6 +37,8 @@ class VuldoGrayboxPlayerCore : public VuldoGrayboxEncounterTarget {
   // Whether damage of this kind is an enemy's spell, which the spell resistance reduces.
   static bool IsEnemySpellDamageFeedback(std::string_view feedback_kind);
 
+  // The one refresh of the HUD feedback state: copies the player into it through `OnCapture`, with the
+  // feedback's kind and text.
   void Capture(std::string_view kind, std::string_view text);
   void Capture(std::string_view kind) { Capture(kind, kind); }
   void SetRespawnPoint(VuldoGrayboxPoint point);

@@ -115,7 +115,8 @@ inline constexpr std::int32_t ChunkSize = 16;
 VuldoProbeRunStamp StampNow();
 
 // The full run. Errors of the stages pass through unchanged: the folder's, file-not-found for the map, and
-// the parsers'. A missing INF or executable is recorded, not raised.
+// the parsers'. A missing INF or executable is recorded, not raised. The catalog is a reference, so an absent
+// catalog cannot be passed and is not checked.
 VuldoFoundationRuntimeResult BuildRuntime(std::string_view vuldo_directory,
                                           const VuldoReplacementCatalog& replacement_catalog,
                                           std::string_view mif_name, std::string_view exe_name,

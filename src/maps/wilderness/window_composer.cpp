@@ -111,7 +111,6 @@ void DescribeLayers(const std::array<std::vector<std::int32_t>, 3>& layers,
     layer.Width = WindowWidth;
     layer.Height = WindowHeight;
     layer.WordCount = WindowWords;
-    layer.StoredWordCount = WindowWords;
     layer.DecodedSha256 = HashWords(layers[p]);
     layer.Words.assign(layers[p].begin(), layers[p].end());
     summaries.push_back({layer.LayerTag, WindowWidth, WindowHeight, WindowWords, layer.DecodedSha256});

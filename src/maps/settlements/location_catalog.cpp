@@ -226,7 +226,7 @@ VuldoWorldMapSourceRecordV01 BuildProductionMapDescriptor(
   const VuldoWorldMapSourceRecordV01* base = nullptr;
   for (const auto& record : source_catalog.Records) {
     if (!EqualsIgnoreCase(record.MifName, plan.BaseMifName)) continue;
-    RequireData(base == nullptr, "Settlement exact base MIF is absent from the selected source catalog.");
+    RequireOperation(base == nullptr, "SETTLEMENT_EXACT_BASE_MIF_NOT_UNIQUE:{}", plan.BaseMifName);
     base = &record;
   }
   RequireData(base != nullptr, "Settlement exact base MIF is absent from the selected source catalog.");

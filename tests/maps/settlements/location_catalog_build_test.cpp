@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/text/case.h"
 #include "maps/providers/source_catalog_builder.h"
 #include "maps/settlements/location_catalog.h"
 #include "maps/settlements/location_compiler.h"
@@ -64,6 +66,18 @@ TEST(SettlementPlanFromSession, PlansOneSettlementFromItsOwnFiles) {
   changed.BaseMifSha256[0] = changed.BaseMifSha256[0] == 'a' ? 'b' : 'a';
   EXPECT_VULDO_ERROR(Compiler::BuildProductionMapDescriptor(changed, selected), ErrorKind::InvalidData,
                      "Settlement exact base MIF identity does not match the location plan.");
+  // A catalog naming the base map twice, in two letter cases, has no one base record.
+  auto twice = selected;
+  auto again =
+      *std::ranges::find_if(twice.Records, [&](const auto& r) { return r.MifName == plan.BaseMifName; });
+  again.MifName = ToLower(again.MifName);
+  again.MapId += "-AGAIN";
+  again.SourceRecordId += "-AGAIN";
+  again.PlayerStartAnchorId.clear();
+  twice.Records.push_back(again);
+  ++twice.SourceRecordCount;
+  EXPECT_VULDO_ERROR(Compiler::BuildProductionMapDescriptor(plan, twice), ErrorKind::InvalidOperation,
+                     ::testing::StartsWith("SETTLEMENT_EXACT_BASE_MIF_NOT_UNIQUE:"));
 }
 
 TEST(SettlementPlanFromSession, RefusesOtherCopiesAndSlots) {

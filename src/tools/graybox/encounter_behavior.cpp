@@ -10,7 +10,8 @@ namespace {
 
 namespace k = VuldoGrayboxEnemyBehaviorConstants;
 
-// A distance this close to an approach goal has arrived.
+// A distance this close to an approach goal has arrived; without it a step that rounds to just short of the
+// goal leaves the enemy approaching by steps too small to move it, and it never strikes.
 constexpr float kArrived = 0.001f;
 
 float Horizontal(VuldoGrayboxPoint a, VuldoGrayboxPoint b) {

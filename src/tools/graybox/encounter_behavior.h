@@ -237,8 +237,9 @@ class VuldoGrayboxEncounterWorld {
   // A horizontal ray from `origin` along the unit direction (x, z): whether any collider, triggers included,
   // lies within `length`.
   virtual bool SightBlocked(VuldoGrayboxPoint origin, float dx, float dz, float length) = 0;
-  // The same against enabled solid colliders other than the player's body; as for every ray, a collider that
-  // holds the origin (a ceiling block that a tall enemy's ray starts in) is not seen.
+  // The same against enabled solid colliders other than the player's body, which the ray would meet before an
+  // enemy reached its strike band; as for every ray, a collider that holds the origin (a ceiling block that a
+  // tall enemy's ray starts in) is not seen.
   virtual bool MoveBlocked(VuldoGrayboxPoint origin, float dx, float dz, float length) = 0;
   // Shows the in-scene cue of `kind` ("EnemyHit", "EnemyAttackWindup" ...), when the enemy has cues.
   virtual void Cue(std::string_view kind) = 0;

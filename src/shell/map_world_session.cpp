@@ -297,6 +297,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
                        session->game->Settings.ControlProfile == VuldoControlProfileV01::Controller;
               },
           .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); },
+          .PrimaryHeld = [input] { return input->BindingHeld("Mouse0"); },
           .IntentDown = [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
           .BuildingLabels =
               [this](const VuldoNormalizedMapPackage& package) {

@@ -353,16 +353,37 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
 
 TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
   MapScreens screens;
-  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level());
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(0.5f));
   for (int i = 0; i < 9; ++i) level->Annotations.push_back({"note-" + std::to_string(i), 0, 0, "n"});
   VuldoClassicAutomapUiV01 ui;
   ui.NoteScrollOffset = 5;
   screens.maps->ComposeAutomap(level, ui);
-  // Scroll 5 is clamped to 2: Prev is enabled and Next is not; "-" is disabled at the minimum zoom.
+  // Scroll 5 is clamped to 2: Prev is enabled and Next is not; "-" is disabled at the least zoom.
   EXPECT_EQ(screens.At(236, 142), AutomapEntry(6));
   EXPECT_EQ(screens.At(277, 142), AutomapEntry(48));
   EXPECT_EQ(screens.At(25, 170), AutomapEntry(48));
   EXPECT_EQ(screens.At(50, 170), AutomapEntry(6));
+}
+
+// A level that does not fit the map area at three pixels a cell zooms out until it does, to one pixel a
+// cell; "-" stays enabled until then.
+TEST(Automap, ZoomsOutUntilTheWholeLevelFits) {
+  struct Case {
+    std::int32_t Width, Height;
+    float Zoom;
+    bool ZoomOutEnabled;
+  };
+  for (const Case c : {Case{40, 30, 1.5f, false}, Case{50, 50, 1.5f, true}, Case{50, 50, 1.0f, false},
+                       Case{64, 64, 1.5f, true}, Case{108, 109, 1.0f, true}, Case{108, 109, 0.5f, false},
+                       Case{128, 128, 0.5f, false}}) {
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(c.Zoom));
+    level->MapWidth = c.Width;
+    level->MapHeight = c.Height;
+    screens.maps->ComposeAutomap(level, {});
+    EXPECT_EQ(screens.At(25, 170), AutomapEntry(c.ZoomOutEnabled ? 6 : 48))
+        << c.Width << " x " << c.Height << " at zoom " << c.Zoom;
+  }
 }
 
 // A building's name stands above its door, centred on it; a name that would cover one already drawn is left
@@ -386,6 +407,43 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   EXPECT_GT(misses("Palace", 40, 38), 0);
   EXPECT_EQ(misses("Mages Guild", 30, 36), 0);
   EXPECT_EQ(misses("Mages Guild", 30, 26), 0);
+}
+
+// A name is written on bare page, with no wall running through it, and never over the player's dart.
+TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+  level->PlayerCellX = 20;
+  level->PlayerCellY = 30;
+  // A street along row 29 with the fronts of its houses in row 28: their wall lines run where the name of
+  // the door at (40, 30) stands.
+  for (std::int32_t x = 30; x <= 50; ++x) {
+    VuldoAutomapProjectionCellV02 floor = Cell(Visual::Walkable, 21, "0");
+    floor.X = x;
+    floor.Y = 29;
+    VuldoAutomapProjectionCellV02 wall = Cell(Visual::Wall, 21, "0");
+    wall.X = x;
+    wall.Y = 28;
+    level->VisibleCells.push_back(floor);
+    level->VisibleCells.push_back(wall);
+  }
+  level->BuildingLabels = {{"", 40, 30, "Tavern"}, {"", 20, 30, "Temple"}};
+  screens.maps->ComposeAutomap(level, {});
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, 40, 30);
+  const std::int32_t x = door.X - font.Measure("Tavern") / 2;
+  const std::int32_t y = door.Y - 3 - font.Height() - 1;
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Tavern", x, y, AutomapEntry(6)), 0);
+  const VuldoNativeRectV01 wall_row = Maps::AutomapCellRectangle(*level, 40, 28);
+  ASSERT_GE(wall_row.Bottom(), y) << "the wall line must cross the name for the check to mean anything";
+  for (std::int32_t py = y - 1; py <= y + font.Height(); ++py)
+    for (std::int32_t px = x - 1; px <= x + font.Measure("Tavern"); ++px)
+      EXPECT_NE(screens.At(px, py), AutomapEntry(53)) << px << ", " << py;
+  const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
+  EXPECT_GT(
+      testing::TextMisses(screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
+                          temple.Y - 3 - font.Height() - 1, AutomapEntry(6)),
+      0);
 }
 
 // Without a map the screen says so where the full automap has its title, clear of the tabs.

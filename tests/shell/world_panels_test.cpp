@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -123,7 +124,8 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   // middle of the level is drawn in the page's middle. By the level's east edge the view stops at the edge,
   // which then lies on the page's border, as long as that leaves two cells between theirs and the border; a
   // cell nearer the edge, it goes past it by that cell, so that their mark is never cut by the border. Each
-  // step of 0.5 adds one pixel a cell, from 3 to 24; past 12 nothing changes.
+  // step of 0.5 adds one pixel a cell, up to 24; past 12 nothing changes. Out, the starting dungeon's 50
+  // cells square stop at two pixels a cell, where the whole of it fits the page.
   const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
   const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -170,8 +172,12 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->ZoomAutomap(AutomapPanel::ZoomStep);
   EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
   EXPECT_EQ(session.game->Automap.PanX, pan_x);
-  for (int step = 0; step < 21; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
+  ASSERT_EQ(panel->Projection()->MapWidth, 50);
+  ASSERT_EQ(panel->Projection()->MapHeight, 50);
+  for (int step = 0; step < 23; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
+  EXPECT_EQ(session.game->Automap.Zoom, 1.0f);
+  panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  ASSERT_EQ(session.game->Automap.Zoom, 1.5f);
 
   // A secondary click on an empty cell starts a note; Escape there drops the note and keeps the map open.
   panel->CenterAutomap();
@@ -262,7 +268,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   const VuldoClassicPointV01 wheeled = player_at();
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_LT(off_middle(player_at()), off_middle(wheeled));
-  for (int step = 0; step < 7; ++step) type(U'-', VuldoClassicKeyV01::Other);
+  for (int step = 0; step < 6; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   panel->CenterAutomap();
@@ -354,16 +360,78 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
                 (max_x - min_x + 1) * (scale + 1) > 180 || (max_y - min_y + 1) * (scale + 1) > 126)
         << scale;
   }
-  // Seen whole, the level is larger than the page even at three pixels a cell: Fit then shows the smallest
-  // cells about the player, who stays on the page.
+  // Seen whole, the level is larger than the page at three pixels a cell: Fit zooms out to two, where all of
+  // it is on the page.
   VuldoPersistentMapStateV01& seen = session.game->Universal.WorldRuntime.RequireCurrent();
   for (const VuldoAutomapCellV02& cell : compiled.RequireLevel(session.game->Automap.LevelId).Cells)
     seen.ExploredCellIds.insert(cell.CellId);
   dirty = true;
   ASSERT_TRUE(panel->Projection()->MapWidth * 3 > 180 || panel->Projection()->MapHeight * 3 > 126);
   panel->FitAutomapToLevel();
-  EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
-  EXPECT_TRUE(inside_page(player_at(), 3)) << player_at().X << "," << player_at().Y;
+  EXPECT_EQ(session.game->Automap.Zoom, 1.0f);
+  {
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{49, 0}, std::pair{0, 49}, std::pair{49, 49}})
+      EXPECT_TRUE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(
+          VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, x, y)))
+          << x << "," << y;
+  }
+}
+
+// The map follows a drag with the button held across the frames between the press and the moves, and ends
+// it at the release or at a frame with the button up. A pan is kept where the view follows it, so that one
+// press the other way moves the map at once however far it was pushed.
+TEST_F(WorldFlowTest, TheAutomapPansByDragAndKeysAsFarAsTheViewGoes) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+  bool held = false;
+  auto panel =
+      std::make_shared<AutomapPanel>(AutomapPanel::Services{.Session = &session,
+                                                            .Loader = world->Loader(),
+                                                            .Menu = frame.MenuInput(),
+                                                            .Package = [&compiled] { return &compiled; },
+                                                            .PrimaryHeld = [&held] { return held; }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  ASSERT_NE(panel->Projection(), nullptr);
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  // The page shows the saved zoom.
+  VuldoAutomapProjectionV02 shown = *panel->Projection();
+  shown.Zoom = automap.Zoom;
+  const float scale = static_cast<float>(VuldoClassicMapScreensV01::AutomapCellScale(shown));
+
+  VuldoClassicEventV01 repaint{.Kind = VuldoClassicEventKindV01::Repaint};
+  VuldoClassicEventV01 drag{.Kind = VuldoClassicEventKindV01::MouseDrag};
+  VuldoClassicEventV01 release{.Kind = VuldoClassicEventKindV01::MouseUp};
+  const VuldoClassicPointV01 press{115, 103};
+  const VuldoClassicPointV01 moved{115 + 30, 103 - 12};
+  const float start_x = automap.PanX;
+  const float start_y = automap.PanY;
+  panel->BeginAutomapDrag(press);
+  held = true;
+  EXPECT_TRUE(panel->HandleAutomapDrag(&repaint, &press));
+  EXPECT_TRUE(panel->HandleAutomapDrag(&drag, &moved));
+  EXPECT_FLOAT_EQ(automap.PanX, start_x + 30.0f / scale);
+  EXPECT_FLOAT_EQ(automap.PanY, start_y + 12.0f / scale);
+  held = false;
+  EXPECT_TRUE(panel->HandleAutomapDrag(&release, &moved));
+  EXPECT_FALSE(panel->HandleAutomapDrag(&drag, &press));
+  // A frame with the button up ends a drag whose release was never seen.
+  panel->BeginAutomapDrag(press);
+  EXPECT_FALSE(panel->HandleAutomapDrag(&repaint, &press));
+  EXPECT_FALSE(panel->HandleAutomapDrag(&drag, &moved));
+
+  const float width = static_cast<float>(panel->Projection()->MapWidth);
+  for (int press_east = 0; press_east < 40; ++press_east) panel->PanAutomap(AutomapPanel::PanStep, 0.0f);
+  EXPECT_EQ(automap.PanX, -width);
+  panel->PanAutomap(-AutomapPanel::PanStep, 0.0f);
+  EXPECT_EQ(automap.PanX, -width + AutomapPanel::PanStep);
+  for (int press_north = 0; press_north < 40; ++press_north) panel->PanAutomap(0.0f, -AutomapPanel::PanStep);
+  EXPECT_EQ(automap.PanY, -static_cast<float>(panel->Projection()->MapHeight));
 }
 
 // The key that opens the automap closes it, though not in the frame it opened in, where it is still down.

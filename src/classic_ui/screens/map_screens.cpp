@@ -368,6 +368,8 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   }
   const VuldoAutomapProjectionV02& p = *projection;
   screens_.ComposeSource("AUTOMAP");
+  // The bare page, which a building's name clears of lines before it is written.
+  canvas.Snapshot(automap_paper_);
   const VuldoClassicBitmapFontV01& title_font = input_.Compositor().Font("VULDOFNT");
   const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
 
@@ -416,7 +418,8 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   }
 
   DrawNotesPanel(p, ui);
-  DrawAutomapControl(layout::AutomapZoomOutRectangle, "-", p.Zoom > layout::AutomapMinimumZoom);
+  DrawAutomapControl(layout::AutomapZoomOutRectangle, "-",
+                     p.Zoom > layout::AutomapLeastZoom(p.MapWidth, p.MapHeight));
   DrawAutomapControl(layout::AutomapZoomInRectangle, "+", p.Zoom < layout::AutomapMaximumZoom);
   DrawAutomapControl(layout::AutomapFitRectangle, "Fit", true);
   screens_.Boxes().DrawClippedText(font, ui.EntryActive ? "Enter saves / Esc cancels" : "+/- or wheel: zoom",
@@ -432,7 +435,12 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
                                                    const VuldoClassicBitmapFontV01& font) {
   const std::int32_t scale = AutomapCellScale(p);
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  std::vector<VuldoNativeRectV01> taken;
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  // The player's dart keeps clear of names.
+  const VuldoNativeRectV01 player = AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
+  const std::int32_t dart = std::max(6, scale);
+  std::vector<VuldoNativeRectV01> taken{
+      {player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
   std::vector<const VuldoAutomapBuildingLabelV02*> named;
   for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) {
     const VuldoClassicPointV01 door = AutomapCellPixelCenter(p, label.X, label.Y);
@@ -443,17 +451,23 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
                  std::abs(other->Y - label.Y) <= 4;
         }))
       continue;
-    // Above the door, centred on it and kept inside the map; a label that would cover one already drawn is
+    // Above the door, centred on it and kept inside the map, on a patch of bare page so that walls do not
+    // run through its letters; a label that would cover or touch one already written, or the player, is
     // left out, the first of a crowded street winning.
     const std::int32_t width = std::min(font.Measure(label.Text), area.Width);
     const std::int32_t x = std::clamp(door.X - width / 2, area.X, area.X + area.Width - width);
     const std::int32_t y = std::max(area.Y, door.Y - scale / 2 - font.Height() - 1);
     const VuldoNativeRectV01 box{x - 1, y - 1, width + 2, font.Height() + 2};
+    const VuldoNativeRectV01 apart{box.X - 1, box.Y - 1, box.Width + 2, box.Height + 2};
     if (std::any_of(taken.begin(), taken.end(),
-                    [&](const VuldoNativeRectV01& other) { return Intersect(box, other).Width > 0; }))
+                    [&](const VuldoNativeRectV01& other) { return Intersect(apart, other).Width > 0; }))
       continue;
     taken.push_back(box);
     named.push_back(&label);
+    const VuldoNativeRectV01 patch = Intersect(box, area);
+    for (std::int32_t py = patch.Y; py < patch.Bottom(); ++py)
+      for (std::int32_t px = patch.X; px < patch.Right(); ++px)
+        canvas.SetLogicalPixel(px, py, automap_paper_[static_cast<std::size_t>(py * 320 + px)]);
     screens_.Boxes().DrawClippedText(font, label.Text, {x, y, width, font.Height()},
                                      palette_.AutomapPaletteColor(6), true);
   }

@@ -9,6 +9,7 @@
 // thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,15 @@ inline constexpr float AutomapMaximumZoom = 12.0f;
 // A map opens at six pixels a cell, which reads a room's walls and doors at a glance.
 inline constexpr float AutomapOpeningZoom = 3.0f;
 inline constexpr std::int32_t AutomapMaximumCellScale = 24;
+// A level too large for the map area at the classic three pixels a cell zooms out further, down to one
+// pixel a cell, so that the whole of it can be seen: its least zoom is the one at which it fits, within
+// the smallest zoom and the classic minimum.
+inline constexpr float AutomapSmallestZoom = 0.5f;
+constexpr float AutomapLeastZoom(std::int32_t width, std::int32_t height) {
+  const std::int32_t fit = std::min(AutomapMapRectangle.Width / std::max(1, width),
+                                    AutomapMapRectangle.Height / std::max(1, height));
+  return std::clamp(static_cast<float>(fit) * 0.5f, AutomapSmallestZoom, AutomapMinimumZoom);
+}
 inline constexpr std::int32_t AutomapNoteRowsPerPage = 7;
 inline constexpr VuldoNativeRectV01 WorldMapSearchButtonRectangle{34, 167, 18, 28};
 inline constexpr VuldoNativeRectV01 WorldMapTravelButtonRectangle{53, 167, 18, 28};
@@ -164,6 +174,8 @@ class VuldoClassicMapScreensV01 {
   VuldoClassicScreenContextV01& screens_;
   VuldoClassicAutomapPaletteV01& palette_;
   std::vector<VuldoColor32> automap_backing_frame_;
+  // The automap's picture before the map is drawn on it.
+  std::vector<VuldoColor32> automap_paper_;
   std::shared_ptr<const VuldoAutomapProjectionV02> automap_frame_projection_;
   std::optional<VuldoClassicAutomapUiV01> automap_frame_ui_;
   VuldoClassicPicture world_map_button_source_;

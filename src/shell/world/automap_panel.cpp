@@ -36,7 +36,7 @@ bool IsCharacter(const VuldoClassicEventV01* event, char32_t character) {
 }
 
 std::int32_t CellScaleAt(float zoom) {
-  return std::clamp(static_cast<std::int32_t>(RoundHalfToEven(static_cast<double>(zoom) * 2.0)), 3,
+  return std::clamp(static_cast<std::int32_t>(RoundHalfToEven(static_cast<double>(zoom) * 2.0)), 1,
                     layout::AutomapMaximumCellScale);
 }
 
@@ -134,7 +134,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
   const VuldoPersistentMapStateV01& state = world.RequireCurrent();
   const bool level_changed =
       !projection_ || projection_->MapId != automap.MapId || projection_->LevelId != automap.LevelId;
-  automap.Zoom = std::clamp(automap.Zoom, layout::AutomapMinimumZoom, layout::AutomapMaximumZoom);
+  automap.Zoom = std::clamp(automap.Zoom, layout::AutomapSmallestZoom, layout::AutomapMaximumZoom);
   const bool tracker_dirty = services_.ProjectionDirty && services_.ProjectionDirty();
   const std::vector<VuldoAutomapAnnotationV01>& notes = game.Universal.AutomapAnnotations;
   if (level_changed || projection_dirty_ || tracker_dirty || projection_source_ != &source ||
@@ -182,6 +182,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
       drag_start_.reset();
       CenterAutomap();
     }
+    automap.Zoom = std::max(automap.Zoom, LeastZoom());
   }
   return projection_.get();
 }
@@ -213,8 +214,7 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   GameSession& session = *services_.Session;
   if (session.game == nullptr || !projection_ || change == 0.0f) return;
   VuldoAutomapStateV01& automap = session.game->Automap;
-  const float zoom =
-      std::clamp(automap.Zoom + change, layout::AutomapMinimumZoom, layout::AutomapMaximumZoom);
+  const float zoom = std::clamp(automap.Zoom + change, LeastZoom(), layout::AutomapMaximumZoom);
   if (zoom == automap.Zoom) return;
   // The view as it shows now, with the saved pan and zoom.
   const VuldoAutomapProjectionV02* view = ViewProjection();
@@ -261,8 +261,8 @@ void AutomapPanel::FitAutomapToLevel() {
   std::int32_t max_x = std::max(0, width - 1);
   std::int32_t min_y = 0;
   std::int32_t max_y = std::max(0, height - 1);
-  // What the player has seen fills the page, not the whole level, most of which is rock they never see;
-  // a level seen nowhere yet fits whole.
+  // What the player has seen of a dungeon fills the page, not the whole level, most of which is rock they
+  // never see; a level seen nowhere yet fits whole, and so does a town, whose streets are all open ground.
   const auto bounds = [&](const auto& cells) {
     if (cells.empty()) return;
     min_x = max_x = cells.front().X;
@@ -274,19 +274,20 @@ void AutomapPanel::FitAutomapToLevel() {
       max_y = std::max(max_y, cell.Y);
     }
   };
-  if (!projection_->VisibleCells.empty())
+  if (!projection_->VisibleCells.empty() && !projection_->SettlementMode)
     bounds(projection_->VisibleCells);
   else
     bounds(level.Cells);
   const double size_x = std::max(1, max_x - min_x + 1);
   const double size_y = std::max(1, max_y - min_y + 1);
   const double fit = std::min(180.0 / size_x, 126.0 / size_y);
-  const double scale = std::clamp(std::floor(fit), 3.0, static_cast<double>(layout::AutomapMaximumCellScale));
-  automap.Zoom = std::isfinite(scale) ? static_cast<float>(scale * 0.5) : layout::AutomapMinimumZoom;
+  const double scale =
+      std::clamp(std::floor(fit), 2.0 * LeastZoom(), static_cast<double>(layout::AutomapMaximumCellScale));
+  automap.Zoom = std::isfinite(scale) ? static_cast<float>(scale * 0.5) : LeastZoom();
   automap.PanX = static_cast<float>((min_x + max_x) / 2.0 - (width - 1) / 2.0);
   automap.PanY = static_cast<float>((min_y + max_y) / 2.0 - (height - 1) / 2.0);
-  // What does not fit even at the smallest cells, a town seen whole, is shown as far as the page holds about
-  // the player, not about its middle with the player off the page.
+  // What does not fit even at the smallest cells is shown as far as the page holds about the player, not
+  // about its middle with the player off the page.
   const VuldoClassicPointV01 player = PlayerPixel(*projection_, automap.PanX, automap.PanY, automap.Zoom);
   if (OutsidePage(player, CellScaleAt(automap.Zoom)) != VuldoClassicPointV01{0, 0}) CenterAutomap();
 }
@@ -294,8 +295,18 @@ void AutomapPanel::FitAutomapToLevel() {
 void AutomapPanel::PanAutomap(float x, float y) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr) return;
-  session.game->Automap.PanX -= x;
-  session.game->Automap.PanY += y;
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  automap.PanX -= x;
+  automap.PanY += y;
+  // The pan is kept where the view still follows it, so that a press the other way moves the map at once.
+  if (!projection_) return;
+  automap.PanX = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanX, projection_->MapWidth);
+  automap.PanY = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanY, projection_->MapHeight);
+}
+
+float AutomapPanel::LeastZoom() const {
+  return projection_ ? layout::AutomapLeastZoom(projection_->MapWidth, projection_->MapHeight)
+                     : layout::AutomapMinimumZoom;
 }
 
 void AutomapPanel::CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y) {
@@ -421,8 +432,22 @@ void AutomapPanel::RemoveSelectedAutomapAnnotation() {
   selected_note_id_.clear();
 }
 
-bool AutomapPanel::HandleAutomapDrag(PanelDrawContext& context) {
-  VuldoClassicEventV01* event = context.Pass.Event;
+void AutomapPanel::BeginAutomapDrag(VuldoClassicPointV01 point) {
+  drag_start_ = point;
+  drag_start_point_ = point;
+  // From the pan that the view shows: the saved one, as far as the view follows it.
+  const VuldoAutomapStateV01* automap =
+      services_.Session->game != nullptr ? &services_.Session->game->Automap : nullptr;
+  drag_start_pan_x_ = automap != nullptr && projection_
+                          ? VuldoGenericAutomapTopologyV02::ClampPan(automap->PanX, projection_->MapWidth)
+                          : 0.0f;
+  drag_start_pan_y_ = automap != nullptr && projection_
+                          ? VuldoGenericAutomapTopologyV02::ClampPan(automap->PanY, projection_->MapHeight)
+                          : 0.0f;
+  drag_moved_ = false;
+}
+
+bool AutomapPanel::HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer) {
   if (!drag_start_ || event == nullptr || services_.Session->game == nullptr || !projection_) return false;
   if (IsKeyDown(event, VuldoClassicKeyV01::Escape)) {
     drag_start_.reset();
@@ -431,15 +456,17 @@ bool AutomapPanel::HandleAutomapDrag(PanelDrawContext& context) {
   const bool drag = event->Kind == VuldoClassicEventKindV01::MouseDrag && event->Button == 0;
   const bool release = event->Kind == VuldoClassicEventKindV01::MouseUp && event->Button == 0;
   if (!drag && !release) {
-    if (event->Kind == VuldoClassicEventKindV01::Repaint) {
+    // Every frame repaints between the press and the moves that follow it: only a repaint with the button
+    // up, a release that never came, ends the drag.
+    if (event->Kind == VuldoClassicEventKindV01::Repaint &&
+        !(services_.PrimaryHeld && services_.PrimaryHeld())) {
       drag_start_.reset();
       return false;
     }
     if (event->Kind == VuldoClassicEventKindV01::Wheel) event->Used = true;
     return true;
   }
-  VuldoClassicPointV01 point;
-  if (!context.Renderer->TryPointer(point)) point = *drag_start_;
+  const VuldoClassicPointV01 point = pointer != nullptr ? *pointer : *drag_start_;
   const float mx = static_cast<float>(point.X - drag_start_point_.X);
   const float my = static_cast<float>(point.Y - drag_start_point_.Y);
   if (mx * mx + my * my >= 16.0f) drag_moved_ = true;
@@ -477,13 +504,13 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   } else if (in(layout::AutomapNotesNextRectangle)) {
     ScrollNotes(layout::AutomapNoteRowsPerPage);
   } else if (in(layout::AutomapCompassNorthRectangle)) {
-    services_.Session->game->Automap.PanY -= PanStep;
+    PanAutomap(0.0f, -PanStep);
   } else if (in(layout::AutomapCompassSouthRectangle)) {
-    services_.Session->game->Automap.PanY += PanStep;
+    PanAutomap(0.0f, PanStep);
   } else if (in(layout::AutomapCompassWestRectangle)) {
-    services_.Session->game->Automap.PanX += PanStep;
+    PanAutomap(-PanStep, 0.0f);
   } else if (in(layout::AutomapCompassEastRectangle)) {
-    services_.Session->game->Automap.PanX -= PanStep;
+    PanAutomap(PanStep, 0.0f);
   } else if (in(layout::AutomapCompassCenterRectangle)) {
     CenterAutomap();
   } else if (in(layout::AutomapNotesRectangle)) {
@@ -497,12 +524,7 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.VuldoY));
     }
   } else if (in(layout::AutomapMapRectangle)) {
-    drag_start_ = point;
-    drag_start_point_ = point;
-    const VuldoAutomapProjectionV02& current = view_ ? *view_ : *projection_;
-    drag_start_pan_x_ = current.PanX;
-    drag_start_pan_y_ = current.PanY;
-    drag_moved_ = false;
+    BeginAutomapDrag(point);
   } else {
     return false;
   }
@@ -573,10 +595,8 @@ bool AutomapPanel::HandlePad() {
   };
   const std::int32_t vertical = services_.Menu->ConsumeMenuNavigation();
   const std::int32_t horizontal = services_.Menu->ConsumeMenuHorizontal();
-  if (session.game != nullptr) {
-    session.game->Automap.PanY += PanStep * static_cast<float>(vertical);
-    session.game->Automap.PanX -= PanStep * static_cast<float>(horizontal);
-  }
+  if (session.game != nullptr && (vertical != 0 || horizontal != 0))
+    PanAutomap(PanStep * static_cast<float>(horizontal), PanStep * static_cast<float>(vertical));
   if (button("LeftShoulder")) ZoomAutomap(-ZoomStep);
   if (button("RightShoulder")) ZoomAutomap(ZoomStep);
   if (button("North")) FitAutomapToLevel();
@@ -624,7 +644,7 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     ActivateAutomapPoint(pointer);
     return;
   }
-  if (HandleAutomapDrag(context)) return;
+  if (HandleAutomapDrag(event, has_pointer ? &pointer : nullptr)) return;
   if (event != nullptr && event->IsMouseDown(0) && has_pointer && HandlePress(context, pointer)) {
     event->Used = true;
     return;

@@ -59,6 +59,8 @@ class AutomapPanel final : public IPanel {
     // "LeftShoulder", "RightShoulder") went down this frame; both answer false when empty.
     std::function<bool()> ControllerProfile;
     std::function<bool(std::string_view binding)> ButtonDown;
+    // Whether the primary mouse button is held; false when empty.
+    std::function<bool()> PrimaryHeld;
     // Whether an intent's binding went down this frame; false when empty.
     std::function<bool(VuldoInputIntentV01)> IntentDown;
     // The names of a settlement map's buildings at their doors; none when empty.
@@ -79,8 +81,10 @@ class AutomapPanel final : public IPanel {
   // without one the player's cell (the view's centre while the player is off the page), as the buttons, the
   // keys and the pad zoom. A player on the page stays on it, a cell inside its edge.
   void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
-  // Fits what the player has seen of the level to the page; a level seen nowhere yet, whole.
+  // Fits what the player has seen of a dungeon's level to the page; a town, or a level seen nowhere yet,
+  // whole, down to a pixel a cell.
   void FitAutomapToLevel();
+  // Moves the view by `x` cells east and `y` cells south, as far as the view follows.
   void PanAutomap(float x, float y);
   void CenterAutomap();
   // Centres on the player when they moved since the map last showed them, or when their cell is not on the
@@ -94,6 +98,10 @@ class AutomapPanel final : public IPanel {
   void CommitAutomapAnnotation();
   void CancelAutomapAnnotation(bool clear_selection);
   void RemoveSelectedAutomapAnnotation();
+  // A primary press on the map at `point` begins a drag; a move with the button held pans the map with the
+  // pointer (`pointer`, null when nowhere) and a release ends it. Whether the drag took the event.
+  void BeginAutomapDrag(VuldoClassicPointV01 point);
+  bool HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // The wheel over the notes or the map (`pointer` is where the pointer is, null when nowhere), then the
   // keyboard's first key of the frame: arrows pan, Home centres, plus and minus zoom, the page keys turn the
   // notes and Delete removes the selected note; whether the event was taken.
@@ -114,8 +122,8 @@ class AutomapPanel final : public IPanel {
   bool HandlePad();
   std::int32_t NoteCount() const;
   void ScrollNotes(std::int32_t by);
-  // The drag that a primary press on the map began; whether it took the event.
-  bool HandleAutomapDrag(PanelDrawContext& context);
+  // The least zoom of the level shown: three pixels a cell, or less where the level is too large for that.
+  float LeastZoom() const;
   // Whether the player stands in the cell where the map last showed them, and remembering that cell.
   bool StillShown(const VuldoAutomapProjectionV02& view) const;
   void Remember(const VuldoAutomapProjectionV02& view);

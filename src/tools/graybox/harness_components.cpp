@@ -175,13 +175,15 @@ void VuldoGrayboxPlayerController::OnCreated() {
     ObjectiveState =
         GetScene().FindComponent<VuldoGrayboxFirstDungeonObjectiveState>(engine::Inactive::Include);
   if (!Core.T.HasRespawnPosition) Core.SetRespawnPoint(Position());
-  Core.OnCapture = [this](VuldoGrayboxPlayerTelemetry& t) {
+  Core.OnCapture = [this](VuldoGrayboxPlayerTelemetry& t, std::int32_t selected_spell_index) {
     if (ObjectiveState != nullptr) {
       t.FirstDungeonObjectiveComplete = ObjectiveState->Data.IsObjectiveComplete;
       t.LastFirstDungeonObjectiveStatus = ObjectiveState->Data.LastObjectiveStatus;
       t.LastExitTransitionId = ObjectiveState->Data.LastExitTransitionId;
     }
-    if (HudFeedback != nullptr) HudFeedback->Data = t;
+    if (HudFeedback == nullptr) return;
+    HudFeedback->Data = t;
+    HudFeedback->Data.SelectedSpellIndex = selected_spell_index;
   };
   Core.Capture("Ready");
 }

@@ -42,10 +42,11 @@ std::string VuldoGrayboxPlayerCore::BuildCheckpointSummary(const VuldoGrayboxChe
 }
 
 void VuldoGrayboxPlayerCore::Capture(std::string_view kind, std::string_view text) {
+  const std::int32_t index = T.SelectedSpellIndex;
   SelectedSpell();
   T.LastFeedbackKind = std::string(kind);
   T.LastFeedbackText = std::string(text);
-  if (OnCapture) OnCapture(T);
+  if (OnCapture) OnCapture(T, index);
 }
 
 void VuldoGrayboxPlayerCore::SetRespawnPoint(VuldoGrayboxPoint p) {

@@ -28,8 +28,9 @@ class VuldoGrayboxPlayerCore : public VuldoGrayboxEncounterTarget {
   explicit VuldoGrayboxPlayerCore(VuldoGrayboxPlayerBody& body) : body_(body) {}
 
   VuldoGrayboxPlayerTelemetry T;
-  // Runs after every capture, with the telemetry as it stands: the HUD copy and the objective fields.
-  std::function<void(VuldoGrayboxPlayerTelemetry&)> OnCapture;
+  // Runs after every capture, with the telemetry as it stands and the spell index as it stood before the
+  // capture repaired it: the HUD copy and the objective fields.
+  std::function<void(VuldoGrayboxPlayerTelemetry&, std::int32_t selected_spell_index)> OnCapture;
 
   static std::string NormalizeAttackMode(std::string_view mode);
   static float GetAttackModeDamageMultiplier(std::string_view mode);

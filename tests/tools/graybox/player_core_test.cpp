@@ -73,6 +73,16 @@ TEST(GrayboxPlayerCoreTest, AttackModesSpellsAndProfiles) {
   player.T.SelectedSpellIndex = 9;
   EXPECT_EQ(player.SelectedSpell().Name, "Swift Self");
   EXPECT_EQ(player.T.SelectedSpellIndex, 5);
+  // A capture hands on the index as it stood, with the name of the spell it repairs to.
+  std::pair<std::int32_t, std::string> captured;
+  player.OnCapture = [&](VuldoGrayboxPlayerTelemetry& t, std::int32_t index) {
+    captured = {index, t.SelectedSpellName};
+  };
+  player.T.SelectedSpellIndex = 9;
+  player.Capture("Ready");
+  EXPECT_EQ(captured, (std::pair<std::int32_t, std::string>{9, "Swift Self"}));
+  EXPECT_EQ(player.T.SelectedSpellIndex, 5);
+  player.OnCapture = nullptr;
   player.CycleSelectedSpell();
   EXPECT_EQ(player.T.SelectedSpellIndex, 0);
 

@@ -417,6 +417,10 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
                                                     .Containers = &controller->GetInteractions(),
                                                     .Magic = &controller->GetSpellcasting()}
                         : RuntimeItemWorld::Runtime{});
+  worlds_->Bind(controller != nullptr ? GameplayPanelWorlds::Runtime{.Record = &controller->GetSession(),
+                                                                     .Rests = &controller->GetRest(),
+                                                                     .Gameplay = controller}
+                                      : GameplayPanelWorlds::Runtime{});
   gate_.Bind(controller, rig, services_.System);
   PlayerActions::World world{
       .Session = services_.Session,

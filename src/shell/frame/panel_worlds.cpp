@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "base/error.h"
-#include "gameplay/controller/playable_controller.h"
+#include "engine/scene/component.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
 #include "scene/loader/map_loader.h"
 #include "shell/frame/canonical_player_state.h"
@@ -14,10 +16,6 @@
 #include "world/weather/weather.h"
 
 namespace vuldo {
-
-VuldoStartingDungeonPlayableController* GameplayPanelWorlds::Controller() const {
-  return links_.World != nullptr ? links_.World->Controller() : nullptr;
-}
 
 VuldoNewGameStateV01* GameplayPanelWorlds::Game() const { return links_.Session->game.get(); }
 
@@ -38,7 +36,7 @@ void GameplayPanelWorlds::ApplySimulationPause(bool paused) {
 
 // --- The rest ---
 
-bool GameplayPanelWorlds::CanRest() const { return Controller() != nullptr && Game() != nullptr; }
+bool GameplayPanelWorlds::CanRest() const { return runtime_.Rests != nullptr && Game() != nullptr; }
 
 std::optional<VuldoRestCampResultV02> GameplayPanelWorlds::BeginRest(VuldoRestModeV02 mode,
                                                                      std::int32_t hours) {
@@ -46,7 +44,7 @@ std::optional<VuldoRestCampResultV02> GameplayPanelWorlds::BeginRest(VuldoRestMo
   const VuldoGlobalRpgRegistryV01* registry = links_.Registry ? links_.Registry() : nullptr;
   RequireOperation(registry != nullptr, "REST_REGISTRY_REQUIRED");
   game.MirrorWorldTimeToRestCamp();
-  rest_.emplace(Controller()->GetRest().BeginRest(*registry, game.Rpg, mode, hours, std::nullopt));
+  rest_.emplace(runtime_.Rests->BeginRest(*registry, game.Rpg, mode, hours, std::nullopt));
   if (!rest_->IsComplete()) return std::nullopt;
   RequireOperation(rest_->Result().has_value(), "REST_SEQUENCE_RESULT_MISSING");
   return rest_->Result();
@@ -55,21 +53,21 @@ std::optional<VuldoRestCampResultV02> GameplayPanelWorlds::BeginRest(VuldoRestMo
 bool GameplayPanelWorlds::RefusesAnyRest() {
   // The rest asks the town's rooms at the rest camp's minute, which follows the world clock.
   Game()->MirrorWorldTimeToRestCamp();
-  const Rest& rest = Controller()->GetRest();
+  const Rest& rest = *runtime_.Rests;
   return rest.InCityWithoutActiveInnRoom() || rest.HasHostileNearPlayer();
 }
 
 VuldoRestCampStepV01 GameplayPanelWorlds::AdvanceRestHour() {
   RequireOperation(rest_.has_value(), "ACTIVE_REST_SEQUENCE_MISSING");
   VuldoNewGameStateV01& game = *Game();
-  VuldoStartingDungeonPlayableController& controller = *Controller();
+  Rest& rests = *runtime_.Rests;
   const std::int64_t before = game.Universal.WorldMap.WorldMinutes;
-  const VuldoRestCampStepV01 step = controller.GetRest().AdvanceRest(&*rest_);
+  const VuldoRestCampStepV01 step = rests.AdvanceRest(&*rest_);
   if (step.AdvancedHour) {
-    controller.GetRest().AdvanceActorSpellEffects(60);
+    rests.AdvanceActorSpellEffects(60);
     game.CommitRestTime();
     const std::int64_t after = game.Universal.WorldMap.WorldMinutes;
-    controller.GetRest().AdvanceClassDayEffects(before, after);
+    rests.AdvanceClassDayEffects(before, after);
     VuldoOriginalWeatherRuntimeV01::AdvanceAcrossTime(game.Universal.WorldMap, game.Rpg, before, after);
     ApplyClockPresentation();
   }
@@ -116,12 +114,11 @@ VuldoCharacterCreationChoiceV01 GameplayPanelWorlds::SheetChoice() const {
 }
 
 bool GameplayPanelWorlds::MayLevelUp() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
   const VuldoNewGameStateV01* game = Game();
-  if (controller == nullptr || game == nullptr || !controller->Enabled() ||
-      !controller->GetSession().HasState())
+  if (runtime_.Gameplay == nullptr || game == nullptr || !runtime_.Gameplay->Enabled() ||
+      !runtime_.Record->HasState())
     return false;
-  return game->Dungeon.Player.Alive && game->Rpg.Health > 0 && !controller->GetRest().HasHostileNearPlayer();
+  return game->Dungeon.Player.Alive && game->Rpg.Health > 0 && !runtime_.Rests->HasHostileNearPlayer();
 }
 
 void GameplayPanelWorlds::RefreshVitalsFromRpg() {
@@ -133,8 +130,10 @@ void GameplayPanelWorlds::EnterInputBoundary() {
 }
 
 std::int32_t GameplayPanelWorlds::InventoryItemCount() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  return controller != nullptr ? static_cast<std::int32_t>(controller->CanonicalInventory().size()) : 0;
+  const vuldo::Session* record = runtime_.Record;
+  return record != nullptr && record->HasState()
+             ? static_cast<std::int32_t>(record->State->ItemRuntime.Inventory.Items.size())
+             : 0;
 }
 
 std::int64_t GameplayPanelWorlds::SessionId() const {
@@ -213,7 +212,7 @@ void GameplayPanelWorlds::EndGameToMainMenu() {
 }
 
 void GameplayPanelWorlds::ReturnToMainMenu() {
-  if (VuldoStartingDungeonPlayableController* controller = Controller()) controller->SetEnabled(false);
+  if (runtime_.Gameplay != nullptr) runtime_.Gameplay->SetEnabled(false);
   links_.Session->Status.clear();
   if (links_.Commands != nullptr) links_.Commands->OpenMainMenu();
 }

@@ -24,7 +24,13 @@ class IShellAudio;
 class ISessionCommands;
 class IWorldSession;
 class MessageLog;
+class Rest;
+struct Session;
 class VuldoWorldLocationRegistryV02;
+
+namespace engine {
+class Component;
+}
 
 class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, public IDeathWorld {
  public:
@@ -55,7 +61,17 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
     std::function<std::optional<VuldoPaperDollCompositionV01>()> PaperDoll;
   };
 
+  // The gameplay runtime the panels read, each null while the world has none: its record, its rest, and the
+  // runtime as a component of the scene, switched off on the way to the main menu.
+  struct Runtime {
+    const vuldo::Session* Record = nullptr;
+    Rest* Rests = nullptr;
+    engine::Component* Gameplay = nullptr;
+  };
+
   explicit GameplayPanelWorlds(Links links) : links_(std::move(links)) {}
+
+  void Bind(Runtime runtime) { runtime_ = runtime; }
 
   // The viewport's descriptive line that the HUD shows.
   const std::string& Descriptive() const { return descriptive_text_; }
@@ -112,12 +128,12 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   void LoadLatestSave() override;
 
  private:
-  VuldoStartingDungeonPlayableController* Controller() const;
   VuldoNewGameStateV01* Game() const;
   // The world clock's look (time of day, weather) on the loaded map.
   void ApplyClockPresentation();
 
   Links links_;
+  Runtime runtime_;
   // The doll last asked for, kept while a sheet draws it.
   std::optional<VuldoPaperDollCompositionV01> paper_doll_;
   std::optional<VuldoRestCampSequenceV01> rest_;

@@ -231,6 +231,8 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(
   const VuldoPoint2 player = view_.PlayerPoint();
   RequireOperation(player.X >= 0 && player.X <= 65535 && player.Y >= 0 && player.Y <= 65535,
                    "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN");
+  // Every live actor's cell is taken, not only earlier encounters', so that no newcomer stands inside a
+  // creature of the map.
   std::vector<std::pair<std::int32_t, std::int32_t>> occupied;
   for (const auto& handle : map_.Actors)
     if (const VuldoPopulationActorRuntime* actor = handle.Get(); actor != nullptr && Alive(*actor))

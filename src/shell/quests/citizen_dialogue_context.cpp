@@ -9,7 +9,8 @@
 #include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/people/conversation.h"
 #include "maps/settlements/exact_source_index.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/registry.h"
@@ -142,12 +143,11 @@ void BindCitizenDirectionsFromInterior(Conversation& conversation,
 }
 
 void RefreshCitizenDialogueContext(const QuestScene& scene, const QuestSpeakers& speakers) {
-  VuldoStartingDungeonPlayableController* controller = scene.Controller();
-  if (scene.Session == nullptr || !scene.Session->game || controller == nullptr ||
+  if (scene.Session == nullptr || !scene.Session->game || scene.Talk() == nullptr ||
       scene.Links.World == nullptr)
     return;
   VuldoNewGameStateV01& game = *scene.Session->game;
-  Conversation& conversation = controller->GetConversation();
+  Conversation& conversation = *scene.Talk();
   conversation.ClearCitizenDirectionsParentContext();
   conversation.BindAutomapAnnotations(&game.Universal.AutomapAnnotations);
   const VuldoWorldLocationRegistryV02* locations = scene.Links.World->Locations();
@@ -155,7 +155,7 @@ void RefreshCitizenDialogueContext(const QuestScene& scene, const QuestSpeakers&
     conversation.ClearCitizenDialogueWorldContext();
     return;
   }
-  const VuldoGlobalRpgRegistryV01* rules = controller->GetSession().Registry;
+  const VuldoGlobalRpgRegistryV01* rules = scene.PlayRecord()->Registry;
   RequireOperation(rules != nullptr, "CITIZEN_DIALOGUE_RULES_REQUIRED");
   const std::optional<Conversation::WorldFacts> facts =
       BuildCitizenDialogueFacts(game, {.Locations = locations,
@@ -169,12 +169,11 @@ void RefreshCitizenDialogueContext(const QuestScene& scene, const QuestSpeakers&
     return;
   }
   conversation.BindCitizenDialogueWorldContext(*facts);
-  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
-      controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index = scene.Play.Settlements();
   const VuldoProductionMapLoaderV01* loader = scene.Links.World->Loader();
   if (index != nullptr && loader != nullptr)
     BindCitizenDirectionsFromInterior(conversation, *index, *loader, game.Universal.WorldRuntime,
-                                      controller->ActiveMapId(), facts->SourceMapId);
+                                      scene.Play.ActiveMapId(), facts->SourceMapId);
 }
 
 }  // namespace vuldo

@@ -7,7 +7,6 @@
 #include "base/log/log.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"
 #include "maps/settlements/citizen_building_names.h"
 #include "newgame/game_state.h"
@@ -58,9 +57,8 @@ std::optional<HolidayNotice> HolidayNoticeFor(const VuldoNewGameStateV01& game, 
 }
 
 bool HolidayNoticeBoard::TryOpenSourceHolidayNotice(bool text_shown) {
-  VuldoStartingDungeonPlayableController* controller = scene_.Controller();
   GameplayFrame* frame = scene_.Links.Frame;
-  if (scene_.Session == nullptr || !scene_.Session->game || controller == nullptr || frame == nullptr ||
+  if (scene_.Session == nullptr || !scene_.Session->game || !scene_.Play.Settlements || frame == nullptr ||
       scene_.Links.World == nullptr)
     return false;
   const VuldoQuestRuntimeStateV01& quests = scene_.Session->game->QuestRuntime();
@@ -79,20 +77,20 @@ bool HolidayNoticeBoard::TryOpenSourceHolidayNotice(bool text_shown) {
   const std::string family = scene_.LoadedMapFamily();
   if (!IsSettlementMapFamily(family)) return false;
   try {
-    const std::optional<HolidayNotice> notice = HolidayNoticeFor(
-        *scene_.Session->game, family,
-        {.Locations = scene_.Links.World->Locations(),
-         .Palaces = scene_.Links.World->Palaces(),
-         .Holidays = scene_.Links.World->Holidays(),
-         .Template =
-             [world = scene_.Links.World](std::int32_t index) { return world->HolidayNoticeTemplate(index); },
-         .TempleName =
-             [&](std::int64_t minutes) {
-               const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> settlements =
-                   controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
-               return CitizenWhereIs::ResolveHolidayTempleName(
-                   ResolveCitizenBuildingNames(settlements.get(), map_id), map_id, minutes);
-             }});
+    const std::optional<HolidayNotice> notice =
+        HolidayNoticeFor(*scene_.Session->game, family,
+                         {.Locations = scene_.Links.World->Locations(),
+                          .Palaces = scene_.Links.World->Palaces(),
+                          .Holidays = scene_.Links.World->Holidays(),
+                          .Template = [world = scene_.Links.World](
+                                          std::int32_t index) { return world->HolidayNoticeTemplate(index); },
+                          .TempleName =
+                              [&](std::int64_t minutes) {
+                                const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> settlements =
+                                    scene_.Play.Settlements();
+                                return CitizenWhereIs::ResolveHolidayTempleName(
+                                    ResolveCitizenBuildingNames(settlements.get(), map_id), map_id, minutes);
+                              }});
     if (!notice) return false;
     if (!scene_.Session->game->QuestRuntime().PresentedTextEventIds.insert(notice->EventId).second)
       return false;

@@ -79,7 +79,7 @@ class QuestFlow final : public IQuestEvents {
   std::string DispatchQuestDialogueChoice(std::string_view quest_id, std::string_view stage_id,
                                           VuldoQuestDialogueChoiceV01 choice) override;
   bool Pump(GameSession& session) override;
-  void AttachShell(const WorldShellLinks& links) override { scene_.Links = links; }
+  void AttachShell(const WorldShellLinks& links) override { scene_.Attach(links); }
   std::optional<QuestCinematicFrame> CinematicFrame() override;
   std::string ViewportText() const override {
     return viewport_text_.empty() ? descriptive_.Page() : viewport_text_;

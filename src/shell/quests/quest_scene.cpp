@@ -11,23 +11,22 @@
 
 namespace vuldo {
 
-VuldoStartingDungeonPlayableController* QuestScene::Controller() const {
-  return Links.World != nullptr ? Links.World->Controller() : nullptr;
-}
-
-vuldo::Session* QuestScene::PlayRecord() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  return controller != nullptr ? &controller->GetSession() : nullptr;
-}
-
-Conversation* QuestScene::Talk() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  return controller != nullptr ? &controller->GetConversation() : nullptr;
-}
-
-QuestProjection* QuestScene::Projection() const {
-  VuldoStartingDungeonPlayableController* controller = Controller();
-  return controller != nullptr ? &controller->GetQuestProjection() : nullptr;
+void QuestScene::Attach(const WorldShellLinks& links) {
+  Links = links;
+  VuldoStartingDungeonPlayableController* controller =
+      links.World != nullptr ? links.World->Controller() : nullptr;
+  if (controller == nullptr) {
+    Play = {};
+    return;
+  }
+  Play = {.Record = &controller->GetSession(),
+          .Talk = &controller->GetConversation(),
+          .Projection = &controller->GetQuestProjection(),
+          .Settlements =
+              [controller] {
+                return controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
+              },
+          .ActiveMapId = [controller] { return controller->ActiveMapId(); }};
 }
 
 void QuestScene::SetStatus(std::string status) const {

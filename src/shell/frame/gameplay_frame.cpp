@@ -421,6 +421,9 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
                                                                      .Rests = &controller->GetRest(),
                                                                      .Gameplay = controller}
                                       : GameplayPanelWorlds::Runtime{});
+  input_step_->Bind(controller != nullptr
+                        ? GameplayInput::Runtime{.Record = &controller->GetSession(), .Gameplay = controller}
+                        : GameplayInput::Runtime{});
   gate_.Bind(controller, rig, services_.System);
   PlayerActions::World world{
       .Session = services_.Session,

@@ -8,6 +8,7 @@
 
 #include "base/text/case.h"
 #include "engine/input/input_state.h"
+#include "engine/scene/component.h"
 #include "engine/scene/frame_time.h"
 #include "frontend/input/attack_input.h"
 #include "frontend/input/control_rules.h"
@@ -16,7 +17,7 @@
 #include "frontend/input/pointer_zones.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
 #include "newgame/game_state.h"
 #include "rules/movement/movement.h"
 #include "shell/frame/player_actions.h"
@@ -91,11 +92,11 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   InputRouter* input = links_.Input;
   IWorldSession* world = links_.World;
   PlayerActions* actions = links_.Actions ? links_.Actions() : nullptr;
-  VuldoStartingDungeonPlayableController* controller = world != nullptr ? world->Controller() : nullptr;
+  const engine::Component* gameplay = runtime_.Gameplay;
   DevRoomOperatorController* rig = world != nullptr ? world->Rig() : nullptr;
   VuldoGameStartGameplayAdapterV06* adapter = world != nullptr ? world->Adapter() : nullptr;
-  if (input == nullptr || links_.Polled == nullptr || actions == nullptr || controller == nullptr ||
-      rig == nullptr || adapter == nullptr || session.game == nullptr || !controller->Enabled())
+  if (input == nullptr || links_.Polled == nullptr || actions == nullptr || gameplay == nullptr ||
+      rig == nullptr || adapter == nullptr || session.game == nullptr || !gameplay->Enabled())
     return;
   const VuldoGameplayInputPolicyV03 policy = VuldoGameplayInputStateMachineV03::Policy(session.InputState);
   if (!policy.CameraInput || !policy.WorldInteractionInput) return;
@@ -141,7 +142,7 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   const engine::Vec2 movement = classic ? DriveClassic(settings, frame, over_hud, classic_turn, *actions)
                                         : DriveModern(settings, frame, over_hud, analog_turn, *actions);
   // A verb may have opened a panel or left the game; the body then stands.
-  if (session.game == nullptr || !controller->Enabled()) return;
+  if (session.game == nullptr || !gameplay->Enabled()) return;
   adapter->Move(movement.x, movement.y, false, static_cast<float>(frame.DeltaSeconds),
                 input->IntentDown(Intent::Jump), settings.SelectedMovementSpeedTier, maximum);
 }
@@ -150,9 +151,8 @@ engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, c
                                          bool over_hud, float classic_turn, PlayerActions& actions) {
   InputRouter& input = *links_.Input;
   const engine::InputState& polled = *links_.Polled;
-  VuldoStartingDungeonPlayableController& controller = *links_.World->Controller();
   DevRoomOperatorController& rig = *links_.World->Rig();
-  const Session& record = controller.GetSession();
+  const Session& record = *runtime_.Record;
   const bool drawn =
       !record.HasState() || record.RequireState().Player.WeaponState != VuldoWeaponState::Sheathed;
   const std::int32_t button = ClassicAttackButton(settings, input);

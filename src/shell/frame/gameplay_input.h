@@ -19,12 +19,14 @@
 namespace vuldo {
 
 namespace engine {
+class Component;
 class InputState;
-}
+}  // namespace engine
 class GameSession;
 class InputRouter;
 class IWorldSession;
 class PlayerActions;
+struct Session;
 class SimulationGate;
 
 // Nothing while the open panel refuses Escape (the death, the level-up notice, the attribute sheets).
@@ -69,7 +71,16 @@ class GameplayInput {
     std::int32_t ScreenHeight = 1;
   };
 
+  // The gameplay runtime the input drives, each null while the world has none: its record, whose weapon
+  // says what the classic mouse does, and the runtime as a component of the scene, which drives only enabled.
+  struct Runtime {
+    const vuldo::Session* Record = nullptr;
+    const engine::Component* Gameplay = nullptr;
+  };
+
   explicit GameplayInput(Links links) : links_(std::move(links)) {}
+
+  void Bind(Runtime runtime) { runtime_ = runtime; }
 
   // A turning key's yaw in degrees this frame: multiplier x turn x 1.5 for each sixtieth of a second that
   // the frame took, up to the world's longest step, so that a hold turns as far for its length at any
@@ -94,6 +105,7 @@ class GameplayInput {
                            float analog_turn, PlayerActions& actions);
 
   Links links_;
+  Runtime runtime_;
   std::int32_t arrow_frame_ = -1;
   bool gesture_active_ = false;
   engine::Vec2 gesture_last_{0.0f};

@@ -215,22 +215,47 @@ struct CellGradeOf {
   }
 };
 
-}  // namespace detail
-
-// A set of cell ids in the order first inserted.
-class CellIdSet {
+// What the two lists share: their order, size and visits, all read from the one table.
+template <class Value, class Make>
+class CellTableList {
  public:
-  using value_type = std::string;
-  using iterator = detail::CellTableIterator<std::string, detail::CellIdOf>;
+  using iterator = CellTableIterator<Value, Make>;
   using const_iterator = iterator;
-  using Member = detail::CellTable::Member;
-  static constexpr std::int32_t CompactSide = detail::CellTable::CompactSide;
+  using Member = CellTable::Member;
+  static constexpr std::int32_t CompactSide = CellTable::CompactSide;
 
   iterator begin() const { return {&table_, 0}; }
   iterator end() const { return {&table_, table_.RunCount()}; }
   std::size_t size() const { return table_.size(); }
   bool empty() const { return table_.empty(); }
   void clear() { table_.clear(); }
+  bool HasBlankId() const { return table_.HasBlankId(); }
+
+  // Calls `visit(const Member&)` for every id in order, with the cell's level and coordinates and its value,
+  // or for an id of another shape its `Text`; no id is made.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    table_.ForEach(visit);
+  }
+  // `ForEach` a stretch of cells of one row and one value at a time:
+  // `visit(const Member& first, std::uint32_t count)`.
+  template <class Visit>
+  void ForEachStretch(Visit&& visit) const {
+    table_.ForEachStretch(visit);
+  }
+
+  bool operator==(const CellTableList&) const = default;
+
+ protected:
+  CellTable table_;
+};
+
+}  // namespace detail
+
+// A set of cell ids in the order first inserted.
+class CellIdSet : public detail::CellTableList<std::string, detail::CellIdOf> {
+ public:
+  using value_type = std::string;
 
   bool contains(std::string_view id) const { return table_.Find(id).has_value(); }
   bool contains(std::string_view level_id, std::int32_t x, std::int32_t y) const {
@@ -246,40 +271,14 @@ class CellIdSet {
     table_.PutRow(level_id, x, y, count, 0, false);
   }
   std::size_t EraseBlankIds() { return table_.EraseBlankIds(); }
-  bool HasBlankId() const { return table_.HasBlankId(); }
-
-  // Calls `visit(const Member&)` for every id in order, with the cell's level and coordinates, or for an id
-  // of another shape its `Text`; no id is made.
-  template <class Visit>
-  void ForEach(Visit&& visit) const {
-    table_.ForEach(visit);
-  }
-  // `ForEach` a stretch of cells of one row at a time: `visit(const Member& first, std::uint32_t count)`.
-  template <class Visit>
-  void ForEachStretch(Visit&& visit) const {
-    table_.ForEachStretch(visit);
-  }
 
   bool operator==(const CellIdSet&) const = default;
-
- private:
-  detail::CellTable table_;
 };
 
 // A grade (any value of 0..255; the states keep 7, 14 or 21) by cell id, in the order first inserted.
-class CellGradeMap {
+class CellGradeMap : public detail::CellTableList<std::pair<std::string, std::uint8_t>, detail::CellGradeOf> {
  public:
   using value_type = std::pair<std::string, std::uint8_t>;
-  using iterator = detail::CellTableIterator<value_type, detail::CellGradeOf>;
-  using const_iterator = iterator;
-  using Member = detail::CellTable::Member;
-  static constexpr std::int32_t CompactSide = detail::CellTable::CompactSide;
-
-  iterator begin() const { return {&table_, 0}; }
-  iterator end() const { return {&table_, table_.RunCount()}; }
-  std::size_t size() const { return table_.size(); }
-  bool empty() const { return table_.empty(); }
-  void clear() { table_.clear(); }
 
   bool contains(std::string_view id) const { return table_.Find(id).has_value(); }
   // The grade, or nothing for an id that has none.
@@ -298,24 +297,8 @@ class CellGradeMap {
                  std::uint8_t grade) {
     table_.PutRow(level_id, x, y, count, grade, true);
   }
-  bool HasBlankId() const { return table_.HasBlankId(); }
-
-  // Calls `visit(const Member&)` for every id in order, with its grade in `Value`; no id is made.
-  template <class Visit>
-  void ForEach(Visit&& visit) const {
-    table_.ForEach(visit);
-  }
-  // `ForEach` a stretch of cells of one row and one grade at a time:
-  // `visit(const Member& first, std::uint32_t count)`.
-  template <class Visit>
-  void ForEachStretch(Visit&& visit) const {
-    table_.ForEachStretch(visit);
-  }
 
   bool operator==(const CellGradeMap&) const = default;
-
- private:
-  detail::CellTable table_;
 };
 
 }  // namespace vuldo

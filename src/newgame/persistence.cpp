@@ -13,6 +13,7 @@
 #include "content/runtime/file_recovery.h"
 #include "newgame/classic/dos_save_converter.h"
 #include "newgame/portrait.h"
+#include "quests/rules/restores.h"
 #include "rules/play/first_person.h"
 #include "rules/play/map_persistence.h"
 #include "rules/rpg/persistence.h"
@@ -176,7 +177,7 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
 
   // A missing import resume, engines or quest runtime read as fresh ones. A quest runtime that the document
   // lacks claims no refresh phase; one that a kept universal state holds takes the document constructor's
-  // values. The artifact informant deadlines are the quest rules' to reconcile.
+  // values. A state from before accepted artifact quests lost their deadlines is then brought up to date.
   auto& quests = state.QuestRuntime();
   const std::optional<std::string_view> questDocument =
       universal ? ObjectAt(document, {"universal", "engines", "questRuntime"}) : std::nullopt;
@@ -185,6 +186,7 @@ VuldoNewGameStateV01 Load(std::string_view json_text) {
   else if (version >= 4)
     quests.ApplyDocumentDefaults(json::Parse(*questDocument, kRead));
   quests.ReconcileAfterLoad();
+  VuldoQuestRuntimeV01::ReconcileArtifactInformantDeadlinesAfterLoad(quests, state.Journal);
 
   auto& world = state.Universal.WorldMap;
   VuldoCanonicalWorldTimeV01::ReconcileAfterLoad(world, state.Dungeon.RestCamp.WorldMinutes, version);

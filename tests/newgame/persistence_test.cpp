@@ -139,17 +139,42 @@ TEST(PersistenceTest, OlderVersionsLoadWithTheirRepairs) {
   EXPECT_EQ(Persistence::Load(zeroClock(4)).Universal.WorldMap.WorldMinutes, 346320);
   EXPECT_THROW(Persistence::Load(zeroClock(5)), Error);
 
-  // A quest state written before the two document values gets policy 0 and no refresh phase.
-  const auto oldQuests = Edit(text, [](json::Value& t) {
+  // A quest state written before the two document values claims no refresh phase, and the accepted
+  // artifact quest it holds loses its deadline, as the current policy has it.
+  auto withArtifact = PlayedGame();
+  VuldoQuestInstanceRuntimeStateV01 artifact;
+  artifact.QuestInstanceId = "A1";
+  artifact.Family = VuldoQuestFamilyV01::Artifact;
+  artifact.Lifecycle = VuldoQuestLifecycleV01::Active;
+  artifact.DeadlineWorldMinutes = 400000;
+  artifact.ArtifactDungeonAllocationVersion = 1;
+  artifact.SourceProvinceIndex = 0;
+  artifact.ArtifactSecondProvinceIndex = 1;
+  artifact.OriginLocationId = artifact.DestinationLocationId = "LOC-1";
+  artifact.OriginMapId = artifact.TargetMapId = "MAP-1";
+  artifact.GiverRoleId = "INFORMANT";
+  artifact.SpeakerName = artifact.RumorSpeakerName = "Oswin Tarr";
+  artifact.ArtifactMapItemId = "MAP-ITEM-1";
+  artifact.OfferPriceGold = 100;
+  artifact.DialogueContext.emplace();
+  withArtifact.QuestRuntime().QuestInstances.insert({"A1", artifact});
+  const auto oldQuests = Edit(Persistence::Save(withArtifact, 0, kWhen), [](json::Value& t) {
     auto& members = t.Find("universal")->Find("engines")->Find("questRuntime")->Members();
     std::erase_if(members, [](const json::Member& m) {
       return m.Name == "artifactInformantDeadlinePolicyVersion" ||
              m.Name == "originalGeneratedQuestRefreshPhase";
     });
   });
-  const auto loaded = Persistence::Load(oldQuests);
-  EXPECT_EQ(loaded.QuestRuntime().ArtifactInformantDeadlinePolicyVersion, 0);
+  auto loaded = Persistence::Load(oldQuests);
+  EXPECT_EQ(loaded.QuestRuntime().ArtifactInformantDeadlinePolicyVersion, 1);
+  EXPECT_FALSE(loaded.QuestRuntime().QuestInstances.at("A1").DeadlineWorldMinutes.has_value());
   EXPECT_FALSE(loaded.QuestRuntime().OriginalGeneratedQuestRefreshPhase.has_value());
+  // A current state keeps the deadline it saved.
+  EXPECT_EQ(Persistence::Load(Persistence::Save(withArtifact, 0, kWhen))
+                .QuestRuntime()
+                .QuestInstances.at("A1")
+                .DeadlineWorldMinutes,
+            std::optional<std::int64_t>(400000));
   // With no quest state at all the fresh one claims no refresh phase either, but keeps the current policy.
   const auto noQuests = Edit(text, [](json::Value& t) {
     std::erase_if(t.Find("universal")->Find("engines")->Members(),

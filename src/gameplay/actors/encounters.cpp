@@ -142,8 +142,8 @@ bool Encounters::PlayerOnRaisedPlatform() const {
   if (root == nullptr) return false;
   auto* traversal = root->GetComponent<VuldoWetChasmTraversalRuntime>();
   if (traversal == nullptr) return false;
-  std::optional<engine::Vec3> body = hooks_.PlayerBodyPosition ? hooks_.PlayerBodyPosition() : std::nullopt;
-  return traversal->IsOnRaisedPlatformAt(body ? *body : root->Position());
+  return traversal->IsOnRaisedPlatformAt(hooks_.PlayerBodyPosition ? hooks_.PlayerBodyPosition()
+                                                                   : root->Position());
 }
 
 VuldoRandEncounterProductDispatchResultV01 Encounters::DispatchSourceEncounter(

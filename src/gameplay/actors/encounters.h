@@ -33,8 +33,9 @@ class Encounters {
   struct Hooks {
     // Rebuilds the roster and binds new actors to the game, after actors were made.
     std::function<void()> RefreshActors;
-    // The world position of the player's body (the rig's), none without a camera.
-    std::function<std::optional<engine::Vec3>()> PlayerBodyPosition;
+    // The world position of the player's body: the body above the camera, else the camera's parent, else
+    // the camera, else the controller's own node.
+    std::function<engine::Vec3()> PlayerBodyPosition;
     // The release's digest of the encounter selector matrix; empty: the registry's own declared digest,
     // which the registry's matrix must still match.
     std::string ExpectedSelectorSha256;

@@ -45,12 +45,7 @@ MapPlay::MapPlay(Session& session, BoundMap& map, Navigation& navigation, const 
       encounters_(session, map, navigation, view, store,
                   Encounters::Hooks{
                       .RefreshActors = hooks_.RefreshActors,
-                      .PlayerBodyPosition = [this]() -> std::optional<engine::Vec3> {
-                        engine::Node* body =
-                            hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
-                        if (body == nullptr) return std::nullopt;
-                        return body->Position();
-                      },
+                      .PlayerBodyPosition = hooks_.PlayerBodyPosition,
                       .ExpectedSelectorSha256 = hooks_.ExpectedSelectorSha256,
                   }),
       rest_encounters_(encounters_),

@@ -40,6 +40,9 @@ class MapPlay {
         InteractWithQuestActor;
     // The node of the player's body; null without a camera.
     std::function<engine::Node*()> PlayerCollisionRoot;
+    // Where the player's body stands: the body above the camera, else the camera's parent, else the camera,
+    // else the controller's own node.
+    std::function<engine::Vec3()> PlayerBodyPosition;
     // The map family whose guards answer a noticed theft; empty takes the bound package's own.
     std::function<std::string()> TheftGuardFamily;
     // After the player's gold changed.

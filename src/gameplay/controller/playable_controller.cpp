@@ -406,6 +406,13 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
           .PlayerCollisionRoot = [this]() -> engine::Node* {
             return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
           },
+          .PlayerBodyPosition = [this]() -> engine::Vec3 {
+            if (Camera() == nullptr) return GetNode().Position();
+            engine::Node& eye = Camera()->GetNode();
+            if (engine::Body* body = eye.GetComponentInParent<engine::Body>())
+              return body->GetNode().Position();
+            return eye.Parent() != nullptr ? eye.Parent()->Position() : eye.Position();
+          },
           .TheftGuardFamily = [this] { return conversation_.CitizenDirectionsParentFamily(); },
           .SynchronizeProductProjection = [this] { SynchronizeProductProjection(); },
           .CloseCitizenDialogue = [this] { conversation_.CloseCitizenDialogue(); },

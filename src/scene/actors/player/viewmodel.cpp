@@ -249,6 +249,7 @@ void VuldoFirstPersonViewmodelRuntime::OnInterfacePass() {
   if (composed_by_hud_) return;
   auto& pass = GetScene().System<engine::InterfacePass>();
   if (!pass.IsRepaint()) return;
+  // The pass keeps a depth for each component, so no other drawer's depth needs putting back afterwards.
   pass.SetDepth(PresentationGuiDepth);
   DrawInHud(pass.Paint(), GetScene().Screen());
 }

@@ -82,6 +82,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   static constexpr std::string_view PlayerDropPrefix = "PLAYER_DROP__";
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
   static constexpr std::string_view DroppedEquipmentSourceRecord = "EQUIPMEN.IMG#flat:8";
+  // The title of the review scene's inventory box.
+  static constexpr std::string_view ReviewBanner =
+      "TEMPORARY PLAYABLE-RUNTIME REVIEW UI — FINAL VULDO HUD/INVENTORY UI PENDING";
 
   VuldoStartingDungeonPlayableController();
   ~VuldoStartingDungeonPlayableController() override;

@@ -54,6 +54,7 @@ void ReviewSave::Load(const std::string& path, std::string& last_save, bool rest
   VuldoWeaponState& weapon = state.Player.WeaponState;
   if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Sheathing)
     weapon = VuldoWeaponState::Sheathed;
+  // A saved swing has no attack running after the load to end it, so it comes back ready rather than stuck.
   if (weapon == VuldoWeaponState::Attacking || weapon == VuldoWeaponState::Recovery)
     weapon = VuldoWeaponState::ReadyIdle;
   if (VuldoFirstPersonViewmodelRuntime* view = viewmodel_.Get())

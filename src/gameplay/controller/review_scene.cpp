@@ -45,7 +45,8 @@ void DrawReviewOverlay(engine::Painter& painter, const ReviewOverlayView& view) 
   painter.Label({12, 122, 1100, 22}, view.Status, Size, engine::kWhite);
   if (state == nullptr) return;
   if (view.InventoryVisible) {
-    painter.WrappedBox({20, 155, 440, 250}, "REVIEW SCENE INVENTORY", Size, engine::kWhite);
+    painter.WrappedBox({20, 155, 440, 250}, VuldoStartingDungeonPlayableController::ReviewBanner, Size,
+                       engine::kWhite);
     float y = 185;
     for (const VuldoInventoryStackV01& stack : state->Player.Inventory) {
       painter.Label(

@@ -101,8 +101,8 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
     ASSERT_TRUE(bearing.has_value());
     EXPECT_EQ(SideOfBearing(bearing), c.Jolt);
     BlowSign sign;
-    sign.Strike(*bearing, c.Seen, 10.0);
-    const BlowSign::Glow glow = sign.At(10.0);
+    sign.Strike(c.Attacker, 10.0);
+    const BlowSign::Glow glow = sign.At(10.0, *bearing, c.Seen);
     EXPECT_EQ(glow.Left > 0.0f, c.Left);
     EXPECT_EQ(glow.Right > 0.0f, c.Right);
     EXPECT_EQ(glow.Top > 0.0f, c.Top);
@@ -112,17 +112,18 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
 
 TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   BlowSign sign;
+  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
   // One seen straight ahead lights the top as fully as one from a side lights that side.
-  sign.Strike(0.0f, true, 0.0);
-  EXPECT_FLOAT_EQ(sign.At(0.0).Top, 1.0f);
-  EXPECT_LT(sign.At(0.0).Left + sign.At(0.0).Right + sign.At(0.0).Bottom, 1e-5f);
-  sign.Strike(std::numbers::pi_v<float> / 2.0f, false, 0.0);
-  EXPECT_FLOAT_EQ(sign.At(0.0).Right, 1.0f);
-  EXPECT_FLOAT_EQ(sign.At(0.0).Top, 0.0f);
-  EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 0.0f);
-  sign.Strike(std::numbers::pi_v<float>, false, 0.0);
-  EXPECT_FLOAT_EQ(sign.At(0.0).Bottom, 1.0f);
-  EXPECT_LT(sign.At(0.0).Left + sign.At(0.0).Right, 1e-5f);
+  const BlowSign::Glow ahead = sign.At(0.0, 0.0f, true);
+  EXPECT_FLOAT_EQ(ahead.Top, 1.0f);
+  EXPECT_LT(ahead.Left + ahead.Right + ahead.Bottom, 1e-5f);
+  const BlowSign::Glow right = sign.At(0.0, std::numbers::pi_v<float> / 2.0f, false);
+  EXPECT_FLOAT_EQ(right.Right, 1.0f);
+  EXPECT_FLOAT_EQ(right.Top, 0.0f);
+  EXPECT_FLOAT_EQ(right.Bottom, 0.0f);
+  const BlowSign::Glow behind = sign.At(0.0, std::numbers::pi_v<float>, false);
+  EXPECT_FLOAT_EQ(behind.Bottom, 1.0f);
+  EXPECT_LT(behind.Left + behind.Right, 1e-5f);
   // The attacker on the eye's own spot, or an eye that looks straight down, has no bearing.
   EXPECT_FALSE(BlowBearing({1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
   EXPECT_FALSE(BlowBearing({0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}));
@@ -131,22 +132,48 @@ TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
 
 TEST(BlowSign, TheGlowHoldsThenFadesAndANewBlowStartsItAgain) {
   BlowSign sign;
-  EXPECT_FALSE(sign.At(0.0).Any());
   const float right = std::numbers::pi_v<float> / 2.0f;
-  sign.Strike(right, false, 5.0);
-  EXPECT_FALSE(sign.At(4.9).Any());
-  EXPECT_FLOAT_EQ(sign.At(5.0 + BlowSign::HoldSeconds).Right, 1.0f);
+  EXPECT_FALSE(sign.At(0.0, right, false).Any());
+  sign.Strike({1.0f, 0.0f, 0.0f}, 5.0);
+  EXPECT_FALSE(sign.At(4.9, right, false).Any());
+  EXPECT_FLOAT_EQ(sign.At(5.0 + BlowSign::HoldSeconds, right, false).Right, 1.0f);
   const double halfway = 5.0 + (BlowSign::HoldSeconds + BlowSign::FadeSeconds) / 2.0;
-  EXPECT_NEAR(sign.At(halfway).Right, 0.5f, 1e-5f);
-  EXPECT_FALSE(sign.At(5.0 + BlowSign::FadeSeconds + 1e-6).Any());
-  sign.Strike(-right, false, 5.5);  // the next blow, from the left, replaces the fading one
-  EXPECT_FLOAT_EQ(sign.At(5.6).Left, 1.0f);
-  EXPECT_FLOAT_EQ(sign.At(5.6).Right, 0.0f);
+  EXPECT_NEAR(sign.At(halfway, right, false).Right, 0.5f, 1e-5f);
+  EXPECT_FALSE(sign.At(5.0 + BlowSign::FadeSeconds + 1e-6, right, false).Any());
+  sign.Strike({-1.0f, 0.0f, 0.0f}, 5.5);  // the next blow replaces the fading one
+  EXPECT_FLOAT_EQ(sign.At(5.6, -right, false).Left, 1.0f);
   sign.Reset();
-  EXPECT_FALSE(sign.At(5.6).Any());
+  EXPECT_FALSE(sign.At(5.6, -right, false).Any());
 }
 
-// The world camera as the game fits it, at the eye's height over the floor, looking north.
+// The world camera as the game fits it on a `width` × `height` screen, at the eye's height over the floor,
+// looking north.
+struct WorldEye {
+  WorldEye(int width, int height)
+      : Width(static_cast<float>(width)),
+        Height(static_cast<float>(height)),
+        Scene(engine::SceneSetup{
+            &Clock, {width, height}, [](const engine::HookError& e) { FAIL() << e.Message; }}),
+        Eye(Scene.CreateNode("eye")),
+        Camera(Eye.AddComponent<engine::Camera>()) {
+    Eye.SetPosition({0.0f, 1.0f, 0.0f});
+    Camera.SetFieldOfView(60.0f);
+    Camera.SetNearPlane(0.05f);
+    WorldViewport viewport;
+    viewport.ApplyClassicWorldViewport(&Camera, {.ScreenWidth = width, .ScreenHeight = height}, false);
+    const VuldoGameplayPresentationGeometryV01 geometry(width, height, VuldoHudProfileV01::ClassicVuldo);
+    World = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  }
+
+  float Width;
+  float Height;
+  ManualMonotonicClock Clock;
+  engine::Scene Scene;
+  engine::Node& Eye;
+  engine::Camera& Camera;
+  engine::ScreenRect World;
+};
+
 TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) {
   struct Case {
     const char* Where;
@@ -154,18 +181,7 @@ TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) 
     bool Seen;
   };
   for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1920, 1080}}) {
-    ManualMonotonicClock clock;
-    engine::Scene scene(
-        engine::SceneSetup{&clock, {width, height}, [](const engine::HookError& e) { FAIL() << e.Message; }});
-    engine::Node& eye = scene.CreateNode("eye");
-    eye.SetPosition({0.0f, 1.0f, 0.0f});
-    engine::Camera& camera = eye.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(60.0f);
-    camera.SetNearPlane(0.05f);
-    WorldViewport viewport;
-    viewport.ApplyClassicWorldViewport(&camera, {.ScreenWidth = width, .ScreenHeight = height}, false);
-    const VuldoGameplayPresentationGeometryV01 geometry(width, height, VuldoHudProfileV01::ClassicVuldo);
-    const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+    WorldEye view(width, height);
     for (const Case& c :
          {Case{"two cells ahead, on the floor", {0.0f, 0.0f, 4.0f}, true},
           Case{"at the feet", {0.0f, 0.0f, 0.7f}, false},
@@ -173,10 +189,28 @@ TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) 
           Case{"high ahead, near the top of the picture", {0.0f, 1.6f, 2.0f}, true},
           Case{"right beside", {1.0f, 1.0f, 0.1f}, false}, Case{"behind", {0.0f, 1.0f, -2.0f}, false}}) {
       SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(width));
-      EXPECT_EQ(InPicture(camera, c.Attacker, world, static_cast<float>(width), static_cast<float>(height)),
-                c.Seen);
+      EXPECT_EQ(InPicture(view.Camera, c.Attacker, view.World, view.Width, view.Height), c.Seen);
     }
   }
+}
+
+// The glow's edges follow the creature's spot from the eye as it is now, not as it was at the blow.
+TEST(BlowSign, TheGlowFollowsTheAttackerAsTheEyeTurns) {
+  WorldEye view(1280, 800);
+  BlowSign sign;
+  sign.Strike({1.0f, 1.0f, 0.0f}, 2.0);  // from the right
+  const BlowSign::Glow struck = sign.At(2.0, view.Camera, view.World, view.Width, view.Height);
+  EXPECT_GT(struck.Right, 0.0f);
+  EXPECT_FLOAT_EQ(struck.Left, 0.0f);
+  view.Eye.SetEulerAngles({0.0f, 180.0f, 0.0f});  // turned to face south: the creature is now on the left
+  const BlowSign::Glow turned = sign.At(2.1, view.Camera, view.World, view.Width, view.Height);
+  EXPECT_GT(turned.Left, 0.0f);
+  EXPECT_FLOAT_EQ(turned.Right, 0.0f);
+  // Turned to face it, the creature shows in the picture and the top glows.
+  view.Eye.SetEulerAngles({0.0f, 90.0f, 0.0f});
+  const BlowSign::Glow facing = sign.At(2.2, view.Camera, view.World, view.Width, view.Height);
+  EXPECT_GT(facing.Top, 0.0f);
+  EXPECT_FLOAT_EQ(facing.Left + facing.Right + facing.Bottom, 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/interface/painter.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/node.h"
 
 namespace vuldo {
 namespace {
@@ -56,27 +57,39 @@ bool InPicture(const engine::Camera& camera, engine::Vec3 attacker, const engine
   return world.Contains({x, y});
 }
 
-void BlowSign::Strike(float bearing, bool in_picture, double unscaled_time) {
-  bearing_ = bearing;
-  in_picture_ = in_picture;
+void BlowSign::Strike(engine::Vec3 attacker, double unscaled_time) {
+  attacker_ = attacker;
   struck_at_ = unscaled_time;
 }
 
-BlowSign::Glow BlowSign::At(double unscaled_time) const {
-  if (!struck_at_) return {};
+float BlowSign::Strength(double unscaled_time) const {
+  if (!struck_at_) return 0.0f;
   const double since = unscaled_time - *struck_at_;
-  if (since < 0.0 || since >= FadeSeconds) return {};
-  const auto strength =
-      static_cast<float>(since <= HoldSeconds ? 1.0 : (FadeSeconds - since) / (FadeSeconds - HoldSeconds));
-  const float across = std::sin(bearing_);
+  if (since < 0.0 || since >= FadeSeconds) return 0.0f;
+  return static_cast<float>(since <= HoldSeconds ? 1.0 : (FadeSeconds - since) / (FadeSeconds - HoldSeconds));
+}
+
+BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture) const {
+  const float strength = Strength(unscaled_time);
+  if (strength <= 0.0f) return {};
+  const float across = std::sin(bearing);
   const float left = Reach(-across);
   const float right = Reach(across);
   // One out of the picture and not far to a side lies below it, or behind.
-  const float below = in_picture_ ? 0.0f : 1.0f - std::max(left, right);
+  const float below = in_picture ? 0.0f : 1.0f - std::max(left, right);
   return {.Left = strength * left,
           .Right = strength * right,
-          .Top = in_picture_ ? strength * Reach(std::cos(bearing_)) : 0.0f,
-          .Bottom = strength * std::max(Reach(-std::cos(bearing_)), below)};
+          .Top = in_picture ? strength * Reach(std::cos(bearing)) : 0.0f,
+          .Bottom = strength * std::max(Reach(-std::cos(bearing)), below)};
+}
+
+BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
+                            const engine::ScreenRect& world, float screen_width, float screen_height) const {
+  if (Strength(unscaled_time) <= 0.0f) return {};
+  const engine::Node& eye = camera.GetNode();
+  const std::optional<float> bearing = BlowBearing(eye.Position(), eye.Forward(), attacker_);
+  if (!bearing) return {};
+  return At(unscaled_time, *bearing, InPicture(camera, attacker_, world, screen_width, screen_height));
 }
 
 void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter) {

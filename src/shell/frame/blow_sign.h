@@ -6,7 +6,8 @@
 // ahead whose creature stands in the picture, the bottom edge for one from behind, both for one between.
 // A creature ahead but below the picture, at the player's feet under the interface, lights the bottom
 // edge. The glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts
-// it again. Under a panel it is not drawn.
+// it again. While it shows, its edges follow the creature's spot as the eye turns. Under a panel it is not
+// drawn.
 #pragma once
 
 #include <optional>
@@ -51,17 +52,24 @@ class BlowSign {
     bool Any() const { return Left > 0.0f || Right > 0.0f || Top > 0.0f || Bottom > 0.0f; }
   };
 
-  // A blow from `bearing` (see `BlowBearing`) landed at `unscaled_time`; `in_picture`: its creature shows
-  // in the world view.
-  void Strike(float bearing, bool in_picture, double unscaled_time);
-  Glow At(double unscaled_time) const;
+  // A blow from a creature at `attacker` landed at `unscaled_time`.
+  void Strike(engine::Vec3 attacker, double unscaled_time);
+  // The glow at `unscaled_time` for a creature at `bearing` (see `BlowBearing`) from the eye as it is then;
+  // `in_picture`: the creature shows in the world view then.
+  Glow At(double unscaled_time, float bearing, bool in_picture) const;
+  // The glow at `unscaled_time`, its bearing and picture taken from `camera` as it looks then (see
+  // `InPicture` for `world` and the screen's size).
+  Glow At(double unscaled_time, const engine::Camera& camera, const engine::ScreenRect& world,
+          float screen_width, float screen_height) const;
   // The glow along the edges of `world`, the world view's rectangle on the screen.
   static void Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter);
   void Reset() { struck_at_.reset(); }
 
  private:
-  float bearing_ = 0.0f;
-  bool in_picture_ = true;
+  // How strongly the glow shows at `unscaled_time`, 0 to 1.
+  float Strength(double unscaled_time) const;
+
+  engine::Vec3 attacker_{0.0f};
   std::optional<double> struck_at_;
 };
 

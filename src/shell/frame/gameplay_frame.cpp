@@ -476,17 +476,7 @@ WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera,
   const engine::Node& eye = camera->GetNode();
   const std::optional<float> bearing =
       BlowBearing(eye.Position(), eye.Forward(), enemies.LastEnemyImpactPosition);
-  if (bearing) {
-    bool in_picture = true;
-    if (settings_ != nullptr) {
-      const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, screen_width_),
-                                                          std::max(1, screen_height_), settings_->HudProfile);
-      in_picture = InPicture(*camera, enemies.LastEnemyImpactPosition,
-                             VuldoClassicPresenterV01::ToRect(geometry.WorldRect()),
-                             static_cast<float>(screen_width_), static_cast<float>(screen_height_));
-    }
-    blow_sign_.Strike(*bearing, in_picture, unscaled_time);
-  }
+  if (bearing) blow_sign_.Strike(enemies.LastEnemyImpactPosition, unscaled_time);
   return SideOfBearing(bearing);
 }
 
@@ -753,9 +743,12 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                    .Time = pass.UnscaledTime};
   if (viewport_.CrossHatchVisible(flash))
     painter.FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
-  if (!flash.PanelOpen)
-    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime), VuldoClassicPresenterV01::ToRect(geometry.WorldRect()),
-                   painter);
+  if (const engine::Camera* eye = camera_.Get(); eye != nullptr && !flash.PanelOpen) {
+    const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
+                                 static_cast<float>(geometry.ClientHeight())),
+                   world, painter);
+  }
 }
 
 void GameplayFrame::DrawStatusLines(engine::Painter& painter) {

@@ -1,11 +1,16 @@
 #include "audio/runtime/clip_cache.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "audio/conversion/voc_to_wav.h"
+#include "base/files/files.h"
+#include "content/context.h"
+#include "content/runtime/content_roots.h"
 #include "encoders/voc_writer.h"
 #include "engine/mixer/wav.h"
 #include "support/error_matchers.h"
+#include "support/temp_dir.h"
 
 namespace vuldo {
 namespace {
@@ -90,6 +95,45 @@ TEST(ClipCacheTest, WithoutAStoreTheShippedClipsServe) {
   EXPECT_FALSE(materializing);
   EXPECT_EQ(cache.LoadAudioClip("VuldoOriginalAudio/NONE", materializing), nullptr);
   EXPECT_TRUE(cache.Prewarm("VuldoOriginalAudio/NONE"));
+}
+
+TEST(ClipCacheTest, KeepsSoundsButOnlyTheLastPiecesAskedFor) {
+  const std::shared_ptr<VuldoContentContext> previous =
+      VuldoContentContext::Install(std::make_shared<VuldoContentContext>());
+  testing::TempDirectory store;
+  const auto folder = store / "Hydrated/Assets/GameStart/ClassicOriginal/Resources/VuldoClassicAudio";
+  CreateFolders(folder);
+  // A sound, and four pieces of 3 MiB each: two of them fit within the 8 MiB kept.
+  WriteFile(folder / "STEP.wav", engine::EncodeWav(std::vector<std::int16_t>(100, 7), 1, 11025));
+  for (int piece = 0; piece < 4; ++piece)
+    WriteFile(
+        folder / fmt::format("PIECE{}.wav", piece),
+        engine::EncodeWav(std::vector<std::int16_t>(3 << 19, static_cast<std::int16_t>(piece)), 2, 22050));
+  VuldoContentContext::Current().Roots().ActivateOnDemandCache(store.Path().string());
+
+  VuldoAudioClipCacheV01 cache;
+  bool materializing = false;
+  const auto load = [&](const std::string& name) {
+    return cache.LoadAudioClip("VuldoClassicAudio/" + name, materializing);
+  };
+  const std::weak_ptr<engine::AudioClip> step = load("STEP");
+  const std::shared_ptr<engine::AudioClip> held = load("PIECE0");
+  std::vector<std::weak_ptr<engine::AudioClip>> pieces;
+  for (int piece = 1; piece < 4; ++piece) pieces.push_back(load(fmt::format("PIECE{}", piece)));
+
+  EXPECT_FALSE(step.expired());
+  EXPECT_TRUE(pieces[0].expired());
+  EXPECT_FALSE(pieces[1].expired());
+  EXPECT_FALSE(pieces[2].expired());
+  // A piece let go but still held is the same clip when asked for again; one let go and dropped is decoded
+  // anew, the same.
+  EXPECT_EQ(load("PIECE0"), held);
+  const std::shared_ptr<engine::AudioClip> again = load("PIECE1");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->SampleCount(), (3u << 19) / 2);
+  EXPECT_EQ(again->Samples().back(), 1);
+  EXPECT_EQ(cache.DecodedCount(), 3u);
+  VuldoContentContext::Install(previous);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -167,6 +170,31 @@ TEST(MusicPlayerTest, MidiWithoutADeviceWarnsOnceAndPlaysPcm) {
                                           "MIDI_OUTPUT_DEVICE_UNAVAILABLE:linux:/dev/snd/midiC9D0",
                                           HasSubstr("MIDI_OUTPUT_UNAVAILABLE_PCM_FALLBACK")));
   VuldoMidiOutputRuntimeV01::ReplaceDeviceLister({});
+}
+
+TEST(MusicPlayerTest, LetsGoOfOldScansAndScansAPieceHeardBeforeAtOnce) {
+  Rig rig;
+  // Quiet, with a long lead-in: its scan skips 2.9 s and raises it into a copy.
+  rig.Shipped["VuldoOriginalAudio/PERCNTRO"] = Tone(6, 3, 0.05);
+  rig.Player.ProjectMusicContext("PARCHMENT_INTRO");
+  rig.Frames(2);
+  ASSERT_TRUE(rig.Player.MusicIsPlaying());
+  const std::weak_ptr<Clip> raised = rig.Player.MusicSource()->Clip();
+  for (const char* other : {"COMBAT", "WEATHER_CLEAR_DAY"}) {
+    rig.Player.ProjectMusicContext(other);
+    rig.Frames(2);
+  }
+  rig.Mixer.Collect();
+  // The worker that scanned it lets its task go a moment after the task is done.
+  for (int wait = 0; wait < 1000 && !raised.expired(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(raised.expired());
+
+  // Back again, it starts within the call, as a kept scan would have it, skipped and raised as before.
+  rig.Player.ProjectMusicContext("PARCHMENT_INTRO");
+  ASSERT_TRUE(rig.Player.MusicIsPlaying());
+  EXPECT_NEAR(rig.Player.MusicSource()->Time(), 2.9, 1e-3);
+  EXPECT_NEAR(rig.Player.MusicSource()->Clip()->Samples().back() / 32768.0, 0.2, 1e-3);
 }
 
 VuldoOriginalAudioContextV01 Town(VuldoOriginalWeatherVisualV01 weather, bool combat = false) {

@@ -1,5 +1,6 @@
 #include "audio/runtime/clip_cache.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr std::string_view ClassicPrefix = "VuldoClassicAudio/";
 constexpr std::string_view ResourcesFolder = "GameStart/ClassicOriginal/Resources/";
 // The longest file decoded: ten minutes of stereo at 48 kHz.
 constexpr std::uint64_t MaximumWavBytes = 128ull << 20;
+// Clips longer than this are kept only while among the last asked for, within the limit below.
+constexpr std::size_t LongClipBytes = 1u << 20;
+constexpr std::size_t KeptLongClipBytes = 8u << 20;
+
+std::size_t SampleBytes(const engine::AudioClip& clip) { return clip.Samples().size_bytes(); }
 
 std::string Normalized(std::string_view resource_name) { return ReplaceAll(resource_name, "\\", "/"); }
 
@@ -108,11 +114,44 @@ std::shared_ptr<engine::AudioClip> VuldoAudioClipCacheV01::LoadAudioClip(std::st
   if (!path) return nullptr;
   {
     const std::lock_guard guard(lock_);
-    if (const auto found = decoded_.find(*path); found != decoded_.end()) return found->second;
+    if (const auto found = decoded_.find(*path); found != decoded_.end())
+      if (std::shared_ptr<engine::AudioClip> clip = found->second.Clip.lock()) return Keep(*path, clip);
   }
   std::shared_ptr<engine::AudioClip> clip = DecodePcm16Wav(ReadFileBytes(*path, MaximumWavBytes), name);
   const std::lock_guard guard(lock_);
-  return decoded_.try_emplace(*path, std::move(clip)).first->second;
+  // A worker may have decoded the same file meanwhile: the first clip stays.
+  if (const auto found = decoded_.find(*path); found != decoded_.end())
+    if (std::shared_ptr<engine::AudioClip> first = found->second.Clip.lock()) clip = std::move(first);
+  return Keep(*path, std::move(clip));
+}
+
+std::shared_ptr<engine::AudioClip> VuldoAudioClipCacheV01::Keep(const std::string& path,
+                                                                std::shared_ptr<engine::AudioClip> clip) {
+  Decoded& entry = decoded_[path];
+  entry.Clip = clip;
+  entry.Kept = clip;
+  entry.LastAsked = ++clock_;
+  std::vector<std::pair<std::uint64_t, std::string>> long_clips;
+  std::size_t bytes = 0;
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    if (!it->second.Kept && it->second.Clip.expired()) {
+      it = decoded_.erase(it);
+      continue;
+    }
+    if (it->second.Kept && SampleBytes(*it->second.Kept) > LongClipBytes) {
+      long_clips.emplace_back(it->second.LastAsked, it->first);
+      bytes += SampleBytes(*it->second.Kept);
+    }
+    ++it;
+  }
+  // The clip asked for now is the newest, so it stays even when it alone is over the limit.
+  std::sort(long_clips.begin(), long_clips.end());
+  for (std::size_t index = 0; bytes > KeptLongClipBytes && index + 1 < long_clips.size(); ++index) {
+    Decoded& oldest = decoded_.at(long_clips[index].second);
+    bytes -= SampleBytes(*oldest.Kept);
+    oldest.Kept.reset();
+  }
+  return clip;
 }
 
 bool VuldoAudioClipCacheV01::Prewarm(std::string_view resource_name) {
@@ -127,7 +166,8 @@ bool VuldoAudioClipCacheV01::Prewarm(std::string_view resource_name) {
 
 std::size_t VuldoAudioClipCacheV01::DecodedCount() const {
   const std::lock_guard guard(lock_);
-  return decoded_.size();
+  return static_cast<std::size_t>(std::count_if(
+      decoded_.begin(), decoded_.end(), [](const auto& entry) { return !entry.second.Clip.expired(); }));
 }
 
 }  // namespace vuldo

@@ -4,7 +4,10 @@
 // With a direct source session, an original sound or piece is made on demand by the runtime audio content
 // provider: until its file exists the clip is "materializing" and the caller asks again on a later frame; it
 // never waits. Otherwise the file comes from the hydrated store, and with no store at all from the clips
-// shipped with the app. Each file is decoded once and kept for the life of the cache, as 16-bit samples.
+// shipped with the app. Each file is decoded into 16-bit samples. A clip of at most 1 MiB of samples (a
+// sound) is kept for the life of the cache. Longer ones (music) are kept while they are among the last asked
+// for, 8 MiB of them at most, and else only while someone holds them: a piece asked for again after that is
+// decoded anew.
 //
 // Prewarming only makes the file: likely clips are ready on disk without holding their samples in memory.
 // Main thread, but the decoded map takes a lock, so a worker may load too.
@@ -52,9 +55,20 @@ class VuldoAudioClipCacheV01 {
   // The file of a key, or nothing; sets `materializing` while the provider makes it.
   std::optional<std::string> ResolveFile(const std::string& key, bool original, bool& materializing) const;
 
+  struct Decoded {
+    std::weak_ptr<engine::AudioClip> Clip;
+    // Null for a long clip let go.
+    std::shared_ptr<engine::AudioClip> Kept;
+    std::uint64_t LastAsked = 0;
+  };
+  // Keeps the clip of a file asked for now, and lets go of the long clips over the limit, oldest first.
+  // Under the lock.
+  std::shared_ptr<engine::AudioClip> Keep(const std::string& path, std::shared_ptr<engine::AudioClip> clip);
+
   ShippedClips shipped_;
   mutable std::mutex lock_;
-  std::map<std::string, std::shared_ptr<engine::AudioClip>> decoded_;
+  std::map<std::string, Decoded> decoded_;
+  std::uint64_t clock_ = 0;
 };
 
 }  // namespace vuldo

@@ -320,12 +320,45 @@ void Player::CommitLoopingMusic(const PendingMusicRequest& request, std::shared_
 
 std::optional<VuldoPreparedMusicClipV01> Player::Prepared(const std::string& resource,
                                                           const std::shared_ptr<engine::AudioClip>& clip) {
-  auto found = scans_.find(resource);
-  if (found == scans_.end())
-    found = scans_.emplace(resource, Workers().Run([clip] { return PrepareAudibleMusicClip(clip); })).first;
-  if (!found->second.IsDone()) return std::nullopt;
-  if (found->second.Error()) return VuldoPreparedMusicClipV01{0, clip};
-  return found->second.Get();
+  const auto [found, added] = scans_.try_emplace(resource);
+  MusicScan& scan = found->second;
+  scan.LastAsked = ++scan_clock_;
+  if (added && scanned_.contains(resource)) {
+    try {
+      scan.Done = PrepareAudibleMusicClip(clip);
+    } catch (const Error&) {
+      scan.Done = VuldoPreparedMusicClipV01{0, clip};
+    }
+  } else if (added) {
+    scan.Running = Workers().Run([clip] { return PrepareAudibleMusicClip(clip); });
+  }
+  if (!scan.Done) {
+    if (!scan.Running.IsDone()) return std::nullopt;
+    scan.Done = scan.Running.Error() ? VuldoPreparedMusicClipV01{0, clip} : scan.Running.Get();
+    scan.Running = {};
+    scanned_.insert(resource);
+  }
+  const std::optional<VuldoPreparedMusicClipV01> prepared = scan.Done;
+  TrimScans();
+  return prepared;
+}
+
+void Player::TrimScans() {
+  constexpr std::size_t KeptScans = 2;
+  std::vector<std::pair<std::uint64_t, std::string>> done;
+  for (auto& [resource, scan] : scans_) {
+    // A scan that no one has asked for since its worker finished holds its clip all the same.
+    if (!scan.Done && scan.Running.IsValid() && scan.Running.IsDone() && !scan.Running.Error()) {
+      scan.Done = scan.Running.Get();
+      scan.Running = {};
+      scanned_.insert(resource);
+    }
+    if (scan.Done && resource != active_resource_) done.emplace_back(scan.LastAsked, resource);
+  }
+  const std::size_t kept = KeptScans - (scans_.contains(active_resource_) ? 1 : 0);
+  if (done.size() <= kept) return;
+  std::sort(done.begin(), done.end());
+  for (std::size_t index = 0; index + kept < done.size(); ++index) scans_.erase(done[index].second);
 }
 
 void Player::PumpDesiredMusicPlayback() {

@@ -4,8 +4,10 @@
 // Music changes without fading: other music cuts what plays at once, and the new piece starts when its clip
 // (or MIDI file) is ready; asking for what already plays or waits changes nothing. Looping music loops on the
 // mixer itself, so a piece with a marked loop repeats from its loop start with no gap; every other piece
-// loops whole. Before a piece first plays, a worker scans it once: a silent lead-in of more than 2 s is
-// skipped, and a quiet piece (peak below 0.15) is raised into a copy of its clip, before the mixer sees it.
+// loops whole. Before a piece first plays, a worker scans it: a silent lead-in of more than 2 s is skipped,
+// and a quiet piece (peak below 0.15) is raised into a copy of its clip, before the mixer sees it. Only the
+// scans of the last two pieces asked for are kept, with their copies; a piece scanned before and asked for
+// again is scanned anew at once, so that it starts on the same frame as when its scan was kept.
 // Cinematic music plays once from its start, as it is. On arrival in a settlement its jingle plays once, then
 // the context's music; hostile combat cuts the jingle.
 //
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -181,8 +184,19 @@ class VuldoOriginalMusicPlayerV01 {
   std::int32_t duplicate_count_ = 0;
   std::int32_t loop_restart_count_ = 0;
   std::int32_t recovery_count_ = 0;
-  // Scans by resource: done or running.
-  std::map<std::string, Task<VuldoPreparedMusicClipV01>> scans_;
+  // A piece's scan: on a worker, then done.
+  struct MusicScan {
+    Task<VuldoPreparedMusicClipV01> Running;
+    std::optional<VuldoPreparedMusicClipV01> Done;
+    std::uint64_t LastAsked = 0;
+  };
+  // Lets go of the done scans but the last ones asked for.
+  void TrimScans();
+
+  std::map<std::string, MusicScan> scans_;
+  // The pieces whose scans were done once.
+  std::set<std::string> scanned_;
+  std::uint64_t scan_clock_ = 0;
 };
 
 }  // namespace vuldo

@@ -5,8 +5,8 @@
 //
 // It is a thin owner: the session record (`Session`), the bound map (`BoundMap`), the persistent-state
 // store (`MapStateStore`), and the collaborators of combat, magic, people and items, each given what it
-// needs. It is the loader's gameplay controller; its `View` is the player's view (camera and rig) for the
-// rest of the game.
+// needs. It is the loader's gameplay controller and the world journeys' `PlayerPlacing`; its `View` is the
+// player's view (camera and rig) for the rest of the game.
 //
 // Each frame while enabled and holding a record, in order: the player's position and heading into the
 // record, the dungeon's creature slots around the player (unless frozen), the review keys (standalone scene
@@ -45,6 +45,7 @@
 #include "gameplay/controller/camera_view.h"
 #include "gameplay/controller/map_play.h"
 #include "gameplay/controller/map_state_store.h"
+#include "gameplay/controller/player_placing.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/review_save.h"
 #include "gameplay/controller/session.h"
@@ -73,7 +74,8 @@ class VuldoSpellVfxRuntime;
 class VuldoSettlementExactSourceIndexV01;
 
 class VuldoStartingDungeonPlayableController : public engine::Component,
-                                               public IVuldoMapLoaderGameplayControllerV01 {
+                                               public IVuldoMapLoaderGameplayControllerV01,
+                                               public PlayerPlacing {
  public:
   static constexpr std::string_view ReviewSaveFileName =
       "vuldo-starting-dungeon-playable-runtime-v01.review-save.json";
@@ -130,7 +132,7 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::int32_t GameplayEnableCountSinceUnboundReset = 0;
 
   // Where the player stands and looks, over the camera and the rig.
-  const PlayerView& View() const { return view_; }
+  const PlayerView& View() const override { return view_; }
   Session& GetSession() { return session_; }
   const Session& GetSession() const { return session_; }
   // The bound map, or null.
@@ -217,8 +219,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   VuldoStartingDungeonStateV01 BuildInitialState();
   // Moves the rig (the camera's parent, else the camera) to the point at its map-local height, facing the
   // heading, with its body switched off meanwhile. Nothing without a camera.
-  void RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading);
-  void RestoreCanonicalPlayerTransformProjection();
+  void RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading) override;
+  void RestoreCanonicalPlayerTransformProjection() override;
   void SetSimulationFrozen(bool frozen);
   // The character whose level the fixed humanoids of the next bound map are made for, ahead of the
   // inventory's binding: a loaded game's map is bound before its inventory.

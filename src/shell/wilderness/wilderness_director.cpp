@@ -12,7 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/transition_traces.h"
 #include "newgame/game_state.h"
@@ -60,7 +60,7 @@ bool WildernessDirector::IsWildernessGateEntrant(const engine::Collider& collide
 bool WildernessDirector::Ready() const {
   const VuldoProductionMapLoaderV01* loader = services_.Loader;
   return services_.Session->game != nullptr && loader->CurrentGenerator() != nullptr &&
-         loader->CurrentGenerator()->GeneratedRoot() != nullptr && services_.Controller != nullptr &&
+         loader->CurrentGenerator()->GeneratedRoot() != nullptr && services_.Player != nullptr &&
          services_.Rig != nullptr;
 }
 
@@ -74,7 +74,7 @@ VuldoNewGameStateV01& WildernessDirector::Game() const {
 }
 
 std::int32_t WildernessDirector::PlayerFacing() const {
-  return services_.Controller != nullptr ? (services_.Controller->View().CameraHeading() & 511) : 0;
+  return services_.Player != nullptr ? (services_.Player->View().CameraHeading() & 511) : 0;
 }
 
 void WildernessDirector::AddMessage(std::string_view text) { services_.Host->AddSystemMessage(text); }
@@ -126,7 +126,7 @@ bool WildernessDirector::TryPrepareSettlementGateDestination(const VuldoWilderne
   GameSession& session = *services_.Session;
   NormalizedMapPrismGenerator* generator = services_.Loader->CurrentGenerator();
   if (session.game == nullptr || generator == nullptr || generator->LoadedPackage() == nullptr ||
-      services_.Controller == nullptr)
+      services_.Player == nullptr)
     return false;
   try {
     Trace& trace = Trace::Current();
@@ -135,7 +135,7 @@ bool WildernessDirector::TryPrepareSettlementGateDestination(const VuldoWilderne
         services_.Locations->Require(Game().Universal.WorldMap.CurrentLocationId);
     trace.Pass(Trace::Phase02);
     trace.Enter(Trace::Phase03);
-    const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
+    const VuldoPoint2 player = services_.Player->View().PlayerPoint();
     const VuldoWildernessSettlementExitPlanV01 plan = wild::PlanSettlementExit(
         *generator->LoadedPackage(), gate.LevelId, gate.SourceX, gate.SourceY, {player.X, player.Y});
     trace.BindDestination(location.LocationId, plan.WindowBlockX, plan.WindowBlockY);
@@ -235,7 +235,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
   const ScopeGuard guard(closing);
   co_await engine::NextFrame();
   if (!IsCurrent(expected_session, expected_character) || session.game == nullptr ||
-      services_.Controller == nullptr || services_.Rig == nullptr)
+      services_.Player == nullptr || services_.Rig == nullptr)
     co_return;
   std::optional<Error> failure;
   if (gate.Direction == Direction::SettlementToWilderness) {
@@ -264,7 +264,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
   if (!failure) {
     try {
       ++accepted_transition_sequence_;
-      services_.Controller->SynchronizePlayerTransformProjection();
+      services_.Player->SynchronizePlayerTransformProjection();
       services_.Host->SynchronizeCanonicalPlayerState();
       CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
     } catch (const Error& error) {
@@ -299,14 +299,14 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   NormalizedMapPrismGenerator* generator = loader.CurrentGenerator();
   RequireOperation(session.game != nullptr && generator != nullptr && generator->LoadedPackage() != nullptr &&
-                       services_.Controller != nullptr && services_.Rig != nullptr,
+                       services_.Player != nullptr && services_.Rig != nullptr,
                    "WILDERNESS_SETTLEMENT_ENTRY_STATE_REQUIRED");
   VuldoNewGameStateV01& game = Game();
   const VuldoWorldLocationDefinitionV02& location =
       services_.Locations->Require(game.Universal.WorldMap.CurrentLocationId);
   RequireOperation(!location.IsBootstrapLocation && location.DestinationMapId == loader.CurrentMapId(),
                    "WILDERNESS_SETTLEMENT_LOCATION_IDENTITY_MISMATCH");
-  const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
+  const VuldoPoint2 player = services_.Player->View().PlayerPoint();
   const VuldoMapPositionV01 position{player.X, player.Y};
   const VuldoWildernessSettlementExitPlanV01 plan = wild::PlanSettlementExit(
       *generator->LoadedPackage(), gate.LevelId, gate.SourceX, gate.SourceY, position);
@@ -321,7 +321,7 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   const std::string source_map_id = loader.CurrentMapId();
   const std::string source_level_id = loader.CurrentLevelId();
   VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
-  services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Player->SynchronizePlayerTransformProjection();
   loader.CaptureCurrentState(world);
 
   const MapLoadIds ids = services_.Router->NextIds();
@@ -448,7 +448,7 @@ void WildernessDirector::CompleteWildernessLoad(std::string_view map_id, std::in
   services_.Host->Automap().ResetForSession();
   Game().Universal.WorldMap.State = VuldoWorldMapStateV01::Closed;
   services_.Rig->SetSourceHeading(facing & 511);
-  if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+  if (services_.Player != nullptr) services_.Player->SynchronizePlayerTransformProjection();
   services_.Host->RefitWorldViewport();
   session.Status = std::move(status);
 }

@@ -58,10 +58,10 @@ class IQuestEvents;
 class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
+class PlayerPlacing;
 class VuldoHydratedMapAssetSessionV01;
 class VuldoOriginalTravelTerrainV01;
 class VuldoProductionMapLoaderV01;
-class VuldoStartingDungeonPlayableController;
 class VuldoWorldLocationRegistryV02;
 class WorkerPool;
 struct VuldoNewGameStateV01;
@@ -82,7 +82,7 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
     GameSession* Session = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
     MapRouter* Router = nullptr;
-    VuldoStartingDungeonPlayableController* Controller = nullptr;
+    PlayerPlacing* Player = nullptr;
     DevRoomOperatorController* Rig = nullptr;
     IWorldFlowHost* Host = nullptr;
     // Never null: a shell without quests or sound lends do-nothing ones.

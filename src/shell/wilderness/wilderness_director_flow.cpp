@@ -10,7 +10,7 @@
 #include "base/log/log.h"
 #include "engine/scene/node.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/map_ids.h"
 #include "maps/presentation/wilderness_requirements.h"
 #include "maps/state/transition_traces.h"
@@ -128,8 +128,8 @@ WildernessDirector::WildernessDirector(Services services) : services_(std::move(
             return wild::CompileStreamingSource(*session, request, settlement, *digests);
           },
       .PlayerPoint = [this]() -> std::optional<VuldoPoint2> {
-        if (services_.Controller == nullptr) return std::nullopt;
-        return services_.Controller->View().PlayerPoint();
+        if (services_.Player == nullptr) return std::nullopt;
+        return services_.Player->View().PlayerPoint();
       },
       .Windows = windows_.get(),
   });
@@ -165,12 +165,12 @@ void WildernessDirector::FrameBeforeInput() {
 bool WildernessDirector::TryBeginWildernessWindowShift() {
   GameSession& session = *services_.Session;
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
-  if (session.transitionInProgress || session.game == nullptr || services_.Controller == nullptr ||
+  if (session.transitionInProgress || session.game == nullptr || services_.Player == nullptr ||
       services_.Rig == nullptr)
     return false;
   const std::string map_id = loader.CurrentMapId();
   if (!wild::TryParseMapId(map_id)) return false;
-  const VuldoPoint2 player = services_.Controller->View().PlayerPoint();
+  const VuldoPoint2 player = services_.Player->View().PlayerPoint();
   const VuldoMapPositionV01 position{player.X, player.Y};
   std::optional<VuldoWildernessWindowShiftV01> shift;
   try {
@@ -182,7 +182,7 @@ bool WildernessDirector::TryBeginWildernessWindowShift() {
     const VuldoMapPositionV01 held = HoldInsideGrid(map_id, position);
     if (held != position) {
       Game().Dungeon.Player.Position = {held.X, held.Y};
-      services_.Controller->RestorePlayerTransform({held.X, held.Y}, PlayerFacing());
+      services_.Player->RestorePlayerTransform({held.X, held.Y}, PlayerFacing());
     }
     VuldoMapPositionV01 along = held;
     const auto window = wild::TryParseMapId(map_id);
@@ -262,7 +262,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
   };
   const auto live = [&] {
     return IsCurrent(expected_session, expected_character) && session.game != nullptr &&
-           services_.Controller != nullptr && services_.Rig != nullptr;
+           services_.Player != nullptr && services_.Rig != nullptr;
   };
   const ScopeGuard guard(closing);
   if (!live()) return;
@@ -277,7 +277,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
       way_back = found->second;
     }
     const std::int32_t facing = PlayerFacing();
-    departure = services_.Controller->View().PlayerPoint();
+    departure = services_.Player->View().PlayerPoint();
     windows_->TryQueueWildernessWindowPrewarm(shift.LocationId, shift.DestinationBlockX,
                                               shift.DestinationBlockY, true);
     const WildernessWindowPtr window = windows_->TryGetCachedWildernessWindow(shift.DestinationMapId);
@@ -288,7 +288,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
 
     const VuldoMapPositionV01 arrival = CollisionSafeWildernessArrival(shift);
     game.Dungeon.Player.Position = {arrival.X, arrival.Y};
-    services_.Controller->RestoreCanonicalPlayerTransformProjection();
+    services_.Player->RestoreCanonicalPlayerTransformProjection();
     loader.CaptureCurrentState(world);
     VuldoTerrainMagicRuntimeV01::SynchronizeWildernessWindows(world);
     const VuldoPersistentMapStateV01 view =
@@ -331,17 +331,17 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
         shift.DestinationMapId, facing,
         fmt::format("WILDERNESS WINDOW {:02},{:02}", shift.DestinationBlockX, shift.DestinationBlockY));
     ++accepted_transition_sequence_;
-    services_.Controller->SynchronizePlayerTransformProjection();
+    services_.Player->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
     CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
   } catch (const Error& error) {
     LogError("WILDERNESS_TRAVERSAL_FAILED:" + error.Message());
     session.Status = "WILDERNESS TRAVERSAL FAILED: " + error.Message();
     AddMessage(RouteBlocked);
-    if (departure && session.game != nullptr && services_.Controller != nullptr &&
+    if (departure && session.game != nullptr && services_.Player != nullptr &&
         loader.CurrentMapId() == shift.SourceMapId) {
       session.game->Dungeon.Player.Position = *departure;
-      services_.Controller->RestoreCanonicalPlayerTransformProjection();
+      services_.Player->RestoreCanonicalPlayerTransformProjection();
     }
   }
 }
@@ -367,7 +367,7 @@ void WildernessDirector::ReleaseWildernessLeftBehind() {
 
 void WildernessDirector::QueueWildernessPrewarmCandidates() {
   GameSession& session = *services_.Session;
-  if (session.transitionInProgress || session.game == nullptr || services_.Controller == nullptr ||
+  if (session.transitionInProgress || session.game == nullptr || services_.Player == nullptr ||
       services_.Terrain == nullptr)
     return;
   const std::string location_id = Game().Universal.WorldMap.CurrentLocationId;
@@ -386,7 +386,7 @@ void WildernessDirector::QueueWildernessPrewarmCandidates() {
     if (!window || window->LocationId != location_id) return;
     windows_->TouchWildernessWindow(current);
     std::vector<std::string> candidates =
-        predictor_.PrewarmCandidates(current, services_.Controller->View().PlayerPoint());
+        predictor_.PrewarmCandidates(current, services_.Player->View().PlayerPoint());
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
       const auto neighbour = wild::TryParseMapId(*it);
       windows_->TryQueueWildernessWindowPrewarm(neighbour->LocationId, neighbour->BlockX, neighbour->BlockY,
@@ -399,7 +399,7 @@ void WildernessDirector::QueueWildernessPrewarmCandidates() {
 }
 
 std::string WildernessDirector::ResolvePreferredWildernessRuntimeMapId() {
-  if (services_.Session->game == nullptr || services_.Controller == nullptr) return {};
+  if (services_.Session->game == nullptr || services_.Player == nullptr) return {};
   VuldoNewGameStateV01& game = Game();
   const std::string& location_id = game.Universal.WorldMap.CurrentLocationId;
   if (location_id.empty()) return {};

@@ -4,7 +4,9 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
 #include "quests/registry/quest_definitions.h"
 #include "quests/story_intros.h"
@@ -92,11 +94,10 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
     const VuldoOriginalTravelCommitResultV03 committed =
         travel::CommitInterrupted(map, game.Rpg, plan, *death);
     RequireOperation(committed.Committed, "WORLD_TRAVEL_INTERRUPTION_COMMIT_FAILED:{}", committed.Code);
-    if (services_.Controller != nullptr) {
-      services_.Controller->GetRest().AdvanceClassDayEffects(plan.ExpectedWorldMinutes,
-                                                             death->ProjectedWorldMinutes);
-      services_.Controller->GetRest().AdvanceActorSpellEffects(death->MinutesAdvanced);
-      services_.Controller->GetSession().ProjectCanonicalVitalsToPlayable();
+    if (services_.Rests != nullptr) {
+      services_.Rests->AdvanceClassDayEffects(plan.ExpectedWorldMinutes, death->ProjectedWorldMinutes);
+      services_.Rests->AdvanceActorSpellEffects(death->MinutesAdvanced);
+      services_.Record->ProjectCanonicalVitalsToPlayable();
     }
     RefreshWorldClockPresentation();
     services_.Host->Panels().CloseSourcePanel();
@@ -131,18 +132,17 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
   services_.Audio->ClearTransientSounds();
   const VuldoOriginalTravelCommitResultV03 committed = travel::Commit(map, game.Rpg, plan, true);
   RequireOperation(committed.Committed, "WORLD_TRAVEL_FOUNDATION_COMMIT_FAILED:{}", committed.Code);
-  if (services_.Controller != nullptr) {
-    services_.Controller->GetRest().AdvanceClassDayEffects(plan.ExpectedWorldMinutes,
-                                                           plan.ProjectedWorldMinutes);
-    services_.Controller->GetRest().AdvanceActorSpellEffects(plan.MinutesAdvanced);
-    services_.Controller->GetSession().ProjectCanonicalVitalsToPlayable();
+  if (services_.Rests != nullptr) {
+    services_.Rests->AdvanceClassDayEffects(plan.ExpectedWorldMinutes, plan.ProjectedWorldMinutes);
+    services_.Rests->AdvanceActorSpellEffects(plan.MinutesAdvanced);
+    services_.Record->ProjectCanonicalVitalsToPlayable();
   }
   RefreshWorldClockPresentation();
 
   session.loadedWorldMapId = plan.DestinationMapId;
   services_.Host->Automap().ResetForSession();
   services_.Quests->RefreshCitizenDialogueContext();
-  if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+  if (services_.Player != nullptr) services_.Player->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
   services_.Host->RefitWorldViewport();
   map.State = VuldoWorldMapStateV01::Closed;

@@ -24,11 +24,13 @@ class IQuestEvents;
 class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
+class PlayerPlacing;
+class Rest;
 class VuldoFileProvider;
 class VuldoOriginalTravelTerrainV01;
 class VuldoProductionMapLoaderV01;
-class VuldoStartingDungeonPlayableController;
 class VuldoWorldLocationRegistryV02;
+struct Session;
 struct VuldoQuestStageDefinitionV01;
 struct VuldoWorldLocationDefinitionV02;
 
@@ -56,7 +58,10 @@ class WorldTravel {
     GameSession* Session = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
     MapRouter* Router = nullptr;
-    VuldoStartingDungeonPlayableController* Controller = nullptr;
+    // The running game's player, record and the day's effects of the road; all three or none.
+    PlayerPlacing* Player = nullptr;
+    vuldo::Session* Record = nullptr;
+    vuldo::Rest* Rests = nullptr;
     IWorldFlowHost* Host = nullptr;
     // Never null: a shell without quests or sound lends do-nothing ones.
     IQuestEvents* Quests = nullptr;

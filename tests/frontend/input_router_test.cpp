@@ -138,6 +138,13 @@ TEST_F(InputRouterTest, LookAxesFollowTheSensitivitiesAndInversion) {
   EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookX), 2.0f);
   EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookY), 1.0f);
   EXPECT_EQ(router.IntentAxis(Intent::Jump), 0.0f);
+
+  // The right stick's lean is a rate, read apart so that play scales it by the frame's length; counted in the
+  // look motion too, it would turn the view twice.
+  settings.ControllerSensitivity = 1.5f;
+  Frame([&] { input.OnStickAxis(0, engine::Stick::Right, false, 16384); });  // half right
+  EXPECT_EQ(router.IntentAxis(Intent::LookX), 0.0f);
+  EXPECT_NEAR(router.ReadControllerLookAxes().x, 0.75f, 0.001f);
 }
 
 TEST_F(InputRouterTest, TheMenuFocusKeepsItsKeys) {

@@ -1,5 +1,6 @@
 # The rat past the portcullis, killed by the pad under the default profile and by the classic profile's
-# stroke. Under ModernQeldmoorStyle, which binds a pad as it is plugged in, the player walks to the rat, draws
+# stroke. Under ModernQeldmoorStyle, which binds a pad as it is plugged in, the player takes the key on the
+# ledge with the interaction cursor, pointing with the right stick and pressing South, walks to the rat, draws
 # the weapon and saves, then presses the right trigger at a sweep of headings, and once it is dead turns with
 # the right stick and walks with the left. Under ClassicVuldo the same save is loaded, the player turns away and
 # back with the journeys' turns, then turns with the Right arrow and strokes across the view with mouse button
@@ -30,7 +31,17 @@ until screen Gameplay 4000
 wait 5
 walk 3 21
 face 256
-key E
+pad LeftShoulder
+wait 2
+stick right 0 0.25
+wait 27
+stick right 0 0
+wait 2
+pad South
+wait 30
+state ${work}/pad-key.json
+pad LeftShoulder
+wait 2
 walk 5 23
 key Q
 wait 120
@@ -61,6 +72,9 @@ wait 5
 state ${work}/pad-walked.json
 ")
 play(pad ModernQeldmoorStyle "${pad}")
+# The key on the ledge is taken where the pad's pointer points, in the middle of the view, not where the
+# mouse was left.
+expect(${work}/pad-key.json "You have found a key\\.")
 expect(${work}/pad-before.json "\"foe_health\": 4," "\"foe_dead\": false,")
 expect(${work}/pad-after.json "\"foe_health\": 0," "\"foe_dead\": true," "\"escaped_errors\": 0")
 expect(${work}/pad-facing.json "\"heading\": (7[4-9]|8[0-6]),")

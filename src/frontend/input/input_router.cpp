@@ -14,6 +14,9 @@ using Kind = VuldoBindingControlKindV01;
 using Intent = VuldoInputIntentV01;
 using engine::ControllerButton;
 
+// The index of the right stick among a binding's sticks.
+constexpr std::int32_t kRightStick = static_cast<std::int32_t>(engine::Stick::Right);
+
 // The keys that the classic menus' keyboard focus may take, with the names it knows them by.
 struct MenuKey {
   engine::KeyCode Code;
@@ -263,7 +266,7 @@ float InputRouter::IntentAxis(VuldoInputIntentV01 intent) const {
     if (control.Kind == Kind::MouseLook) {
       const engine::Vec2 motion = input_.LookMotion() * mouse_sensitivity_;
       axis += vertical ? (invert_mouse_y_ ? -motion.y : motion.y) : motion.x;
-    } else if (control.Kind == Kind::StickLook) {
+    } else if (control.Kind == Kind::StickLook && control.Index != kRightStick) {
       const engine::Vec2 stick = sticks_[control.Index] * controller_sensitivity_;
       axis += vertical ? stick.y : stick.x;
     }

@@ -197,7 +197,9 @@ GameplayFrame::GameplayFrame(Services services)
                            .PointerOverHud = [this](engine::Vec2 pointer) { return PointerOverHud(pointer); },
                            .SetSpeedTier = services_.SetSpeedTier,
                            .ResumeWorld = [this] { ApplySimulationPause(false); },
-                           .EnterClassicInputState = [this] { EnterClassicInputState(); }});
+                           .EnterClassicInputState = [this] { EnterClassicInputState(); },
+                           .Screens = services_.Renderer != nullptr ? &services_.Renderer->Input() : nullptr,
+                           .Ownership = services_.Ownership});
   death_ = std::make_shared<DeathPanel>(*worlds_);
   panels_.Register(std::string(PanelId::Death), death_);
   RegisterPanels();

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "base/text/case.h"
+#include "classic_ui/hud/presentation_geometry.h"
+#include "classic_ui/menu_focus.h"
+#include "classic_ui/screen_input.h"
 #include "engine/input/input_state.h"
 #include "engine/scene/component.h"
 #include "engine/scene/frame_time.h"
@@ -76,9 +79,21 @@ bool AttackHeld(InputRouter& input) {
 
 }  // namespace
 
+float GameplayInput::FrameTurnScale(const Frame& frame) {
+  return static_cast<float>(std::clamp(frame.UnscaledDeltaSeconds, 0.0, engine::kMaxFrameStep) * 60.0);
+}
+
 float GameplayInput::ClassicTurnDegrees(float multiplier, float turn, const Frame& frame) {
-  const double seconds = std::clamp(frame.UnscaledDeltaSeconds, 0.0, engine::kMaxFrameStep);
-  return multiplier * turn * 1.5f * static_cast<float>(seconds * 60.0);
+  return multiplier * turn * 1.5f * FrameTurnScale(frame);
+}
+
+engine::Vec2 GameplayInput::CursorPointer(const VuldoClassicScreenInputV01* screens,
+                                          const VuldoGameplayPresentationGeometryV01& geometry,
+                                          engine::Vec2 mouse) {
+  float x = 0.0f;
+  float y = 0.0f;
+  if (screens != nullptr && screens->TryVirtualPointerClientPosition(geometry, x, y)) return {x, y};
+  return mouse;
 }
 
 void GameplayInput::ResetForSession() {
@@ -122,8 +137,12 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   const float analog_turn = VuldoWaterPlayerAuthorityV01::AnalogTurnMultiplier(wet, game.Rpg.RaceId);
   const float classic_turn = VuldoWaterPlayerAuthorityV01::ClassicTurnMultiplier(wet, game.Rpg.RaceId);
 
+  // With the interaction cursor on, "the pointer" is the pad's virtual pointer while it is active.
+  const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, frame.ScreenWidth),
+                                                      std::max(1, frame.ScreenHeight), settings.HudProfile);
   const engine::Vec2 bottom_left = links_.Polled->PointerPosition();
-  const engine::Vec2 pointer{bottom_left.x, static_cast<float>(frame.ScreenHeight) - bottom_left.y};
+  const engine::Vec2 mouse{bottom_left.x, static_cast<float>(frame.ScreenHeight) - bottom_left.y};
+  const engine::Vec2 pointer = cursor ? CursorPointer(links_.Screens, geometry, mouse) : mouse;
   const bool hud_usable = cursor || VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
                                         settings.HudProfile, profile, false, false, policy, cursor);
   const bool over_hud = hud_usable && links_.PointerOverHud && links_.PointerOverHud(pointer);
@@ -139,8 +158,10 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   if (input->IntentDown(Intent::ToggleStealMode)) actions->ToggleStealMode();
   const bool maximum = input->IntentHeld(Intent::MaximumMovementSpeedOverride);
 
-  const engine::Vec2 movement = classic ? DriveClassic(settings, frame, over_hud, classic_turn, *actions)
-                                        : DriveModern(settings, frame, over_hud, analog_turn, *actions);
+  const bool in_world = geometry.WorldRect().Contains(pointer.x, pointer.y);
+  const engine::Vec2 movement =
+      classic ? DriveClassic(settings, frame, over_hud, classic_turn, *actions)
+              : DriveModern(settings, frame, over_hud, analog_turn, pointer, in_world, *actions);
   // A verb may have opened a panel or left the game; the body then stands.
   if (session.game == nullptr || !gameplay->Enabled()) return;
   adapter->Move(movement.x, movement.y, false, static_cast<float>(frame.DeltaSeconds),
@@ -216,18 +237,27 @@ engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, c
 }
 
 engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, const Frame& frame,
-                                        bool over_hud, float analog_turn, PlayerActions& actions) {
+                                        bool over_hud, float analog_turn, engine::Vec2 pointer, bool in_world,
+                                        PlayerActions& actions) {
   InputRouter& input = *links_.Input;
-  const engine::InputState& polled = *links_.Polled;
   DevRoomOperatorController& rig = *links_.World->Rig();
   const bool cursor = links_.Gate->InteractionCursorEnabled();
   const float right = input.IntentStrength(Intent::StrafeRight);
   const float left = input.IntentStrength(Intent::StrafeLeft);
   const float forward = input.IntentStrength(Intent::MoveForward);
   const float back = input.IntentStrength(Intent::MoveBackward);
-  if (!cursor && !over_hud)
-    rig.ApplyMouseLook(analog_turn * input.IntentAxis(Intent::LookX),
-                       analog_turn * input.IntentAxis(Intent::LookY));
+  if (!cursor && !over_hud) {
+    float look_x = input.IntentAxis(Intent::LookX);
+    float look_y = input.IntentAxis(Intent::LookY);
+    // The right stick turns as far for the time it is held at any frame rate, as the turning keys do.
+    if (input.IntentHasBinding(Intent::LookX, "RightStick") ||
+        input.IntentHasBinding(Intent::LookY, "RightStick")) {
+      const engine::Vec2 stick = input.ReadControllerLookAxes() * FrameTurnScale(frame);
+      look_x += stick.x;
+      look_y += settings.InvertMouseY ? -stick.y : stick.y;
+    }
+    rig.ApplyMouseLook(analog_turn * look_x, analog_turn * look_y);
+  }
   // The turning keys turn as in the classic profile, a yaw with no pitch, whatever the pointer does.
   if (const float turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
       std::abs(turn) > 0.0001f)
@@ -237,18 +267,7 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
   const float horizontal = std::clamp(right - left, -1.0f, 1.0f);
 
   if (cursor) {
-    const engine::Vec2 at = polled.PointerPosition();
-    bool interacted = false;
-    bool inspect = false;
-    if (!over_hud) {
-      if (polled.MouseWentDown(0) || input.IntentDown(Intent::Interact)) {
-        interacted = true;
-        actions.TryProductInteraction(at);
-      } else if (polled.MouseWentDown(1)) {
-        inspect = true;
-      }
-      if ((inspect || input.IntentDown(Intent::Inspect)) && !interacted) actions.TryProductInspection(at);
-    }
+    if (!over_hud && in_world) DriveInteractionCursor(frame, pointer, actions);
   } else {
     bool skip = false;
     if (over_hud)
@@ -269,8 +288,34 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
     if (input.IntentDown(Intent::Inspect)) actions.TryProductInspection();
   }
   if (input.IntentDown(Intent::ReadySheath)) actions.ToggleReadyOrDismissSpell();
-  (void)settings;
   return {horizontal, vertical};
+}
+
+void GameplayInput::DriveInteractionCursor(const Frame& frame, engine::Vec2 pointer, PlayerActions& actions) {
+  InputRouter& input = *links_.Input;
+  const engine::InputState& polled = *links_.Polled;
+  // The ray goes through the pointer, in pixels from the bottom left as the mouse reports them.
+  const engine::Vec2 at{pointer.x, static_cast<float>(frame.ScreenHeight) - pointer.y};
+  const bool off_pad =
+      links_.Screens == nullptr || !links_.Screens->Overlay().IsGuiPointOverVirtualPad(pointer.x, pointer.y);
+  const bool primary = polled.MouseWentDown(0);
+  const bool secondary = polled.MouseWentDown(1);
+  const bool pressed = off_pad && (primary || secondary) &&
+                       (links_.Ownership == nullptr || links_.Ownership->TryConsumePointerDown());
+  bool interacted = false;
+  bool inspect = false;
+  if (pressed) {
+    if (primary || input.IntentDown(Intent::Interact)) {
+      interacted = true;
+      actions.TryProductInteraction(at);
+    } else {
+      inspect = true;
+    }
+  } else if (input.IntentDown(Intent::Interact)) {
+    interacted = true;
+    actions.TryProductInteraction(at);
+  }
+  if ((inspect || input.IntentDown(Intent::Inspect)) && !interacted) actions.TryProductInspection(at);
 }
 
 }  // namespace vuldo

@@ -28,6 +28,9 @@ class IWorldSession;
 class PlayerActions;
 struct Session;
 class SimulationGate;
+class VuldoClassicInputOwnershipV01;
+class VuldoClassicScreenInputV01;
+class VuldoGameplayPresentationGeometryV01;
 
 // Nothing while the open panel refuses Escape (the death, the level-up notice, the attribute sheets).
 // Escape or Pause goes to the host's Escape first; with no panel open, WorldMap tries the world map and
@@ -60,6 +63,11 @@ class GameplayInput {
     std::function<void()> ResumeWorld;
     // The classic input ownership enters a new state.
     std::function<void()> EnterClassicInputState;
+    // The pad's virtual pointer and the touch overlay as the classic screens see them; may be null.
+    const VuldoClassicScreenInputV01* Screens = nullptr;
+    // Grants each pointer press to one taker, so that a press held across a change of screen does not act
+    // again in the world; may be null.
+    VuldoClassicInputOwnershipV01* Ownership = nullptr;
   };
 
   // One frame's timing and screen.
@@ -86,6 +94,13 @@ class GameplayInput {
   // the frame took, up to the world's longest step, so that a hold turns as far for its length at any
   // frame rate, as walking does, and a stall does not spin the view.
   static float ClassicTurnDegrees(float multiplier, float turn, const Frame& frame);
+  // The sixtieths of a second that the frame took, up to the world's longest step: a held turning key or
+  // stick turns this many frames' worth.
+  static float FrameTurnScale(const Frame& frame);
+  // Where the interaction cursor points, in client pixels with the origin at the top left: the pad's
+  // virtual pointer while it is active, else the mouse (`mouse`, same pixels).
+  static engine::Vec2 CursorPointer(const VuldoClassicScreenInputV01* screens,
+                                    const VuldoGameplayPresentationGeometryV01& geometry, engine::Vec2 mouse);
 
   // The per-frame input step; nothing unless the runtime, rig, adapter and game are there, the runtime is
   // enabled and the input state allows camera input and world interaction.
@@ -101,8 +116,12 @@ class GameplayInput {
   engine::Vec2 DriveClassic(const VuldoGameSettingsV01& settings, const Frame& frame, bool over_hud,
                             float classic_turn, PlayerActions& actions);
   // The modern and controller profiles; returns the movement (strafe, forward).
+  // `pointer` is where the interaction cursor points (client pixels, top left) and `in_world` whether it lies
+  // in the world view.
   engine::Vec2 DriveModern(const VuldoGameSettingsV01& settings, const Frame& frame, bool over_hud,
-                           float analog_turn, PlayerActions& actions);
+                           float analog_turn, engine::Vec2 pointer, bool in_world, PlayerActions& actions);
+  // The interaction cursor's presses: interaction and inspection at the pointer.
+  void DriveInteractionCursor(const Frame& frame, engine::Vec2 pointer, PlayerActions& actions);
 
   Links links_;
   Runtime runtime_;

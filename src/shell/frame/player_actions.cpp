@@ -121,6 +121,7 @@ bool PlayerActions::TryProductInteraction(std::optional<engine::Vec2> screen, bo
   }
   interactions_.CloseActiveContainer();
   services_.CloseActiveService();
+  conversation_.CloseCitizenDialogue();
   const std::int64_t transaction = aim->InteractionTransactionCount();
   const bool steal = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
   if (aim->TryInteract(steal, screen)) {

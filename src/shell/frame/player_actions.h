@@ -75,7 +75,7 @@ class PlayerActions {
     Spellcasting& Spells;
     Interactions& Aimed;
     Services& Venues;
-    const Conversation& Talk;
+    Conversation& Talk;
     // The bound map and its combat come and go with each map; null unbound.
     std::function<const BoundMap*()> Map;
     std::function<PlayerCombat*()> Combat;
@@ -85,11 +85,11 @@ class PlayerActions {
   PlayerActions(SimulationGate& gate, Runtime runtime);
   PlayerActions(SimulationGate& gate, Runtime runtime, World world);
 
-  // Interacts with what the ray through `screen` (pixels, bottom-left origin), or the view's centre, meets:
-  // a container opens CONTAINER, a venue SERVICE; a boat tells how to leave it; a miss in the wilderness is
-  // told. Whether a target was met. A waiting terrain spell is aimed instead: through `screen`, else at the
-  // pointer while it is free, or along the view while the pointer turns the view (`pointer_free` false),
-  // where the player cannot see it.
+  // Closes the open container, venue and conversation, then interacts with what the ray through `screen`
+  // (pixels, bottom-left origin), or the view's centre, meets: a container opens CONTAINER, a venue SERVICE,
+  // a citizen DIALOGUE; a boat tells how to leave it; a miss in the wilderness is told. Whether a target was
+  // met. A waiting terrain spell is aimed instead: through `screen`, else at the pointer while it is free, or
+  // along the view while the pointer turns the view (`pointer_free` false), where the player cannot see it.
   bool TryProductInteraction(std::optional<engine::Vec2> screen = std::nullopt, bool pointer_free = true);
   // The sentence about the first thing on the ray becomes the status line and a message.
   void TryProductInspection(std::optional<engine::Vec2> screen = std::nullopt);
@@ -129,7 +129,7 @@ class PlayerActions {
   Spellcasting& spells_;
   Interactions& interactions_;
   Services& services_;
-  const Conversation& conversation_;
+  Conversation& conversation_;
   std::function<const BoundMap*()> map_;
   std::function<PlayerCombat*()> combat_;
   World world_;

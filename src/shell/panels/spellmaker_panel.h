@@ -84,7 +84,7 @@ void NormalizeSpellmakerBehaviorFlags(const VuldoGlobalRpgRegistryV01& registry,
 // The target after `direction` steps through those that every effect allows, Caster..AreaRanged.
 VuldoSpellTargetV01 CycledTarget(const VuldoGlobalRpgRegistryV01& registry,
                                  const VuldoCustomSpellSpecificationV01& draft, std::int32_t direction);
-// The effect details of the main screen: "Min: 1; Max: 5; Dur: 3; Projectile; Break: N".
+// The effect details of the main screen: "Min: 1; Max: 5; Dur: 3; Projectile; Break:N".
 std::string BuildCompactSpellmakerEffectSummary(const VuldoGlobalRpgRegistryV01& registry,
                                                 const VuldoSpellEffectSlotV01& effect,
                                                 const VuldoCustomSpellSpecificationV01& draft);

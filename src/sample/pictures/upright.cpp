@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <vector>
 
 namespace vuldo {
 
@@ -65,6 +67,163 @@ enum Joint : int {
   ApronHem,
   JointCount
 };
+
+using Joints = std::vector<FigurePoint>;
+
+// The head and what is fixed to it: a look turns them, a blow leans them.
+constexpr Joint HeadParts[] = {Head,        Nose,     LeftEye,   RightEye,  LeftEarTip,
+                               RightEarTip, LeftHorn, RightHorn, HairCrown, Mouth};
+
+// Where a frame of an action stands in the walk: the phase of the stride (128 a stride), the rise of the
+// body over it and the swing of the arms. Only a walk strides.
+struct Gait {
+  std::int32_t Phase = 0;
+  std::int32_t Bob = 0;
+  std::int32_t ArmSwing = 0;
+};
+
+Gait GaitOf(Action action, int frame) {
+  Gait gait;
+  if (action == Action::Walk) {
+    gait.Phase = frame * 128 / WalkFrames;
+    gait.Bob = std::abs(KitSine(gait.Phase)) / 128;
+  }
+  gait.ArmSwing = 4 * KitSine(gait.Phase + 64) / 256;
+  return gait;
+}
+
+// The torso, the head with its face, ears and horns, the apron, the tail, the wings that flap in the walk
+// and the hem of a robe that sways from side to side as it glides.
+void PlaceHeadAndTorso(Joints& j, Action action, Gait gait) {
+  const std::int32_t bob = gait.Bob;
+  j[Pelvis] = {0, 24 + bob, 0};
+  j[Chest] = {0, 36 + bob, 3};
+  j[Neck] = {0, 42 + bob, 5};
+  j[Head] = {0, 47 + bob, 6};
+  j[Nose] = {0, 46 + bob, 12};
+  j[LeftEye] = {2, 49 + bob, 11};
+  j[RightEye] = {-2, 49 + bob, 11};
+  j[HairCrown] = {0, 49 + bob, 4};
+  j[Mouth] = {0, 45 + bob, 12};
+  j[ApronTop] = {0, 31 + bob, 7};
+  j[ApronHem] = {0, 14 + bob, 7};
+  j[LeftEarTip] = {14, 53 + bob, 3};
+  j[RightEarTip] = {-14, 53 + bob, 3};
+  j[LeftHorn] = {7, 58 + bob, 2};
+  j[RightHorn] = {-7, 58 + bob, 2};
+  j[TailTip] = {0, 8, -16};
+  const bool walk = action == Action::Walk;
+  const std::int32_t flap = walk ? 3 * KitSine(gait.Phase * 2) / 256 : 0;
+  j[LeftWing] = {22, 58 + bob + flap, -10};
+  j[RightWing] = {-22, 58 + bob + flap, -10};
+  j[Hem] = {walk ? 3 * KitCosine(gait.Phase) / 256 : 0, 4 + bob, 1};
+}
+
+// The legs stride half a stride apart, each foot lifted as it swings forward.
+void PlaceLegs(Joints& j, Gait gait) {
+  const auto leg = [&](Joint hip, Joint knee, Joint foot, Joint toe, std::int32_t x, std::int32_t offset) {
+    const std::int32_t swing = 6 * KitSine(gait.Phase + offset) / 256;
+    const std::int32_t lift = std::max<std::int32_t>(0, 4 * KitCosine(gait.Phase + offset) / 256);
+    j[hip] = {x, 23 + gait.Bob, 0};
+    j[knee] = {x, 12 + lift, 2 + swing / 2};
+    j[foot] = {x, 2 + lift, swing};
+    j[toe] = {x, 2 + lift, swing + 4};
+  };
+  leg(LeftHip, LeftKnee, LeftFoot, LeftToe, 4, 0);
+  leg(RightHip, RightKnee, RightFoot, RightToe, -4, 64);
+}
+
+// The arms swing against the legs, the right hand holding its club or blade out in front or its staff
+// upright. Empty hands reach forward, but for a blow or work.
+void PlaceArms(Joints& j, Held holds, Action action, Gait gait) {
+  const std::int32_t bob = gait.Bob;
+  const std::int32_t arm_swing = gait.ArmSwing;
+  j[LeftShoulder] = {9, 38 + bob, 3};
+  j[LeftElbow] = {11, 30 + bob, 3 - arm_swing};
+  j[LeftHand] = {11, 22 + bob, 5 - arm_swing};
+  j[RightShoulder] = {-9, 38 + bob, 3};
+  j[RightElbow] = {-11, 30 + bob, 4 + arm_swing};
+  j[RightHand] = {-11, 23 + bob, 7 + arm_swing};
+  j[HeldEnd] =
+      holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
+  j[HeldBack] = {-11, 2 + bob, 6};
+  if (holds == Held::None && action != Action::Attack && action != Action::Work) {
+    j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
+    j[RightHand] = {-9, 30 + bob, 14 + arm_swing};
+  }
+}
+
+// A look turns the head one way on the first frame and the other way on the second.
+void TurnHead(Joints& j, int frame) {
+  const std::int32_t turn = frame == 0 ? 3 : -3;
+  for (Joint part : HeadParts) j[part].X += turn;
+}
+
+// The bow's two curved arms from the grip in the left hand, and the string drawn back by the right hand to
+// (`string_x`, `string_z`) at the grip's height.
+void BendBow(Joints& j, std::int32_t string_x, std::int32_t string_z) {
+  const FigurePoint grip = j[LeftHand];
+  j[BowUpper] = {grip.X - 3, grip.Y + 10, grip.Z - 2};
+  j[BowTop] = {grip.X - 8, grip.Y + 18, grip.Z - 5};
+  j[BowLower] = {grip.X - 3, grip.Y - 10, grip.Z - 2};
+  j[BowBottom] = {grip.X - 8, grip.Y - 18, grip.Z - 5};
+  j[RightHand] = {string_x, grip.Y, string_z};
+}
+
+// In an attack the bow is held out high and drawn over two frames, loosed on the third, and nocked again.
+// Out of an attack the right hand rests on the string.
+void HoldBow(Joints& j, Action action, int frame) {
+  if (action != Action::Attack) {
+    BendBow(j, j[LeftHand].X - 8, j[LeftHand].Z - 5);
+    return;
+  }
+  constexpr std::array<std::int32_t, 4> Pull = {4, 9, 0, 2};
+  j[LeftElbow] = {8, 38, 12};
+  j[LeftHand] = {8, 38, 20};
+  j[RightElbow] = {-10, 38, 8};
+  BendBow(j, -Pull[frame], 15 - Pull[frame]);
+}
+
+// The tool is raised behind the head, brought over, struck down in front on the third frame, where the body
+// leans into it, and drawn back.
+void SwingTool(Joints& j, int frame) {
+  constexpr std::array<FigurePoint, 4> Hand = {{{-10, 44, -2}, {-9, 50, 4}, {-6, 28, 14}, {-10, 30, 9}}};
+  constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};
+  j[RightElbow] = {-12, 40, 2};
+  j[RightHand] = Hand[frame];
+  j[HeldEnd] = End[frame];
+  j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
+  j[Chest].Z += frame == 2 ? 4 : 0;
+  j[Head].Z += frame == 2 ? 4 : 0;
+}
+
+// The weapon is raised beside the head, held high over it, swung down across the front on the third frame,
+// where the blow lands, and carried through low to the other side. From the front the raised weapon stands
+// clear above the ears and the swing cuts across the body, so a blow is seen coming and landing.
+void StrikeBlow(Joints& j, int frame) {
+  constexpr std::array<FigurePoint, 4> Elbow = {{{-15, 44, 0}, {-14, 50, -2}, {-10, 38, 10}, {-8, 30, 10}}};
+  constexpr std::array<FigurePoint, 4> Hand = {{{-16, 50, -2}, {-9, 57, -4}, {-3, 30, 16}, {-1, 22, 13}}};
+  constexpr std::array<FigurePoint, 4> End = {{{-19, 63, -6}, {6, 63, -10}, {14, 15, 24}, {12, 6, 16}}};
+  constexpr std::array<std::int32_t, 4> Lean = {-1, -2, 4, 2};
+  j[RightElbow] = Elbow[frame];
+  j[RightHand] = Hand[frame];
+  j[HeldEnd] = End[frame];
+  j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
+  j[Chest].Z += Lean[frame];
+  j[Neck].Z += Lean[frame];
+  for (Joint part : HeadParts) j[part].Z += Lean[frame];
+}
+
+// The body topples over backwards, further each frame.
+void Fall(FigurePose& pose, int frame) {
+  constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};
+  TipBack(pose, Angle[frame]);
+}
+
+// The plan is drawn at the goblin's size; a figure is `scale` 256ths of it.
+void ScaleTo(FigurePose& pose, std::int32_t scale) {
+  for (FigurePoint& p : pose.Joints) p = {p.X * scale / 256, p.Y * scale / 256, p.Z * scale / 256};
+}
 
 }  // namespace
 
@@ -152,112 +311,17 @@ FigureDrawing Drawing(const Build& b) {
 FigurePose Pose(const Build& b, Action action, int frame) {
   FigurePose pose;
   pose.Joints.resize(JointCount);
-  auto& j = pose.Joints;
-  const std::int32_t phase = action == Action::Walk ? frame * 128 / WalkFrames : 0;
-  const std::int32_t bob = action == Action::Walk ? std::abs(KitSine(phase)) / 128 : 0;
-  j[Pelvis] = {0, 24 + bob, 0};
-  j[Chest] = {0, 36 + bob, 3};
-  j[Neck] = {0, 42 + bob, 5};
-  j[Head] = {0, 47 + bob, 6};
-  j[Nose] = {0, 46 + bob, 12};
-  j[LeftEye] = {2, 49 + bob, 11};
-  j[RightEye] = {-2, 49 + bob, 11};
-  j[HairCrown] = {0, 49 + bob, 4};
-  j[Mouth] = {0, 45 + bob, 12};
-  j[ApronTop] = {0, 31 + bob, 7};
-  j[ApronHem] = {0, 14 + bob, 7};
-  j[LeftEarTip] = {14, 53 + bob, 3};
-  j[RightEarTip] = {-14, 53 + bob, 3};
-  j[LeftHorn] = {7, 58 + bob, 2};
-  j[RightHorn] = {-7, 58 + bob, 2};
-  j[TailTip] = {0, 8, -16};
-  const std::int32_t flap = action == Action::Walk ? 3 * KitSine(phase * 2) / 256 : 0;
-  j[LeftWing] = {22, 58 + bob + flap, -10};
-  j[RightWing] = {-22, 58 + bob + flap, -10};
-  // A robe sways from side to side as it glides.
-  j[Hem] = {action == Action::Walk ? 3 * KitCosine(phase) / 256 : 0, 4 + bob, 1};
-  const auto leg = [&](Joint hip, Joint knee, Joint foot, Joint toe, std::int32_t x, std::int32_t offset) {
-    const std::int32_t swing = 6 * KitSine(phase + offset) / 256;
-    const std::int32_t lift = std::max<std::int32_t>(0, 4 * KitCosine(phase + offset) / 256);
-    j[hip] = {x, 23 + bob, 0};
-    j[knee] = {x, 12 + lift, 2 + swing / 2};
-    j[foot] = {x, 2 + lift, swing};
-    j[toe] = {x, 2 + lift, swing + 4};
-  };
-  leg(LeftHip, LeftKnee, LeftFoot, LeftToe, 4, 0);
-  leg(RightHip, RightKnee, RightFoot, RightToe, -4, 64);
-  const std::int32_t arm_swing = 4 * KitSine(phase + 64) / 256;
-  j[LeftShoulder] = {9, 38 + bob, 3};
-  j[LeftElbow] = {11, 30 + bob, 3 - arm_swing};
-  j[LeftHand] = {11, 22 + bob, 5 - arm_swing};
-  j[RightShoulder] = {-9, 38 + bob, 3};
-  j[RightElbow] = {-11, 30 + bob, 4 + arm_swing};
-  j[RightHand] = {-11, 23 + bob, 7 + arm_swing};
-  j[HeldEnd] =
-      b.Holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
-  j[HeldBack] = {-11, 2 + bob, 6};
-  if (b.Holds == Held::None && action != Action::Attack && action != Action::Work) {
-    // Empty hands reach forward.
-    j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
-    j[RightHand] = {-9, 30 + bob, 14 + arm_swing};
-  }
-  if (action == Action::Look) {
-    const std::int32_t turn = frame == 0 ? 3 : -3;
-    for (Joint part :
-         {Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn, RightHorn, HairCrown, Mouth})
-      j[part].X += turn;
-  }
-  const auto bow = [&j](std::int32_t string_x, std::int32_t string_z) {
-    const FigurePoint grip = j[LeftHand];
-    j[BowUpper] = {grip.X - 3, grip.Y + 10, grip.Z - 2};
-    j[BowTop] = {grip.X - 8, grip.Y + 18, grip.Z - 5};
-    j[BowLower] = {grip.X - 3, grip.Y - 10, grip.Z - 2};
-    j[BowBottom] = {grip.X - 8, grip.Y - 18, grip.Z - 5};
-    j[RightHand] = {string_x, grip.Y, string_z};
-  };
-  if (action == Action::Attack && b.Holds == Held::Bow) {
-    // Drawn over two frames, loosed on the third, and nocked again.
-    constexpr std::array<std::int32_t, 4> Pull = {4, 9, 0, 2};
-    j[LeftElbow] = {8, 38, 12};
-    j[LeftHand] = {8, 38, 20};
-    j[RightElbow] = {-10, 38, 8};
-    bow(-Pull[frame], 15 - Pull[frame]);
-  } else if (b.Holds == Held::Bow) {
-    // Out of an attack the right hand rests on the string.
-    bow(j[LeftHand].X - 8, j[LeftHand].Z - 5);
-  }
-  if (action == Action::Work) {
-    // Raised behind the head, brought over, struck down in front on the third frame, drawn back.
-    constexpr std::array<FigurePoint, 4> Hand = {{{-10, 44, -2}, {-9, 50, 4}, {-6, 28, 14}, {-10, 30, 9}}};
-    constexpr std::array<FigurePoint, 4> End = {{{-10, 52, -12}, {-8, 53, 10}, {-4, 10, 22}, {-11, 38, 18}}};
-    j[RightElbow] = {-12, 40, 2};
-    j[RightHand] = Hand[frame];
-    j[HeldEnd] = End[frame];
-    j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
-    j[Chest].Z += frame == 2 ? 4 : 0;
-    j[Head].Z += frame == 2 ? 4 : 0;
-  }
-  if (action == Action::Attack && b.Holds != Held::Bow) {
-    // Raised beside the head, held high over it, swung down across the front on the third frame, where the
-    // blow lands, and carried through low to the other side. From the front the raised weapon stands clear
-    // above the ears and the swing cuts across the body, so a blow is seen coming and landing.
-    constexpr std::array<FigurePoint, 4> Elbow = {{{-15, 44, 0}, {-14, 50, -2}, {-10, 38, 10}, {-8, 30, 10}}};
-    constexpr std::array<FigurePoint, 4> Hand = {{{-16, 50, -2}, {-9, 57, -4}, {-3, 30, 16}, {-1, 22, 13}}};
-    constexpr std::array<FigurePoint, 4> End = {{{-19, 63, -6}, {6, 63, -10}, {14, 15, 24}, {12, 6, 16}}};
-    constexpr std::array<std::int32_t, 4> Lean = {-1, -2, 4, 2};
-    j[RightElbow] = Elbow[frame];
-    j[RightHand] = Hand[frame];
-    j[HeldEnd] = End[frame];
-    j[HeldBack] = {Hand[frame].X, Hand[frame].Y - 20, Hand[frame].Z - 6};
-    for (Joint part : {Chest, Neck, Head, Nose, LeftEye, RightEye, LeftEarTip, RightEarTip, LeftHorn,
-                       RightHorn, HairCrown, Mouth})
-      j[part].Z += Lean[frame];
-  }
-  if (action == Action::Death) {
-    constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};
-    TipBack(pose, Angle[frame]);
-  }
-  for (FigurePoint& p : pose.Joints) p = {p.X * b.Scale / 256, p.Y * b.Scale / 256, p.Z * b.Scale / 256};
+  Joints& j = pose.Joints;
+  const Gait gait = GaitOf(action, frame);
+  PlaceHeadAndTorso(j, action, gait);
+  PlaceLegs(j, gait);
+  PlaceArms(j, b.Holds, action, gait);
+  if (action == Action::Look) TurnHead(j, frame);
+  if (b.Holds == Held::Bow) HoldBow(j, action, frame);
+  if (action == Action::Work) SwingTool(j, frame);
+  if (action == Action::Attack && b.Holds != Held::Bow) StrikeBlow(j, frame);
+  if (action == Action::Death) Fall(pose, frame);
+  ScaleTo(pose, b.Scale);
   return pose;
 }
 

@@ -190,77 +190,106 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   scene_.Session = &session;
   if (!session.game) return false;
   const double now = services_.RealTime ? services_.RealTime() : 0.0;
-  // A quest text leaves the view when its time is up, and, as the place's texts do, with the map it showed
-  // on.
-  const VuldoProductionMapLoaderV01* loader =
-      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
-  const std::string_view map_id = loader != nullptr ? std::string_view(loader->CurrentMapId()) : "";
-  if (!viewport_text_.empty() && (now >= viewport_text_expires_at_ || map_id != viewport_text_map_id_)) {
-    viewport_text_.clear();
-    viewport_text_expires_at_ = 0.0;
-  }
+  const std::string_view map_id = CurrentMapId();
+  ExpireQuestText(now, map_id);
   InstallControllerHandlers();
   UpdateDescriptiveTexts(now);
+  VuldoQuestNarrativeProductRuntimeV01* narrative = PresentingNarrative(*session.game);
+  if (narrative == nullptr) return false;
+  if (narrative->CinematicActive()) {
+    RunActiveCinematic(*narrative, *session.game, now);
+    return true;
+  }
+  if (scene_.Links.Frame != nullptr && scene_.Links.Frame->Panels().AnyOpen()) return false;
+  if (TryBeginCinematic(*narrative, now)) return true;
+  TakeQuestText(*narrative, now, map_id);
+  PlayStandaloneMusic(*narrative);
+  return false;
+}
+
+std::string_view QuestFlow::CurrentMapId() const {
+  const VuldoProductionMapLoaderV01* loader =
+      scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
+  return loader != nullptr ? std::string_view(loader->CurrentMapId()) : "";
+}
+
+void QuestFlow::ExpireQuestText(double now, std::string_view map_id) {
+  if (viewport_text_.empty() || (now < viewport_text_expires_at_ && map_id == viewport_text_map_id_)) return;
+  viewport_text_.clear();
+  viewport_text_expires_at_ = 0.0;
+}
+
+VuldoQuestNarrativeProductRuntimeV01* QuestFlow::PresentingNarrative(VuldoNewGameStateV01& game) {
   if (narrative_.Runtime() == nullptr) {
-    const VuldoQuestRuntimeStateV01& quests = session.game->QuestRuntime();
+    const VuldoQuestRuntimeStateV01& quests = game.QuestRuntime();
     if (quests.Cinematics.Pending.empty() && quests.PendingTextRequests.empty() &&
         quests.PendingAudioRequests.empty())
-      return false;
-    if (!narrative_.TryEnsureQuestNarrative()) return false;
+      return nullptr;
+    if (!narrative_.TryEnsureQuestNarrative()) return nullptr;
   }
-  VuldoQuestNarrativeProductRuntimeV01& narrative = *narrative_.Runtime();
-  if (!narrative.Bound()) return false;
+  VuldoQuestNarrativeProductRuntimeV01* narrative = narrative_.Runtime();
+  return narrative->Bound() ? narrative : nullptr;
+}
+
+void QuestFlow::RunActiveCinematic(VuldoQuestNarrativeProductRuntimeV01& narrative,
+                                   VuldoNewGameStateV01& game, double now) {
   GameplayFrame* frame = scene_.Links.Frame;
-  VuldoNewGameStateV01& game = *session.game;
-  if (narrative.CinematicActive()) {
-    InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
-    // Escape skips the whole film; a confirm or a click turns its page, and the voice, which cannot follow,
-    // stops.
-    const bool skip = input != nullptr && input->ConsumeSourceMenuBack();
-    const bool page = input != nullptr && (input->ConsumeSourceMenuConfirm() ||
-                                           (frame->Polled() != nullptr && frame->Polled()->MouseWentDown(0)));
-    if (!skip && page && narrative.TurnActivePage(now)) StopVoice();
-    std::optional<VuldoQuestTransactionResultV01> completion;
-    if (!narrative.TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
-                                              game.Rpg.DisplayLevel(), completion)) {
-      ProjectActiveCinematicMedia();
-      return true;
-    }
-    StopVoice();
-    active_speech_sequence_ = -1;
-    if (frame != nullptr) frame->ApplySimulationPause(false);
-    scene_.SetStatus("QUEST CINEMATIC COMPLETE");
-    // The end of the villain's film lets the journey it held back go on.
-    if (VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelCompleted(completion ? &*completion
-                                                                                       : nullptr) &&
-        scene_.Links.World != nullptr)
-      (void)scene_.Links.World->RunDeferredQuestTravel();
-    return true;
-  }
-  if (frame != nullptr && frame->Panels().AnyOpen()) return false;
-  std::optional<VuldoQuestAudioRequestV01> audio;
-  if (narrative.TryBeginNextCinematic(now, audio)) {
-    if (frame != nullptr) frame->ApplySimulationPause(true);
-    active_speech_sequence_ = -1;
+  InputRouter* input = frame != nullptr ? frame->Input() : nullptr;
+  // Escape skips the whole film; a confirm or a click turns its page, and the voice, which cannot follow,
+  // stops.
+  const bool skip = input != nullptr && input->ConsumeSourceMenuBack();
+  const bool page = input != nullptr && (input->ConsumeSourceMenuConfirm() ||
+                                         (frame->Polled() != nullptr && frame->Polled()->MouseWentDown(0)));
+  if (!skip && page && narrative.TurnActivePage(now)) StopVoice();
+  std::optional<VuldoQuestTransactionResultV01> completion;
+  if (!narrative.TryCompleteActiveCinematic(now, skip, game.Universal.WorldMap.WorldMinutes,
+                                            game.Rpg.DisplayLevel(), completion)) {
     ProjectActiveCinematicMedia();
-    scene_.SetStatus("QUEST CINEMATIC — " + narrative.ActiveSourceName());
-    return true;
+    return;
   }
+  FinishCinematic(completion);
+}
+
+void QuestFlow::FinishCinematic(const std::optional<VuldoQuestTransactionResultV01>& completion) {
+  StopVoice();
+  active_speech_sequence_ = -1;
+  if (scene_.Links.Frame != nullptr) scene_.Links.Frame->ApplySimulationPause(false);
+  scene_.SetStatus("QUEST CINEMATIC COMPLETE");
+  // The end of the villain's film lets the journey it held back go on.
+  if (VuldoQuestNarrativeProductRuntimeV01::IsForcedKessokTravelCompleted(completion ? &*completion
+                                                                                     : nullptr) &&
+      scene_.Links.World != nullptr)
+    (void)scene_.Links.World->RunDeferredQuestTravel();
+}
+
+bool QuestFlow::TryBeginCinematic(VuldoQuestNarrativeProductRuntimeV01& narrative, double now) {
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  if (!narrative.TryBeginNextCinematic(now, audio)) return false;
+  if (scene_.Links.Frame != nullptr) scene_.Links.Frame->ApplySimulationPause(true);
+  active_speech_sequence_ = -1;
+  ProjectActiveCinematicMedia();
+  scene_.SetStatus("QUEST CINEMATIC — " + narrative.ActiveSourceName());
+  return true;
+}
+
+void QuestFlow::TakeQuestText(VuldoQuestNarrativeProductRuntimeV01& narrative, double now,
+                              std::string_view map_id) {
   std::optional<VuldoQuestTextRequestV01> text;
-  if (viewport_text_.empty() && descriptive_.Page().empty() && narrative.TryTakeViewportText(text)) {
-    viewport_text_ = text->Text;
-    viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
-    viewport_text_map_id_ = map_id;
+  if (!viewport_text_.empty() || !descriptive_.Page().empty() || !narrative.TryTakeViewportText(text)) return;
+  viewport_text_ = text->Text;
+  viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
+  viewport_text_map_id_ = map_id;
+}
+
+void QuestFlow::PlayStandaloneMusic(VuldoQuestNarrativeProductRuntimeV01& narrative) {
+  std::optional<VuldoQuestAudioRequestV01> audio;
+  if (!narrative.TryTakeStandaloneAudio(audio) || services_.Audio == nullptr) return;
+  try {
+    services_.Audio->Runtime().Music().PlayCinematicMusic(
+        audio->EventId, VuldoQuestNarrativeProductRuntimeV01::OriginalAudioSourceFor(audio->AudioEventId));
+  } catch (const Error& failure) {
+    LogError("QUEST_AUDIO_FAILED:" + failure.Message());
   }
-  if (narrative.TryTakeStandaloneAudio(audio) && services_.Audio != nullptr) {
-    try {
-      services_.Audio->Runtime().Music().PlayCinematicMusic(
-          audio->EventId, VuldoQuestNarrativeProductRuntimeV01::OriginalAudioSourceFor(audio->AudioEventId));
-    } catch (const Error& failure) {
-      LogError("QUEST_AUDIO_FAILED:" + failure.Message());
-    }
-  }
-  return false;
 }
 
 void QuestFlow::UpdateDescriptiveTexts(double now) {

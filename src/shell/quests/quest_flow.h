@@ -34,6 +34,7 @@ namespace vuldo {
 
 class AudioDriver;
 struct ReleaseProfile;
+struct VuldoNewGameStateV01;
 
 struct QuestFlowServices {
   // Makes the narrative runtime; a failure passes on and blocks the quests. Null, or a maker that gives
@@ -117,6 +118,25 @@ class QuestFlow final : public IQuestEvents {
   bool RollKessokEncounter();
   // The quest presentations of a frame: cinematics, quest texts and quest music; true when one took it.
   bool PumpNarrative(GameSession& session);
+  // The map being played; empty without a loader.
+  std::string_view CurrentMapId() const;
+  // A quest text leaves the view when its time is up, and, as the place's texts do, with the map it showed
+  // on.
+  void ExpireQuestText(double now, std::string_view map_id);
+  // The bound narrative runtime, made first when the quests have a film, a text or music waiting; null
+  // while there is none to present.
+  VuldoQuestNarrativeProductRuntimeV01* PresentingNarrative(VuldoNewGameStateV01& game);
+  // The playing film at the player's skip or page turn, ended when it is done.
+  void RunActiveCinematic(VuldoQuestNarrativeProductRuntimeV01& narrative, VuldoNewGameStateV01& game,
+                          double now);
+  // After a film the voice stops, the world runs again, and a journey that the film held back goes on.
+  void FinishCinematic(const std::optional<VuldoQuestTransactionResultV01>& completion);
+  // Begins the next queued film over the paused world; false when none is queued.
+  bool TryBeginCinematic(VuldoQuestNarrativeProductRuntimeV01& narrative, double now);
+  // Shows the next quest text while neither a quest text nor a place's text shows.
+  void TakeQuestText(VuldoQuestNarrativeProductRuntimeV01& narrative, double now, std::string_view map_id);
+  // Plays the quest music that no film owns.
+  void PlayStandaloneMusic(VuldoQuestNarrativeProductRuntimeV01& narrative);
   void ProjectActiveCinematicMedia();
   void StopVoice();
   // Gives the gameplay runtime's record the quest handlers, once for each record.

@@ -32,7 +32,6 @@
 #include "shell/panels/spellbook_modal.h"
 #include "shell/panels/story_intro_panel.h"
 #include "shell/world/world_flow_host.h"
-#include "world/clock_projection_records.h"
 
 namespace vuldo {
 
@@ -103,13 +102,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   const PanelHost& Panels() const { return panels_; }
   MessageLog& Messages() { return messages_; }
   void AddSystemMessage(std::string_view text, std::optional<std::int64_t> duration_ticks = {}) override;
-  SimulationGate& Gate() { return gate_; }
   // The world's gameplay runtime and player rig, each null while absent: the gate pauses them and the
   // runtime's status texts become the player's messages.
   void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
-  WorldViewport& Viewport() { return viewport_; }
-  // Use, equip, drop, take and the favourites, for the panels and the quick menu.
-  ItemActions& Items() { return *item_actions_; }
   // The frame's input router, null without one.
   InputRouter* Input() { return services_.Input; }
   // The polled input of the frame, null without one.
@@ -133,8 +128,6 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // is dismissed, or at once when it cannot be shown.
   void ShowStoryLocationIntro(StoryLocationIntro intro, std::function<void()> dismissed);
 
-  // The level-up's announcement and sheets; the tome opens its allocation here.
-  LevelUpFlow& LevelUp() { return *level_up_; }
   // The rest panel with the rest that may be running; null without input.
   const RestPanel* Rest() const { return rest_.get(); }
 
@@ -142,11 +135,6 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void ShowQuestDialogue(VuldoQuestDialogueRequestV01 request);
   // Opens RIDDLE with a riddle of the player's cell over the paused world.
   void ShowDescriptiveRiddle(VuldoDescriptiveTextEntryV01 riddle);
-  // The riddle rules take the answer against the current map state, and the doors that the result names
-  // open in the scene, the map state and the gameplay runtime; none without a game or a map. A door of the
-  // riddle that the scene lacks is "DESCRIPTIVE_RIDDLE_DOOR_BINDING_MISSING:" and its id, before any change.
-  std::optional<VuldoDescriptiveRiddleResultV02> CommitRiddleAnswer(
-      const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer);
 
   // The automap kept in step with the player, and the compiled automap of the loaded map.
   AutomapTracker& Automap() override { return automap_; }
@@ -155,14 +143,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // a loaded game), and the world view fitted at once.
   void EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,
                   std::int32_t screen_width, std::int32_t screen_height);
-  // Projects the world clock onto the loaded map and remembers it for the sounds of the place.
+  // Projects the world clock onto the loaded map.
   void ApplyCurrentWorldClockPresentation() override;
-  // The clock projection last applied at a map boundary, with its location and world minutes.
-  const std::optional<VuldoWorldClockProjectionV02>& OriginalAudioClockProjection() const {
-    return audio_clock_projection_;
-  }
-  const std::string& OriginalAudioClockLocationId() const { return audio_clock_location_id_; }
-  std::int64_t OriginalAudioClockWorldMinutes() const { return audio_clock_world_minutes_; }
 
   // The canonical game takes the gameplay runtime's player, and the automap follows the player; nothing
   // without a game or a running runtime.
@@ -195,6 +177,11 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
  private:
   // The journal, notices, introduction, quest dialogue, rest, level-up and the pause and save screens.
   void RegisterPanels();
+  // The riddle rules take the answer against the current map state, and the doors that the result names
+  // open in the scene, the map state and the gameplay runtime; none without a game or a map. A door of the
+  // riddle that the scene lacks is "DESCRIPTIVE_RIDDLE_DOOR_BINDING_MISSING:" and its id, before any change.
+  std::optional<VuldoDescriptiveRiddleResultV02> CommitRiddleAnswer(
+      const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer);
   // The world's work of one advanced minute of the clock.
   void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
   // The per-minute level-up check and the death, once a frame while the runtime runs.
@@ -291,9 +278,6 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   std::unique_ptr<PlayerActions> actions_;
   std::unique_ptr<GameplayInput> input_step_;
   double last_unscaled_time_ = 0.0;
-  std::optional<VuldoWorldClockProjectionV02> audio_clock_projection_;
-  std::string audio_clock_location_id_;
-  std::int64_t audio_clock_world_minutes_ = 0;
   std::int32_t screen_width_ = 1;
   std::int32_t screen_height_ = 1;
   // The main camera of the last gameplay frame.

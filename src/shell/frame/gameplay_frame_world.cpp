@@ -45,10 +45,7 @@ void GameplayFrame::ApplyCurrentWorldClockPresentation() {
   VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
   const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
   if (game == nullptr || loader == nullptr || locations == nullptr) return;
-  audio_clock_projection_ = game->ProjectClock(*locations, services_.World->Terrain());
-  loader->ApplyWorldClockPresentation(*audio_clock_projection_);
-  audio_clock_location_id_ = game->Universal.WorldMap.CurrentLocationId;
-  audio_clock_world_minutes_ = game->Universal.WorldMap.WorldMinutes;
+  loader->ApplyWorldClockPresentation(game->ProjectClock(*locations, services_.World->Terrain()));
 }
 
 void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restoring, engine::Camera* camera,

@@ -390,25 +390,11 @@ RuntimeMarker PlacedMarker(const SourceMarker& marker, const VuldoNormalizedMapP
   RequireData(approaches.size() == 1, "Fixed-map special wall requires one exact source approach: {}:{}.",
               marker.MarkerId, approaches.size());
   const bool up = marker.Kind == "LevelUp";
-  RuntimeMarker runtime;
-  runtime.SourceMarkerId = marker.MarkerId;
-  runtime.MapId = marker.MapId;
-  runtime.LocationId = marker.LocationId;
-  runtime.SourceRecordId = marker.SourceRecordId;
-  runtime.NumericMifName = marker.NumericMifName;
-  runtime.NumericMifSha256 = marker.NumericMifSha256;
-  runtime.SemanticMifName = marker.SemanticMifName;
-  runtime.LevelIndex = marker.LevelIndex;
-  runtime.Kind = marker.Kind;
-  runtime.Directive = marker.Directive;
-  runtime.SourceAssetId = marker.SourceAssetId;
-  runtime.X = marker.X;
-  runtime.Y = marker.Y;
+  RuntimeMarker runtime = Markers::FromSourceMarker(marker);
   runtime.TargetLevelIndex = marker.LevelIndex + (up ? -1 : 1);
   runtime.SourceApproachX = approaches[0].X;
   runtime.SourceApproachY = approaches[0].Y;
   runtime.SourceApproachDirection = CardinalDirection(approaches[0].X - marker.X, approaches[0].Y - marker.Y);
-  runtime.Authority = marker.Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
   return runtime;
 }
 

@@ -385,7 +385,10 @@ const SourceMarker* PartnerOf(const StairSet& stairs, std::size_t index, std::in
   return partner;
 }
 
-RuntimeMarker FromSourceMarker(const SourceMarker& marker) {
+}  // namespace
+
+VuldoFixedMapLevelTransitionRuntimeMarkerV01 FromSourceMarker(
+    const VuldoFixedMapLevelTransitionSourceMarkerV01& marker) {
   RuntimeMarker runtime;
   runtime.SourceMarkerId = marker.MarkerId;
   runtime.MapId = marker.MapId;
@@ -403,6 +406,8 @@ RuntimeMarker FromSourceMarker(const SourceMarker& marker) {
   runtime.Authority = marker.Authority + std::string(MapProvenanceTexts::SpecialWallLevelChange);
   return runtime;
 }
+
+namespace {
 
 // The first approach cell is the one the stair is entered from; any others are listed after it.
 void BindApproaches(RuntimeMarker& runtime, const SourceMarker& marker, const std::vector<Cell>& approaches) {

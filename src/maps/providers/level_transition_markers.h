@@ -147,6 +147,11 @@ std::vector<VuldoFixedMapLevelTransitionRuntimeMarkerV01> BuildRuntimeMarkers(
     const SourceMarkerReading& reading, const VuldoNormalizedMapPackage& cells,
     std::string_view source_map_id, bool bind_boundary_as_world_exit);
 
+// A stair's runtime record as far as its marker tells: its ids, files, level, kind and wall, with the special
+// wall's authority. The level it leads to, its approach and its pairing are the caller's.
+VuldoFixedMapLevelTransitionRuntimeMarkerV01 FromSourceMarker(
+    const VuldoFixedMapLevelTransitionSourceMarkerV01& marker);
+
 // A stair marker as an import rule: "LEVEL_UP" for a "LevelUp" marker, "LEVEL_DOWN" for any other, with the
 // marker's destination, authority, cell, approaches, activation, heading and reciprocity.
 VuldoNormalizedTransitionRule LevelChangeRule(const VuldoFixedMapLevelTransitionRuntimeMarkerV01& marker);

@@ -29,8 +29,8 @@ enum class VuldoInGameCharacterSheetFieldIdV01 : std::int32_t {
 VULDO_STAT_SHEET_ENUM(VuldoInGameCharacterSheetFieldIdV01, VULDO_STAT_SHEET_FIELDS, Health, Fatigue, Gold,
                       Experience, Level)
 
-enum class VuldoInGameCharacterSheetTextAlignmentV01 : std::int32_t { Left = 0, Right = 1 };
-VULDO_ENUM(VuldoInGameCharacterSheetTextAlignmentV01, Left, Right)
+// Both sheets align a value to the left or the right edge of its rectangle.
+using VuldoInGameCharacterSheetTextAlignmentV01 = VuldoStatScreenTextAlignmentV01;
 
 using VuldoInGameCharacterSheetNativeRectV01 = VuldoNativeRectV01;
 

@@ -37,6 +37,7 @@ struct StartDungeon {
   MifMetadata Mif;
   MifInteractionMetadata Records;
   InfMetadata Inf;
+  std::string InfText;
 
   std::uint16_t FloorAt(int x, int y) const { return Floor[static_cast<std::size_t>(y * Side + x)]; }
   std::uint16_t Map1At(int x, int y) const { return Map1[static_cast<std::size_t>(y * Side + x)]; }
@@ -63,6 +64,7 @@ const StartDungeon& Dungeon() {
         "START.INF",  "loose", std::make_shared<const VuldoBytes>(inf->Bytes.begin(), inf->Bytes.end()),
         std::nullopt, false,   std::nullopt};
     d.Inf = InfParser::Parse("START.INF", blob, context.World.InfKey);
+    d.InfText.assign(inf->Bytes.begin(), inf->Bytes.end());
     return d;
   }();
   return dungeon;
@@ -200,6 +202,24 @@ TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {
   EXPECT_EQ(inf.FlatEntries[GoblinFlat].ItemId, 33);
   EXPECT_EQ(inf.SoundFilenames.size(), 17u);
   EXPECT_EQ(inf.RiddleCount, 1);
+}
+
+// The hint at the key on its ledge is told once, on the cell where the player wakes, so that it is never
+// read again after the key is taken.
+TEST(SampleStartDungeon, TheKeysHintIsToldOnceBeforeTheKeyCanBeTaken) {
+  const StartDungeon& d = Dungeon();
+  const std::string_view text = d.InfText;
+  const std::size_t hint = text.find("A brass key glints");
+  ASSERT_NE(hint, std::string_view::npos);
+  const std::size_t line = text.rfind('\n', hint) + 1;
+  EXPECT_EQ(std::string(text.substr(line, hint - line)), "~");
+  const std::size_t block = text.rfind("*TEXT ", hint);
+  ASSERT_NE(block, std::string_view::npos);
+  const int id = std::stoi(std::string(text.substr(block + 6, text.find('\n', block) - block - 6)));
+  std::set<Cell> cells;
+  for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers)
+    if (trigger.TextIndex == id) cells.insert({trigger.X, trigger.Y});
+  EXPECT_EQ(cells, (std::set<Cell>{{StartX, StartY}}));
 }
 
 TEST(SampleStartDungeon, EveryDoorStandsBetweenOpenCellsAndTheRingIsSolid) {

@@ -148,8 +148,8 @@ std::vector<DraughtPlan> Draughts() {
 
 std::vector<MifTriggerRecordMetadata> Triggers() {
   std::vector<MifTriggerRecordMetadata> triggers = {
-      {KeyX, KeyY, KeyText, NoSound}, {2, 24, LedgeText, NoSound},   {32, 9, WarrenText, NoSound},
-      {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound}, {16, 10, NoText, GrindSound}};
+      {KeyX, KeyY, KeyText, NoSound}, {StartX, StartY, LedgeText, NoSound}, {32, 9, WarrenText, NoSound},
+      {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound},        {16, 10, NoText, GrindSound}};
   std::int8_t text = AirText;
   for (const DraughtPlan& draught : Draughts()) {
     for (const DirectionHint::Cell& cell : draught.Cells) triggers.push_back({cell.X, cell.Y, text, NoSound});
@@ -188,8 +188,9 @@ InfToWrite StartInf() {
   inf.Sounds = SampleIndoorSounds();
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
+      // Told once, where the player wakes, so that it never speaks of a key already taken.
       {.TextId = LedgeText,
-       .Lines = {"A brass key glints on the ledge in the corner.",
+       .Lines = {"~A brass key glints on the ledge in the corner.",
                  "The barred door of this cell is locked."}},
       {.TextId = WarrenText,
        .Lines = {"~Claw marks and droppings cover the iron door.", "Many small things breed behind it."}},

@@ -251,10 +251,10 @@ void GameplayFrame::EnterClassicInputState() {
 void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackHeld()); }
 
 void GameplayFrame::CloseRuntimeInteractions() {
-  if (controller_ == nullptr) return;
-  controller_->GetInteractions().CloseActiveContainer();
-  controller_->GetServices().CloseActiveService();
-  controller_->GetConversation().CloseCitizenDialogue();
+  if (parts_.Containers == nullptr) return;
+  parts_.Containers->CloseActiveContainer();
+  parts_.Venues->CloseActiveService();
+  parts_.Talk->CloseCitizenDialogue();
 }
 
 void GameplayFrame::ResetSessionPrompts() {
@@ -413,6 +413,12 @@ void GameplayFrame::WatchLevelUpAndDeath(double now) {
 void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
                               DevRoomOperatorController* rig) {
   controller_ = controller;
+  parts_ = controller != nullptr ? RuntimeParts{.Record = &controller->GetSession(),
+                                                .Venues = &controller->GetServices(),
+                                                .Stealing = &controller->GetTheft(),
+                                                .Talk = &controller->GetConversation(),
+                                                .Containers = &controller->GetInteractions()}
+                                 : RuntimeParts{};
   item_world_->Bind(controller != nullptr
                         ? RuntimeItemWorld::Runtime{.Record = &controller->GetSession(),
                                                     .Items = &controller->GetInventory(),

@@ -41,6 +41,7 @@ class Painter;
 class Camera;
 }  // namespace engine
 class GameSession;
+class Theft;
 class IQuestEvents;
 class IShellAudio;
 class ISessionCommands;
@@ -275,6 +276,15 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   std::unique_ptr<SpellbookModal> spellbook_modal_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  // The parts of the bound gameplay runtime that the frame's panels reach; all null unbound.
+  struct RuntimeParts {
+    vuldo::Session* Record = nullptr;
+    vuldo::Services* Venues = nullptr;
+    Theft* Stealing = nullptr;
+    Conversation* Talk = nullptr;
+    Interactions* Containers = nullptr;
+  };
+  RuntimeParts parts_;
   std::unique_ptr<PlayerActions> actions_;
   std::unique_ptr<GameplayInput> input_step_;
   double last_unscaled_time_ = 0.0;

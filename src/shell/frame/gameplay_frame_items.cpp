@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "frontend/input/input_router.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/people/conversation.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/items/item_texts.h"
@@ -46,29 +47,23 @@ void GameplayFrame::RegisterItemPanels() {
   // The guild's spellmaker, opened from its service menu and leaving back to it.
   const auto spellmaker = std::make_shared<SpellmakerPanel>(
       *item_world_, *menu_input_,
-      SpellmakerPanelHooks{.OpenServices = [this]() -> vuldo::Services* {
-                             return RuntimeRunning() ? &controller_->GetServices() : nullptr;
-                           },
-                           .EnterInputState = [this] { EnterClassicInputState(); },
-                           .Modal = spellbook_modal_.get(),
-                           .TextEntry = services_.TextEntry});
+      SpellmakerPanelHooks{
+          .OpenServices = [this]() -> vuldo::Services* { return RuntimeRunning() ? parts_.Venues : nullptr; },
+          .EnterInputState = [this] { EnterClassicInputState(); },
+          .Modal = spellbook_modal_.get(),
+          .TextEntry = services_.TextEntry});
   panels_.Register(std::string(PanelId::Spellmaker), spellmaker);
   ServicePanelHooks service_hooks{
-      .Venues = [this]() -> vuldo::Services* {
-        return RuntimeRunning() ? &controller_->GetServices() : nullptr;
-      },
-      .Stealing = [this]() -> Theft* { return RuntimeRunning() ? &controller_->GetTheft() : nullptr; },
+      .Venues = [this]() -> vuldo::Services* { return RuntimeRunning() ? parts_.Venues : nullptr; },
+      .Stealing = [this]() -> Theft* { return RuntimeRunning() ? parts_.Stealing : nullptr; },
       .CloseRumors =
           [this] {
-            if (RuntimeRunning() && controller_->GetConversation().IsInnRumor())
-              controller_->GetConversation().CloseCitizenDialogue();
+            if (RuntimeRunning() && parts_.Talk->IsInnRumor()) parts_.Talk->CloseCitizenDialogue();
           },
-      .OpenRumors =
-          [this] { return RuntimeRunning() && controller_->GetConversation().OpenActiveInnRumors(); },
+      .OpenRumors = [this] { return RuntimeRunning() && parts_.Talk->OpenActiveInnRumors(); },
       .DrawRumors =
           [this](PanelDrawContext& context) {
-            if (!RuntimeRunning() || !controller_->GetConversation().IsInnRumor() || inn_rumors_ == nullptr)
-              return false;
+            if (!RuntimeRunning() || !parts_.Talk->IsInnRumor() || inn_rumors_ == nullptr) return false;
             inn_rumors_->Draw(context);
             return true;
           },
@@ -85,7 +80,7 @@ void GameplayFrame::RegisterItemPanels() {
       std::string(PanelId::Service),
       std::make_shared<ServicePanel>(*item_world_, *item_actions_, *menu_input_, std::move(service_hooks)));
   citizen_dialogue_world_ = std::make_unique<CitizenDialogueWorld>(
-      [this]() -> Conversation* { return RuntimeRunning() ? &controller_->GetConversation() : nullptr; },
+      [this]() -> Conversation* { return RuntimeRunning() ? parts_.Talk : nullptr; },
       [this] { return settings_ != nullptr && settings_->PixelationEnabled; });
   panels_.Register(std::string(PanelId::Dialogue),
                    std::make_shared<CitizenDialoguePanel>(*citizen_dialogue_world_, *menu_input_));
@@ -101,8 +96,8 @@ void GameplayFrame::RegisterItemPanels() {
         return location->DisplayName();
       },
       .GameplayStatus = [this]() -> std::optional<VuldoGameplayStatusProjectionV02> {
-        if (!RuntimeRunning() || controller_->GetSession().Rpg == nullptr) return std::nullopt;
-        return controller_->GetSession().CurrentGameplayStatus();
+        if (!RuntimeRunning() || parts_.Record->Rpg == nullptr) return std::nullopt;
+        return parts_.Record->CurrentGameplayStatus();
       }};
   panels_.Register(std::string(PanelId::Status),
                    std::make_shared<StatusPanel>(*item_world_, *menu_input_, std::move(status_hooks)));

@@ -348,7 +348,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 wait 10
-place 1728 320 256
+place 1728 448 256
 wait 5
 key E
 wait 10
@@ -465,7 +465,7 @@ endforeach()
 # Tavern work: arriving in the home town fills its stock; in the inn entered from the west, the innkeeper's
 # rumours of work offer it, and the player accepts. The smith of The Iron Emporium hands over the splintered
 # staff, and back at the inn the innkeeper's work pays for it once.
-set(work_rumour "place 1728 320 256
+set(work_rumour "place 1344 1856 256
 wait 10
 key E
 wait 20
@@ -496,7 +496,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
 wait 10
-place 1728 320 256
+place 1344 1856 256
 wait 10
 key E
 wait 20
@@ -609,7 +609,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092 600
 wait 10
-place 1728 320 256
+place 1344 1856 256
 wait 10
 key E
 wait 20
@@ -840,7 +840,7 @@ foreach(pattern "\"music\": \"\"" "\"escaped_errors\": 0")
 endforeach()
 
 # The mages guild: inside a building the world's registry knows only the town outside, and the guild's
-# keeper, spoken to across the counter, opens the services without a failure of the quest talk.
+# keeper, spoken to in the opening of his counter, opens the services without a failure of the quest talk.
 file(WRITE ${work}/guild.txt "wait 1
 new-game
 until screen Gameplay 600
@@ -855,7 +855,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 wait 10
-walk 13 2
+walk 13 3
 face 256
 wait 5
 key E
@@ -1063,7 +1063,7 @@ key E
 until map_id VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093 600
 until screen Gameplay 1200
 wait 10
-walk 9 9
+walk 9 10
 face 256
 key E
 until panel SERVICE 60

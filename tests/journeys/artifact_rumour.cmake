@@ -30,7 +30,7 @@ set(clean "\"escaped_errors\": 0")
 set(tavern "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-L000-X012-Y018\"")
 set(rumour "Sazabib told me of Ulmara Evermark\\. Its map lies in Cavern of Hakash, in Kharoun\\.")
 set(map "VULDO-QUEST-ITEM-ARTIFACT-MAP-14-V01")
-set(lead "The self-drawing map shows Ulmara Evermark at Cavern of Zetus, in Lirrafen\\.")
+set(lead "The self-drawing map shows Ulmara Evermark at Mines of Kalov, in Lirrafen\\.")
 expect(${work}/start.json "\"status\": \"SLOT 02 LOADED\"" "\"gold\": 4349," ${clean})
 expect(${work}/rumors.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"RUMORS")
 expect(${work}/rumour.json "\"location\": \"VULDO-LOCATION-P01-S00\"" "\"panel\": \"QUESTDIALOGUE\""
@@ -54,7 +54,7 @@ expect(${work}/first0.json "\"map_id\": \"VULDO-MAP-LOCATION-P06-S40\"" "\"locat
 expect(${work}/first3.txt "\nquest-item 48 9 ${map}\n")
 expect(${work}/map.json "\"quest_items\": \\[[^]]*${map}"
        "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_MAP_ACQUIRED_SECOND_DUNGEON_REVEALED\""
-       "\"text\": \"The map [^\"]*ends at Cavern of Zetus, in Lirrafen\\.\"" "\"Active ${lead}\"" "\"artifacts\": \\[\\]" ${clean})
+       "\"text\": \"The map [^\"]*ends at Mines of Kalov, in Lirrafen\\.\"" "\"Active ${lead}\"" "\"artifacts\": \\[\\]" ${clean})
 expect(${work}/loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"quest_items\": \\[[^]]*${map}" "\"Active ${lead}\""
        ${clean})
 expect(${work}/second0.json "\"map_id\": \"VULDO-MAP-LOCATION-P05-S39\"" "\"location\": \"VULDO-LOCATION-P05-S39\"")

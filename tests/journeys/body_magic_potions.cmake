@@ -35,7 +35,7 @@ set(potions
     "Invisibility||effects gain 15"
     "Purification|afflict disease,afflict poison|conditions lose DISEASE POISON CURSE")
 
-# Into the guild by its door, which faces the street to the east, and up to the keeper behind the gap in the
+# Into the guild by its door, which faces the street to the east, and up to the keeper in the opening of his
 # counter; Buy, Potions, and each row taken (Return asks the price, Return accepts it, Down goes on).
 set(script "wait 1
 new-game
@@ -51,7 +51,7 @@ until map_id VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 until screen Gameplay 1200
 wait 10
 gold 2000
-walk 13 2
+walk 13 3
 face 256
 key E
 until panel SERVICE 60

@@ -185,6 +185,25 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
           }
       }
       if (family.KeeperItem) {
+        // The keeper stands in the opening of a counter, which runs on both sides of him and behind him: a
+        // counter blocks the press of E, so he must be reached from the cell before him, and no one walks
+        // through him to the back.
+        const auto counter = [](std::uint16_t word) {
+          return word != 0 && (word & 0x8000) == 0 && (word >> 8) != (word & 0xFF);
+        };
+        for (const auto& [keeper, level] : keeper_cells) {
+          EXPECT_TRUE(counter(at(level, keeper.X - 1, keeper.Y)) &&
+                      counter(at(level, keeper.X + 1, keeper.Y)))
+              << name << " keeper at " << keeper.X << "," << keeper.Y << " stands beside no counter";
+          EXPECT_FALSE(Walkable(at(level, keeper.X, keeper.Y - 1)))
+              << name << " keeper at " << keeper.X << "," << keeper.Y << " can be walked through";
+        }
+        // The inn that every town's tavern door leads to has its bar a few steps in, straight ahead.
+        if (name == "TAVERN4.MIF") {
+          ASSERT_EQ(keeper_cells.size(), 1u);
+          EXPECT_EQ(keeper_cells[0].first.X, sx) << name;
+          EXPECT_LE(sy - keeper_cells[0].first.Y, 4) << name;
+        }
         // The keeper is reached from the door by a way that never turns back: a clear aisle, not a way
         // round pews or tables.
         for (const auto& [keeper, level] : keeper_cells) {

@@ -297,20 +297,27 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
   const int mid = l.Width / 2;
   clear.push_back(start);
   if (!family.Keeper.empty()) {
-    // The keeper stands at the back of the middle column behind a counter, which is open at its ends.
-    const int ky = 2;
+    // The keeper stands at the back of the middle column, facing the door, in the opening of a counter that
+    // runs on both sides of him and behind him. A counter blocks up to the ceiling, so that no one is spoken
+    // to across it; in its opening he is reached from the aisle, and no one walks through him to the back.
+    // A ruler stands free.
+    const int back = 2;
+    const bool counter = family.Kind != Room::Palace;
+    const int ky = counter ? back + 1 : back;
     l.Map1At(mid, ky) = Map1Flat(Flats::Keeper);
-    if (family.Kind != Room::Palace)
-      for (int x = mid - 2; x <= mid + 2; ++x)
-        if (x != mid && l.Map1At(x, ky + 1) == 0) l.Map1At(x, ky + 1) = CounterWord;
-    if (!AllJoined(l, start))
-      for (int x = mid - 2; x <= mid + 2; ++x)
-        if (l.Map1At(x, ky + 1) == CounterWord) l.Map1At(x, ky + 1) = 0;
-    // A brazier on each side of the keeper, so that the counter shows across the dark hall.
+    if (counter) {
+      const SampleCell cells[] = {{mid - 2, ky}, {mid - 1, ky}, {mid + 1, ky}, {mid + 2, ky}, {mid, back}};
+      for (const SampleCell c : cells)
+        if (l.Map1At(c.X, c.Y) == 0) l.Map1At(c.X, c.Y) = CounterWord;
+      if (!AllJoined(l, start))
+        for (const SampleCell c : cells)
+          if (l.Map1At(c.X, c.Y) == CounterWord) l.Map1At(c.X, c.Y) = 0;
+    }
+    // A brazier on each side of the keeper's back, so that he shows across the dark hall.
     for (const int x : {mid - 1, mid + 1}) {
-      if (l.Map1At(x, ky) != 0) continue;
-      l.Map1At(x, ky) = Map1Flat(Flats::Brazier);
-      if (!AllJoined(l, start)) l.Map1At(x, ky) = 0;
+      if (l.Map1At(x, back) != 0) continue;
+      l.Map1At(x, back) = Map1Flat(Flats::Brazier);
+      if (!AllJoined(l, start)) l.Map1At(x, back) = 0;
     }
     clear.push_back({mid, ky});
   }

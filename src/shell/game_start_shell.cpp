@@ -123,7 +123,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
                               .World = services_.World.get()};
   services_.World->AttachShell(links);
   services_.Quests->AttachShell(links);
-  ConnectControllerAudio(*services_.Audio, *services_.World, session_);
+  if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
+    ConnectControllerAudio(*services_.Audio, controller->GetSession(), session_);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent), session_.ScreenState,

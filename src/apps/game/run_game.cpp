@@ -294,7 +294,15 @@ void StartShell(GameRun& game, const VuldoLaunchOptionsV01& options,
   std::shared_ptr<AudioDriver> audio = MakeAudio(loop, options, speech, [&game](const std::string& message) {
     if (game.Shell) game.Shell->Session().Status = message;
   });
-  audio->BindWorld(*game.World->Controller());
+  VuldoStartingDungeonPlayableController& controller = *game.World->Controller();
+  audio->BindWorld({.Record = &controller.GetSession(),
+                    .View = &controller.View(),
+                    .Hostiles = &controller.GetRest(),
+                    .Doorways = &controller.GetDoors(),
+                    .Enemies = &controller.GetEnemyEffects(),
+                    .Map = [&controller] { return controller.Map(); },
+                    .Combat = [&controller] { return controller.GetCombat(); },
+                    .Enabled = [&controller] { return controller.Enabled(); }});
   services.Audio = audio;
   services.Clock = ClockFor(options);
   services.Quests = MakeQuests(game, activation, services, audio.get());

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "frontend/input/intents.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
 #include "shell/audio/world_audio.h"
 
 namespace vuldo {
@@ -150,16 +150,7 @@ void AudioDriver::NoteWhatPlays() {
   voices_seen_ = voices;
 }
 
-void AudioDriver::BindWorld(VuldoStartingDungeonPlayableController& controller) {
-  world_->Bind({.Record = &controller.GetSession(),
-                .View = &controller.View(),
-                .Hostiles = &controller.GetRest(),
-                .Doorways = &controller.GetDoors(),
-                .Enemies = &controller.GetEnemyEffects(),
-                .Map = [&controller] { return controller.Map(); },
-                .Combat = [&controller] { return controller.GetCombat(); },
-                .Enabled = [&controller] { return controller.Enabled(); }});
-}
+void AudioDriver::BindWorld(WorldAudio::Runtime world) { world_->Bind(std::move(world)); }
 
 void AudioDriver::PumpVoice() { voice_->PumpSourceVoiceQueue(); }
 
@@ -219,10 +210,7 @@ void AudioDriver::Shutdown() {
   voice_->StopIlvraVoice();
 }
 
-void ConnectControllerAudio(IShellAudio& audio, IWorldSession& world, GameSession& session) {
-  VuldoStartingDungeonPlayableController* controller = world.Controller();
-  if (controller == nullptr) return;
-  Session& play = controller->GetSession();
+void ConnectControllerAudio(IShellAudio& audio, Session& play, GameSession& session) {
   const auto event = [&audio](std::string_view id) { audio.PlaySemanticSound(id); };
   play.SpellAudioEventHandler = event;
   play.GuardResponseAudioEventHandler = event;

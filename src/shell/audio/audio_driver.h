@@ -24,11 +24,12 @@
 #include "audio/speech/voice_queue.h"
 #include "base/random/rpg_rng.h"
 #include "engine/mixer/mixer.h"
+#include "shell/audio/world_audio.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
 
-class WorldAudio;
+struct Session;
 
 struct AudioDriverServices {
   engine::Mixer* Mixer = nullptr;
@@ -89,7 +90,7 @@ class AudioDriver final : public IShellAudio {
   void Shutdown() override;
 
   // The gameplay runtime whose map, steps and creatures sound; unbound, only the statuses sound.
-  void BindWorld(VuldoStartingDungeonPlayableController& controller);
+  void BindWorld(WorldAudio::Runtime world);
 
   VuldoOriginalAudioProductRuntimeV01& Runtime() { return runtime_; }
   VuldoSourceVoiceQueueV01& Voice() { return *voice_; }
@@ -116,8 +117,8 @@ class AudioDriver final : public IShellAudio {
   std::int32_t voices_seen_ = 0;
 };
 
-// Hands the world's gameplay controller its audio callbacks: its spells, guards and blows sound by meaning,
-// its doors by their status. Nothing without a controller.
-void ConnectControllerAudio(IShellAudio& audio, IWorldSession& world, GameSession& session);
+// Hands the gameplay runtime's record its audio callbacks: its spells, guards and blows sound by meaning,
+// its doors by their status.
+void ConnectControllerAudio(IShellAudio& audio, Session& play, GameSession& session);
 
 }  // namespace vuldo

@@ -162,6 +162,15 @@ TEST_P(SampleSettlementsSeeds, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
               fronts +=
                   nx >= 0 && ny >= 0 && nx < 20 && ny < 20 && reached[static_cast<std::size_t>(ny * 20 + nx)];
             EXPECT_GE(fronts, 1) << name << " door at " << x << ", " << y;
+            // The cell past a door's front is open too: the player who steps out faces that way.
+            for (const auto& [dx, dy] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+              const int fx = x + dx, fy = y + dy, px = x + 2 * dx, py = y + 2 * dy;
+              if (fx < 0 || fy < 0 || fx > 19 || fy > 19 ||
+                  !reached[static_cast<std::size_t>(fy * 20 + fx)] || px < 0 || py < 0 || px > 19 || py > 19)
+                continue;
+              EXPECT_TRUE(Open(l.At("MAP1", px, py))) << name << " door at " << x << ", " << y;
+            }
           }
         if (family.Kind == BlockKind::Houses) {
           int houses = 0;

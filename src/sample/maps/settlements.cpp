@@ -133,7 +133,8 @@ std::uint8_t SignOf(BlockKind kind) {
 }
 
 // Puts the door of `b` in the middle of the wall that faces the nearest side of the block, with its sign
-// beside the approach. False when the cell before it is taken.
+// beside the approach. False when the cell before it, or the one past that, is taken: a player stepping
+// out faces away from the door, and a wall one cell off would fill the view.
 bool PlaceDoor(SampleTownLevel& block, const Building& b) {
   SampleMapLevel& l = block.Layers;
   const int cx = (b.Box.X0 + b.Box.X1) / 2, cy = (b.Box.Y0 + b.Box.Y1) / 2;
@@ -150,6 +151,9 @@ bool PlaceDoor(SampleTownLevel& block, const Building& b) {
     const int y = s.Dy < 0 ? b.Box.Y0 : s.Dy > 0 ? b.Box.Y1 : cy;
     const int fx = x + s.Dx, fy = y + s.Dy;
     if (fx < 0 || fy < 0 || fx >= Side || fy >= Side || l.Map1At(fx, fy) != 0) continue;
+    // Past the block's edge lies the next block's road.
+    const int px = fx + s.Dx, py = fy + s.Dy;
+    if (px >= 0 && py >= 0 && px < Side && py < Side && l.Map1At(px, py) != 0) continue;
     l.Map1At(x, y) = Wall(b.DoorCode);
     block.Map2At(x, y) = b.Tall || b.Roofed ? Wall(b.Style.First) : 0;
     l.FloorAt(fx, fy) = l.FloorAt(fx, fy) == RoadFloor ? RoadFloor : PavingFloor;

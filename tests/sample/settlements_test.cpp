@@ -259,7 +259,8 @@ TEST(SampleSettlements, AComposedTownKeepsTheRules) {
   EXPECT_THAT(CheckSampleMaps(files, context.World), ::testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleSettlementsSeeds, ::testing::Values(1u, 2u));
+// Seed 6 draws a hedge line over the cell past a door's front, which the hedge must leave open.
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSettlementsSeeds, ::testing::Values(1u, 2u, 6u));
 
 }  // namespace
 }  // namespace vuldo

@@ -251,19 +251,24 @@ void RaiseBuildings(SampleRandom& random, SampleTownLevel& block, const std::vec
   }
 }
 
-// Whether the cell beside (x, y) in any of the four ways holds a door.
-bool BesideDoor(const SampleMapLevel& l, const std::vector<Building>& buildings, int x, int y) {
+// Whether a door or a sign stands beside (x, y), or a door two cells straight out past an open cell: a
+// hedge there would shut the door, or fill the view of a player who steps out of it.
+bool NearDoor(const SampleMapLevel& l, const std::vector<Building>& buildings, int x, int y) {
+  const auto door = [&](std::uint16_t n) {
+    return std::any_of(buildings.begin(), buildings.end(),
+                       [&](const Building& b) { return b.DoorCode != 0 && n == Wall(b.DoorCode); });
+  };
   for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
     const std::uint16_t n = l.Map1At(std::clamp(x + d.X, 0, Side - 1), std::clamp(y + d.Y, 0, Side - 1));
-    if ((n & 0xF000) == 0xA000 || std::any_of(buildings.begin(), buildings.end(), [&](const Building& b) {
-          return b.DoorCode != 0 && n == Wall(b.DoorCode);
-        }))
+    if ((n & 0xF000) == 0xA000 || door(n)) return true;
+    const int fx = x + d.X, fy = y + d.Y, px = x + 2 * d.X, py = y + 2 * d.Y;
+    if (px >= 0 && py >= 0 && px < Side && py < Side && l.Map1At(fx, fy) == 0 && door(l.Map1At(px, py)))
       return true;
   }
   return false;
 }
 
-// Mostly a hedge along part of the yard, on open cells that no door stands beside.
+// Mostly a hedge along part of the yard, on open cells clear of every door's way out.
 void PlantHedge(SampleRandom& random, SampleMapLevel& l, const std::vector<Building>& buildings) {
   if (!random.Chance(70)) return;
   const bool across = random.Chance(50);
@@ -272,7 +277,7 @@ void PlantHedge(SampleRandom& random, SampleMapLevel& l, const std::vector<Build
             length = static_cast<int>(random.Between(3, 6));
   for (int i = from; i < from + length && i < Side - Rim; ++i) {
     const int x = across ? i : at, y = across ? at : i;
-    if (l.Map1At(x, y) == 0 && !BesideDoor(l, buildings, x, y)) l.Map1At(x, y) = HedgeWord;
+    if (l.Map1At(x, y) == 0 && !NearDoor(l, buildings, x, y)) l.Map1At(x, y) = HedgeWord;
   }
 }
 

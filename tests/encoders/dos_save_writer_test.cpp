@@ -144,6 +144,34 @@ TEST(DosSaveWriter, EmptyBlocksWriteTheClassicEmptyRecords) {
   EXPECT_EQ(Reader::DecodeDosText(std::span(city).subspan(20)), "MIROS.MIF");
 }
 
+TEST(DosSaveWriter, ConditionRecordsReadBackAsWritten) {
+  const std::vector<VuldoDosConditionRecordV01> written = {
+      {.MinutesUntilNextPulse = 600,
+       .Duration = 5,
+       .Interval = 1440,
+       .AttributeModifiers = {1, -2, 3, -4, 5, -6, 7, -8},
+       .FirstMagnitude = -300,
+       .SecondModifier = 401,
+       .ThirdModifier = -502,
+       .Marker = -5,
+       .Class = 12},
+      {.Duration = 300, .Taken = false, .Class = 2},
+  };
+  const std::vector<std::uint8_t> block = WriteDosConditionRecords(written);
+  ASSERT_EQ(block.size(), VuldoDosConditionRecordV01::Length * VuldoDosConditionRecordV01::Count);
+  for (std::size_t i = 0; i < VuldoDosConditionRecordV01::Count; ++i) {
+    SCOPED_TRACE(i);
+    const VuldoDosConditionRecordV01 read =
+        Reader::ParseConditionRecord(std::span(block).subspan(VuldoDosConditionRecordV01::Length * i));
+    if (i < written.size()) {
+      EXPECT_EQ(read, written[i]);
+    } else {
+      EXPECT_TRUE(read.Empty);
+      EXPECT_TRUE(Reader::IsZero(std::span(block).subspan(VuldoDosConditionRecordV01::Length * i, 59)));
+    }
+  }
+}
+
 TEST(DosSaveWriter, RefusesWhatTheFormatCannotHold) {
   const struct {
     std::string What;

@@ -196,16 +196,17 @@ std::vector<std::uint8_t> WriteDosCurrentCity(std::string_view location_name, st
   return b;
 }
 
-std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<DosConditionRecordToWrite>& records) {
-  Check(records.size() <= 16, "conditions");
-  std::vector<std::uint8_t> b(960, 0);
-  for (std::size_t i = 0; i < 16; ++i) {
-    const std::size_t at = 60 * i;
+std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<VuldoDosConditionRecordV01>& records) {
+  using Record = VuldoDosConditionRecordV01;
+  Check(records.size() <= Record::Count, "conditions");
+  std::vector<std::uint8_t> b(Record::Length * Record::Count, 0);
+  for (std::size_t i = 0; i < Record::Count; ++i) {
+    const std::size_t at = Record::Length * i;
     if (i >= records.size()) {
       b[at + 59] = 255;
       continue;
     }
-    const DosConditionRecordToWrite& r = records[i];
+    const Record& r = records[i];
     PutU16(b, at, r.MinutesUntilNextPulse);
     PutU16(b, at + 2, r.Duration);
     PutU16(b, at + 4, r.Interval);
@@ -216,6 +217,7 @@ std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<DosConditio
     PutU16(b, at + 22, static_cast<std::uint16_t>(r.Marker));
     PutU16(b, at + 40, r.Taken ? 420 : 0);
     b[at + 58] = r.Class;
+    b[at + 59] = r.Empty ? 255 : 0;
   }
   return b;
 }

@@ -22,21 +22,6 @@
 
 namespace vuldo {
 
-// One transient condition record of 60 bytes; `Taken` writes 420 at offset 40.
-struct DosConditionRecordToWrite {
-  std::uint16_t MinutesUntilNextPulse = 0;
-  std::uint16_t Duration = 0;
-  std::uint16_t Interval = 0;
-  std::array<std::int8_t, 8> AttributeModifiers{};
-  std::int16_t FirstMagnitude = 0;
-  std::int16_t SecondModifier = 0;
-  std::int16_t ThirdModifier = 0;
-  std::int16_t Marker = -3;
-  bool Taken = true;
-  // 1 poison, 2 curse, 7 regeneration, 10..26 a disease.
-  std::uint8_t Class = 1;
-};
-
 struct DosCurrentWorldToWrite {
   std::uint8_t LevelIndex = 0;
   // 1..128.
@@ -77,8 +62,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> WriteDosSaveSlot(
 std::vector<std::uint8_t> WriteDosPlayerRecord(const VuldoDosPlayerRecordV01& player);
 std::vector<std::uint8_t> WriteDosPlayerData(const VuldoDosPlayerDataV01& data);
 
-// The 960-byte block of 16 transient condition records: the given ones first, the rest empty (255 at 59).
-std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<DosConditionRecordToWrite>& records);
+// The 960-byte block of 16 transient condition records: the given ones first, the rest empty (zeros, and 255
+// at 59).
+std::vector<std::uint8_t> WriteDosConditionRecords(const std::vector<VuldoDosConditionRecordV01>& records);
 // The 14-byte keyring: the given keys in the first slots, the other of the twelve slots empty, then two
 // bytes that are not read. More than twelve keys is an argument error.
 std::vector<std::uint8_t> WriteDosKeyring(const std::vector<std::uint8_t>& keys);

@@ -1,6 +1,9 @@
 // Running disease, poison, curse and regeneration from the classic transient condition records.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+
 #include "base/error.h"
 #include "base/ids/guid.h"
 #include "newgame/classic/dos_save_converter.h"
@@ -13,15 +16,10 @@ namespace {
 namespace Reader = VuldoDosSaveReaderV01;
 namespace Identity = VuldoConditionIdentityV01;
 
-constexpr std::size_t kRecordLength = 60;
-constexpr std::size_t kRecords = 16;
+using Record = VuldoDosConditionRecordV01;
+
 constexpr std::int32_t kNoPulse = 65536;
 constexpr std::uint8_t kRegenerationEffect = 20;
-
-std::int16_t S16(std::span<const std::uint8_t> r, std::size_t at) {
-  return static_cast<std::int16_t>(Reader::U16(r, at));
-}
-std::int32_t S8(std::span<const std::uint8_t> r, std::size_t at) { return static_cast<std::int8_t>(r[at]); }
 
 struct Kind {
   std::string_view Prefix;
@@ -43,25 +41,26 @@ std::int32_t RestoreOriginalTransientRecords(const VuldoDosSaveSlotV01& source,
                                              VuldoGlobalRpgStateV01& state) {
   const std::vector<std::uint8_t>& buffs = source.PlayerData.Buffs;
   if (buffs.empty()) return 0;
-  RequireData(buffs.size() == kRecordLength * kRecords, "DOS_SAVE_TRANSIENT_RECORD_SHAPE_INVALID");
+  RequireData(buffs.size() == Record::Length * Record::Count, "DOS_SAVE_TRANSIENT_RECORD_SHAPE_INVALID");
   RandomIdSource ids;
   std::int32_t mask = 0;
-  for (std::size_t i = 0; i < kRecords; ++i) {
-    const std::span<const std::uint8_t> r(buffs.data() + kRecordLength * i, kRecordLength);
-    const std::uint16_t d = Reader::U16(r, 2);
-    const std::uint8_t k = r[58];
-    if (r[59] == 255) continue;
-    const bool taken = (k == 1 || k == 2 || k == 7 || (k >= 10 && k <= 26)) && d != 0;
-    if (!taken || Reader::U16(r, 40) != 420) continue;
+  for (std::size_t i = 0; i < Record::Count; ++i) {
+    const Record r =
+        Reader::ParseConditionRecord(std::span<const std::uint8_t>(buffs).subspan(Record::Length * i));
+    const std::uint16_t d = r.Duration;
+    const std::uint8_t k = r.Class;
+    if (r.Empty) continue;
+    const bool running = (k == 1 || k == 2 || k == 7 || (k >= 10 && k <= 26)) && d != 0;
+    if (!running || !r.Taken) continue;
 
     const Kind kind = KindOf(k);
     const auto check = [&](bool ok) { RequireData(ok, "{}{}", kind.Prefix, i); };
-    const std::int32_t p = Reader::U16(r, 0);
-    const std::int32_t q = Reader::U16(r, 4);
+    const std::int32_t p = r.MinutesUntilNextPulse;
+    const std::int32_t q = r.Interval;
     const std::int32_t pulse = p == 0 ? kNoPulse : p;
     check(q == 0 || q >= pulse);
     check((mask & kind.Bit) == 0 && (source.Player.StatusFlags & kind.Bit) != 0);
-    const std::int16_t marker = S16(r, 22);
+    const std::int16_t marker = r.Marker;
 
     VuldoActiveSpellEffectV01 effect;
     effect.InstanceId = ids.NewId();
@@ -78,20 +77,20 @@ std::int32_t RestoreOriginalTransientRecords(const VuldoDosSaveSlotV01& source,
       effect.MinutesUntilNextPulse = p;
       effect.OriginalConditionId = k;
       effect.ConditionPeriodicModifiers.assign(VuldoActiveSpellEffectV01::ConditionModifierCount, 0);
-      for (std::size_t a = 0; a < 8; ++a) effect.ConditionPeriodicModifiers[a] = S8(r, 6 + a);
-      effect.ConditionPeriodicModifiers[8] = S16(r, 14);
-      effect.ConditionPeriodicModifiers[10] = S16(r, 16);
-      effect.ConditionPeriodicModifiers[12] = S16(r, 18);
+      for (std::size_t a = 0; a < 8; ++a) effect.ConditionPeriodicModifiers[a] = r.AttributeModifiers[a];
+      effect.ConditionPeriodicModifiers[8] = r.FirstMagnitude;
+      effect.ConditionPeriodicModifiers[10] = r.SecondModifier;
+      effect.ConditionPeriodicModifiers[12] = r.ThirdModifier;
       effect.SourceKind = std::string(Identity::SourceKindFor(Identity::Disease));
     } else if (kind.Bit == 2 || kind.Bit == 128) {
-      bool plain = S16(r, 16) == 0 && S16(r, 18) == 0 && marker == -3;
-      for (std::size_t a = 6; a < 14; ++a) plain = plain && r[a] == 0;
+      const bool plain = r.SecondModifier == 0 && r.ThirdModifier == 0 && marker == -3 &&
+                         std::ranges::all_of(r.AttributeModifiers, [](std::int8_t m) { return m == 0; });
       bool held = false;
       for (const VuldoActiveSpellEffectV01& e : state.ActiveEffects)
         held = held || (kind.Bit == 128 ? e.EffectId == kRegenerationEffect && e.RemainingTicks > 0
                                         : Identity::IsActive(e, Identity::Poison));
       check(plain && !held);
-      effect.Magnitude = S16(r, 14);
+      effect.Magnitude = r.FirstMagnitude;
       if (kind.Bit == 2) {
         effect.ResourceSubtype = Identity::Poison;
         effect.ElementId = 1;
@@ -102,15 +101,17 @@ std::int32_t RestoreOriginalTransientRecords(const VuldoDosSaveSlotV01& source,
         effect.SourceKind = "DOS_IMPORTED_REGENERATION";
       }
     } else {
-      check(r[6] == 0 && r[9] == 0 && r[10] == 0 && r[11] == 0 && S16(r, 14) == 0 && S16(r, 16) == 0 &&
-            S16(r, 18) == 0 && marker == -3 && !Identity::HasActive(state, Identity::Curse));
+      const std::array<std::int8_t, 8>& m = r.AttributeModifiers;
+      check(m[0] == 0 && m[3] == 0 && m[4] == 0 && m[5] == 0 && r.FirstMagnitude == 0 &&
+            r.SecondModifier == 0 && r.ThirdModifier == 0 && marker == -3 &&
+            !Identity::HasActive(state, Identity::Curse));
       effect.ResourceSubtype = Identity::Curse;
       effect.ElementId = 3;
       effect.ConditionPeriodicModifiers.assign(VuldoActiveSpellEffectV01::ConditionModifierCount, 0);
-      effect.ConditionPeriodicModifiers[1] = S8(r, 7);
-      effect.ConditionPeriodicModifiers[2] = S8(r, 8);
-      effect.ConditionPeriodicModifiers[6] = S8(r, 12);
-      effect.ConditionPeriodicModifiers[7] = S8(r, 13);
+      effect.ConditionPeriodicModifiers[1] = m[1];
+      effect.ConditionPeriodicModifiers[2] = m[2];
+      effect.ConditionPeriodicModifiers[6] = m[6];
+      effect.ConditionPeriodicModifiers[7] = m[7];
       effect.Magnitude = -effect.ConditionPeriodicModifiers[1];
       effect.SourceKind = std::string(Identity::SourceKindFor(Identity::Curse));
     }

@@ -147,6 +147,25 @@ VuldoDosPlayerDataV01 ParsePlayerData(std::span<const std::uint8_t> b) {
   return d;
 }
 
+VuldoDosConditionRecordV01 ParseConditionRecord(std::span<const std::uint8_t> r) {
+  RequireInRange(r.size() >= VuldoDosConditionRecordV01::Length, "bytes");
+  const auto s16 = [r](std::size_t at) { return static_cast<std::int16_t>(U16(r, at)); };
+  VuldoDosConditionRecordV01 record;
+  record.MinutesUntilNextPulse = U16(r, 0);
+  record.Duration = U16(r, 2);
+  record.Interval = U16(r, 4);
+  for (std::size_t a = 0; a < record.AttributeModifiers.size(); ++a)
+    record.AttributeModifiers[a] = static_cast<std::int8_t>(r[6 + a]);
+  record.FirstMagnitude = s16(14);
+  record.SecondModifier = s16(16);
+  record.ThirdModifier = s16(18);
+  record.Marker = s16(22);
+  record.Taken = U16(r, 40) == 420;
+  record.Class = r[58];
+  record.Empty = r[59] == 255;
+  return record;
+}
+
 }  // namespace VuldoDosSaveReaderV01
 
 VuldoDosCurrentWorldV01::VuldoDosCurrentWorldV01(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {

@@ -134,7 +134,7 @@ struct VuldoDosPlayerDataV01 {
   std::vector<std::uint8_t> DynamicTriggers;
   // 14 bytes: twelve key slots, 197 for an empty one.
   std::vector<std::uint8_t> Keyring;
-  // 16 transient condition records of 60 bytes.
+  // 16 transient condition records of 60 bytes (`VuldoDosConditionRecordV01`).
   std::vector<std::uint8_t> Buffs;
   // The current location's name (20 bytes) and the current map's file name (36 bytes).
   std::vector<std::uint8_t> CurrentCity;
@@ -207,6 +207,34 @@ class VuldoDosCurrentWorldV01 {
   std::string mif_name_;
 };
 
+// One transient condition record of the player data, 60 bytes: a poison, curse, regeneration or disease
+// running on the character, with the pulse of its effect. The bytes that no field names are not read.
+struct VuldoDosConditionRecordV01 {
+  static constexpr std::size_t Length = 60;
+  // The records of the player data's block.
+  static constexpr std::size_t Count = 16;
+
+  // At 0, 2 and 4.
+  std::uint16_t MinutesUntilNextPulse = 0;
+  std::uint16_t Duration = 0;
+  std::uint16_t Interval = 0;
+  // At 6, one signed byte an attribute.
+  std::array<std::int8_t, 8> AttributeModifiers{};
+  // Signed, at 14, 16, 18 and 22.
+  std::int16_t FirstMagnitude = 0;
+  std::int16_t SecondModifier = 0;
+  std::int16_t ThirdModifier = 0;
+  std::int16_t Marker = -3;
+  // 420 at 40.
+  bool Taken = true;
+  // At 58: 1 poison, 2 curse, 7 regeneration, 10..26 a disease.
+  std::uint8_t Class = 1;
+  // 255 at 59 marks a record that holds nothing.
+  bool Empty = false;
+
+  bool operator==(const VuldoDosConditionRecordV01&) const = default;
+};
+
 namespace VuldoDosSaveReaderV01 {
 
 // The bytes up to the first zero, each byte 32..126 kept and every other one "?", trimmed.
@@ -221,6 +249,8 @@ bool IsZero(std::span<const std::uint8_t> bytes);
 VuldoDosPlayerRecordV01 ParsePlayer(std::span<const std::uint8_t> bytes);
 // Invalid data "DOS_SAVE_PLAYER_DATA_LENGTH_INVALID".
 VuldoDosPlayerDataV01 ParsePlayerData(std::span<const std::uint8_t> bytes);
+// One condition record; an argument-out-of-range error for fewer than 60 bytes.
+VuldoDosConditionRecordV01 ParseConditionRecord(std::span<const std::uint8_t> bytes);
 
 }  // namespace VuldoDosSaveReaderV01
 }  // namespace vuldo

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> CustomSpell() {
   return {bytes.begin(), bytes.end()};
 }
 
-const DosConditionRecordToWrite kPoison{
+const VuldoDosConditionRecordV01 kPoison{
     .MinutesUntilNextPulse = 10, .Duration = 120, .Interval = 30, .FirstMagnitude = 2, .Class = 1};
 
 // A character in the starting dungeon with plate, leather, two potions, a sword in hand, two keys and poison.
@@ -192,7 +192,7 @@ TEST_F(DosSaveConverterTest, RefusesWhatTheGameCannotHold) {
        ErrorKind::InvalidData, "DOS_SAVE_POISON_RECORD_INVALID:1"},
       {"pulse beyond interval",
        [](auto& s) {
-         DosConditionRecordToWrite late = kPoison;
+         VuldoDosConditionRecordV01 late = kPoison;
          late.MinutesUntilNextPulse = 40;
          s.PlayerData.Buffs = WriteDosConditionRecords({late});
        },

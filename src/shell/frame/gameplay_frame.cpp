@@ -417,7 +417,9 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
                                                 .Venues = &controller->GetServices(),
                                                 .Stealing = &controller->GetTheft(),
                                                 .Talk = &controller->GetConversation(),
-                                                .Containers = &controller->GetInteractions()}
+                                                .Containers = &controller->GetInteractions(),
+                                                .Spells = &controller->GetSpellcasting(),
+                                                .Enemies = &controller->GetEnemyEffects()}
                                  : RuntimeParts{};
   item_world_->Bind(controller != nullptr
                         ? RuntimeItemWorld::Runtime{.Record = &controller->GetSession(),
@@ -460,7 +462,7 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
 }
 
 bool GameplayFrame::CancelPendingDoorSpell() {
-  return controller_ != nullptr && controller_->GetSpellcasting().CancelPendingDoorSpell();
+  return parts_.Spells != nullptr && parts_.Spells->CancelPendingDoorSpell();
 }
 
 bool GameplayFrame::RuntimeRunning() const {
@@ -475,8 +477,8 @@ void GameplayFrame::ObserveAttacks(std::int64_t frame) {
 
 WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_time) {
   using Side = WorldViewport::BlowSide;
-  if (controller_ == nullptr) return Side::Unknown;
-  const EnemyEffects& enemies = controller_->GetEnemyEffects();
+  if (parts_.Enemies == nullptr) return Side::Unknown;
+  const EnemyEffects& enemies = *parts_.Enemies;
   // A count that fell belongs to another game: no blow of this one.
   const bool struck = enemies.EnemyImpactCount > seen_enemy_impacts_;
   seen_enemy_impacts_ = enemies.EnemyImpactCount;
@@ -502,7 +504,7 @@ void GameplayFrame::FeedDefeatMessage() {
 
 void GameplayFrame::FeedStatusMessage() {
   if (!RuntimeRunning()) return;
-  const std::string& status = controller_->GetSession().Status;
+  const std::string& status = parts_.Record->Status;
   if (!messages_.ObserveStatus(status)) return;
   const GameplayMessageNames names{.PickedUpItem =
                                        [this](std::string_view picked_up) {
@@ -514,7 +516,7 @@ void GameplayFrame::FeedStatusMessage() {
                                          const VuldoPlayerAimV01* aim =
                                              services_.World != nullptr ? services_.World->Aim() : nullptr;
                                          if (aim == nullptr) return std::string();
-                                         const EnemyEffects& enemies = controller_->GetEnemyEffects();
+                                         const EnemyEffects& enemies = *parts_.Enemies;
                                          return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
                                                                       enemies.LastEnemyImpactOriginalClassId);
                                        }};

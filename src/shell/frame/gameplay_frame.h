@@ -40,6 +40,7 @@ class InputState;
 class Painter;
 class Camera;
 }  // namespace engine
+class EnemyEffects;
 class GameSession;
 class Theft;
 class IQuestEvents;
@@ -276,13 +277,15 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   std::unique_ptr<SpellbookModal> spellbook_modal_;
   SimulationGate gate_;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
-  // The parts of the bound gameplay runtime that the frame's panels reach; all null unbound.
+  // The parts of the bound gameplay runtime that the frame and its panels reach; all null unbound.
   struct RuntimeParts {
     vuldo::Session* Record = nullptr;
     vuldo::Services* Venues = nullptr;
     Theft* Stealing = nullptr;
     Conversation* Talk = nullptr;
     Interactions* Containers = nullptr;
+    Spellcasting* Spells = nullptr;
+    const EnemyEffects* Enemies = nullptr;
   };
   RuntimeParts parts_;
   std::unique_ptr<PlayerActions> actions_;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screens/paper_doll.h"
 
@@ -62,8 +63,11 @@ class VuldoClassicPanelScreensV01 {
   static constexpr std::string_view RestCampForAWhileText = "Camp for a while...";
   static constexpr std::string_view RestUntilFullyHealedText = "Until fully healed";
   static constexpr VuldoNativeRectV01 RestCampHeaderRectangle{82, 67, 155, 24};
-  static constexpr VuldoNativeRectV01 RestCampForAWhileRectangle{82, 91, 155, 24};
-  static constexpr VuldoNativeRectV01 RestUntilFullyHealedRectangle{82, 115, 155, 24};
+  // The HUD's hit test owns the option rows; the menu is drawn where it tests.
+  static constexpr VuldoNativeRectV01 RestCampForAWhileRectangle =
+      VuldoClassicHudLayoutV01::RestCampForAWhileRectangle;
+  static constexpr VuldoNativeRectV01 RestUntilFullyHealedRectangle =
+      VuldoClassicHudLayoutV01::RestUntilFullyHealedRectangle;
   static constexpr std::uint8_t RestCampFillPaletteIndex = 110;
   static constexpr std::uint8_t RestCampTopPaletteIndex = 41;
   static constexpr std::uint8_t RestCampBottomPaletteIndex = 112;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "population/dialogue/conversation.h"
+#include "rules/movement/movement.h"
 #include "rules/play/descriptive_texts.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
@@ -197,11 +198,20 @@ TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {
   EXPECT_EQ(inf.FlatEntries[EquipmentFlat].ItemId, 3);
   EXPECT_EQ(inf.FlatEntries[TreasureFlat].ItemId, 5);
   EXPECT_EQ(inf.FlatEntries[20].SourceLightIntensity, 3);
-  EXPECT_EQ(inf.FlatEntries[20].SourceYOffsetVuldoUnits, -35);
   EXPECT_EQ(inf.FlatEntries[RatFlat].ItemId, 32);
   EXPECT_EQ(inf.FlatEntries[GoblinFlat].ItemId, 33);
   EXPECT_EQ(inf.SoundFilenames.size(), 17u);
   EXPECT_EQ(inf.RiddleCount, 1);
+}
+
+// A lantern is walked under, not through: its lowest pixel hangs above the eye, so that passing it in a
+// corridor never fills the view with it.
+TEST(SampleStartDungeon, TheLanternHangsAboveTheEye) {
+  const FlatEntryMetadata& lantern = Dungeon().Inf.FlatEntries[20];
+  ASSERT_EQ(lantern.Filename, "CHAINS2.IMG");
+  ASSERT_TRUE(lantern.SourceYOffsetVuldoUnits.has_value());
+  // A negative offset lifts the picture's foot above the floor.
+  EXPECT_GT(-*lantern.SourceYOffsetVuldoUnits, VuldoOriginalLevitationTraversalStateV01{}.VerticalVuldoUnits);
 }
 
 // The hint at the key on its ledge is told once, on the cell where the player wakes, so that it is never

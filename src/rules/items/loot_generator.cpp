@@ -206,15 +206,9 @@ VuldoItemInstanceV01 Compiler::GenerateEquipment(const std::string& item_id, Equ
     item.QualityId = QualityId(MaterialQualityIndex(q));
     if (c < 5) return item;
   }
-  const auto& minimums = weapon ? WeaponEffectMinimumLevels : AlternateEffectMinimumLevels;
-  for (int attempt = 0; attempt < kEquipmentRetryCap; ++attempt) {
-    const std::int32_t row = rng.Draw() % 14;
-    if (request.Level >= minimums[static_cast<std::size_t>(row)]) {
-      item.MagicEffectId = fmt::format("SOURCE-{}-EFFECT-ROW-{:02}", weapon ? "WEAPON" : "ALTERNATE", row);
-      return item;
-    }
-  }
-  Throw(ErrorKind::InvalidOperation, std::string(kEffectRetryCapCode));
+  item.MagicEffectId = VuldoMagicItemFormsV01::EffectRowMagicEffectId(
+      weapon, VuldoMagicItemFormsV01::SelectEffectRow(request.Level, rng, weapon));
+  return item;
 }
 
 void Compiler::TryGenerateEquipment(const VuldoContainerInstanceV01& container, EquipmentRequest request,

@@ -41,6 +41,25 @@ std::int32_t SelectLevelEligibleEffect(std::int32_t family, std::int32_t level, 
   Throw(ErrorKind::InvalidOperation, "SOURCE_MAGIC_EFFECT_RETRY_CAP_REACHED");
 }
 
+// An effect row 0..13 of equipment at `level`: the row's minimum level among `WeaponEffectMinimumLevels`
+// (weapons) or `AlternateEffectMinimumLevels` (armour and shields) must not be above it; after 200 refused
+// draws "SOURCE_EFFECT_RETRY_CAP_REACHED".
+template <typename Rng>
+std::int32_t SelectEffectRow(std::int32_t level, Rng& rng, bool weapon) {
+  const auto& minimums = weapon ? VuldoSourceLootTablesV01::WeaponEffectMinimumLevels
+                                : VuldoSourceLootTablesV01::AlternateEffectMinimumLevels;
+  for (int attempt = 0; attempt < EffectRetryCap; ++attempt) {
+    const std::int32_t row = rng.Draw() % 14;
+    if (level >= minimums[static_cast<std::size_t>(row)]) return row;
+  }
+  Throw(ErrorKind::InvalidOperation, "SOURCE_EFFECT_RETRY_CAP_REACHED");
+}
+
+// The magic effect id of an equipment effect row: "SOURCE-WEAPON-EFFECT-ROW-07", "SOURCE-ALTERNATE-...".
+inline std::string EffectRowMagicEffectId(bool weapon, std::int32_t row) {
+  return fmt::format("SOURCE-{}-EFFECT-ROW-{:02}", weapon ? "WEAPON" : "ALTERNATE", row);
+}
+
 struct VuldoConstructedMagicItemV01 {
   // Its generated value is three quarters of `Value`.
   VuldoItemInstanceV01 Item;

@@ -81,16 +81,10 @@ VuldoItemInstanceV01 Compiler::GenerateEquipmentShopItem(std::string_view servic
     item.QualityId = QualityId(MaterialQualityIndex(draws.Draw() % 99 + 1));
     if (c < 5) return item;
   }
-  const auto& minimums = weapon ? WeaponEffectMinimumLevels : AlternateEffectMinimumLevels;
-  for (int attempt = 0; attempt < kRetryCap; ++attempt) {
-    const std::int32_t row = draws.Draw() % 14;
-    if (venue_value >= minimums[static_cast<std::size_t>(row)]) {
-      item.MagicEffectId = fmt::format("SOURCE-{}-EFFECT-ROW-{:02}", weapon ? "WEAPON" : "ALTERNATE", row);
-      item.Identified = false;
-      return item;
-    }
-  }
-  Throw(ErrorKind::InvalidOperation, "SOURCE_EFFECT_RETRY_CAP_REACHED");
+  item.MagicEffectId = VuldoMagicItemFormsV01::EffectRowMagicEffectId(
+      weapon, VuldoMagicItemFormsV01::SelectEffectRow(venue_value, draws, weapon));
+  item.Identified = false;
+  return item;
 }
 
 std::optional<VuldoMagesGuildMagicStockOfferV01> Compiler::TryGenerateMagesGuildMagicStockOffer(

@@ -233,10 +233,17 @@ class IQuestEvents {
   // The mods' selection changed: the quest narrative is made again on its next need, with the quest patches
   // of the mods now active.
   virtual void ResetNarrative() {}
-  // Raises a named event of the game, with its subject.
-  virtual void Dispatch(std::string_view event, std::string_view subject) {
+  // Raises a named event of the game at a place: its location, and the map and level when it has them.
+  virtual void Dispatch(std::string_view event, std::string_view location_id, std::string_view map_id,
+                        std::string_view level_id) {
     (void)event;
-    (void)subject;
+    (void)location_id;
+    (void)map_id;
+    (void)level_id;
+  }
+  // Raises a named event of the game, with its location or none.
+  void Dispatch(std::string_view event, std::string_view location_id) {
+    Dispatch(event, location_id, {}, {});
   }
   // The player arrived on a map: a completed load of `map_id`'s level at `location_id`; `restoring` for a
   // loaded game.

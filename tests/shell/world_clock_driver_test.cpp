@@ -15,8 +15,11 @@ namespace vuldo {
 namespace {
 
 struct RecordingQuests final : IQuestEvents {
-  void Dispatch(std::string_view event, std::string_view subject) override {
-    events.push_back(std::string(event) + "|" + std::string(subject));
+  void Dispatch(std::string_view event, std::string_view location_id, std::string_view map_id,
+                std::string_view level_id) override {
+    (void)map_id;
+    (void)level_id;
+    events.push_back(std::string(event) + "|" + std::string(location_id));
   }
   std::vector<std::string> events;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/random/rpg_rng.h"
@@ -36,9 +37,13 @@ constexpr std::int64_t Noon = 346320;
 constexpr std::int64_t SixInTheEvening = Noon + 6 * 60;
 
 // The quests' one answer that the world flow asks for, the main campaign's stage at a location; and the
-// maps of the arrivals they heard of.
+// maps of the arrivals and the places of the events they heard of.
 class StageQuests final : public IQuestEvents {
  public:
+  void Dispatch(std::string_view event, std::string_view location_id, std::string_view map_id,
+                std::string_view level_id) override {
+    Events.push_back(fmt::format("{}|{}|{}|{}", event, location_id, map_id, level_id));
+  }
   void DispatchLocationArrival(std::string_view map_id, std::string_view, std::string_view, bool) override {
     Arrivals.emplace_back(map_id);
   }
@@ -49,6 +54,7 @@ class StageQuests final : public IQuestEvents {
   }
   std::vector<VuldoQuestStageDefinitionV01> Stages;
   std::vector<std::string> Arrivals;
+  std::vector<std::string> Events;
 };
 
 class WorldFlowTest : public ::testing::Test {

@@ -178,6 +178,10 @@ TEST_F(WorldFlowTest, AGameSavedAmongADungeonsHumanoidsLoads) {
   world->Travel()->ExecuteWorldTravel(*dungeon, true);
   frame.Panels().CloseSourcePanel();
   ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+  // The quests hear where the journey ended: the location, its map and the level it loaded.
+  ASSERT_FALSE(quests.Events.empty());
+  EXPECT_EQ(quests.Events.back(), fmt::format("PlayerTraveled|{}|{}|{}", dungeon->LocationId,
+                                              dungeon->DestinationMapId, world->Loader()->CurrentLevelId()));
   Frames(2);
 
   world->CaptureForSave(session);

@@ -104,11 +104,14 @@ void QuestFlow::ResetNarrative() {
 
 // --- Dispatching ---
 
-void QuestFlow::Dispatch(std::string_view event, std::string_view subject) {
+void QuestFlow::Dispatch(std::string_view event, std::string_view location_id, std::string_view map_id,
+                         std::string_view level_id) {
   const std::optional<Kind> kind = KindNamed(event);
   RequireArgument(kind.has_value(), "event", "QUEST_EVENT_KIND_UNKNOWN:" + std::string(event));
   (void)narrative_.DispatchQuestEvent(*kind, [&](VuldoQuestEventV01& raised) {
-    if (!subject.empty()) raised.LocationId = std::string(subject);
+    if (!location_id.empty()) raised.LocationId = std::string(location_id);
+    if (!map_id.empty()) raised.MapId = std::string(map_id);
+    if (!level_id.empty()) raised.LevelId = std::string(level_id);
   });
 }
 

@@ -71,7 +71,9 @@ class QuestFlow final : public IQuestEvents {
   void Unbind() override;
   void ResetNarrative() override;
   const VuldoQuestRegistryV01* QuestRegistry() override;
-  void Dispatch(std::string_view event, std::string_view subject) override;
+  using IQuestEvents::Dispatch;
+  void Dispatch(std::string_view event, std::string_view location_id, std::string_view map_id,
+                std::string_view level_id) override;
   void DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                std::string_view level_id, bool restoring) override;
   bool InterceptTravel(std::string_view location_id) override;

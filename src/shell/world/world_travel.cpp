@@ -149,7 +149,7 @@ void WorldTravel::Journey(const VuldoWorldLocationDefinitionV02& destination) {
   services_.Host->Panels().CloseSourcePanel();
 
   pending_arrival_ = std::move(arrival);
-  services_.Quests->Dispatch("PlayerTraveled", result.LocationId);
+  services_.Quests->Dispatch("PlayerTraveled", result.LocationId, result.MapId, result.LevelId);
   TellQuestsOfArrival(*services_.Quests, result);
   if (services_.TryBeginStoryLocationIntro) services_.TryBeginStoryLocationIntro(result.LocationId);
   PresentTravelArrivalMessages();

@@ -12,12 +12,15 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "population/dialogue/conversation.h"
 #include "rules/movement/movement.h"
 #include "rules/play/descriptive_texts.h"
+#include "sample/executable/table_data.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
+#include "source/executable/creature_table.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
@@ -176,6 +179,40 @@ TEST(SampleStartDungeon, KeepsTheFixedCells) {
   EXPECT_NE(std::find(d.Records.Locks.begin(), d.Records.Locks.end(),
                       MifLockRecordMetadata{KeyDoorX, KeyDoorY, KeyLockLevel}),
             d.Records.Locks.end());
+}
+
+TEST(SampleStartDungeon, EveryFoeNearTheWayOutStrikesForOne) {
+  // A first-level character without armour, of the weakest class, must live through a slow fight with each
+  // creature that the way out comes within four cells of.
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> steps = Steps(d, {{9, 36}, {33, 41}, {16, 9}}, {}, false);
+  const Cell gate_front{GateX, GateY - 1};
+  ASSERT_TRUE(steps.contains(gate_front));
+  std::vector<Cell> way = {gate_front};
+  while (steps.at(way.back()) > 0) {
+    const Cell at = way.back();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const auto next = steps.find({at.first + dx, at.second + dy});
+      if (next != steps.end() && next->second == steps.at(at) - 1) {
+        way.push_back(next->first);
+        break;
+      }
+    }
+  }
+
+  const std::vector<std::uint8_t> damage =
+      SampleExecutableTables::Load().Bytes("creature_damage", 2 * VuldoCreatureTable::Creatures.size());
+  std::set<Cell> near;
+  for (const auto& [wx, wy] : way)
+    for (int y = std::max(0, wy - 4); y <= std::min(Side - 1, wy + 4); ++y)
+      for (int x = std::max(0, wx - 4); x <= std::min(Side - 1, wx + 4); ++x)
+        if (d.Map1At(x, y) == RatWord || d.Map1At(x, y) == GoblinWord) near.insert({x, y});
+  EXPECT_EQ(near.size(), 4u) << "two rats and two goblins stand by the way out";
+  for (const auto& [x, y] : near) {
+    const std::size_t creature = d.Map1At(x, y) == RatWord ? 0 : 1;
+    EXPECT_EQ(damage[2 * creature], 1) << x << "," << y;
+    EXPECT_EQ(damage[2 * creature + 1], 2) << x << "," << y << ": the exclusive maximum";
+  }
 }
 
 TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {

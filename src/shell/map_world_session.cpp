@@ -183,7 +183,13 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
       .Session = links.Session,
       .Loader = loader_,
       .Router = router_.get(),
-      .Controller = controller_,
+      .Player = controller_,
+      .Locks = &controller_->GetLockpicks(),
+      .BoundMapId = [controller = controller_] { return controller->ActiveMapId(); },
+      .Settlements =
+          [controller = controller_] {
+            return controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
+          },
       .Rig = rig_,
       .Host = links.Frame,
       .Quests = links.Quests,

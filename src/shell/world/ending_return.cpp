@@ -5,7 +5,7 @@
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/log/log.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/map_ids.h"
 #include "maps/settlements/exact_source_index.h"
 #include "maps/state/transition_traces.h"
@@ -35,7 +35,7 @@ bool IsLocation(const VuldoWorldLocationRegistryV02& registry, std::string_view 
 
 bool TransitionDirector::MainQuestEndingReturnRequired() const {
   const GameSession& session = *services_.Session;
-  if (session.game == nullptr || services_.Controller == nullptr) return false;
+  if (session.game == nullptr || services_.Player == nullptr) return false;
   const VuldoNewGameStateV01& game = *session.game;
   if (!game.QuestRuntime().MainCampaign.CampaignComplete) return false;
   const VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
@@ -111,7 +111,7 @@ void TransitionDirector::RunEndingReturn() {
   world.Validate();
 
   services_.Quests->RefreshCitizenDialogueContext();
-  services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Player->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
   CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
   TellQuestsOfArrival(*services_.Quests, result);
@@ -219,7 +219,7 @@ VuldoProductionMapLoadResultPrismV01 TransitionDirector::LoadForDevelopment(cons
   if (!location_id.empty()) game.Universal.WorldMap.CurrentLocationId = location_id;
   services_.Host->Automap().ResetForSession();
   services_.Quests->RefreshCitizenDialogueContext();
-  if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+  if (services_.Player != nullptr) services_.Player->SynchronizePlayerTransformProjection();
   services_.Host->SynchronizeCanonicalPlayerState();
   services_.Host->ApplyCurrentWorldClockPresentation();
   services_.Host->RefitWorldViewport();
@@ -230,9 +230,8 @@ std::string TransitionDirector::ArrivalLocationOf(const VuldoProductionMapLoadRe
   if (IsLocation(*services_.Locations, result.LocationId)) return result.LocationId;
   // An interior is not a place of the world map: the player stands in its settlement, as on entering it
   // through its door.
-  if (services_.Controller == nullptr || !services_.Controller->SettlementSourceIndex) return {};
-  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
-      services_.Controller->SettlementSourceIndex();
+  if (!services_.Settlements) return {};
+  const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index = services_.Settlements();
   if (index == nullptr) return {};
   const std::optional<VuldoSettlementInteriorInstanceV01> interior = index->TryGetInterior(result.MapId);
   return interior && IsLocation(*services_.Locations, interior->ParentLocationId) ? interior->ParentLocationId

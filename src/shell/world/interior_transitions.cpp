@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "engine/scene/node.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/entrance_approach.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
@@ -84,7 +84,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   MapRouter& router = *services_.Router;
   RequireOperation(
-      services_.Session->game != nullptr && services_.Controller != nullptr && services_.Rig != nullptr,
+      services_.Session->game != nullptr && services_.Player != nullptr && services_.Rig != nullptr,
       "INTERIOR_ENTER_PRODUCT_STATE_REQUIRED");
   VuldoNewGameStateV01& game = Game();
   VuldoWorldRuntimeStateV01& world = game.Universal.WorldRuntime;
@@ -104,7 +104,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
           &router.CompileWildernessInterior(world.CurrentMapId, binding.TransitionId, destination.MapId);
   }
 
-  services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Player->SynchronizePlayerTransformProjection();
   loader.CaptureCurrentState(world);
   const VuldoPersistentMapStateV01 source = world.RequireCurrent();
   const std::optional<VuldoBuildingReturnPlacementV01> placement =
@@ -172,13 +172,13 @@ void TransitionDirector::FaceAwayFromLoadedInteriorExit() {
 
 void TransitionDirector::ActivateFinalCastrelPalaceEnter(VuldoMapTransitionRuntimeV01& transition) {
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
-  const bool state = services_.Session->game != nullptr && services_.Controller != nullptr;
+  const bool state = services_.Session->game != nullptr && services_.Player != nullptr;
   RequireOperation(state && Game().QuestRuntime().MainCampaign.CastrelPalaceRevealed &&
                        IsFinalCastrelPalaceEntrance(transition) && loader.IsRegisteredMap(palace::MapId),
                    "FINAL_CASTREL_PALACE_ENTRY_PRECONDITION_FAILED");
   VuldoWorldRuntimeStateV01& world = Game().Universal.WorldRuntime;
   const VuldoMapTransitionTriggerBindingV01 binding = transition.Binding();
-  services_.Controller->SynchronizePlayerTransformProjection();
+  services_.Player->SynchronizePlayerTransformProjection();
   loader.CaptureCurrentState(world);
   const VuldoPersistentMapStateV01 source = world.RequireCurrent();
   const std::optional<VuldoBuildingReturnPlacementV01> placement =
@@ -221,7 +221,7 @@ void TransitionDirector::ActivateInteriorExit(VuldoMapTransitionRuntimeV01& tran
 
   std::int32_t facing = context.SourceFacing;
   if (context.PreserveCurrentFacingOnReturn) {
-    if (services_.Controller != nullptr) services_.Controller->SynchronizePlayerTransformProjection();
+    if (services_.Player != nullptr) services_.Player->SynchronizePlayerTransformProjection();
     facing = Game().Dungeon.Player.FacingHeading & 511;
   }
 

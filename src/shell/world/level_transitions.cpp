@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
@@ -95,7 +95,7 @@ void TransitionDirector::ActivateFixedStoryDungeonExit(VuldoMapTransitionRuntime
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   NormalizedMapPrismGenerator* generator = loader.CurrentGenerator();
   RequireOperation(services_.Session->game != nullptr && generator != nullptr &&
-                       generator->LoadedPackage() != nullptr && services_.Controller != nullptr &&
+                       generator->LoadedPackage() != nullptr && services_.Player != nullptr &&
                        services_.Rig != nullptr,
                    "FIXED_STORY_DUNGEON_EXIT_STATE_REQUIRED");
   const VuldoNormalizedMapPackage& package = *generator->LoadedPackage();
@@ -114,7 +114,7 @@ void TransitionDirector::ActivateFixedStoryDungeonExit(VuldoMapTransitionRuntime
   const VuldoCoordinateBridgePointV01 centre = VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(
       binding.SourceApproachX, binding.SourceApproachY);
   game.Dungeon.Player.Position = {centre.X, centre.Y};
-  services_.Controller->RestoreCanonicalPlayerTransformProjection();
+  services_.Player->RestoreCanonicalPlayerTransformProjection();
 
   VuldoWorldMapRuntimeStateV01& map = game.Universal.WorldMap;
   map.SelectedProvinceId.clear();

@@ -13,7 +13,8 @@
 #include "base/text/strings.h"
 #include "engine/scene/component.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
+#include "gameplay/trade/lockpicks.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
@@ -149,7 +150,7 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
   GameSession& session = *services_.Session;
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   if (session.transitionInProgress || session.game == nullptr) return false;
-  if (loader.CurrentGenerator() == nullptr || services_.Controller == nullptr || services_.Rig == nullptr)
+  if (loader.CurrentGenerator() == nullptr || services_.Player == nullptr || services_.Rig == nullptr)
     return false;
   if (session.ScreenState != VuldoGameStartScreenV01::Gameplay || services_.Host->Panels().AnyOpen())
     return false;
@@ -175,7 +176,7 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
       if (can_lockpick) {
         // The lock's difficulty is rolled for a character the runtime holds; the refusal stands either way.
         try {
-          services_.Controller->GetLockpicks().ObserveOrdinaryLockedBuilding(&transition);
+          services_.Locks->ObserveOrdinaryLockedBuilding(&transition);
         } catch (const Error& error) {
           LogWarning("BUILDING_LOCK_OBSERVATION_SKIPPED:" + error.Message());
         }
@@ -237,7 +238,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
 
   try {
     if (!IsCurrent(expected_session, expected_character) || session.game == nullptr ||
-        services_.Controller == nullptr)
+        services_.Player == nullptr)
       co_return;
     VuldoMapTransitionRuntimeV01* live = transition.Get();
     RequireOperation(live != nullptr, "MAP_TRANSITION_RUNTIME_LOST");
@@ -260,7 +261,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     }
     ClearDepartedMapDescriptiveText();
     ++accepted_transition_sequence_;
-    services_.Controller->SynchronizePlayerTransformProjection();
+    services_.Player->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();
     CommitCurrentMap(*services_.Session, *services_.Loader, *services_.Host);
     if (Trace& trace = Trace::Current(); trace.Active()) {
@@ -268,7 +269,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
       const std::string destination = trace.DestinationMapId();
       RequireOperation(session.game != nullptr && services_.Loader->CurrentMapId() == destination &&
                            session.game->Universal.WorldRuntime.CurrentMapId == destination &&
-                           services_.Controller->ActiveMapId() == destination,
+                           services_.BoundMapId() == destination,
                        "SHIFT_GATE_POST_COMMIT_DESTINATION_OWNERSHIP_LOST");
       trace.Pass(Trace::Phase17);
       trace.Complete();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,13 +34,15 @@ class Component;
 }
 class DevRoomOperatorController;
 class GameSession;
+class Lockpicks;
+class PlayerPlacing;
 class IQuestEvents;
 class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
 struct MapLoadOrder;
 class VuldoProductionMapLoaderV01;
-class VuldoStartingDungeonPlayableController;
+class VuldoSettlementExactSourceIndexV01;
 class VuldoWorldLocationRegistryV02;
 struct VuldoNewGameStateV01;
 
@@ -55,7 +58,14 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     GameSession* Session = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
     MapRouter* Router = nullptr;
-    VuldoStartingDungeonPlayableController* Controller = nullptr;
+    // The running game's player; no passage is taken without one.
+    PlayerPlacing* Player = nullptr;
+    // The lock of a refused building is rolled for the character the runtime holds.
+    Lockpicks* Locks = nullptr;
+    // The bound map's id, which a traced shift gate checks after its commit.
+    std::function<std::string()> BoundMapId;
+    // The settlement index of the copy, unset or null without one: an interior's settlement.
+    std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> Settlements;
     DevRoomOperatorController* Rig = nullptr;
     IWorldFlowHost* Host = nullptr;
     // Never null: a shell without quests or sound lends do-nothing ones.

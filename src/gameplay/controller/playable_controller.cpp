@@ -277,12 +277,14 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   enemy_effects_.BeginFrame();
   if (!session_.HasState()) return;
   VuldoStartingDungeonStateV01& state = *session_.State;
+  // The light spell pushes the darkness out indoors while it lasts.
+  if (VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(GetScene()))
+    environment->ApplyPlayerSpellLight(session_.Rpg);
   state.Player.Position = view_.PlayerPoint();
   state.Player.FacingHeading = view_.CameraHeading();
   if (Encounters* encounters = GetEncounters();
       encounters != nullptr && encounters->UsesDungeonCreatureSlots() && !session_.SimulationFrozen)
     encounters->RefreshDungeonCreatureSlots(state.Player.Position);
-  if (Street* street = GetStreet()) street->AdvanceCitizenRuntime(GetScene().Time().Delta);
   if (!ExternalProductInput && ReviewInput != nullptr) ApplyReviewKeys(*ReviewInput, *this);
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) {
     VuldoPlayerStateV01& player = state.Player;
@@ -298,9 +300,7 @@ void VuldoStartingDungeonPlayableController::OnUpdate() {
   }
   if (!session_.SimulationFrozen && session_.Rpg != nullptr)
     VuldoVisibilityRuntimeV01::AdvanceExposureSeconds(*session_.Rpg, GetScene().Time().Delta);
-  // The light spell pushes the darkness out indoors while it lasts.
-  if (VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(GetScene()))
-    environment->ApplyPlayerSpellLight(session_.Rpg);
+  if (Street* street = GetStreet()) street->AdvanceCitizenRuntime(GetScene().Time().Delta);
   // A swing runs to its end also while the world is frozen.
   if (PlayerCombat* combat = GetCombat()) combat->AdvanceAttack(GetScene().Time().Delta);
   state.RngState = session_.Rng.State;

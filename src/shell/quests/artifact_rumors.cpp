@@ -14,7 +14,7 @@
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/artifacts/artifact_offer_generator.h"
 #include "shell/game_session.h"
-#include "shell/quests/generated_offers.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -108,7 +108,7 @@ bool ArtifactRumors::HandleArtifactRumorInteraction(const VuldoQuestRoleProductI
     request.GiverRoleId = informants.front().RoleId;
     request.SpeakerName = interaction.SpeakerName;
     request.RumorSpeakerName = interaction.SpeakerName;
-    request.DialogueContext = offers_.BuildGeneratedQuestDialogueContext(
+    request.DialogueContext = lookups_.BuildGeneratedQuestDialogueContext(
         Family::Artifact, interaction, interaction.SpeakerName, std::nullopt);
     request.UnavailableArtifactIds = PromisedArtifacts(quests);
     request.ClassEligibleArtifactIds = VuldoArtifactQuestOfferGeneratorV01::OriginalClassEligibleArtifacts(
@@ -141,7 +141,7 @@ bool ArtifactRumors::HandleArtifactRumorInteraction(const VuldoQuestRoleProductI
 std::vector<VuldoGeneratedQuestCandidateV01> ArtifactRumors::TownInns(std::string_view quest_id) {
   std::vector<VuldoGeneratedQuestCandidateV01> inns;
   for (VuldoGeneratedQuestCandidateV01& candidate :
-       offers_.BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
+       lookups_.BuildGeneratedQuestCandidates(Family::TavernWork, quest_id, std::nullopt, false))
     if (candidate.SourcePoolIndex == 0) inns.push_back(std::move(candidate));
   std::ranges::stable_sort(inns, [](const auto& a, const auto& b) {
     return a.SourceTargetRowIndex != b.SourceTargetRowIndex ? a.SourceTargetRowIndex < b.SourceTargetRowIndex
@@ -161,7 +161,7 @@ std::vector<VuldoArtifactQuestInformantV01> ArtifactRumors::Informants(
     const std::string name = VuldoArtifactQuestOfferGeneratorV01::SourceInformantName(
         province, *inn.SourceBuildingRecordIdentity, catalog->NameChunks);
     VuldoQuestDialogueContextSnapshotV01 context =
-        offers_.BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
+        lookups_.BuildGeneratedQuestDialogueContext(Family::Artifact, interaction, name, std::nullopt);
     AddInnTokens(context, inn, name);
     informants.push_back({.MapId = inn.TargetMapId,
                           .RoleId = "VULDO-QUEST-ROLE-ARTIFACT-INFORMANT-" + QuestSlug(inn.TargetMapId),

@@ -14,7 +14,7 @@
 
 namespace vuldo {
 
-class GeneratedOffers;
+class GeneratedQuestLookups;
 class QuestNarrative;
 struct QuestScene;
 class QuestSpeakers;
@@ -22,8 +22,8 @@ class QuestSpeakers;
 class ArtifactRumors {
  public:
   ArtifactRumors(const QuestScene& scene, const QuestSpeakers& speakers, QuestNarrative& narrative,
-                 GeneratedOffers& offers)
-      : scene_(scene), speakers_(speakers), narrative_(narrative), offers_(offers) {}
+                 GeneratedQuestLookups& lookups)
+      : scene_(scene), speakers_(speakers), narrative_(narrative), lookups_(lookups) {}
 
   // A citizen asked for rumours: true only when the rumour named its contact. Nothing is said when the
   // rules found no artifact to offer; any other failure is reported on the status line as
@@ -41,7 +41,7 @@ class ArtifactRumors {
   const QuestScene& scene_;
   const QuestSpeakers& speakers_;
   QuestNarrative& narrative_;
-  GeneratedOffers& offers_;
+  GeneratedQuestLookups& lookups_;
 };
 
 }  // namespace vuldo

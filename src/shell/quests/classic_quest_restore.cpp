@@ -16,8 +16,8 @@
 #include "rules/rpg/registry.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
-#include "shell/quests/generated_offers.h"
 #include "shell/quests/generated_quest_binding.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -47,7 +47,7 @@ void ClassicQuestRestore::RestoreClassicQuests() {
     scene_.SetStatus(text);
     LogWarning("deferred: " + text);
   };
-  const GeneratedQuestWorld world = offers_.GeneratedWorld();
+  const GeneratedQuestWorld world = lookups_.GeneratedWorld();
   if (world.Settlements == nullptr || world.Locations == nullptr || world.Rules == nullptr) return;
   const VuldoQuestRegistryV01& registry = narrative_.Runtime()->Registry();
   try {
@@ -84,11 +84,11 @@ void ClassicQuestRestore::RestoreClassicQuests() {
 
 VuldoGeneratedQuestGenerationRequestV01 ClassicQuestRestore::PalaceQuestRequest(
     const VuldoGeneratedQuestFactoryV01& factory) {
-  const GeneratedQuestWorld here = offers_.GeneratedWorld();
+  const GeneratedQuestWorld here = lookups_.GeneratedWorld();
   RequireOperation(here.Game != nullptr && here.Locations != nullptr && here.Rules != nullptr,
                    "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
   const VuldoWorldLocationDefinitionV02& origin = here.Locations->Require(factory.OriginLocationId);
-  const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin.LocationId);
+  const VuldoPalaceDefinitionV01& palace = lookups_.Palaces().Require(origin.LocationId);
   const std::string speaker = speakers_.ResolvePalaceRulerSpeaker(palace);
   VuldoQuestRoleProductInteractionV01 interaction;
   interaction.CityName = origin.SourceName;
@@ -109,15 +109,15 @@ VuldoGeneratedQuestGenerationRequestV01 ClassicQuestRestore::PalaceQuestRequest(
   request.PlayerClassCode = here.Rules->Class(state.Rpg.ClassId).FullClassCode;
   request.RewardContextIndex = VuldoGeneratedQuestProductBindingV01::ContextIndexFor(origin.LocationId);
   request.DialogueContext =
-      offers_.BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
-  request.EligibleCandidates = offers_.BuildGeneratedQuestCandidates(
+      lookups_.BuildGeneratedQuestDialogueContext(factory.Family, interaction, speaker, origin.LocationId);
+  request.EligibleCandidates = lookups_.BuildGeneratedQuestCandidates(
       factory.Family, factory.QuestInstanceId, origin.LocationId, factory.SourceCandidatePoolIndex == 7);
-  request.LocalRescueInitialRouteDays = offers_.QuoteLocalRescueInitialRouteDays(origin);
+  request.LocalRescueInitialRouteDays = lookups_.QuoteLocalRescueInitialRouteDays(origin);
   request.OriginalOriginNameSeed = palace.RulerSeed;
   request.OriginalNameChunks = speakers_.LoadGeneratedQuestCitizenDialogueCatalog()->NameChunks;
   request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*here.Rules);
   request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
-    return offers_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+    return lookups_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
   return request;
 }

@@ -9,7 +9,7 @@
 
 namespace vuldo {
 
-class GeneratedOffers;
+class GeneratedQuestLookups;
 class QuestNarrative;
 struct QuestScene;
 class QuestSpeakers;
@@ -18,8 +18,8 @@ struct VuldoGeneratedQuestFactoryV01;
 class ClassicQuestRestore {
  public:
   ClassicQuestRestore(const QuestScene& scene, const QuestSpeakers& speakers, QuestNarrative& narrative,
-                      GeneratedOffers& offers)
-      : scene_(scene), speakers_(speakers), narrative_(narrative), offers_(offers) {}
+                      GeneratedQuestLookups& lookups)
+      : scene_(scene), speakers_(speakers), narrative_(narrative), lookups_(lookups) {}
 
   // After a load, once its map is active: the classic quests kept with an imported game are made the game's
   // own.
@@ -32,7 +32,7 @@ class ClassicQuestRestore {
   const QuestScene& scene_;
   const QuestSpeakers& speakers_;
   QuestNarrative& narrative_;
-  GeneratedOffers& offers_;
+  GeneratedQuestLookups& lookups_;
 };
 
 }  // namespace vuldo

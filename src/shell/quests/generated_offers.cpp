@@ -8,17 +8,15 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
-#include "content/runtime/direct_source_runtime.h"
 #include "gameplay/people/conversation.h"
 #include "newgame/game_state.h"
 #include "quests/generated/generated_quest_generator.h"
 #include "quests/local_dungeon_allocation.h"
 #include "quests/rules/quest_runtime.h"
 #include "rules/rpg/registry.h"
-#include "scene/builder/prism_generator.h"
-#include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/quests/generated_quest_binding.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -85,82 +83,9 @@ OrderedSet<std::int32_t> ReservedLocalDungeons(const GeneratedQuestWorld& world,
 
 }  // namespace
 
-GeneratedOffers::GeneratedOffers(const QuestScene& scene, const QuestSpeakers& speakers,
-                                 QuestNarrative& narrative)
-    : scene_(scene),
-      narrative_(narrative),
-      generated_([&speakers] { return speakers.LoadGeneratedQuestCitizenDialogueCatalog(); }) {}
-
-GeneratedQuestWorld GeneratedOffers::GeneratedWorld() {
-  GeneratedQuestWorld world;
-  if (scene_.Session != nullptr && scene_.Session->game) {
-    world.Game = scene_.Session->game.get();
-    world.CurrentLocationId = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
-  }
-  // The settlements of the player's classic files, when they are active.
-  if (VuldoDirectSourceRuntimeV01::Active())
-    world.Settlements = VuldoDirectSourceRuntimeV01::Current().SettlementSourceIndex();
-  if (scene_.Links.World != nullptr) {
-    world.Rules = scene_.Links.World->Rules();
-    world.Locations = scene_.Links.World->TravelLocations();
-    world.Terrain = scene_.Links.World->Terrain();
-    // The committed map, which the loader's is once a map is loaded.
-    if (world.Game != nullptr) world.CurrentMapId = world.Game->Universal.WorldRuntime.CurrentMapId;
-    if (const VuldoProductionMapLoaderV01* loader = scene_.Links.World->Loader()) {
-      if (!loader->CurrentMapId().empty()) world.CurrentMapId = loader->CurrentMapId();
-      if (const NormalizedMapPrismGenerator* generator = loader->CurrentGenerator();
-          generator != nullptr && generator->LoadedPackage() != nullptr)
-        world.CurrentMapDisplayName = generator->LoadedPackage()->Identity.DisplayName;
-    }
-  }
-  if (narrative_.Runtime() != nullptr) world.QuestRegistry = &narrative_.Runtime()->Registry();
-  world.MapCreatureName = [this](std::int32_t entity_id) {
-    return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
-  };
-  world.SourceCreatureName = [this](std::string_view actor_template_id) {
-    RequireOperation(scene_.Links.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-    return scene_.Links.World->SourceCreatureName(actor_template_id);
-  };
-  return world;
-}
-
-const VuldoPalaceRegistryV01& GeneratedOffers::Palaces() const {
-  const VuldoPalaceRegistryV01* palaces =
-      scene_.Links.World != nullptr ? scene_.Links.World->Palaces() : nullptr;
-  RequireOperation(palaces != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
-  return *palaces;
-}
-
-std::vector<VuldoGeneratedQuestCandidateV01> GeneratedOffers::BuildGeneratedQuestCandidates(
-    Family family, std::string_view quest_instance_id, const std::optional<std::string>& source_origin,
-    bool include_imported_local) {
-  return generated_.BuildCandidates(GeneratedWorld(), family, quest_instance_id, source_origin,
-                                    include_imported_local);
-}
-
-VuldoQuestDialogueContextSnapshotV01 GeneratedOffers::BuildGeneratedQuestDialogueContext(
-    Family family, const VuldoQuestRoleProductInteractionV01& interaction, std::string_view speaker,
-    const std::optional<std::string>& source_origin) {
-  return generated_.BuildDialogueContext(GeneratedWorld(), family, interaction, speaker, source_origin);
-}
-
-std::int32_t GeneratedOffers::QuoteLocalRescueInitialRouteDays(
-    const VuldoWorldLocationDefinitionV02& origin) {
-  return generated_.QuoteLocalRescueInitialRouteDays(GeneratedWorld(), origin);
-}
-
-bool GeneratedOffers::IsGeneratedQuestTavernMap(std::string_view map_id) {
-  return GeneratedQuestWorldBuilder::IsTavernMap(GeneratedWorld(), map_id);
-}
-
-std::string GeneratedOffers::CurrentInteriorDisplayName(std::string_view fallback) {
-  return GeneratedQuestWorldBuilder::CurrentInteriorDisplayName(GeneratedWorld(), fallback);
-}
-
-std::string GeneratedOffers::ResolveGeneratedQuestCreatureSpeciesName(std::int32_t entity_id) const {
-  RequireOperation(scene_.Links.World != nullptr, "GENERATED_QUEST_ACTOR_AUTHORITY_REQUIRED");
-  return scene_.Links.World->CreatureName(entity_id);
-}
+GeneratedOffers::GeneratedOffers(const QuestScene& scene, QuestNarrative& narrative,
+                                 GeneratedQuestLookups& lookups)
+    : scene_(scene), narrative_(narrative), lookups_(lookups) {}
 
 bool GeneratedOffers::HandleTavernWorkRumorInteraction(
     const VuldoQuestRoleProductInteractionV01& interaction) {
@@ -176,7 +101,7 @@ bool GeneratedOffers::HandleGeneratedQuestInteraction(const VuldoQuestRoleProduc
       !narrative_.TryEnsureQuestNarrative())
     return false;
   try {
-    const GeneratedQuestWorld world = GeneratedWorld();
+    const GeneratedQuestWorld world = lookups_.GeneratedWorld();
     RequireOperation(world.Locations != nullptr && world.Rules != nullptr,
                      "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
     VuldoGeneratedQuestGenerationRequestV01 request = BuildOfferRequest(world, interaction, family);
@@ -226,26 +151,26 @@ VuldoGeneratedQuestGenerationRequestV01 GeneratedOffers::BuildOfferRequest(
   request.PlayerClassCode = world.Rules->Class(game.Rpg.ClassId).FullClassCode;
   request.RewardContextIndex = binding::ContextIndexFor(world.CurrentLocationId);
   request.DialogueContext =
-      generated_.BuildDialogueContext(world, family, interaction, giver.Speaker, std::nullopt);
+      lookups_.Builder().BuildDialogueContext(world, family, interaction, giver.Speaker, std::nullopt);
   request.ReservedLocalDungeonIndices = ReservedLocalDungeons(world, origin);
   request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*world.Rules);
   request.OriginalCreatureSpeciesName = [this](std::int32_t entity_id) {
-    return ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+    return lookups_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
   return request;
 }
 
 void GeneratedOffers::AddOfferDestinations(VuldoGeneratedQuestGenerationRequestV01& request) {
   // The dispatch may have replaced the quest state: everything is read again.
-  const GeneratedQuestWorld after = GeneratedWorld();
+  const GeneratedQuestWorld after = lookups_.GeneratedWorld();
   request.EligibleCandidates =
-      generated_.BuildCandidates(after, request.Family, request.QuestInstanceId, std::nullopt, false);
+      lookups_.Builder().BuildCandidates(after, request.Family, request.QuestInstanceId, std::nullopt, false);
   if (request.Family == Family::Palace) {
     const VuldoWorldLocationDefinitionV02& here = after.Locations->Require(after.CurrentLocationId);
-    request.LocalRescueInitialRouteDays = generated_.QuoteLocalRescueInitialRouteDays(after, here);
-    request.OriginalOriginNameSeed = Palaces().Require(here.LocationId).RulerSeed;
+    request.LocalRescueInitialRouteDays = lookups_.Builder().QuoteLocalRescueInitialRouteDays(after, here);
+    request.OriginalOriginNameSeed = lookups_.Palaces().Require(here.LocationId).RulerSeed;
   }
-  request.OriginalNameChunks = generated_.Catalog().NameChunks;
+  request.OriginalNameChunks = lookups_.Builder().Catalog().NameChunks;
 }
 
 std::optional<VuldoQuestTransactionResultV01> GeneratedOffers::DispatchOffer(

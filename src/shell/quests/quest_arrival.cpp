@@ -20,8 +20,8 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
-#include "shell/quests/generated_offers.h"
 #include "shell/quests/generated_quest_binding.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -126,7 +126,7 @@ void QuestArrivals::RefreshOriginalGeneratedQuestStockOnArrival(std::string_view
                              .Name = settlement->SourceName,
                              .Province = settlement->ProvinceIndex,
                              .Slot = settlement->SourceSlot};
-    const VuldoPalaceDefinitionV01& palace = offers_.Palaces().Require(origin.LocationId);
+    const VuldoPalaceDefinitionV01& palace = lookups_.Palaces().Require(origin.LocationId);
     VuldoGeneratedQuestStockRefreshRequestV01 stock = StockRequest(origin, palace);
     std::int32_t preparations = 0;
     for (std::int32_t attempt = 0; attempt < StockPreparations; ++attempt) {
@@ -185,7 +185,7 @@ VuldoGeneratedQuestStockRefreshRequestV01 QuestArrivals::StockRequest(
   const std::string context =
       fmt::format("VULDO-STOCK-INN-CONTEXT-{:016X}", game.QuestRuntime().GeneratedQuestStockSequence);
   std::vector<VuldoGeneratedQuestCandidateV01> inns =
-      offers_.BuildGeneratedQuestCandidates(Family::TavernWork, context, std::nullopt, false);
+      lookups_.BuildGeneratedQuestCandidates(Family::TavernWork, context, std::nullopt, false);
   std::erase_if(inns, [](const auto& candidate) { return candidate.SourcePoolIndex != 0; });
   std::ranges::stable_sort(inns, {}, &VuldoGeneratedQuestCandidateV01::SourceTargetRowIndex);
   for (const VuldoGeneratedQuestCandidateV01& inn : inns) {
@@ -201,7 +201,7 @@ VuldoGeneratedQuestGenerationRequestV01 QuestArrivals::StockSourceRequest(
     const VuldoPalaceDefinitionV01& palace) {
   const VuldoNewGameStateV01& game = *scene_.Session->game;
   const bool palace_source = source.Family == Family::Palace;
-  const GeneratedQuestWorld world = offers_.GeneratedWorld();
+  const GeneratedQuestWorld world = lookups_.GeneratedWorld();
   RequireOperation(world.Rules != nullptr, "GENERATED_QUEST_WORLD_AUTHORITY_REQUIRED");
   const VuldoWorldLocationDefinitionV02& here = world.Locations->Require(origin.LocationId);
   const std::string speaker =
@@ -226,7 +226,7 @@ VuldoGeneratedQuestGenerationRequestV01 QuestArrivals::StockSourceRequest(
   // The giver stands in the stock quest's own building, which names "%nt", not in the map loaded now.
   GeneratedQuestWorld giver = world;
   giver.CurrentMapId = source.OriginMapId;
-  GeneratedQuestWorldBuilder& builder = offers_.Builder();
+  GeneratedQuestWorldBuilder& builder = lookups_.Builder();
   request.DialogueContext =
       builder.BuildDialogueContext(giver, source.Family, interaction, speaker, std::nullopt);
   request.EligibleCandidates =
@@ -236,8 +236,8 @@ VuldoGeneratedQuestGenerationRequestV01 QuestArrivals::StockSourceRequest(
   if (palace_source) request.OriginalOriginNameSeed = palace.RulerSeed;
   request.OriginalNameChunks = builder.Catalog().NameChunks;
   request.OriginalClassNames = VuldoGeneratedQuestOfferGeneratorV01::OriginalClassNames(*world.Rules);
-  request.OriginalCreatureSpeciesName = [&offers = offers_](std::int32_t entity_id) {
-    return offers.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
+  request.OriginalCreatureSpeciesName = [&lookups = lookups_](std::int32_t entity_id) {
+    return lookups.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
   return request;
 }

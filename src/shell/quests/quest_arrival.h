@@ -18,7 +18,7 @@
 
 namespace vuldo {
 
-class GeneratedOffers;
+class GeneratedQuestLookups;
 class QuestNarrative;
 struct QuestScene;
 class QuestSpeakers;
@@ -28,11 +28,11 @@ class QuestArrivals {
  public:
   // `clock` gives the local time of day that seeds a settlement's stock; the system's when null.
   QuestArrivals(const QuestScene& scene, const QuestSpeakers& speakers, QuestNarrative& narrative,
-                GeneratedOffers& offers, std::shared_ptr<const WallClock> clock)
+                GeneratedQuestLookups& lookups, std::shared_ptr<const WallClock> clock)
       : scene_(scene),
         speakers_(speakers),
         narrative_(narrative),
-        offers_(offers),
+        lookups_(lookups),
         clock_(std::move(clock)) {}
 
   // A committed load put the player on `map_id`'s level `level_id` at `location_id`: the settlement's stock
@@ -75,7 +75,7 @@ class QuestArrivals {
   const QuestScene& scene_;
   const QuestSpeakers& speakers_;
   QuestNarrative& narrative_;
-  GeneratedOffers& offers_;
+  GeneratedQuestLookups& lookups_;
   std::shared_ptr<const WallClock> clock_;
 };
 

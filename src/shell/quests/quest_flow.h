@@ -22,6 +22,7 @@
 #include "shell/quests/classic_quest_restore.h"
 #include "shell/quests/descriptive_texts.h"
 #include "shell/quests/generated_offers.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/holiday_notices.h"
 #include "shell/quests/quest_arrival.h"
 #include "shell/quests/quest_narrative.h"
@@ -151,11 +152,12 @@ class QuestFlow final : public IQuestEvents {
   std::int32_t active_speech_sequence_ = -1;
   QuestSpeakers speakers_{scene_};
   QuestNarrative narrative_;
-  GeneratedOffers offers_{scene_, speakers_, narrative_};
-  ArtifactRumors rumors_{scene_, speakers_, narrative_, offers_};
-  QuestArrivals arrivals_{scene_, speakers_, narrative_, offers_, services_.Clock};
-  ClassicQuestRestore restore_{scene_, speakers_, narrative_, offers_};
-  QuestRoles roles_{scene_, speakers_, narrative_, offers_};
+  GeneratedQuestLookups lookups_{scene_, speakers_, narrative_};
+  GeneratedOffers offers_{scene_, narrative_, lookups_};
+  ArtifactRumors rumors_{scene_, speakers_, narrative_, lookups_};
+  QuestArrivals arrivals_{scene_, speakers_, narrative_, lookups_, services_.Clock};
+  ClassicQuestRestore restore_{scene_, speakers_, narrative_, lookups_};
+  QuestRoles roles_{scene_, speakers_, narrative_, lookups_, offers_};
   HolidayNoticeBoard holidays_{scene_};
   DescriptiveTextPresenter descriptive_;
   const Session* handled_record_ = nullptr;

@@ -14,6 +14,7 @@
 #include "scene/loader/map_loader.h"
 #include "shell/game_session.h"
 #include "shell/quests/generated_offers.h"
+#include "shell/quests/generated_quest_lookups.h"
 #include "shell/quests/quest_narrative.h"
 #include "shell/quests/quest_scene.h"
 #include "shell/quests/quest_speakers.h"
@@ -47,9 +48,9 @@ bool QuestRoles::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteracti
       const std::string role_id =
           ruler ? main_quest_role : "VULDO-QUEST-ROLE-" + role + "-" + QuestSlug(interaction.CityName);
       const VuldoQuestDialogueContextSnapshotV01 context =
-          ruler
-              ? offers_.BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker, std::nullopt)
-              : BuildMainQuestServiceDialogueContext();
+          ruler ? lookups_.BuildGeneratedQuestDialogueContext(Family::Palace, interaction, speaker,
+                                                              std::nullopt)
+                : BuildMainQuestServiceDialogueContext();
       const std::optional<VuldoQuestTransactionResultV01> result =
           narrative_.DispatchQuestEvent(Kind::PlayerInteractedWithRole, [&](VuldoQuestEventV01& event) {
             event.RoleId = role_id;

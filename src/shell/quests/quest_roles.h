@@ -16,6 +16,7 @@
 namespace vuldo {
 
 class GeneratedOffers;
+class GeneratedQuestLookups;
 class QuestNarrative;
 struct QuestScene;
 class QuestSpeakers;
@@ -23,8 +24,8 @@ class QuestSpeakers;
 class QuestRoles {
  public:
   QuestRoles(const QuestScene& scene, const QuestSpeakers& speakers, QuestNarrative& narrative,
-             GeneratedOffers& offers)
-      : scene_(scene), speakers_(speakers), narrative_(narrative), offers_(offers) {}
+             GeneratedQuestLookups& lookups, GeneratedOffers& offers)
+      : scene_(scene), speakers_(speakers), narrative_(narrative), lookups_(lookups), offers_(offers) {}
 
   // A holder of a quest role addressed: a main quest role first, then the contact of a generated quest
   // whose destination is this map, an artifact quest's informant at an inn, and last a ruler's palace quest.
@@ -48,6 +49,7 @@ class QuestRoles {
   const QuestScene& scene_;
   const QuestSpeakers& speakers_;
   QuestNarrative& narrative_;
+  GeneratedQuestLookups& lookups_;
   GeneratedOffers& offers_;
 };
 

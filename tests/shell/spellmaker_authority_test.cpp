@@ -36,9 +36,9 @@ TEST(SpellmakerAuthority, PlayerTextsTakeTheFirstMatchingCode) {
 }
 
 TEST(SpellmakerAuthority, TargetLabels) {
-  EXPECT_EQ(Authority::TargetLabel(VuldoSpellTargetV01::Caster), "Caster only");
-  EXPECT_EQ(Authority::TargetLabel(VuldoSpellTargetV01::AreaRanged), "Area - at Range, Explosion");
-  EXPECT_EQ(Authority::TargetLabel(VuldoSpellTargetV01::DestroySentinel), "DestroySentinel");
+  EXPECT_EQ(Authority::SpellmakerTargetLabel(VuldoSpellTargetV01::Caster), "Caster only");
+  EXPECT_EQ(Authority::SpellmakerTargetLabel(VuldoSpellTargetV01::AreaRanged), "Area - at Range, Explosion");
+  EXPECT_EQ(Authority::SpellmakerTargetLabel(VuldoSpellTargetV01::DestroySentinel), "DestroySentinel");
 }
 
 TEST(SpellmakerAuthority, ParameterLabelsFollowTheDescriptionTemplate) {
@@ -71,8 +71,9 @@ TEST(SpellmakerAuthority, ParameterLabelsFollowTheDescriptionTemplate) {
       {3, 7, "Amount", "Amt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Authority::ParameterLabel(c.Template, c.Parameter), c.Long) << c.Template << "/" << c.Parameter;
-    EXPECT_EQ(Authority::CompactParameterLabel(c.Template, c.Parameter), c.Compact)
+    EXPECT_EQ(Authority::SpellmakerParameterLabel(c.Template, c.Parameter), c.Long)
+        << c.Template << "/" << c.Parameter;
+    EXPECT_EQ(Authority::SpellmakerCompactParameterLabel(c.Template, c.Parameter), c.Compact)
         << c.Template << "/" << c.Parameter;
   }
 }

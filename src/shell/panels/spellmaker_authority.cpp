@@ -108,7 +108,7 @@ std::string VuldoSourceSpellmakerAuthorityV01::PlayerVisibleStatus(std::string_v
   return VuldoSourceShopPurchaseFlowV01::PlayerVisibleServiceResult(code, "", "", 0);
 }
 
-std::string VuldoSourceSpellmakerAuthorityV01::TargetLabel(VuldoSpellTargetV01 target) {
+std::string VuldoSourceSpellmakerAuthorityV01::SpellmakerTargetLabel(VuldoSpellTargetV01 target) {
   switch (target) {
     case VuldoSpellTargetV01::Caster:
       return "Caster only";
@@ -125,13 +125,13 @@ std::string VuldoSourceSpellmakerAuthorityV01::TargetLabel(VuldoSpellTargetV01 t
   }
 }
 
-std::string_view VuldoSourceSpellmakerAuthorityV01::ParameterLabel(std::int32_t template_id,
-                                                                   std::int32_t parameter_index) {
+std::string_view VuldoSourceSpellmakerAuthorityV01::SpellmakerParameterLabel(std::int32_t template_id,
+                                                                             std::int32_t parameter_index) {
   return Labels(template_id, parameter_index).first;
 }
 
-std::string_view VuldoSourceSpellmakerAuthorityV01::CompactParameterLabel(std::int32_t template_id,
-                                                                          std::int32_t parameter_index) {
+std::string_view VuldoSourceSpellmakerAuthorityV01::SpellmakerCompactParameterLabel(
+    std::int32_t template_id, std::int32_t parameter_index) {
   return Labels(template_id, parameter_index).second;
 }
 

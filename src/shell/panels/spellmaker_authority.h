@@ -21,10 +21,11 @@ class VuldoSourceSpellmakerAuthorityV01 {
   // so the two first tests look for them anywhere.
   static std::string PlayerVisibleStatus(std::string_view result_code);
   // "Caster only", "1 Target, Touch", ...; any other value its enumeration name.
-  static std::string TargetLabel(VuldoSpellTargetV01 target);
+  static std::string SpellmakerTargetLabel(VuldoSpellTargetV01 target);
   // The parameter's name in the editor rows, and its short form in the effect summaries.
-  static std::string_view ParameterLabel(std::int32_t template_id, std::int32_t parameter_index);
-  static std::string_view CompactParameterLabel(std::int32_t template_id, std::int32_t parameter_index);
+  static std::string_view SpellmakerParameterLabel(std::int32_t template_id, std::int32_t parameter_index);
+  static std::string_view SpellmakerCompactParameterLabel(std::int32_t template_id,
+                                                          std::int32_t parameter_index);
 };
 
 }  // namespace vuldo

@@ -210,7 +210,7 @@ void SpellmakerPanel::Draw(PanelDrawContext& context) {
                                                         : status_;
     SpellScreens(context.Renderer->Screens())
         .ComposeSpellmaker(game->CharacterName, game->Rpg.DisplayLevel(), game->Rpg.Gold, draft_->Name,
-                           Authority::TargetLabel(preview.Target), EnumToString(preview.Element),
+                           Authority::SpellmakerTargetLabel(preview.Target), EnumToString(preview.Element),
                            preview.Price, preview.SpellPoints, names, details,
                            editor_open_ ? -1 : selected_control_, name_entry_active_, status);
   }

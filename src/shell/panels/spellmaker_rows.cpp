@@ -68,11 +68,11 @@ std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRp
         {"  SUBTYPE: " + (subtype.OriginalName.empty() ? std::string("DEFAULT") : subtype.OriginalName),
          Kind::Subtype, i});
     for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
-      rows.push_back(
-          {fmt::format("  {}: {}",
-                       Authority::ParameterLabel(subtype.DescriptionTemplateId, rule.ParameterIndex),
-                       Parameter(effect, rule.ParameterIndex)),
-           Kind::Parameter, i, rule.ParameterIndex});
+      rows.push_back({fmt::format("  {}: {}",
+                                  Authority::SpellmakerParameterLabel(subtype.DescriptionTemplateId,
+                                                                      rule.ParameterIndex),
+                                  Parameter(effect, rule.ParameterIndex)),
+                      Kind::Parameter, i, rule.ParameterIndex});
     if (profile.BehaviorFlagsLowMask != 0)
       rows.push_back({std::string("  LIGHT: ") + ((draft.BehaviorFlagsLow & profile.BehaviorFlagsLowMask) != 0
                                                       ? "PROJECTILE"
@@ -198,7 +198,8 @@ std::string BuildCompactSpellmakerEffectSummary(const VuldoGlobalRpgRegistryV01&
   std::vector<std::string> parts;
   for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
     parts.push_back(fmt::format(
-        "{}: {}", Authority::CompactParameterLabel(subtype.DescriptionTemplateId, rule.ParameterIndex),
+        "{}: {}",
+        Authority::SpellmakerCompactParameterLabel(subtype.DescriptionTemplateId, rule.ParameterIndex),
         Parameter(effect, rule.ParameterIndex)));
   if (profile.BehaviorFlagsLowMask != 0)
     parts.emplace_back((draft.BehaviorFlagsLow & profile.BehaviorFlagsLowMask) != 0 ? "Projectile"

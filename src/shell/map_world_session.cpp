@@ -641,7 +641,7 @@ WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
 void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
-  if (wilderness_ != nullptr) wilderness_->ResetForSession();
+  if (wilderness_ != nullptr) wilderness_->ResetWildernessWindowPreparationForSession();
   if (lookahead_ != nullptr) lookahead_->Reset();
   if (travel_ != nullptr) travel_->ResetForSession();
   adapter_->ResetForSessionBoundary();

@@ -158,7 +158,7 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
                                           std::string_view expected_map_id);
 
   // A new or loaded session begins (after the shell's routines were stopped): everything forgotten.
-  void ResetForSession();
+  void ResetWildernessWindowPreparationForSession();
 
   // Diagnostics.
   WildernessWindowCache& Windows() { return *windows_; }

@@ -601,7 +601,7 @@ std::optional<VuldoWildernessInteriorRuntimeMapV01> WildernessDirector::CompileI
   return std::nullopt;
 }
 
-void WildernessDirector::ResetForSession() {
+void WildernessDirector::ResetWildernessWindowPreparationForSession() {
   ClearPendingSettlementGateActivation();
   windows_->ResetForSession();
   streamer_->ResetForSession();

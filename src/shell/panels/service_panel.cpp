@@ -166,20 +166,20 @@ bool ServicePanel::OwnsEscape() const {
 }
 
 void ServicePanel::OnToggled(PanelTransition transition) {
-  if (transition == PanelTransition::Opened) ResetMenu();
+  if (transition == PanelTransition::Opened) ResetSourceServiceMenu();
 }
 
 void ServicePanel::OnClosed() {
   // Rumours still open end with the inn's panel.
   if (hooks_.CloseRumors) hooks_.CloseRumors();
-  ResetPurchaseConfirmation(true);
-  ResetNegotiation();
-  ResetMenu();
+  ResetSourceServicePurchaseConfirmation(true);
+  ResetSourceServiceNegotiation();
+  ResetSourceServiceMenu();
   rows_key_.reset();
   rows_.clear();
 }
 
-void ServicePanel::ResetMenu() {
+void ServicePanel::ResetSourceServiceMenu() {
   const VuldoServiceInstanceStateV01* service = ActiveService();
   const bool menus =
       service != nullptr && (service->Family == Family::EquipmentStore || service->Family == Family::Inn ||
@@ -188,7 +188,7 @@ void ServicePanel::ResetMenu() {
   overlay_ = false;
 }
 
-void ServicePanel::SetStage(PanelHost& host, Stage stage) {
+void ServicePanel::SetSourceServiceMenuStage(PanelHost& host, Stage stage) {
   stage_ = stage;
   PanelSharedState& shared = host.Shared();
   shared.SelectedInventoryRow = 0;
@@ -199,22 +199,22 @@ void ServicePanel::SetStage(PanelHost& host, Stage stage) {
   EnterInputState();
 }
 
-void ServicePanel::Back(PanelHost& host) {
+void ServicePanel::BackSourceServiceMenu(PanelHost& host) {
   const std::optional<Stage> back = SourceServiceBackStage(stage_);
   if (back)
-    SetStage(host, *back);
+    SetSourceServiceMenuStage(host, *back);
   else
     host.CloseSourcePanel();
 }
 
-bool ServicePanel::TryConsumeAction(std::int64_t frame) {
+bool ServicePanel::TryConsumeSourceServiceAction(std::int64_t frame) {
   if (action_frame_ == frame) return false;
   action_frame_ = frame;
   return true;
 }
 
-bool ServicePanel::ConsumeConfirm(std::int64_t frame) {
-  return action_frame_ != frame && menu_.ConsumeMenuConfirm() && TryConsumeAction(frame);
+bool ServicePanel::ConsumeSourceServiceConfirm(std::int64_t frame) {
+  return action_frame_ != frame && menu_.ConsumeMenuConfirm() && TryConsumeSourceServiceAction(frame);
 }
 
 void ServicePanel::Tell(PanelHost& host, const std::string& text) {
@@ -232,16 +232,16 @@ void ServicePanel::Draw(PanelDrawContext& context) {
   }
   if (stage_ == Stage::LegacyAll && (service->Family == Family::EquipmentStore ||
                                      service->Family == Family::Inn || service->Family == Family::MagesGuild))
-    ResetMenu();
+    ResetSourceServiceMenu();
   if (IsMenuStage(stage_)) {
-    DrawMenu(context, *service);
+    DrawSourceServiceMenu(context, *service);
     return;
   }
   if (stage_ == Stage::InnRumors) {
     DrawInnRumors(context);
     return;
   }
-  const std::vector<Entry> entries = BuildEntries();
+  const std::vector<Entry> entries = BuildSourceServiceEntries();
   PanelSharedState& shared = host.Shared();
   const auto count = static_cast<std::int32_t>(entries.size());
   shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
@@ -251,11 +251,11 @@ void ServicePanel::Draw(PanelDrawContext& context) {
     return;
   }
   if (negotiation_) {
-    DrawNegotiation(context, lines);
+    DrawSourceServiceNegotiation(context, lines);
     return;
   }
   if (pending_purchase_) {
-    DrawPurchaseConfirmation(context, lines);
+    DrawSourceServicePurchaseConfirmation(context, lines);
     return;
   }
   if (context.Pass.IsRenderEvent()) DrawList(context, lines, ListDetail(shared, *service, entries));
@@ -267,7 +267,7 @@ void ServicePanel::DrawInnRumors(PanelDrawContext& context) {
   if (hooks_.DrawRumors && hooks_.DrawRumors(context))
     overlay_ = true;
   else
-    SetStage(context.Host, Stage::Root);
+    SetSourceServiceMenuStage(context.Host, Stage::Root);
 }
 
 std::string ServicePanel::ListDetail(const PanelSharedState& shared,
@@ -275,7 +275,8 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
                                      std::span<const Entry> entries) const {
   if (!IsBlank(shared.SelectedItemInformation)) return shared.SelectedItemInformation;
   std::string detail(SourceServiceListTitle(service.Family, stage_));
-  if (!entries.empty() && IsBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
+  if (!entries.empty() &&
+      IsSourceServiceEntryBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
     detail += "\nBargaining available.";
   return detail;
 }
@@ -287,7 +288,7 @@ void ServicePanel::DrawInnDuration(PanelDrawContext& context,
     VuldoClassicDialogueScreensV01(context.Renderer->Screens().Boxes())
         .OverlayServiceCounterOffer("HOW MANY DAYS ARE YOU STAYING?", pending_duration_text_);
   }
-  HandleInnDurationInput(context);
+  HandleSourceInnDurationInput(context);
 }
 
 void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const Entry> entries) {
@@ -296,7 +297,7 @@ void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const En
   const auto count = static_cast<std::int32_t>(entries.size());
   const std::int64_t frame = context.Pass.Frame;
   if (menu_.ConsumeMenuBack()) {
-    Back(host);
+    BackSourceServiceMenu(host);
     return;
   }
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0)
@@ -304,13 +305,14 @@ void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const En
   const auto selected = [&]() -> const Entry& {
     return entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
   };
-  if (count > 0 && hooks_.ConsumeBargain && action_frame_ != frame && IsBargainable(selected()) &&
-      hooks_.ConsumeBargain() && TryConsumeAction(frame)) {
-    BeginNegotiation(host, selected());
+  if (count > 0 && hooks_.ConsumeBargain && action_frame_ != frame &&
+      IsSourceServiceEntryBargainable(selected()) && hooks_.ConsumeBargain() &&
+      TryConsumeSourceServiceAction(frame)) {
+    BeginSourceServiceNegotiation(host, selected());
     return;
   }
-  if (count > 0 && ConsumeConfirm(frame)) {
-    SelectEntry(host, selected());
+  if (count > 0 && ConsumeSourceServiceConfirm(frame)) {
+    SelectSourceServiceEntry(host, selected());
     return;
   }
   if (action_frame_ == frame) return;
@@ -325,10 +327,10 @@ void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const En
     if (count > 0) {
       shared.SelectedInventoryRow =
           ItemTexts::InventoryRowAt(static_cast<float>(point.Y), count, shared.SelectedInventoryRow);
-      SelectEntry(host, selected());
+      SelectSourceServiceEntry(host, selected());
     }
   } else if (BackRectangle.Contains(point)) {
-    Back(host);
+    BackSourceServiceMenu(host);
   }
 }
 
@@ -340,7 +342,8 @@ void ServicePanel::DrawList(PanelDrawContext& context, std::span<const VuldoClas
                                game->Rpg.DisplayLevel());
 }
 
-void ServicePanel::DrawMenu(PanelDrawContext& context, const VuldoServiceInstanceStateV01& service) {
+void ServicePanel::DrawSourceServiceMenu(PanelDrawContext& context,
+                                         const VuldoServiceInstanceStateV01& service) {
   PanelHost& host = context.Host;
   std::string_view title = Texts::MenuTitle;
   std::vector<std::string> choices;
@@ -378,13 +381,13 @@ void ServicePanel::DrawMenu(PanelDrawContext& context, const VuldoServiceInstanc
   };
   const std::int64_t frame = context.Pass.Frame;
   if (menu_.ConsumeMenuBack()) {
-    Back(host);
+    BackSourceServiceMenu(host);
     return;
   }
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
     shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
-  if (ConsumeConfirm(frame)) {
-    SelectMenuChoice(host, service, full_choice(shared.SelectedInventoryRow));
+  if (ConsumeSourceServiceConfirm(frame)) {
+    SelectSourceServiceMenuChoice(host, service, full_choice(shared.SelectedInventoryRow));
     return;
   }
   if (action_frame_ == frame) return;
@@ -395,65 +398,65 @@ void ServicePanel::DrawMenu(PanelDrawContext& context, const VuldoServiceInstanc
     if (screens.ServiceMenuChoiceRectangle(title, choices, index, shared.SelectedInventoryRow)
             .Contains(point)) {
       shared.SelectedInventoryRow = index;
-      SelectMenuChoice(host, service, full_choice(index));
+      SelectSourceServiceMenuChoice(host, service, full_choice(index));
       return;
     }
   }
 }
 
-void ServicePanel::SelectMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service,
-                                    std::int32_t choice) {
+void ServicePanel::SelectSourceServiceMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service,
+                                                 std::int32_t choice) {
   if (stage_ == Stage::Root && service.Family == Family::EquipmentStore) {
     constexpr std::array<Stage, 4> next{Stage::EquipmentBuyKind, Stage::EquipmentSell, Stage::EquipmentRepair,
                                         Stage::EquipmentSteal};
     if (choice >= 0 && choice < 4)
-      SetStage(host, next[static_cast<std::size_t>(choice)]);
+      SetSourceServiceMenuStage(host, next[static_cast<std::size_t>(choice)]);
     else
       host.CloseSourcePanel();
   } else if (stage_ == Stage::Root && service.Family == Family::MagesGuild) {
     if (choice == 0)
-      SetStage(host, Stage::MagesGuildBuyKind);
+      SetSourceServiceMenuStage(host, Stage::MagesGuildBuyKind);
     else if (choice == 1)
-      SetStage(host, Stage::MagesGuildDetectMagic);
+      SetSourceServiceMenuStage(host, Stage::MagesGuildDetectMagic);
     else if (choice == 2) {
       if (hooks_.BeginSpellmaker) hooks_.BeginSpellmaker(host);
     } else if (choice == 3)
-      SetStage(host, Stage::MagesGuildSteal);
+      SetSourceServiceMenuStage(host, Stage::MagesGuildSteal);
     else
       host.CloseSourcePanel();
   } else if (stage_ == Stage::Root && service.Family == Family::Inn) {
     if (choice == 0)
-      SetStage(host, Stage::InnDrinks);
+      SetSourceServiceMenuStage(host, Stage::InnDrinks);
     else if (choice == 1)
-      SetStage(host, Stage::InnRooms);
+      SetSourceServiceMenuStage(host, Stage::InnRooms);
     else if (choice == 2)
-      SetStage(host, Stage::InnSneak);
+      SetSourceServiceMenuStage(host, Stage::InnSneak);
     else if (choice == 3) {
       if (hooks_.OpenRumors && hooks_.OpenRumors())
-        SetStage(host, Stage::InnRumors);
+        SetSourceServiceMenuStage(host, Stage::InnRumors);
       else
         world_.AddMessage("Rumors are not available here.");
     } else {
       host.CloseSourcePanel();
     }
   } else if (stage_ == Stage::EquipmentBuyKind) {
-    SetStage(host, choice == 0   ? Stage::EquipmentBuyWeapon
-                   : choice == 1 ? Stage::EquipmentBuyArmor
-                                 : Stage::Root);
+    SetSourceServiceMenuStage(host, choice == 0   ? Stage::EquipmentBuyWeapon
+                                    : choice == 1 ? Stage::EquipmentBuyArmor
+                                                  : Stage::Root);
   } else if (stage_ == Stage::MagesGuildBuyKind) {
-    SetStage(host, choice == 0   ? Stage::MagesGuildBuyPotions
-                   : choice == 1 ? Stage::MagesGuildBuyMagicItems
-                   : choice == 2 ? Stage::MagesGuildBuySpells
-                                 : Stage::Root);
+    SetSourceServiceMenuStage(host, choice == 0   ? Stage::MagesGuildBuyPotions
+                                    : choice == 1 ? Stage::MagesGuildBuyMagicItems
+                                    : choice == 2 ? Stage::MagesGuildBuySpells
+                                                  : Stage::Root);
   } else if (stage_ == Stage::InnSneak) {
     if (choice == 0) {
       Entry sneak;
       sneak.Kind = Kind::InnRoom;
       sneak.SneakRoom = true;
       sneak.ChooseSneakRoomOnSuccess = true;
-      ExecuteEntry(host, sneak, "", std::nullopt, false);
+      ExecuteSourceServiceEntry(host, sneak, "", std::nullopt, false);
     } else {
-      SetStage(host, Stage::Root);
+      SetSourceServiceMenuStage(host, Stage::Root);
     }
   } else {
     Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_MENU_CHOICE_STAGE_INVALID");

@@ -142,17 +142,18 @@ class ServicePanel final : public IPanel {
   Stage CurrentStage() const { return stage_; }
   // The rows of the open venue at the current stage; empty without a game. Quoting is costly, so the rows
   // are kept until the stage, the venue's state, the clock, the gold or the inventory change.
-  std::vector<Entry> BuildEntries() const;
-  bool IsBargainable(const Entry& entry) const;
+  std::vector<Entry> BuildSourceServiceEntries() const;
+  bool IsSourceServiceEntryBargainable(const Entry& entry) const;
 
  private:
   Services* Venues() const { return hooks_.Venues(); }
   const VuldoServiceInstanceStateV01* ActiveService() const;
-  void ResetMenu();
-  void SetStage(PanelHost& host, Stage stage);
-  void Back(PanelHost& host);
-  void DrawMenu(PanelDrawContext& context, const VuldoServiceInstanceStateV01& service);
-  void SelectMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service, std::int32_t choice);
+  void ResetSourceServiceMenu();
+  void SetSourceServiceMenuStage(PanelHost& host, Stage stage);
+  void BackSourceServiceMenu(PanelHost& host);
+  void DrawSourceServiceMenu(PanelDrawContext& context, const VuldoServiceInstanceStateV01& service);
+  void SelectSourceServiceMenuChoice(PanelHost& host, const VuldoServiceInstanceStateV01& service,
+                                     std::int32_t choice);
   void DrawList(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
                 std::string_view detail);
   // The list's steps: the rumours over the world, the detail under the rows, the stay length being typed,
@@ -162,19 +163,20 @@ class ServicePanel final : public IPanel {
                          std::span<const Entry> entries) const;
   void DrawInnDuration(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
   void HandleListInput(PanelDrawContext& context, std::span<const Entry> entries);
-  bool TryConsumeAction(std::int64_t frame);
-  bool ConsumeConfirm(std::int64_t frame);
+  bool TryConsumeSourceServiceAction(std::int64_t frame);
+  bool ConsumeSourceServiceConfirm(std::int64_t frame);
   void EnterInputState() const {
     if (hooks_.EnterInputState) hooks_.EnterInputState();
   }
   void Tell(PanelHost& host, const std::string& text);
 
   // Haggling, stay length, the yes/no question and carrying a row out.
-  void SelectEntry(PanelHost& host, const Entry& entry);
-  void BeginNegotiation(PanelHost& host, Entry entry);
-  void HandleInnDurationInput(PanelDrawContext& context);
+  void SelectSourceServiceEntry(PanelHost& host, const Entry& entry);
+  void BeginSourceServiceNegotiation(PanelHost& host, Entry entry);
+  void HandleSourceInnDurationInput(PanelDrawContext& context);
   // The haggle over the list: the offer's accept, counter or reject, or the counter offer being typed.
-  void DrawNegotiation(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
+  void DrawSourceServiceNegotiation(PanelDrawContext& context,
+                                    std::span<const VuldoClassicInventoryLineV02> lines);
   void DrawNegotiationChoice(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
                              std::string_view detail);
   // Back rejects; a step moves the choice; a confirm or a press on a choice takes it.
@@ -187,18 +189,18 @@ class ServicePanel final : public IPanel {
   // Offers the typed price: accepted, the row is carried out; countered, the choice opens on the new price;
   // refused, the haggle ends.
   void SubmitCounterOffer(PanelHost& host);
-  void ResolveNegotiationChoice(PanelHost& host, std::int32_t choice);
-  void ResetNegotiation();
-  void BeginEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
-                  std::optional<std::uint32_t> negotiated_price);
-  void DrawPurchaseConfirmation(PanelDrawContext& context,
-                                std::span<const VuldoClassicInventoryLineV02> lines);
-  bool ResolvePurchaseConfirmation(PanelHost& host, bool accept);
-  void ResetPurchaseConfirmation(bool abandon);
-  bool ExecuteEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
-                    std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed);
-  void ShowFailure(PanelHost& host, const Error& error);
-  std::string ItemName(const Entry& entry) const;
+  void ResolveSourceServiceNegotiationChoice(PanelHost& host, std::int32_t choice);
+  void ResetSourceServiceNegotiation();
+  void BeginSourceServiceEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                               std::optional<std::uint32_t> negotiated_price);
+  void DrawSourceServicePurchaseConfirmation(PanelDrawContext& context,
+                                             std::span<const VuldoClassicInventoryLineV02> lines);
+  bool ResolveSourceServicePurchaseConfirmation(PanelHost& host, bool accept);
+  void ResetSourceServicePurchaseConfirmation(bool abandon);
+  bool ExecuteSourceServiceEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
+                                 std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed);
+  void ShowSourceServiceFailure(PanelHost& host, const Error& error);
+  std::string SourceServiceItemName(const Entry& entry) const;
   bool ItemEquipped(const Entry& entry) const;
 
   std::vector<Entry> QuoteEntries() const;

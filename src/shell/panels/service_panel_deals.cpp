@@ -37,14 +37,14 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 }  // namespace
 
-void ServicePanel::SelectEntry(PanelHost& host, const Entry& entry) {
-  if (IsBargainable(entry))
-    BeginNegotiation(host, entry);
+void ServicePanel::SelectSourceServiceEntry(PanelHost& host, const Entry& entry) {
+  if (IsSourceServiceEntryBargainable(entry))
+    BeginSourceServiceNegotiation(host, entry);
   else
-    BeginEntry(host, entry, "", std::nullopt);
+    BeginSourceServiceEntry(host, entry, "", std::nullopt);
 }
 
-void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
+void ServicePanel::BeginSourceServiceNegotiation(PanelHost& host, Entry entry) {
   Services* venues = Venues();
   if (venues == nullptr) return;
   Services& services = *venues;
@@ -53,7 +53,7 @@ void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
       entry.DurationDays = 1;
       entry.InnDurationSelected = true;
       entry.Price = 0;
-      ExecuteEntry(host, entry, "", std::nullopt, false);
+      ExecuteSourceServiceEntry(host, entry, "", std::nullopt, false);
       return;
     }
     if (!entry.InnDurationSelected) {
@@ -69,8 +69,8 @@ void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
         entry.Kind, entry.Price, entry.StockEntryId, entry.Kind == Kind::Sell ? entry.ItemInstanceId : "");
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
-    ShowFailure(host, error);
-    ResetNegotiation();
+    ShowSourceServiceFailure(host, error);
+    ResetSourceServiceNegotiation();
     return;
   }
   negotiation_entry_ = std::move(entry);
@@ -81,7 +81,7 @@ void ServicePanel::BeginNegotiation(PanelHost& host, Entry entry) {
   EnterInputState();
 }
 
-void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
+void ServicePanel::HandleSourceInnDurationInput(PanelDrawContext& context) {
   VuldoClassicEventV01* event = context.Pass.KeyDown();
   if (event == nullptr || !pending_duration_entry_) return;
   if (event->Key == VuldoClassicKeyV01::Escape) {
@@ -93,7 +93,7 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
     if (!pending_duration_text_.empty()) pending_duration_text_.pop_back();
   } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
-    if (TryConsumeAction(context.Pass.Frame)) {
+    if (TryConsumeSourceServiceAction(context.Pass.Frame)) {
       Entry entry = std::move(*pending_duration_entry_);
       const std::string text = std::move(pending_duration_text_);
       pending_duration_entry_.reset();
@@ -104,7 +104,7 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
         entry.DurationDays = days;
         entry.Price = Venues()->QuoteActiveInnRoom(entry.RoomIndex, days);
         entry.Label = SourceInnRoomLabel(entry.RoomIndex, days);
-        BeginNegotiation(context.Host, std::move(entry));
+        BeginSourceServiceNegotiation(context.Host, std::move(entry));
       }
     }
   } else if (IsDigit(event->Character)) {
@@ -115,8 +115,8 @@ void ServicePanel::HandleInnDurationInput(PanelDrawContext& context) {
   event->Used = true;
 }
 
-void ServicePanel::DrawNegotiation(PanelDrawContext& context,
-                                   std::span<const VuldoClassicInventoryLineV02> lines) {
+void ServicePanel::DrawSourceServiceNegotiation(PanelDrawContext& context,
+                                                std::span<const VuldoClassicInventoryLineV02> lines) {
   const VuldoP27NegotiationState& state = negotiation_->State;
   std::string detail = context.Host.Shared().SelectedItemInformation;
   if (IsBlank(detail))
@@ -139,7 +139,7 @@ void ServicePanel::DrawNegotiationChoice(PanelDrawContext& context,
     screens.OverlayServiceMenu(title, choices, negotiation_choice_, 1.0f);
   }
   if (const std::optional<std::int32_t> chosen = TakeNegotiationChoice(context, screens, title))
-    ResolveNegotiationChoice(context.Host, *chosen);
+    ResolveSourceServiceNegotiationChoice(context.Host, *chosen);
 }
 
 std::optional<std::int32_t> ServicePanel::TakeNegotiationChoice(PanelDrawContext& context,
@@ -149,7 +149,7 @@ std::optional<std::int32_t> ServicePanel::TakeNegotiationChoice(PanelDrawContext
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
     negotiation_choice_ = std::clamp(negotiation_choice_ + step, 0, 2);
   const std::int64_t frame = context.Pass.Frame;
-  if (ConsumeConfirm(frame)) return negotiation_choice_;
+  if (ConsumeSourceServiceConfirm(frame)) return negotiation_choice_;
   if (action_frame_ == frame) return std::nullopt;
   VuldoClassicPointV01 point;
   if (!TryConsumeSourcePointer(context, point)) return std::nullopt;
@@ -181,7 +181,7 @@ void ServicePanel::DrawCounterOffer(PanelDrawContext& context,
     if (!negotiation_offer_.empty()) negotiation_offer_.pop_back();
   } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
-    if (TryConsumeAction(context.Pass.Frame)) SubmitCounterOffer(context.Host);
+    if (TryConsumeSourceServiceAction(context.Pass.Frame)) SubmitCounterOffer(context.Host);
   } else if (IsDigit(event->Character)) {
     if (negotiation_offer_.size() < 5) {
       if (negotiation_offer_ == "0") negotiation_offer_.clear();
@@ -210,14 +210,14 @@ void ServicePanel::SubmitCounterOffer(PanelHost& host) {
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     Venues()->AbandonActiveServiceNegotiation(id);
-    ShowFailure(host, error);
-    ResetNegotiation();
+    ShowSourceServiceFailure(host, error);
+    ResetSourceServiceNegotiation();
     return;
   }
   if (outcome.Disposition == Disposition::Accepted) {
     const Entry entry = *negotiation_entry_;
-    ResetNegotiation();
-    ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
+    ResetSourceServiceNegotiation();
+    ExecuteSourceServiceEntry(host, entry, id, outcome.TransactionPrice, false);
   } else if (outcome.Disposition == Disposition::Counteroffered) {
     // A merchant already at the last price he will take answers with the same offer; without a word the
     // screen would look as if the counter offer had not been heard.
@@ -232,11 +232,11 @@ void ServicePanel::SubmitCounterOffer(PanelHost& host) {
     negotiation_choice_ = Accept;
   } else {
     shared.SelectedItemInformation = "Your offer was refused.";
-    ResetNegotiation();
+    ResetSourceServiceNegotiation();
   }
 }
 
-void ServicePanel::ResolveNegotiationChoice(PanelHost& host, std::int32_t choice) {
+void ServicePanel::ResolveSourceServiceNegotiationChoice(PanelHost& host, std::int32_t choice) {
   if (!negotiation_) Throw(ErrorKind::InvalidOperation, "SOURCE_SERVICE_NEGOTIATION_MISSING");
   Services& services = *Venues();
   const std::string id = negotiation_->NegotiationId;
@@ -253,19 +253,19 @@ void ServicePanel::ResolveNegotiationChoice(PanelHost& host, std::int32_t choice
       services.AbandonActiveServiceNegotiation(id);
     }
     host.Shared().SelectedItemInformation = "Bargaining cancelled.";
-    ResetNegotiation();
+    ResetSourceServiceNegotiation();
   } else {
     const VuldoP27NegotiationOutcome outcome =
         services.SubmitActiveServiceNegotiation(id, negotiation_->State.CurrentOffer);
     if (outcome.Disposition != Disposition::Accepted)
       Throw(ErrorKind::InvalidOperation, "SOURCE_CURRENT_OFFER_ACCEPTANCE_FAILED");
     const Entry entry = *negotiation_entry_;
-    ResetNegotiation();
-    ExecuteEntry(host, entry, id, outcome.TransactionPrice, false);
+    ResetSourceServiceNegotiation();
+    ExecuteSourceServiceEntry(host, entry, id, outcome.TransactionPrice, false);
   }
 }
 
-void ServicePanel::ResetNegotiation() {
+void ServicePanel::ResetSourceServiceNegotiation() {
   pending_duration_entry_.reset();
   pending_duration_text_.clear();
   negotiation_.reset();
@@ -275,8 +275,9 @@ void ServicePanel::ResetNegotiation() {
   negotiation_choice_ = Accept;
 }
 
-void ServicePanel::BeginEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
-                              std::optional<std::uint32_t> negotiated_price) {
+void ServicePanel::BeginSourceServiceEntry(PanelHost& host, const Entry& entry,
+                                           const std::string& negotiation_id,
+                                           std::optional<std::uint32_t> negotiated_price) {
   const std::vector<VuldoItemInstanceV01> inventory = actions_.Inventory();
   const auto item =
       std::find_if(inventory.begin(), inventory.end(), [&](const VuldoItemInstanceV01& candidate) {
@@ -288,12 +289,12 @@ void ServicePanel::BeginEntry(PanelHost& host, const Entry& entry, const std::st
   }
   if (entry.Kind == Kind::BeginRepair && item != inventory.end() &&
       !VuldoCommerceRuntimeV01::NeedsRepair(*item)) {
-    Tell(host, fmt::format("Your {} does not need any repairing.", ItemName(entry)));
+    Tell(host, fmt::format("Your {} does not need any repairing.", SourceServiceItemName(entry)));
     return;
   }
   // A theft asks no price question.
   if (entry.StealStock || !Flow::RequiresConfirmation(entry.Kind, ItemEquipped(entry))) {
-    ExecuteEntry(host, entry, negotiation_id, negotiated_price, false);
+    ExecuteSourceServiceEntry(host, entry, negotiation_id, negotiated_price, false);
     return;
   }
   if (pending_purchase_)
@@ -306,8 +307,8 @@ void ServicePanel::BeginEntry(PanelHost& host, const Entry& entry, const std::st
   EnterInputState();
 }
 
-void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
-                                            std::span<const VuldoClassicInventoryLineV02> lines) {
+void ServicePanel::DrawSourceServicePurchaseConfirmation(
+    PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines) {
   if (!pending_purchase_) Throw(ErrorKind::InvalidOperation, "SOURCE_SHOP_PURCHASE_CONFIRMATION_MISSING");
   PanelHost& host = context.Host;
   const Entry& entry = *pending_purchase_;
@@ -315,7 +316,7 @@ void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
   if (context.Pass.IsRenderEvent()) {
     DrawList(context, lines, "");
     const std::string prompt = entry.Kind == Kind::Sell
-                                   ? Flow::EquippedSalePrompt(ItemName(entry))
+                                   ? Flow::EquippedSalePrompt(SourceServiceItemName(entry))
                                    : Flow::ConfirmationPrompt(entry.Kind, price, entry.DurationDays);
     Screens(context.Renderer->Screens().Boxes())
         .OverlayServicePurchaseConfirmation(prompt, pending_purchase_accept_);
@@ -323,20 +324,20 @@ void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
   const std::int64_t frame = context.Pass.Frame;
   if (VuldoClassicEventV01* event = context.Pass.KeyDown()) {
     const char32_t c = event->Character;
-    if ((c == U'y' || c == U'Y' || c == U'n' || c == U'N') && TryConsumeAction(frame)) {
+    if ((c == U'y' || c == U'Y' || c == U'n' || c == U'N') && TryConsumeSourceServiceAction(frame)) {
       event->Used = true;
-      ResolvePurchaseConfirmation(host, c == U'y' || c == U'Y');
+      ResolveSourceServicePurchaseConfirmation(host, c == U'y' || c == U'Y');
       return;
     }
   }
   if (menu_.ConsumeMenuBack()) {
-    ResolvePurchaseConfirmation(host, false);
+    ResolveSourceServicePurchaseConfirmation(host, false);
     return;
   }
   if (menu_.ConsumeMenuNavigation() != 0 || menu_.ConsumeMenuHorizontal() != 0)
     pending_purchase_accept_ = !pending_purchase_accept_;
-  if (ConsumeConfirm(frame)) {
-    ResolvePurchaseConfirmation(host, pending_purchase_accept_);
+  if (ConsumeSourceServiceConfirm(frame)) {
+    ResolveSourceServicePurchaseConfirmation(host, pending_purchase_accept_);
     return;
   }
   if (action_frame_ == frame) return;
@@ -344,24 +345,24 @@ void ServicePanel::DrawPurchaseConfirmation(PanelDrawContext& context,
   if (!TryConsumeSourcePointer(context, point)) return;
   action_frame_ = frame;
   if (Screens::ServicePurchaseYesRectangle.Contains(point))
-    ResolvePurchaseConfirmation(host, true);
+    ResolveSourceServicePurchaseConfirmation(host, true);
   else if (Screens::ServicePurchaseNoRectangle.Contains(point))
-    ResolvePurchaseConfirmation(host, false);
+    ResolveSourceServicePurchaseConfirmation(host, false);
 }
 
-bool ServicePanel::ResolvePurchaseConfirmation(PanelHost& host, bool accept) {
+bool ServicePanel::ResolveSourceServicePurchaseConfirmation(PanelHost& host, bool accept) {
   const Entry entry = *pending_purchase_;
   const std::string id = pending_purchase_negotiation_id_;
   const std::optional<std::uint32_t> price = pending_purchase_price_;
-  ResetPurchaseConfirmation(!accept);
+  ResetSourceServicePurchaseConfirmation(!accept);
   if (!accept) {
     host.Shared().SelectedItemInformation.clear();
     return false;
   }
-  return ExecuteEntry(host, entry, id, price, entry.Kind == Kind::Sell);
+  return ExecuteSourceServiceEntry(host, entry, id, price, entry.Kind == Kind::Sell);
 }
 
-void ServicePanel::ResetPurchaseConfirmation(bool abandon) {
+void ServicePanel::ResetSourceServicePurchaseConfirmation(bool abandon) {
   if (abandon && !pending_purchase_negotiation_id_.empty())
     if (Services* services = Venues())
       services->AbandonActiveServiceNegotiation(pending_purchase_negotiation_id_);
@@ -371,19 +372,21 @@ void ServicePanel::ResetPurchaseConfirmation(bool abandon) {
   pending_purchase_accept_ = true;
 }
 
-bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
-                                std::optional<std::uint32_t> negotiated_price, bool equipped_sale_confirmed) {
+bool ServicePanel::ExecuteSourceServiceEntry(PanelHost& host, const Entry& entry,
+                                             const std::string& negotiation_id,
+                                             std::optional<std::uint32_t> negotiated_price,
+                                             bool equipped_sale_confirmed) {
   Services* venues = Venues();
   if (venues == nullptr) return false;
   if (entry.Kind == Kind::Sell && !equipped_sale_confirmed && ItemEquipped(entry)) {
-    BeginEntry(host, entry, negotiation_id, negotiated_price);
+    BeginSourceServiceEntry(host, entry, negotiation_id, negotiated_price);
     return false;
   }
   if (entry.Kind == Kind::GuildCreateSpell) {
     if (hooks_.BeginSpellmaker) hooks_.BeginSpellmaker(host);
     return false;
   }
-  const std::string item_name = ItemName(entry);
+  const std::string item_name = SourceServiceItemName(entry);
   const VuldoNewGameStateV01* game = world_.Game();
   const std::string player_name = game != nullptr ? game->CharacterName : std::string();
   if (entry.SneakRoom || entry.StealStock) {
@@ -396,7 +399,7 @@ bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::
     if (receipt.Noticed)
       host.CloseSourcePanel();
     else if (entry.SneakRoom)
-      SetStage(host, Stage::Root);
+      SetSourceServiceMenuStage(host, Stage::Root);
     return receipt.Committed;
   }
   Services& services = *venues;
@@ -429,7 +432,7 @@ bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::
       if (!negotiation_id.empty()) services.AbandonActiveServiceNegotiation(negotiation_id);
       return false;
     }
-    if (entry.Kind == Kind::InnRoom) SetStage(host, Stage::Root);
+    if (entry.Kind == Kind::InnRoom) SetSourceServiceMenuStage(host, Stage::Root);
     return true;
   } catch (const Error& error) {
     // A request the rules refuse as malformed (a blessing on a day whose donation factor is 0) changes
@@ -441,7 +444,7 @@ bool ServicePanel::ExecuteEntry(PanelHost& host, const Entry& entry, const std::
   }
 }
 
-void ServicePanel::ShowFailure(PanelHost& host, const Error& error) {
+void ServicePanel::ShowSourceServiceFailure(PanelHost& host, const Error& error) {
   LogWarning("Service negotiation failed: " + error.Message());
   Tell(host, Flow::PlayerVisibleServiceResult(error.Message(), "", "", 0));
 }

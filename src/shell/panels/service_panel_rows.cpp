@@ -204,7 +204,7 @@ std::vector<Entry> QuoteSpells(Services& services) {
 
 }  // namespace
 
-std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildEntries() const {
+std::vector<VuldoServiceMenuEntryV01> ServicePanel::BuildSourceServiceEntries() const {
   Services* venues = Venues();
   const VuldoNewGameStateV01* game = world_.Game();
   const VuldoServiceInstanceStateV01* service = ActiveService();
@@ -253,7 +253,7 @@ std::vector<VuldoServiceMenuEntryV01> ServicePanel::QuoteEntries() const {
   return {};
 }
 
-bool ServicePanel::IsBargainable(const Entry& entry) const {
+bool ServicePanel::IsSourceServiceEntryBargainable(const Entry& entry) const {
   if (entry.StealStock || entry.SneakRoom || entry.Kind == Kind::InnDrink) return false;
   const VuldoServiceInstanceStateV01* service = ActiveService();
   if (service == nullptr) return false;
@@ -262,7 +262,7 @@ bool ServicePanel::IsBargainable(const Entry& entry) const {
   return stock != nullptr && VuldoCommerceRuntimeV01::CanNegotiateStockPurchase(*service, *stock);
 }
 
-std::string ServicePanel::ItemName(const Entry& entry) const {
+std::string ServicePanel::SourceServiceItemName(const Entry& entry) const {
   if (entry.Kind == Kind::InnDrink) return entry.Label;
   const auto& rooms = VuldoSourceServiceMenuAuthorityV01::InnRoomNames();
   if (entry.SneakRoom && entry.RoomIndex >= 0 && entry.RoomIndex < static_cast<std::int32_t>(rooms.size()))

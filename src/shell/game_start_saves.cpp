@@ -505,7 +505,7 @@ void VuldoGameStartShellV01::EndGame() {
   OpenMainMenu();
 }
 
-std::optional<std::int32_t> VuldoGameStartShellV01::NewestCompatibleSlot() const {
+std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const {
   // A save on its way is waited for, and told at the next update.
   if (pending_save_) pending_save_->Written.Wait();
   std::optional<std::int32_t> newest;

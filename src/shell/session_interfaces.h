@@ -68,7 +68,7 @@ class ISessionCommands {
   // The game ends: the gameplay runtime stops, the game is dropped and the main menu opens.
   virtual void EndGame() = 0;
   // The slot of the newest save that this build can load; none without one.
-  virtual std::optional<std::int32_t> NewestCompatibleSlot() const = 0;
+  virtual std::optional<std::int32_t> LatestCompatibleSlot() const = 0;
 };
 
 // A cinematic's timing: the delay between frames and the number of frames.

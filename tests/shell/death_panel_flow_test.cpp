@@ -21,7 +21,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 
@@ -121,7 +121,7 @@ TEST_F(DeathPanelTest, WhereThePlayerDiesChoosesTheSpeechAndItsColour) {
     PanelHost fresh_host(fresh_host_world);
     auto death = std::make_shared<DeathPanel>(fresh);
     fresh_host.Register(std::string(PanelId::Death), death);
-    death->Begin(fresh_host, 10.0);
+    death->BeginEarlyDungeonDeath(fresh_host, 10.0);
     EXPECT_TRUE(fresh_host.IsOpen(PanelId::Death));
     EXPECT_TRUE(fresh_host_world.paused);
     EXPECT_EQ(death->SpeechSectionId(), c.section);
@@ -135,15 +135,15 @@ TEST_F(DeathPanelTest, WhereThePlayerDiesChoosesTheSpeechAndItsColour) {
 }
 
 TEST_F(DeathPanelTest, ADeathStartsOncePerCharacter) {
-  panel->Begin(host, 1.0);
+  panel->BeginEarlyDungeonDeath(host, 1.0);
   host.SetPanelDirect("");
-  panel->Begin(host, 2.0);
+  panel->BeginEarlyDungeonDeath(host, 2.0);
   EXPECT_FALSE(host.AnyOpen());
   EXPECT_EQ(world.controls_rested, 1);
 }
 
 TEST_F(DeathPanelTest, TheSpeechEndsTheGameOnceWithTheFadeAtItsEnd) {
-  panel->Begin(host, 100.0);
+  panel->BeginEarlyDungeonDeath(host, 100.0);
   // Real time: six seconds of speech, 0.1 s a frame over 20 frames, cue pages of four and two seconds.
   ASSERT_TRUE(panel->Advance(host, 100.0 + 4.5));
   EXPECT_EQ(panel->FilmFrame(), 5);  // 45 % 20
@@ -163,7 +163,7 @@ TEST_F(DeathPanelTest, TheSpeechEndsTheGameOnceWithTheFadeAtItsEnd) {
 
 TEST_F(DeathPanelTest, AVoiceThatIsLateHoldsTheEndAndAStaleEndIsRefused) {
   world.return_bound = false;
-  panel->Begin(host, 0.0);
+  panel->BeginEarlyDungeonDeath(host, 0.0);
   world.voice = true;
   world.voice_elapsed = 1.0;
   panel->Advance(host, 50.0);
@@ -187,7 +187,7 @@ TEST_F(DeathPanelTest, AMissingNarrativeSpeechOrFilmShowsThePlainScreen) {
     PanelHost fresh_host(fresh_host_world);
     auto death = std::make_shared<DeathPanel>(fresh);
     fresh_host.Register(std::string(PanelId::Death), death);
-    death->Begin(fresh_host, 0.0);
+    death->BeginEarlyDungeonDeath(fresh_host, 0.0);
     ASSERT_TRUE(fresh_host.IsOpen(PanelId::Death)) << "the death starts whatever is missing";
     EXPECT_FALSE(death->Advance(fresh_host, 1.0));
     EXPECT_TRUE(death->ShowsPlainScreen());

@@ -22,7 +22,7 @@ struct QuietWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
 };
 
 struct Sheet final : IPanel {

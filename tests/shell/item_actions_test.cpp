@@ -85,7 +85,7 @@ class FakeWorld final : public IItemWorld {
   }
   void AddMessage(std::string_view text) override { messages.emplace_back(text); }
   void SetStatus(std::string_view text) override { status = text; }
-  void OpenUlmaraAllocation() override { ++ulmara_opened; }
+  void OpenSourceUlmaraAllocation() override { ++ulmara_opened; }
   void RefreshQuickMenu() override { ++refreshes; }
 
   void Carry(VuldoItemInstanceV01 item) { items.Inventory.Items.push_back(std::move(item)); }
@@ -301,7 +301,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 

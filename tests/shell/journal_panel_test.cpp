@@ -27,7 +27,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 

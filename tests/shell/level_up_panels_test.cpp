@@ -28,7 +28,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 
@@ -152,12 +152,12 @@ TEST_F(LevelUpTest, AFanfareThatCannotPlayIsRetriedAndDroppedWithItsSession) {
   VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
   flow.TryOpenPendingLevelUp(true, 10.0);
   EXPECT_EQ(flow.PendingFanfare(), "LEVELUP:1:2:1250");
-  flow.TryPlayPendingFanfare(10.04);
+  flow.TryPlayPendingLevelUpFanfare(10.04);
   EXPECT_EQ(game.sound_attempts, 1) << "too soon";
-  flow.TryPlayPendingFanfare(10.05);
+  flow.TryPlayPendingLevelUpFanfare(10.05);
   EXPECT_EQ(game.sound_attempts, 2);
   game.session = 2;
-  flow.TryPlayPendingFanfare(11.0);
+  flow.TryPlayPendingLevelUpFanfare(11.0);
   EXPECT_EQ(game.sound_attempts, 2);
   EXPECT_EQ(flow.PendingFanfare(), "");
 }
@@ -251,7 +251,7 @@ TEST_F(LevelUpTest, TheTraceFollowsTheAttributesFromTheThresholdToTheCommit) {
   ASSERT_TRUE(host.IsOpen(PanelId::LevelUp));
   const std::int32_t points = Remaining();
   // The sheet bound again over the same states is the same transaction, which the sink writes once.
-  flow.OpenLevelUpAllocation();
+  flow.OpenSourceLevelUpAllocation();
   while (Remaining() > 0) {
     game.horizontal = 1;
     Repaint();
@@ -314,7 +314,7 @@ TEST_F(LevelUpTest, APendingLevelUpFromASaveOpensTheSheetWithoutFanfare) {
 }
 
 TEST_F(LevelUpTest, TheTomePlacesItsPointsInADraftThatTheCommitWrites) {
-  flow.OpenUlmaraAllocation();
+  flow.OpenSourceUlmaraAllocation();
   EXPECT_FALSE(host.AnyOpen()) << "nothing pending";
   const std::string first = VuldoAttributeNativeRowRegistryV03::ByRow(0).StableId;
   game.rpg.PendingUlmaraAllocation = VuldoUlmaraAllocationStateV01{
@@ -322,7 +322,7 @@ TEST_F(LevelUpTest, TheTomePlacesItsPointsInADraftThatTheCommitWrites) {
   host.Shared().SelectedInventoryRow = 3;
   game.items = 3;
 
-  flow.OpenUlmaraAllocation();
+  flow.OpenSourceUlmaraAllocation();
   ASSERT_TRUE(host.IsOpen(PanelId::Ulmara));
   EXPECT_EQ(game.status, "ULMARA EVERMARK — DISTRIBUTE EVERY POINT");
   EXPECT_TRUE(host.ActiveRefusesEscape()) << "Escape and Pause cannot leave the tome's sheet";

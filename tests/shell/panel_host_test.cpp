@@ -24,7 +24,7 @@ struct FakeWorld final : IPanelHostWorld {
   }
   bool InGameplay() const override { return gameplay; }
   bool RestRunning() const override { return resting; }
-  void RestartDialogueReveal() override { ++reveals; }
+  void RestartSourceDialogueReveal() override { ++reveals; }
 
   std::vector<bool> paused;
   int input_states = 0;

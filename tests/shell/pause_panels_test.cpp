@@ -32,7 +32,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 
@@ -44,7 +44,7 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   void QueueLoadingOperation(std::string, std::function<void()>) override {}
   void OpenInGameSettings() override { ++settings_opened; }
   void EndGame() override {}
-  std::optional<std::int32_t> NewestCompatibleSlot() const override { return std::nullopt; }
+  std::optional<std::int32_t> LatestCompatibleSlot() const override { return std::nullopt; }
 
   float EffectsVolume() const override { return effects; }
   float MusicVolume() const override { return music; }

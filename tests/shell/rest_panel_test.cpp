@@ -23,7 +23,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
   bool paused = false;
 };
 
@@ -133,7 +133,7 @@ TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
       EXPECT_FALSE(panel->DurationEntryActive());
       // Let the one-hour rest run out before the next case.
       rest.hours_to_rest = rest.completed + 1;
-      for (int i = 0; i < 3; ++i) panel->UpdateSequence(now += 0.0625);
+      for (int i = 0; i < 3; ++i) panel->UpdateSourceRestSequence(now += 0.0625);
       ASSERT_FALSE(panel->Running());
     } else {
       EXPECT_TRUE(rest.begun.empty());
@@ -147,7 +147,7 @@ TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
 }
 
 TEST_F(RestPanelTest, BackspaceAndTheSecondaryPressEditAndLeaveThePrompt) {
-  panel->BeginDurationEntry();
+  panel->BeginRestDurationEntry();
   Type("12");
   Key(VuldoClassicKeyV01::Backspace);
   EXPECT_TRUE(last_used);
@@ -191,7 +191,7 @@ TEST_F(RestPanelTest, OptionsMoveWithinTheTwoRowsAndStartOrClose) {
 
 TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
   rest.hours_to_rest = 10;
-  panel->BeginDurationEntry();
+  panel->BeginRestDurationEntry();
   Type("10");
   Key(VuldoClassicKeyV01::KeypadEnter);
   ASSERT_TRUE(panel->Running());
@@ -204,8 +204,8 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
   // Frames of 1/144 s: the pace is the steps', not the frames'.
   while (panel->Running()) {
     now += 1.0 / 144.0;
-    ASSERT_TRUE(panel->UpdateSequence(now));
-    panel->UpdateElapsedMessage(now);
+    ASSERT_TRUE(panel->UpdateSourceRestSequence(now));
+    panel->UpdateRestElapsedMessage(now);
     if (lines.empty() || lines.back() != panel->ElapsedMessage()) lines.push_back(panel->ElapsedMessage());
     ASSERT_LT(now - started, 10.0);
   }
@@ -218,12 +218,12 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
   EXPECT_TRUE(rest.messages.empty());
   EXPECT_EQ(rest.pauses, (std::vector<bool>{true, false}));
   EXPECT_EQ(rest.ends, 1);
-  EXPECT_FALSE(panel->UpdateSequence(now));
+  EXPECT_FALSE(panel->UpdateSourceRestSequence(now));
 
   const double ended = now;
-  panel->UpdateElapsedMessage(ended + 0.06);
+  panel->UpdateRestElapsedMessage(ended + 0.06);
   EXPECT_EQ(panel->ElapsedMessage(), "10 hours passed...");
-  panel->UpdateElapsedMessage(ended + 0.0625);
+  panel->UpdateRestElapsedMessage(ended + 0.0625);
   EXPECT_EQ(panel->ElapsedMessage(), "");
 }
 
@@ -246,7 +246,7 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   rest.messages.clear();
   rest.refusal->Outcome = VuldoRestOutcomeV02::Cancelled;
   host.TogglePanel(PanelId::Rest);
-  panel->ExecuteRest(host, now);
+  panel->ExecuteSourceRest(host, now);
   EXPECT_TRUE(rest.messages.empty());
 
   // An encounter in the second hour ends the rest with its message and no rested event.
@@ -254,8 +254,8 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   rest.hours_to_rest = 2;
   rest.outcome = VuldoRestOutcomeV02::RestInterruptedByRandomEncounter;
   host.TogglePanel(PanelId::Rest);
-  panel->ExecuteRest(host, now);
-  for (int step = 0; step < 6; ++step) panel->UpdateSequence(now += 0.0625);
+  panel->ExecuteSourceRest(host, now);
+  for (int step = 0; step < 6; ++step) panel->UpdateSourceRestSequence(now += 0.0625);
   EXPECT_FALSE(panel->Running());
   EXPECT_EQ(rest.messages, std::vector<std::string>{"Done."});
   EXPECT_EQ(rest.rested_events, 0);
@@ -273,7 +273,7 @@ TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedBeforeTheHoursAreAsked) {
       rest.begun.clear();
       rest.messages.clear();
       rest.refuses_any_rest = any_hours;
-      panel->CancelDurationEntry();
+      panel->CancelSourceRestDurationEntry();
       if (!host.IsOpen(PanelId::Rest)) host.TogglePanel(PanelId::Rest);
       if (pressed)
         Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, 0);
@@ -296,10 +296,10 @@ TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedBeforeTheHoursAreAsked) {
 }
 
 TEST_F(RestPanelTest, ARunningRestNeedsItsRuntime) {
-  panel->ExecuteRest(host, now);
+  panel->ExecuteSourceRest(host, now);
   ASSERT_TRUE(panel->Running());
   rest.can_rest = false;
-  EXPECT_VULDO_ERROR(panel->UpdateSequence(now + 1.0), ErrorKind::InvalidOperation,
+  EXPECT_VULDO_ERROR(panel->UpdateSourceRestSequence(now + 1.0), ErrorKind::InvalidOperation,
                      "ACTIVE_REST_PRODUCT_RUNTIME_MISSING");
 }
 

@@ -52,7 +52,7 @@ class GuildWorld final : public IItemWorld {
   VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
   void AddMessage(std::string_view text) override { messages.emplace_back(text); }
   void SetStatus(std::string_view) override {}
-  void OpenUlmaraAllocation() override {}
+  void OpenSourceUlmaraAllocation() override {}
   void RefreshQuickMenu() override {}
 
   VuldoNewGameStateV01 game;
@@ -69,7 +69,7 @@ struct HostWorld final : IPanelHostWorld {
   bool CancelPendingDoorSpell() override { return false; }
   bool InGameplay() const override { return true; }
   bool RestRunning() const override { return false; }
-  void RestartDialogueReveal() override {}
+  void RestartSourceDialogueReveal() override {}
 };
 
 struct FakeMenu final : IPanelMenuInput {

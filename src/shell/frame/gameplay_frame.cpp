@@ -132,9 +132,10 @@ GameplayFrame::GameplayFrame(Services services)
   gate_.Bind(nullptr, nullptr, services_.System);
   item_world_ = std::make_unique<RuntimeItemWorld>(
       *services_.Session, messages_,
-      RuntimeItemWorld::Hooks{.Registry = services_.Registry,
-                              .OpenUlmaraAllocation = [this] { level_up_->OpenUlmaraAllocation(); },
-                              .RefreshQuickMenu = [this] { enhanced_hud_->ForceRefresh(); }});
+      RuntimeItemWorld::Hooks{
+          .Registry = services_.Registry,
+          .OpenSourceUlmaraAllocation = [this] { level_up_->OpenSourceUlmaraAllocation(); },
+          .RefreshQuickMenu = [this] { enhanced_hud_->ForceRefresh(); }});
   item_actions_ = std::make_unique<ItemActions>(*item_world_, panels_.Shared());
   enhanced_hud_ = std::make_unique<EnhancedHudDriver>(
       EnhancedHudDriver::Links{.Session = services_.Session,
@@ -234,21 +235,21 @@ void GameplayFrame::ResetForSession() {
   blow_sign_.Reset();
 }
 
-bool GameplayFrame::AttackHeld() const {
+bool GameplayFrame::AttackInputHeld() const {
   return services_.Input != nullptr && services_.Input->IntentHeld(VuldoInputIntentV01::AttackCenterOrThrust);
 }
 
 void GameplayFrame::ApplySimulationPause(bool paused) {
   const VuldoControlProfileV01 profile =
       settings_ != nullptr ? settings_->ControlProfile : VuldoControlProfileV01::ModernQeldmoorStyle;
-  gate_.ApplyProductSimulationPause(paused, profile, AttackHeld());
+  gate_.ApplyProductSimulationPause(paused, profile, AttackInputHeld());
 }
 
 void GameplayFrame::EnterClassicInputState() {
   if (services_.EnterClassicInputState) services_.EnterClassicInputState();
 }
 
-void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackHeld()); }
+void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackInputHeld()); }
 
 void GameplayFrame::CloseRuntimeInteractions() {
   if (parts_.Containers == nullptr) return;
@@ -265,7 +266,7 @@ bool GameplayFrame::InGameplay() const {
   return services_.Session->ScreenState == VuldoGameStartScreenV01::Gameplay;
 }
 
-void GameplayFrame::RestartDialogueReveal() {
+void GameplayFrame::RestartSourceDialogueReveal() {
   panels_.Shared().SourceDialoguePresentationKey.clear();
   panels_.Shared().SourceDialoguePresentationStarted = real_time_;
 }
@@ -285,7 +286,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   TakeTypedKeys(services_.TextEntry, services_.Input, services_.Polled);
   WatchConfirmRelease(services_.Input, services_.Polled, panels_);
   if (RestOrStoryTakesFrame(real_time)) return;
-  level_up_->TryPlayPendingFanfare(real_time);
+  level_up_->TryPlayPendingLevelUpFanfare(real_time);
   if (services_.Input != nullptr) option_keys_.HandleClassicKeys(*services_.Input);
   camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
   viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
@@ -316,8 +317,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
 
 bool GameplayFrame::RestOrStoryTakesFrame(double real_time) {
   if (rest_ != nullptr) {
-    if (rest_->UpdateSequence(real_time)) return true;
-    rest_->UpdateElapsedMessage(real_time);
+    if (rest_->UpdateSourceRestSequence(real_time)) return true;
+    rest_->UpdateRestElapsedMessage(real_time);
   }
   if (services_.World != nullptr && services_.World->TryBeginMainQuestEndingReturn(*services_.Session))
     return true;
@@ -407,7 +408,7 @@ void GameplayFrame::WatchLevelUpAndDeath(double now) {
   if (game.Dungeon.Player.Alive || panels_.IsOpen(PanelId::Death))
     level_up_->TryOpenPendingLevelUp(false, now);
   else
-    death_->Begin(panels_, now);
+    death_->BeginEarlyDungeonDeath(panels_, now);
 }
 
 void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
@@ -446,7 +447,7 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
           [this] {
             return services_.Polled != nullptr ? services_.Polled->PointerPosition() : engine::Vec2{0.0f};
           },
-      .AttackHeld = [this] { return AttackHeld(); }};
+      .AttackInputHeld = [this] { return AttackInputHeld(); }};
   actions_ = controller != nullptr
                  ? std::make_unique<PlayerActions>(
                        gate_,
@@ -472,7 +473,7 @@ bool GameplayFrame::RuntimeRunning() const {
 
 void GameplayFrame::ObserveAttacks(std::int64_t frame) {
   if (actions_ == nullptr || services_.Input == nullptr || !RuntimeRunning()) return;
-  actions_->ObserveAttackEdge(AttackHeld(), frame);
+  actions_->ObserveAttackEdge(AttackInputHeld(), frame);
 }
 
 WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_time) {

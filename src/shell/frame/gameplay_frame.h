@@ -174,7 +174,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   bool CancelPendingDoorSpell() override;
   bool InGameplay() const override;
   bool RestRunning() const override { return rest_ != nullptr && rest_->Running(); }
-  void RestartDialogueReveal() override;
+  void RestartSourceDialogueReveal() override;
 
  private:
   // The journal, notices, introduction, quest dialogue, rest, level-up and the pause and save screens.
@@ -214,7 +214,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released
   // swing that left its attack and recovery is completed.
   void ObserveAttacks(std::int64_t frame);
-  bool AttackHeld() const;
+  bool AttackInputHeld() const;
   // Whether the pointer (client pixels, top left) is over the HUD of the current profile.
   bool PointerOverHud(engine::Vec2 pointer) const;
   // The equipment screen in its four modes, the loot pop-up, the character sheet and the status pop-up.

@@ -218,12 +218,12 @@ void GameplayPanelWorlds::ReturnToMainMenu() {
 }
 
 bool GameplayPanelWorlds::HasCompatibleSave() const {
-  return links_.Commands != nullptr && links_.Commands->NewestCompatibleSlot().has_value();
+  return links_.Commands != nullptr && links_.Commands->LatestCompatibleSlot().has_value();
 }
 
 void GameplayPanelWorlds::LoadLatestSave() {
   if (links_.Commands == nullptr) return;
-  if (const std::optional<std::int32_t> slot = links_.Commands->NewestCompatibleSlot())
+  if (const std::optional<std::int32_t> slot = links_.Commands->LatestCompatibleSlot())
     links_.Commands->RequestLoadGame(*slot);
 }
 

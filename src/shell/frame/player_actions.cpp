@@ -170,7 +170,7 @@ void PlayerActions::ToggleReadyOrDismissSpell() {
   }
   // The spell goes away and the weapon comes up.
   PutAwaySpell();
-  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
+  gate_.AttackEdge().EnterBoundary(world_.AttackInputHeld && world_.AttackInputHeld());
 }
 
 void PlayerActions::PutAwaySpell() {
@@ -190,7 +190,7 @@ void PlayerActions::ReadySelectedSpell(std::uint8_t spell_id, bool play_ready_fr
   hands.SelectedSpellId = spell_id;
   hands.Family = VuldoFirstPersonFamilyV01::Spell;
   hands.Action = VuldoFirstPersonActionV01::SpellReady;
-  gate_.AttackEdge().EnterBoundary(world_.AttackHeld && world_.AttackHeld());
+  gate_.AttackEdge().EnterBoundary(world_.AttackInputHeld && world_.AttackInputHeld());
   // Readied from the spellbook or the quick menu, the weapon is put away for the hand; a cast shows its own.
   if (play_ready_frame && session_.HasState()) spells_.EnterSpellReadyPresentation();
 }

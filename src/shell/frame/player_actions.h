@@ -66,7 +66,7 @@ class PlayerActions {
     // The mouse in pixels, bottom-left origin, where a waiting terrain spell is aimed without a position.
     std::function<engine::Vec2()> MousePosition;
     // Whether the centre attack is held now, for the attack edge's new boundary.
-    std::function<bool()> AttackHeld;
+    std::function<bool()> AttackInputHeld;
   };
 
   // The gameplay runtime's collaborators that the verbs use; each outlives the actions.

@@ -178,7 +178,7 @@ void ItemActions::ActivateCanonicalItem(const VuldoItemInstanceV01& item,
   world_.RefreshQuickMenu();
   if (result.Telemetry == "ULMARA_ALLOCATION_REQUIRED") {
     shared_.SelectedItemInformation.clear();
-    world_.OpenUlmaraAllocation();
+    world_.OpenSourceUlmaraAllocation();
     return;
   }
   if (result.Used) {

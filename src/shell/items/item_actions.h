@@ -52,7 +52,7 @@ class IItemWorld {
   // The shell's status line.
   virtual void SetStatus(std::string_view status) = 0;
   // The level-up tome's allocation sheet opens.
-  virtual void OpenUlmaraAllocation() = 0;
+  virtual void OpenSourceUlmaraAllocation() = 0;
   // The quick menu's lists are rebuilt at their next draw.
   virtual void RefreshQuickMenu() = 0;
 };

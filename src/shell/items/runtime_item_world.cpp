@@ -54,8 +54,8 @@ void RuntimeItemWorld::AddMessage(std::string_view text) { messages_.AddMessage(
 
 void RuntimeItemWorld::SetStatus(std::string_view status) { session_.Status = std::string(status); }
 
-void RuntimeItemWorld::OpenUlmaraAllocation() {
-  if (hooks_.OpenUlmaraAllocation) hooks_.OpenUlmaraAllocation();
+void RuntimeItemWorld::OpenSourceUlmaraAllocation() {
+  if (hooks_.OpenSourceUlmaraAllocation) hooks_.OpenSourceUlmaraAllocation();
 }
 
 void RuntimeItemWorld::RefreshQuickMenu() {

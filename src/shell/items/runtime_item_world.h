@@ -19,7 +19,7 @@ class RuntimeItemWorld final : public IItemWorld {
  public:
   struct Hooks {
     std::function<const VuldoGlobalRpgRegistryV01*()> Registry;
-    std::function<void()> OpenUlmaraAllocation;
+    std::function<void()> OpenSourceUlmaraAllocation;
     std::function<void()> RefreshQuickMenu;
   };
 
@@ -50,7 +50,7 @@ class RuntimeItemWorld final : public IItemWorld {
   VuldoMagicItemUseResultV01 UseMagicItem(std::string_view item_instance_id) override;
   void AddMessage(std::string_view text) override;
   void SetStatus(std::string_view status) override;
-  void OpenUlmaraAllocation() override;
+  void OpenSourceUlmaraAllocation() override;
   void RefreshQuickMenu() override;
 
  private:

@@ -34,7 +34,7 @@ void CitizenDialoguePanel::AfterSelection(PanelHost& host, double now) {
   if (ShouldCloseCitizenPanelAfterSelection(host.ActivePanel(), stage)) host.CloseSourcePanel();
 }
 
-void CitizenDialoguePanel::End(PanelHost& host) {
+void CitizenDialoguePanel::CloseSourceCitizenDialoguePanel(PanelHost& host) {
   if (ended_)
     ended_(host);
   else
@@ -46,7 +46,7 @@ void CitizenDialoguePanel::Draw(PanelDrawContext& context) {
   const std::optional<CitizenConversationView> view = world_.Conversation();
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   if (!view || IsBlank(view->Text) || IsBlank(view->CitizenName) || renderer == nullptr) {
-    End(host);
+    CloseSourceCitizenDialoguePanel(host);
     return;
   }
   PanelSharedState& shared = host.Shared();
@@ -96,7 +96,7 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
     if (secondary) event->Used = true;
     const bool went_back = world_.BackCitizenDialogue();
     ResetPresentation(host, pass.RealTime);
-    if (!went_back) End(host);
+    if (!went_back) CloseSourceCitizenDialoguePanel(host);
     return;
   }
   const auto choice_count = static_cast<std::int32_t>(view.Choices.size());

@@ -64,7 +64,7 @@ class CitizenDialoguePanel final : public IPanel {
  private:
   void ResetPresentation(PanelHost& host, double now);
   void AfterSelection(PanelHost& host, double now);
-  void End(PanelHost& host);
+  void CloseSourceCitizenDialoguePanel(PanelHost& host);
 
   ICitizenDialogueWorld& world_;
   IPanelMenuInput& menu_;

@@ -51,7 +51,7 @@ float DeathFadeToBlack(double elapsed, double media_duration) {
   return static_cast<float>(std::clamp((elapsed - start) / DeathFadeSeconds, 0.0, 1.0));
 }
 
-void DeathPanel::Begin(PanelHost& host, double now) {
+void DeathPanel::BeginEarlyDungeonDeath(PanelHost& host, double now) {
   if (host.IsOpen(PanelId::Death) || !world_.RequestDeath()) return;
   world_.PutControlsAtRest();
   host.SetPanelDirect(PanelId::Death);
@@ -84,7 +84,7 @@ void DeathPanel::ShowPlainScreen(PanelHost& host) {
   world_.SetStatus(FallbackTitle);
 }
 
-double DeathPanel::ElapsedSeconds(double now) const {
+double DeathPanel::DeathPresentationElapsedSeconds(double now) const {
   if (world_.VoiceCarriesTime()) return world_.VoiceElapsedSeconds();
   return std::max(0.0, now - started_);
 }
@@ -97,7 +97,7 @@ bool DeathPanel::Advance(PanelHost& host, double now) {
     ShowPlainScreen(host);
     return false;
   }
-  const double t = ElapsedSeconds(now);
+  const double t = DeathPresentationElapsedSeconds(now);
   film_frame_ = DeathFilmFrame(t, film->FrameDelayMilliseconds, film->FrameCount);
   subtitle_page_ = DeathSubtitlePage(t, cue_durations_, media_duration_, pages_.size());
   fade_ = DeathFadeToBlack(t, media_duration_);
@@ -117,13 +117,13 @@ bool DeathPanel::Advance(PanelHost& host, double now) {
 void DeathPanel::Draw(PanelDrawContext& context) {
   if (context.Renderer == nullptr) return;
   if (plain_) {
-    DrawPlainScreen(context);
+    DrawDeath(context);
     return;
   }
   // The frame is composed before the end is handled, so the last picture stays when the end is refused.
   const std::string source = source_name_;
   if (!Advance(context.Host, context.Pass.RealTime)) {
-    DrawPlainScreen(context);
+    DrawDeath(context);
     return;
   }
   if (!context.Pass.IsRenderEvent()) return;
@@ -142,7 +142,7 @@ void DeathPanel::PressReturnToMenu(PanelHost& host) {
   world_.ReturnToMainMenu();
 }
 
-void DeathPanel::DrawPlainScreen(PanelDrawContext& context) {
+void DeathPanel::DrawDeath(PanelDrawContext& context) {
   VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
   const bool can_load = world_.HasCompatibleSave();
   if (context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0)) {

@@ -111,13 +111,13 @@ class DeathPanel final : public IPanel {
   explicit DeathPanel(IDeathWorld& world) : world_(world) {}
 
   // Every gameplay frame in which the character is dead and DEATH is not open.
-  void Begin(PanelHost& host, double now);
+  void BeginEarlyDungeonDeath(PanelHost& host, double now);
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
   bool RefusesEscape() const override { return true; }
 
   // Seconds of the death presented: the voice's own time while it carries, else real time since it began.
-  double ElapsedSeconds(double now) const;
+  double DeathPresentationElapsedSeconds(double now) const;
   // The film's timing at `now`, and the end of the speech handled once; false with the plain screen.
   bool Advance(PanelHost& host, double now);
   // The plain screen's two buttons.
@@ -137,7 +137,7 @@ class DeathPanel final : public IPanel {
 
  private:
   void ShowPlainScreen(PanelHost& host);
-  void DrawPlainScreen(PanelDrawContext& context);
+  void DrawDeath(PanelDrawContext& context);
 
   IDeathWorld& world_;
   bool plain_ = false;

@@ -44,7 +44,7 @@ void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
   if (rpg == nullptr || host_.AnyOpen() || !world_.MayLevelUp()) return;
   if (rpg->PendingLevelUp) {
     world_.RefreshVitalsFromRpg();
-    OpenLevelUpAllocation();
+    OpenSourceLevelUpAllocation();
     return;
   }
   if (!allow_advance) return;
@@ -65,7 +65,7 @@ void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
                                     : fmt::format("LEVELUP:{}:{}", level, rpg->Experience);
   fanfare_session_ = world_.SessionId();
   fanfare_retry_at_ = 0.0;
-  TryPlayPendingFanfare(now);
+  TryPlayPendingLevelUpFanfare(now);
   world_.SetStatus(fmt::format(fmt::runtime(GameplayStatus::LevelAdvanced), level));
   world_.RefreshVitalsFromRpg();
   world_.SetDescriptiveText(LevelUpNoticeText);
@@ -73,7 +73,7 @@ void LevelUpFlow::TryOpenPendingLevelUp(bool allow_advance, double now) {
   world_.EnterInputBoundary();
 }
 
-void LevelUpFlow::TryPlayPendingFanfare(double now) {
+void LevelUpFlow::TryPlayPendingLevelUpFanfare(double now) {
   if (fanfare_id_.empty()) return;
   if (fanfare_session_ != world_.SessionId()) {
     fanfare_id_.clear();
@@ -89,10 +89,10 @@ void LevelUpFlow::TryPlayPendingFanfare(double now) {
   }
 }
 
-void LevelUpFlow::AcknowledgeNotice() {
+void LevelUpFlow::AcknowledgeSourceLevelUpNotice() {
   if (!host_.IsOpen(PanelId::LevelUpNotice)) return;
   if (world_.DescriptiveText() == LevelUpNoticeText) world_.SetDescriptiveText("");
-  OpenLevelUpAllocation();
+  OpenSourceLevelUpAllocation();
 }
 
 void LevelUpFlow::OpenSheet(std::string_view id) {
@@ -101,19 +101,19 @@ void LevelUpFlow::OpenSheet(std::string_view id) {
   world_.EnterInputBoundary();
 }
 
-void LevelUpFlow::OpenLevelUpAllocation() {
+void LevelUpFlow::OpenSourceLevelUpAllocation() {
   const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg == nullptr || !rpg->PendingLevelUp) {
-    FinishLevelUp();
+    FinishSourceLevelUp();
     return;
   }
   OpenSheet(PanelId::LevelUp);
   if (world_.AttributeTrace().Enabled())
-    TraceLevelUp(world_, Trace::LevelUpUiBound, "LevelUpFlow", "OpenLevelUpAllocation", *rpg,
+    TraceLevelUp(world_, Trace::LevelUpUiBound, "LevelUpFlow", "OpenSourceLevelUpAllocation", *rpg,
                  &*rpg->PendingLevelUp);
 }
 
-void LevelUpFlow::FinishLevelUp() {
+void LevelUpFlow::FinishSourceLevelUp() {
   host_.SetPanelDirect("");
   world_.SetDescriptiveText("");
   world_.EnterInputBoundary();
@@ -123,7 +123,7 @@ void LevelUpFlow::FinishLevelUp() {
                                   : std::string("LEVEL UP COMPLETE"));
 }
 
-void LevelUpFlow::OpenUlmaraAllocation() {
+void LevelUpFlow::OpenSourceUlmaraAllocation() {
   const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg == nullptr || !rpg->PendingUlmaraAllocation) return;
   OpenSheet(PanelId::Ulmara);
@@ -140,7 +140,7 @@ void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
   // A confirm anywhere: a press on the classic screen or the menu-confirm intent.
   if (menu_.ConsumeMenuBack() || menu_.ConsumeMenuConfirm() || primary || secondary || space) {
     if (primary || secondary || space) event->Used = true;
-    flow_.AcknowledgeNotice();
+    flow_.AcknowledgeSourceLevelUpNotice();
     return;
   }
   if (context.Renderer == nullptr || !context.Pass.IsRenderEvent()) return;
@@ -208,7 +208,7 @@ bool LevelUpPanel::StillPending(PanelHost& host) {
   (void)host;
   const VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg != nullptr && rpg->PendingLevelUp) return true;
-  flow_.FinishLevelUp();
+  flow_.FinishSourceLevelUp();
   return false;
 }
 
@@ -249,7 +249,7 @@ void LevelUpPanel::Commit(PanelHost& host) {
   if (result.Committed && pending)
     TraceLevelUp(world_, Trace::LevelUpCommitted, "LevelUpPanel", "Commit", *rpg, &*pending);
   if (result.Committed)
-    flow_.FinishLevelUp();
+    flow_.FinishSourceLevelUp();
   else
     world_.SetStatus(result.Code == "LEVEL_UP_POINTS_REMAINING" ? "You must distribute all your bonus points."
                                                                 : "No level-up allocation is pending.");

@@ -70,13 +70,13 @@ class LevelUpFlow {
   // announced.
   void TryOpenPendingLevelUp(bool allow_advance, double now);
   // Every frame: the fanfare of the last level-up, in its own game session, once the audio can play it.
-  void TryPlayPendingFanfare(double now);
+  void TryPlayPendingLevelUpFanfare(double now);
   // LEVELUPNOTICE only: clears the announcement's line and opens the sheet.
-  void AcknowledgeNotice();
-  void OpenLevelUpAllocation();
-  void FinishLevelUp();
+  void AcknowledgeSourceLevelUpNotice();
+  void OpenSourceLevelUpAllocation();
+  void FinishSourceLevelUp();
   // Item use after the tome: only with a pending Ulmara allocation.
-  void OpenUlmaraAllocation();
+  void OpenSourceUlmaraAllocation();
 
   const std::string& PendingFanfare() const { return fanfare_id_; }
 

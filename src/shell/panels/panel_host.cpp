@@ -32,7 +32,7 @@ void PanelHost::TogglePanel(std::string_view id) {
   shared_.SelectedInventoryRow = 0;
   shared_.SourceDialoguePage = 0;
   shared_.SourceQuestDialogueChoicesVisible = false;
-  world_.RestartDialogueReveal();
+  world_.RestartSourceDialogueReveal();
   NotifyToggled(before, active_panel_);
   world_.EnterClassicInputState();
   world_.EnterAttackBoundary();
@@ -55,7 +55,7 @@ void PanelHost::SwitchSourcePanel(std::string_view id) {
   shared_.SelectedItemInformation.clear();
   shared_.SourceDialoguePage = 0;
   shared_.SourceQuestDialogueChoicesVisible = false;
-  world_.RestartDialogueReveal();
+  world_.RestartSourceDialogueReveal();
   world_.EnterClassicInputState();
 }
 
@@ -68,7 +68,7 @@ void PanelHost::CloseSourcePanel() {
   shared_.SourceDialoguePage = 0;
   shared_.SourceBuildingNoticeOpenedFrame = -1;
   shared_.SourceQuestDialogueChoicesVisible = false;
-  world_.RestartDialogueReveal();
+  world_.RestartSourceDialogueReveal();
   world_.ResetSessionPrompts();
   world_.EnterClassicInputState();
   world_.ApplySimulationPause(false);

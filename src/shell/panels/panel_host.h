@@ -39,7 +39,7 @@ class IPanelHostWorld {
   virtual bool InGameplay() const = 0;
   virtual bool RestRunning() const = 0;
   // The dialogue box opening animation plays again.
-  virtual void RestartDialogueReveal() = 0;
+  virtual void RestartSourceDialogueReveal() = 0;
 };
 
 class PanelHost {

@@ -62,7 +62,7 @@ void RestPanel::OnSwitched(PanelTransition transition) {
 
 void RestPanel::ResetOptions() {
   selected_option_ = 0;
-  CancelDurationEntry();
+  CancelSourceRestDurationEntry();
 }
 
 void RestPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option) {
@@ -77,7 +77,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
   VuldoClassicEventV01* event = pass.Event;
   const auto confirm = [&] {
     if (selected_option_ == 1)
-      ExecuteRest(host, now);
+      ExecuteSourceRest(host, now);
     else
       AskHoursOrRefuse(host, now);
   };
@@ -114,7 +114,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
       AskHoursOrRefuse(host, now);
     } else if (pointer_option == 1) {
       selected_option_ = 1;
-      ExecuteRest(host, now);
+      ExecuteSourceRest(host, now);
     }
   }
 }
@@ -122,7 +122,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
 void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host) {
   VuldoClassicEventV01* event = pass.Event;
   if (menu_.ConsumeMenuBack()) {
-    CancelDurationEntry();
+    CancelSourceRestDurationEntry();
     return;
   }
   if (menu_.ConsumeMenuConfirm()) {
@@ -136,13 +136,13 @@ void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& 
   }
   if (event != nullptr && event->IsMouseDown(1) && menu_.RawScreenPointerAllowed()) {
     event->Used = true;
-    CancelDurationEntry();
+    CancelSourceRestDurationEntry();
     return;
   }
   if (!IsKeyDown(event)) return;
   if (event->Key == VuldoClassicKeyV01::Escape) {
     event->Used = true;
-    CancelDurationEntry();
+    CancelSourceRestDurationEntry();
   } else if (event->Key == VuldoClassicKeyV01::Backspace) {
     event->Used = true;
     if (!entry_.empty()) entry_.pop_back();
@@ -160,29 +160,29 @@ void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   }
   selected_option_ = 0;
   rest_hours_ = hours;
-  CancelDurationEntry();
-  ExecuteRest(host, now);
+  CancelSourceRestDurationEntry();
+  ExecuteSourceRest(host, now);
 }
 
 void RestPanel::AskHoursOrRefuse(PanelHost& host, double now) {
   // A rest that no number of hours would allow is refused at once, before the hours are asked.
   if (world_.CanRest() && world_.RefusesAnyRest())
-    ExecuteRest(host, now);
+    ExecuteSourceRest(host, now);
   else
-    BeginDurationEntry();
+    BeginRestDurationEntry();
 }
 
-void RestPanel::BeginDurationEntry() {
+void RestPanel::BeginRestDurationEntry() {
   entry_active_ = true;
   entry_.clear();
 }
 
-void RestPanel::CancelDurationEntry() {
+void RestPanel::CancelSourceRestDurationEntry() {
   entry_active_ = false;
   entry_.clear();
 }
 
-void RestPanel::ExecuteRest(PanelHost& host, double now) {
+void RestPanel::ExecuteSourceRest(PanelHost& host, double now) {
   if (!world_.CanRest()) return;
   const VuldoRestModeV02 mode =
       selected_option_ == 1 ? VuldoRestModeV02::UntilFullyHealed : VuldoRestModeV02::CampForAWhile;
@@ -206,7 +206,7 @@ void RestPanel::ExecuteRest(PanelHost& host, double now) {
   world_.SetStatus(RestingStatus(0));
 }
 
-bool RestPanel::UpdateSequence(double now) {
+bool RestPanel::UpdateSourceRestSequence(double now) {
   if (!running_) return false;
   RequireOperation(world_.CanRest(), "ACTIVE_REST_PRODUCT_RUNTIME_MISSING");
   if (now < next_presentation_at_) return true;
@@ -241,7 +241,7 @@ void RestPanel::ResetForSession() {
   elapsed_message_expires_at_.reset();
 }
 
-void RestPanel::UpdateElapsedMessage(double now) {
+void RestPanel::UpdateRestElapsedMessage(double now) {
   if (running_ || elapsed_message_.empty() || !elapsed_message_expires_at_ ||
       now < *elapsed_message_expires_at_)
     return;

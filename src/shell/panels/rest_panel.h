@@ -60,21 +60,21 @@ class RestPanel final : public IPanel {
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
   void OnToggled(PanelTransition transition) override;
   void OnSwitched(PanelTransition transition) override;
-  void OnClosed() override { CancelDurationEntry(); }
+  void OnClosed() override { CancelSourceRestDurationEntry(); }
   bool OwnsEscape() const override { return entry_active_; }
 
   // The input of one interface call, without drawing; `pointer_option` is the camp option row under a
   // primary press, -1 for none.
   void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option);
 
-  void BeginDurationEntry();
-  void CancelDurationEntry();
+  void BeginRestDurationEntry();
+  void CancelSourceRestDurationEntry();
   // Starts the rest with the selected option and `RestHours`; closes the panel.
-  void ExecuteRest(PanelHost& host, double now);
+  void ExecuteSourceRest(PanelHost& host, double now);
   // First in every gameplay frame; true while a rest runs, and the frame then does nothing else.
-  bool UpdateSequence(double now);
+  bool UpdateSourceRestSequence(double now);
   // Every gameplay frame after that: the hours-passed line goes once the rest is over and its time is up.
-  void UpdateElapsedMessage(double now);
+  void UpdateRestElapsedMessage(double now);
   // The game ends (a load, a new game, the main menu): a rest of it that ran is gone with it, and so is its
   // hours-passed line.
   void ResetForSession();

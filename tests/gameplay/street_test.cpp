@@ -3,6 +3,7 @@
 #include "gameplay/people/street.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -143,6 +144,12 @@ TEST_F(StreetTest, ATownHasFifteenCitizensByDayAndNoneFromSevenInTheEvening) {
   EXPECT_EQ(street->TimeBand(), VuldoCitizenTimeBandV01::DaytimeStreet);
   EXPECT_EQ(citizens.front()->StableCitizenId(), std::string(Town) + ":L000:citizen:00");
   EXPECT_EQ(citizens.back()->StableCitizenId(), std::string(Town) + ":L000:citizen:14");
+  // The street gathers round the arrival, not round where the camera stood on the map before.
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  for (const VuldoCitizenRuntimeV01* citizen : citizens) {
+    EXPECT_LE(std::abs(citizen->State->X - arrival.X), 3072 + 64) << citizen->StableCitizenId();
+    EXPECT_LE(std::abs(citizen->State->Y - arrival.Y), 3072 + 64) << citizen->StableCitizenId();
+  }
   // The street's draws are the map's: the record and the persistent state both moved on.
   EXPECT_EQ(world.RequireCurrent().RngState, State().RngState);
 

@@ -382,7 +382,10 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
     persistent.RngConsumptionCount = state.RngConsumptionCount;
   }
   session_.ReseedFromState();
-  play_->GetStreet().MaterializeTransientCitizens(view_.PlayerPoint(), citizen_handoff);
+  // The loader places the player only after the bind, so the camera still stands where the last map left
+  // it; the arrival point is already in the map's state.
+  play_->GetStreet().MaterializeTransientCitizens({persistent.PlayerPosition.X, persistent.PlayerPosition.Y},
+                                                  citizen_handoff);
   inventory_.RebuildDroppedWorldPresentation();
   if (VuldoSpellVfxRuntime* vfx = SpellVfx.Get(); vfx != nullptr && map_->CoordinateRoot() != nullptr)
     vfx->CoordinateMapRoot = engine::Handle<engine::Node>(*map_->CoordinateRoot());

@@ -79,6 +79,27 @@ TEST_F(BoxesTest, ADitheredBoxOpensInEightStepsOnlyWithPixelation) {
   EXPECT_EQ(shown(), 32);
 }
 
+// A list row too long for its column loses whole words, so that "1600/1600" never reads "1600/160"; a
+// row's leading mark is no word, and a first word too long for the column is cut by characters.
+TEST_F(BoxesTest, ClippingToWholeWordsNeverCutsAFigure) {
+  const auto& font = compositor.Font("VULDOFNT");  // every glyph advances 6
+  const struct {
+    std::string_view Text;
+    std::int32_t Width;
+    std::string_view Kept;
+  } cases[] = {
+      {" Breastplate 1600/1600", 112, " Breastplate"},
+      {"*Plate Gauntlets 400/400", 112, "*Plate Gauntlets"},
+      {" Plate Greaves 1100/1100 Ch 5", 150, " Plate Greaves 1100/1100"},
+      {" Dagger 30/30", 112, " Dagger 30/30"},
+      {"* Longswordofkings 9/9", 40, "* Long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(ClipTextToWholeWords(font, c.Text, c.Width), c.Kept);
+  }
+}
+
 TEST_F(BoxesTest, ClippedTextDropsTrailingCharactersAndCanEndAtTheRightEdge) {
   // Every glyph of the fixture font is 5 wide and advances 6.
   const auto& font = compositor.Font("VULDOFNT");

@@ -75,6 +75,18 @@ TEST_F(InventoryScreensTest, ARightTextNarrowsItsRowAndEndsAtTheColumnEdge) {
   EXPECT_FALSE(Shows({160, 56, 10, 9}, Shade(0)));
 }
 
+// A row too long for its column ends on a whole word: the first word's 14 letters show, and nothing of the
+// second, which would fit in part.
+TEST_F(InventoryScreensTest, ALongRowEndsOnAWholeWord) {
+  Build();
+  Screens screens(*Context);
+  const std::vector<VuldoClassicInventoryLineV02> lines = {
+      {std::string(14, 'b') + " " + std::string(7, 'b'), Shade(0), "aaa"}};
+  screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  EXPECT_TRUE(Shows({10 + 13 * 6, 57, 5, 8}, Shade(0)));
+  EXPECT_FALSE(Shows({10 + 15 * 6, 56, 112 - 15 * 6, 9}, Shade(0)));
+}
+
 TEST_F(InventoryScreensTest, RatingsNeedAllSevenRegionsAndPrintTheirSign) {
   Build();
   Screens screens(*Context);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/text/strings.h"
 
 namespace vuldo {
 
@@ -86,6 +87,19 @@ std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_v
   std::u32string characters = DecodeCharacters(text);
   while (!characters.empty() && font.Measure(characters) > width) characters.pop_back();
   return EncodeCharacters(characters);
+}
+
+std::string ClipTextToWholeWords(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                 std::int32_t width) {
+  if (font.Measure(text) <= width) return std::string(text);
+  // A row may open with a mark and a blank ("*" for what is worn), which is no word of its own.
+  for (std::size_t end = text.rfind(' '); end != std::string_view::npos && end > 0;
+       end = text.rfind(' ', end - 1)) {
+    const std::string_view kept = text.substr(0, end);
+    const std::string_view words = Trim(kept);
+    if (!words.empty() && words != "*" && font.Measure(kept) <= width) return std::string(kept);
+  }
+  return ClipTextToWidth(font, text, width);
 }
 
 }  // namespace vuldo

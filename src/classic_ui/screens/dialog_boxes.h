@@ -66,5 +66,9 @@ class VuldoClassicDialogBoxesV01 {
 
 // The text less trailing characters until it measures at most `width`.
 std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t width);
+// The text less trailing words until it measures at most `width`, so that no figure is cut into a different
+// one ("1600/1600" into "1600/160"); by characters when not even its first word fits.
+std::string ClipTextToWholeWords(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                 std::int32_t width);
 
 }  // namespace vuldo

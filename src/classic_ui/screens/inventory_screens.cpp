@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/stat_fields.h"
 
 namespace vuldo {
@@ -87,7 +88,10 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
     const std::int32_t y = 56 + 10 * i;
     if (first + i == selected_row) boxes.DrawClippedText(font, ">", {4, y, 6, 9}, layout::SheetChoice, true);
     const bool has_right = !IsBlank(line.RightText);
-    boxes.DrawClippedText(font, line.Text, {10, y, has_right ? 112 : 150, 9}, line.Color, true);
+    // Whole words only: a figure cut short reads as another figure.
+    const std::int32_t width = has_right ? 112 : 150;
+    boxes.DrawClippedText(font, ClipTextToWholeWords(font, line.Text, width), {10, y, width, 9}, line.Color,
+                          true);
     if (has_right) DrawRightAligned(font, line.RightText, {123, y, 37, 9}, line.Color, true);
   }
 

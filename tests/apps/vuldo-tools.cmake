@@ -270,3 +270,19 @@ if(NOT result STREQUAL "PASS" OR NOT maps EQUAL 16)
   message(FATAL_ERROR "maps stairs: the registry says ${result} over ${maps} maps, not PASS over 16")
 endif()
 file(REMOVE_RECURSE "${scratch}")
+
+# world palaces writes the palace registry of the copy's city data and its coverage table: 257 palaces, a line
+# of the table each, after its header.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/palaces-${token}")
+expect_run(0 "^Wrote [^\n]*: 257 palaces\n$" "^$" world palaces --data "${sample}" --out "${scratch}")
+file(READ "${scratch}/VULDO_PALACE_REGISTRY_V01.json" registry)
+string(JSON schema GET "${registry}" schema_id)
+string(JSON palaces LENGTH "${registry}" palaces)
+file(STRINGS "${scratch}/VULDO_PALACE_REGISTRY_V01.csv" lines)
+list(LENGTH lines rows)
+list(GET lines 0 header)
+if(NOT schema STREQUAL "VULDO_PALACE_REGISTRY_V01" OR NOT palaces EQUAL 257 OR NOT rows EQUAL 258
+   OR NOT header MATCHES "^LOCATION_ID,LOCATION_NAME,PROVINCE,")
+  message(FATAL_ERROR "world palaces: ${schema} with ${palaces} palaces, a table of ${rows} lines under ${header}")
+endif()
+file(REMOVE_RECURSE "${scratch}")

@@ -17,6 +17,11 @@
 // The soak certifies maps as the game serves them, with no store: the named maps, or the map of every active
 // location, or N of each kind of place evenly spaced in id order. It prints one result a line.
 //
+//   world palaces --data DIR [--description FILE] --out DIR
+//
+// Writes the palace registry derived from the copy's city data (VULDO_PALACE_REGISTRY_V01.json) and its
+// coverage table, one line a palace (VULDO_PALACE_REGISTRY_V01.csv).
+//
 //   world query --index FILE [--search TEXT] [--province ID] [--class CLASS] [--family FAMILY]
 //               [--disposition TEXT] [--exceptions any|with|without] [--page N] [--page-size N] [--options]
 //
@@ -41,6 +46,7 @@
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
 #include "maps/model/artifact_set.h"
+#include "release/copy.h"
 #include "source/archive/source_session.h"
 #include "source/world/city_data_decoder.h"
 #include "tools/map_packages/map_package_compiler.h"
@@ -50,6 +56,7 @@
 #include "tools/world_graph/world_graph_compiler.h"
 #include "tools/world_graph/world_graph_loader.h"
 #include "tools/world_graph/world_soak_driver.h"
+#include "world/palaces/palace_registry.h"
 
 namespace vuldo {
 namespace {
@@ -135,6 +142,21 @@ void RunInputs(const InputsOptions& o) {
                registry.Locations.size(), result.MapId.c_str());
 }
 
+void RunPalaces(const InputsOptions& o) {
+  const std::optional<std::filesystem::path> description =
+      o.Description.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.Description);
+  const VuldoReleaseCopy copy = VuldoReleaseCopyV01::Open(o.Data, description);
+  const VuldoFileBlob city_data = VuldoSourceSessionMapReadV01::OpenBlob(*copy.Session, "CITYDATA.65");
+  const VuldoPalaceRegistryV01 palaces = VuldoPalaceRegistryV01::Build(
+      VuldoCityData65DecoderV01::Decode(city_data.View(), Sha256HexLower(city_data.View())));
+  const std::filesystem::path out(o.Out);
+  std::filesystem::create_directories(out);
+  const std::string name(VuldoPalaceRegistryV01::Schema);
+  WriteFile(out / (name + ".json"), palaces.SerializeCanonical());
+  WriteFile(out / (name + ".csv"), palaces.ToCoverageCsv());
+  std::fprintf(stdout, "Wrote %s: %zu palaces\n", out.string().c_str(), palaces.Palaces().size());
+}
+
 void RunGraph(const GraphOptions& o) {
   namespace Compiler = VuldoCompleteWorldGraphCompilerV01;
   const std::filesystem::path inputs(o.Inputs);
@@ -193,6 +215,7 @@ ToolRun SetUp(CLI::App& command) {
   auto g = std::make_shared<GraphOptions>();
   auto i = std::make_shared<InputsOptions>();
   auto s = std::make_shared<SoakOptions>();
+  auto p = std::make_shared<InputsOptions>();
   command.require_subcommand(1);
   CLI::App* inputs = command.add_subcommand("inputs", "Write the location registry and the starting dungeon");
   inputs->add_option("--data", i->Data, "The copy of the classic data")->required();
@@ -215,6 +238,11 @@ ToolRun SetUp(CLI::App& command) {
   soak->add_option("--sample", s->Sample, "Of each kind of place, this many maps")
       ->check(CLI::PositiveNumber)
       ->excludes(select);
+  CLI::App* palaces = command.add_subcommand("palaces", "Write the palace registry and its coverage table");
+  palaces->add_option("--data", p->Data, "The copy of the classic data")->required();
+  palaces->add_option("--description", p->Description,
+                      "A release description to use instead of the copy's own VULDO-RELEASE.JSON");
+  palaces->add_option("--out", p->Out, "The folder for the two files")->required();
   CLI::App* query = command.add_subcommand("query", "Filter and page through an atlas review index");
   query->add_option("--index", o->Index, "The atlas review index")->required();
   query->add_option("--search", o->Query.Search,
@@ -232,9 +260,11 @@ ToolRun SetUp(CLI::App& command) {
   query->add_option("--page", o->Page, "Zero-based page, clamped to the pages there are");
   query->add_option("--page-size", o->PageSize, "Entries a page, 1 to 100")->check(CLI::Range(1, 100));
   query->add_flag("--options", o->Options, "Print the filter fields' distinct values instead of a page");
-  return [o, g, i, s, graph, inputs, soak] {
+  return [o, g, i, s, p, graph, inputs, soak, palaces] {
     if (soak->parsed()) {
       RunSoak(*s);
+    } else if (palaces->parsed()) {
+      RunPalaces(*p);
     } else if (inputs->parsed()) {
       RunInputs(*i);
     } else if (graph->parsed()) {

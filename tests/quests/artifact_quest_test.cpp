@@ -12,6 +12,8 @@
 #include "quests/dungeon_names.h"
 #include "quests/local_dungeon_allocation.h"
 #include "quests/rules/quest_runtime.h"
+#include "quests/rules/rule_steps.h"
+#include "support/error_matchers.h"
 #include "support/quests/quest_registry_fixture.h"
 #include "support/rules/rule_registry_builder.h"
 #include "support/world/test_world.h"
@@ -237,6 +239,32 @@ TEST(ArtifactSelection, TheFiftiethHistoryHitClearsTheHistoryForOneMoreTry) {
   EXPECT_FALSE(none.TextOrderIndex.has_value());
   EXPECT_EQ(none.HistoryMask, 0u);
   EXPECT_EQ(refusing.ConsumptionCount, 50u);
+}
+
+TEST(ArtifactSelection, HistoryWithoutAStoredMaskMarksAcquiredAndOfferedArtifacts) {
+  VuldoQuestRegistryV01 registry = test::LoadFixtureQuestRegistry();
+  ASSERT_GE(registry.ArtifactQuests.size(), 3u);
+  const auto& acquired = registry.ArtifactQuests[0];
+  const auto& declined = registry.ArtifactQuests[2];
+  VuldoQuestRuntimeStateV01 state;
+  state.AcquiredUniqueArtifactIds.insert(acquired.ArtifactStableId);
+  VuldoQuestInstanceRuntimeStateV01 quest;
+  quest.QuestInstanceId = "VULDO-GENERATED-ARTIFACT-0001";
+  quest.Family = VuldoQuestFamilyV01::Artifact;
+  quest.Lifecycle = VuldoQuestLifecycleV01::Declined;
+  quest.DefinitionId = declined.QuestId;
+  state.QuestInstances.insert({quest.QuestInstanceId, quest});
+  EXPECT_EQ(Rules::ArtifactSelectionHistory(registry, state),
+            (1u << acquired.TextOrderIndex) | (1u << declined.TextOrderIndex));
+
+  state.ArtifactQuestSelectionHistoryMask = 0x0100;
+  EXPECT_EQ(Rules::ArtifactSelectionHistory(registry, state), 0x0100);
+
+  // A text order index past the sixteen bits of the mask overflows it.
+  state.ArtifactQuestSelectionHistoryMask.reset();
+  registry.ArtifactQuests[2].TextOrderIndex = 16;
+  EXPECT_VULDO_ERROR(Rules::ArtifactSelectionHistory(registry, state), ErrorKind::Overflow,
+                     "ARTIFACT_SELECTION_HISTORY_OVERFLOW");
 }
 
 TEST(ArtifactSelection, ArtifactsAbove136SuitEveryClass) {

@@ -84,8 +84,8 @@ std::uint16_t ArtifactSelectionHistory(const Registry& registry, const State& st
                            return IsArtifact(entry.second) && entry.second.DefinitionId == artifact.QuestId;
                          });
     if (!offered) continue;
-    RequireOperation(artifact.TextOrderIndex >= 0 && artifact.TextOrderIndex < 16,
-                     "ARTIFACT_SELECTION_HISTORY_OVERFLOW");
+    Require(artifact.TextOrderIndex >= 0 && artifact.TextOrderIndex < 16, ErrorKind::Overflow,
+            "ARTIFACT_SELECTION_HISTORY_OVERFLOW");
     mask |= 1u << artifact.TextOrderIndex;
   }
   return static_cast<std::uint16_t>(mask);

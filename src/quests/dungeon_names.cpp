@@ -147,6 +147,7 @@ std::optional<std::string> JournalText(const VuldoQuestRegistryV01& registry,
                                        const VuldoQuestInstanceRuntimeStateV01& quest) {
   if (quest.Family == VuldoQuestFamilyV01::Artifact) {
     const VuldoArtifactQuestDefinitionV01& artifact = registry.Artifact(quest.DefinitionId);
+    // Once the map is found the journal holds its hint to the second dungeon, not the first one's.
     return quest.ArtifactMapAcquired ? artifact.ArtifactLocationHintText : artifact.ArtifactMapHintText;
   }
   for (const auto& family : registry.GeneratedFamilies) {

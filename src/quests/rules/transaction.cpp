@@ -192,6 +192,7 @@ Result Apply(const Registry& registry, State& state, Journal& journal, const Eve
 }
 
 Result Handle(const Registry& registry, State& state, Journal& journal, const Event& event) {
+  // The registry is validated once, when it is loaded, and cannot change after that.
   event.Validate();
   state.EnsureInitialized(registry);
   if (state.CompletedTransactionIds.contains(event.TransactionId)) {

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "content/runtime/file_recovery.h"
+#include "quests/presentation/narrative_product_runtime.h"
 
 namespace vuldo {
 namespace {
@@ -27,7 +28,8 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
 }
 
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)
-    : folder_(std::move(user_folder) / FolderName), labeller_(std::move(labeller)) {}
+    : folder_(VuldoQuestNarrativeProductRuntimeV01::UserSaveRoot(user_folder.string())),
+      labeller_(std::move(labeller)) {}
 
 std::string SaveSlots::SlotFileName(std::int32_t slot) {
   RequireSlot(slot);

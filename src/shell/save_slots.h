@@ -27,7 +27,6 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
 class SaveSlots {
  public:
   static constexpr std::int32_t SlotCount = 10;
-  static constexpr std::string_view FolderName = "VuldoGameStartSavesV01";
   static constexpr std::string_view ConfirmationWord = "DELETE";
   // The most bytes read of a slot for its label.
   static constexpr std::uint64_t MaximumSlotBytes = 64ull << 20;

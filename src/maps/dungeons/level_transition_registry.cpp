@@ -325,7 +325,8 @@ VuldoFixedMapLevelTransitionAuditRegistryV01 BuildAudit(
     RequireData(EqualsIgnoreCase(record.MifSha256, binding->NumericMifSha256),
                 "Source identity mismatch for {}: {}.", binding->NumericMifName, record.MifSha256);
     const MarkerIdentity identity{binding->DestinationMapId, binding->LocationId, binding->SemanticMifName};
-    const auto reading = ReadSourceMarkers(root, source_catalog, record, identity, nullptr);
+    const auto reading =
+        ReadSourceMarkers(root, source_catalog, record, identity, nullptr, MarkerReadingMessages::StoryAudit);
     VuldoFixedMapLevelTransitionMapAuditV01 map;
     map.MapId = binding->DestinationMapId;
     map.LocationId = binding->LocationId;

@@ -212,13 +212,18 @@ LevelInfos ReadLevelInfos(const VuldoNormalizedMapImporterV02::SourceFiles& file
 std::vector<VuldoNavigationPlanMetadata> PlanLevels(SourceMarkerReading& reading,
                                                     std::span<const std::uint8_t> mif_bytes,
                                                     const LevelInfos& infos,
-                                                    const VuldoWorldMapSourceRecordV01& source) {
+                                                    const VuldoWorldMapSourceRecordV01& source,
+                                                    MarkerReadingMessages messages) {
   const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(mif_bytes);
   reading.Structures = VuldoLevelStructureBuilder::Build(reading.Mif, grids, infos.Ordered);
   std::vector<VuldoNavigationPlanMetadata> plans =
       VuldoNavigationPlanner::Build(reading.Mif, reading.Structures, infos.Ordered);
-  RequireData(reading.Structures.size() == source.Levels.size() && plans.size() == reading.Structures.size(),
-              "Single fixed-map structure/navigation denominator failed: {}", source.MifName);
+  if (reading.Structures.size() != source.Levels.size() || plans.size() != reading.Structures.size()) {
+    Throw(ErrorKind::InvalidData,
+          messages == MarkerReadingMessages::StoryAudit
+              ? fmt::format("Fixed-story structure/navigation denominator failed: {}.", source.MifName)
+              : fmt::format("Single fixed-map structure/navigation denominator failed: {}", source.MifName));
+  }
   std::sort(plans.begin(), plans.end(),
             [](const auto& a, const auto& b) { return a.LevelIndex < b.LevelIndex; });
   return plans;
@@ -245,17 +250,31 @@ struct StairLevel {
 };
 
 SourceMarker StairMarker(const VuldoTransitionMarkerMetadata& wall, const StairLevel& level,
-                         const MarkerIdentity& identity, const VuldoWorldMapSourceRecordV01& source) {
-  RequireData(wall.X < level.Structure.Width && wall.Y < level.Structure.Height,
-              "Single fixed-map transition marker is outside the source level.");
+                         const MarkerIdentity& identity, const VuldoWorldMapSourceRecordV01& source,
+                         MarkerReadingMessages messages) {
+  const bool audit = messages == MarkerReadingMessages::StoryAudit;
+  if (wall.X >= level.Structure.Width || wall.Y >= level.Structure.Height) {
+    Throw(ErrorKind::InvalidData,
+          audit ? fmt::format("Fixed-story transition marker is outside the source level: {}:L{:03}:{}:{}.",
+                              source.MifName, level.LevelIndex, wall.X, wall.Y)
+                : std::string("Single fixed-map transition marker is outside the source level."));
+  }
   const std::string directive = wall.Kind == "LevelUp" ? "*LEVELUP" : "*LEVELDOWN";
   const auto texture = level.Inf.SpecialTextureIds.find(directive);
-  RequireData(texture != level.Inf.SpecialTextureIds.end(),
-              "Single fixed-map transition has no owning INF directive.");
+  if (texture == level.Inf.SpecialTextureIds.end()) {
+    Throw(ErrorKind::InvalidData,
+          audit
+              ? fmt::format("Transition marker has no owning INF directive: {}:{}.", level.InfName, directive)
+              : std::string("Single fixed-map transition has no owning INF directive."));
+  }
   const auto entry = std::find_if(level.Inf.VoxelTextureEntries.begin(), level.Inf.VoxelTextureEntries.end(),
                                   [&](const TextureEntryMetadata& e) { return e.Index == texture->second; });
-  RequireData(entry != level.Inf.VoxelTextureEntries.end(),
-              "Single fixed-map transition resolves outside the INF voxel table.");
+  if (entry == level.Inf.VoxelTextureEntries.end()) {
+    Throw(ErrorKind::InvalidData,
+          audit ? fmt::format("Transition directive resolves outside the INF voxel table: {}:{}:{}.",
+                              level.InfName, directive, texture->second)
+                : std::string("Single fixed-map transition resolves outside the INF voxel table."));
+  }
   SourceMarker marker;
   marker.MarkerId = fmt::format("{}:L{:03}:source-marker:{}:{:02}:{:02}", identity.MapId, level.LevelIndex,
                                 LowerKind(wall.Kind), wall.X, wall.Y);
@@ -285,7 +304,7 @@ SourceMarker StairMarker(const VuldoTransitionMarkerMetadata& wall, const StairL
 
 void ReadLevelStairs(SourceMarkerReading& reading, const VuldoNavigationPlanMetadata& plan,
                      const LevelInfos& infos, const MarkerIdentity& identity,
-                     const VuldoWorldMapSourceRecordV01& source) {
+                     const VuldoWorldMapSourceRecordV01& source, MarkerReadingMessages messages) {
   const VuldoLevelStructureMetadata& structure = StructureOf(reading.Structures, plan.LevelIndex);
   const InfMetadata& inf = ResolveLevelInfo(reading.Mif, plan.LevelIndex, infos.ByName);
   const std::string inf_name = NormalizeInfoName(inf.Filename);
@@ -294,7 +313,7 @@ void ReadLevelStairs(SourceMarkerReading& reading, const VuldoNavigationPlanMeta
               inf_name);
   const StairLevel level{plan.LevelIndex, structure, inf, inf_name, sha256->second};
   for (const VuldoTransitionMarkerMetadata& wall : StairWallsOf(plan))
-    reading.Markers.push_back(StairMarker(wall, level, identity, source));
+    reading.Markers.push_back(StairMarker(wall, level, identity, source, messages));
 }
 
 }  // namespace
@@ -303,7 +322,8 @@ SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directo
                                       const VuldoWorldMapSourceCatalogV01& catalog,
                                       const VuldoWorldMapSourceRecordV01& source,
                                       const MarkerIdentity& identity,
-                                      const IVuldoSourceSession* source_session) {
+                                      const IVuldoSourceSession* source_session,
+                                      MarkerReadingMessages messages) {
   RequireArgument(!IsBlank(vuldo_directory.string()) && !IsBlank(identity.MapId) &&
                       !IsBlank(identity.LocationId) && !IsBlank(identity.SemanticMifName),
                   "identity", "Single fixed-map transition identity is incomplete.");
@@ -315,12 +335,17 @@ SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directo
   const VuldoFileBlob mif_blob = files->ReadSourceBlob(source.MifName);
   RequireHash(mif_blob.View(), source.MifSha256, source.MifName);
   reading.Mif = MifParser::Parse(source.MifName, mif_blob.View());
-  RequireData(reading.Mif.Errors.empty() && reading.Mif.Levels.size() == source.Levels.size(),
-              "Single fixed-map MIF parse/level denominator failed: {}", source.MifName);
+  if (!reading.Mif.Errors.empty() || reading.Mif.Levels.size() != source.Levels.size()) {
+    Throw(ErrorKind::InvalidData,
+          messages == MarkerReadingMessages::StoryAudit
+              ? fmt::format("Fixed-story MIF parse/level denominator failed: {}.", source.MifName)
+              : fmt::format("Single fixed-map MIF parse/level denominator failed: {}", source.MifName));
+  }
 
   const LevelInfos infos = ReadLevelInfos(*files, source);
-  for (const VuldoNavigationPlanMetadata& plan : PlanLevels(reading, mif_blob.View(), infos, source))
-    ReadLevelStairs(reading, plan, infos, identity, source);
+  for (const VuldoNavigationPlanMetadata& plan :
+       PlanLevels(reading, mif_blob.View(), infos, source, messages))
+    ReadLevelStairs(reading, plan, infos, identity, source, messages);
   return reading;
 }
 

@@ -126,6 +126,10 @@ struct SourceMarkerReading {
   std::vector<VuldoLevelStructureMetadata> Structures;
 };
 
+// Whose words a reading's failures are in: those of the one map being composed, or those of the audit over
+// every story dungeon, which name the MIF, INF, level and cell at fault.
+enum class MarkerReadingMessages : std::uint8_t { SingleMap, StoryAudit };
+
 // Reads the source's MIF and INFs (through the session when given, else from the folder), checks their
 // digests, and lists its special walls by level, then Y, X and kind. `source` must be a record of `catalog`
 // as it stands.
@@ -133,7 +137,8 @@ SourceMarkerReading ReadSourceMarkers(const std::filesystem::path& vuldo_directo
                                       const VuldoWorldMapSourceCatalogV01& catalog,
                                       const VuldoWorldMapSourceRecordV01& source,
                                       const MarkerIdentity& identity,
-                                      const IVuldoSourceSession* source_session);
+                                      const IVuldoSourceSession* source_session,
+                                      MarkerReadingMessages messages = MarkerReadingMessages::SingleMap);
 
 // The stairs of one map. The map is imported once more without transitions for its cells; a boundary stair
 // (up from the first level, down from the last) is runtime bound only when `bind_boundary_as_world_exit`.

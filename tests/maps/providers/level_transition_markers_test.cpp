@@ -172,6 +172,21 @@ TEST(FixedMapLevelTransitions, RefusesASourceTheCatalogDoesNotHoldAndNamesOnlyCa
   }
 }
 
+TEST(FixedMapLevelTransitions, TellsAMapOfTheWrongDepthInTheWordsOfItsReader) {
+  StoryInstall story;
+  VuldoWorldMapSourceCatalogV01 catalog = story.Catalog;
+  catalog.Records[0].Levels.pop_back();
+  const auto read = [&](Compiler::MarkerReadingMessages messages) {
+    return Compiler::ReadSourceMarkers(story.Install.Path(), catalog, catalog.Records[0],
+                                       {std::string(MapId), "VULDO-LOCATION-P00-S32", "STORY.MIF"},
+                                       story.Session.get(), messages);
+  };
+  EXPECT_VULDO_ERROR(read(Compiler::MarkerReadingMessages::SingleMap), ErrorKind::InvalidData,
+                     "Single fixed-map MIF parse/level denominator failed: 12345678.MIF");
+  EXPECT_VULDO_ERROR(read(Compiler::MarkerReadingMessages::StoryAudit), ErrorKind::InvalidData,
+                     "Fixed-story MIF parse/level denominator failed: 12345678.MIF.");
+}
+
 TEST(FixedMapLevelTransitions, SendsAStairWithoutPartnerToItsOwnCellOrElseToTheFirstStartPoint) {
   VuldoFixedMapLevelTransitionSourceMarkerV01 marker;
   marker.MarkerId = "M:L000:source-marker:leveldown:06:06";

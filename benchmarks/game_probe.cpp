@@ -19,6 +19,7 @@
 #include "engine/render/scene_drawing.h"
 #include "maps/model/canonical_json.h"
 #include "newgame/persistence.h"
+#include "quests/presentation/narrative_product_runtime.h"
 #include "scene/loader/map_loader.h"
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
@@ -172,7 +173,8 @@ void RegisterProbeCommands(const GameRunView& run, Recorder& recorder, const std
     return values;
   };
   const auto slot_path = [user](std::int32_t slot) {
-    return user / SaveSlots::FolderName / SaveSlots::SlotFileName(slot);
+    return std::filesystem::path(VuldoQuestNarrativeProductRuntimeV01::UserSaveRoot(user.string())) /
+           SaveSlots::SlotFileName(slot);
   };
   // The main thread's part of a save is timed; the command then waits, frame by frame, until the game has
   // told the save on disk, and times that too.

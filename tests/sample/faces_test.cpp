@@ -33,6 +33,8 @@ TEST(SampleFaces, KeepTheirHeightsAndTheWidthsThatTheScreensNeed) {
   EXPECT_LE(small.Measure("100"), 16);
   EXPECT_LE(small.Measure("+50"), 22);
   EXPECT_LE(text.Measure("Along the cold causeway the lanterns of Qeldmoor swing low."), 320);
+  // The inn's longest room row fits the 112 pixels that a list row with a price keeps for its text.
+  EXPECT_LE(text.Measure("Emperor's Suite - 1 DAY"), 112);
   EXPECT_EQ(std::string_view("Along the cold causeway the lanterns of Qeldmoor swing low.").size() + 1, 60u);
 }
 

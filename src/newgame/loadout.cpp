@@ -277,5 +277,12 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
   return game;
 }
 
+std::uint32_t StartingGold(const VuldoCharacterCreationDraftV01& draft) {
+  RequireOperation(draft.SessionRng.has_value(),
+                   "Character creation commit requires its canonical session RNG stream.");
+  VuldoRpgRngV01 rng = *draft.SessionRng;
+  return VuldoP27ServiceAuthorityV01::GenerateStartingGold(rng.NextUInt16());
+}
+
 }  // namespace VuldoNewGameLoadoutResolverV01
 }  // namespace vuldo

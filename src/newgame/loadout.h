@@ -109,5 +109,9 @@ VuldoNewGameStateV01 Commit(VuldoCharacterCreationDraftV01& draft,
                             const VuldoStartingLoadoutRegistryV01& loadouts,
                             const VuldoGameSettingsV01& settings);
 
+// The gold that `Commit` gives the draft's character: the first draw of its session generator, which is
+// left as it is, so that the creation sheet can show the purse before the character is made.
+std::uint32_t StartingGold(const VuldoCharacterCreationDraftV01& draft);
+
 }  // namespace VuldoNewGameLoadoutResolverV01
 }  // namespace vuldo

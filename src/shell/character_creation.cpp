@@ -210,7 +210,8 @@ void CharacterCreation::RollCandidate(double now, std::string_view event) {
     Enter(Screen::RaceMapSelect, now);
     return;
   }
-  // The sheet shows the experience that the character starts with, which the commit gives it.
+  // The sheet shows the gold and experience that the character starts with, which the commit gives it.
+  draft_->CandidateRpgState->Gold = VuldoNewGameLoadoutResolverV01::StartingGold(*draft_);
   draft_->CandidateRpgState->Experience = VuldoStartingLoadoutAuthorityV01::InitialExperience;
   TraceDraft(event, "RollCandidate");
   active_row_ = 0;

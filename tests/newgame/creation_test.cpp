@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,29 @@ TEST(NewGameTest, CommittedGameStartsInTheDungeonWithItsKit) {
     EXPECT_EQ(loaded.Dungeon.ItemRuntime.Containers[0].LootSeed,
               game.Dungeon.ItemRuntime.Containers[0].LootSeed);
   }
+}
+
+// The creation sheet shows the purse before the commit draws it: the same gold, and the peek moves nothing,
+// or the commit would refuse the draft as diverged.
+TEST(NewGameTest, TheGoldShownBeforeTheCommitIsTheGoldItGives) {
+  std::set<std::uint32_t> purses;
+  for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    auto draft = QuestionnaireDraft(seed);
+    Creation::GenerateCandidate(Rules(), draft);
+    const std::uint32_t shown = VuldoNewGameLoadoutResolverV01::StartingGold(draft);
+    const std::string name = Raisable(*draft.CandidateRpgState);
+    while (draft.AttributePool > 0 && Creation::Allocate(Rules(), draft, name, 1)) {
+    }
+    EXPECT_EQ(VuldoNewGameLoadoutResolverV01::StartingGold(draft), shown);
+    draft.AttributePool = 0;
+    draft.Confirmed = true;
+    const auto game =
+        VuldoNewGameLoadoutResolverV01::Commit(draft, testing::TestLoadoutRegistry(Rules()), {});
+    EXPECT_EQ(game.Rpg.Gold, shown);
+    purses.insert(shown);
+  }
+  EXPECT_GT(purses.size(), 1u);
 }
 
 TEST(NewGameTest, PlayedGameSavesLoadsAndSavesToTheSameText) {

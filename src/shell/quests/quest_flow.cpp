@@ -18,6 +18,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
 #include "shell/hud/reading_time.h"
+#include "shell/panels/rest_panel.h"
 #include "shell/quests/citizen_dialogue_context.h"
 #include "source/coordinate_bridge.h"
 
@@ -203,7 +204,11 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
     RunActiveCinematic(*narrative, *session.game, now);
     return true;
   }
-  if (scene_.Links.Frame != nullptr && scene_.Links.Frame->Panels().AnyOpen()) return false;
+  // A panel or the message of a rest just ended keeps the next film and text waiting.
+  if (const GameplayFrame* frame = scene_.Links.Frame;
+      frame != nullptr &&
+      (frame->Panels().AnyOpen() || (frame->Rest() != nullptr && !frame->Rest()->ElapsedMessage().empty())))
+    return false;
   if (TryBeginCinematic(*narrative, now)) return true;
   TakeQuestText(*narrative, now, map_id);
   PlayStandaloneMusic(*narrative);

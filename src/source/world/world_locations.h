@@ -120,7 +120,8 @@ class VuldoWorldLocationRegistryV02 {
 
   std::string SchemaId = std::string(Schema);
   std::string SourceIdentity = "CITYDATA.65";
-  // Lower case, as the decoder was given it.
+  // Lower case, as the decoder was given it. Empty by default: the expected digest is the release profile's
+  // measurement of the copy, not a constant of the build.
   std::string SourceSha256;
   std::vector<VuldoProvinceDefinitionV01> Provinces;
   std::vector<VuldoWorldLocationDefinitionV02> Locations;

@@ -117,6 +117,7 @@ struct VuldoAutomapPackageV02 {
   // Always 0; any other value makes the package invalid.
   std::int32_t MapSpecificBranches = 0;
 
+  // By value throughout, the lists element by element: two compilations of one package compare equal.
   bool operator==(const VuldoAutomapPackageV02&) const = default;
 
   // Invalid data: "Automap package identity is invalid." (schema, compiler, blank map id, no level, or

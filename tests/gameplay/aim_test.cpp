@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
+#include "gameplay/body/eye.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_fixture.h"
@@ -170,7 +171,9 @@ TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
   using K = VuldoPopulationInteractionKind;
   for (const Case& c : {Case{K::Container, true, {0.1f, 0.1f, -0.2f}, true},
                         Case{K::FixedItem, false, {-0.3f, 0.05f, 0.0f}, true},
-                        Case{K::Container, true, {0.0f, 0.1f, -0.6f}, false},
+                        // Walked on past it, out of sight behind.
+                        Case{K::Container, true, {0.0f, 0.1f, -0.6f}, true},
+                        Case{K::Container, true, {0.0f, 0.1f, -0.8f}, false},
                         Case{K::Container, true, {0.0f, 1.2f, -0.1f}, false},
                         Case{K::Container, false, {0.0f, 0.1f, -0.2f}, false}}) {
     auto& pile = Object(c.At, c.Kind, "PILE", 0.1f);
@@ -180,11 +183,44 @@ TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
     EXPECT_EQ(interactions.Calls.size(), before + (c.Reached ? 1 : 0));
     scene.Destroy(pile.GetNode());
   }
+  // Nothing beyond a wall is reached.
+  auto& beyond = Object({0.0f, 0.1f, -0.7f}, K::Container, "PILE", 0.1f);
+  beyond.HideWhenLooted = true;
+  EXPECT_TRUE(aim.TryInteract(false));
+  engine::Node& wall = Box({0.0f, 0.0f, -0.35f}, {2, 2, 0.05f});
+  EXPECT_FALSE(aim.TryInteract(false));
+  scene.Destroy(wall);
+  scene.Destroy(beyond.GetNode());
   // Something in sight ahead goes first.
   Object(Eye() + Vec3{0, 0, 1.0f}, K::Container, "AHEAD");
   Object({0.1f, 0.1f, -0.2f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
   EXPECT_TRUE(aim.TryInteract(false));
   EXPECT_EQ(interactions.Calls.back(), "use AHEAD");
+}
+
+TEST_F(AimTest, AKeeperWalkedIntoIsFoundFromTheViewBehindTheBodysEye) {
+  struct Case {
+    float SetBack;
+    float Behind;
+    bool Reached;
+  };
+  // The keeper between the view and the body's eye fills the view; one behind the view is out of it.
+  for (const Case& c : {Case{0.35f, 0.28f, true}, Case{0.35f, 0.45f, false}, Case{0.0f, 0.28f, false}}) {
+    engine::Node& view = rig.ViewCamera()->GetNode();
+    view.SetLocalPosition({0.0f, 0.46875f, -c.SetBack});
+    auto& smith = Object(BodyEyePoint(*rig.ViewCamera()) - Vec3{0, 0, c.Behind},
+                         VuldoPopulationInteractionKind::ServiceNpc, "SMITH");
+    auto& body = *smith.GetNode().GetComponent<engine::BoxCollider>();
+    body.SetSize({0.6f, 1.0f, 0.1f});
+    body.SetTrigger(true);
+    const auto before = interactions.Calls.size();
+    EXPECT_EQ(aim.TryInteract(false), c.Reached) << c.SetBack << " " << c.Behind;
+    EXPECT_EQ(interactions.Calls.size(), before + (c.Reached ? 1 : 0));
+    if (c.Reached) {
+      EXPECT_EQ(interactions.Calls.back(), "use SMITH");
+    }
+    scene.Destroy(smith.GetNode());
+  }
 }
 
 TEST_F(AimTest, ALivingFoeGivesWayToWhatLiesBeyondItOrUnderfoot) {

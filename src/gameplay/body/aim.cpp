@@ -373,12 +373,19 @@ bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool st
 std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
   if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, false))
     return HandleInteraction(**found, steal_mode);
-  if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position()))
+  // What the body has walked into, a keeper at his counter, may stand behind its eye but before the view,
+  // filling the view: the search looks once more from the view's own point.
+  const engine::Camera& view = *adapter_.Rig().ViewCamera();
+  if (const engine::Vec3 from = view.GetNode().Position(); from != ray.Origin)
+    if (const auto found = FindInteractionSurface(from, ray.Direction, false))
+      return HandleInteraction(**found, steal_mode);
+  if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position(), BodyEyePoint(view)))
     return HandleInteraction(**found, steal_mode);
   return std::nullopt;
 }
 
-std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet) {
+std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet,
+                                                                                   engine::Vec3 eye) {
   std::vector<VuldoPopulationInteractionRuntime*> interactions;
   adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
   VuldoPopulationInteractionRuntime* best = nullptr;
@@ -393,11 +400,12 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfo
     const engine::Vec3 across = collider->WorldBounds().Center() - feet;
     const float distance = std::sqrt(across.x * across.x + across.z * across.z);
     // On the floor about the feet, not on a ledge overhead nor on a floor below.
-    if (across.y < -UnderfootReach || across.y > UnderfootReach) continue;
-    if (distance <= best_distance) {
-      best = interaction;
-      best_distance = distance;
-    }
+    if (across.y < -UnderfootRise || across.y > UnderfootRise || distance > best_distance) continue;
+    const engine::Vec3 sight = collider->ClosestPointOnBounds(eye) - eye;
+    if (glm::dot(sight, sight) > 1e-8f && !HasClearLineOfSight(eye, interaction->GetNode(), sight, false))
+      continue;
+    best = interaction;
+    best_distance = distance;
   }
   if (best == nullptr) return std::nullopt;
   return best;

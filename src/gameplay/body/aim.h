@@ -4,10 +4,11 @@
 // pixel rectangle. `TryInteract` looks, in a fixed priority, for a palace entrance around the eye, a building
 // entrance on the ray, a boat, transitions and wilderness gates, universal routes, population objects,
 // creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
-// resort, then what lies at the feet. A living creature that the press could only refuse gives way to
-// anything beyond it or underfoot, and takes the press only when nothing else does. The effect of each
-// target belongs to the controller or to the target's own component. `TryInspect`
-// composes the classic sentence for the first thing on the ray ("You see a Chest...").
+// resort, from the body's eye and then from the view's own point behind it, then what lies at the feet. A
+// living creature that the press could only refuse gives way to anything beyond it or underfoot, and takes
+// the press only when nothing else does. The effect of each target belongs to the controller or to the
+// target's own component. `TryInspect` composes the classic sentence for the first thing on the ray ("You
+// see a Chest...").
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
 // triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A
@@ -49,9 +50,12 @@ class VuldoPlayerAimV01 {
   static constexpr float InteractionRange = 1.75f;
   static constexpr float InteractionRadius = 0.18f;
   static constexpr float InteractionSurfaceAssistRadius = 0.65f;
-  // How far from the feet, across the floor, a pile or an item lying underfoot is still taken: half a cell,
-  // so that nothing beyond a wall is reached.
-  static constexpr float UnderfootReach = 0.5f;
+  // How far from the feet, across the floor, a pile or an item lying underfoot is still taken: three
+  // quarters of a cell, as far as a player walks on past a pile that has left the view. Only what the body's
+  // eye sees is taken, so that nothing beyond a wall is reached.
+  static constexpr float UnderfootReach = 0.75f;
+  // How far above or below the feet such a thing may lie: not on a ledge overhead nor on a floor below.
+  static constexpr float UnderfootRise = 0.5f;
 
   // Both outlive the aim.
   VuldoPlayerAimV01(VuldoGameStartGameplayAdapterV06& adapter, IVuldoInteractionHostV01& host);
@@ -69,9 +73,9 @@ class VuldoPlayerAimV01 {
 
   std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(
       engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse);
-  // The pile or item lying nearest the feet within `UnderfootReach`, which no ray from the eye meets while
-  // the player stands on it.
-  std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet);
+  // The pile or item lying nearest the feet within `UnderfootReach`, in clear sight of `eye`, which no ray
+  // from the eye meets while the player stands on it.
+  std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet, engine::Vec3 eye);
 
  private:
   struct Aim {
@@ -101,8 +105,8 @@ class VuldoPlayerAimV01 {
   // "ACTOR" or "CORPSE": a capture or rescue, else a search of the remains.
   bool AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode);
   bool OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode);
-  // The forgiving search for small objects near the ray, then what lies at the player's feet; nothing when
-  // neither finds a thing.
+  // The forgiving search for small objects near the ray, from its origin and then from the view's own point,
+  // which may stand behind it; then what lies at the player's feet. Nothing when none finds a thing.
   std::optional<bool> TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode);
   bool PlayerCanAct() const;
   bool BelongsToOperator(const engine::Collider& collider) const;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "classic_fixture.h"
 #include "support/error_matchers.h"
@@ -348,6 +349,46 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
       // The heading whose way on the page is (ux, uy): (-sin, cos) of its angle.
       const double drawn = std::atan2(-ux, uy) * 256.0 / std::numbers::pi;
       EXPECT_EQ(point_of(drawn), point_of(heading)) << "drawn along " << drawn;
+    }
+}
+
+// The dart's two halves come out alike at every heading and zoom: mirrored about the line of its heading
+// through its middle, the drawn mark falls on itself. A slanted mark cannot match pixel for pixel on a
+// grid, so a few pixels may miss, at most one in eight; a barb drawn as a block on one side and as a
+// one-pixel spike on the other misses by more.
+TEST(Automap, ThePlayersMarkIsAlikeOnEitherSideOfItsHeading) {
+  for (const float zoom : {1.5f, 3.0f, 6.0f})
+    for (std::int32_t heading = 0; heading < 512; heading += 8) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
+      MapScreens screens;
+      auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
+      level->PlayerCellX = level->PlayerCellY = 32;
+      level->PlayerFacing = heading;
+      screens.maps->ComposeAutomap(level, {});
+      const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
+      std::set<std::pair<std::int32_t, std::int32_t>> body;
+      double mx = 0, my = 0;
+      for (std::int32_t y = cell.Y - 24; y < cell.Y + 24; ++y)
+        for (std::int32_t x = cell.X - 24; x < cell.X + 24; ++x)
+          if (screens.At(x, y) == AutomapEntry(150)) {
+            body.insert({x, y});
+            mx += x + 0.5, my += y + 0.5;
+          }
+      ASSERT_FALSE(body.empty());
+      mx /= static_cast<double>(body.size());
+      my /= static_cast<double>(body.size());
+      const double angle = heading * std::numbers::pi / 256.0;
+      const double ax = -std::sin(angle);
+      const double ay = std::cos(angle);
+      std::int32_t misses = 0;
+      for (const auto& [x, y] : body) {
+        const double along = (x + 0.5 - mx) * ax + (y + 0.5 - my) * ay;
+        const double across = (x + 0.5 - mx) * ay - (y + 0.5 - my) * ax;
+        const auto mirror_x = static_cast<std::int32_t>(std::floor(mx + along * ax - across * ay));
+        const auto mirror_y = static_cast<std::int32_t>(std::floor(my + along * ay + across * ax));
+        if (!body.contains({mirror_x, mirror_y})) ++misses;
+      }
+      EXPECT_LE(misses * 8, static_cast<std::int32_t>(body.size())) << misses << " of " << body.size();
     }
 }
 

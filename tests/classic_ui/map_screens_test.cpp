@@ -3,9 +3,11 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include "classic_fixture.h"
@@ -35,10 +37,10 @@ VuldoColor32 AutomapEntry(std::int32_t k) {
 }
 
 struct MapScreens {
-  explicit MapScreens(bool with_palette = true) {
+  explicit MapScreens(bool with_palette = true, VuldoClassicPicture page = nullptr) {
     auto source = testing::ClassicSources().Source();
     source->AddBytes("AUTOMAP.IMG", AutomapImage(with_palette));
-    source->AddPicture(testing::SolidPicture("AUTOMAP__texture-0", 320, 200, {1, 1, 1, 255}));
+    source->AddPicture(page ? page : testing::SolidPicture("AUTOMAP__texture-0", 320, 200, {1, 1, 1, 255}));
     resources = std::make_shared<VuldoClassicUiResourcesV01>(source);
     resources->Load();
     input = std::make_unique<VuldoClassicScreenInputV01>(resources);
@@ -450,6 +452,89 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   EXPECT_EQ(misses("Mages Guild", 30, 26), 0);
 }
 
+// Names stand above their doors, or below them where that is taken or off the map, across their doors and
+// inside the map with their shadows; no two touch, none covers the player's dart, and each is drawn where
+// it was placed. A crowded town at three zooms, with doors against every edge of the map.
+TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
+  for (const float zoom : {1.5f, 3.0f, 6.0f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
+    level->PlayerCellX = 30;
+    level->PlayerCellY = 32;
+    const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "Temple of the Lantern", "Keep"};
+    for (std::int32_t y = 0; y < 64; y += 3)
+      for (std::int32_t x = 0; x < 64; x += 4)
+        level->BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 4)]});
+    screens.maps->ComposeAutomap(level, {});
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+    ASSERT_GE(placed.size(), 3u);
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 30, 32);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const Maps::AutomapLabelPlacement& name = placed[i];
+      SCOPED_TRACE(name.Text);
+      const VuldoNativeRectV01 patch = name.Patch;
+      EXPECT_EQ(Intersect(patch, area), patch);
+      EXPECT_GE(patch.Right(), name.At.X + font.Measure(name.Text) + 1) << "the shadow's column";
+      EXPECT_GE(patch.Bottom(), name.At.Y + font.Height() + 1) << "the shadow's row";
+      const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name.Label->X, name.Label->Y);
+      EXPECT_TRUE(patch.Bottom() == door.Y || patch.Y == door.Bottom());
+      const std::int32_t middle = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y).X;
+      EXPECT_TRUE(patch.X <= middle && middle < patch.Right());
+      EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width,
+                0);
+      for (std::size_t j = i + 1; j < placed.size(); ++j) {
+        const VuldoNativeRectV01 other = placed[j].Patch;
+        EXPECT_EQ(Intersect({patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2}, other).Width, 0)
+            << "touches " << placed[j].Text;
+      }
+      EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, name.Text, name.At.X, name.At.Y,
+                                    AutomapEntry(6)),
+                0);
+    }
+  }
+}
+
+// Nearest the player first: of two doors side by side the nearer is named above its door and the other
+// below its own; a door at the top of the map is named below it; one against the map's left or right edge
+// keeps its name inside the map and across the door.
+TEST(Automap, NamesTheNearestBuildingsFirstAndMovesANameBelowItsDoor) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+  level->PlayerCellX = 20;
+  level->PlayerCellY = 40;
+  // At six pixels a cell, columns 17 to 46 and rows 21 to 42 lie on the map.
+  level->BuildingLabels = {{"", 36, 30, "Temple"},
+                           {"", 35, 30, "Tavern"},
+                           {"", 30, 21, "Guild Hall"},
+                           {"", 46, 35, "Mill"},
+                           {"", 17, 25, "Smithy"}};
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+  const auto find = [&placed](std::string_view text) {
+    const auto found =
+        std::find_if(placed.begin(), placed.end(), [text](const auto& p) { return p.Text == text; });
+    return found == placed.end() ? std::optional<Maps::AutomapLabelPlacement>() : *found;
+  };
+  struct Case {
+    std::string_view Text;
+    bool Above;
+  };
+  for (const Case c : {Case{"Tavern", true}, Case{"Temple", false}, Case{"Guild Hall", false},
+                       Case{"Mill", true}, Case{"Smithy", true}}) {
+    SCOPED_TRACE(c.Text);
+    const std::optional<Maps::AutomapLabelPlacement> name = find(c.Text);
+    ASSERT_TRUE(name.has_value());
+    const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
+    EXPECT_EQ(c.Above ? name->Patch.Bottom() : name->Patch.Y, c.Above ? door.Y : door.Bottom());
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
+    EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
+  }
+}
+
 // A name is written on bare page, with no wall running through it, and never over the player's dart.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
@@ -485,6 +570,32 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
       testing::TextMisses(screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
                           temple.Y - 3 - font.Height() - 1, AutomapEntry(6)),
       0);
+}
+
+// The patch under a name is the page as it lies at that very place: on a page whose every row has a colour
+// of its own, a name at the foot of the map clears its patch to the rows it stands on.
+TEST(Automap, ClearsANamesPatchToThePageBeneathIt) {
+  const auto row = [](std::int32_t y) {
+    return VuldoColor32{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(200 - y), 7, 255};
+  };
+  std::vector<VuldoColor32> bottom_up(64000);
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 0; x < 320; ++x) bottom_up[VuldoClassicLogicalCanvasV01::Index(x, y)] = row(y);
+  MapScreens screens(true, VuldoClassicPictures::FromBottomUp("AUTOMAP__texture-0", 320, 200, bottom_up));
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+  level->PlayerCellX = 20;
+  level->PlayerCellY = 22;
+  level->BuildingLabels = {{"", 35, 40, "Tavern"}};
+  screens.maps->ComposeAutomap(level, {});
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_GT(placed[0].Patch.Bottom(), 150) << "the name must stand where the page's rows mirrored differ";
+  const VuldoNativeRectV01 patch = placed[0].Patch;
+  for (std::int32_t y = patch.Y; y < patch.Bottom(); ++y) {
+    // The patch's left column runs beside the letters, clear of them and of their shadow.
+    EXPECT_EQ(screens.At(patch.X, y), row(y)) << y;
+  }
 }
 
 // Without a map the screen says so where the full automap has its title, clear of the tabs.

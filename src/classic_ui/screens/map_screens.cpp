@@ -479,45 +479,70 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   automap_frame_ui_ = ui;
 }
 
-void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
-                                                   const VuldoClassicBitmapFontV01& font) {
+std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
+    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
   const std::int32_t scale = AutomapCellScale(p);
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const auto within = [&area](const VuldoNativeRectV01& r) {
+    return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
+  };
   // The player's dart keeps clear of names.
   const VuldoNativeRectV01 player = AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
   const std::int32_t dart = std::max(6, scale);
   std::vector<VuldoNativeRectV01> taken{
       {player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
+  // What lies near the player matters most to them, and their place does not change with the zoom, so
+  // that a name shown at one zoom stays while there is room for it at the next.
+  std::vector<const VuldoAutomapBuildingLabelV02*> order;
+  for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) order.push_back(&label);
+  const auto distance = [&p](const VuldoAutomapBuildingLabelV02* label) {
+    const std::int64_t dx = label->X - p.PlayerCellX;
+    const std::int64_t dy = label->Y - p.PlayerCellY;
+    return dx * dx + dy * dy;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&distance](const auto* a, const auto* b) { return distance(a) < distance(b); });
   std::vector<const VuldoAutomapBuildingLabelV02*> named;
-  for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) {
-    const VuldoClassicPointV01 door = AutomapCellPixelCenter(p, label.X, label.Y);
-    if (!area.Contains(door)) continue;
+  std::vector<AutomapLabelPlacement> placed;
+  for (const VuldoAutomapBuildingLabelV02* label : order) {
+    const VuldoNativeRectV01 door = AutomapCellRectangle(p, label->X, label->Y);
+    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, label->X, label->Y);
+    if (!area.Contains(middle)) continue;
     // A building with two doors near each other, as a palace's gate and door, is named once.
-    if (std::any_of(named.begin(), named.end(), [&label](const VuldoAutomapBuildingLabelV02* other) {
-          return other->Text == label.Text && std::abs(other->X - label.X) <= 4 &&
-                 std::abs(other->Y - label.Y) <= 4;
+    if (std::any_of(named.begin(), named.end(), [label](const VuldoAutomapBuildingLabelV02* other) {
+          return other->Text == label->Text && std::abs(other->X - label->X) <= 4 &&
+                 std::abs(other->Y - label->Y) <= 4;
         }))
       continue;
-    // Above the door, centred on it and kept inside the map, on a patch of bare page so that walls do not
-    // run through its letters; a label that would cover or touch one already written, or the player, is
-    // left out, the first of a crowded street winning.
-    const std::int32_t width = std::min(font.Measure(label.Text), area.Width);
-    const std::int32_t x = std::clamp(door.X - width / 2, area.X, area.X + area.Width - width);
-    const std::int32_t y = std::max(area.Y, door.Y - scale / 2 - font.Height() - 1);
-    const VuldoNativeRectV01 box{x - 1, y - 1, width + 2, font.Height() + 2};
-    const VuldoNativeRectV01 apart{box.X - 1, box.Y - 1, box.Width + 2, box.Height + 2};
-    if (std::any_of(taken.begin(), taken.end(),
-                    [&](const VuldoNativeRectV01& other) { return Intersect(apart, other).Width > 0; }))
-      continue;
-    taken.push_back(box);
-    named.push_back(&label);
-    const VuldoNativeRectV01 patch = Intersect(box, area);
-    for (std::int32_t py = patch.Y; py < patch.Bottom(); ++py)
-      for (std::int32_t px = patch.X; px < patch.Right(); ++px)
-        canvas.SetLogicalPixel(px, py, automap_paper_[static_cast<std::size_t>(py * 320 + px)]);
-    screens_.Boxes().DrawClippedText(font, label.Text, {x, y, width, font.Height()},
-                                     palette_.AutomapPaletteColor(6), true);
+    // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
+    std::string text = ClipTextToWidth(font, label->Text, area.Width - 2);
+    const std::int32_t width = font.Measure(text);
+    const std::int32_t x = std::clamp(middle.X - width / 2, area.X + 1, area.Right() - width - 1);
+    for (const std::int32_t y : {door.Y - font.Height() - 1, door.Bottom() + 1}) {
+      const VuldoNativeRectV01 patch{x - 1, y - 1, width + 2, font.Height() + 2};
+      const VuldoNativeRectV01 apart{patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2};
+      if (!within(patch) || std::any_of(taken.begin(), taken.end(), [&](const VuldoNativeRectV01& other) {
+            return Intersect(apart, other).Width > 0;
+          }))
+        continue;
+      taken.push_back(patch);
+      named.push_back(label);
+      placed.push_back({label, std::move(text), {x, y}, patch});
+      break;
+    }
+  }
+  return placed;
+}
+
+void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
+                                                   const VuldoClassicBitmapFontV01& font) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  // Each on a patch of bare page, so that walls do not run through its letters.
+  for (const AutomapLabelPlacement& label : PlaceBuildingLabels(p, font)) {
+    for (std::int32_t py = label.Patch.Y; py < label.Patch.Bottom(); ++py)
+      for (std::int32_t px = label.Patch.X; px < label.Patch.Right(); ++px)
+        canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
+    canvas.DrawText(font, label.Text, label.At.X, label.At.Y, palette_.AutomapPaletteColor(6), true);
   }
 }
 

@@ -128,6 +128,20 @@ class VuldoClassicMapScreensV01 {
   static VuldoNativeRectV01 AutomapAnnotationLineRectangle(std::int32_t row) {
     return {236, 68 + 10 * row, 78, 10};
   }
+  // A building's name as the automap writes it: its text drawn from `At`, and the patch of bare page under
+  // it and its shadow.
+  struct AutomapLabelPlacement {
+    const VuldoAutomapBuildingLabelV02* Label = nullptr;
+    std::string Text;
+    VuldoClassicPointV01 At;
+    VuldoNativeRectV01 Patch;
+  };
+  // The names of the buildings whose doors lie on the map, the nearest the player first: each above its
+  // door, or below it where that is taken or off the map, across its door and inside the map area. A name
+  // keeps a pixel of page from every name placed before it and clear of the player's dart; one that fits
+  // nowhere is left out, and a building with two doors near each other is named once.
+  static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
+                                                                const VuldoClassicBitmapFontV01& font);
   // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.
   static VuldoClassicPointV01 HeadingVector(std::int32_t heading);
   void DrawMapTabs(bool local_active, bool local_hovered, bool world_hovered);

@@ -15,6 +15,7 @@
 #include "quests/player_tokens.h"
 #include "shell/audio/audio_driver.h"
 #include "shell/game_session.h"
+#include "shell/session_interfaces.h"
 #include "support/log_capture.h"
 #include "support/quests/quest_registry_fixture.h"
 
@@ -80,6 +81,37 @@ TEST_F(QuestFlowTest, ARestAtLevelTwoPlaysTheVisionToItsEndAndShowsTheOpeningTex
   now_ += 24.0;
   EXPECT_FALSE(flow->Pump(session_));
   EXPECT_TRUE(flow->ViewportText().empty());
+}
+
+// A world whose return from the final palace takes the frame whenever it is asked.
+class ReturningWorld final : public IWorldSession {
+ public:
+  bool TryBeginMainQuestEndingReturn(GameSession&) override {
+    ++asked;
+    return returning;
+  }
+  bool returning = false;
+  int asked = 0;
+};
+
+TEST_F(QuestFlowTest, AFilmWhoseEndBeginsTheEndingReturnHandsTheFrameStraightToIt) {
+  std::unique_ptr<QuestFlow> flow = Flow(Fixture);
+  ReturningWorld world;
+  flow->AttachShell({.Session = &session_, .World = &world});
+  session_.game->Rpg.StoredLevel = 1;
+  flow->Dispatch("PlayerRested", "");
+  ASSERT_TRUE(flow->Pump(session_));
+  world.returning = true;
+  int frames = 0;
+  while (flow->CinematicFrame() && frames < 100000) {
+    now_ += 0.05;
+    EXPECT_TRUE(flow->Pump(session_));
+    ++frames;
+  }
+  EXPECT_FALSE(flow->CinematicFrame().has_value());
+  EXPECT_EQ(world.asked, 1);
+  // The return says what it does; the film's end is not announced over it.
+  EXPECT_TRUE(session_.Status.starts_with("QUEST CINEMATIC — ")) << session_.Status;
 }
 
 // A speech clip that cannot be had leaves the voice failed; its step then runs on in real time, so that the

@@ -261,6 +261,10 @@ void QuestFlow::RunActiveCinematic(VuldoQuestNarrativeProductRuntimeV01& narrati
 void QuestFlow::FinishCinematic(const std::optional<VuldoQuestTransactionResultV01>& completion) {
   StopVoice();
   active_speech_sequence_ = -1;
+  // The ending's film hands over to the return to the capital at once, with play still held.
+  if (scene_.Links.World != nullptr && scene_.Session != nullptr &&
+      scene_.Links.World->TryBeginMainQuestEndingReturn(*scene_.Session))
+    return;
   if (scene_.Links.Frame != nullptr) scene_.Links.Frame->ApplySimulationPause(false);
   scene_.SetStatus("QUEST CINEMATIC COMPLETE");
   // The end of the villain's film lets the journey it held back go on.

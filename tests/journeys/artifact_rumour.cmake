@@ -28,9 +28,9 @@ endif()
 
 set(clean "\"escaped_errors\": 0")
 set(tavern "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-L000-X012-Y018\"")
-set(rumour "Sazabib told me of Ulmara Evermark\\. Its map lies in Cavern of Hakash, in Kharoun\\.")
+set(rumour "Sazabib told me of the Ulmara Evermark\\. Its map lies in Cavern of Hakash, in Kharoun\\.")
 set(map "VULDO-QUEST-ITEM-ARTIFACT-MAP-14-V01")
-set(lead "The self-drawing map shows Ulmara Evermark at Mines of Kalov, in Lirrafen\\.")
+set(lead "The self-drawing map shows the Ulmara Evermark at Mines of Kalov, in Lirrafen\\.")
 expect(${work}/start.json "\"status\": \"SLOT 02 LOADED\"" "\"gold\": 4349," ${clean})
 expect(${work}/rumors.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"RUMORS")
 expect(${work}/rumour.json "\"location\": \"VULDO-LOCATION-P01-S00\"" "\"panel\": \"QUESTDIALOGUE\""
@@ -60,7 +60,7 @@ expect(${work}/loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"quest_items\": \\
 expect(${work}/second0.json "\"map_id\": \"VULDO-MAP-LOCATION-P05-S39\"" "\"location\": \"VULDO-LOCATION-P05-S39\"")
 expect(${work}/second3.txt "\nquest-item 54 23 VULDO-ARTIFACT-014-V01\n")
 expect(${work}/artifact.json "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_UNIQUE_ARTIFACT_ACQUIRED\""
-       "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${lead}\"" "You hold Ulmara Evermark\\."
+       "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${lead}\"" "You hold the Ulmara Evermark\\."
        ${clean})
 lacks(${work}/taken.txt "quest-item")
 expect(${work}/tome.json "\"panel\": \"ULMARA\""

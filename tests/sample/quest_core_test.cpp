@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "sample/sample_context.h"
 #include "sample/steps.h"
@@ -105,6 +110,77 @@ TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetA
   families.erase("tavern 2");
   EXPECT_VULDO_ERROR(MakeSampleQuestCore(quest_, families, artifacts_), ErrorKind::InvalidData,
                      "SAMPLE_DATA_INVALID:quest_families.txt: tavern 2: missing");
+}
+
+// The kinds of name that a text's tokens stand for, where the texts say so: people, artifacts, buildings
+// and places.
+enum class NameKind { Person, Thing, Building, Place };
+
+const std::map<std::string, NameKind>& TokenKinds() {
+  static const std::map<std::string, NameKind> kinds = {
+      {"an", NameKind::Person},   {"n", NameKind::Person},     {"fn", NameKind::Person},
+      {"pcf", NameKind::Person},  {"pcn", NameKind::Person},   {"rf", NameKind::Person},
+      {"art", NameKind::Thing},   {"arc", NameKind::Thing},    {"nt", NameKind::Building},
+      {"tl", NameKind::Building}, {"tem", NameKind::Building}, {"en", NameKind::Building},
+      {"cn", NameKind::Place},    {"lp", NameKind::Place},     {"hc", NameKind::Place},
+      {"mpr", NameKind::Place},   {"apr", NameKind::Place},    {"amn", NameKind::Place},
+      {"adn", NameKind::Place},
+  };
+  return kinds;
+}
+
+// The places in a sentence that only some kinds of name fit, each with the kinds that fit it: someone "at
+// %nt", a thing named beside what it is ("a book, %art,"), and what one is "in", never a person. Returns
+// the first token that stands where its kind does not fit, or nothing.
+std::optional<std::string> MisplacedName(const std::string& text) {
+  using enum NameKind;
+  static const struct {
+    std::regex Pattern;
+    std::vector<NameKind> Fits;
+  } slots[] = {
+      {std::regex(R"(%([a-z]+) at %(?:nt|tl|tem|en)\b)"), {Person}},
+      {std::regex(R"(\b(?:book|tome|blade|bow|hammer|ring|shield|staff|key|shirt|plate|coffer|band|iron), )"
+                  R"(%([a-z]+),)"),
+       {Thing}},
+      {std::regex(R"(%([a-z]+) is a (?:book|tome|blade|bow|hammer|ring|shield|staff|key|shirt|coffer)\b)"),
+       {Thing}},
+      {std::regex(R"(\b(?:in|near|through) %([a-z]+))"), {Thing, Building, Place}},
+  };
+  for (const auto& slot : slots)
+    for (std::sregex_iterator it(text.begin(), text.end(), slot.Pattern), end; it != end; ++it) {
+      const auto kind = TokenKinds().find((*it)[1].str());
+      if (kind == TokenKinds().end()) continue;
+      if (std::find(slot.Fits.begin(), slot.Fits.end(), kind->second) == slot.Fits.end())
+        return "%" + kind->first;
+    }
+  return std::nullopt;
+}
+
+// Every text of the sample, the artifacts', the errands' and the citizens', names a person where a person
+// stands, a thing where a thing does and a place where one goes: a rumour of a book takes the book's name.
+TEST_F(SampleQuestCoreTexts, EveryTokenStandsWhereItsKindOfNameFits) {
+  std::vector<std::string> texts;
+  for (const SampleBlocks* blocks : {&artifacts_, &families_})
+    for (const auto& [record, lines] : *blocks) texts.insert(texts.end(), lines.begin(), lines.end());
+  AddCitizenTexts(context_);
+  for (const SampleTemplateSection& section : context_.TemplateSections)
+    texts.insert(texts.end(), section.Items.begin(), section.Items.end());
+  EXPECT_GT(texts.size(), 600u);
+  for (const std::string& text : texts) EXPECT_EQ(MisplacedName(text), std::nullopt) << text;
+
+  const struct {
+    std::string Text;
+    std::optional<std::string> Misplaced;
+  } cases[] = {
+      {"There is a book, %an, that makes whoever reads it wiser.", "%an"},
+      {"There is a book, %art, that makes whoever reads it wiser.", std::nullopt},
+      {"%art is a book that makes whoever reads it wiser.", std::nullopt},
+      {"%an is a ring of great power.", "%an"},
+      {"They say %art at %nt knows the way.", "%art"},
+      {"A smith in %an swears he mended %art.", "%an"},
+      {"%an at %nt knows where %art lies.", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MisplacedName(c.Text), c.Misplaced) << c.Text;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSampl
   const std::vector<std::string> directions = Dialogue::RequireDirectionSection(*context, 260);
   ASSERT_EQ(directions.size(), 8u);
   EXPECT_EQ(directions.front(), "It lies %di of here, not far at all.");
-  EXPECT_EQ(directions.back(), "Keep the sun behind you and go %di.");
+  EXPECT_EQ(directions.back(), "Set your face %di and keep walking.");
   EXPECT_EQ(Dialogue::RequireHolidayNotice(*context, 0).rfind("Today is Crown Day, when %cn remembers", 0),
             0u);
   const VuldoBytes catalog = Dialogue::RequireCanonicalAsset(*context, Dialogue::AssetKey);

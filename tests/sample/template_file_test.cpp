@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "sample/steps.h"
 #include "support/error_matchers.h"
@@ -98,6 +99,25 @@ TEST(SampleCitizenTexts, EveryGreetingNamesTheSpeaker) {
     }
   }
   EXPECT_EQ(greetings, 24u + 28u * 3u);
+}
+
+// A way's answer is drawn by chance at any hour, by day or by night: none steers by the sun, the moon or
+// the stars, which stand the way it names only at some hours ("Keep the sun behind you" in the afternoon
+// sends one east).
+TEST(SampleCitizenTexts, AWaysAnswerHoldsAtEveryHour) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  std::size_t answers = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0260" && section.Label != "0261") continue;
+    for (const std::string& item : section.Items) {
+      ++answers;
+      for (const std::string_view sky : {"sun", "moon", "star", "dawn", "dusk", "noon", "morning", "evening"})
+        EXPECT_EQ(item.find(sky), std::string::npos) << section.Label << ": " << item;
+    }
+  }
+  EXPECT_EQ(answers, 16u);
 }
 
 }  // namespace

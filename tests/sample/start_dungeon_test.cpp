@@ -480,6 +480,28 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
   }
 }
 
+// A draught's way is open where it is read: from each of its cells the player sets off the named way, or
+// along a half of a named diagonal, or, where a wall stands that way, goes on ahead or to a side. No cell of
+// a draught is a dead end walled the named way, from which the only way on is back where one came from.
+TEST(SampleStartDungeon, FromEveryCellOfADraughtItsWayIsOpen) {
+  const StartDungeon& d = Dungeon();
+  for (const DirectionHint& hint : DirectionHints()) {
+    SCOPED_TRACE(hint.Text);
+    const Cell way = Step(NamedHeading(hint));
+    const auto open = [&](int x, int y) { return Walkable(d, x, y, false); };
+    for (const auto& [x, y] : hint.Cells) {
+      const bool ahead =
+          open(x + way.first, y + way.second) ||
+          (way.first != 0 && way.second != 0 && (open(x + way.first, y) || open(x, y + way.second)));
+      int ways_on = 0;
+      for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}})
+        ways_on += open(x + dx, y + dy);
+      EXPECT_TRUE(ahead || ways_on >= 2)
+          << "walled " << NamedHeading(hint) << " at a dead end " << x << "," << y;
+    }
+  }
+}
+
 // A draught reads wherever the player stands in the rooms that the way out passes through: every floor
 // cell of them, the rooms bounded by their doors, holds one. Left out are the far end's room, within 18
 // steps of the way out, where the exit's arch is in sight, and the passage to the riddle's door, a dead end.

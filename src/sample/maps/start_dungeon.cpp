@@ -138,7 +138,7 @@ std::vector<DraughtPlan> Draughts() {
   return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {46, 39, 47, 40}, {47, 41, 47, 43}}), GateX, GateY,
            "Fresh air blows in from the ", ".", "The way out cannot be far."},
           {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), 46, 34, "A faint draught stirs from the ", "."},
-          {FloorOf({{17, 23, 18, 23}, {17, 24, 17, 29}}), 17, 33, "The draught comes up from the ", "."},
+          {FloorOf({{17, 23, 17, 29}}), 17, 33, "The draught comes up from the ", "."},
           {FloorOf({{17, 30, 17, 32}, {10, 31, 25, 37}}), 33, 33, "Cool air flows from the ", "."},
           {FloorOf({{27, 31, 31, 37}}), 46, 34, "Fresh air drifts from the ", "."},
           {FloorOf({{33, 28, 38, 34}}), 47, 31, "The draught runs on from the ", "."},

@@ -104,7 +104,10 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
                        .SetCount = std::min(family.WallCount, 3),
                        .Ceiling = vault ? std::optional(InfCeilingToWrite{.Height = 100}) : std::nullopt});
   for (int i = family.WallCount; i < 3; ++i) inf.Walls.push_back({.Filename = "WALL_D05.IMG"});
-  inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
+  // A table's sides are legs through which the room shows; a smithy's counter is planked to the floor, so
+  // that it reads as a counter and not as an inn's benches.
+  const std::string_view counter_side = family.Kind == Room::Store ? "TABLETOP.IMG" : "TABLE.IMG";
+  inf.Walls.push_back({.Filename = std::string(counter_side), .SpecialKeys = {"*BOXSIDE:0"}});
   inf.Walls.push_back({.Filename = std::string(family.ReturnPicture), .SpecialKeys = {"*MENU:0"}});
   inf.Walls.push_back({.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}});
   inf.Walls.push_back({.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}});
@@ -326,8 +329,11 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
   Scatter(l, cells, Flats::Brazier, 2 + l.Width / 8, true);
   switch (family.Kind) {
     case Room::Store:
-      Scatter(l, cells, Flats::Shelf, 4, true);
-      Scatter(l, cells, Flats::Anvil, 1, false);
+      // A smithy: anvils on the floor and barrels by the walls, and no tables, so that it never reads as an
+      // inn.
+      Scatter(l, cells, Flats::Shelf, 3, true);
+      Scatter(l, cells, Flats::Anvil, 3, false);
+      Scatter(l, cells, Flats::Barrel, 2, true);
       Scatter(l, cells, Flats::Equipment, 1, true);
       break;
     case Room::Tavern:

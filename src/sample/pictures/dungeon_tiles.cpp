@@ -532,7 +532,7 @@ constexpr std::array<TileFrames, 29> Tiles = {{
     {"SCELL.IMG", {BarredDoor}},
     {"WALLD.SET", {DressedStone, Brick, PlankDoor, MossyStone, CrackedStone}},
     {"DWB01.SET", {Brick, Rubble}},
-    {"INTA.SET", {Plaster, TimberFrame, PlankDoor}},
+    {"INTA.SET", {Brick, DressedStone, PlankDoor}},
     {"INTB.SET", {Panelling, Plaster, PlankDoor}},
     {"INTC.SET", {Tapestry, Panelling}},
     {"NOBD.SET", {Tapestry, DressedStone}},

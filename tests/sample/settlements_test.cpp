@@ -191,6 +191,28 @@ TEST_P(SampleSettlementsSeeds, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
   EXPECT_EQ(blocks, 340);
 }
 
+// No building's wall is drawn in a door's picture, the third of the stores', the halls' and the taverns'
+// sets (WALLB.SET, WALLD.SET and TAVA.SET), nor in the panelling of the taverns' and the guilds' sets: a
+// front of door panels hides the one door that opens.
+TEST_P(SampleSettlementsSeeds, NoWallIsDrawnInADoorsPicture) {
+  const SampleContext& context = Generated(GetParam());
+  const std::set<std::uint16_t> door_pictures = {0x1515, 0x1A1A, 0x3131, 0x3232, 0x3737};
+  int walls = 0;
+  for (const BlockFamily& family : BlockFamilies)
+    for (int design = 1; design <= family.Designs; ++design) {
+      const std::string name = fmt::format("{}{}A.MIF", family.Prefix, design);
+      const Layers l = ReadLayers(*context.Files.Find(name));
+      for (const std::string tag : {"MAP1", "MAP2"})
+        for (int y = 0; y < l.Height; ++y)
+          for (int x = 0; x < l.Width; ++x) {
+            const std::uint16_t word = l.At(tag, x, y);
+            walls += word != 0 && (word & 0x8000) == 0;
+            EXPECT_FALSE(door_pictures.contains(word)) << name << " " << tag << " " << x << "," << y;
+          }
+    }
+  EXPECT_GT(walls, 1000);
+}
+
 TEST(SampleSettlements, AQuarterTurnMovesCellsAndTurnsEdges) {
   SampleTownLevel block(20, 20);
   block.Layers.Map1At(5, 1) = 0xA028;  // an edge on its +y side

@@ -99,18 +99,23 @@ inline constexpr std::uint16_t PalaceRightCard = 0x9034;
 inline constexpr std::uint16_t PalaceGateWord = 0xA133;
 
 // The building styles of the blocks: a run of wall codes for each kind of building, none of them a menu
-// code.
+// code. A run may hold its set's picture of a door, which no wall is drawn in: a front of it would read as
+// a row of doors and hide the one that opens.
 struct WallStyle {
   std::uint8_t First = 0;
   std::uint8_t Count = 0;
+  std::uint8_t Door = 0;  // 0 for none
 };
 namespace Style {
 inline constexpr WallStyle House = {16, 3};
-inline constexpr WallStyle Stone = {19, 5};
-inline constexpr WallStyle Hall = {24, 5};
+inline constexpr WallStyle Stone = {19, 5, 21};
+inline constexpr WallStyle Hall = {24, 5, 26};
 inline constexpr WallStyle Noble = {31, 2};
-inline constexpr WallStyle Tavern = {48, 3};
-inline constexpr WallStyle Guild = {54, 2};
+// An inn is half-timbered: its set's panelling, raised panels from wall to wall, reads as a row of doors
+// outdoors too.
+inline constexpr WallStyle Tavern = {48, 1};
+// A guild hangs its red and gold outside, not the panelling of its halls.
+inline constexpr WallStyle Guild = {54, 1};
 inline constexpr WallStyle Temple = {56, 2};
 }  // namespace Style
 

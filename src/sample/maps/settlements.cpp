@@ -241,7 +241,9 @@ std::optional<std::vector<Building>> PlanBuildings(SampleRandom& random, BlockKi
 void RaiseBuildings(SampleRandom& random, SampleTownLevel& block, const std::vector<Building>& buildings) {
   SampleMapLevel& l = block.Layers;
   for (const Building& b : buildings) {
-    const auto shade = static_cast<std::uint8_t>(b.Style.First + random.Below(b.Style.Count));
+    const int shades = b.Style.Count - (b.Style.Door != 0 ? 1 : 0);
+    auto shade = static_cast<std::uint8_t>(b.Style.First + random.Below(static_cast<std::uint64_t>(shades)));
+    if (b.Style.Door != 0 && shade >= b.Style.Door) ++shade;
     for (int y = b.Box.Y0; y <= b.Box.Y1; ++y)
       for (int x = b.Box.X0; x <= b.Box.X1; ++x) {
         l.Map1At(x, y) = Wall(shade);

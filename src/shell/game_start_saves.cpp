@@ -42,12 +42,11 @@ namespace {
 using Screen = VuldoGameStartScreenV01;
 
 // The nearest hostile actor of the bound map to the player, standing or fallen; a removed one is gone.
-void DescribeNearestFoe(const VuldoStartingDungeonPlayableController& controller,
-                        VuldoScriptStateV01& state) {
-  const VuldoPoint2 player = controller.View().PlayerPoint();
+void DescribeNearestFoe(const PlayerView& view, const BoundMap& map, VuldoScriptStateV01& state) {
+  const VuldoPoint2 player = view.PlayerPoint();
   const VuldoActorRuntimeStateV01* nearest = nullptr;
   std::int32_t nearest_distance = 0;
-  for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
+  for (const VuldoPopulationActorRuntime* actor : map.LiveActors()) {
     const VuldoActorRuntimeStateV01* foe = actor->FoundationState().get();
     if (foe == nullptr || !foe->HostileBehavior || foe->State == VuldoAiState::Removed) continue;
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(player, foe->Position);
@@ -451,7 +450,7 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
       for (const VuldoItemInstanceV01& item : controller->CanonicalInventory())
         if (!item.ArtifactId.empty())
           state.Artifacts->push_back(item.ArtifactId + " " + item.ItemDefinitionId);
-      if (controller->Map() != nullptr) DescribeNearestFoe(*controller, state);
+      if (const BoundMap* map = controller->Map()) DescribeNearestFoe(controller->View(), *map, state);
       if (const Street* street = controller->GetStreet()) {
         const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
         state.Citizens = static_cast<std::int32_t>(

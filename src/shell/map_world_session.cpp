@@ -478,9 +478,10 @@ void VuldoMapWorldSessionV01::AdoptSceneRecord() {
 }
 
 void VuldoMapWorldSessionV01::HandOverSavedRecord() {
-  controller_->ReviewSavePath.clear();
-  controller_->LastSave = VuldoStartingDungeonPersistenceV01::Save(game_->Dungeon, true);
-  controller_->LoadReviewState(false);
+  ReviewSave& review = controller_->GetReviewSave();
+  review.ReviewSavePath.clear();
+  review.LastSave = VuldoStartingDungeonPersistenceV01::Save(game_->Dungeon, true);
+  review.LoadReviewState(false);
   game_->Dungeon = controller_->GetSession().RequireState();
 }
 

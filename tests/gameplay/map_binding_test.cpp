@@ -375,7 +375,7 @@ TEST_F(MapBindingTest, AForgottenActorLeavesNoRecordBehind) {
 
 TEST_F(MapBindingTest, TheRigMovesToAClassicPointAndHeading) {
   AdoptStartingDungeon();
-  EXPECT_EQ(&controller->PlayerCollisionRoot(), player);
+  EXPECT_EQ(&controller->View().PlayerCollisionRoot(), player);
   const float height = player->Position().y;
   const VuldoPoint2 start = controller->View().PlayerPoint();
   const VuldoPoint2 target{start.X + 128, start.Y - 64};
@@ -527,8 +527,8 @@ TEST_F(MapBindingTest, ARecordSavedInMidSwingLoadsWithAWorkingWeapon) {
   controller->EnableBoundGameplayRuntime();
   VuldoStartingDungeonStateV01 saved = State();
   saved.Player.WeaponState = VuldoWeaponState::Attacking;
-  controller->LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
-  controller->LoadReviewState(false);
+  controller->GetReviewSave().LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
+  controller->GetReviewSave().LoadReviewState(false);
   ASSERT_NE(controller->GetCombat(), nullptr);
   EXPECT_TRUE(controller->GetCombat()->BeginAttack(VuldoAttackFamilyV02::VerticalChop));
   EXPECT_EQ(controller->PlayerAttack().State, VuldoWeaponState::Attacking);

@@ -22,14 +22,15 @@ class ReviewSaveTest : public SceneTest {
   }
 
   VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
+  ReviewSave& Review() { return controller->GetReviewSave(); }
 
   // What the shell hands over for a loaded game: the record's text.
   void LoadSavedIn(VuldoWeaponState weapon) {
     VuldoStartingDungeonStateV01 saved = State();
     saved.Player.WeaponState = weapon;
-    controller->ReviewSavePath.clear();
-    controller->LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
-    controller->LoadReviewState(false);
+    Review().ReviewSavePath.clear();
+    Review().LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
+    Review().LoadReviewState(false);
   }
 
   VuldoStartingDungeonPlayableController* controller = nullptr;
@@ -61,9 +62,9 @@ TEST_F(ReviewSaveTest, TheLoadedRecordReplacesTheOldOneWithItsGenerator) {
   VuldoStartingDungeonStateV01 saved = State();
   saved.RngState = 0x12345678;
   saved.RngConsumptionCount = 9;
-  controller->LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
+  Review().LastSave = VuldoStartingDungeonPersistenceV01::Save(saved, false);
   const auto before = controller->GetSession().State;
-  controller->LoadReviewState(false);
+  Review().LoadReviewState(false);
   EXPECT_NE(controller->GetSession().State, before);
   EXPECT_EQ(controller->GetSession().Rng.State, 0x12345678u);
   EXPECT_EQ(controller->GetSession().Rng.ConsumptionCount, 9u);
@@ -71,29 +72,29 @@ TEST_F(ReviewSaveTest, TheLoadedRecordReplacesTheOldOneWithItsGenerator) {
 
 TEST_F(ReviewSaveTest, SavingWaitsForTheSwingAndWritesTheFile) {
   TempDirectory folder;
-  controller->ReviewSavePath = (folder.Path() / "review.json").string();
+  Review().ReviewSavePath = (folder.Path() / "review.json").string();
   State().Player.WeaponState = VuldoWeaponState::Readying;
-  controller->SaveReviewState();
+  Review().SaveReviewState();
   EXPECT_EQ(controller->GetSession().Status, "SAVE BLOCKED — WAIT FOR ATTACK RECOVERY");
-  EXPECT_FALSE(IsFile(controller->ReviewSavePath));
+  EXPECT_FALSE(IsFile(Review().ReviewSavePath));
 
   State().Player.WeaponState = VuldoWeaponState::ReadyIdle;
   State().Player.Health = 37;
-  controller->SaveReviewState();
-  EXPECT_EQ(controller->GetSession().Status, "REVIEW SAVE WRITTEN — " + controller->ReviewSavePath);
-  ASSERT_TRUE(IsFile(controller->ReviewSavePath));
+  Review().SaveReviewState();
+  EXPECT_EQ(controller->GetSession().Status, "REVIEW SAVE WRITTEN — " + Review().ReviewSavePath);
+  ASSERT_TRUE(IsFile(Review().ReviewSavePath));
 
   State().Player.Health = 5;
-  controller->LastSave.clear();
-  controller->LoadReviewState(false);
+  Review().LastSave.clear();
+  Review().LoadReviewState(false);
   EXPECT_EQ(State().Player.Health, 37);
 }
 
 TEST_F(ReviewSaveTest, NothingToLoadKeepsTheRecord) {
   const auto before = controller->GetSession().State;
-  controller->ReviewSavePath.clear();
-  controller->LastSave.clear();
-  controller->LoadReviewState(true);
+  Review().ReviewSavePath.clear();
+  Review().LastSave.clear();
+  Review().LoadReviewState(true);
   EXPECT_EQ(controller->GetSession().Status, "NO REVIEW SAVE");
   EXPECT_EQ(controller->GetSession().State, before);
 }

@@ -62,7 +62,8 @@ const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableContr
   const VuldoPoint2 at = controller.View().PlayerPoint();
   const VuldoActorRuntimeStateV01* nearest = nullptr;
   std::int32_t nearest_distance = range + 1;
-  for (const VuldoPopulationActorRuntime* actor : controller.ActiveActorRuntimes()) {
+  if (controller.Map() == nullptr) return nullptr;
+  for (const VuldoPopulationActorRuntime* actor : controller.Map()->LiveActors()) {
     const VuldoActorRuntimeStateV01* foe = actor->FoundationState().get();
     if (foe == nullptr) continue;
     if (!id.empty()) {

@@ -83,7 +83,7 @@ void RegisterPlacesCommand(engine::InputScript& script,
         if (stair.LevelId == map.LevelId && (stair.Kind == VuldoMapTransitionVocabularyV01::LevelUp ||
                                              stair.Kind == VuldoMapTransitionVocabularyV01::LevelDown))
           text += fmt::format("stair {} {} {}\n", stair.X, stair.Y, stair.Kind);
-      for (const VuldoPopulationActorRuntime* actor : controller->ActiveActorRuntimes()) {
+      for (const VuldoPopulationActorRuntime* actor : map.LiveActors()) {
         const VuldoActorRuntimeStateV01* state = actor->FoundationState().get();
         if (state == nullptr || !state->Alive() ||
             state->StableInstanceId.find(":quest-actor:") == std::string::npos)

@@ -176,7 +176,7 @@ Spellcasting::Hooks VuldoStartingDungeonPlayableController::SpellcastingHooks() 
             if (play_ != nullptr) play_->GetCombat().ToggleReady();
           },
       .PlayerCollisionRoot = [this]() -> engine::Node* {
-        return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
+        return Camera() != nullptr ? &view_.PlayerCollisionRoot() : nullptr;
       },
       .ScreenRay = [this](engine::Vec2 screen) -> std::optional<engine::Ray> {
         if (Camera() == nullptr) return std::nullopt;
@@ -248,11 +248,6 @@ std::span<const VuldoItemInstanceV01> VuldoStartingDungeonPlayableController::Ca
   return session_.State->ItemRuntime.Inventory.Items;
 }
 
-std::vector<VuldoPopulationActorRuntime*> VuldoStartingDungeonPlayableController::ActiveActorRuntimes()
-    const {
-  return map_ ? map_->LiveActors() : std::vector<VuldoPopulationActorRuntime*>{};
-}
-
 std::int32_t VuldoStartingDungeonPlayableController::ActiveDynamicEncounterActorCount() const {
   const VuldoPopulationCompilerRuntimeV01* population = map_ ? map_->Population.Get() : nullptr;
   return population != nullptr ? population->GeneratedDynamicActorCount : 0;
@@ -266,7 +261,7 @@ void VuldoStartingDungeonPlayableController::OnFirstUpdate() {
   initial_player_heading_ = view_.CameraHeading();
   if (!session_.HasState())
     session_.State = std::make_shared<VuldoStartingDungeonStateV01>(BuildInitialState());
-  ReviewSavePath =
+  review_save_.ReviewSavePath =
       PersistentDataFolder.empty() ? std::string() : (PersistentDataFolder / ReviewSaveFileName).string();
   session_.ReseedFromState();
   RefreshActiveActorBindings();
@@ -407,7 +402,7 @@ void VuldoStartingDungeonPlayableController::MakeEncounters() {
                 return quest_projection_.InteractWithQuestActor(actor, binding, damage_committed);
               },
           .PlayerCollisionRoot = [this]() -> engine::Node* {
-            return Camera() != nullptr ? &PlayerCollisionRoot() : nullptr;
+            return Camera() != nullptr ? &view_.PlayerCollisionRoot() : nullptr;
           },
           .PlayerBodyPosition = [this]() -> engine::Vec3 {
             if (Camera() == nullptr) return GetNode().Position();
@@ -619,16 +614,6 @@ void VuldoStartingDungeonPlayableController::SynchronizeProductProjection() {
   if (!session_.SynchronizeProductProjection()) return;
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
     view->Hide(session_.State->Player.EquippedWeaponId);
-}
-
-// The review save file.
-
-void VuldoStartingDungeonPlayableController::SaveReviewState() {
-  review_save_.Save(ReviewSavePath, LastSave);
-}
-
-void VuldoStartingDungeonPlayableController::LoadReviewState(bool restore_active_map_presentation) {
-  review_save_.Load(ReviewSavePath, LastSave, restore_active_map_presentation);
 }
 
 void VuldoStartingDungeonPlayableController::ToggleReviewWeaponEquipment() {

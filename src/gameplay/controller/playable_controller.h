@@ -126,13 +126,10 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   std::function<std::shared_ptr<const NavigationGrid>(const VuldoNormalizedMapPackage&)> BuiltNavigation;
 
   VuldoAttackFamilyV02 SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
-  // The text last written or read by the review save, or handed over by the shell for a loaded game.
-  std::string LastSave;
-  std::string ReviewSavePath;
   std::int32_t GameplayEnableCountSinceUnboundReset = 0;
 
   // Where the player stands and looks, over the camera and the rig.
-  const PlayerView& View() const override { return view_; }
+  const CameraView& View() const override { return view_; }
   Session& GetSession() { return session_; }
   const Session& GetSession() const { return session_; }
   // The bound map, or null.
@@ -180,11 +177,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void SetSelectedAttackIntent(std::int32_t intent);
   // The item instances of the record's item runtime inventory; empty without a record.
   std::span<const VuldoItemInstanceV01> CanonicalInventory() const;
-  // The bound map's actors, sorted; empty unbound.
-  std::vector<VuldoPopulationActorRuntime*> ActiveActorRuntimes() const;
-  // The node of the body that carries the camera (the camera's own node without one);
-  // "PLAYER_CAMERA_REQUIRED".
-  engine::Node& PlayerCollisionRoot() const { return view_.PlayerCollisionRoot(); }
   // Dynamic actors the population has made on the bound map; 0 unbound.
   std::int32_t ActiveDynamicEncounterActorCount() const;
 
@@ -236,12 +228,9 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The session's product projection; a weapon that changed hides the weapon view.
   void SynchronizeProductProjection();
 
-  // The review save file.
-  void SaveReviewState();
-  // Reads the file, else `LastSave`. With `restore_active_map_presentation` the rig, doors, containers,
-  // items and actors of the bound map take the loaded state. A swing saved in mid-attack loads ready: the
-  // fresh attack has nothing running that would end it.
-  void LoadReviewState(bool restore_active_map_presentation);
+  // The review save file, which the shell also hands a loaded game's record through; its path is set from
+  // `PersistentDataFolder` on the first update.
+  ReviewSave& GetReviewSave() { return review_save_; }
   void ToggleReviewWeaponEquipment();
 
  protected:

@@ -22,7 +22,7 @@ constexpr std::uint64_t ReadLimit = std::uint64_t{64} << 20;
 
 }  // namespace
 
-void ReviewSave::Save(const std::string& path, std::string& last_save) {
+void ReviewSave::SaveReviewState() {
   const VuldoStartingDungeonStateV01& state = session_.RequireState();
   const VuldoWeaponState weapon = state.Player.WeaponState;
   if (weapon == VuldoWeaponState::Readying || weapon == VuldoWeaponState::Attacking ||
@@ -31,20 +31,20 @@ void ReviewSave::Save(const std::string& path, std::string& last_save) {
     return;
   }
   std::string text = VuldoStartingDungeonPersistenceV01::Save(state, false);
-  RequireOperation(!path.empty(), "REVIEW_SAVE_PATH_REQUIRED");
-  WriteFile(path, text);
-  last_save = std::move(text);
-  session_.Status = std::string(GameplayStatus::ReviewSaveWrittenPrefix) + path;
+  RequireOperation(!ReviewSavePath.empty(), "REVIEW_SAVE_PATH_REQUIRED");
+  WriteFile(ReviewSavePath, text);
+  LastSave = std::move(text);
+  session_.Status = std::string(GameplayStatus::ReviewSaveWrittenPrefix) + ReviewSavePath;
 }
 
-void ReviewSave::Load(const std::string& path, std::string& last_save, bool restore_active_map_presentation) {
-  if (!path.empty() && IsFile(path)) last_save = ReadFileText(path, ReadLimit);
-  if (last_save.empty()) {
+void ReviewSave::LoadReviewState(bool restore_active_map_presentation) {
+  if (!ReviewSavePath.empty() && IsFile(ReviewSavePath)) LastSave = ReadFileText(ReviewSavePath, ReadLimit);
+  if (LastSave.empty()) {
     session_.Status = std::string(GameplayStatus::NoReviewSave);
     return;
   }
   auto loaded =
-      std::make_shared<VuldoStartingDungeonStateV01>(VuldoStartingDungeonPersistenceV01::Load(last_save));
+      std::make_shared<VuldoStartingDungeonStateV01>(VuldoStartingDungeonPersistenceV01::Load(LastSave));
   session_.State = loaded;
   session_.ReseedFromState();
   VuldoStartingDungeonStateV01& state = *loaded;

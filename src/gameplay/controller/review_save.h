@@ -33,11 +33,18 @@ class ReviewSave {
         attack_(attack),
         viewmodel_(viewmodel) {}
 
-  // Writes the record to `path` and keeps its text in `last_save`; "REVIEW_SAVE_PATH_REQUIRED" without a
-  // path.
-  void Save(const std::string& path, std::string& last_save);
-  // Reads the file at `path` when there is one, else `last_save`; "NO REVIEW SAVE" with neither.
-  void Load(const std::string& path, std::string& last_save, bool restore_active_map_presentation);
+  // Where the file goes; empty for none.
+  std::string ReviewSavePath;
+  // The text last written or read, or handed over by the shell for a loaded game.
+  std::string LastSave;
+
+  // Writes the record to `ReviewSavePath` and keeps its text in `LastSave`; "REVIEW_SAVE_PATH_REQUIRED"
+  // without a path.
+  void SaveReviewState();
+  // Reads the file at `ReviewSavePath` when there is one, else `LastSave`; "NO REVIEW SAVE" with neither.
+  // With `restore_active_map_presentation` the rig, doors, containers, items and actors of the bound map take
+  // the loaded state.
+  void LoadReviewState(bool restore_active_map_presentation);
 
  private:
   void ProjectOntoMap(const VuldoStartingDungeonStateV01& state);

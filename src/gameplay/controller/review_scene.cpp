@@ -22,8 +22,8 @@ void ApplyReviewKeys(const engine::InputState& input, VuldoStartingDungeonPlayab
     if (input.KeyWentDown("X")) controller.ToggleReviewWeaponEquipment();
     if (input.KeyWentDown("I")) controller.InventoryVisible = !controller.InventoryVisible;
     if (input.KeyWentDown("F11")) controller.CombatTelemetryVisible = !controller.CombatTelemetryVisible;
-    if (input.KeyWentDown("F2")) controller.SaveReviewState();
-    if (input.KeyWentDown("F3")) controller.LoadReviewState(true);
+    if (input.KeyWentDown("F2")) controller.GetReviewSave().SaveReviewState();
+    if (input.KeyWentDown("F3")) controller.GetReviewSave().LoadReviewState(true);
   }
   if (input.KeyWentDown("E")) controller.GetInteractions().TryInteract();
   if (input.MouseWentDown(1) && combat != nullptr) combat->BeginAttack(controller.SelectedAttackFamily);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -21,7 +22,10 @@
 #include "content/runtime/file_recovery.h"
 #include "frontend/input/intents.h"
 #include "gameplay/body/movement_adapter.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/people/conversation.h"
 #include "gameplay/people/street.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
@@ -444,21 +448,21 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
                         note.Location.Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell, note.Text));
     if (services_.Quests) state.Text = services_.Quests->ViewportText();
     state.Wilderness = services_.World->Wilderness();
-    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
-      state.Items = static_cast<std::int32_t>(controller->CanonicalInventory().size());
+    if (const GameplayParts* gameplay = services_.World->Gameplay()) {
+      const std::span<const VuldoItemInstanceV01> items = gameplay->Record->CanonicalInventory();
+      state.Items = static_cast<std::int32_t>(items.size());
       state.Artifacts.emplace();
-      for (const VuldoItemInstanceV01& item : controller->CanonicalInventory())
+      for (const VuldoItemInstanceV01& item : items)
         if (!item.ArtifactId.empty())
           state.Artifacts->push_back(item.ArtifactId + " " + item.ItemDefinitionId);
-      if (const BoundMap* map = controller->Map()) DescribeNearestFoe(controller->View(), *map, state);
-      if (const Street* street = controller->GetStreet()) {
+      if (const BoundMap* map = gameplay->Map()) DescribeNearestFoe(*gameplay->View, *map, state);
+      if (const Street* street = gameplay->Citizens()) {
         const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
         state.Citizens = static_cast<std::int32_t>(
             std::count_if(citizens.begin(), citizens.end(), [](const auto* c) { return c->IsAlive(); }));
         state.Guards = street->ActiveTransientGuardCount();
       }
-      if (controller->GetConversation().IsOpen())
-        state.Dialogue = controller->GetConversation().ActiveCitizenDialogue();
+      if (gameplay->Talk->IsOpen()) state.Dialogue = gameplay->Talk->ActiveCitizenDialogue();
     }
   }
   // The vision's subtitle over its picture.

@@ -28,7 +28,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/session.h"
 #include "maps/presentation/supplemental_routes.h"
 #include "newgame/character_creation.h"
 #include "newgame/game_state.h"
@@ -113,7 +113,7 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
           },
       .TextEntry = &text_entry_,
       .ProductionProfile = !services_.Development});
-  gameplay_->BindWorld(services_.World->Controller(), services_.World->Rig());
+  gameplay_->BindWorld(services_.World->Gameplay(), services_.World->Rig());
   const WorldShellLinks links{.Session = &session_,
                               .Frame = gameplay_.get(),
                               .Quests = services_.Quests.get(),
@@ -123,8 +123,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
                               .World = services_.World.get()};
   services_.World->AttachShell(links);
   services_.Quests->AttachShell(links);
-  if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller())
-    ConnectControllerAudio(*services_.Audio, controller->GetSession(), session_);
+  if (const GameplayParts* gameplay = services_.World->Gameplay())
+    ConnectControllerAudio(*services_.Audio, *gameplay->Record, session_);
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent), session_.ScreenState,
@@ -219,9 +219,9 @@ void VuldoGameStartShellV01::TryLoadAuthority() {
     // The item catalog, which the gameplay runtime keeps once it is in its session.
     item_catalog_ = std::make_shared<const VuldoItemCatalogV01>(
         VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(content)));
-    if (VuldoStartingDungeonPlayableController* controller = services_.World->Controller()) {
-      controller->GetSession().ItemCatalog = item_catalog_;
-      if (services_.Seed) controller->GetSession().EffectIds.FixSeed(*services_.Seed);
+    if (const GameplayParts* gameplay = services_.World->Gameplay()) {
+      gameplay->Record->ItemCatalog = item_catalog_;
+      if (services_.Seed) gameplay->Record->EffectIds.FixSeed(*services_.Seed);
     }
     services_.Audio->LoadAuthority();
     const VuldoGameSettingsV01& settings = services_.Store->Settings();

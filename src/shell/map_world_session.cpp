@@ -144,6 +144,27 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   engine::Node& view = scene.CreateNode("weapon view");
   controller_->Viewmodel = engine::Handle<VuldoFirstPersonViewmodelRuntime>(
       view.AddComponent<VuldoFirstPersonViewmodelRuntime>(player_assets_));
+  VuldoStartingDungeonPlayableController& controller = *controller_;
+  gameplay_ = GameplayParts{.Gameplay = &controller,
+                            .Record = &controller.GetSession(),
+                            .View = &controller.View(),
+                            .Placing = &controller,
+                            .Venues = &controller.GetServices(),
+                            .Stealing = &controller.GetTheft(),
+                            .Talk = &controller.GetConversation(),
+                            .Containers = &controller.GetInteractions(),
+                            .Spells = &controller.GetSpellcasting(),
+                            .Enemies = &controller.GetEnemyEffects(),
+                            .Items = &controller.GetInventory(),
+                            .Rests = &controller.GetRest(),
+                            .Doorways = &controller.GetDoors(),
+                            .WeaponView = &controller.Viewmodel,
+                            .Map = [&controller] { return controller.Map(); },
+                            .Combat = [&controller] { return controller.GetCombat(); },
+                            .Defeated = [&controller] { return controller.GetDefeats(); },
+                            .Creatures = [&controller] { return controller.GetEncounters(); },
+                            .Citizens = [&controller] { return controller.GetStreet(); },
+                            .Freeze = [&controller](bool frozen) { controller.SetSimulationFrozen(frozen); }};
   MakeAdapter(-1, -1, nullptr);
 
   VuldoGameMapLoaderSetupV01 setup;

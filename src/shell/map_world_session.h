@@ -79,6 +79,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   bool AfterGameplayInput(GameSession& session) override;
   void Unload() override;
   VuldoStartingDungeonPlayableController* Controller() override { return controller_; }
+  const GameplayParts* Gameplay() const override { return &gameplay_; }
   DevRoomOperatorController* Rig() override { return rig_; }
   VuldoGameStartGameplayAdapterV06* Adapter() override { return adapter_.get(); }
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
@@ -159,6 +160,8 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   engine::Handle<engine::Node> player_;
   DevRoomOperatorController* rig_ = nullptr;
   VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  // The controller's collaborators that the shell uses, wired as the controller is made.
+  GameplayParts gameplay_;
   std::unique_ptr<VuldoControllerBodyHostV01> body_host_;
   std::unique_ptr<VuldoGameStartGameplayAdapterV06> adapter_;
   // Aims through the adapter's camera and acts through the controller; made again with each adapter.

@@ -25,6 +25,9 @@
 namespace vuldo {
 
 namespace engine {
+class Component;
+template <typename T>
+class Handle;
 class Texture;
 }  // namespace engine
 
@@ -49,6 +52,24 @@ class VuldoWorldLocationRegistryV02;
 class VuldoOriginalTravelTerrainV01;
 class VuldoQuestRegistryV01;
 class VuldoStartingDungeonPlayableController;
+struct BoundMap;
+class Conversation;
+class Defeats;
+class Doors;
+class Encounters;
+class EnemyEffects;
+class Interactions;
+class Inventory;
+class PlayerCombat;
+class PlayerPlacing;
+class PlayerView;
+class Rest;
+class Services;
+struct Session;
+class Spellcasting;
+class Street;
+class Theft;
+class VuldoFirstPersonViewmodelRuntime;
 
 class ISessionCommands {
  public:
@@ -112,6 +133,35 @@ VULDO_FIELDS(WildernessDiagnostics, CachedWindowCount, PrewarmCompletedCount, Pr
              PrewarmActiveMapId, RuntimePreparedCount, RuntimePreparationMapId, ContinuousStreamingResult,
              ContinuousVisibleBlockCount, ContinuousCollisionProxyCount)
 
+// The collaborators of the world's gameplay runtime that the shell uses, handed out by the world session
+// that made the runtime; each lives as long as the session. The parts of play on the bound map are made
+// again with each map, so they are asked for, and are null while no map is bound.
+struct GameplayParts {
+  // Enabled while a game plays on its map.
+  engine::Component* Gameplay = nullptr;
+  Session* Record = nullptr;
+  const PlayerView* View = nullptr;
+  PlayerPlacing* Placing = nullptr;
+  Services* Venues = nullptr;
+  Theft* Stealing = nullptr;
+  Conversation* Talk = nullptr;
+  Interactions* Containers = nullptr;
+  Spellcasting* Spells = nullptr;
+  EnemyEffects* Enemies = nullptr;
+  Inventory* Items = nullptr;
+  Rest* Rests = nullptr;
+  Doors* Doorways = nullptr;
+  // The first-person weapon view; empty in a scene without one.
+  const engine::Handle<VuldoFirstPersonViewmodelRuntime>* WeaponView = nullptr;
+  std::function<const BoundMap*()> Map;
+  std::function<PlayerCombat*()> Combat;
+  std::function<const Defeats*()> Defeated;
+  std::function<Encounters*()> Creatures;
+  std::function<Street*()> Citizens;
+  // Freezes the bound map's creatures and citizens, or lets them go on.
+  std::function<void(bool frozen)> Freeze;
+};
+
 class IWorldSession {
  public:
   virtual ~IWorldSession() = default;
@@ -152,8 +202,9 @@ class IWorldSession {
     return false;
   }
   virtual void Unload() {}
-  // The gameplay controller and the player's rig, each null while the session has none.
+  // The gameplay controller, its parts and the player's rig, each null while the session has none.
   virtual VuldoStartingDungeonPlayableController* Controller() { return nullptr; }
+  virtual const GameplayParts* Gameplay() const { return nullptr; }
   virtual DevRoomOperatorController* Rig() { return nullptr; }
   // The movement adapter of the running game's character and the aim through it, each null while the
   // session has none; both are made again for each game.

@@ -36,7 +36,7 @@ TEST_F(WorldFlowTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
   ASSERT_NE(picked, nullptr);
 
   // The frame's step reads the runtime's status, as the shell binds it.
-  frame.BindWorld(controller, world->Rig());
+  frame.BindWorld(world->Gameplay(), world->Rig());
   const VuldoGameSettingsV01 settings;
   std::int64_t frame_number = 0;
   const auto step = [&] {
@@ -66,7 +66,7 @@ TEST_F(WorldFlowTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
   NewGame();
   VuldoStartingDungeonPlayableController* controller = world->Controller();
   ASSERT_NE(controller, nullptr);
-  frame.BindWorld(controller, world->Rig());
+  frame.BindWorld(world->Gameplay(), world->Rig());
   const VuldoGameSettingsV01 settings;
   std::int64_t frame_number = 0;
   const auto step = [&] {

@@ -602,7 +602,7 @@ TEST_F(WorldFlowTest, AClickThatComesDownAndUpBetweenTwoFramesStillSwings) {
   game->Rpg.Derived.MaximumFatigueStored = game->Rpg.FatigueStored = 40;
   session.game = game;
   world->EnterNewGame(session);
-  frame.BindWorld(world->Controller(), world->Rig());
+  frame.BindWorld(world->Gameplay(), world->Rig());
   frame.ApplySimulationPause(false);
   const VuldoGameSettingsV01 settings;
   std::int64_t number = 0;
@@ -643,7 +643,7 @@ TEST_F(WorldFlowTest, TheEscapeThatEndsAFilmDoesNotAlsoPauseTheGame) {
   game->Rpg.Derived.MaximumFatigueStored = game->Rpg.FatigueStored = 40;
   session.game = game;
   world->EnterNewGame(session);
-  frame.BindWorld(world->Controller(), world->Rig());
+  frame.BindWorld(world->Gameplay(), world->Rig());
   frame.ApplySimulationPause(false);
   const VuldoGameSettingsV01 settings;
   const engine::KeyCode escape = engine::KeyFromName("Escape");

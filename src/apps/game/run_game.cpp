@@ -31,7 +31,8 @@
 #include "engine/platform/loop.h"
 #include "engine/scene/node.h"
 #include "frontend/setup/setup_screen.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
+#include "gameplay/controller/session.h"
 #include "newgame/game_state.h"
 #include "quests/narrative/narrative_provider.h"
 #include "release/activation.h"
@@ -294,15 +295,15 @@ void StartShell(GameRun& game, const VuldoLaunchOptionsV01& options,
   std::shared_ptr<AudioDriver> audio = MakeAudio(loop, options, speech, [&game](const std::string& message) {
     if (game.Shell) game.Shell->Session().Status = message;
   });
-  VuldoStartingDungeonPlayableController& controller = *game.World->Controller();
-  audio->BindWorld({.Record = &controller.GetSession(),
-                    .View = &controller.View(),
-                    .Hostiles = &controller.GetRest(),
-                    .Doorways = &controller.GetDoors(),
-                    .Enemies = &controller.GetEnemyEffects(),
-                    .Map = [&controller] { return controller.Map(); },
-                    .Combat = [&controller] { return controller.GetCombat(); },
-                    .Enabled = [&controller] { return controller.Enabled(); }});
+  const GameplayParts& gameplay = *game.World->Gameplay();
+  audio->BindWorld({.Record = gameplay.Record,
+                    .View = gameplay.View,
+                    .Hostiles = gameplay.Rests,
+                    .Doorways = gameplay.Doorways,
+                    .Enemies = gameplay.Enemies,
+                    .Map = gameplay.Map,
+                    .Combat = gameplay.Combat,
+                    .Enabled = [component = gameplay.Gameplay] { return component->Enabled(); }});
   services.Audio = audio;
   services.Clock = ClockFor(options);
   services.Quests = MakeQuests(game, activation, services, audio.get());
@@ -328,10 +329,10 @@ void RegisterRunCommands(engine::InputScript& script, GameRun& game) {
     }
     RequireData(x && y && heading, "SCRIPT_USAGE:place X Y HEADING");
     RequireOperation(game.World != nullptr && game.Shell != nullptr &&
-                         game.Shell->Session().game != nullptr && game.World->Controller() != nullptr,
+                         game.Shell->Session().game != nullptr && game.World->Gameplay() != nullptr,
                      "SCRIPT_PLACE_GAME_REQUIRED");
     game.Shell->Session().game->Dungeon.Player.Position = {*x, *y};
-    game.World->Controller()->RestorePlayerTransform({*x, *y}, *heading & 511);
+    game.World->Gameplay()->Placing->RestorePlayerTransform({*x, *y}, *heading & 511);
     return engine::ScriptCommandResult::Done;
   });
   // `clear-status`: the development build empties its status line, whose strip it draws over play, so
@@ -402,11 +403,11 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
   // The gold is the item runtime's gain, which the character's purse follows.
   script.Register("gold", [&game](std::string_view rest) {
     const std::int32_t points = CommandAmount(rest, "gold");
-    RequireOperation(game.World != nullptr && game.World->Controller() != nullptr &&
-                         game.World->Controller()->GetSession().HasState() &&
-                         game.World->Controller()->GetSession().ItemCatalog != nullptr,
+    RequireOperation(game.World != nullptr && game.World->Gameplay() != nullptr &&
+                         game.World->Gameplay()->Record->HasState() &&
+                         game.World->Gameplay()->Record->ItemCatalog != nullptr,
                      "SCRIPT_GAME_REQUIRED");
-    Session& session = game.World->Controller()->GetSession();
+    Session& session = *game.World->Gameplay()->Record;
     VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
     VuldoItemTransactionRequestV01 request;
     request.TransactionId =
@@ -443,11 +444,11 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
     const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
     RequireData(found != Conditions::Names.end(), "SCRIPT_USAGE:afflict disease|poison|paralysis|curse");
     RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr &&
-                         game.World != nullptr && game.World->Controller() != nullptr,
+                         game.World != nullptr && game.World->Gameplay() != nullptr,
                      "SCRIPT_GAME_REQUIRED");
     const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
     VuldoActiveSpellEffectV01 effect;
-    effect.InstanceId = game.World->Controller()->GetSession().EffectIds.NewId();
+    effect.InstanceId = game.World->Gameplay()->Record->EffectIds.NewId();
     effect.EffectId = 0;
     effect.ResourceSubtype = condition;
     effect.ElementId = condition;

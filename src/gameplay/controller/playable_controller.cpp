@@ -243,11 +243,6 @@ void VuldoStartingDungeonPlayableController::SetSelectedAttackIntent(std::int32_
   SelectedAttackFamily = VuldoAttackFamilyRegistryV02::FromLegacy(intent);
 }
 
-std::span<const VuldoItemInstanceV01> VuldoStartingDungeonPlayableController::CanonicalInventory() const {
-  if (!session_.HasState()) return {};
-  return session_.State->ItemRuntime.Inventory.Items;
-}
-
 std::int32_t VuldoStartingDungeonPlayableController::ActiveDynamicEncounterActorCount() const {
   const VuldoPopulationCompilerRuntimeV01* population = map_ ? map_->Population.Get() : nullptr;
   return population != nullptr ? population->GeneratedDynamicActorCount : 0;

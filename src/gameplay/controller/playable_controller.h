@@ -175,8 +175,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The selected family as the legacy intent number, and set from one.
   std::int32_t SelectedAttackIntent() const;
   void SetSelectedAttackIntent(std::int32_t intent);
-  // The item instances of the record's item runtime inventory; empty without a record.
-  std::span<const VuldoItemInstanceV01> CanonicalInventory() const;
   // Dynamic actors the population has made on the bound map; 0 unbound.
   std::int32_t ActiveDynamicEncounterActorCount() const;
 

@@ -20,6 +20,11 @@ VuldoStartingDungeonStateV01& Session::RequireState() const {
   return *State;
 }
 
+std::span<const VuldoItemInstanceV01> Session::CanonicalInventory() const {
+  if (!HasState()) return {};
+  return State->ItemRuntime.Inventory.Items;
+}
+
 void Session::Commit(const VuldoRuntimeRng& drawn) {
   Rng = drawn;
   if (State == nullptr) return;

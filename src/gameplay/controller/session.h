@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,8 @@ struct Session {
   bool HasState() const { return State != nullptr; }
   // The record; "PLAYABLE_RUNTIME_STATE_NOT_INITIALIZED" without one.
   VuldoStartingDungeonStateV01& RequireState() const;
+  // The item instances of the record's item runtime inventory; empty without a record.
+  std::span<const VuldoItemInstanceV01> CanonicalInventory() const;
 
   // A generator to draw from, at the committed state.
   VuldoRuntimeRng DrawCopy() const { return Rng; }

@@ -1,9 +1,13 @@
 #include "shell/frame/canonical_player_state.h"
 
-#include "gameplay/controller/playable_controller.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/magic/spellcasting.h"
 #include "newgame/game_state.h"
 #include "rules/play/first_person.h"
 #include "scene/actors/player/viewmodel.h"
+#include "shell/session_interfaces.h"
 
 namespace vuldo {
 namespace {
@@ -22,10 +26,9 @@ VuldoFirstPersonActionV01 ActionOf(VuldoWeaponState state) {
 
 }  // namespace
 
-void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
-                                     VuldoStartingDungeonPlayableController& controller) {
-  if (!controller.Enabled() || !controller.GetSession().HasState()) return;
-  const VuldoStartingDungeonStateV01& record = controller.GetSession().RequireState();
+void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game, const GameplayParts& runtime) {
+  if (runtime.Gameplay == nullptr || !runtime.Gameplay->Enabled() || !runtime.Record->HasState()) return;
+  const VuldoStartingDungeonStateV01& record = runtime.Record->RequireState();
   // The runtime works on the game's own record; one it made afresh becomes the game's.
   if (&record != &game.Dungeon) game.Dungeon = record;
   const VuldoPlayerStateV01& player = game.Dungeon.Player;
@@ -34,7 +37,7 @@ void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
   game.Rpg.FatigueStored = player.Fatigue;
   VuldoFirstPersonSessionStateV01& hands = game.Universal.FirstPerson;
   hands.EquippedItemDefinitionId = player.EquippedWeaponId;
-  if (controller.GetSpellcasting().SpellPresentationActive()) {
+  if (runtime.Spells->SpellPresentationActive()) {
     // A cast keeps its action while its presentation lasts; a spell in hand is ready.
     hands.Family = VuldoFirstPersonFamilyV01::Spell;
     if (hands.Action != VuldoFirstPersonActionV01::SpellCast)
@@ -43,7 +46,8 @@ void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
     hands.Family = VuldoFirstPersonEquipmentResolverV01::Resolve(player.EquippedWeaponId);
     hands.Action = ActionOf(player.WeaponState);
   }
-  const VuldoFirstPersonViewmodelRuntime* view = controller.Viewmodel.Get();
+  const VuldoFirstPersonViewmodelRuntime* view =
+      runtime.WeaponView != nullptr ? runtime.WeaponView->Get() : nullptr;
   hands.Frame = view != nullptr ? view->CurrentFrame : -1;
   game.MirrorWorldTimeToRestCamp();
 }

@@ -8,14 +8,13 @@
 namespace vuldo {
 
 struct VuldoNewGameStateV01;
-class VuldoStartingDungeonPlayableController;
+struct GameplayParts;
 
 // Nothing unless the runtime is enabled and holds a record. The game's record becomes the runtime's; the
 // RPG health, magicka and stored fatigue take the runtime player's; the first-person record takes the
 // equipped weapon, its family and action from the weapon state, and the weapon view's frame (-1 without
 // one); the world minutes are mirrored into the rest camp.
-void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game,
-                                     VuldoStartingDungeonPlayableController& controller);
+void SynchronizeCanonicalPlayerState(VuldoNewGameStateV01& game, const GameplayParts& runtime);
 
 // The runtime player's health, magicka and fatigue, with their maxima, take the character's.
 void RefreshCanonicalVitalsFromRpg(VuldoNewGameStateV01& game);

@@ -29,7 +29,12 @@
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
 #include "gameplay/combat/defeats.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/combat/enemy_effects.h"
+#include "gameplay/controller/session.h"
+#include "gameplay/interactions/interactions.h"
+#include "gameplay/magic/spellcasting.h"
+#include "gameplay/people/conversation.h"
+#include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
@@ -209,7 +214,7 @@ GameplayFrame::GameplayFrame(Services services)
 void GameplayFrame::SynchronizeCanonicalPlayerState() {
   VuldoNewGameStateV01* game = services_.Session->game.get();
   if (game == nullptr || !RuntimeRunning()) return;
-  vuldo::SynchronizeCanonicalPlayerState(*game, *controller_);
+  vuldo::SynchronizeCanonicalPlayerState(*game, parts_);
   VuldoProductionMapLoaderV01* loader = services_.World != nullptr ? services_.World->Loader() : nullptr;
   if (loader == nullptr || loader->CurrentGenerator() == nullptr) return;
   AutomapTracker::LoadedMap map{.Package = loader->CurrentGenerator()->LoadedPackage(),
@@ -411,31 +416,21 @@ void GameplayFrame::WatchLevelUpAndDeath(double now) {
     death_->BeginEarlyDungeonDeath(panels_, now);
 }
 
-void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller,
-                              DevRoomOperatorController* rig) {
-  controller_ = controller;
-  parts_ = controller != nullptr ? RuntimeParts{.Record = &controller->GetSession(),
-                                                .Venues = &controller->GetServices(),
-                                                .Stealing = &controller->GetTheft(),
-                                                .Talk = &controller->GetConversation(),
-                                                .Containers = &controller->GetInteractions(),
-                                                .Spells = &controller->GetSpellcasting(),
-                                                .Enemies = &controller->GetEnemyEffects()}
-                                 : RuntimeParts{};
-  item_world_->Bind(controller != nullptr
-                        ? RuntimeItemWorld::Runtime{.Record = &controller->GetSession(),
-                                                    .Items = &controller->GetInventory(),
-                                                    .Containers = &controller->GetInteractions(),
-                                                    .Magic = &controller->GetSpellcasting()}
-                        : RuntimeItemWorld::Runtime{});
-  worlds_->Bind(controller != nullptr ? GameplayPanelWorlds::Runtime{.Record = &controller->GetSession(),
-                                                                     .Rests = &controller->GetRest(),
-                                                                     .Gameplay = controller}
-                                      : GameplayPanelWorlds::Runtime{});
-  input_step_->Bind(controller != nullptr
-                        ? GameplayInput::Runtime{.Record = &controller->GetSession(), .Gameplay = controller}
-                        : GameplayInput::Runtime{});
-  gate_.Bind(controller, rig, services_.System);
+void GameplayFrame::BindWorld(const GameplayParts* gameplay, DevRoomOperatorController* rig) {
+  parts_ = gameplay != nullptr ? *gameplay : GameplayParts{};
+  const bool bound = gameplay != nullptr;
+  item_world_->Bind(bound ? RuntimeItemWorld::Runtime{.Record = parts_.Record,
+                                                      .Items = parts_.Items,
+                                                      .Containers = parts_.Containers,
+                                                      .Magic = parts_.Spells}
+                          : RuntimeItemWorld::Runtime{});
+  worlds_->Bind(bound ? GameplayPanelWorlds::Runtime{.Record = parts_.Record,
+                                                     .Rests = parts_.Rests,
+                                                     .Gameplay = parts_.Gameplay}
+                      : GameplayPanelWorlds::Runtime{});
+  input_step_->Bind(bound ? GameplayInput::Runtime{.Record = parts_.Record, .Gameplay = parts_.Gameplay}
+                          : GameplayInput::Runtime{});
+  gate_.Bind(parts_.Freeze, rig, services_.System);
   PlayerActions::World world{
       .Session = services_.Session,
       .Messages = &messages_,
@@ -448,18 +443,16 @@ void GameplayFrame::BindWorld(VuldoStartingDungeonPlayableController* controller
             return services_.Polled != nullptr ? services_.Polled->PointerPosition() : engine::Vec2{0.0f};
           },
       .AttackInputHeld = [this] { return AttackInputHeld(); }};
-  actions_ = controller != nullptr
-                 ? std::make_unique<PlayerActions>(
-                       gate_,
-                       PlayerActions::Runtime{.Record = controller->GetSession(),
-                                              .Spells = controller->GetSpellcasting(),
-                                              .Aimed = controller->GetInteractions(),
-                                              .Venues = controller->GetServices(),
-                                              .Talk = controller->GetConversation(),
-                                              .Map = [controller] { return controller->Map(); },
-                                              .Combat = [controller] { return controller->GetCombat(); }},
-                       std::move(world))
-                 : nullptr;
+  actions_ = bound ? std::make_unique<PlayerActions>(gate_,
+                                                     PlayerActions::Runtime{.Record = *parts_.Record,
+                                                                            .Spells = *parts_.Spells,
+                                                                            .Aimed = *parts_.Containers,
+                                                                            .Venues = *parts_.Venues,
+                                                                            .Talk = *parts_.Talk,
+                                                                            .Map = parts_.Map,
+                                                                            .Combat = parts_.Combat},
+                                                     std::move(world))
+                   : nullptr;
 }
 
 bool GameplayFrame::CancelPendingDoorSpell() {
@@ -467,8 +460,12 @@ bool GameplayFrame::CancelPendingDoorSpell() {
 }
 
 bool GameplayFrame::RuntimeRunning() const {
-  return controller_ != nullptr && services_.Session->game != nullptr && controller_->Enabled() &&
-         controller_->GetSession().HasState();
+  return parts_.Gameplay != nullptr && services_.Session->game != nullptr && parts_.Gameplay->Enabled() &&
+         parts_.Record->HasState();
+}
+
+VuldoFirstPersonViewmodelRuntime* GameplayFrame::WeaponView() const {
+  return parts_.WeaponView != nullptr ? parts_.WeaponView->Get() : nullptr;
 }
 
 void GameplayFrame::ObserveAttacks(std::int64_t frame) {
@@ -493,7 +490,7 @@ WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera,
 
 void GameplayFrame::FeedDefeatMessage() {
   if (!RuntimeRunning()) return;
-  const Defeats* defeats = controller_->GetDefeats();
+  const Defeats* defeats = parts_.Defeated();
   const std::int64_t count = defeats != nullptr ? defeats->RewardedDefeatCount : 0;
   // A count that fell belongs to another map: no defeat of this one.
   const bool fell = count > seen_defeats_;
@@ -566,7 +563,7 @@ void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
 
 void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                                    engine::Painter* painter) {
-  VuldoFirstPersonViewmodelRuntime* view = controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
+  VuldoFirstPersonViewmodelRuntime* view = WeaponView();
   if (view == nullptr) return;
   const VuldoNewGameStateV01& game = *services_.Session->game;
   view->ConfigurePresentation(settings.HudProfile, settings.UiScale, panels_.AnyOpen());
@@ -735,7 +732,7 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
     // In the classic controls the pointer over the view shows the movement zone under it.
     std::int32_t arrow_frame = -1;
     std::shared_ptr<engine::Texture> arrow;
-    VuldoFirstPersonViewmodelRuntime* view = controller_ != nullptr ? controller_->Viewmodel.Get() : nullptr;
+    VuldoFirstPersonViewmodelRuntime* view = WeaponView();
     if (!panels_.AnyOpen() && settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo &&
         view != nullptr && input_step_ != nullptr) {
       arrow_frame = input_step_->ClassicDirectionalArrowFrame();
@@ -745,8 +742,8 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                     arrow_frame, camera.WaterPitch, camera.FieldOfView);
   }
   // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
-  if (gate_.InteractionCursorEnabled() && controller_ != nullptr)
-    if (VuldoFirstPersonViewmodelRuntime* view = controller_->Viewmodel.Get())
+  if (gate_.InteractionCursorEnabled())
+    if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
       renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry,
                                                   view->ClassicCursorFrame(4), 4);
   const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,

@@ -31,6 +31,7 @@
 #include "shell/panels/riddle_panel.h"
 #include "shell/panels/spellbook_modal.h"
 #include "shell/panels/story_intro_panel.h"
+#include "shell/session_interfaces.h"
 #include "shell/world/world_flow_host.h"
 
 namespace vuldo {
@@ -40,13 +41,8 @@ class InputState;
 class Painter;
 class Camera;
 }  // namespace engine
-class EnemyEffects;
 class GameSession;
-class Theft;
 class IQuestEvents;
-class IShellAudio;
-class ISessionCommands;
-class IWorldSession;
 class VuldoWorldLocationRegistryV02;
 class VuldoClassicInputOwnershipV01;
 class VuldoTextEntryV01;
@@ -104,9 +100,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   const PanelHost& Panels() const { return panels_; }
   MessageLog& Messages() { return messages_; }
   void AddSystemMessage(std::string_view text, std::optional<std::int64_t> duration_ticks = {}) override;
-  // The world's gameplay runtime and player rig, each null while absent: the gate pauses them and the
-  // runtime's status texts become the player's messages.
-  void BindWorld(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig);
+  // The parts of the world's gameplay runtime and the player rig, each null while absent: the gate pauses
+  // them and the runtime's status texts become the player's messages.
+  void BindWorld(const GameplayParts* gameplay, DevRoomOperatorController* rig);
   // The frame's input router, null without one.
   InputRouter* Input() { return services_.Input; }
   // The polled input of the frame, null without one.
@@ -211,6 +207,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
                        double unscaled_delta);
   // Whether a game runs with the gameplay runtime enabled and holding its record.
   bool RuntimeRunning() const;
+  // The first-person weapon view, null without one.
+  VuldoFirstPersonViewmodelRuntime* WeaponView() const;
   // Each frame with the runtime running: the attack edge sees the centre attack's hold, and a released
   // swing that left its attack and recovery is completed.
   void ObserveAttacks(std::int64_t frame);
@@ -276,18 +274,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // The spell sheet, deletion and replacement layer of the spellbook list and the spellmaker.
   std::unique_ptr<SpellbookModal> spellbook_modal_;
   SimulationGate gate_;
-  VuldoStartingDungeonPlayableController* controller_ = nullptr;
-  // The parts of the bound gameplay runtime that the frame and its panels reach; all null unbound.
-  struct RuntimeParts {
-    vuldo::Session* Record = nullptr;
-    vuldo::Services* Venues = nullptr;
-    Theft* Stealing = nullptr;
-    Conversation* Talk = nullptr;
-    Interactions* Containers = nullptr;
-    Spellcasting* Spells = nullptr;
-    const EnemyEffects* Enemies = nullptr;
-  };
-  RuntimeParts parts_;
+  // The parts of the bound gameplay runtime that the frame and its panels reach; all empty unbound.
+  GameplayParts parts_;
   std::unique_ptr<PlayerActions> actions_;
   std::unique_ptr<GameplayInput> input_step_;
   double last_unscaled_time_ = 0.0;

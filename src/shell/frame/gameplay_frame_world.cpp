@@ -4,7 +4,9 @@
 
 #include "base/numbers/checked.h"
 #include "frontend/input/control_rules.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/actors/encounters.h"
+#include "gameplay/interactions/doors.h"
+#include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
 #include "scene/builder/door_set.h"
 #include "scene/loader/map_loader.h"
@@ -21,8 +23,8 @@ void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& ste
   VuldoNewGameStateV01& game = *services_.Session->game;
   const std::int64_t start = step.StartingWorldMinutes;
   const std::int64_t end = step.EndingWorldMinutes;
-  if (controller_ != nullptr) {
-    vuldo::Rest& rest = controller_->GetRest();
+  if (parts_.Rests != nullptr) {
+    vuldo::Rest& rest = *parts_.Rests;
     rest.AdvanceClassDayEffects(start, end);
     rest.AdvanceActorSpellEffects(CheckedNarrow<std::int32_t>(end - start));
     RefreshCanonicalVitalsFromRpg(game);
@@ -33,7 +35,7 @@ void GameplayFrame::AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& ste
   const VuldoWorldLocationRegistryV02* locations = services_.Locations ? services_.Locations() : nullptr;
   if (loader != nullptr && locations != nullptr)
     loader->ApplyWorldClockPresentation(game.ProjectClock(*locations, services_.World->Terrain()));
-  Encounters* encounters = controller_ != nullptr ? controller_->GetEncounters() : nullptr;
+  Encounters* encounters = parts_.Creatures ? parts_.Creatures() : nullptr;
   if (encounters == nullptr || !encounters->CanDispatchSourceEncounter()) return;
   if (step.HourChanged)
     encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, end, false);
@@ -70,7 +72,7 @@ void GameplayFrame::EnterWorld(const VuldoGameSettingsV01& settings, bool restor
 std::optional<VuldoDescriptiveRiddleResultV02> GameplayFrame::CommitRiddleAnswer(
     const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer) {
   VuldoNewGameStateV01* game = services_.Session->game.get();
-  NormalizedMapDoorSet* scene = controller_ != nullptr ? controller_->GetDoors().DoorSet() : nullptr;
+  NormalizedMapDoorSet* scene = parts_.Doorways != nullptr ? parts_.Doorways->DoorSet() : nullptr;
   if (game == nullptr || scene == nullptr) return std::nullopt;
   const bool correct = VuldoDescriptiveTextRuntimeV01::AnswerIsCorrect(riddle, answer);
   for (const std::string& door : correct ? riddle.CorrectDoorIds : riddle.WrongDoorIds)
@@ -85,8 +87,8 @@ std::optional<VuldoDescriptiveRiddleResultV02> GameplayFrame::CommitRiddleAnswer
     opened = opened || !scene->IsDoorOpen(index);
     scene->SetDoorOpen(index, true);
     state.DoorOpenById.insert_or_assign(door, true);
-    if (index < controller_->GetDoors().DoorCount()) {
-      VuldoDoorStateV01& runtime = controller_->GetDoors().RequireDoorState(index);
+    if (index < parts_.Doorways->DoorCount()) {
+      VuldoDoorStateV01& runtime = parts_.Doorways->RequireDoorState(index);
       runtime.Open = true;
       runtime.Locked = false;
     }

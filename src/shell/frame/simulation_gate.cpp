@@ -2,7 +2,6 @@
 
 #include "engine/input/input_state.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
 #include "shell/game_session.h"
 
 namespace vuldo {
@@ -22,7 +21,7 @@ void SimulationGate::ApplyProductSimulationPause(bool paused, VuldoControlProfil
       profile == VuldoControlProfileV01::ModernQeldmoorStyle || profile == VuldoControlProfileV01::Controller;
   if (interaction_cursor_game_ != CurrentGame() || !cursor_profile) interaction_cursor_enabled_ = false;
   interaction_cursor_game_ = CurrentGame();
-  if (controller_ != nullptr) controller_->SetSimulationFrozen(paused);
+  if (freeze_) freeze_(paused);
   if (paused)
     session_.InputState = VuldoGameplayInputStateV03::UiPointerReleased;
   else if (profile == VuldoControlProfileV01::ClassicVuldo || interaction_cursor_enabled_)

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "frontend/input/attack_input.h"
 #include "frontend/input/input_policy.h"
@@ -18,7 +20,6 @@ namespace engine {
 class InputState;
 }
 class GameSession;
-class VuldoStartingDungeonPlayableController;
 class DevRoomOperatorController;
 
 class SimulationGate {
@@ -26,10 +27,11 @@ class SimulationGate {
   // `session` must outlive the gate.
   explicit SimulationGate(GameSession& session) : session_(session) {}
 
-  // The gameplay runtime and the player rig, each null while absent, and where the system cursor is set.
-  void Bind(VuldoStartingDungeonPlayableController* controller, DevRoomOperatorController* rig,
+  // What freezes the gameplay runtime (empty while there is none), the player rig (null while absent), and
+  // where the system cursor is set.
+  void Bind(std::function<void(bool frozen)> freeze, DevRoomOperatorController* rig,
             engine::InputState* system) {
-    controller_ = controller;
+    freeze_ = std::move(freeze);
     rig_ = rig;
     system_ = system;
   }
@@ -53,7 +55,7 @@ class SimulationGate {
   std::int64_t CurrentGame() const;
 
   GameSession& session_;
-  VuldoStartingDungeonPlayableController* controller_ = nullptr;
+  std::function<void(bool frozen)> freeze_;
   DevRoomOperatorController* rig_ = nullptr;
   engine::InputState* system_ = nullptr;
   VuldoAttackInputEdgeV03 attack_edge_;

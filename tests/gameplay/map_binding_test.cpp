@@ -7,6 +7,9 @@
 
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "engine/input/input_state.h"
+#include "gameplay/actors/encounters.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/playable_controller.h"
 #include "rules/play/map_persistence.h"
 #include "rules/rpg/spellbook_texts.h"

@@ -11,6 +11,7 @@
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "gameplay/combat/strike_consequences.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/people/street.h"
 #include "rules/items/item_definition.h"
 #include "rules/rpg/item_use.h"
 #include "sample_dungeon.h"

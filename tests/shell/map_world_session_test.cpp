@@ -19,6 +19,7 @@
 #include "engine/scene/camera.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/body/eye.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"

@@ -194,6 +194,24 @@ Spellcasting::Hooks VuldoStartingDungeonPlayableController::SpellcastingHooks() 
 
 VuldoStartingDungeonPlayableController::~VuldoStartingDungeonPlayableController() = default;
 
+Encounters* VuldoStartingDungeonPlayableController::GetEncounters() {
+  return play_ ? &play_->GetEncounters() : nullptr;
+}
+
+Street* VuldoStartingDungeonPlayableController::GetStreet() { return play_ ? &play_->GetStreet() : nullptr; }
+
+PlayerCombat* VuldoStartingDungeonPlayableController::GetCombat() {
+  return play_ ? &play_->GetCombat() : nullptr;
+}
+
+const Defeats* VuldoStartingDungeonPlayableController::GetDefeats() const {
+  return play_ ? &play_->GetDefeats() : nullptr;
+}
+
+StrikeConsequences* VuldoStartingDungeonPlayableController::GetStrikeConsequences() {
+  return play_ ? &play_->GetStrikes() : nullptr;
+}
+
 const std::string& VuldoStartingDungeonPlayableController::ActiveMapId() const {
   return map_ ? map_->MapId : EmptyText();
 }

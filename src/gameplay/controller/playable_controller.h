@@ -24,38 +24,30 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/input/input_state.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-#include "gameplay/actors/encounters.h"
 #include "gameplay/actors/navigation.h"
-#include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
-#include "gameplay/combat/player_combat.h"
-#include "gameplay/combat/strike_consequences.h"
 #include "gameplay/combat/weapon_wear.h"
 #include "gameplay/controller/aim_host.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/camera_view.h"
-#include "gameplay/controller/map_play.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/player_placing.h"
-#include "gameplay/controller/player_view.h"
 #include "gameplay/controller/review_save.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/interactions/doors.h"
 #include "gameplay/interactions/interactions.h"
 #include "gameplay/interactions/product_routes.h"
 #include "gameplay/items/inventory.h"
 #include "gameplay/magic/actor_magic.h"
 #include "gameplay/magic/spellcasting.h"
 #include "gameplay/people/conversation.h"
-#include "gameplay/people/street.h"
 #include "gameplay/quests/quest_projection.h"
 #include "gameplay/rest/rest.h"
 #include "gameplay/trade/lockpicks.h"
@@ -68,7 +60,16 @@
 
 namespace vuldo {
 
+namespace engine {
+class InputState;
+}  // namespace engine
 class ActorHost;
+class Defeats;
+class Encounters;
+class MapPlay;
+class PlayerCombat;
+class StrikeConsequences;
+class Street;
 class VuldoFirstPersonViewmodelRuntime;
 class VuldoSpellVfxRuntime;
 class VuldoSettlementExactSourceIndexV01;
@@ -138,16 +139,16 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Navigation& GetNavigation() { return navigation_; }
   Inventory& GetInventory() { return inventory_; }
   // The creature slots and encounters of the bound map, or null.
-  Encounters* GetEncounters() { return play_ ? &play_->GetEncounters() : nullptr; }
+  Encounters* GetEncounters();
   // The street of the bound map: citizens and guards; null unbound.
-  Street* GetStreet() { return play_ ? &play_->GetStreet() : nullptr; }
+  Street* GetStreet();
   // The player's blows on the bound map, or null.
-  PlayerCombat* GetCombat() { return play_ ? &play_->GetCombat() : nullptr; }
+  PlayerCombat* GetCombat();
   // The defeats of creatures on the bound map, or null.
-  const Defeats* GetDefeats() const { return play_ ? &play_->GetDefeats() : nullptr; }
+  const Defeats* GetDefeats() const;
   // What the player's strikes do to doors, chests, citizens and the hammer's targets on the bound map, or
   // null.
-  StrikeConsequences* GetStrikeConsequences() { return play_ ? &play_->GetStrikes() : nullptr; }
+  StrikeConsequences* GetStrikeConsequences();
   EnemyEffects& GetEnemyEffects() { return enemy_effects_; }
   Doors& GetDoors() { return doors_; }
   Services& GetServices() { return services_; }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/containers/enum_names.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/playable_controller.h"
 
 namespace vuldo {

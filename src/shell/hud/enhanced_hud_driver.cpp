@@ -9,7 +9,6 @@
 #include "engine/input/input_state.h"
 #include "engine/interface/painter.h"
 #include "frontend/input/input_policy.h"
-#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"

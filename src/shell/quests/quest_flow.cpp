@@ -9,7 +9,6 @@
 #include "base/random/rpg_rng.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
-#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "quests/narrative/narrative_provider.h"
 #include "quests/rules/quest_runtime.h"

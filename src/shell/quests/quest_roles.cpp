@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/quest_topics.h"

@@ -118,10 +118,13 @@ class NarrativeCopy {
   std::string Path(std::string_view name) const { return (folder_ / name).string(); }
 
   // The runtime over the copy with `changed` files in place of its own.
+  // With `changing_member`, the copy changes once that member has been read.
   std::shared_ptr<VuldoInProcessNarrativeRuntimeV01> Runtime(
-      const std::map<std::string, std::vector<std::uint8_t>>& changed = {}) const {
+      const std::map<std::string, std::vector<std::uint8_t>>& changed = {},
+      std::string changing_member = {}) const {
     auto session = std::make_shared<testing::MemorySession>();
     session->SetRoot((folder_ / "copy").string());
+    session->ChangeAfterOpening(std::move(changing_member));
     for (const auto& [name, bytes] : files_)
       session->Add(name, changed.contains(name) ? changed.at(name) : bytes);
     const ReleaseProfileNarrative& measured = build_.Profile;
@@ -228,6 +231,14 @@ TEST(NarrativeRuntime, AChangedTemplateByteBlocksTheQuestCore) {
   EXPECT_VULDO_ERROR(runtime->RequireQuestCore(), ErrorKind::InvalidData,
                      StartsWith("NARRATIVE_SOURCE_MEMBER_HASH_CHANGED:TEMPLATE.DAT:"));
   EXPECT_EQ(runtime->QuestCoreDecodeCount(), 0);
+}
+
+TEST(NarrativeRuntime, ACopyThatChangesWhileReadWritesNothing) {
+  const NarrativeCopy copy;
+  const auto runtime = copy.Runtime({}, "TEMPLATE.DAT");
+  EXPECT_VULDO_ERROR(runtime->RequireQuestCore(), ErrorKind::InvalidData, "TEST_SESSION_CHANGED");
+  EXPECT_EQ(runtime->QuestCoreDecodeCount(), 0);
+  EXPECT_FALSE(IsFolder(copy.Path("cache/n")));
 }
 
 TEST(NarrativeRuntime, RefusesAChangedDocumentBeforeReadingIt) {

@@ -22,6 +22,9 @@ class MemorySession final : public IVuldoSourceSession {
   // The folder that loose files nested below it are read from.
   void SetRoot(std::string root) { root_ = std::move(root); }
 
+  // Every check fails once `member` has been opened, as when the copy changes while it is read.
+  void ChangeAfterOpening(std::string member) { changing_member_ = std::move(member); }
+
   const std::string& RootPath() const override { return root_; }
   const std::string& Identity() const override { return identity_; }
   const std::string& GlobalQdaSha256() const override { return qda_; }
@@ -35,6 +38,7 @@ class MemorySession final : public IVuldoSourceSession {
   std::optional<VuldoSourceSlice> TryOpen(std::string_view member) const override {
     const auto found = members_.find(std::string(member));
     if (found == members_.end()) return std::nullopt;
+    if (!changing_member_.empty() && EqualsIgnoreCase(member, changing_member_)) changed_ = true;
     VuldoSourceSlice slice;
     slice.RelativePath = found->first;
     slice.Source = "loose";
@@ -42,7 +46,9 @@ class MemorySession final : public IVuldoSourceSession {
     slice.Owner = found->second;
     return slice;
   }
-  void VerifyStillValid() const override {}
+  void VerifyStillValid() const override {
+    if (changed_) Throw(ErrorKind::InvalidData, "TEST_SESSION_CHANGED");
+  }
   const VuldoFileProvider& Provider() const override { Unreadable(); }
 
  private:
@@ -52,6 +58,8 @@ class MemorySession final : public IVuldoSourceSession {
   std::string root_ = "/nowhere";
   VuldoSourceValidationResult validation_;
   std::map<std::string, VuldoSharedBytes, IgnoreCaseLess> members_;
+  std::string changing_member_;
+  mutable bool changed_ = false;
 };
 
 }  // namespace vuldo::testing

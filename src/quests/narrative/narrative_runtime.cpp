@@ -281,6 +281,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeDescri
   const json::Value document =
       VuldoDescriptiveTextDecoderV01::MapDocument(std::move(entries), pins_.DescriptivePackageCount);
   descriptive_decodes_.fetch_add(1, std::memory_order_acq_rel);
+  session.VerifyStillValid();
   return MaterializeJson(session, route, document);
 }
 
@@ -299,6 +300,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeSpeech
       std::move(section), static_cast<std::int32_t>(route.Clips.size()), pins_.SourceProgramSha256,
       pins_.TemplateDatSha256);
   speech_section_decodes_.fetch_add(1, std::memory_order_acq_rel);
+  session.VerifyStillValid();
   return MaterializeJson(session, route, document);
 }
 
@@ -316,6 +318,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeQuestC
   const std::string hash = njson::CanonicalSha256(document);
   RequireData(EqualsIgnoreCase(hash, route.ExpectedHash), "QUEST_CORE_HASH_CHANGED:{}", hash);
   quest_core_decodes_.fetch_add(1, std::memory_order_acq_rel);
+  session.VerifyStillValid();
   return MaterializeJson(session, route, document);
 }
 
@@ -349,6 +352,7 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeQuestR
   const json::Value document =
       VuldoQuestSourceTextParserV01::LogicalRecordDocument(route.Key, pointer->AsString(), record);
   quest_record_decodes_.fetch_add(1, std::memory_order_acq_rel);
+  session.VerifyStillValid();
   return MaterializeJson(session, route, document);
 }
 
@@ -369,6 +373,7 @@ VuldoNarrativeSpeechClipProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeSpee
   AtomicWrite(path, wav);
   std::string materialized = Sha256HexLower(wav);
   speech_clip_decodes_.fetch_add(1, std::memory_order_acq_rel);
+  session.VerifyStillValid();
   return {
       .ClipName = clip->ClipName,
       .RouteSha256 = route.RouteSha256,
@@ -405,15 +410,18 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::MaterializeJ
 
 std::vector<std::uint8_t> VuldoInProcessNarrativeRuntimeV01::ReadSessionMember(
     const IVuldoSourceSession& session, std::string_view member, std::string_view expected_sha256) const {
+  session.VerifyStillValid();
   const VuldoSourceSlice slice = session.Open(member);
   std::vector<std::uint8_t> bytes(slice.Memory.begin(), slice.Memory.end());
   RequireHash(bytes, expected_sha256, "NARRATIVE_SOURCE_MEMBER_HASH_CHANGED:" + std::string(member));
+  session.VerifyStillValid();
   return bytes;
 }
 
 std::vector<std::uint8_t> VuldoInProcessNarrativeRuntimeV01::ReadNestedSourceMember(
     const IVuldoSourceSession& session, std::string_view member, std::string_view expected_sha256) const {
   namespace fs = std::filesystem;
+  session.VerifyStillValid();
   RequireData(IsPlainRelativePath(member), "NARRATIVE_NESTED_SOURCE_PATH_INVALID:{}", member);
 
   const fs::path root = FullPath(session.RootPath());
@@ -434,6 +442,7 @@ std::vector<std::uint8_t> VuldoInProcessNarrativeRuntimeV01::ReadNestedSourceMem
                          fs::last_write_time(full, error) == written && !error && bytes.size() == length;
   RequireData(unchanged, "NARRATIVE_NESTED_SOURCE_MUTATED:{}", member);
   RequireHash(bytes, expected_sha256, "NARRATIVE_NESTED_SOURCE_HASH_CHANGED:" + std::string(member));
+  session.VerifyStillValid();
   return bytes;
 }
 

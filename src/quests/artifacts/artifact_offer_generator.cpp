@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 #include "base/error.h"
+#include "base/numbers/checked.h"
 #include "base/text/strings.h"
 #include "rules/rpg/equipment.h"
 #include "rules/rpg/registry.h"
@@ -133,6 +133,7 @@ VuldoArtifactQuestSelectionV01 SelectOriginal(VuldoQuestRngV01& rng, std::uint16
 VuldoArtifactQuestGenerationOutcomeV01 Prepare(const VuldoQuestRegistryV01& registry,
                                                const VuldoWorldLocationRegistryV02& locations,
                                                const VuldoArtifactQuestGenerationRequestV01& request) {
+  registry.Validate();
   VuldoCityData65DecoderV01::Validate(locations);
   ValidateRequest(registry, request);
   VuldoQuestRngV01 rng(request.QuestRngState);
@@ -184,9 +185,8 @@ VuldoArtifactQuestGenerationOutcomeV01 Prepare(const VuldoQuestRegistryV01& regi
   context.Resolve(d.RumorEntries.at(static_cast<std::size_t>(rumor_ordinal)), rng.State);
   context.Resolve(d.InitialOfferSourceEntries.at(static_cast<std::size_t>(offer_ordinal)), rng.State);
 
-  RequireOperation(
-      request.WorldMinutes <= std::numeric_limits<std::int64_t>::max() - std::int64_t{deadline_days} * 1440,
-      "ARTIFACT_QUEST_DEADLINE_OVERFLOW");
+  const std::int64_t deadline =
+      CheckedAdd(request.WorldMinutes, CheckedMultiply(std::int64_t{deadline_days}, std::int64_t{1440}));
   VuldoGeneratedQuestOfferV01 offer;
   offer.QuestInstanceId = request.QuestInstanceId;
   offer.DefinitionId = d.QuestId;
@@ -203,7 +203,7 @@ VuldoArtifactQuestGenerationOutcomeV01 Prepare(const VuldoQuestRegistryV01& regi
   offer.TargetItemId = d.ArtifactStableId;
   offer.UniqueRewardId = d.ArtifactStableId;
   offer.ArtifactMapItemId = d.MapItemId;
-  offer.DeadlineWorldMinutes = request.WorldMinutes + std::int64_t{deadline_days} * 1440;
+  offer.DeadlineWorldMinutes = deadline;
   offer.RewardGold = 0;
   offer.OfferPriceGold = d.OfferPriceGold;
   offer.QuestRngPrestate = request.QuestRngState;

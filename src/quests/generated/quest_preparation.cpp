@@ -271,7 +271,8 @@ void ConstructPalace(VuldoQuestRngV01& rng, const Family& family, const Request&
       SelectPalaceLocalConstruction(rng, false, c);
       c.Deadline = OriginalLocalFactoryDeadline(request, false);
       const std::int64_t multiplier = bucket_rate(100, 75, 50);
-      RequireOperation(std::int64_t{level} * multiplier < (std::int64_t{1} << 30), "ARITHMETIC_OVERFLOW");
+      Require(std::int64_t{level} * multiplier < (std::int64_t{1} << 30), ErrorKind::Overflow,
+              "ARITHMETIC_OVERFLOW");
       c.Reward = CheckedMultiply(std::int64_t{2} * level, multiplier);
       return;
     }

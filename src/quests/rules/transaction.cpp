@@ -201,6 +201,7 @@ Result Handle(const Registry& registry, State& state, Journal& journal, const Ev
     replay.Code = "QUEST_TRANSACTION_ALREADY_COMMITTED";
     return replay;
   }
+  // Value copies are deep, so the working copies need no round trip through JSON.
   State working = state;
   Journal working_journal = journal;
   Result result = Apply(registry, working, working_journal, event);

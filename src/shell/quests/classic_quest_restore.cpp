@@ -13,6 +13,7 @@
 #include "newgame/game_state.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "quests/generated/generated_quest_generator.h"
+#include "quests/legacy_building_names.h"
 #include "rules/rpg/registry.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
@@ -120,6 +121,22 @@ VuldoGeneratedQuestGenerationRequestV01 ClassicQuestRestore::PalaceQuestRequest(
     return lookups_.ResolveGeneratedQuestCreatureSpeciesName(entity_id);
   };
   return request;
+}
+
+void ClassicQuestRestore::RepairQuestBuildingNames() {
+  if (scene_.Session == nullptr || !scene_.Session->game) return;
+  const GeneratedQuestWorld world = lookups_.GeneratedWorld();
+  // The settlement index exists only while the player's classic files are open.
+  if (world.Settlements == nullptr || world.Locations == nullptr) return;
+  VuldoNewGameStateV01& game = *scene_.Session->game;
+  std::shared_ptr<const VuldoCitizenDialogueCatalogV01> catalog;
+  const auto load_catalog = [&]() -> const VuldoCitizenDialogueCatalogV01& {
+    if (!catalog) catalog = speakers_.LoadGeneratedQuestCitizenDialogueCatalog();
+    return *catalog;
+  };
+  VuldoLegacyQuestBuildingNamesV01::Repair(game.QuestRuntime(), game.Journal, *world.Settlements,
+                                           *world.Locations, load_catalog,
+                                           [](const std::string& message) { LogWarning(message); });
 }
 
 }  // namespace vuldo

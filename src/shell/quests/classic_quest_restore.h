@@ -24,6 +24,9 @@ class ClassicQuestRestore {
   // After a load, once its map is active: the classic quests kept with an imported game are made the game's
   // own.
   void RestoreClassicQuests();
+  // After a load, once the classic quests are restored and while the player's files are open: the building
+  // names that the quests carry are brought in line with the settlements' own.
+  void RepairQuestBuildingNames();
 
  private:
   // A palace quest rebuilt as its ruler would offer it now, from the palace the record names.

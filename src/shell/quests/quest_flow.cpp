@@ -119,7 +119,10 @@ void QuestFlow::RefreshCitizenDialogueContext() { vuldo::RefreshCitizenDialogueC
 
 void QuestFlow::DispatchLocationArrival(std::string_view map_id, std::string_view location_id,
                                         std::string_view level_id, bool restoring) {
-  if (restoring) restore_.RestoreClassicQuests();
+  if (restoring) {
+    restore_.RestoreClassicQuests();
+    restore_.RepairQuestBuildingNames();
+  }
   (void)arrivals_.DispatchQuestLocationArrivalCore(map_id, location_id, level_id, restoring);
 }
 

@@ -347,9 +347,9 @@ class IQuestEvents {
     (void)source_name;
     return std::nullopt;
   }
-  // Schedules a speech section's voice, with its cinematic music under `music_event_id`.
-  virtual void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
-                           std::string_view music_event_id) {
+  // Schedules the death's speech section, with its cinematic music under `music_event_id`.
+  virtual void StartDeathSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                                std::string_view music_event_id) {
     (void)section;
     (void)music_event_id;
   }

@@ -264,29 +264,46 @@ TEST(VoiceQueueTest, AStoppedSequencesPreparationsAreNeverUsed) {
   EXPECT_EQ(queue.SourceCount(), 1u);
 }
 
-TEST(VoiceQueueTest, BuiltInScenesNeedTheSpeechRegistry) {
+TEST(VoiceQueueTest, TheVisionNeedsTheSpeechRegistry) {
   engine::Mixer mixer;
   StandIn stand_in;
-  VuldoSourceVoiceHooksV01 hooks = stand_in.Hooks();
-  Queue without(mixer, hooks);
+  Queue without(mixer, stand_in.Hooks());
   const VuldoVoiceScheduleResultV01 none = without.ScheduleIlvraVoice();
   EXPECT_FALSE(none.Scheduled);
   EXPECT_EQ(none.Reason, "SPEECH_REGISTRY_UNAVAILABLE:1400");
   EXPECT_EQ(without.Phase(), Phase::Idle);
+}
 
-  VuldoOriginalSpeechSectionDefinitionV01 section;
-  section.SectionId = "1403";
-  section.Clips.resize(2);
-  section.Clips[0].ClipName = "1403_00A";
-  section.Clips[0].DecodedDurationSeconds = 1.25;
-  section.Clips[1].ClipName = "1403_00B";
-  section.Clips[1].DecodedDurationSeconds = 2;
-  hooks.Section = [&](const std::string& id) { return id == "1403" ? std::optional(section) : std::nullopt; };
-  Queue with(mixer, hooks);
-  EXPECT_TRUE(with.ScheduleEarlyDungeonDeathVoice("1403").Scheduled);
-  EXPECT_EQ(with.SequenceNames(), (std::vector<std::string>{"1403_00A", "1403_00B"}));
-  EXPECT_EQ(with.SequenceDurations(), (std::vector<double>{1.25, 2}));
-  EXPECT_FALSE(with.ScheduleEarlyDungeonDeathVoice("1402").Scheduled);
+// The death's speech plays the section it is given, and a clip that fails names the death it belongs to.
+TEST(VoiceQueueTest, DeathSpeechPlaysItsSectionUnderItsOwnName) {
+  const struct {
+    std::string Section;
+    std::string Prefix;
+  } cases[] = {{"1402", "EARLY DEATH"}, {"1403", "KESSOK DEATH"}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Section);
+    engine::Mixer mixer;
+    engine::OfflineMix mix(mixer, false);
+    StandIn stand_in;
+    VuldoOriginalSpeechSectionDefinitionV01 section;
+    section.SectionId = entry.Section;
+    section.Clips.resize(2);
+    section.Clips[0].ClipName = entry.Section + "_00A";
+    section.Clips[0].DecodedDurationSeconds = 1.25;
+    section.Clips[1].ClipName = entry.Section + "_00B";
+    section.Clips[1].DecodedDurationSeconds = 2;
+    stand_in.Fail.insert(section.Clips[0].ClipName);
+    Queue queue(mixer, stand_in.Hooks());
+    queue.ScheduleEarlyDungeonDeathVoice(section);
+    EXPECT_EQ(queue.SequenceNames(),
+              (std::vector<std::string>{entry.Section + "_00A", entry.Section + "_00B"}));
+    EXPECT_EQ(queue.SequenceDurations(), (std::vector<double>{1.25, 2}));
+    Step(queue, mix);
+    EXPECT_EQ(queue.Phase(), Phase::Failed);
+    ASSERT_EQ(stand_in.Status.size(), 1u);
+    EXPECT_THAT(stand_in.Status[0],
+                HasSubstr(entry.Prefix + "_SOURCE_AUDIO_FIRST_CLIP_FAILED:" + entry.Section + "_00A:"));
+  }
 }
 
 }  // namespace

@@ -72,13 +72,8 @@ VuldoVoiceScheduleResultV01 Queue::ScheduleIlvraVoice(FirstScheduled first_sched
   return {true, {}};
 }
 
-VuldoVoiceScheduleResultV01 Queue::ScheduleEarlyDungeonDeathVoice(std::string_view death_section_id) {
-  const std::string id(death_section_id);
-  std::optional<VuldoOriginalSpeechSectionDefinitionV01> section;
-  if (hooks_.Section) section = hooks_.Section(id);
-  if (!section) return {false, "SPEECH_REGISTRY_UNAVAILABLE:" + id};
-  ScheduleSpeechSection(*section, id == EarlyDeathSectionId ? "EARLY DEATH" : "KESSOK DEATH");
-  return {true, {}};
+void Queue::ScheduleEarlyDungeonDeathVoice(const VuldoOriginalSpeechSectionDefinitionV01& section) {
+  ScheduleSpeechSection(section, section.SectionId == EarlyDeathSectionId ? "EARLY DEATH" : "KESSOK DEATH");
 }
 
 void Queue::ScheduleSpeechSection(const VuldoOriginalSpeechSectionDefinitionV01& section,

@@ -13,9 +13,9 @@
 // status callback and the log. Every stop and failure raises a generation counter that outlives the queue,
 // so that workers and first-scheduled callbacks of an abandoned sequence know themselves stale.
 //
-// Names and durations come from the speech registry alone: without one the vision and the death speech
-// schedule nothing and say why. With no sound device the mixer's clock must still advance (the offline
-// mix), or every spoken scene waits forever. Main thread only, but for the workers.
+// Names and durations come from the speech registry alone: without it the vision schedules nothing and says
+// why, and a death has no section to hand over. With no sound device the mixer's clock must still advance
+// (the offline mix), or every spoken scene waits forever. Main thread only, but for the workers.
 #pragma once
 
 #include <atomic>
@@ -102,8 +102,8 @@ class VuldoSourceVoiceQueueV01 {
 
   // Section 1400 under "ILVRA".
   VuldoVoiceScheduleResultV01 ScheduleIlvraVoice(FirstScheduled first_scheduled = {});
-  // The death section: "EARLY DEATH" for 1402, "KESSOK DEATH" for any other.
-  VuldoVoiceScheduleResultV01 ScheduleEarlyDungeonDeathVoice(std::string_view death_section_id);
+  // The death's section, taken from the quests' speech: "EARLY DEATH" for 1402, "KESSOK DEATH" for any other.
+  void ScheduleEarlyDungeonDeathVoice(const VuldoOriginalSpeechSectionDefinitionV01& section);
   void ScheduleSpeechSection(const VuldoOriginalSpeechSectionDefinitionV01& section,
                              std::string status_prefix, FirstScheduled first_scheduled = {});
   // Stops what plays and starts the sequence. An empty sequence, a count mismatch, a blank prefix or name, or

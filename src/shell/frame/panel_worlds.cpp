@@ -189,7 +189,7 @@ void GameplayPanelWorlds::ReleaseCursor() {
 
 void GameplayPanelWorlds::StartDeathSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
                                            std::string_view music_event_id) {
-  if (links_.Quests != nullptr) links_.Quests->StartSpeech(section, music_event_id);
+  if (links_.Quests != nullptr) links_.Quests->StartDeathSpeech(section, music_event_id);
 }
 
 void GameplayPanelWorlds::StopVoice() {

@@ -411,11 +411,11 @@ std::optional<DeathFilm> QuestFlow::FindFilm(std::string_view source_name) {
                    .FrameCount = film->DecodedFrameCount};
 }
 
-void QuestFlow::StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
-                            std::string_view music_event_id) {
+void QuestFlow::StartDeathSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                                 std::string_view music_event_id) {
   if (services_.Audio == nullptr) return;
   try {
-    services_.Audio->Voice().ScheduleSpeechSection(section, "QUEST SPEECH " + section.SectionId);
+    services_.Audio->Voice().ScheduleEarlyDungeonDeathVoice(section);
   } catch (const Error& failure) {
     LogError("QUEST_SPEECH_FAILED:" + failure.Message());
   }

@@ -91,8 +91,8 @@ class QuestFlow final : public IQuestEvents {
   const VuldoOriginalSpeechSectionDefinitionV01* SpeechSection(std::string_view section_id) override;
   const VuldoQuestStageDefinitionV01* MainStageAt(std::string_view location_id) override;
   std::optional<DeathFilm> FindFilm(std::string_view source_name) override;
-  void StartSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
-                   std::string_view music_event_id) override;
+  void StartDeathSpeech(const VuldoOriginalSpeechSectionDefinitionV01& section,
+                        std::string_view music_event_id) override;
 
   // What the player touched or fought, handed in by the gameplay controller; true when the quests took it.
   bool HandleQuestItemAnchorInteraction(const VuldoQuestAnchorProductInteractionV01& interaction);

@@ -20,11 +20,7 @@ if(NOT paid)
 endif()
 file(MAKE_DIRECTORY ${work}/user/VuldoGameStartSavesV01)
 file(COPY ${paid} DESTINATION ${work}/user/VuldoGameStartSavesV01)
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 8
-                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the artifact rumour: exit status ${status}, not 0\n${err}")
-endif()
+play("the artifact rumour" ${script} SEED 8)
 
 set(clean "\"escaped_errors\": 0")
 set(tavern "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-L000-X012-Y018\"")

@@ -20,26 +20,8 @@ set(catalog_name VULDO_PRODUCTION_MAP_PACKAGE_CATALOG_V01.json)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 set(keep_work TRUE)
 
-# member(OUT FILE NAME): a member of a state file.
-function(member out file name)
-  file(READ ${work}/${file} text)
-  string(JSON value GET "${text}" ${name})
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-# play(PROGRAM SCRIPT EXPECTED_STATUS ERR_VARIABLE ARGS...): a headless run on a screen of 1280 by 800, where
-# the scripts' clicks land on the window's buttons. A scripted run in which errors escaped a frame ends with
-# status 1.
-function(play program script expected err_var)
-  execute_process(COMMAND ${program} --data ${sample} --user-dir ${work}/user-${script} --headless --seed 7
-                          --size 1280x800
-                          --script ${CMAKE_CURRENT_LIST_DIR}/${script}.script ${ARGN}
-                  WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "${expected}")
-    fail("${script}: exit status ${status}, not ${expected}\n${err}")
-  endif()
-  set(${err_var} "${err}" PARENT_SCOPE)
-endfunction()
+# Each run is on a screen of 1280 by 800, where the scripts' clicks land on the window's buttons. A scripted
+# run in which errors escaped a frame ends with status 1.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/world_graph/cut_store_build.cmake)
 file(REMOVE_RECURSE ${work})
@@ -47,41 +29,42 @@ file(MAKE_DIRECTORY ${work})
 build_cut_store()
 tool(0 out err world graph --store ${store} --inputs ${work}/cut --out ${work}/graph)
 
-play(${PROGRAM} atlas_review 0 err --atlas-index ${work}/graph/${index_name})
+play(atlas_review atlas_review.script USER ${work}/user-atlas_review
+     ARGS --size 1280x800 --atlas-index ${work}/graph/${index_name})
 set(open "\"status\": \"DEVELOPMENT ATLAS REVIEW OPEN\"")
 set(start "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
 # F10 opens the window and the world stands still under it, ten seconds long.
 expect(before.json "\"screen\": \"Gameplay\"" "${start}")
 expect(open.json "${open}" "${start}")
-member(minutes before.json world_minutes)
+member(before.json world_minutes minutes)
 expect(paused.json "${open}" "\"world_minutes\": ${minutes},")
 # Typing in its search field moves nobody.
-member(x before.json cell_x)
-member(y before.json cell_y)
+member(before.json cell_x x)
+member(before.json cell_y y)
 expect(typed.json "${open}" "\"cell_x\": ${x}," "\"cell_y\": ${y}," "\"panel\": \"\"")
 # The story dungeon's second level, from its first walkable cell.
 expect(loaded.json "\"map_id\": \"${story}\"" "\"level\": 1," "\"world_minutes\": ${minutes},")
-member(status loaded.json status)
+member(loaded.json status status)
 if(NOT status MATCHES "^ATLAS LOAD PASS — ${story} / ${story}:L001 / ${story}:L001:cell:[0-9]+:[0-9]+$")
   fail("loaded.json: ${status}")
 endif()
 # Closed, the game goes on there: time passes and the forward key walks.
 expect(closed.json "\"status\": \"DEVELOPMENT ATLAS REVIEW CLOSED\"" "\"panel\": \"\"" "\"map_id\": \"${story}\"")
-member(closed_y closed.json cell_y)
-member(played_y played.json cell_y)
-member(played_minutes played.json world_minutes)
+member(closed.json cell_y closed_y)
+member(played.json cell_y played_y)
+member(played.json world_minutes played_minutes)
 if(played_y EQUAL closed_y OR NOT played_minutes GREATER minutes)
   fail("play did not go on after the window closed: row ${closed_y} to ${played_y}, minute ${played_minutes}")
 endif()
 expect(played.json "\"map_id\": \"${story}\"" "\"level\": 1,")
 expect(commanded.json "\"map_id\": \"${procedural}\"" "\"level\": 1,")
-member(status commanded.json status)
+member(commanded.json status status)
 if(NOT status MATCHES "^ATLAS LOAD PASS — ${procedural} / ${procedural}:L001 / ")
   fail("commanded.json: ${status}")
 endif()
 # The new game plays, and the window it closed opens again at the next F10.
 expect(new_game.json "${start}" "\"level\": 0,")
-member(new_y new_game.json cell_y)
+member(new_game.json cell_y new_y)
 if(new_y EQUAL y)
   fail("the new game after the window does not walk: row ${new_y}")
 endif()
@@ -92,7 +75,8 @@ file(COPY ${work}/graph/ DESTINATION ${work}/spoiled)
 file(READ ${work}/spoiled/${catalog_name} catalog)
 string(JSON catalog SET "${catalog}" entries 0 location_id "\"VULDO-LOCATION-ELSEWHERE\"")
 file(WRITE ${work}/spoiled/${catalog_name} "${catalog}")
-play(${PROGRAM} atlas_review_refused 1 err --atlas-index ${work}/spoiled/${index_name})
+play(atlas_review_refused atlas_review_refused.script USER ${work}/user-atlas_review_refused STATUS 1
+     ARGS --size 1280x800 --atlas-index ${work}/spoiled/${index_name})
 string(REGEX MATCHALL "ATLAS_REVIEW_PRODUCT_IDENTITY_MISMATCH:${story}" refusals "${err}")
 list(LENGTH refusals count)
 if(NOT count EQUAL 2)
@@ -108,7 +92,8 @@ foreach(file IN ITEMS refused_first.json refused_second.json)
 endforeach()
 
 # vuldo has no window and no option for it.
-play(${bin}/vuldo atlas_review_plain 0 err)
+play(atlas_review_plain atlas_review_plain.script PROGRAM ${bin}/vuldo USER ${work}/user-atlas_review_plain
+     ARGS --size 1280x800)
 expect(plain.json "\"screen\": \"Gameplay\"" "${start}" "\"escaped_errors\": 0")
 file(READ ${work}/plain.json text)
 if(text MATCHES "ATLAS REVIEW")

@@ -14,16 +14,13 @@ set(work ${bin}/../journey-attack-profiles-${token})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
-function(play name profile script)
+# A game under a control profile, in the user folder of its name.
+function(play_under name profile script)
   file(MAKE_DIRECTORY ${work}/${name})
   file(WRITE ${work}/${name}/vuldo-launcher-v01.json
        "{\"schemaId\":\"VULDO_LAUNCHER_SETTINGS_V01\",\"settings\":{\"controlProfile\":\"${profile}\"},\"dataPath\":\"\"}")
   file(WRITE ${work}/${name}.txt "${script}")
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${name} --headless --seed 7
-                          --script ${work}/${name}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("${name}: exit status ${status}, not 0\n${err}")
-  endif()
+  play(${name} ${work}/${name}.txt USER ${work}/${name})
 endfunction()
 
 set(pad "new-game
@@ -71,7 +68,7 @@ stick left 0 0
 wait 5
 state ${work}/pad-walked.json
 ")
-play(pad ModernQeldmoorStyle "${pad}")
+play_under(pad ModernQeldmoorStyle "${pad}")
 # The key on the ledge is taken where the pad's pointer points, in the middle of the view, not where the
 # mouse was left.
 expect(${work}/pad-key.json "You have found a key\\.")
@@ -121,14 +118,14 @@ wait 40
 ")
 endforeach()
 string(APPEND classic "state ${work}/classic-after.json\n")
-play(classic ClassicVuldo "${classic}")
+play_under(classic ClassicVuldo "${classic}")
 expect(${work}/classic-away.json "\"heading\": 2(39|40|41),")
 expect(${work}/classic-before.json "\"heading\": (79|80|81)," "\"foe_health\": 4," "\"foe_dead\": false,")
 expect(${work}/classic-after.json "\"foe_health\": 0," "\"foe_dead\": true," "\"escaped_errors\": 0")
 
 # The journeys' fight under the classic profile swings as that profile does, by a stroke.
 file(COPY ${work}/pad/VuldoGameStartSavesV01 DESTINATION ${work}/classic-fight)
-play(classic-fight ClassicVuldo "load 1
+play_under(classic-fight ClassicVuldo "load 1
 until screen Gameplay 4000
 wait 30
 fight 30

@@ -15,12 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 # No error escaped a frame up to any state that the journey checks.
 set(expect_always "\"escaped_errors\": 0")
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${CMAKE_CURRENT_LIST_DIR}/body_magic.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("body and magic: exit status ${status}, not 0\n${err}")
-endif()
+play("body and magic" body_magic.script)
 
 expect(swimming.json "\"body\": \"swimming\"" "\"cell_x\": 21," "\"cell_y\": 2[01]," "\"feet\": -[0-9]+,")
 expect(climbed.json "\"body\": \"dry\"" "\"cell_y\": 24," "\"feet\": 0,")

@@ -22,12 +22,7 @@ foreach(id RANGE 63)
 endforeach()
 file(WRITE ${work}/spells.script "${script}")
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${work}/spells.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the spells: exit status ${status}, not 0\n${err}")
-endif()
+play("the spells" ${work}/spells.script)
 
 # What each kind of spell leaves: an effect on the caster (by its effect id), health given back, a rat hurt.
 set(lasting 1:24 2:17 5:11 14:10 15:10 17:20 18:16 23:10 24:15 38:10 43:22 44:23 48:22 50:23 52:10 54:10

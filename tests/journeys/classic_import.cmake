@@ -14,12 +14,7 @@ file(MAKE_DIRECTORY ${work})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless
-                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the classic import: exit status ${status}, not 0\n${err}")
-endif()
+play("the classic import" classic_import.script UNSEEDED)
 file(READ ${work}/imported.json imported)
 foreach(pattern "\"screen\": \"Gameplay\"" "\"status\": \"CLASSIC SLOT 04 IMPORTED TO SLOT 00\""
                 "\"map_id\": \"VULDO-MAP-LOCATION-" "\"escaped_errors\": 0")
@@ -43,12 +38,7 @@ foreach(slot 01 02)
   endforeach()
 endforeach()
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pack-user --headless
-                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_pack.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the import of the empty pack: exit status ${status}, not 0\n${err}")
-endif()
+play("the import of the empty pack" classic_import_pack.script USER ${work}/pack-user UNSEEDED)
 file(READ ${work}/spellbook.json spellbook)
 file(READ ${work}/pack-reloaded.json reloaded)
 foreach(pattern "\"panel\": \"SPELLBOOK\"" "\"status\": \"CLASSIC SLOT 01 IMPORTED TO SLOT 00\""
@@ -62,12 +52,7 @@ if(NOT reloaded MATCHES "${imported_gold},")
   fail("the gold of the empty pack changed after a save and a load (${imported_gold}):\n${reloaded}")
 endif()
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/interior-user --headless
-                        --script ${CMAKE_CURRENT_LIST_DIR}/classic_import_interior.script
-                        WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the import inside the tavern: exit status ${status}, not 0\n${err}")
-endif()
+play("the import inside the tavern" classic_import_interior.script USER ${work}/interior-user UNSEEDED)
 foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\""
               "wall.json|\"cell_x\": 13," "wall-reloaded.json|\"cell_x\": 13,"
               "other-tavern.json|\"cell_x\": 12," "street.json|\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"")

@@ -16,11 +16,7 @@ set(script ${CMAKE_CURRENT_LIST_DIR}/death.script)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the death: exit status ${status}, not 0\n${err}")
-endif()
+play("the death" ${script})
 
 # The speech of a death in the early dungeons is Ilvra's, and its film is on screen while it plays.
 expect(${work}/death.json "\"screen\": \"Gameplay\"" "\"panel\": \"DEATH\""
@@ -45,12 +41,7 @@ until screen Gameplay 1200
 wait 5
 state after_heard.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-heard --headless --seed 7
-                        --script ${work}/heard.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("a load after a sound: exit status ${status}, not 0\n${err}")
-endif()
+play("a load after a sound" ${work}/heard.script USER ${work}/user-heard)
 expect(${work}/heard.json "\"sound\": \"PLAYER_WEAPON_SWING\"")
 expect(${work}/after_heard.json "\"screen\": \"Gameplay\"" "\"sound\": \"\"")
 
@@ -66,19 +57,12 @@ until panel DEATH 600
 wait 30
 save 1
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-save --headless --seed 7
-                        --script ${work}/dead_save.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
+play("a save while the death shows" ${work}/dead_save.script USER ${work}/user-save STATUS ANY)
 if(status STREQUAL "0" OR NOT err MATCHES "SAVE FAILED: SAVE_REQUIRES_A_LIVING_CHARACTER")
   fail("a save while the death shows: exit status ${status}, and not refused\n${err}")
 endif()
 file(WRITE ${work}/dead_load.script "wait 1\nload 1\nuntil screen Gameplay 1200\nwait 30\nstate alive.json\n")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user-save --headless --seed 7
-                        --script ${work}/dead_load.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("loading the save kept over the death: exit status ${status}, not 0\n${err}")
-endif()
+play("loading the save kept over the death" ${work}/dead_load.script USER ${work}/user-save)
 expect(${work}/alive.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
 
@@ -91,12 +75,7 @@ endif()
 # Without one clip, then without all of them, the death says once that its speech is unavailable, shows the
 # plain screen, and its button returns to the main menu.
 function(play_plain label)
-  execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-${label} --headless --seed 7
-                          --script ${CMAKE_CURRENT_LIST_DIR}/death_plain.script WORKING_DIRECTORY ${work}
-                          RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("the death ${label}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("the death ${label}" death_plain.script DATA ${work}/sample USER ${work}/user-${label})
   string(REGEX MATCHALL "SPEECH_SECTION_UNAVAILABLE:1402" reports "${err}")
   list(LENGTH reports count)
   if(NOT count EQUAL 1)
@@ -137,12 +116,7 @@ until screen Gameplay 3000
 wait 5
 state vision_end.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${work}/sample --user-dir ${work}/user-vision --headless --seed 7
-                        --script ${work}/vision_silent.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the silent vision: exit status ${status}, not 0\n${err}")
-endif()
+play("the silent vision" ${work}/vision_silent.script DATA ${work}/sample USER ${work}/user-vision)
 string(REGEX MATCHALL "(error|warning): [A-Z_]*:1400" reports "${err}")
 list(LENGTH reports count)
 if(NOT count EQUAL 1)
@@ -174,12 +148,7 @@ until screen MainMenu 600
 wait 5
 state bare_menu.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${bare} --user-dir ${work}/user-bare --headless --seed 7
-                        --script ${work}/bare.script WORKING_DIRECTORY ${work} RESULT_VARIABLE status
-                        ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the copy without a narrative: exit status ${status}, not 0\n${err}")
-endif()
+play("the copy without a narrative" ${work}/bare.script DATA ${bare} USER ${work}/user-bare)
 string(REGEX MATCHALL "error: [^\n]*" reports "${err}")
 if(reports)
   fail("the copy without a narrative reports errors:\n${reports}")

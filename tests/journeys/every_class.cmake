@@ -32,9 +32,7 @@ foreach(entry RANGE 17)
   set(run ${work}/${entry})
   file(MAKE_DIRECTORY ${run})
   file(WRITE ${run}/class.script "${script}")
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${run}/user --headless --seed 7
-                          --script ${run}/class.script WORKING_DIRECTORY ${run} RESULT_VARIABLE status
-                          ERROR_VARIABLE err)
+  play("class list entry ${entry}" ${run}/class.script USER ${run}/user IN ${run} STATUS ANY)
   file(READ ${run}/listed.json listed)
   string(REGEX MATCH "\"status\": \"[^\"]*\"" class "${listed}")
   if(NOT status STREQUAL "0")

@@ -14,12 +14,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 foreach(run one two)
   file(MAKE_DIRECTORY ${work}/${run})
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${run}/user --headless --seed 7
-                          --script ${script} WORKING_DIRECTORY ${work}/${run} RESULT_VARIABLE status
-                          ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("the first hour, run ${run}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("the first hour, run ${run}" ${script} USER ${work}/${run}/user IN ${work}/${run})
 endforeach()
 
 set(dungeon "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
@@ -80,11 +75,7 @@ until screen Gameplay 1200
 wait 10
 state ${work}/loaded.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/one/user --headless --seed 7
-                        --script ${work}/load.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("loading the first hour's save: exit status ${status}, not 0\n${err}")
-endif()
+play("loading the first hour's save" ${work}/load.txt USER ${work}/one/user)
 expect(${work}/loaded.json "${dungeon}" "\"cell_x\": 20," "\"cell_y\": 30," "\"escaped_errors\": 0")
 
 file(REMOVE_RECURSE ${work})

@@ -18,11 +18,7 @@ if(NOT arrival)
   fail("no save of the first hour's arrival in the home town: run journey-first_hour first")
 endif()
 file(COPY ${arrival} DESTINATION ${work}/user/VuldoGameStartSavesV01)
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the first hour in the town: exit status ${status}, not 0\n${err}")
-endif()
+play("the first hour in the town" ${script})
 
 set(town "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"")
 set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
@@ -85,11 +81,7 @@ until screen Gameplay 1200
 wait 10
 state ${work}/loaded-street.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${work}/load.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("loading the town's saves: exit status ${status}, not 0\n${err}")
-endif()
+play("loading the town's saves" ${work}/load.txt)
 expect(${work}/loaded-gate.json "${town}" "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
 number_of(${work}/loaded-shop.json gold loaded)
 if(NOT loaded EQUAL after)

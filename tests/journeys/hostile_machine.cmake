@@ -27,11 +27,7 @@ key F5
 wait 3
 state ${work}/${case}.json
 ")
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${case} --headless --seed 3
-                          --script ${work}/${case}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("saving into ${case}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("saving into ${case}" ${work}/${case}.txt USER ${work}/${case} SEED 3)
   expect(${work}/${case}.json "\"screen\": \"Gameplay\"" "\"status\": \"SAVE FAILED: [^\"]*VuldoGameStartSavesV01"
          "\"escaped_errors\": 0")
 endforeach()
@@ -58,11 +54,7 @@ foreach(game 1 2)
 endforeach()
 file(WRITE ${work}/after.txt "wait 1\nload 1\nuntil screen Gameplay 1200\nload 2\nuntil screen Gameplay 1200
 load 3\nuntil screen Gameplay 1200\nstate ${work}/after.json\n")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shared --headless --seed 3
-                        --script ${work}/after.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the slots that two games wrote: exit status ${status}, not 0\n${err}")
-endif()
+play("the slots that two games wrote" ${work}/after.txt USER ${work}/shared SEED 3)
 expect(${work}/after.json "\"status\": \"SLOT 03 LOADED\"" "\"escaped_errors\": 0")
 
 # The copy vanishes under the game: a second command takes its archive away once the game has saved. The

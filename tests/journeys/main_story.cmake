@@ -25,18 +25,9 @@ set(work ${bin}/../journey-main-story-${token})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
-# One part of the story, played in the same folders as the others.
-function(play script)
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                          --script ${CMAKE_CURRENT_LIST_DIR}/${script} WORKING_DIRECTORY ${work}
-                  RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("the main story, ${script}: exit status ${status}, not 0\n${err}")
-  endif()
-endfunction()
-
 file(MAKE_DIRECTORY ${work})
-play(main_story.script)
+# Each part of the story is played in the same folders as the others.
+play("the main story, main_story.script" main_story.script)
 
 set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-PALACE\"")
 expect(${work}/vision.json "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"escaped_errors\": 0")
@@ -103,8 +94,8 @@ expect(${work}/piece2.json ${pieces} "The key unlocks the door\\." "\"status\": 
 expect(${work}/vision_after2.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPLETE\"" "\"text\": \"Another length"
        "\"Completed Sister Kasha Ibdar of the temple in Zarmesh" "\"escaped_errors\": 0")
 
-play(main_story_stages_3_to_5.script)
-play(main_story_stages_6_to_8.script)
+play("the main story, main_story_stages_3_to_5.script" main_story_stages_3_to_5.script)
+play("the main story, main_story_stages_6_to_8.script" main_story_stages_6_to_8.script)
 expect(${work}/morning.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
 # The third stage's main dungeon is reached on the world map from Stenvik: the villain's film, with the
 # second piece held, interrupts the journey, which then goes on for days into the night; the fourth city
@@ -160,7 +151,7 @@ endforeach()
 expect(${work}/refused.json "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\""
        "\"status\": \"CASTREL PALACE ENTRY RESTRICTED [^\"]*MAIN CAMPAIGN GATE\"" "ENTRY RESTRICTED\"")
 
-play(main_story_ending.script)
+play("the main story, main_story_ending.script" main_story_ending.script)
 set(capital "\"map_id\": \"VULDO-MAP-LOCATION-P08-S00\"")
 set(palace "\"map_id\": \"VULDO-MAP-QUEST-CASTREL-PALACE-V01\"")
 expect(${work}/capital.json ${capital} ${pieces})

@@ -18,19 +18,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 # No error escaped a frame up to any state that the journey checks.
 set(expect_always "\"escaped_errors\": 0")
 
-function(play name data script user)
+# Each copy is played in a folder of its own, where the script writes its states.
+function(play_copy name data script user)
   file(MAKE_DIRECTORY ${work}/${name})
-  execute_process(COMMAND ${PROGRAM} --data ${data} --user-dir ${user} --headless --seed 7
-                          --script ${CMAKE_CURRENT_LIST_DIR}/${script} WORKING_DIRECTORY ${work}/${name}
-                          RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    string(REGEX MATCHALL "[^\n]*(error|FAILED)[^\n]*" errors "${err}")
-    list(JOIN errors "\n" errors)
-    fail("other copies, ${name}: exit status ${status}, not 0\n${errors}")
-  endif()
-  if(err MATCHES "UNRESOLVED_EXPLICIT[^\n]*")
-    fail("other copies, ${name}: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
-  endif()
+  play("other copies, ${name}" ${script} DATA ${data} USER ${user} IN ${work}/${name} SHOW "error|FAILED")
+  materials_found("other copies, ${name}" "${err}")
 endfunction()
 
 # The sample of seed 2, its names in lower case, as a ZIP.
@@ -56,14 +48,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${work}/other-copy.zip --form
 if(NOT status STREQUAL "0" OR NOT EXISTS ${work}/lower/copy/global.qda)
   fail("the ZIP of lower-case names could not be made")
 endif()
-play(zip ${work}/other-copy.zip other_copies.script ${work}/user-zip)
+play_copy(zip ${work}/other-copy.zip other_copies.script ${work}/user-zip)
 set(town "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"")
 expect(zip/start.json "\"notice\": \"\"")
 expect(zip/town.json "${town}" "\"screen\": \"Gameplay\"")
 
 # The build's sample without its release description.
 file(COPY ${sample}/ DESTINATION ${work}/bare PATTERN VULDO-RELEASE.JSON EXCLUDE)
-play(bare ${work}/bare other_copies.script ${work}/user-bare)
+play_copy(bare ${work}/bare other_copies.script ${work}/user-bare)
 set(lacks "This copy has no release description, so it plays without story dungeons, quests, speech and ")
 expect(bare/start.json "\"notice\": \"${lacks}classic save import.\"")
 expect(bare/town.json "${town}" "\"screen\": \"Gameplay\"")
@@ -77,7 +69,7 @@ file(WRITE ${mod}/data/spells.json "{\"domain\": \"Spells\", \"patches\": [{\"ta
                                    "\"operation\": \"Merge\", \"payload\": {\"stored_point_cost_u16\": 6}}]}\n")
 file(WRITE ${work}/user-mod/mods-config.json
      "{\"schemaVersion\": 1, \"enabledModIds\": [\"cheap.spell\"], \"loadOrderIds\": [\"cheap.spell\"]}\n")
-play(mod ${sample} other_copies_mod.script ${work}/user-mod)
+play_copy(mod ${sample} other_copies_mod.script ${work}/user-mod)
 expect(mod/mod-cast.json "\"status\": \"SPELL SPARK BOLT [^ ]+ Applied\"")
 number_of(mod/mod-before.json magicka before)
 number_of(mod/mod-cast.json magicka after)
@@ -85,7 +77,7 @@ math(EXPR modded "${before} - ${after}")
 
 file(REMOVE_RECURSE ${work}/user-mod/Mods)
 file(REMOVE ${work}/user-mod/mods-config.json)
-play(load ${sample} other_copies_load.script ${work}/user-mod)
+play_copy(load ${sample} other_copies_load.script ${work}/user-mod)
 expect(load/loaded.json "\"status\": \"SLOT 01 LOADED\""
        "\"Mod compatibility notice: Missing mods required by save: cheap.spell@1.0.0\"")
 expect(load/loaded-cast.json "\"status\": \"SPELL SPARK BOLT [^ ]+ Applied\"")
@@ -107,6 +99,6 @@ file(WRITE ${story}/data/quests.json "{\"domain\": \"Quests\", \"patches\": [{\"
                                      "{\"opening_ilvra_text\": \"A mod speaks to %pcn.\"}}}]}\n")
 file(WRITE ${work}/user-story/mods-config.json
      "{\"schemaVersion\": 1, \"enabledModIds\": [\"story\"], \"loadOrderIds\": [\"story\"]}\n")
-play(vision ${sample} other_copies_vision.script ${work}/user-story)
+play_copy(vision ${sample} other_copies_vision.script ${work}/user-story)
 expect(vision/vision.json "\"screen\": \"PrisonVision\"" "\"text\": \"A mod speaks to Arden.\"")
 file(REMOVE_RECURSE ${work})

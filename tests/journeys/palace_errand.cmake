@@ -15,11 +15,7 @@ set(script ${CMAKE_CURRENT_LIST_DIR}/palace_errand.script)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 file(MAKE_DIRECTORY ${work})
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 8
-                        --script ${script} WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the palace errand: exit status ${status}, not 0\n${err}")
-endif()
+play("the palace errand" ${script} SEED 8)
 
 set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-PALACE\"")
 set(errand "A member of the court at Zarmesh begged me to rescue their youngest daughter from Heketu\\\\u0027s Dungeon")

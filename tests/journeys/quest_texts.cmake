@@ -15,12 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 # No error escaped a frame up to any state that the journey checks.
 set(expect_always "\"escaped_errors\": 0")
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${CMAKE_CURRENT_LIST_DIR}/quest_texts.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("the maps' texts and the errand: exit status ${status}, not 0\n${err}")
-endif()
+play("the maps' texts and the errand" quest_texts.script)
 
 # The iron door's text is a once-only one; the fresh air's shows on every entry, before the load and after.
 set(door "\"text\": \"Claw marks and droppings cover the iron door.\\\\nMany small things breed behind it.\"")

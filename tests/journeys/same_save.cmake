@@ -12,12 +12,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 foreach(run first second)
   file(MAKE_DIRECTORY ${work}/${run})
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/${run}/user --headless --seed 7
-                          --script ${CMAKE_CURRENT_LIST_DIR}/same_save.script WORKING_DIRECTORY ${work}/${run}
-                          RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("the ${run} run: exit status ${status}, not 0\n${err}")
-  endif()
+  play("the ${run} run" same_save.script USER ${work}/${run}/user IN ${work}/${run})
   if(NOT EXISTS ${work}/${run}/user/${save})
     fail("the ${run} run left no save in slot 1")
   endif()

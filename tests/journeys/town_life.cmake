@@ -51,12 +51,7 @@ function(compass_point dx dy out)
   set(${out} "${vertical}${horizontal}" PARENT_SCOPE)
 endfunction()
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${CMAKE_CURRENT_LIST_DIR}/town_life.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("town life: exit status ${status}, not 0\n${err}")
-endif()
+play("town life" town_life.script)
 
 set(town "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"")
 # Fifteen citizens in the street by day.

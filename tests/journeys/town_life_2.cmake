@@ -15,12 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 # No error escaped a frame up to any state that the journey checks.
 set(expect_always "\"escaped_errors\": 0")
 
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --seed 7
-                        --script ${CMAKE_CURRENT_LIST_DIR}/town_life_2.script WORKING_DIRECTORY ${work}
-                        RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("town life 2: exit status ${status}, not 0\n${err}")
-endif()
+play("town life 2" town_life_2.script)
 
 set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 expect(strong.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"experience\": 2000700,")

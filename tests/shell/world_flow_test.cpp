@@ -42,6 +42,7 @@
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
 #include "shell/world/world_travel.h"
+#include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 #include "world/automap/automap_compiler.h"
 #include "world/calendar/world_clock.h"
@@ -559,6 +560,30 @@ TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
   for (const auto& [level, x] : {std::pair{"", 1}, std::pair{"L", -1}}) {
     SCOPED_TRACE(x);
     EXPECT_THROW((void)TransitionDirector::TransitionCellId(level, x, 0), Error);
+  }
+  // A return cell is taken only from a transition of the level the player left, at a real cell.
+  const struct {
+    const char* Level;
+    const char* TransitionId;
+    const char* Code;
+  } refused[] = {
+      {"M:L001", "M:L000:transition:interior-enter:46:48", "INTERIOR_TRANSITION_ID_INVALID"},
+      {"M:L000", "M:L000:wilderness-gate:046:048:GATE", "INTERIOR_TRANSITION_ID_INVALID"},
+      {"M:L000", "M:L000:transition:46:48", "INTERIOR_TRANSITION_ID_INVALID"},
+      {"", ":transition:interior-enter:46:48", "INTERIOR_TRANSITION_ID_INVALID"},
+      {"M:L000", "M:L000:transition:interior-enter:46:x", "INTERIOR_TRANSITION_COORDINATES_INVALID"},
+      {"M:L000", "M:L000:transition:interior-enter:-1:48", "INTERIOR_TRANSITION_COORDINATES_INVALID"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.TransitionId);
+    EXPECT_VULDO_ERROR(TransitionDirector::TransitionCellId(c.Level, c.TransitionId),
+                       ErrorKind::InvalidOperation, c.Code);
+  }
+  for (const auto& [level, position] :
+       {std::pair{"", VuldoMapPositionV01{64, 64}}, std::pair{"L", VuldoMapPositionV01{-1, 64}}}) {
+    SCOPED_TRACE(position.X);
+    EXPECT_VULDO_ERROR(TransitionDirector::SourceCellId(level, position), ErrorKind::InvalidOperation,
+                       "INTERIOR_RETURN_SOURCE_POSITION_INVALID");
   }
 
   const struct {

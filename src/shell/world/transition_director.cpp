@@ -92,15 +92,20 @@ std::string TransitionDirector::TransitionCellId(std::string_view level_id, std:
 }
 
 std::string TransitionDirector::TransitionCellId(std::string_view level_id, std::string_view transition_id) {
-  const std::vector<std::string_view> parts = Split(transition_id, ':');
-  RequireOperation(parts.size() >= 2, "INTERIOR_TRANSITION_CELL_INVALID");
+  const std::string prefix = std::string(level_id) + ":transition:";
+  RequireOperation(!IsBlank(level_id) && transition_id.starts_with(prefix), "INTERIOR_TRANSITION_ID_INVALID");
+  // After the prefix: the kind word, then the cell's x and y.
+  const std::vector<std::string_view> parts = Split(transition_id.substr(prefix.size()), ':');
+  RequireOperation(parts.size() >= 3, "INTERIOR_TRANSITION_ID_INVALID");
   const std::optional<std::int32_t> x = TryParseInteger<std::int32_t>(parts[parts.size() - 2]);
   const std::optional<std::int32_t> y = TryParseInteger<std::int32_t>(parts.back());
-  RequireOperation(x && y, "INTERIOR_TRANSITION_CELL_INVALID");
+  RequireOperation(x && y && *x >= 0 && *y >= 0, "INTERIOR_TRANSITION_COORDINATES_INVALID");
   return TransitionCellId(level_id, *x, *y);
 }
 
 std::string TransitionDirector::SourceCellId(std::string_view level_id, VuldoMapPositionV01 position) {
+  RequireOperation(!IsBlank(level_id) && position.X >= 0 && position.Y >= 0,
+                   "INTERIOR_RETURN_SOURCE_POSITION_INVALID");
   return TransitionCellId(level_id, VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.X),
                           VuldoCoordinateBridgeV01::VuldoUnitsToCell(position.Y));
 }

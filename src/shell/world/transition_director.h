@@ -96,8 +96,12 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   static std::string ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision);
   // "{level}:cell:{x:02}:{y:02}"; "INTERIOR_TRANSITION_CELL_INVALID" for a blank level or a negative cell.
   static std::string TransitionCellId(std::string_view level_id, std::int32_t x, std::int32_t y);
-  // The same from a transition id's last two fields, and from a position in classic units.
+  // The same from the last two fields of a transition id of that level ("{level}:transition:..."):
+  // "INTERIOR_TRANSITION_ID_INVALID" for an id of another level or without two fields after the kind,
+  // "INTERIOR_TRANSITION_COORDINATES_INVALID" when those fields are not cell numbers.
   static std::string TransitionCellId(std::string_view level_id, std::string_view transition_id);
+  // The same from a position in classic units; "INTERIOR_RETURN_SOURCE_POSITION_INVALID" for a blank level
+  // or a negative coordinate.
   static std::string SourceCellId(std::string_view level_id, VuldoMapPositionV01 position);
   // The heading in 512 steps of a yaw in degrees, rounded half to even and masked.
   static std::int32_t HeadingOfYaw(float yaw_degrees);

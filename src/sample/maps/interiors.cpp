@@ -104,10 +104,7 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
                        .SetCount = std::min(family.WallCount, 3),
                        .Ceiling = vault ? std::optional(InfCeilingToWrite{.Height = 100}) : std::nullopt});
   for (int i = family.WallCount; i < 3; ++i) inf.Walls.push_back({.Filename = "WALL_D05.IMG"});
-  // A table's sides are legs through which the room shows; a smithy's counter is planked to the floor, so
-  // that it reads as a counter and not as an inn's benches.
-  const std::string_view counter_side = family.Kind == Room::Store ? "TABLETOP.IMG" : "TABLE.IMG";
-  inf.Walls.push_back({.Filename = std::string(counter_side), .SpecialKeys = {"*BOXSIDE:0"}});
+  inf.Walls.push_back({.Filename = "TABLE.IMG", .SpecialKeys = {"*BOXSIDE:0"}});
   inf.Walls.push_back({.Filename = std::string(family.ReturnPicture), .SpecialKeys = {"*MENU:0"}});
   inf.Walls.push_back({.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}});
   inf.Walls.push_back({.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}});

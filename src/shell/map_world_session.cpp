@@ -12,6 +12,7 @@
 #include "frontend/input/input_router.h"
 #include "gameplay/body/eye.h"
 #include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/conversation.h"
 #include "maps/model/canonical_json.h"
 #include "maps/state/state_runtime.h"
@@ -73,6 +74,15 @@ std::unique_ptr<VuldoOriginalTravelTerrainV01> ReadTerrain(const VuldoReleaseAct
 VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
                                                  const VuldoReleaseActivation& activation)
     : scene_(scene) {
+  ReadWorld(activation);
+  engine::Camera& camera = MakePlayerRig(scene);
+  MakeController(scene, activation, camera);
+  gameplay_ = PartsOf(*controller_);
+  MakeAdapter(-1, -1, nullptr);
+  MakeLoader(scene, activation);
+}
+
+void VuldoMapWorldSessionV01::ReadWorld(const VuldoReleaseActivation& activation) {
   VuldoClassicShadersV01::Register(shaders_);
   map_assets_ = std::make_unique<VuldoHydratedMapAssetSessionV01>(
       shaders_, VuldoHydratedMapAssetInputsV01{activation.Plan(), activation.WildernessRequirements(),
@@ -92,7 +102,9 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
         VuldoCanonicalJsonHashV01::ComputeSha256(*activation.WildernessRequirements());
   population_assets_ = std::make_unique<VuldoHydratedPopulationAssetsV01>(*map_assets_, shaders_,
                                                                           std::move(population_inputs));
+}
 
+engine::Camera& VuldoMapWorldSessionV01::MakePlayerRig(engine::Scene& scene) {
   engine::Node& player = scene.CreateNode("player");
   auto& body = player.AddComponent<engine::Body>();
   body.SetRadius(PlayerRadius);
@@ -112,7 +124,11 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   rig_->Configure(&camera, {}, {});
   player.SetActive(false);
   player_ = engine::Handle<engine::Node>(player);
+  return camera;
+}
 
+void VuldoMapWorldSessionV01::MakeController(engine::Scene& scene, const VuldoReleaseActivation& activation,
+                                             engine::Camera& camera) {
   engine::Node& gameplay = scene.CreateNode("gameplay");
   controller_ = &gameplay.AddComponent<VuldoStartingDungeonPlayableController>();
   controller_->ReviewOnlyLoadoutEnabled = false;
@@ -144,29 +160,34 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   engine::Node& view = scene.CreateNode("weapon view");
   controller_->Viewmodel = engine::Handle<VuldoFirstPersonViewmodelRuntime>(
       view.AddComponent<VuldoFirstPersonViewmodelRuntime>(player_assets_));
-  VuldoStartingDungeonPlayableController& controller = *controller_;
-  gameplay_ = GameplayParts{.Gameplay = &controller,
-                            .Record = &controller.GetSession(),
-                            .View = &controller.View(),
-                            .Placing = &controller,
-                            .Venues = &controller.GetServices(),
-                            .Stealing = &controller.GetTheft(),
-                            .Talk = &controller.GetConversation(),
-                            .Containers = &controller.GetInteractions(),
-                            .Spells = &controller.GetSpellcasting(),
-                            .Enemies = &controller.GetEnemyEffects(),
-                            .Items = &controller.GetInventory(),
-                            .Rests = &controller.GetRest(),
-                            .Doorways = &controller.GetDoors(),
-                            .WeaponView = &controller.Viewmodel,
-                            .Map = [&controller] { return controller.Map(); },
-                            .Combat = [&controller] { return controller.GetCombat(); },
-                            .Defeated = [&controller] { return controller.GetDefeats(); },
-                            .Creatures = [&controller] { return controller.GetEncounters(); },
-                            .Citizens = [&controller] { return controller.GetStreet(); },
-                            .Freeze = [&controller](bool frozen) { controller.SetSimulationFrozen(frozen); }};
-  MakeAdapter(-1, -1, nullptr);
+}
 
+GameplayParts VuldoMapWorldSessionV01::PartsOf(VuldoStartingDungeonPlayableController& controller) {
+  return {.Gameplay = &controller,
+          .Record = &controller.GetSession(),
+          .View = &controller.View(),
+          .Placing = &controller,
+          .Venues = &controller.GetServices(),
+          .Stealing = &controller.GetTheft(),
+          .Talk = &controller.GetConversation(),
+          .Containers = &controller.GetInteractions(),
+          .Spells = &controller.GetSpellcasting(),
+          .Enemies = &controller.GetEnemyEffects(),
+          .Items = &controller.GetInventory(),
+          .Rests = &controller.GetRest(),
+          .Doorways = &controller.GetDoors(),
+          .Projection = &controller.GetQuestProjection(),
+          .WeaponView = &controller.Viewmodel,
+          .Map = [&controller] { return controller.Map(); },
+          .Combat = [&controller] { return controller.GetCombat(); },
+          .Defeated = [&controller] { return controller.GetDefeats(); },
+          .Creatures = [&controller] { return controller.GetEncounters(); },
+          .Citizens = [&controller] { return controller.GetStreet(); },
+          .Freeze = [&controller](bool frozen) { controller.SetSimulationFrozen(frozen); },
+          .Settlements = controller.SettlementSourceIndex};
+}
+
+void VuldoMapWorldSessionV01::MakeLoader(engine::Scene& scene, const VuldoReleaseActivation& activation) {
   VuldoGameMapLoaderSetupV01 setup;
   setup.Shaders = &shaders_;
   setup.MapAssets = map_assets_.get();
@@ -176,7 +197,7 @@ VuldoMapWorldSessionV01::VuldoMapWorldSessionV01(engine::Scene& scene,
   provider_ = source.RuntimeMapProvider();
   setup.Services.Provider = provider_;
   setup.Services.SourceSessionIdentity = source.SourceSessionIdentity();
-  setup.PlayerRoot = &player;
+  setup.PlayerRoot = player_.Get();
   setup.Gameplay = controller_;
   loader_ = &CreateGameMapLoader(scene, std::move(setup));
 }
@@ -207,10 +228,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
       .Player = controller_,
       .Locks = &controller_->GetLockpicks(),
       .BoundMapId = [controller = controller_] { return controller->ActiveMapId(); },
-      .Settlements =
-          [controller = controller_] {
-            return controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
-          },
+      .Settlements = gameplay_.Settlements,
       .Rig = rig_,
       .Host = links.Frame,
       .Quests = links.Quests,
@@ -589,8 +607,9 @@ void VuldoMapWorldSessionV01::EnterLoadedGame(GameSession& session) {
     MapLoadOrder order;
     order.MapId = saved_map;
     order.PlacePlayerAtArrival = false;
-    // The saved creatures of the map were made for this character; they are made again the same way.
-    controller_->BindMapCharacter(game_->Rpg);
+    // The saved creatures of the map were made for this character; they are made again the same way. The
+    // record names the character ahead of the inventory's binding, since the map is bound first.
+    gameplay_.Record->Rpg = &game_->Rpg;
     result = router_->Load(world, order);
     // The restoring load leaves the body where it was: it is seated at the saved place and heading, always,
     // since whether it needs re-seating asks where the body stands, and this load has not moved it there.

@@ -20,7 +20,6 @@
 #include "gameplay/body/controller_body_host.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
-#include "gameplay/controller/playable_controller.h"
 #include "scene/actors/hydrated_population_assets.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/loader/map_loader.h"
@@ -49,6 +48,7 @@ class WorldTravel;
 class VuldoReleaseActivation;
 class VuldoContentContext;
 class VuldoHydratedPlayerPresentationAssetsV01;
+class VuldoStartingDungeonPlayableController;
 struct ReleaseProfile;
 
 class VuldoMapWorldSessionV01 final : public IWorldSession {
@@ -78,8 +78,10 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   void BeforeGameplayInput(GameSession& session) override;
   bool AfterGameplayInput(GameSession& session) override;
   void Unload() override;
-  VuldoStartingDungeonPlayableController* Controller() override { return controller_; }
   const GameplayParts* Gameplay() const override { return &gameplay_; }
+  // The gameplay controller itself, which the shell reaches only through the parts above; for tests that
+  // look inside it.
+  VuldoStartingDungeonPlayableController* Controller() { return controller_; }
   DevRoomOperatorController* Rig() override { return rig_; }
   VuldoGameStartGameplayAdapterV06* Adapter() override { return adapter_.get(); }
   VuldoPlayerAimV01* Aim() override { return aim_.get(); }
@@ -110,6 +112,15 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   std::string SourceCreatureName(std::string_view actor_template_id) override;
 
  private:
+  // The steps of making the session: the copy's assets, places and terrain; the player's body and eye,
+  // whose camera it returns; the gameplay controller, disabled, with its spell effects and weapon view; and
+  // the map loader over them.
+  void ReadWorld(const VuldoReleaseActivation& activation);
+  engine::Camera& MakePlayerRig(engine::Scene& scene);
+  void MakeController(engine::Scene& scene, const VuldoReleaseActivation& activation, engine::Camera& camera);
+  void MakeLoader(engine::Scene& scene, const VuldoReleaseActivation& activation);
+  // The controller's collaborators that the shell uses.
+  static GameplayParts PartsOf(VuldoStartingDungeonPlayableController& controller);
   // Steps the starting dungeon's build to its end.
   void FinishPreparation();
   // The game's items, vitals, rules and first-person hands bound to the runtime: the inventory made from

@@ -51,7 +51,6 @@ struct VuldoNormalizedMapPackage;
 class VuldoWorldLocationRegistryV02;
 class VuldoOriginalTravelTerrainV01;
 class VuldoQuestRegistryV01;
-class VuldoStartingDungeonPlayableController;
 struct BoundMap;
 class Conversation;
 class Defeats;
@@ -63,6 +62,7 @@ class Inventory;
 class PlayerCombat;
 class PlayerPlacing;
 class PlayerView;
+class QuestProjection;
 class Rest;
 class Services;
 struct Session;
@@ -70,6 +70,7 @@ class Spellcasting;
 class Street;
 class Theft;
 class VuldoFirstPersonViewmodelRuntime;
+class VuldoSettlementExactSourceIndexV01;
 
 class ISessionCommands {
  public:
@@ -151,6 +152,8 @@ struct GameplayParts {
   Inventory* Items = nullptr;
   Rest* Rests = nullptr;
   Doors* Doorways = nullptr;
+  // The quest people placed on the bound map.
+  QuestProjection* Projection = nullptr;
   // The first-person weapon view; empty in a scene without one.
   const engine::Handle<VuldoFirstPersonViewmodelRuntime>* WeaponView = nullptr;
   std::function<const BoundMap*()> Map;
@@ -160,6 +163,8 @@ struct GameplayParts {
   std::function<Street*()> Citizens;
   // Freezes the bound map's creatures and citizens, or lets them go on.
   std::function<void(bool frozen)> Freeze;
+  // The settlement index of the copy, null without one.
+  std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> Settlements;
 };
 
 class IWorldSession {
@@ -202,8 +207,7 @@ class IWorldSession {
     return false;
   }
   virtual void Unload() {}
-  // The gameplay controller, its parts and the player's rig, each null while the session has none.
-  virtual VuldoStartingDungeonPlayableController* Controller() { return nullptr; }
+  // The parts of the gameplay runtime and the player's rig, each null while the session has none.
   virtual const GameplayParts* Gameplay() const { return nullptr; }
   virtual DevRoomOperatorController* Rig() { return nullptr; }
   // The movement adapter of the running game's character and the aim through it, each null while the

@@ -21,6 +21,7 @@
 #include "gameplay/body/eye.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/playable_controller.h"
 #include "gameplay/rest/rest.h"
 #include "newgame/game_state.h"
 #include "scene/actors/actor_runtime.h"

@@ -14,6 +14,8 @@
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
 #include "engine/collision/body.h"
+#include "gameplay/controller/player_placing.h"
+#include "gameplay/controller/player_view.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/shift_gate.h"
 #include "maps/wilderness/gate_geometry.h"
@@ -124,7 +126,7 @@ class WildernessFlowTest : public ::testing::Test {
 
   VuldoPoint2 Stand(VuldoPoint2 point, std::int32_t heading) {
     session.game->Dungeon.Player.Position = point;
-    world->Controller()->RestorePlayerTransform(point, heading);
+    world->Gameplay()->Placing->RestorePlayerTransform(point, heading);
     return point;
   }
 
@@ -156,7 +158,7 @@ class WildernessFlowTest : public ::testing::Test {
   }
 
   const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
-  VuldoPoint2 PlayerPoint() { return world->Controller()->View().PlayerPoint(); }
+  VuldoPoint2 PlayerPoint() { return world->Gameplay()->View->PlayerPoint(); }
 
   ManualMonotonicClock clock;
   std::vector<std::string> errors;

@@ -18,6 +18,7 @@
 #include "engine/collision/body.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/controller/player_placing.h"
 #include "maps/model/entrance_approach.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
@@ -146,10 +147,10 @@ TEST_F(WorldFlowTest, TheInteriorBeforeThePlayerIsMadeAheadAndEnteredFromWhatWas
     world->BeforeGameplayInput(session);
   };
 
-  world->Controller()->RestorePlayerTransform(at, (toward + 256) & 511);
+  world->Gameplay()->Placing->RestorePlayerTransform(at, (toward + 256) & 511);
   play();
   EXPECT_EQ(ahead.MapId(), "");
-  world->Controller()->RestorePlayerTransform(at, toward);
+  world->Gameplay()->Placing->RestorePlayerTransform(at, toward);
   play();
   ASSERT_EQ(ahead.MapId(), interior);
   const VuldoRuntimeMapProductPtr made = ahead.Product();

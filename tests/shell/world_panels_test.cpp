@@ -14,7 +14,7 @@
 
 #include "classic_ui/screens/map_screens.h"
 #include "gameplay/body/movement_adapter.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_placing.h"
 #include "quests/registry/quest_definitions.h"
 #include "scene/presentation/wet_traversal.h"
 #include "settings/game_settings.h"
@@ -482,7 +482,7 @@ TEST_F(WorldFlowTest, TheAutomapsMarkTakesTheHeadingTheCompassShows) {
   const VuldoPoint2 standing = session.game->Dungeon.Player.Position;
   for (std::int32_t heading = 0; heading < 512; heading += 32) {
     SCOPED_TRACE(heading);
-    world->Controller()->RestorePlayerTransform(standing, heading);
+    world->Gameplay()->Placing->RestorePlayerTransform(standing, heading);
     Frames(2);
     // What the compass is given.
     ASSERT_EQ(session.game->Dungeon.Player.FacingHeading, heading);

@@ -11,7 +11,7 @@
 #include "apps/game/journey_walker.h"
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
 #include "shell/map_world_session.h"
 #include "shell/world/atlas_review.h"
 
@@ -19,7 +19,7 @@ namespace vuldo {
 
 using engine::ScriptCommandResult;
 using journey::Integers;
-using journey::RequireController;
+using journey::RequirePlay;
 using journey::TurnByKeys;
 using journey::Turner;
 using journey::Walker;
@@ -45,7 +45,7 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
   script.Register("face", [&input, &world, facing, by_keys](std::string_view rest) {
     const std::int32_t target = Integers(rest, 1, "face HEADING")[0];
     RequireData(target >= 0 && target < 512, "SCRIPT_USAGE:face HEADING (0 to 511)");
-    const std::int32_t heading = RequireController(world).View().CameraHeading();
+    const std::int32_t heading = RequirePlay(world).View->CameraHeading();
     if (!*facing) facing->emplace();
     Facing& face = **facing;
     const bool done = face.Turn.Toward(input, by_keys(), heading, target, 1);

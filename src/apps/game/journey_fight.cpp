@@ -21,7 +21,8 @@
 #include "frontend/input/bindings.h"
 #include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
+#include "gameplay/controller/session.h"
 #include "gameplay/people/street.h"
 #include "rules/combat/actor_state.h"
 #include "rules/combat/ai_geometry.h"
@@ -57,13 +58,13 @@ struct Fight {
 
 // The nearest living hostile actor within `range` units of the player, or with `id` the one of that id
 // (living or not); null when there is none.
-const VuldoActorRuntimeStateV01* FindFoe(const VuldoStartingDungeonPlayableController& controller,
-                                         std::string_view id, std::int32_t range) {
-  const VuldoPoint2 at = controller.View().PlayerPoint();
+const VuldoActorRuntimeStateV01* FindFoe(const GameplayParts& play, std::string_view id, std::int32_t range) {
+  const VuldoPoint2 at = play.View->PlayerPoint();
   const VuldoActorRuntimeStateV01* nearest = nullptr;
   std::int32_t nearest_distance = range + 1;
-  if (controller.Map() == nullptr) return nullptr;
-  for (const VuldoPopulationActorRuntime* actor : controller.Map()->LiveActors()) {
+  const BoundMap* map = play.Map();
+  if (map == nullptr) return nullptr;
+  for (const VuldoPopulationActorRuntime* actor : map->LiveActors()) {
     const VuldoActorRuntimeStateV01* foe = actor->FoundationState().get();
     if (foe == nullptr) continue;
     if (!id.empty()) {
@@ -122,14 +123,14 @@ class Fighter {
     std::int32_t limit = 60;
     if (!seconds.empty()) limit = Integers(seconds, 1, "fight [citizen] [SECONDS]")[0];
     RequireData(limit > 0, "SCRIPT_USAGE:fight [citizen] [SECONDS]");
-    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const GameplayParts& play = RequirePlay(world_);
     std::string id;
     if (citizen) {
-      const VuldoCitizenStateV01* victim = FindCitizen(controller, {}, CitizenSearchRange);
+      const VuldoCitizenStateV01* victim = FindCitizen(play, {}, CitizenSearchRange);
       RequireOperation(victim != nullptr && victim->Identity != nullptr, "SCRIPT_FIGHT_NO_CITIZEN");
       id = victim->Identity->StableCitizenId;
     } else {
-      const VuldoActorRuntimeStateV01* foe = FindFoe(controller, {}, SearchRange);
+      const VuldoActorRuntimeStateV01* foe = FindFoe(play, {}, SearchRange);
       RequireOperation(foe != nullptr, "SCRIPT_FIGHT_NO_FOE");
       id = foe->StableInstanceId;
     }
@@ -142,7 +143,7 @@ class Fighter {
   // One frame of the fight; true once the foe is dead.
   bool Continue() {
     Fight& fight = *fight_;
-    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const GameplayParts& play = RequirePlay(world_);
     if (fight.StrokeTo) {
       input_.MoveMouse(*fight.StrokeTo);
       fight.StrokeTo.reset();
@@ -152,15 +153,15 @@ class Fighter {
     VuldoPoint2 position;
     if (fight.Citizen) {
       // A fallen citizen is no longer among the living.
-      const VuldoCitizenStateV01* victim = FindCitizen(controller, fight.FoeId, 0);
+      const VuldoCitizenStateV01* victim = FindCitizen(play, fight.FoeId, 0);
       if (victim == nullptr) return true;
       position = {victim->X, victim->Y};
     } else {
-      const VuldoActorRuntimeStateV01* foe = FindFoe(controller, fight.FoeId, 0);
+      const VuldoActorRuntimeStateV01* foe = FindFoe(play, fight.FoeId, 0);
       if (foe == nullptr || !foe->Alive()) return true;
       position = foe->Position;
     }
-    const Session& session = controller.GetSession();
+    const Session& session = *play.Record;
     RequireOperation(session.HasState() && session.RequireState().Player.Alive, "SCRIPT_FIGHT_LOST:{}",
                      fight.FoeId);
     RequireOperation(++fight.Frames <= fight.Limit, "SCRIPT_FIGHT_TIMED_OUT:{}", fight.FoeId);
@@ -178,19 +179,19 @@ class Fighter {
       fight.OutOfReach = 0;
     }
 
-    const VuldoPoint2 at = controller.View().PlayerPoint();
-    const std::int32_t heading = controller.View().CameraHeading();
+    const VuldoPoint2 at = play.View->PlayerPoint();
+    const std::int32_t heading = play.View->CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, position);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 12;
     fight.Turn.Toward(input_, by_keys_(), heading, wanted, 6);
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, position);
     SetForward(aligned && distance > SwingRange);
     if (!aligned || distance > PlayerCombat::MeleeRangeStored || fight.Wait > 0) return false;
-    if (!fight.Citizen && !InReach(controller, fight.FoeId)) {
+    if (!fight.Citizen && !InReach(play, fight.FoeId)) {
       if (++fight.OutOfReach < ReachWaitFrames) return false;
       SetForward(false);
       fight.Turn.Release(input_);
-      fight.Approach = CellBeside(controller, position, fight.Blocked);
+      fight.Approach = CellBeside(play, position, fight.Blocked);
       return false;
     }
     fight.OutOfReach = 0;
@@ -254,8 +255,8 @@ class Fighter {
   }
 
   // Whether a blow struck now would find the foe, as the game chooses whom a swing hits.
-  static bool InReach(VuldoStartingDungeonPlayableController& controller, std::string_view foe_id) {
-    PlayerCombat* combat = controller.GetCombat();
+  static bool InReach(const GameplayParts& play, std::string_view foe_id) {
+    PlayerCombat* combat = play.Combat();
     if (combat == nullptr) return true;
     for (const VuldoActorRuntimeStatePtr& recipient :
          combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored))
@@ -264,10 +265,10 @@ class Fighter {
   }
 
   // The open cell beside the foe's (not the player's own, nor one found blocked) with the shortest way to it.
-  static WalkCell CellBeside(VuldoStartingDungeonPlayableController& controller, VuldoPoint2 foe,
+  static WalkCell CellBeside(const GameplayParts& play, VuldoPoint2 foe,
                              const std::vector<WalkCell>& blocked) {
-    const BoundMap& map = *controller.Map();
-    const VuldoPoint2 at = controller.View().PlayerPoint();
+    const BoundMap& map = *play.Map();
+    const VuldoPoint2 at = play.View->PlayerPoint();
     const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
     const WalkCell target{foe.X / UnitsPerCell, foe.Y / UnitsPerCell};
     std::optional<WalkCell> best;

@@ -17,7 +17,7 @@
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "gameplay/controller/bound_map.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
 #include "maps/model/transitions.h"
@@ -89,8 +89,8 @@ class GateUser {
 
  private:
   void Begin(std::string_view rest) {
-    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
-    const BoundMap& map = *controller.Map();
+    const GameplayParts& play = RequirePlay(world_);
+    const BoundMap& map = *play.Map();
     std::vector<WalkCell> targets;
     if (Trim(rest).empty()) {
       targets = GateCells(map);
@@ -98,7 +98,7 @@ class GateUser {
       const std::vector<std::int32_t> cell = Integers(rest, 2, "enter X Y");
       targets.push_back({cell[0], cell[1]});
     }
-    const VuldoPoint2 at = controller.View().PlayerPoint();
+    const VuldoPoint2 at = play.View->PlayerPoint();
     const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
     // The open cell beside a target with the shortest way to it.
     std::optional<std::vector<WalkCell>> best;
@@ -124,8 +124,8 @@ class GateUser {
   // One frame; true once another map is played.
   bool Continue() {
     GateUse& use = *use_;
-    VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
-    const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+    const GameplayParts* play = PlayOf(world_);
+    const BoundMap* map = BoundMapOf(world_);
     if (map != nullptr && (map->MapId != use.MapId || map->Epoch != use.Epoch)) return true;
     if (use.UseHeld) {
       input_.Key("E", false);
@@ -138,15 +138,15 @@ class GateUser {
       return false;
     }
     // The map changes a few frames after the press, or once the window behind the gate is ready.
-    if (map == nullptr || controller->Map() == nullptr) return false;
+    if (map == nullptr || play->Map() == nullptr) return false;
     if (use.Wait > 0) {
       --use.Wait;
       return false;
     }
-    const VuldoPoint2 at = controller->View().PlayerPoint();
+    const VuldoPoint2 at = play->View->PlayerPoint();
     const VuldoPoint2 gate{use.Gate.X * UnitsPerCell + UnitsPerCell / 2,
                            use.Gate.Y * UnitsPerCell + UnitsPerCell / 2};
-    if (!use.Turn.Toward(input_, by_keys_(), controller->View().CameraHeading(),
+    if (!use.Turn.Toward(input_, by_keys_(), play->View->CameraHeading(),
                          VuldoOriginalAiMath::Heading(at, gate), 4))
       return false;
     input_.Key("E", true);

@@ -13,7 +13,6 @@
 #include "base/files/files.h"
 #include "base/text/strings.h"
 #include "gameplay/controller/bound_map.h"
-#include "gameplay/controller/playable_controller.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
 #include "maps/model/transitions.h"
@@ -46,9 +45,8 @@ void RegisterPlacesCommand(engine::InputScript& script,
                             terrain != nullptr ? terrain->TerrainFamilyAt(place.WorldX, place.WorldY) : -1);
       text += '\n';
     }
-    if (const VuldoStartingDungeonPlayableController* controller = world->Controller();
-        controller != nullptr && controller->Map() != nullptr && controller->Map()->Package) {
-      const BoundMap& map = *controller->Map();
+    if (const BoundMap* bound = BoundMapOf(world); bound != nullptr && bound->Package) {
+      const BoundMap& map = *bound;
       for (const VuldoNormalizedTransition& door : map.Package->LevelTransitions())
         if (door.BuildingAccess)
           text += fmt::format("building {} {} {} {}\n", door.BuildingAccess->BuildingInstanceId,

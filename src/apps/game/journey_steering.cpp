@@ -7,7 +7,8 @@
 #include "base/error.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/bound_map.h"
+#include "gameplay/controller/player_view.h"
 #include "gameplay/people/street.h"
 #include "rules/combat/ai_geometry.h"
 #include "scene/actors/citizen_runtime.h"
@@ -80,19 +81,25 @@ bool Turner::TowardByKeys(engine::ScriptedInput& input, std::int32_t heading, st
   return false;
 }
 
-VuldoStartingDungeonPlayableController& RequireController(
-    const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
-  VuldoStartingDungeonPlayableController* controller = world ? world->Controller() : nullptr;
-  RequireOperation(controller != nullptr && controller->Map() != nullptr && controller->Map()->Package,
-                   "SCRIPT_JOURNEY_GAME_REQUIRED");
-  return *controller;
+const GameplayParts* PlayOf(const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
+  return world ? world->Gameplay() : nullptr;
 }
 
-const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller,
-                                        std::string_view id, std::int32_t range) {
-  const Street* street = controller.GetStreet();
+const BoundMap* BoundMapOf(const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
+  const GameplayParts* play = PlayOf(world);
+  return play != nullptr ? play->Map() : nullptr;
+}
+
+const GameplayParts& RequirePlay(const std::shared_ptr<VuldoMapWorldSessionV01>& world) {
+  const BoundMap* map = BoundMapOf(world);
+  RequireOperation(map != nullptr && map->Package, "SCRIPT_JOURNEY_GAME_REQUIRED");
+  return *PlayOf(world);
+}
+
+const VuldoCitizenStateV01* FindCitizen(const GameplayParts& play, std::string_view id, std::int32_t range) {
+  const Street* street = play.Citizens();
   if (street == nullptr) return nullptr;
-  const VuldoPoint2 at = controller.View().PlayerPoint();
+  const VuldoPoint2 at = play.View->PlayerPoint();
   const VuldoCitizenStateV01* nearest = nullptr;
   std::int32_t nearest_distance = range + 1;
   for (const VuldoCitizenRuntimeV01* citizen : street->Citizens()) {

@@ -1,5 +1,5 @@
-// What the journey commands share: reading a command's numbers, the player's controller, the turner that
-// turns the player the way the control profile does, and finding a street citizen.
+// What the journey commands share: reading a command's numbers, the parts of the game being played, the
+// turner that turns the player the way the control profile does, and finding a street citizen.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@
 namespace vuldo {
 
 class VuldoMapWorldSessionV01;
-class VuldoStartingDungeonPlayableController;
+struct BoundMap;
+struct GameplayParts;
 struct VuldoCitizenStateV01;
 
 namespace journey {
@@ -59,14 +60,16 @@ class Turner {
 // Whether the turners turn with the keys.
 using TurnByKeys = std::function<bool()>;
 
-// The controller of the map being played; "SCRIPT_JOURNEY_GAME_REQUIRED" without one.
-VuldoStartingDungeonPlayableController& RequireController(
-    const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+// The parts of the game being played, null without a world.
+const GameplayParts* PlayOf(const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+// The map being played, null without one.
+const BoundMap* BoundMapOf(const std::shared_ptr<VuldoMapWorldSessionV01>& world);
+// The parts of the game being played on a map with its package; "SCRIPT_JOURNEY_GAME_REQUIRED" without one.
+const GameplayParts& RequirePlay(const std::shared_ptr<VuldoMapWorldSessionV01>& world);
 
 // The living street citizen of that id, or with `id` empty the nearest within `range` units of the player;
 // null for none.
-const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller,
-                                        std::string_view id, std::int32_t range);
+const VuldoCitizenStateV01* FindCitizen(const GameplayParts& play, std::string_view id, std::int32_t range);
 
 }  // namespace journey
 }  // namespace vuldo

@@ -13,7 +13,7 @@
 #include "apps/game/journey_families.h"
 #include "base/error.h"
 #include "base/text/strings.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
 #include "gameplay/people/conversation.h"
 #include "gameplay/people/street.h"
 #include "rules/combat/ai_geometry.h"
@@ -60,35 +60,34 @@ class Talker {
   }
 
  private:
-  const VuldoCitizenStateV01* FindCitizen(VuldoStartingDungeonPlayableController& controller) const {
-    return journey::FindCitizen(controller, {}, SearchRange);
+  const VuldoCitizenStateV01* FindCitizen(const GameplayParts& play) const {
+    return journey::FindCitizen(play, {}, SearchRange);
   }
 
   void Begin(std::string_view rest) {
     RequireData(Trim(rest).empty(), "SCRIPT_USAGE:talk");
-    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
-    RequireOperation(FindCitizen(controller) != nullptr, "SCRIPT_TALK_NO_CITIZEN");
+    RequireOperation(FindCitizen(RequirePlay(world_)) != nullptr, "SCRIPT_TALK_NO_CITIZEN");
     talk_.emplace();
   }
 
   // One frame of the approach; true once the conversation is open.
   bool Continue() {
     Talk& talk = *talk_;
-    VuldoStartingDungeonPlayableController& controller = RequireController(world_);
+    const GameplayParts& play = RequirePlay(world_);
     if (talk.UseHeld) {
       input_.Key("E", false);
       talk.UseHeld = false;
     }
-    if (controller.GetConversation().IsOpen()) return true;
+    if (play.Talk->IsOpen()) return true;
     // A citizen walks nearly as fast as the player: the nearest one is followed, whoever it is now.
-    const VuldoCitizenStateV01* citizen = FindCitizen(controller);
+    const VuldoCitizenStateV01* citizen = FindCitizen(play);
     RequireOperation(citizen != nullptr, "SCRIPT_TALK_NO_CITIZEN");
     RequireOperation(++talk.Frames <= Limit, "SCRIPT_TALK_TIMED_OUT");
     if (talk.Wait > 0) --talk.Wait;
 
-    const VuldoPoint2 at = controller.View().PlayerPoint();
+    const VuldoPoint2 at = play.View->PlayerPoint();
     const VuldoPoint2 there{citizen->X, citizen->Y};
-    const std::int32_t heading = controller.View().CameraHeading();
+    const std::int32_t heading = play.View->CameraHeading();
     const std::int32_t wanted = VuldoOriginalAiMath::Heading(at, there);
     const bool aligned = std::abs(TurnBetween(heading, wanted)) <= 8;
     talk.Turn.Toward(input_, by_keys_(), heading, wanted, 4);

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "gameplay/controller/bound_map.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
 #include "rules/combat/ai_geometry.h"
 #include "shell/map_world_session.h"
 
@@ -40,9 +40,9 @@ void Walker::Cancel() {
 
 void Walker::Begin(std::string_view rest, TakenGoal taken) {
   const std::vector<std::int32_t> goal = Integers(rest, 2, "walk X Y");
-  VuldoStartingDungeonPlayableController& controller = RequireController(world_);
-  const BoundMap& map = *controller.Map();
-  const VuldoPoint2 at = controller.View().PlayerPoint();
+  const GameplayParts& play = RequirePlay(world_);
+  const BoundMap& map = *play.Map();
+  const VuldoPoint2 at = play.View->PlayerPoint();
   const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
   std::optional<std::vector<WalkCell>> path =
       FindWalkPath(*map.Package, map.LevelId, from, {goal[0], goal[1]});
@@ -58,8 +58,8 @@ void Walker::Begin(std::string_view rest, TakenGoal taken) {
 
 bool Walker::Continue() {
   Walk& walk = *walk_;
-  VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
-  const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+  const GameplayParts* play = PlayOf(world_);
+  const BoundMap* map = BoundMapOf(world_);
   // A gate or a door to another map ends the walk where it took the player.
   if (map == nullptr || map->MapId != walk.MapId || map->Epoch != walk.Epoch) return true;
   if (walk.OpenHeld) {
@@ -67,15 +67,15 @@ bool Walker::Continue() {
     walk.OpenHeld = false;
   }
   if (walk.Waiting > 0) {
-    if (--walk.Waiting == 0) Replan(*map, controller->View().PlayerPoint(), walk.Goal);
+    if (--walk.Waiting == 0) Replan(*map, play->View->PlayerPoint(), walk.Goal);
     return false;
   }
   ++walk.Frames;
   RequireOperation(walk.Frames <= 600 * static_cast<int>(walk.Path.size()), "SCRIPT_WALK_TIMED_OUT:{},{}",
                    walk.Path.back().X, walk.Path.back().Y);
 
-  const VuldoPoint2 at = controller->View().PlayerPoint();
-  const std::int32_t heading = controller->View().CameraHeading();
+  const VuldoPoint2 at = play->View->PlayerPoint();
+  const std::int32_t heading = play->View->CameraHeading();
   // Through a cell on the way once the player is well inside it; onto a door's cell and the goal's centre.
   while (walk.Next < walk.Path.size()) {
     const WalkCell& cell = walk.Path[walk.Next];
@@ -126,13 +126,13 @@ bool Walker::Continue() {
       if (walk.SteppingAside) return Arrived();
       RequireOperation(walk.StepsAside < MostStepsAside, "SCRIPT_WALK_BLOCKED:{},{}: {},{} stays taken",
                        at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
-      StepAside(*controller->Map(), at);
+      StepAside(*play->Map(), at);
     } else {
       // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
       RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,
                        at.Y / UnitsPerCell, cell.X, cell.Y);
       walk.Avoid.push_back(cell);
-      Replan(*controller->Map(), at, walk.Path.back());
+      Replan(*play->Map(), at, walk.Path.back());
     }
   }
   return false;

@@ -17,7 +17,7 @@
 #include "engine/collision/collision_world.h"
 #include "engine/platform/loop.h"
 #include "gameplay/controller/bound_map.h"
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/player_view.h"
 #include "maps/model/package_index.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_start_shell.h"
@@ -275,11 +275,11 @@ class RandomPlay {
   // The player stands in a cell of the level that is bound, with ground below.
   void CheckPlayer() {
     Run& run = *run_;
-    VuldoStartingDungeonPlayableController* controller = world_ ? world_->Controller() : nullptr;
-    const BoundMap* map = controller != nullptr ? controller->Map() : nullptr;
+    const GameplayParts* play = world_ ? world_->Gameplay() : nullptr;
+    const BoundMap* map = play != nullptr ? play->Map() : nullptr;
     const GameSession& session = shell_->Session();
-    if (map == nullptr || !map->Package || !controller->HasCompleteActiveMapBinding() ||
-        session.game == nullptr || session.ScreenState != Screen::Gameplay) {
+    if (map == nullptr || !map->Package || !map->Complete() || session.game == nullptr ||
+        session.ScreenState != Screen::Gameplay) {
       run.Bound = 0;
       return;
     }
@@ -292,14 +292,14 @@ class RandomPlay {
     }
     if (++run.Bound < SettleFrames) return;
     ++run.Count.Checked;
-    const VuldoPoint2 at = controller->View().PlayerPoint();
+    const VuldoPoint2 at = play->View->PlayerPoint();
     const std::int32_t cell_x = at.X / UnitsPerCell;
     const std::int32_t cell_y = at.Y / UnitsPerCell;
     RequireOperation(at.X >= 0 && at.Y >= 0 && run.Index->CellAt(map->LevelId, cell_x, cell_y) != nullptr,
                      "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} level {} at {},{} (cell {},{})", run.Frame,
                      map->MapId, map->LevelId, at.X, at.Y, cell_x, cell_y);
     // From the eye, which stands above the feet: a ray from the feet starts on the floor and may miss it.
-    const std::optional<engine::Ray> sight = controller->View().EyeRay();
+    const std::optional<engine::Ray> sight = play->View->EyeRay();
     RequireOperation(sight.has_value(), "RANDOM_PLAY_LEFT_THE_LEVEL:frame {}: {} the player has no eye",
                      run.Frame, map->MapId);
     const engine::Vec3 eye = sight->Origin;

@@ -213,9 +213,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading) override;
   void RestoreCanonicalPlayerTransformProjection() override;
   void SetSimulationFrozen(bool frozen);
-  // The character whose level the fixed humanoids of the next bound map are made for, ahead of the
-  // inventory's binding: a loaded game's map is bound before its inventory.
-  void BindMapCharacter(VuldoGlobalRpgStateV01& rpg) { session_.Rpg = &rpg; }
   // Both required; the commerce and theft runtimes are rebuilt over the new engines.
   void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
                                  VuldoUniversalEngineStateV01* engines);

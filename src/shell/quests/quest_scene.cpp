@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "gameplay/controller/playable_controller.h"
+#include "gameplay/controller/bound_map.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
@@ -13,20 +13,19 @@ namespace vuldo {
 
 void QuestScene::Attach(const WorldShellLinks& links) {
   Links = links;
-  VuldoStartingDungeonPlayableController* controller =
-      links.World != nullptr ? links.World->Controller() : nullptr;
-  if (controller == nullptr) {
+  const GameplayParts* parts = links.World != nullptr ? links.World->Gameplay() : nullptr;
+  if (parts == nullptr) {
     Play = {};
     return;
   }
-  Play = {.Record = &controller->GetSession(),
-          .Talk = &controller->GetConversation(),
-          .Projection = &controller->GetQuestProjection(),
-          .Settlements =
-              [controller] {
-                return controller->SettlementSourceIndex ? controller->SettlementSourceIndex() : nullptr;
-              },
-          .ActiveMapId = [controller] { return controller->ActiveMapId(); }};
+  Play = {.Record = parts->Record,
+          .Talk = parts->Talk,
+          .Projection = parts->Projection,
+          .Settlements = parts->Settlements,
+          .ActiveMapId = [map = parts->Map] {
+            const BoundMap* bound = map();
+            return bound != nullptr ? bound->MapId : std::string();
+          }};
 }
 
 void QuestScene::SetStatus(std::string status) const {

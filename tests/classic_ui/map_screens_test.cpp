@@ -278,6 +278,52 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
   EXPECT_GT(screens.input->Canvas().Revision(), revision + 2);
 }
 
+// The player's mark drawn at a heading and zoom on a green page, with the player in the middle of a bare
+// level: how much of each pixel about the player's cell it covers. The mark is blended over its dark edge
+// and the edge over the page, so that its share of a pixel reads from the red of a pixel with no green:
+// 76 for the edge, 255 for the mark. A pixel with any green shows the page through it.
+struct DrawnMark {
+  static constexpr VuldoColor32 Page{0, 200, 0, 255};
+  static constexpr std::int32_t Reach = 32;
+
+  DrawnMark(MapScreens& screens, float zoom, std::int32_t heading) {
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
+    level->PlayerCellX = level->PlayerCellY = 32;
+    level->PlayerFacing = heading;
+    screens.maps->ComposeAutomap(level, {});
+    Cell = Maps::AutomapCellRectangle(*level, 32, 32);
+    CenterX = Cell.X + Cell.Width / 2.0;
+    CenterY = Cell.Y + Cell.Height / 2.0;
+    X0 = Cell.X + Cell.Width / 2 - Reach;
+    Y0 = Cell.Y + Cell.Height / 2 - Reach;
+    for (std::int32_t y = Y0; y < Y0 + 2 * Reach; ++y)
+      for (std::int32_t x = X0; x < X0 + 2 * Reach; ++x) {
+        const VuldoColor32 color = screens.At(x, y);
+        Pixels.push_back(color);
+        Share.push_back(color.G == 0 ? std::max(0, color.R - Edge.R) / static_cast<double>(Mark.R - Edge.R)
+                                     : 0.0);
+      }
+  }
+  bool Holds(std::int32_t x, std::int32_t y) const {
+    return x >= X0 && y >= Y0 && x < X0 + 2 * Reach && y < Y0 + 2 * Reach;
+  }
+  std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>((y - Y0) * 2 * Reach + (x - X0));
+  }
+  double At(std::int32_t x, std::int32_t y) const { return Holds(x, y) ? Share[Index(x, y)] : 0.0; }
+
+  const VuldoColor32 Mark = AutomapEntry(150);
+  const VuldoColor32 Edge{static_cast<std::uint8_t>(Mark.R * 3 / 10), 0, 0, 255};
+  VuldoNativeRectV01 Cell;
+  double CenterX = 0, CenterY = 0;
+  std::int32_t X0 = 0, Y0 = 0;
+  std::vector<VuldoColor32> Pixels;
+  std::vector<double> Share;
+};
+
+// The zooms from the least a level is shown at, one pixel a cell, to the most, 24, with cells odd and even.
+constexpr std::array<float, 6> MarkZooms = {0.5f, 1.5f, 2.5f, 3.0f, 6.0f, 12.0f};
+
 // The player's mark is a dart the way they face, at the smallest cells, at those the map opens with and at
 // large ones. Along each of the sixteen headings (0 down the page, 128 left, 256 up, 384 right) its tip lies
 // ahead, past the edge of the player's cell and farther out than anything behind; and a dark edge rings it,
@@ -294,59 +340,54 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
     const auto sixteenth = static_cast<std::int64_t>(std::floor((heading - 256.0 + 16.0) / 32.0));
     return points[static_cast<std::size_t>((sixteenth % 16 + 16) % 16)];
   };
-  for (const float zoom : {1.5f, 3.0f, 6.0f})
+  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, DrawnMark::Page));
+  for (const float zoom : MarkZooms)
     for (std::int32_t heading = 0; heading < 512; heading += 32) {
       SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
-      MapScreens screens;
-      auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
-      level->PlayerCellX = level->PlayerCellY = 32;
-      level->PlayerFacing = heading;
-      screens.maps->ComposeAutomap(level, {});
-      const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
-      const double cx = cell.X + cell.Width / 2.0;
-      const double cy = cell.Y + cell.Height / 2.0;
+      const DrawnMark mark(screens, zoom, heading);
       const double angle = heading * std::numbers::pi / 256.0;
       const double ax = -std::sin(angle);
       const double ay = std::cos(angle);
-      const VuldoColor32 mark = AutomapEntry(150);
-      const VuldoColor32 edge{static_cast<std::uint8_t>(mark.R * 3 / 10),
-                              static_cast<std::uint8_t>(mark.G * 3 / 10),
-                              static_cast<std::uint8_t>(mark.B * 3 / 10), 255};
-      double ahead = 0, behind = 0;
-      std::vector<std::pair<double, double>> body;
-      for (std::int32_t y = cell.Y - 24; y < cell.Y + 24; ++y)
-        for (std::int32_t x = cell.X - 24; x < cell.X + 24; ++x) {
-          if (screens.At(x, y) != mark) continue;
-          body.emplace_back(x + 0.5, y + 0.5);
-          const double along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay;
+      double ahead = 0, behind = 0, weight = 0, mx = 0, my = 0;
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + 2 * DrawnMark::Reach; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + 2 * DrawnMark::Reach; ++x) {
+          const double share = mark.At(x, y);
+          if (share == 0) continue;
+          const double along = (x + 0.5 - mark.CenterX) * ax + (y + 0.5 - mark.CenterY) * ay;
           ahead = std::max(ahead, along);
           behind = std::max(behind, -along);
+          weight += share, mx += share * (x + 0.5), my += share * (y + 0.5);
+          if (share < 1) continue;
           for (std::int32_t ny = y - 1; ny <= y + 1; ++ny)
             for (std::int32_t nx = x - 1; nx <= x + 1; ++nx) {
-              const VuldoColor32 next = screens.At(nx, ny);
-              EXPECT_TRUE(next == mark || next == edge) << nx << "," << ny;
+              ASSERT_TRUE(mark.Holds(nx, ny));
+              EXPECT_EQ(mark.Pixels[mark.Index(nx, ny)].G, 0)
+                  << "the page beside the mark at " << nx << "," << ny;
             }
         }
-      ASSERT_FALSE(body.empty());
-      EXPECT_GT(ahead, cell.Width / 2.0 + 1);
+      ASSERT_GT(weight, 0);
+      EXPECT_GT(ahead, mark.Cell.Width / 2.0 + 1);
       EXPECT_GT(ahead, behind);
 
       // The long axis of the drawn mark, from its second moments, turned toward its narrow end, where the
       // third moment along the axis lies.
-      double mx = 0, my = 0;
-      for (const auto& [x, y] : body) mx += x, my += y;
-      mx /= static_cast<double>(body.size());
-      my /= static_cast<double>(body.size());
+      mx /= weight;
+      my /= weight;
       double sxx = 0, syy = 0, sxy = 0;
-      for (const auto& [x, y] : body)
-        sxx += (x - mx) * (x - mx), syy += (y - my) * (y - my), sxy += (x - mx) * (y - my);
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + 2 * DrawnMark::Reach; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + 2 * DrawnMark::Reach; ++x) {
+          const double share = mark.At(x, y), dx = x + 0.5 - mx, dy = y + 0.5 - my;
+          sxx += share * dx * dx, syy += share * dy * dy, sxy += share * dx * dy;
+        }
       const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
       const double spread = std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
       const double longer = (sxx + syy) / 2 + spread;
       const double shorter = (sxx + syy) / 2 - spread;
       EXPECT_GT(longer, 2.5 * shorter);
       double ux = std::cos(theta), uy = std::sin(theta), skew = 0;
-      for (const auto& [x, y] : body) skew += std::pow((x - mx) * ux + (y - my) * uy, 3);
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + 2 * DrawnMark::Reach; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + 2 * DrawnMark::Reach; ++x)
+          skew += mark.At(x, y) * std::pow((x + 0.5 - mx) * ux + (y + 0.5 - my) * uy, 3);
       if (skew < 0) ux = -ux, uy = -uy;
       // The heading whose way on the page is (ux, uy): (-sin, cos) of its angle.
       const double drawn = std::atan2(-ux, uy) * 256.0 / std::numbers::pi;
@@ -354,43 +395,53 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
     }
 }
 
-// The dart's two halves come out alike at every heading and zoom: mirrored about the line of its heading
-// through its middle, the drawn mark falls on itself. A slanted mark cannot match pixel for pixel on a
-// grid, so a few pixels may miss, at most one in eight; a barb drawn as a block on one side and as a
-// one-pixel spike on the other misses by more.
+// The dart's two halves come out alike at every heading the player can face and at every size of cell:
+// seen a little out of focus, as the eye sees a mark a few pixels across, and mirrored about the line of
+// its heading through its middle, the drawn mark falls on itself. Its shares are read between pixels where
+// the mirror falls between them, which costs a mark alike on both sides a little; a dart with one barb a
+// spike and the other lying flat along its edge, a hook, misses by more than one part in eight.
 TEST(Automap, ThePlayersMarkIsAlikeOnEitherSideOfItsHeading) {
-  for (const float zoom : {1.5f, 3.0f, 6.0f})
-    for (std::int32_t heading = 0; heading < 512; heading += 8) {
-      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
-      MapScreens screens;
-      auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(zoom));
-      level->PlayerCellX = level->PlayerCellY = 32;
-      level->PlayerFacing = heading;
-      screens.maps->ComposeAutomap(level, {});
-      const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(*level, 32, 32);
-      std::set<std::pair<std::int32_t, std::int32_t>> body;
-      double mx = 0, my = 0;
-      for (std::int32_t y = cell.Y - 24; y < cell.Y + 24; ++y)
-        for (std::int32_t x = cell.X - 24; x < cell.X + 24; ++x)
-          if (screens.At(x, y) == AutomapEntry(150)) {
-            body.insert({x, y});
-            mx += x + 0.5, my += y + 0.5;
-          }
-      ASSERT_FALSE(body.empty());
-      mx /= static_cast<double>(body.size());
-      my /= static_cast<double>(body.size());
+  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, DrawnMark::Page));
+  for (const float zoom : MarkZooms)
+    for (std::int32_t heading = 0; heading < 512; ++heading) {
+      const DrawnMark mark(screens, zoom, heading);
+      const std::int32_t side = 2 * DrawnMark::Reach;
+      std::vector<double> seen(mark.Share.size());
+      double weight = 0, mx = 0, my = 0;
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + side; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + side; ++x) {
+          double sum = 0;
+          for (std::int32_t j = -1; j <= 1; ++j)
+            for (std::int32_t i = -1; i <= 1; ++i)
+              sum += mark.At(x + i, y + j) * (2 - std::abs(i)) * (2 - std::abs(j));
+          const double share = seen[mark.Index(x, y)] = sum / 16;
+          weight += share, mx += share * (x + 0.5), my += share * (y + 0.5);
+        }
+      ASSERT_GT(weight, 0) << "zoom " << zoom << " heading " << heading;
+      mx /= weight;
+      my /= weight;
+      const auto seen_at = [&](double x, double y) {
+        const auto x0 = static_cast<std::int32_t>(std::floor(x - 0.5));
+        const auto y0 = static_cast<std::int32_t>(std::floor(y - 0.5));
+        const double fx = x - 0.5 - x0, fy = y - 0.5 - y0;
+        const auto at = [&](std::int32_t px, std::int32_t py) {
+          return mark.Holds(px, py) ? seen[mark.Index(px, py)] : 0.0;
+        };
+        return at(x0, y0) * (1 - fx) * (1 - fy) + at(x0 + 1, y0) * fx * (1 - fy) +
+               at(x0, y0 + 1) * (1 - fx) * fy + at(x0 + 1, y0 + 1) * fx * fy;
+      };
       const double angle = heading * std::numbers::pi / 256.0;
       const double ax = -std::sin(angle);
       const double ay = std::cos(angle);
-      std::int32_t misses = 0;
-      for (const auto& [x, y] : body) {
-        const double along = (x + 0.5 - mx) * ax + (y + 0.5 - my) * ay;
-        const double across = (x + 0.5 - mx) * ay - (y + 0.5 - my) * ax;
-        const auto mirror_x = static_cast<std::int32_t>(std::floor(mx + along * ax - across * ay));
-        const auto mirror_y = static_cast<std::int32_t>(std::floor(my + along * ay + across * ax));
-        if (!body.contains({mirror_x, mirror_y})) ++misses;
-      }
-      EXPECT_LE(misses * 8, static_cast<std::int32_t>(body.size())) << misses << " of " << body.size();
+      double misses = 0;
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + side; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + side; ++x) {
+          const double along = (x + 0.5 - mx) * ax + (y + 0.5 - my) * ay;
+          const double across = (x + 0.5 - mx) * ay - (y + 0.5 - my) * ax;
+          misses += std::abs(seen[mark.Index(x, y)] -
+                             seen_at(mx + along * ax - across * ay, my + along * ay + across * ax));
+        }
+      EXPECT_LE(misses * 8, weight) << "zoom " << zoom << " heading " << heading << ": " << misses / weight;
     }
 }
 

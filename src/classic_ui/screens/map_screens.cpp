@@ -12,6 +12,7 @@
 #include "base/numbers/rounding.h"
 #include "base/text/strings.h"
 #include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/automap_dart.h"
 
 namespace vuldo {
 namespace {
@@ -20,6 +21,15 @@ namespace layout = VuldoClassicMapLayoutV01;
 using State = VuldoWorldMapStateV01;
 
 std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
+
+// `from` moved toward `to` by `share` of a dart's whole pixel.
+VuldoColor32 Mix(const VuldoColor32& from, const VuldoColor32& to, std::int32_t share) {
+  constexpr std::int32_t whole = VuldoAutomapDartCoverV01::Whole;
+  const auto channel = [share](std::int32_t a, std::int32_t b) {
+    return static_cast<std::uint8_t>((a * (whole - share) + b * share + whole / 2) / whole);
+  };
+  return {channel(from.R, to.R), channel(from.G, to.G), channel(from.B, to.B), 255};
+}
 
 std::u32string_view BeforeEmDash(std::u32string_view text) {
   const std::size_t dash = text.find(U'\u2014');
@@ -133,112 +143,23 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
 
 void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
                                                 const VuldoColor32& color) {
-  // A dart over the player's cell, pointing the way the player faces: a tip, two barbs and a notch between
-  // them, ringed with a dark edge so that it keeps its shape on paper and on walls at every heading.
   const VuldoNativeRectV01 cell =
       AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
-  const double cx = cell.X + cell.Width / 2.0;
-  const double cy = cell.Y + cell.Height / 2.0;
-  const double heading = projection.PlayerFacing - std::floor(projection.PlayerFacing / 512.0) * 512.0;
-  const double angle = heading * 0.012271847;
-  // Along the heading as `HeadingVector` points, and square to it.
-  const double ax = -std::sin(angle);
-  const double ay = std::cos(angle);
-  // Eleven pixels at the smallest cells, where a larger dart would hide the walls about the player; some
-  // two cells at six pixels a cell, under one and a half cells when they are large.
-  const double size = cell.Width;
-  const double length = std::max(11.0, std::min(2.0 * size + 3.0, 1.4 * size + 6.0));
-  // Longer than it is across its barbs, so that at a slant it reads the way its tip points, not a barb's;
-  // broad enough and notched deep enough that each barb is a few pixels at the smallest cells, and the
-  // notch tells its back from its tip.
-  const double tip = 0.6 * length;
-  const double back = -0.4 * length;
-  const double notch = -0.08 * length;
-  const double half_width = 0.28 * length;
-  // Inside when the point lies within the tip's two edges and ahead of the notch's two edges. A point on
-  // an edge is inside on both sides alike, whatever the rounding of the heading's sine and cosine.
-  constexpr double on_edge = 1e-9;
-  const auto inside = [&](double along, double across) {
-    const double a = std::abs(across);
-    if (along > tip + on_edge || along < back - on_edge) return false;
-    // The outer edge runs from the tip to a barb, the inner one from the barb to the notch.
-    const double outer = (tip - along) * half_width / (tip - back);
-    const double inner = (along - notch) * half_width / (back - notch);
-    return a <= outer + on_edge && (along >= notch || a + on_edge >= inner);
-  };
-  const auto reach = static_cast<std::int32_t>(std::ceil(length)) + 2;
-  const auto x0 = static_cast<std::int32_t>(std::floor(cx));
-  const auto y0 = static_cast<std::int32_t>(std::floor(cy));
-  const std::int32_t side = 2 * reach + 1;
-  const auto at = [&](std::int32_t x, std::int32_t y) {
-    return static_cast<std::size_t>((y - y0 + reach) * side + (x - x0 + reach));
-  };
-  // The pixels whose middles the dart covers, with its middle moved by (dx, dy) from the cell's.
-  const auto cover = [&](double dx, double dy, std::vector<bool>& body) {
-    body.assign(static_cast<std::size_t>(side * side), false);
-    for (std::int32_t y = y0 - reach + 1; y < y0 + reach; ++y)
-      for (std::int32_t x = x0 - reach + 1; x < x0 + reach; ++x) {
-        const double px = x + 0.5 - cx - dx;
-        const double py = y + 0.5 - cy - dy;
-        body[at(x, y)] = inside(px * ax + py * ay, px * ay - py * ax);
-      }
-  };
-  // How many of those pixels have no pixel of the dart where the line of the heading through the drawn
-  // dart's middle mirrors them: at a slant the grid cuts one barb otherwise than the other, and where the
-  // dart stands within its pixel decides whether a barb comes out a block on one side and a spike on the
-  // other.
-  const auto uneven = [&](const std::vector<bool>& body) {
-    double mx = 0, my = 0, n = 0;
-    for (std::int32_t y = y0 - reach + 1; y < y0 + reach; ++y)
-      for (std::int32_t x = x0 - reach + 1; x < x0 + reach; ++x)
-        if (body[at(x, y)]) mx += x + 0.5, my += y + 0.5, n += 1;
-    if (n == 0) return 0;
-    mx /= n;
-    my /= n;
-    std::int32_t count = 0;
-    for (std::int32_t y = y0 - reach + 1; y < y0 + reach; ++y)
-      for (std::int32_t x = x0 - reach + 1; x < x0 + reach; ++x) {
-        if (!body[at(x, y)]) continue;
-        const double along = (x + 0.5 - mx) * ax + (y + 0.5 - my) * ay;
-        const double across = (x + 0.5 - mx) * ay - (y + 0.5 - my) * ax;
-        const auto mirror_x = static_cast<std::int32_t>(std::floor(mx + along * ax - across * ay));
-        const auto mirror_y = static_cast<std::int32_t>(std::floor(my + along * ay + across * ax));
-        const bool held = std::abs(mirror_x - x0) < reach && std::abs(mirror_y - y0) < reach &&
-                          body[at(mirror_x, mirror_y)];
-        if (!held) ++count;
-      }
-    return count;
-  };
-  // The dart stands where, within half a pixel of the cell's middle, its two halves come out most alike; of
-  // places alike, the nearest the middle.
-  std::vector<bool> body;
-  std::vector<bool> trial;
-  std::int32_t best = -1;
-  double best_shift = 0;
-  for (const double dy : {0.0, 0.25, -0.25, 0.5})
-    for (const double dx : {0.0, 0.25, -0.25, 0.5}) {
-      cover(dx, dy, trial);
-      const std::int32_t count = uneven(trial);
-      const double shift = std::abs(dx) + std::abs(dy);
-      if (best < 0 || count < best || (count == best && shift < best_shift)) {
-        best = count;
-        best_shift = shift;
-        body.swap(trial);
-      }
-    }
+  DrawDart(VuldoAutomapDartV01::Cover(VuldoAutomapDartV01::Outline(cell, projection.PlayerFacing)), color);
+}
+
+void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color) {
   const VuldoColor32 edge{static_cast<std::uint8_t>(color.R * 3 / 10),
                           static_cast<std::uint8_t>(color.G * 3 / 10),
                           static_cast<std::uint8_t>(color.B * 3 / 10), 255};
-  for (std::int32_t y = y0 - reach + 1; y < y0 + reach; ++y)
-    for (std::int32_t x = x0 - reach + 1; x < x0 + reach; ++x) {
-      if (body[at(x, y)]) {
-        FillInMap({x, y, 1, 1}, color);
-        continue;
-      }
-      bool touches = false;
-      for (std::int32_t ny = y - 1; ny <= y + 1 && !touches; ++ny)
-        for (std::int32_t nx = x - 1; nx <= x + 1 && !touches; ++nx) touches = body[at(nx, ny)];
-      if (touches) FillInMap({x, y, 1, 1}, edge);
+  const VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoNativeRectV01 area = Intersect(cover.Area, layout::AutomapMapRectangle);
+  for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
+    for (std::int32_t x = area.X; x < area.Right(); ++x) {
+      const std::size_t at = cover.Index(x, y);
+      if (cover.Edge[at] == 0) continue;
+      const VuldoColor32 under = Mix(canvas.LogicalPixel(x, y), edge, cover.Edge[at]);
+      FillInMap({x, y, 1, 1}, Mix(under, color, cover.Body[at]));
     }
 }
 

@@ -26,6 +26,8 @@
 
 namespace vuldo {
 
+struct VuldoAutomapDartCoverV01;
+
 enum class VuldoSourceWorldMapButtonV01 : std::int32_t { None = 0, Travel = 1, Search = 2, Exit = 3 };
 
 namespace VuldoClassicMapLayoutV01 {
@@ -171,7 +173,12 @@ class VuldoClassicMapScreensV01 {
 
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  // A dart over the player's cell, pointing the way the player faces, ringed with a dark edge so that it
+  // keeps its shape on paper and on walls at every heading.
   void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
+  // The dart's edge, dark in its colour, over what lies beneath it, and its body over that, each by its share
+  // of every pixel.
+  void DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color);
   // The revealed cells of a projection by their place.
   class AutomapCellLookup;
   void DrawExploredGrid(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);

@@ -1,0 +1,47 @@
+// The player's dart on the automap: its outline for a heading and a cell, and how much of each pixel about
+// it its body and its dark edge cover.
+//
+// Pure geometry. The dart is drawn by these shares, blended, not as whole pixels: at a slant whole pixels
+// cut one barb otherwise than the other, and the dart reads as a hook, however it is shifted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "classic_ui/native_rect.h"
+#include "classic_ui/viewport.h"
+
+namespace vuldo {
+
+// Tip, one barb, the notch between the barbs and the other barb, on the logical screen.
+struct VuldoAutomapDartOutlineV01 {
+  std::array<VuldoLogicalPointV01, 4> Corners;
+};
+
+// The pixels of `Area`, rows from the top: how many of 64 points spread over each the body covers, and how
+// many its dark edge with the body. A pixel that the body touches lies wholly within the edge, and so does
+// each pixel beside one that the body covers whole: no pixel of the dart touches what lies beneath it.
+struct VuldoAutomapDartCoverV01 {
+  static constexpr std::int32_t Whole = 64;
+
+  VuldoNativeRectV01 Area;
+  std::vector<std::uint8_t> Body;
+  std::vector<std::uint8_t> Edge;
+
+  std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>((y - Area.Y) * Area.Width + (x - Area.X));
+  }
+};
+
+namespace VuldoAutomapDartV01 {
+
+// The dart over `cell`, pointing along `heading` (512 to the turn, 0 down the page, 128 left): eleven pixels
+// long at the smallest cells, where a larger one would hide the walls about the player; some two cells at
+// six pixels a cell, under one and a half cells when they are large.
+VuldoAutomapDartOutlineV01 Outline(const VuldoNativeRectV01& cell, std::int32_t heading);
+
+VuldoAutomapDartCoverV01 Cover(const VuldoAutomapDartOutlineV01& outline);
+
+}  // namespace VuldoAutomapDartV01
+}  // namespace vuldo

@@ -18,9 +18,10 @@ constexpr float kSnowAndAshEnd = 16.0f;
 constexpr float kHazeStart = 8.0f;
 constexpr float kHazeEnd = 32.0f;
 
-// A fog's colour dims with the daylight to what the night leaves of it: a snowy street does not glow white in
-// the dark. The share matches the night's light on far surfaces (classic_light.glsl).
-constexpr float kNightFogShare = 0.25f;
+// A fog's colour dims with the daylight to a tenth of it at full night, as dark as the night sky over the
+// wilderness: the fog is a settlement's sky, and a snowy town under a grey quarter of white read as an
+// overcast day.
+constexpr float kNightFogShare = 0.1f;
 std::array<float, 4> AtNight(std::array<float, 4> color, float night) {
   const float share = 1.0f - night * (1.0f - kNightFogShare);
   for (int channel = 0; channel < 3; ++channel) color[channel] *= share;

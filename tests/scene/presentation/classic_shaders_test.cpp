@@ -143,8 +143,11 @@ TEST_F(DistanceLightTest, OutdoorsTheNightDimsTheFullLightByDistanceAndTheLampsL
   // 0.3 - 0.1 × (13 - 2) / 22 = 0.25, no step between.
   EXPECT_NEAR(red(night, middle), 64, 2);
   EXPECT_NEAR(red(night, far), 51, 2);
-  // A lamp lights its pool to 0.55, not to the day's full light; its head burns in full.
-  EXPECT_NEAR(red(night, lamp_lit), 140, 2);
+  // A lamp pools round its post, 0.7 at its foot falling with the square of the way out: half a cell or a
+  // little more from a lamp of radius 2, at most 0.7 × 0.75² ≈ 0.39 and still well over the night's own
+  // light, not the day's full light nor an even half; its head burns in full.
+  EXPECT_GE(red(night, lamp_lit), 85);
+  EXPECT_LE(red(night, lamp_lit), 102);
   EXPECT_EQ(red(night, head), 255);
 
   Globals().SetFloat("_VuldoExteriorNight", 0.5f);

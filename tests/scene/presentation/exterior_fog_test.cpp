@@ -42,15 +42,15 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
       {"SETTLEMENT_CITY", "CORVATH", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "Frelund", clear, 0.0f, "FRELUND_CLEAR", false, 0, 0, 0, false, 0},
       {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.32f, true, 1},
-      // The night dims the snow's white to a quarter.
-      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.55f, true, 0.25f},
+      // The night dims the snow's white to a tenth.
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.55f, true, 0.1f},
       {"SETTLEMENT_TOWN", "CORVATH", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 4, 16, 0.28f, false, 1},
       {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 4, 16, 0.32f, true, 0.26f},
       {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 1.0f, "QELDMOOR_HAZE", true, 8, 32, 0.32f, false,
        0.38f},
       {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 0.5f, "QELDMOOR_HAZE", true, 8, 32, 0.435f, false,
-       0.2375f},
+       0.209f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Family) + " " + c.Province + " " + std::to_string(c.Daylight));
@@ -70,6 +70,36 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
   EXPECT_EQ(dungeon.Reason, "NON_EXTERIOR");
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(17), 1.0f);
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(18), 0.0f);
+}
+
+// A fog is a settlement's sky and the colour that far things fade into: at full night none is brighter than
+// the night sky over the wilderness (a tenth of white), so that a snowy town at night does not read as an
+// overcast day; by day snow is white and the day's colours stand.
+TEST(ExteriorFog, AtNightEveryFogIsAsDarkAsTheNightSky) {
+  const auto snowing = Weather(Visual::Snow, 60);
+  const struct {
+    const char* Family;
+    const char* Province;
+    float Daylight;
+    float Red;
+  } cases[] = {
+      {"SETTLEMENT_CITY", "FRELUND", 1.0f, 1.0f},
+      {"SETTLEMENT_CITY", "FRELUND", 0.0f, 0.1f},
+      {"SETTLEMENT_TOWN", "CORVATH", 0.0f, 0.1f},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 1.0f, 1.0f},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 0.0f, 0.1f},
+      {"SETTLEMENT_CITY", "QELDMOOR", 1.0f, 0.26f},
+      {"SETTLEMENT_CITY", "QELDMOOR", 0.0f, 0.026f},
+      {"WILDERNESS_COMPOSITION_BASE", "QELDMOOR", 0.0f, 0.038f},
+      {"WILDERNESS_COMPOSITION_BASE", "CORVATH", 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Family) + " " + c.Province + " " + std::to_string(c.Daylight));
+    const VuldoExteriorFogDecisionV01 fog =
+        VuldoExteriorFogV01::Decide(c.Family, c.Province, snowing, c.Daylight);
+    ASSERT_TRUE(fog.Active);
+    EXPECT_NEAR(fog.Color[0], c.Red, 0.001f);
+  }
 }
 
 // However the weather, province and hour come together, a street or the land is not fogged more than half

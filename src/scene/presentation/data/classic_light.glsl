@@ -29,11 +29,12 @@ float ClassicRamp(float distance_to, float full, float none) {
 const float kAfterglow = 0.5;
 const float kDarkness = 10.0;
 
-// The night outdoors: three tenths of the day's light near the eye, a fifth by 24 cells. A lamp lights its
-// pool to a little over half, so that a lamplit street still reads as night.
+// The night outdoors: three tenths of the day's light near the eye, a fifth by 24 cells. A lamp lights the
+// foot of its post to seven tenths and falls off with the square of the way to its radius, so that it pools
+// round the post: a lamp that lit its whole half radius evenly flooded a gate or a snowy square as by day.
 const float kNightNear = 0.3;
 const float kNightFar = 0.2;
-const float kNightLamp = 0.55;
+const float kNightLamp = 0.7;
 // A lamp's own head burns as by day: the upper half of its picture, within this many cells of its upright,
 // above the ground that its pool lights.
 const float kLampHead = 0.3;
@@ -67,7 +68,9 @@ float ClassicLight(vec3 world) {
   int lamps = min(_VuldoLocalLightCount, 128);
   for (int i = 0; i < lamps; ++i) {
     vec4 lamp = _VuldoLocalLights[i];
-    light = max(light, lamp_light * ClassicRamp(distance(world, lamp.xyz), 0.5 * lamp.w, lamp.w));
+    float pool = ClassicRamp(distance(world, lamp.xyz), outdoors ? 0.0 : 0.5 * lamp.w, lamp.w);
+    if (outdoors) pool *= pool;
+    light = max(light, lamp_light * pool);
     if (outdoors && world.y >= lamp.y && distance(world.xz, lamp.xz) < kLampHead) light = 1.0;
   }
   int wanderlights = min(_VuldoWanderlightCount, 12);

@@ -46,13 +46,13 @@ class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
 TEST_P(GameplayFrameKeys, F1TogglesTheGuideInDevelopmentAndOpensTheCharacterSheetInTheGame) {
   const bool production = GetParam();
   Step(true);
-  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production);
+  EXPECT_EQ(frame.Options().GuideVisible(), !production);
   EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), production);
   Step(false);
-  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production) << "a held key acts once";
+  EXPECT_EQ(frame.Options().GuideVisible(), !production) << "a held key acts once";
   // The classic option keys act with no panel open: the sheet stays until it is closed.
   Step(true);
-  EXPECT_FALSE(frame.DevelopmentGuideVisible());
+  EXPECT_FALSE(frame.Options().GuideVisible());
   EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), production);
   if (production) frame.Panels().CloseSourcePanel();
   // Over another panel the shipped game's F1 opens nothing; the guide still follows it.
@@ -60,7 +60,7 @@ TEST_P(GameplayFrameKeys, F1TogglesTheGuideInDevelopmentAndOpensTheCharacterShee
   Step(false);
   Step(true);
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Journal));
-  EXPECT_EQ(frame.DevelopmentGuideVisible(), !production);
+  EXPECT_EQ(frame.Options().GuideVisible(), !production);
 }
 
 TEST_P(GameplayFrameKeys, F2TellsThePlayersCellWithNoPanelOpen) {

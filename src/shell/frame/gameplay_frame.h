@@ -111,8 +111,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   IPanelMenuInput* MenuInput() { return menu_input_.get(); }
   // What the world map shortcut does with no panel open; nothing until set.
   void SetTryOpenWorldMap(std::function<void()> open) { try_open_world_map_ = std::move(open); }
-  // Whether the development build's guide to the controls is shown over the world; F1 toggles it.
-  bool DevelopmentGuideVisible() const { return option_keys_.GuideVisible(); }
+  // The frame's own keys, with whether the development build's guide to the controls is shown over the
+  // world (F1 toggles it).
+  const OptionKeys& Options() const { return option_keys_; }
   // Whether the shell's status line shows over the world: in the development build, or while the guide shows.
   bool StatusLineVisible() const { return !services_.ProductionProfile || option_keys_.GuideVisible(); }
   // Fits the camera again at once, even when nothing it depends on changed (after a map load); before the

@@ -64,10 +64,6 @@ bool WildernessDirector::Ready() const {
          services_.Rig != nullptr;
 }
 
-bool WildernessDirector::IsCurrent(std::int64_t session, std::int64_t character) const {
-  return services_.Session->Transient.IsCurrent(session, character);
-}
-
 VuldoNewGameStateV01& WildernessDirector::Game() const {
   RequireOperation(services_.Session->game != nullptr, "WORLD_FLOW_GAME_REQUIRED");
   return *services_.Session->game;
@@ -196,13 +192,14 @@ void WildernessDirector::AdvancePendingSettlementGateActivation() {
   GameSession& session = *services_.Session;
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   const engine::Collider* gate_collider = gate->GetNode().GetComponent<engine::Collider>();
-  const bool holds =
-      !session.transitionInProgress && Ready() && session.ScreenState == VuldoGameStartScreenV01::Gameplay &&
-      !services_.Host->Panels().AnyOpen() && IsCurrent(pending_.SessionId, pending_.CharacterId) &&
-      loader.CurrentMapId() == pending_.MapId && loader.CurrentLevelId() == pending_.LevelId &&
-      gate->MapId == pending_.MapId && gate->LevelId == pending_.LevelId &&
-      IsBelow(gate->GetNode(), loader.CurrentGenerator()->GeneratedRoot()) &&
-      IsWildernessGateEntrant(*entrant) && gate_collider != nullptr;
+  const bool holds = !session.transitionInProgress && Ready() &&
+                     session.ScreenState == VuldoGameStartScreenV01::Gameplay &&
+                     !services_.Host->Panels().AnyOpen() &&
+                     session.Transient.IsCurrent(pending_.SessionId, pending_.CharacterId) &&
+                     loader.CurrentMapId() == pending_.MapId && loader.CurrentLevelId() == pending_.LevelId &&
+                     gate->MapId == pending_.MapId && gate->LevelId == pending_.LevelId &&
+                     IsBelow(gate->GetNode(), loader.CurrentGenerator()->GeneratedRoot()) &&
+                     IsWildernessGateEntrant(*entrant) && gate_collider != nullptr;
   if (!holds) {
     ClearPendingSettlementGateActivation();
     return;
@@ -234,7 +231,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
   };
   const ScopeGuard guard(closing);
   co_await engine::NextFrame();
-  if (!IsCurrent(expected_session, expected_character) || session.game == nullptr ||
+  if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr ||
       services_.Player == nullptr || services_.Rig == nullptr)
     co_return;
   std::optional<Error> failure;
@@ -281,7 +278,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
 void WildernessDirector::HandBackGameplay(std::int64_t expected_session, std::int64_t expected_character) {
   GameSession& session = *services_.Session;
   session.transitionInProgress = false;
-  if (!IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
+  if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
   try {
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
     services_.Host->Panels().CloseSourcePanel();

@@ -224,7 +224,6 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
                                         std::int32_t y);
 
   bool Ready() const;
-  bool IsCurrent(std::int64_t session, std::int64_t character) const;
   VuldoNewGameStateV01& Game() const;
   std::int32_t PlayerFacing() const;
   void AddMessage(std::string_view text);

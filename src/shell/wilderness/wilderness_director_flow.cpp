@@ -261,7 +261,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     HandBackGameplay(expected_session, expected_character);
   };
   const auto live = [&] {
-    return IsCurrent(expected_session, expected_character) && session.game != nullptr &&
+    return session.Transient.IsCurrent(expected_session, expected_character) && session.game != nullptr &&
            services_.Player != nullptr && services_.Rig != nullptr;
   };
   const ScopeGuard guard(closing);

@@ -92,7 +92,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   const VuldoMapArrivalDestinationV01 destination =
       VuldoMapTransitionDestinationRuntimeV01::ParseMapArrival(binding.DestinationId);
   const bool from_window = VuldoWildernessProductRuntimeV01::TryParseMapId(world.CurrentMapId).has_value();
-  const bool registered = router.IsRegistered(destination.MapId);
+  const bool registered = loader.IsRegisteredMap(destination.MapId);
   RequireOperation(world.CurrentMapId == loader.CurrentMapId() && destination.MapId != world.CurrentMapId &&
                        (registered || from_window),
                    "INTERIOR_ENTER_DESTINATION_NOT_REGISTERED");
@@ -135,7 +135,8 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   WriteTransitionState(world.Maps.at(source.MapId), binding.TransitionId,
                        std::string(LastCommitted) + destination.MapId);
   world.Validate();
-  if (interior != nullptr) router.StartWildernessRuntimePreparation(source.MapId);
+  if (IWildernessWindows* windows = router.WildernessWindows(); interior != nullptr && windows != nullptr)
+    windows->StartWildernessRuntimePreparation(source.MapId);
   TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "ENTERED — " + destination.MapId;
   services_.Audio->PlaySemanticSound(DoorOpenSound);

@@ -24,13 +24,11 @@ void MapRouter::AddRoute(std::shared_ptr<IMapRoute> route) {
   routes_.push_back(std::move(route));
 }
 
-bool MapRouter::IsRegistered(std::string_view map_id) const { return loader_.IsRegisteredMap(map_id); }
-
 bool MapRouter::CanLoad(std::string_view map_id, const VuldoWorldRuntimeStateV01& world) const {
   if (VuldoProductionMapLoaderV01::IsBootstrapMap(map_id)) return true;
   for (const std::shared_ptr<IMapRoute>& route : routes_)
     if (route->Owns(map_id, world)) return true;
-  return interiors_.contains(map_id) || IsRegistered(map_id);
+  return interiors_.contains(map_id) || loader_.IsRegisteredMap(map_id);
 }
 
 MapLoadIds MapRouter::NextIds() {
@@ -48,7 +46,7 @@ VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& 
     if (const VuldoWildernessInteriorRuntimeMapV01* interior = ResolveWildernessInterior(order.MapId, world))
       return LoadWildernessInterior(world, *interior, order);
   }
-  RequireOperation(bootstrap || IsRegistered(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
+  RequireOperation(bootstrap || loader_.IsRegisteredMap(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
   if (windows_ != nullptr) windows_->ReleaseBeforeLoad(order.MapId);
   const MapLoadIds ids = NextIds();
   const std::optional<std::string_view> level =
@@ -108,10 +106,6 @@ const VuldoWildernessInteriorRuntimeMapV01& MapRouter::CompileWildernessInterior
       ProvinceSeed(province.ContinentalX, province.ContinentalY, location.ProvinceIndex);
   return CacheWildernessInterior(VuldoWildernessInteriorProductRuntimeV01::CompileInterior(
       *services_.Source, *entrance, seed, services_.Digests));
-}
-
-void MapRouter::StartWildernessRuntimePreparation(std::string_view window_map_id) {
-  if (windows_ != nullptr) windows_->StartWildernessRuntimePreparation(window_map_id);
 }
 
 VuldoProductionMapLoadResultPrismV01 MapRouter::LoadWildernessInterior(

@@ -110,8 +110,6 @@ class MapRouter {
   void SetWildernessWindows(IWildernessWindows* windows) { windows_ = windows; }
   IWildernessWindows* WildernessWindows() const { return windows_; }
 
-  // The starting dungeon or a map of the map provider.
-  bool IsRegistered(std::string_view map_id) const;
   // Whether some route would take the map.
   bool CanLoad(std::string_view map_id, const VuldoWorldRuntimeStateV01& world) const;
 
@@ -130,8 +128,6 @@ class MapRouter {
   const VuldoWildernessInteriorRuntimeMapV01& CompileWildernessInterior(std::string_view window_map_id,
                                                                         std::string_view entrance_id,
                                                                         std::string_view interior_map_id);
-  // Nothing without windows.
-  void StartWildernessRuntimePreparation(std::string_view window_map_id);
   // The seed of a province's dens: its continental corner packed into 32 bits, times its index.
   static std::uint32_t ProvinceSeed(std::int32_t continental_x, std::int32_t continental_y,
                                     std::int32_t province_index);

@@ -66,10 +66,6 @@ std::uint64_t TransitionDirector::GameSerial() const {
              : 0;
 }
 
-bool TransitionDirector::IsCurrent(std::int64_t session, std::int64_t character) const {
-  return services_.Session->Transient.IsCurrent(session, character);
-}
-
 // --- Shared operations ---
 
 std::string TransitionDirector::ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision) {
@@ -223,7 +219,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   bool open_world_map = false;
   const auto closing = [this, &session, &open_world_map, &transition, expected_session, expected_character] {
     session.transitionInProgress = false;
-    if (!IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
+    if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
     try {
       session.ScreenState = VuldoGameStartScreenV01::Gameplay;
       services_.Host->Panels().CloseSourcePanel();
@@ -242,7 +238,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   co_await engine::NextFrame();
 
   try {
-    if (!IsCurrent(expected_session, expected_character) || session.game == nullptr ||
+    if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr ||
         services_.Player == nullptr)
       co_return;
     VuldoMapTransitionRuntimeV01* live = transition.Get();

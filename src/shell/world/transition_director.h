@@ -147,7 +147,6 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   // The world location a development arrival stands at: the map's own, or the settlement of an interior;
   // empty for a map that is neither.
   std::string ArrivalLocationOf(const VuldoProductionMapLoadResultPrismV01& result) const;
-  bool IsCurrent(std::int64_t session, std::int64_t character) const;
   bool IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const;
   void ClearDepartedMapDescriptiveText();
   VuldoNewGameStateV01& Game() const;

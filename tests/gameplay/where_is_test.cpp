@@ -2,10 +2,12 @@
 
 #include <set>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "maps/model/building_access.h"
 #include "maps/model/ids.h"
+#include "maps/model/provenance_texts.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "population/dialogue/dialogue_records.h"
 #include "support/error_matchers.h"
@@ -19,7 +21,7 @@ namespace WhereIs = CitizenWhereIs;
 constexpr std::string_view kLevel = "M:L000";
 
 // A level drawn in text: '.' open street, '#' solid wall, a letter a solid wall holding the entrance of a
-// building of the family given for it.
+// building of the family given for it, '*' a den's mouth, an entrance on open ground that is walked into.
 struct Town {
   VuldoNormalizedMapPackage Package;
 
@@ -42,11 +44,23 @@ struct Town {
     cell.LevelId = std::string(kLevel);
     cell.X = x;
     cell.Y = y;
-    const bool open = c == '.';
+    const bool open = c == '.' || c == '*';
     cell.WalkableWhenDoorOpen = open;
     cell.WalkableWithoutDoors = open;
     cell.Solid = !open;
     Package.TileGrid.push_back(cell);
+    if (c == '*') {
+      VuldoNormalizedTransition mouth;
+      mouth.TransitionId = Ids::TransitionId(kLevel, "INTERIOR_ENTER", x, y);
+      mouth.LevelId = std::string(kLevel);
+      mouth.X = x;
+      mouth.Y = y;
+      mouth.Kind = "INTERIOR_ENTER";
+      mouth.ActivationPolicy = "CONTACT_TRIGGER_ON_ENTER";
+      mouth.DestinationId = fmt::format("den-{}-{}", x, y);
+      mouth.Authority = std::string(MapProvenanceTexts::WildernessDenEntrance);
+      Package.EntrancesAndExits.push_back(std::move(mouth));
+    }
     if (open) return;
     VuldoNormalizedSurfaceDescriptor wall;
     wall.SurfaceId = Ids::SurfaceId("M", 0, "wall", x, y);
@@ -66,14 +80,13 @@ struct Town {
     transition.ActivationPolicy = "CONTACT_INTERACT";
     transition.DestinationId = std::string("interior-") + c;
     const auto family = families.find(c);
-    if (family != families.end() && family->second != "DEN") {
+    if (family != families.end()) {
       VuldoBuildingAccessBindingV01 access;
       access.PolicyId = "SOURCE_OPEN";
       access.BuildingInstanceId = std::string("building-") + c;
       access.BuildingFamily = family->second;
       transition.BuildingAccess = access;
     }
-    if (family != families.end() && family->second == "DEN") transition.Authority = "WILD_DEN_FLAT_INDEX_37";
     Package.EntrancesAndExits.push_back(std::move(transition));
   }
 
@@ -215,14 +228,17 @@ TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {
                      "CITIZEN_BUILDING_NAME_CONTEXT_REQUIRED");
 }
 
+// The window's dens are mouths in the open ground, walked into: they have no door and no street cell before
+// one, so a citizen measures to the mouth itself. A door in the rock (A) is no den's mouth.
 TEST(CitizenWhereIs, PointsToTheNearestInnTempleAndDenOfTheWilderness) {
   Town wild(
       {
           "####################",
           "#A##B##C######D#####",
+          "...*............*...",
           "....................",
       },
-      {{'A', "DEN"}, {'B', "TAVERN"}, {'C', "TEMPLE"}, {'D', "TAVERN"}}, "WILDERNESS_COMPOSITION_BASE");
+      {{'B', "TAVERN"}, {'C', "TEMPLE"}, {'D', "TAVERN"}}, "WILDERNESS_COMPOSITION_BASE");
   const auto options = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(wild.Package, At(19, 2));
   ASSERT_EQ(options.size(), 9u);
   struct Case {
@@ -239,8 +255,8 @@ TEST(CitizenWhereIs, PointsToTheNearestInnTempleAndDenOfTheWilderness) {
       {"Work", "UNRESOLVED:WORK", WhereIs::AskInTown},
       {"Nearest Inn", "building-D", ""},
       {"Nearest Temple", "building-C", ""},
-      // The den has no building access: its target is its destination.
-      {"Nearest Dungeon", "interior-A", ""},
+      // The nearer mouth; a den has no building access, so its target is its destination.
+      {"Nearest Dungeon", "den-16-2", ""},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].label);
@@ -251,6 +267,15 @@ TEST(CitizenWhereIs, PointsToTheNearestInnTempleAndDenOfTheWilderness) {
     EXPECT_EQ(options[i].DirectTarget->ResponseOverride, cases[i].response);
     EXPECT_EQ(options[i].DirectTarget->DisplayName, cases[i].label);
   }
+  const VuldoCitizenWhereIsTargetV01& den = *options[8].DirectTarget;
+  EXPECT_EQ(std::make_pair(den.TargetCellX, den.TargetCellY), std::make_pair(16, 2));
+  EXPECT_EQ(den.TargetCellId, Ids::CellIdInLevel(kLevel, 16, 2));
+  EXPECT_EQ(den.ApproximateDistanceCells, 3);
+  // From below the far mouth, the near one lies along +X, which the compass calls west.
+  const auto beside = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(wild.Package, At(0, 3));
+  EXPECT_EQ(beside[8].DirectTarget->StableTargetId, "den-3-2");
+  EXPECT_EQ(beside[8].DirectTarget->ApproximateDistanceCells, 3);
+  EXPECT_EQ(beside[8].DirectTarget->Direction, "west");
 
   Town empty({"####", "...."}, {}, "WILDERNESS_COMPOSITION_BASE");
   const auto none = WhereIs::BuildWildernessCitizenWhereIsMenuOptions(empty.Package, At(0, 1));

@@ -1,8 +1,10 @@
 # The land's gates: a settlement of each of the 22 base maps (the first the world lists of each), reached as
 # the atlas review reaches it (vuldo-dev's `goto`), left by its nearest city gate into the wilderness and
 # entered again by the gate behind the player, by input alone (`gate`), and the player stands beside the
-# gate again. Every window and every return loads, no error escapes a frame, and no surface is drawn with
-# the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# gate again. Then out of Lumdusk's gate, whose window holds a den's mouth in the open, a citizen met
+# outside is asked for the nearest dungeon and points east to it. Every window and every return loads, no
+# error escapes a frame, and no surface is drawn with the diagnostic material. Run by CTest with PROGRAM set
+# to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -45,6 +47,11 @@ foreach(base IN LISTS bases)
                        "gate\nuntil screen Gameplay 1200\nwait 5\nstate ${base}-back.json\n")
   math(EXPR index "${index} + 1")
 endforeach()
+# Where is..., then the last of its nine places, Nearest Dungeon.
+string(REPEAT "key Down\nwait 5\n" 8 to_the_dungeon)
+string(APPEND script_0 "goto VULDO-MAP-LOCATION-P03-S12\nwait 10\ngate\nuntil screen Gameplay 1200\nwait 5\n"
+                       "talk\nwait 30\nkey Down\nwait 5\nkey Return\nwait 30\n${to_the_dungeon}key Return\nwait 30\n"
+                       "state den-asked.json\n")
 set(commands "")
 foreach(half 0 1)
   file(WRITE ${work}/gates-${half}.txt "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\n${script_${half}}")
@@ -87,5 +94,8 @@ foreach(base IN LISTS bases)
     fail("back in ${id} from its wilderness at ${x},${y}, beside none of its gates: ${gates}")
   endif()
 endforeach()
+expect(den-asked.json
+       "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P03-S12:BX[0-9]+:BY[0-9]+\""
+       "\"dialogue\": \"[^\"]* east[ .][^\"]*\"")
 message(STATUS "the land's gates: ${count} base maps left and entered again")
 file(REMOVE_RECURSE ${work})

@@ -7,6 +7,8 @@
 #include "base/error.h"
 #include "base/text/case.h"
 #include "maps/model/package_index.h"
+#include "maps/model/provenance_texts.h"
+#include "maps/model/transitions.h"
 #include "population/dialogue/citizen_names.h"
 #include "population/dialogue/conversation.h"
 #include "population/dialogue/dialogue_catalog.h"
@@ -55,12 +57,27 @@ const VuldoBuildingEntranceApproachV01& SelectedApproach(
   return resolution.SelectedApproaches.front();
 }
 
-const VuldoBuildingEntranceApproachV01& ApproachOf(const VuldoBuildingEntranceApproachesV01& approaches,
-                                                   const VuldoNormalizedTransition& transition) {
+// The cell that a citizen measures an entrance to: the street cell before its door, or, for an entrance
+// that the player walks into (a den's mouth in the open), which has no door, its own cell.
+VuldoPoint2 MeasuredCell(const VuldoBuildingEntranceApproachesV01& approaches,
+                         const VuldoNormalizedTransition& transition) {
   const auto found = approaches.find(transition.TransitionId);
+  if (found == approaches.end() &&
+      transition.ActivationPolicy == VuldoMapTransitionVocabularyV01::ContactTriggerOnEnter)
+    return {transition.X, transition.Y};
   RequireOperation(found != approaches.end(), "CITIZEN_WHERE_IS_APPROACH_REQUIRED:{}",
                    transition.TransitionId);
-  return SelectedApproach(found->second);
+  const VuldoBuildingEntranceApproachV01& approach = SelectedApproach(found->second);
+  return {approach.ApproachX, approach.ApproachY};
+}
+
+VuldoCitizenWhereIsTargetV01 TransitionTarget(const VuldoNormalizedMapPackage& package, VuldoPoint2 origin,
+                                              const VuldoNormalizedTransition& transition,
+                                              VuldoPoint2 measured, std::string display_name) {
+  std::string id =
+      transition.BuildingAccess ? transition.BuildingAccess->BuildingInstanceId : transition.DestinationId;
+  return Target(package, origin, std::move(id), transition.LevelId, transition.X, transition.Y, measured.X,
+                measured.Y, std::move(display_name));
 }
 
 std::string FamilyWord(std::string_view family) {
@@ -165,20 +182,17 @@ VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapP
                                                        const VuldoNormalizedTransition& transition,
                                                        const VuldoBuildingEntranceApproachV01& approach,
                                                        std::string display_name) {
-  std::string id =
-      transition.BuildingAccess ? transition.BuildingAccess->BuildingInstanceId : transition.DestinationId;
-  return Target(package, origin, std::move(id), transition.LevelId, transition.X, transition.Y,
-                approach.ApproachX, approach.ApproachY, std::move(display_name));
+  return TransitionTarget(package, origin, transition, {approach.ApproachX, approach.ApproachY},
+                          std::move(display_name));
 }
 
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
                                                        VuldoPoint2 origin,
                                                        const VuldoNormalizedTransition& transition,
                                                        std::string display_name) {
-  return BuildCitizenWhereIsTarget(
-      package, origin, transition,
-      SelectedApproach(VuldoBuildingEntranceApproachResolverV01::Resolve(package, transition)),
-      std::move(display_name));
+  return TransitionTarget(package, origin, transition,
+                          MeasuredCell(package.Index().EntranceApproaches(), transition),
+                          std::move(display_name));
 }
 
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
@@ -222,9 +236,9 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
     std::vector<VuldoCitizenWhereIsTargetV01> targets;
     for (const auto* transition : candidates)
       if (transition->BuildingAccess->BuildingFamily == family)
-        targets.push_back(BuildCitizenWhereIsTarget(package, origin, *transition,
-                                                    ApproachOf(approaches, *transition),
-                                                    CitizenBuildingDisplayName(*transition, names, naming)));
+        targets.push_back(TransitionTarget(package, origin, *transition,
+                                           MeasuredCell(approaches, *transition),
+                                           CitizenBuildingDisplayName(*transition, names, naming)));
     return targets;
   };
   const auto direct =
@@ -233,8 +247,8 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
     for (const auto* transition : candidates) {
       const std::string& family = transition->BuildingAccess->BuildingFamily;
       if (std::find(families.begin(), families.end(), family) != families.end())
-        return BuildCitizenWhereIsTarget(package, origin, *transition, ApproachOf(approaches, *transition),
-                                         std::string(label));
+        return TransitionTarget(package, origin, *transition, MeasuredCell(approaches, *transition),
+                                std::string(label));
     }
     return std::nullopt;
   };
@@ -267,16 +281,16 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOption
       VuldoBuildingEntranceApproachResolverV01::ResolveAll(package);
   struct Candidate {
     const VuldoNormalizedTransition* Transition;
-    const VuldoBuildingEntranceApproachV01* Approach;
+    VuldoPoint2 Measured;
     std::int32_t Distance;
   };
   std::vector<Candidate> candidates;
   for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
     if (transition.Kind != "INTERIOR_ENTER") continue;
-    const VuldoBuildingEntranceApproachV01& approach = ApproachOf(approaches, transition);
-    candidates.push_back({&transition, &approach,
+    const VuldoPoint2 measured = MeasuredCell(approaches, transition);
+    candidates.push_back({&transition, measured,
                           VuldoCitizenConversationAuthorityV01::WhereIsApproximateDistanceCells(
-                              origin.X, origin.Y, approach.ApproachX, approach.ApproachY)});
+                              origin.X, origin.Y, measured.X, measured.Y)});
   }
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     if (a.Distance != b.Distance) return a.Distance < b.Distance;
@@ -286,8 +300,8 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOption
                            const auto& matches) -> std::optional<VuldoCitizenWhereIsTargetV01> {
     for (const Candidate& candidate : candidates)
       if (matches(*candidate.Transition))
-        return BuildCitizenWhereIsTarget(package, origin, *candidate.Transition, *candidate.Approach,
-                                         std::string(label));
+        return TransitionTarget(package, origin, *candidate.Transition, candidate.Measured,
+                                std::string(label));
     return std::nullopt;
   };
   const auto of_family = [](std::string_view family) {
@@ -295,8 +309,9 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildWildernessCitizenWhereIsMenuOption
       return t.BuildingAccess && t.BuildingAccess->BuildingFamily == family;
     };
   };
+  // A den's mouth carries the den's own provenance text.
   const auto dungeon = [](const VuldoNormalizedTransition& t) {
-    return t.Authority.find("WILD_DEN_FLAT_INDEX_37") != std::string::npos;
+    return t.Authority == MapProvenanceTexts::WildernessDenEntrance;
   };
 
   std::vector<CitizenWhereIsMenuOptionV01> options;

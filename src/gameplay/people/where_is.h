@@ -4,8 +4,9 @@
 //
 // In a settlement the menu lists its inns, temples and equipment stores (submenus), the mages guild, the
 // palace, the city gates and the nearest inn, temple and store; in a wilderness window the nearest inn,
-// temple and dungeon entrance. A place that is missing answers with a fixed text. A building's distance is
-// measured to the street cell in front of its door; its target cell is the door's own. Pure; any thread.
+// temple and den's mouth. A place that is missing answers with a fixed text. A building's distance is
+// measured to the street cell in front of its door; its target cell is the door's own. A den's mouth in the
+// open ground, which the player walks into, has no door: it is measured to its own cell. Pure; any thread.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +68,7 @@ VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapP
                                                        const VuldoNormalizedTransition& transition,
                                                        const VuldoBuildingEntranceApproachV01& approach,
                                                        std::string display_name);
-// The same with the transition's own single selected approach.
+// The same with the transition's own single selected approach, or for an entrance walked into its own cell.
 VuldoCitizenWhereIsTargetV01 BuildCitizenWhereIsTarget(const VuldoNormalizedMapPackage& package,
                                                        VuldoPoint2 origin,
                                                        const VuldoNormalizedTransition& transition,

@@ -74,15 +74,26 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
                 Side::Right},
            Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, false, Side::Left},
            Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, false, true, Side::Right},
-           Case{"straight behind",
+           // Unlike one at the feet, one behind lights the side to turn to, or both.
+           Case{"behind, a little right",
                 north,
-                {0.0f, 0.0f, -1.0f},
+                {0.2f, 0.0f, -1.0f},
                 false,
                 false,
+                true,
+                false,
+                true,
+                Side::Unknown},
+           Case{"behind, a little left, below the eye",
+                north,
+                {-0.2f, -1.5f, -1.0f},
+                false,
+                true,
                 false,
                 false,
                 true,
                 Side::Unknown},
+           Case{"straight behind", north, {0.0f, 0.0f, -1.0f}, false, true, true, false, true, Side::Unknown},
            Case{
                "north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, false, Side::Right},
            Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, false, Side::Left},
@@ -123,7 +134,12 @@ TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   EXPECT_FLOAT_EQ(right.Bottom, 0.0f);
   const BlowSign::Glow behind = sign.At(0.0, std::numbers::pi_v<float>, false);
   EXPECT_FLOAT_EQ(behind.Bottom, 1.0f);
-  EXPECT_LT(behind.Left + behind.Right, 1e-5f);
+  EXPECT_FLOAT_EQ(behind.Left, 1.0f);
+  EXPECT_FLOAT_EQ(behind.Right, 1.0f);
+  // Half way round, a side already glows fully and what lies behind adds nothing to it.
+  const BlowSign::Glow abeam = sign.At(0.0, 0.6f * std::numbers::pi_v<float>, false);
+  EXPECT_FLOAT_EQ(abeam.Right, 1.0f);
+  EXPECT_FLOAT_EQ(abeam.Left, 0.0f);
   // The attacker on the eye's own spot, or an eye that looks straight down, has no bearing.
   EXPECT_FALSE(BlowBearing({1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
   EXPECT_FALSE(BlowBearing({0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}));

@@ -16,6 +16,8 @@ namespace {
 // 134.
 constexpr float Dead = 0.2f;
 constexpr float Span = 0.5f;
+// Within this share of the sideways reach, some 3 degrees, a creature behind stands straight behind.
+constexpr float StraightBehind = 0.05f;
 // The glow's depth into the view, as a share of its width, and at most of its height.
 constexpr float DepthOfWidth = 0.07f;
 constexpr float DepthOfHeight = 0.2f;
@@ -73,10 +75,15 @@ BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture
   const float strength = Strength(unscaled_time);
   if (strength <= 0.0f) return {};
   const float across = std::sin(bearing);
-  const float left = Reach(-across);
-  const float right = Reach(across);
+  float left = Reach(-across);
+  float right = Reach(across);
   // One out of the picture and not far to a side lies below it, or behind.
   const float below = in_picture ? 0.0f : 1.0f - std::max(left, right);
+  // One behind lights the side to turn to as well, both sides straight behind, so that it does not read as
+  // one at the feet, which lights the bottom alone.
+  const float back = Reach(-std::cos(bearing));
+  if (across >= -StraightBehind) right = std::max(right, back);
+  if (across <= StraightBehind) left = std::max(left, back);
   return {.Left = strength * left,
           .Right = strength * right,
           .Top = in_picture ? strength * Reach(std::cos(bearing)) : 0.0f,

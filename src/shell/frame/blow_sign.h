@@ -3,11 +3,11 @@
 // A creature strikes whatever way the player faces, from anywhere within its reach, so a blow often comes
 // from out of the picture. Each blow lights the edge of the world view on the side it came from, as on a
 // compass laid around the view: the right or left edge for one from that side, the top edge for one from
-// ahead whose creature stands in the picture, the bottom edge for one from behind, both for one between.
-// A creature ahead but below the picture, at the player's feet under the interface, lights the bottom
-// edge. The glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts
-// it again. While it shows, its edges follow the creature's spot as the eye turns. Under a panel it is not
-// drawn.
+// ahead whose creature stands in the picture. One from behind lights the bottom edge and the side to turn
+// to, both sides when it is straight behind. A creature ahead but below the picture, at the player's feet
+// under the interface, lights the bottom edge alone. The glow holds for `HoldSeconds`, fades out by
+// `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
+// creature's spot as the eye turns. Under a panel it is not drawn.
 #pragma once
 
 #include <optional>

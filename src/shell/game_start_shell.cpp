@@ -543,29 +543,17 @@ void VuldoGameStartShellV01::OnAfterUpdate() {
   services_.Audio->LateUpdate();
 }
 
-bool VuldoGameStartShellV01::ArrowsSelect() const {
-  switch (session_.ScreenState) {
-    case Screen::ClassPath:
-    case Screen::QuestionnaireResult:
-    case Screen::ClassConfirmation:
-    case Screen::Sex:
-    case Screen::StatisticsChoice:
-    case Screen::RaceProvinceConfirmation:
-      return true;
-    case Screen::MainMenu:
-      // The lists too: the arrows move their selection with the focus.
-      return true;
-    default:
-      return launcherOpen;
-  }
-}
-
-std::string VuldoGameStartShellV01::MenuContextKey() const {
-  const Screen state = session_.ScreenState;
-  const std::string& panel = gameplay_->Panels().ActivePanel();
-  if (state == Screen::Gameplay && panel.empty()) return {};
-  return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", ownership_.StateGeneration(), launcherOpen ? 1 : 0,
-                     "", static_cast<std::int32_t>(state), panel, 0, 0, 0, 0, 0, 0);
+VuldoMenuFocusScreenV01 VuldoGameStartShellV01::MenuFocusScreen() const {
+  VuldoMenuFocusScreenV01 screen;
+  screen.StateGeneration = ownership_.StateGeneration();
+  screen.LauncherVisible = launcherOpen;
+  screen.LauncherPage = launcherOpen ? static_cast<std::int32_t>(launcher_->Page()) : -1;
+  screen.State = session_.ScreenState;
+  screen.Panel = gameplay_->Panels().ActivePanel();
+  screen.LoadListVisible = load_list_visible_;
+  screen.ImportListVisible = import_list_visible_;
+  if (const IPanel* panel = gameplay_->Panels().Active()) screen.PanelState = panel->FocusState();
+  return screen;
 }
 
 void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
@@ -699,7 +687,7 @@ void VuldoGameStartShellV01::OnInterfacePass() {
     ownership_.EnterState(services_.Input->MouseHeld(0));
   }
   // A key held into a new screen or panel repeats nothing there, such as letters into a riddle's answer.
-  if (std::string context = MenuContextKey(); context != held_keys_context_) {
+  if (std::string context = MenuFocusContextKey(MenuFocusScreen()); context != held_keys_context_) {
     held_keys_context_ = std::move(context);
     input_->HoldBackHeldKeys();
   }
@@ -714,7 +702,8 @@ void VuldoGameStartShellV01::OnInterfacePass() {
                              static_cast<float>(screen.Height))) {
     event->Used = true;
   }
-  renderer.Input().BeginFocus(MenuContextKey(), ArrowsSelect());
+  const VuldoMenuFocusScreenV01 focus_screen = MenuFocusScreen();
+  renderer.Input().BeginFocus(MenuFocusContextKey(focus_screen), MenuArrowsSelect(focus_screen));
   try {
     DrawScreen(pass.IsRepaint() ? &pass.Paint() : nullptr);
   } catch (const Error& error) {

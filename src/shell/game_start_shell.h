@@ -47,6 +47,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
 #include "shell/loading_operations.h"
+#include "shell/menu_focus_context.h"
 #include "shell/opening.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
@@ -250,8 +251,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool RecoverFromChangedCopy(const Error& error);
   // The main menu's buttons as plain text, for a copy that can no longer give the menu's picture.
   void ComposePlainMainMenu();
-  std::string MenuContextKey() const;
-  bool ArrowsSelect() const;
+  // What names the classic menu that the keyboard focus is in.
+  VuldoMenuFocusScreenV01 MenuFocusScreen() const;
   double RealTime() const;
 
   ShellServices services_;

@@ -106,6 +106,16 @@ bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV
 // none for any other event.
 std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button);
 
+// What of a panel's own state names a menu of its own: the keyboard focus starts afresh when it changes.
+struct PanelFocusState {
+  bool OverwritePending = false;
+  std::int32_t ServiceStage = 0;
+  bool PurchasePending = false;
+  bool NegotiationChoiceOpen = false;
+
+  bool operator==(const PanelFocusState&) const = default;
+};
+
 class IPanel {
  public:
   virtual ~IPanel() = default;
@@ -125,6 +135,7 @@ class IPanel {
   virtual bool RefusesEscape() const { return false; }
   // The text field the panel types into, when it has one.
   virtual VuldoTextEntryV01* TextField() { return nullptr; }
+  virtual PanelFocusState FocusState() const { return {}; }
 };
 
 }  // namespace vuldo

@@ -56,6 +56,7 @@ class SaveLoadPanel final : public IPanel {
   std::int32_t SelectedSlot() const { return world_.SelectedSaveSlot(); }
   Action FocusedAction() const { return static_cast<Action>(action_index_); }
   bool OverwritePending() const { return overwrite_pending_; }
+  PanelFocusState FocusState() const override { return {.OverwritePending = overwrite_pending_}; }
   bool OverwriteYesSelected() const { return overwrite_yes_selected_; }
 
  private:

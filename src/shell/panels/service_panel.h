@@ -140,6 +140,11 @@ class ServicePanel final : public IPanel {
   bool OwnsEscape() const override;
 
   Stage CurrentStage() const { return stage_; }
+  PanelFocusState FocusState() const override {
+    return {.ServiceStage = static_cast<std::int32_t>(stage_),
+            .PurchasePending = pending_purchase_.has_value(),
+            .NegotiationChoiceOpen = negotiation_choice_open_};
+  }
   // The rows of the open venue at the current stage; empty without a game. Quoting is costly, so the rows
   // are kept until the stage, the venue's state, the clock, the gold or the inventory change.
   std::vector<Entry> BuildSourceServiceEntries() const;

@@ -52,23 +52,6 @@ VuldoCharacterCreationDraftV01 Draft() {
   return draft;
 }
 
-TEST(CreationSheet, ThePortraitIndexIsTheSecondToLastPart) {
-  const struct {
-    const char* Id;
-    int Index;
-  } cases[] = {{"VULDO-PORTRAIT-R03-F-07-V01", 7},
-               {"VULDO-PORTRAIT-R03-F-12-V01", 9},
-               {"5-V01", 5},
-               {"VULDO", 0},
-               {"VULDO-PORTRAIT-R03-F-face-V01", 0},
-               {"VULDO--V01", 0},
-               {"", 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Id);
-    EXPECT_EQ(Screens::ParsePortrait(c.Id), c.Index);
-  }
-}
-
 // CHARFNT's glyphs advance six pixels.
 class CreationSheetTest : public testing::ScreenTest {};
 

@@ -8,6 +8,7 @@
 #include "newgame/character_creation.h"
 #include "newgame/loadout.h"
 #include "newgame/persistence.h"
+#include "newgame/portrait.h"
 #include "newgame/questionnaire.h"
 #include "rules/rpg/recovery_runtime.h"
 #include "rules/rpg/rule_math.h"
@@ -133,6 +134,23 @@ TEST(CharacterCreationTest, PortraitIds) {
   for (const auto& [race, index] : {std::pair{8, 0}, std::pair{0, 10}, std::pair{0, -1}, std::pair{-1, 0}})
     EXPECT_VULDO_ERROR(Creation::PortraitId(race, false, index), ErrorKind::ArgumentOutOfRange,
                        "Portrait identity is outside the source-backed race/sex table.");
+}
+
+TEST(CharacterCreationTest, ThePortraitIndexIsTheSecondToLastPart) {
+  const struct {
+    const char* Id;
+    int Index;
+  } cases[] = {{"VULDO-PORTRAIT-R03-F-07-V01", 7},
+               {"VULDO-PORTRAIT-R03-F-12-V01", 9},
+               {"5-V01", 5},
+               {"VULDO", 0},
+               {"VULDO-PORTRAIT-R03-F-face-V01", 0},
+               {"VULDO--V01", 0},
+               {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Id);
+    EXPECT_EQ(Creation::PortraitIndex(c.Id), c.Index);
+  }
 }
 
 TEST(CharacterCreationTest, AdvanceAndBackFollowTheFlow) {

@@ -5,11 +5,10 @@
 #include <fmt/core.h>
 
 #include "base/error.h"
-#include "base/text/parse.h"
-#include "base/text/strings.h"
 #include "classic_ui/hud/hud_projection.h"
 #include "classic_ui/screens/character_sheet_screens.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "newgame/portrait.h"
 #include "rules/rpg/rule_math.h"
 
 namespace vuldo {
@@ -33,7 +32,7 @@ void Screens::ComposeCharacterSheet(const VuldoCharacterCreationDraftV01& draft,
     if (const VuldoClassicPicture sheet = resources.First("CHARSTAT")) canvas.Blit(sheet, 0, 0, true);
   } else {
     VuldoClassicCharacterSheetScreensV01(context_).ComposeCharacterComposite(
-        choice.SexVariant, race, ParsePortrait(choice.PortraitId));
+        choice.SexVariant, race, VuldoCharacterCreationRuntimeV01::PortraitIndex(choice.PortraitId));
   }
   const VuldoClassicBitmapFontV01& text_font = context_.Font("VULDOFNT");
   canvas.DrawText(text_font, choice.Name, 10, 8, SheetText, false);
@@ -116,13 +115,6 @@ void Screens::DrawStatField(const VuldoClassicBitmapFontV01& font, std::string_v
                     {x, rect.Y},
                     width,
                     {x, rect.Y, width, font.Height()}});
-}
-
-std::int32_t Screens::ParsePortrait(std::string_view portrait_id) {
-  const std::vector<std::string_view> parts = Split(portrait_id, '-');
-  if (parts.size() < 2) return 0;
-  const std::optional<std::int32_t> index = TryParseInteger<std::int32_t>(parts[parts.size() - 2]);
-  return index ? std::clamp(*index, 0, 9) : 0;
 }
 
 void Screens::DrawStatisticsInstruction(std::string_view text, float open_progress) {

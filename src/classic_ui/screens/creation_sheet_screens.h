@@ -62,8 +62,6 @@ class VuldoClassicCreationSheetScreensV01 {
   // "<field> text '<text>' (<w>px) exceeds its fixed <width>px source rectangle." for a text too wide.
   void DrawStatField(const VuldoClassicBitmapFontV01& font, std::string_view text,
                      const VuldoStatScreenFieldV01& field);
-  // The index 0 to 9 in the second-to-last "-" part of a portrait id, or 0 when there is none.
-  static std::int32_t ParsePortrait(std::string_view portrait_id);
   // A dark box with the caller's text wrapped and centred in it.
   void DrawStatisticsInstruction(std::string_view text, float open_progress);
   // The keep-or-reroll box.

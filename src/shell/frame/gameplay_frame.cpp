@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -36,6 +35,7 @@
 #include "gameplay/people/conversation.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
+#include "newgame/portrait.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
 #include "rules/rpg/rule_math.h"
@@ -71,16 +71,6 @@ float WaterCameraPitch(const engine::Camera* camera) {
 const engine::Camera* ViewCamera(IWorldSession* world) {
   DevRoomOperatorController* rig = world != nullptr ? world->Rig() : nullptr;
   return rig != nullptr ? rig->ViewCamera() : nullptr;
-}
-
-// The index field of "VULDO-PORTRAIT-R00-M-03-V01"; 0 when the id has none.
-std::int32_t PortraitIndex(std::string_view portrait_id) {
-  const std::vector<std::string_view> parts = Split(portrait_id, '-');
-  if (parts.size() < 5) return 0;
-  std::int32_t index = 0;
-  const std::string_view field = parts[4];
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), index);
-  return error == std::errc() && end == field.data() + field.size() ? index : 0;
 }
 
 // The classic logical point under a client point of the HUD; none off the classic frame.
@@ -620,7 +610,7 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
   hud.PlayerName = game.CharacterName;
   hud.Female = game.SexVariant;
   hud.RaceId = game.Rpg.RaceId;
-  hud.PortraitIndex = PortraitIndex(game.PortraitId);
+  hud.PortraitIndex = VuldoCharacterCreationRuntimeV01::PortraitIndex(game.PortraitId);
   hud.Health = values.Health;
   hud.MaximumHealth = values.MaximumHealth;
   hud.Magicka = values.Magicka;

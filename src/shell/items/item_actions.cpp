@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "base/text/strings.h"
-#include "classic_ui/screens/creation_sheet_screens.h"
 #include "newgame/game_state.h"
+#include "newgame/portrait.h"
 #include "rules/items/item_presentation.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/equipment.h"
@@ -248,8 +248,8 @@ std::optional<VuldoPaperDollCompositionV01> ItemActions::CurrentPaperDoll() cons
   const VuldoItemCatalogV01* catalog = world_.Catalog();
   if (items == nullptr || game == nullptr || catalog == nullptr) return std::nullopt;
   return VuldoPaperDollPresentationRegistryV01::Resolve(
-      game->SexVariant, game->Rpg.RaceId,
-      VuldoClassicCreationSheetScreensV01::ParsePortrait(game->PortraitId), *items, *catalog);
+      game->SexVariant, game->Rpg.RaceId, VuldoCharacterCreationRuntimeV01::PortraitIndex(game->PortraitId),
+      *items, *catalog);
 }
 
 }  // namespace vuldo

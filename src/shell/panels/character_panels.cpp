@@ -8,6 +8,7 @@
 #include "classic_ui/screens/character_sheet_screens.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "newgame/game_state.h"
+#include "newgame/portrait.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/item_texts.h"
 #include "shell/panels/panel_host.h"
@@ -44,7 +45,7 @@ void CharacterPanel::Draw(PanelDrawContext& context) {
     const std::optional<VuldoPaperDollCompositionV01> doll = actions_.CurrentPaperDoll();
     VuldoClassicCharacterSheetScreensV01(renderer->Screens())
         .ComposeInGameCharacterStatus(game->CharacterName, game->SexVariant, game->Rpg.RaceId,
-                                      VuldoClassicCreationSheetScreensV01::ParsePortrait(game->PortraitId),
+                                      VuldoCharacterCreationRuntimeV01::PortraitIndex(game->PortraitId),
                                       game->Rpg, *world_.Registry(), doll ? &*doll : nullptr);
   }
   if (EscapeDown(context.Pass)) {

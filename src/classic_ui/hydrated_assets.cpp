@@ -156,7 +156,12 @@ std::vector<VuldoClassicPicture> VuldoHydratedGameStartAssetsV01::LoadClassicUiT
       RequireData(own, "DIRECT_CLASSIC_UI_ROUTE_KEYS_INVALID:{}", source_name);
     }
     RequireData(!keys.empty(), "DIRECT_CLASSIC_UI_ROUTE_KEYS_INVALID:{}", source_name);
-    for (const std::string& key : keys) frames.push_back(DecodeFile(direct::RequireAsset(key).ArtifactPath));
+    for (const std::string& key : keys) {
+      const std::string path = direct::RequireAsset(key).ArtifactPath;
+      Require(IsFile(path), ErrorKind::FileNotFound, "HYDRATED_CLASSIC_UI_ROUTE_ASSET_MISSING:{}",
+              source_name);
+      frames.push_back(DecodeFile(path));
+    }
   } else if (CacheActive()) {
     frames = HydratedFolderPictures(source_name);
   }

@@ -37,7 +37,8 @@ class VuldoHydratedGameStartAssetsV01 final : public IVuldoClassicPictureSourceV
   std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf_name) override;
   VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf_name) override;
   // Invalid data "DIRECT_CLASSIC_UI_ROUTE_KEYS_INVALID:<name>" for keys that are not the source's own
-  // pictures; file-not-found "HYDRATED_CLASSIC_UI_SOURCE_MISSING:<name>" for none.
+  // pictures; file-not-found "HYDRATED_CLASSIC_UI_SOURCE_MISSING:<name>" for none and
+  // "HYDRATED_CLASSIC_UI_ROUTE_ASSET_MISSING:<name>" for a routed frame whose file is gone.
   std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view source_name) override;
   // Invalid data "DIRECT_UI_SINGLE_FRAME_REQUIRED:<name>:<index>" unless the window is one member.
   VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view source_name,

@@ -20,7 +20,8 @@
 
 namespace vuldo {
 
-// The two questions put to the touch overlay. Without one, focus mode is on and no point is over its pad.
+// The two questions put to the touch overlay. Without one, focus mode is on and no point is over its pad:
+// on a desktop the mouse itself drives the classic screens.
 class IVuldoTouchOverlayQueriesV01 {
  public:
   virtual ~IVuldoTouchOverlayQueriesV01() = default;

@@ -27,6 +27,7 @@ bool HeaderIsValid(std::uint8_t cmf, std::uint8_t flg) {
 std::vector<std::uint8_t> CompressFastest(std::span<const std::uint8_t> input,
                                           std::int32_t maximum_output_bytes) {
   RequireInRange(maximum_output_bytes >= static_cast<std::int32_t>(kEnvelopeBytes), "maximumOutputBytes");
+  // Any fixed level makes the same bytes on every run; the fastest is the cheapest of them.
   pack_detail::DeflateStream stream(DeflateFastest, pack_detail::kRawWindowBits);
   std::vector<std::uint8_t> output = {Deflate32KWindow, FastestFlags};
   stream.Reserve(input.size() + 4, output);

@@ -5,6 +5,7 @@
 namespace vuldo {
 
 std::string MenuFocusContextKey(const VuldoMenuFocusScreenV01& screen) {
+  // Left on under dialogs and the maps: a failed save's one button is pressed through it; the maps have none.
   if (screen.State == VuldoGameStartScreenV01::Gameplay && screen.Panel.empty()) return {};
   const PanelFocusState& panel = screen.PanelState;
   return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", screen.StateGeneration,

@@ -6,7 +6,6 @@
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/character_sheet_screens.h"
-#include "classic_ui/screens/creation_sheet_screens.h"
 #include "newgame/game_state.h"
 #include "newgame/portrait.h"
 #include "shell/items/item_actions.h"

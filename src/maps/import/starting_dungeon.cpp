@@ -23,6 +23,17 @@ std::span<const std::string> MonsterAssetIds() {
   return ids;
 }
 
+VuldoNormalizedEntityClassificationProfile ClassicEntityClassification(bool starting_dungeon) {
+  const auto monsters = MonsterAssetIds();
+  VuldoNormalizedEntityClassificationProfile profile;
+  profile.MonsterAssetIds = {monsters.begin(), monsters.end()};
+  profile.LootAssetIds = {"EQUIPMEN.IMG"};
+  profile.LootFilenameFragments = {"TREASRE", "CHEST"};
+  profile.RuntimeEligibleAssetIds =
+      starting_dungeon ? std::vector<std::string>{"RAT.DFA"} : profile.MonsterAssetIds;
+  return profile;
+}
+
 const VuldoNormalizedMapArtifactNaming& ArtifactNaming() {
   static const VuldoNormalizedMapArtifactNaming naming{
       .SourceDescriptorFilename = "STARTING_DUNGEON_SOURCE_DESCRIPTOR_V01.json",
@@ -54,12 +65,7 @@ VuldoNormalizedMapImportRequestV02 ToGenericRequest(const VuldoNormalizedMapImpo
   out.ExpectedMifSha256 = request.ExpectedMifSha256;
   out.ExpectedGlobalQdaSha256 = request.ExpectedGlobalQdaSha256;
   out.InfSources = {{request.ExpectedInfName, request.ExpectedInfSha256, "SUPPORTING_TABLE"}};
-  const auto monsters = MonsterAssetIds();
-  out.EntityClassification = {.MonsterAssetIds = {monsters.begin(), monsters.end()},
-                              .LootAssetIds = {"EQUIPMEN.IMG"},
-                              .LootFilenameFragments = {"TREASRE", "CHEST"},
-                              .FixtureEligibleAssetIds = {},
-                              .RuntimeEligibleAssetIds = {"RAT.DFA"}};
+  out.EntityClassification = ClassicEntityClassification(true);
   out.TransitionRules = {GateTransitionRule()};
   out.SourceKind = "FIXED_MAP";
   out.MapFamily = "FIXED_STARTING_DUNGEON";

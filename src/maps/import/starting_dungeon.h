@@ -21,6 +21,10 @@ inline constexpr std::string_view StartingDungeonMapId = "VULDO-MAP-STARTING-DUN
 
 // The creature files of the population, from the rat to the lich: the registry's creature list.
 std::span<const std::string> MonsterAssetIds();
+// How the classic maps' flats are classified: every creature a monster, EQUIPMEN.IMG and the treasure and
+// chest files loot, no fixtures, and every creature brought to life, or in the starting dungeon the rat
+// alone.
+VuldoNormalizedEntityClassificationProfile ClassicEntityClassification(bool starting_dungeon);
 // The fixed file names of the dungeon's artifacts.
 const VuldoNormalizedMapArtifactNaming& ArtifactNaming();
 

@@ -60,16 +60,6 @@ bool IsFixedFamily(std::string_view family) {
   return family == "FIXED_STARTING_DUNGEON" || family == "FIXED_STORY_DUNGEON";
 }
 
-VuldoNormalizedEntityClassificationProfile Classification(bool start) {
-  const auto monsters = WildernessMonsterAssetIds();
-  VuldoNormalizedEntityClassificationProfile profile;
-  profile.MonsterAssetIds = {monsters.begin(), monsters.end()};
-  profile.LootAssetIds = {"EQUIPMEN.IMG"};
-  profile.LootFilenameFragments = {"TREASRE", "CHEST"};
-  profile.RuntimeEligibleAssetIds = start ? std::vector<std::string>{"RAT.DFA"} : profile.MonsterAssetIds;
-  return profile;
-}
-
 // One MIF of the copy as its record: the record steps shared by both builders.
 VuldoWorldMapSourceRecordV01 BuildRecord(const SourceFiles& files, const std::string& name) {
   const VuldoFileBlob mif_blob = files.ReadSourceBlob(name);
@@ -138,7 +128,7 @@ VuldoWorldMapSourceRecordV01 BuildRecord(const SourceFiles& files, const std::st
     record.Levels.push_back(std::move(level));
   }
   if (start) record.TransitionRules = {StartingDungeonNormalizedMapImporter::GateTransitionRule()};
-  record.EntityClassification = Classification(start);
+  record.EntityClassification = StartingDungeonNormalizedMapImporter::ClassicEntityClassification(start);
   record.RequirePlayerStart = fixed && !mif.Header.StartPoints.empty();
   if (start) record.RequiredTransitionKinds = {"DUNGEON_EXIT"};
   record.TransitionCertification = start ? "PASS_SHIFT_GATE_DESTINATION_ALGORITHM_RESOLVED"

@@ -14,6 +14,7 @@
 #include "maps/dungeons/random_dungeon_compositor.h"
 #include "maps/import/importer.h"
 #include "maps/import/request_checks.h"
+#include "maps/import/starting_dungeon.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/model/provenance_texts.h"
@@ -95,16 +96,6 @@ VuldoWorldMapSourceCatalogV01 SingleCatalog(const VuldoWorldMapSourceRecordV01& 
                                         {descriptor}};
   catalog.Validate();
   return catalog;
-}
-
-VuldoNormalizedEntityClassificationProfile StandardEntityClassification() {
-  VuldoNormalizedEntityClassificationProfile profile;
-  const auto monsters = VuldoWorldMapSourceCatalogBuilderV01::WildernessMonsterAssetIds();
-  profile.MonsterAssetIds.assign(monsters.begin(), monsters.end());
-  profile.RuntimeEligibleAssetIds.assign(monsters.begin(), monsters.end());
-  profile.LootAssetIds = {"EQUIPMEN.IMG"};
-  profile.LootFilenameFragments = {"TREASRE", "CHEST"};
-  return profile;
 }
 
 VuldoWildernessInteriorRuntimeMapV01 PackageResult(const VuldoWildernessInteriorEntranceV01& entrance,
@@ -254,7 +245,7 @@ VuldoWildernessInteriorRuntimeMapV01 CompilePrefab(const InteriorFiles& files,
     descriptor.Levels.push_back(
         {structure.LevelIndex, structure.Width, structure.Height, std::move(references)});
   }
-  descriptor.EntityClassification = StandardEntityClassification();
+  descriptor.EntityClassification = StartingDungeonNormalizedMapImporter::ClassicEntityClassification(false);
   descriptor.RequirePlayerStart = true;
   descriptor.LootTableReference =
       VuldoLootTableIdentityV02::ResolveMapLootTableId(descriptor.MifName, descriptor.MapFamily);
@@ -373,7 +364,7 @@ VuldoWildernessInteriorRuntimeMapV01 CompileRandomDungeon(const InteriorFiles& f
         {level.LevelIndex, composed.Manifest.Width, composed.Manifest.Height, {std::string(RandomInfoName)}});
   std::sort(descriptor.Levels.begin(), descriptor.Levels.end(),
             [](const auto& a, const auto& b) { return a.LevelIndex < b.LevelIndex; });
-  descriptor.EntityClassification = StandardEntityClassification();
+  descriptor.EntityClassification = StartingDungeonNormalizedMapImporter::ClassicEntityClassification(false);
   descriptor.RequirePlayerStart = true;
   descriptor.RequiredTransitionKinds = {std::string(InteriorExitKind)};
   descriptor.TransitionCertification = "PASS_SOURCE_RANDOM_DUNGEON_CONNECTORS_AND_RUNTIME_PARENT_EXIT";

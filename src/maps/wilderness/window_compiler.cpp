@@ -12,6 +12,7 @@
 #include "base/text/strings.h"
 #include "base/text/utf.h"
 #include "maps/import/importer.h"
+#include "maps/import/starting_dungeon.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/encounter_environment.h"
 #include "maps/model/map_ids.h"
@@ -66,11 +67,7 @@ VuldoWorldMapSourceRecordV01 Descriptor(std::string_view map_id,
   record.LocationBindingDisposition = "SOURCE_RUNTIME_SETTLEMENT_WILDERNESS_WINDOW";
   record.InfSources = {{std::string(info_name), std::string(info_sha256), std::string(ClimateInfoRole)}};
   record.Levels = {{0, WindowCellCount, WindowCellCount, {std::string(info_name)}}};
-  const auto monsters = VuldoWorldMapSourceCatalogBuilderV01::WildernessMonsterAssetIds();
-  record.EntityClassification.MonsterAssetIds.assign(monsters.begin(), monsters.end());
-  record.EntityClassification.RuntimeEligibleAssetIds.assign(monsters.begin(), monsters.end());
-  record.EntityClassification.LootAssetIds = {"EQUIPMEN.IMG"};
-  record.EntityClassification.LootFilenameFragments = {"TREASRE", "CHEST"};
+  record.EntityClassification = StartingDungeonNormalizedMapImporter::ClassicEntityClassification(false);
   record.RequirePlayerStart = true;
   record.TransitionCertification = "NOT_PRESENT";
   record.LootTableReference = WindowLootTable;

@@ -170,7 +170,7 @@ GameplayParts VuldoMapWorldSessionV01::PartsOf(VuldoStartingDungeonPlayableContr
           .Venues = &controller.GetServices(),
           .Stealing = &controller.GetTheft(),
           .Talk = &controller.GetConversation(),
-          .Containers = &controller.GetInteractions(),
+          .Uses = &controller.GetInteractions(),
           .Spells = &controller.GetSpellcasting(),
           .Enemies = &controller.GetEnemyEffects(),
           .Items = &controller.GetInventory(),

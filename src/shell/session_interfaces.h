@@ -146,7 +146,7 @@ struct GameplayParts {
   Services* Venues = nullptr;
   Theft* Stealing = nullptr;
   Conversation* Talk = nullptr;
-  Interactions* Containers = nullptr;
+  Interactions* Uses = nullptr;
   Spellcasting* Spells = nullptr;
   EnemyEffects* Enemies = nullptr;
   Inventory* Items = nullptr;

@@ -87,7 +87,7 @@ class MapWorldSessionTest : public ::testing::Test {
     VuldoStartingDungeonPlayableController& c = *world->Controller();
     return {.Record = c.GetSession(),
             .Spells = c.GetSpellcasting(),
-            .Aimed = c.GetInteractions(),
+            .Uses = c.GetInteractions(),
             .Venues = c.GetServices(),
             .Talk = c.GetConversation(),
             .Map = [&c] { return c.Map(); },

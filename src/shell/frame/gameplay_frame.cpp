@@ -247,8 +247,8 @@ void GameplayFrame::EnterClassicInputState() {
 void GameplayFrame::EnterAttackBoundary() { gate_.AttackEdge().EnterBoundary(AttackInputHeld()); }
 
 void GameplayFrame::CloseRuntimeInteractions() {
-  if (parts_.Containers == nullptr) return;
-  parts_.Containers->CloseActiveContainer();
+  if (parts_.Uses == nullptr) return;
+  parts_.Uses->CloseActiveContainer();
   parts_.Venues->CloseActiveService();
   parts_.Talk->CloseCitizenDialogue();
 }
@@ -411,8 +411,8 @@ void GameplayFrame::BindWorld(const GameplayParts* gameplay, DevRoomOperatorCont
   const bool bound = gameplay != nullptr;
   item_world_->Bind(bound ? RuntimeItemWorld::Runtime{.Record = parts_.Record,
                                                       .Items = parts_.Items,
-                                                      .Containers = parts_.Containers,
-                                                      .Magic = parts_.Spells}
+                                                      .Uses = parts_.Uses,
+                                                      .Spells = parts_.Spells}
                           : RuntimeItemWorld::Runtime{});
   worlds_->Bind(bound ? GameplayPanelWorlds::Runtime{.Record = parts_.Record,
                                                      .Rests = parts_.Rests,
@@ -436,7 +436,7 @@ void GameplayFrame::BindWorld(const GameplayParts* gameplay, DevRoomOperatorCont
   actions_ = bound ? std::make_unique<PlayerActions>(gate_,
                                                      PlayerActions::Runtime{.Record = *parts_.Record,
                                                                             .Spells = *parts_.Spells,
-                                                                            .Aimed = *parts_.Containers,
+                                                                            .Uses = *parts_.Uses,
                                                                             .Venues = *parts_.Venues,
                                                                             .Talk = *parts_.Talk,
                                                                             .Map = parts_.Map,

@@ -28,7 +28,7 @@ PlayerActions::PlayerActions(SimulationGate& gate, Runtime runtime, World world)
     : gate_(gate),
       session_(runtime.Record),
       spells_(runtime.Spells),
-      interactions_(runtime.Aimed),
+      interactions_(runtime.Uses),
       services_(runtime.Venues),
       conversation_(runtime.Talk),
       map_(std::move(runtime.Map)),

@@ -73,7 +73,7 @@ class PlayerActions {
   struct Runtime {
     const Session& Record;
     Spellcasting& Spells;
-    Interactions& Aimed;
+    Interactions& Uses;
     Services& Venues;
     Conversation& Talk;
     // The bound map and its combat come and go with each map; null unbound.

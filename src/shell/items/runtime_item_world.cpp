@@ -36,18 +36,18 @@ VuldoItemTransactionResultV01 RuntimeItemWorld::Execute(
 }
 
 const VuldoContainerInstanceV01* RuntimeItemWorld::ActiveContainer() const {
-  return Running() ? runtime_.Containers->ActiveContainer() : nullptr;
+  return Running() ? runtime_.Uses->ActiveContainer() : nullptr;
 }
 
 VuldoItemTransactionResultV01 RuntimeItemWorld::TransferFromActiveContainer(std::string_view item_instance_id,
                                                                             std::int32_t amount) {
   if (!Running()) return {.Committed = false, .Code = "NO_ACTIVE_CONTAINER"};
-  return runtime_.Containers->TransferFromActiveContainer(item_instance_id, amount);
+  return runtime_.Uses->TransferFromActiveContainer(item_instance_id, amount);
 }
 
 VuldoMagicItemUseResultV01 RuntimeItemWorld::UseMagicItem(std::string_view item_instance_id) {
   if (!Running()) return {.Telemetry = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND"};
-  return runtime_.Magic->UseProductMagicItem(item_instance_id);
+  return runtime_.Spells->UseProductMagicItem(item_instance_id);
 }
 
 void RuntimeItemWorld::AddMessage(std::string_view text) { messages_.AddMessage(text); }

@@ -27,12 +27,13 @@ class RuntimeItemWorld final : public IItemWorld {
   RuntimeItemWorld(GameSession& session, MessageLog& messages, Hooks hooks)
       : session_(session), messages_(messages), hooks_(std::move(hooks)) {}
 
-  // The gameplay runtime's record, items, containers and magic; all null while the runtime is absent.
+  // The gameplay runtime's record, items, uses of the world (its open container) and spells; all null while
+  // the runtime is absent.
   struct Runtime {
     const Session* Record = nullptr;
     Inventory* Items = nullptr;
-    Interactions* Containers = nullptr;
-    Spellcasting* Magic = nullptr;
+    Interactions* Uses = nullptr;
+    Spellcasting* Spells = nullptr;
   };
 
   void Bind(Runtime runtime) { runtime_ = runtime; }

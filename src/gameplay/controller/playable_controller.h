@@ -136,7 +136,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   // The bound map, or null.
   const BoundMap* Map() const { return map_ ? &*map_ : nullptr; }
   const MapStateStore& Store() const { return store_; }
-  Navigation& GetNavigation() { return navigation_; }
   Inventory& GetInventory() { return inventory_; }
   // The creature slots and encounters of the bound map, or null.
   Encounters* GetEncounters();
@@ -159,8 +158,6 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   Lockpicks& GetLockpicks() { return lockpicks_; }
   Rest& GetRest() { return rest_; }
   QuestProjection& GetQuestProjection() { return quest_projection_; }
-  ProductRoutes& GetProductRoutes() { return product_routes_; }
-  ActorMagic& GetActorMagic() { return actor_magic_; }
   Spellcasting& GetSpellcasting() { return spellcasting_; }
   VuldoPlayerAttackRuntimeV01& PlayerAttack() { return player_attack_; }
   const std::string& ActiveMapId() const;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
+#include "engine/collision/body.h"
+#include "rules/commerce/service_npc.h"
+#include "scene/actors/population_fixture.h"
+#include "scene/actors/population_objects.h"
 
 namespace vuldo {
 namespace {
@@ -86,6 +90,47 @@ TEST_F(EyeTest, TheViewComesInAtOnceAndEasesBackOut) {
   EXPECT_NEAR(view.Current(), near_wall + 0.05f * ViewSetBack::Easing, 1e-3f) << "eased";
   for (int i = 0; i < 10; ++i) Frame(0.05);
   EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-4f) << "and no farther";
+}
+
+// Walked into, a keeper at his counter or a guest at a table stops the body before his picture, so that the
+// view behind the body stays out of it rather than filling the screen with a few giant texels.
+TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
+  auto catalog = testing::CryptCatalog();
+  catalog->Visuals.push_back(testing::SpriteVisual("VULDO-NPC-BARTEND", "BARTEND.DFA", 1, 1, 64, 96));
+  engine::Node& map_root = scene.CreateNode("GENERATED_MAP");
+  VuldoPopulationObjectFactoryV01 factory(catalog, map_root, true);
+  struct Case {
+    const char* Role;
+    std::string_view Action;
+  };
+  for (const Case c : {Case{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
+                       Case{"CITIZEN_NPC_SPAWN", VuldoPopulationObjectFactoryV01::CitizenDialogueAction}}) {
+    VuldoEntityInstance person;
+    person.StableInstanceId = std::string("inn:L000:anchor:") + c.Role;
+    person.MapId = "inn";
+    person.SourceRecordId = "BARTEND.DFA#flat:5";
+    person.SemanticRole = c.Role;
+    person.RuntimeAction = std::string(c.Action);
+    engine::Node& picture = *factory.CreateEntity(person, map_root).Object;
+    picture.SetPosition({2.5f, picture.LocalPosition().y, 5.5f});
+
+    auto& rig = Rig({2.5f, 0.0f, 3.5f});
+    rig.SetSourceHeading(0);
+    auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
+    auto& body = *rig.GetNode().GetComponent<engine::Body>();
+    for (int i = 0; i < 60; ++i) {
+      body.Move({0.0f, 0.0f, 0.05f});
+      Frame();
+    }
+    const float body_gap = picture.Position().z - rig.GetNode().Position().z;
+    const float view_gap = picture.Position().z - rig.ViewCamera()->GetNode().Position().z;
+    EXPECT_GE(body_gap, body.Radius()) << c.Role;
+    EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-3f) << c.Role;
+    EXPECT_GE(view_gap, 0.5f) << c.Role;
+    scene.Destroy(rig.GetNode());
+    scene.Destroy(picture);
+    Frame();
+  }
 }
 
 }  // namespace

@@ -373,8 +373,8 @@ bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool st
 std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
   if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, false))
     return HandleInteraction(**found, steal_mode);
-  // What the body has walked into, a keeper at his counter, may stand behind its eye but before the view,
-  // filling the view: the search looks once more from the view's own point.
+  // What the body has walked into may stand behind its eye but before the view, filling the view: the
+  // search looks once more from the view's own point.
   const engine::Camera& view = *adapter_.Rig().ViewCamera();
   if (const engine::Vec3 from = view.GetNode().Position(); from != ray.Origin)
     if (const auto found = FindInteractionSurface(from, ray.Direction, false))

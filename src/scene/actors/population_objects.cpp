@@ -209,6 +209,11 @@ Factory::Outcome VuldoPopulationObjectFactoryV01::CreateEntity(const VuldoEntity
   } else if (entity.RuntimeAction == CitizenDialogueAction) {
     kind = Kind::CitizenNpc;
   }
+  // A keeper, a guest or a ruler stands in the way as a street citizen's body does: the player's body stops
+  // before the picture, so that the view, which stands behind the body, never comes into it.
+  if (auto* box = node->GetComponent<engine::BoxCollider>();
+      box != nullptr && (kind == Kind::ServiceNpc || kind == Kind::CitizenNpc))
+    box->SetTrigger(false);
   auto& interaction = AddInteraction(*node, entity.StableInstanceId, source, kind);
   interaction.RuntimeAction = entity.RuntimeAction;
   interaction.SemanticRole = entity.SemanticRole;

@@ -96,6 +96,30 @@ TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
   }
 }
 
+// A keeper or a guest that stands stands on both feet, at work as much as looking about: a foot raised on a
+// figure that always faces the viewer reads as a step toward him, a keeper who follows the player about.
+TEST(SamplePeople, StandOnBothFeet) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name : {"BARTEND.DFA", "SMITH.DFA", "MAN01.DFA"}) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
+    ASSERT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const std::vector<IndexedPictureToWrite> frames = entry->Painter(input).Frames;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const IndexedPictureToWrite& frame = frames[f];
+      // The lowest drawn row on each side of the frame's middle, the figure's axis between its legs.
+      const int middle = frame.Width / 2;
+      int lowest[2] = {-1, -1};
+      for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x)
+          if (frame.Indices[static_cast<std::size_t>(y * frame.Width + x)] != 0)
+            lowest[x < middle ? 0 : 1] = y;
+      EXPECT_LE(std::abs(lowest[0] - lowest[1]), 1) << name << " frame " << f;
+    }
+  }
+}
+
 // In a tavern full of guests the innkeeper is found by his dress: no guest, nor the musician, wears his
 // colour.
 TEST(SamplePeople, TheInnkeeperWearsAColourThatNoGuestWears) {

@@ -77,6 +77,7 @@ constexpr Joint HeadParts[] = {Head,        Nose,     LeftEye,   RightEye,  Left
 // Where a frame of an action stands in the walk: the phase of the stride (128 a stride), the rise of the
 // body over it and the swing of the arms. Only a walk strides.
 struct Gait {
+  bool Strides = false;
   std::int32_t Phase = 0;
   std::int32_t Bob = 0;
   std::int32_t ArmSwing = 0;
@@ -85,6 +86,7 @@ struct Gait {
 Gait GaitOf(Action action, int frame) {
   Gait gait;
   if (action == Action::Walk) {
+    gait.Strides = true;
     gait.Phase = frame * 128 / WalkFrames;
     gait.Bob = std::abs(KitSine(gait.Phase)) / 128;
   }
@@ -123,7 +125,10 @@ void PlaceHeadAndTorso(Joints& j, Action action, Gait gait) {
 void PlaceLegs(Joints& j, Gait gait) {
   const auto leg = [&](Joint hip, Joint knee, Joint foot, Joint toe, std::int32_t x, std::int32_t offset) {
     const std::int32_t swing = 6 * KitSine(gait.Phase + offset) / 256;
-    const std::int32_t lift = std::max<std::int32_t>(0, 4 * KitCosine(gait.Phase + offset) / 256);
+    // Out of a walk both feet stand on the floor: a raised foot on a figure that always faces the viewer
+    // reads as a step toward him.
+    const std::int32_t lift =
+        gait.Strides ? std::max<std::int32_t>(0, 4 * KitCosine(gait.Phase + offset) / 256) : 0;
     j[hip] = {x, 23 + gait.Bob, 0};
     j[knee] = {x, 12 + lift, 2 + swing / 2};
     j[foot] = {x, 2 + lift, swing};

@@ -102,10 +102,15 @@ void WildernessStreamer::AdvanceWildernessContinuousStreaming() {
       const bool direct = services_.DirectSourceActive && services_.DirectSourceActive();
       // The far ground waits for its textures.
       if (direct && prewarm_ && !prewarm_->IsDone()) return;
-      std::shared_ptr<const VuldoPresentationAssetCatalogV01> assets = compiler->AssetCatalog;
+      std::shared_ptr<const VuldoPresentationAssetCatalogV01> assets;
       const auto& authority = services_.Windows->Authority();
-      if (direct && authority != nullptr && services_.Assets != nullptr && authority->SettlementPackage)
+      if (direct && authority != nullptr && services_.Assets != nullptr && authority->SettlementPackage) {
         assets = services_.Assets->LoadSourceCompleteWildernessCatalog(*authority->SettlementPackage);
+      } else {
+        // The compiler's catalog, loaded now when no build has loaded it yet.
+        compiler->RequiredAssets();
+        assets = compiler->AssetCatalog;
+      }
       if (runtime == nullptr) {
         runtime = loader->GetNode().GetComponent<VuldoWildernessStreamingRuntimeV02>();
         if (runtime == nullptr)

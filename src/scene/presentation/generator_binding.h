@@ -45,5 +45,8 @@ VuldoGeneratorBindingV01 BindGenerator(VuldoHydratedMapAssetSessionV01& assets,
                                        const VuldoNormalizedMapPackage* destination_package = nullptr,
                                        bool source_complete_wilderness = false);
 
+// The loader itself is never bound: it holds no bootstrap texts, and its bootstrap map comes from the
+// provider.
+
 }  // namespace VuldoMapPresentationBindingV01
 }  // namespace vuldo

@@ -258,6 +258,7 @@ void AttachLevelSelectors(json::Value& registry, std::span<const std::uint8_t> r
   RequireData(static_cast<std::int64_t>(rand_dat.size()) == RandLength, "POPULATION_RAND_IDENTITY_MISMATCH");
   const std::span<const std::uint8_t> selectors =
       rand_dat.first(static_cast<std::size_t>(RandSelectorLength));
+  // The selector span is fixed at 14 rows of 85, so the row count needs no check of its own.
   json::Value levels = json::Value::EmptyArray();
   for (std::size_t row = 0; row < selectors.size(); row += 85) {
     json::Value values = json::Value::EmptyArray();

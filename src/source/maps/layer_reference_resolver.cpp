@@ -101,6 +101,7 @@ void ResolveFlor(LayerReferenceMetadata& ref, std::int32_t value, const InfMetad
 }
 
 void ResolveEdge(LayerReferenceMetadata& ref, std::int32_t value, const InfMetadata* inf) {
+  // Two bits name the four facings, so no edge word has orientation bits to refuse.
   static constexpr std::string_view kFacings[] = {"PositiveZ", "NegativeX", "NegativeZ", "PositiveX"};
   ref.Kind = "Edge";
   ref.Facing = std::string(kFacings[(value >> 6) & 3]);

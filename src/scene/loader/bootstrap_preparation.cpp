@@ -359,6 +359,7 @@ bool VuldoDirectBootstrapRunV01::State::Continue() {
         progress.CompletedPercent = 70;
         Publish();
         Staged(Progress::PopulationGenerationSetupFailed, [&] {
+          // Asked by the bootstrap product, not the active one, which may be another map's by now.
           std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog =
               loader.Services.PopulationCatalogFor
                   ? loader.Services.PopulationCatalogFor(loader.BootstrapProduct)

@@ -53,6 +53,10 @@ TEST(SampleMainQuest, RefusesSpokenTextsThatOutrunTheirCuesAndLongUnspokenOnes) 
       // Three clips are two cues; after five full lines, the long name opens a seventh line.
       {{"early death", 1402, {Words(35) + " %pcn"}, {"pcn"}, 3},
        "SAMPLE_DATA_INVALID:main_quest.txt: early death: 3 subtitle pages for 2 cues"},
+      // Eighteen words and a short name fill one page; the last word opens a second page of its own.
+      {{"opening", 1400, {"%pcf " + Words(17) + " hills."}, {"pcf"}, 21},
+       "SAMPLE_DATA_INVALID:main_quest.txt: opening: a last subtitle page of the one word \"hills.\" with a "
+       "name 1 letters long"},
       // 34 words of nine letters are 339 characters; %pcf makes them 365 with a long name.
       {{"stage 2 lead item", 2011, {Words(34) + " %pcf"}, {"pcf"}, 0},
        "SAMPLE_DATA_INVALID:main_quest.txt: stage 2 lead item: 350 characters or more with a long name"},

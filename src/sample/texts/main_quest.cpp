@@ -151,6 +151,15 @@ void CheckSampleQuestText(const SampleQuestText& text) {
       const std::size_t cues = static_cast<std::size_t>((text.SpeechClips + 1) / 2);
       const std::size_t pages = SampleSubtitlePages(entry, SampleLongestPlayerName);
       if (pages > cues) Fail(text.Role, fmt::format("{} subtitle pages for {} cues", pages, cues));
+      // A page turned to read one word ("hills.") is the end of a sentence cut off, whatever the name.
+      for (std::size_t length = 1; length <= SampleLongestPlayerName; ++length) {
+        const std::vector<std::string> lines = WrapWords(WithName(entry, length), SampleSubtitleLineWidth);
+        if (lines.size() > SampleSubtitlePageLines && lines.size() % SampleSubtitlePageLines == 1 &&
+            !Contains(lines.back(), " "))
+          Fail(text.Role,
+               fmt::format("a last subtitle page of the one word \"{}\" with a name {} letters long",
+                           lines.back(), length));
+      }
     } else if (WithName(entry, SampleLongestPlayerName).size() >= SampleUnspokenTextLimit) {
       Fail(text.Role, fmt::format("{} characters or more with a long name", SampleUnspokenTextLimit));
     }

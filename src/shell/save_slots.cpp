@@ -46,7 +46,7 @@ std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error) {
     labels_[slot].reset();
-    return "EMPTY";
+    return "Empty";
   }
   const std::filesystem::file_time_type write_time = std::filesystem::last_write_time(path, error);
   auto& cached = labels_[slot];
@@ -55,7 +55,7 @@ std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
   try {
     label = labeller_(ReadFileText(path, MaximumSlotBytes));
   } catch (const Error&) {
-    label = "DAMAGED";
+    label = "Damaged";
   }
   cached = CachedLabel{size, write_time, label};
   return label;

@@ -3,7 +3,7 @@
 // Slot N is "vuldo-game-start-save-slot-NN-v03.json" in the "VuldoGameStartSavesV01" folder of the user
 // folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level,
 // place and time of the save), and is kept until the file's size or write time changes; an empty slot is
-// labelled "EMPTY", and one that cannot be read or labelled "DAMAGED". Deleting needs the word DELETE typed
+// labelled "Empty", and one that cannot be read or labelled "Damaged". Deleting needs the word DELETE typed
 // exactly, and removes the backup too.
 #pragma once
 

@@ -38,7 +38,7 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
     if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
     return "Aldra " + std::string(text);
   });
-  EXPECT_EQ(slots.SourceSlotLabel(2), "EMPTY");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Empty");
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "1");
   EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 1");
   EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 1");
@@ -46,7 +46,7 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "22");
   EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 22");
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "junk");
-  EXPECT_EQ(slots.SourceSlotLabel(2), "DAMAGED");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Damaged");
   EXPECT_EQ(calls, 3);
 }
 
@@ -70,7 +70,7 @@ TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {
   EXPECT_EQ(slots.HandleDeleteSaveConfirmationInput("DELETE"), "SAVE SLOT 04 DELETED");
   EXPECT_FALSE(slots.Exists(4));
   EXPECT_FALSE(IsFile(VuldoNativeFileRecoveryV01::BackupPath(path)));
-  EXPECT_EQ(slots.SourceSlotLabel(4), "EMPTY");
+  EXPECT_EQ(slots.SourceSlotLabel(4), "Empty");
 }
 
 }  // namespace

@@ -86,8 +86,30 @@ void Legs(PictureCanvas& canvas, const Build& b, std::int32_t from_y, std::int32
   }
 }
 
-// The bare body in the people's skin, from the neck to the feet on row 184.
-void Body(PictureCanvas& canvas, const Build& b, const SampleSkin& skin) {
+// Linen under everything: a wrap about the hips and the tops of the legs, and for a woman a band across the
+// breast. The creation sheet shows the body without garments; in play the shirt and trousers hide it.
+void Underclothes(PictureCanvas& canvas, const Build& b, bool female) {
+  constexpr SampleRamp Linen = SampleRamp::Wood;
+  constexpr std::int32_t Level = 100;
+  Torso(canvas, b, b.NeckY + 54, b.NeckY + 66, Linen, Level);
+  const std::int32_t from_y = b.NeckY + 64;
+  const std::int32_t to_y = b.NeckY + 76;
+  for (const std::int32_t side : {-1, 1}) {
+    // Along the leg's own line and thickness, as far as the wrap reaches.
+    const std::int32_t hip_x = b.Middle + side * (b.Hips - 8);
+    const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
+    for (std::int32_t y = from_y; y <= to_y; ++y) {
+      const std::int32_t x = hip_x + (foot_x - hip_x) * (y - from_y) / (178 - from_y);
+      const std::int32_t r = 9 - 3 * (y - from_y) / (178 - from_y);
+      for (std::int32_t dx = -r; dx <= r; ++dx)
+        canvas.SetShade(x + dx, y, Linen, Level + 20 - (dx + r) * 40 / (2 * r + 1));
+    }
+  }
+  if (female) Torso(canvas, b, b.NeckY + 16, b.NeckY + 30, Linen, Level);
+}
+
+// The body in the people's skin, from the neck to the feet on row 184, in its underclothes.
+void Body(PictureCanvas& canvas, const Build& b, const SampleSkin& skin, bool female) {
   canvas.ShadeRect(b.Middle - 5, b.NeckY - 6, 11, 14, skin.Ramp, skin.Level - 20);
   Arms(canvas, b, 70, skin.Ramp, skin.Level);
   Torso(canvas, b, b.NeckY + 4, b.NeckY + 66, skin.Ramp, skin.Level);
@@ -96,6 +118,7 @@ void Body(PictureCanvas& canvas, const Build& b, const SampleSkin& skin) {
     const std::int32_t foot_x = b.Middle + side * (b.Hips - 5);
     canvas.ShadeEllipse(foot_x - 8 + side * 2, 176, 16, 8, skin.Ramp, skin.Level - 10);
   }
+  Underclothes(canvas, b, female);
 }
 
 // The homeland: a sky of the people's ramp over a ridge of land, with no index 0, since the picture is
@@ -329,7 +352,7 @@ SamplePainting PaintDollBodies(SamplePaintInput& input) {
     PictureCanvas canvas(ScreenWidth, ScreenHeight);
     Homeland(canvas, race);
     PictureCanvas body(ScreenWidth, ScreenHeight);
-    Body(body, female ? Woman : Man, PeopleSkin(race));
+    Body(body, female ? Woman : Man, PeopleSkin(race), female);
     body.Outline(body.Shade(0, 0, SampleRamp::Ink, 40));
     for (std::int32_t y = 0; y < ScreenHeight; ++y)
       for (std::int32_t x = 0; x < ScreenWidth; ++x)

@@ -7,6 +7,12 @@
 #include <set>
 #include <string>
 
+#include "base/time/clock.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "gameplay/body/player_rig.h"
+#include "shell/session_interfaces.h"
+
 namespace vuldo {
 namespace {
 
@@ -92,6 +98,34 @@ TEST(TurningKeys, AHeldKeyTurnsNinetyDegreesASecondAtAnyFrameRate) {
   EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(1.0f, -1.0f, {.UnscaledDeltaSeconds = 1.0 / 60}), -1.5f,
               1e-5f);
   EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(0.5f, 1.0f, {.UnscaledDeltaSeconds = 5.0}), 13.5f, 1e-4f);
+}
+
+// The scene's rig, the one part of the world that the session's reset reaches.
+class RiggedWorld final : public IWorldSession {
+ public:
+  explicit RiggedWorld(DevRoomOperatorController& rig) : rig_(rig) {}
+  DevRoomOperatorController* Rig() override { return &rig_; }
+
+ private:
+  DevRoomOperatorController& rig_;
+};
+
+TEST(GameplayInputSession, ANewOrLoadedGameLooksStraightAhead) {
+  ManualMonotonicClock clock;
+  engine::Scene scene(
+      engine::SceneSetup{&clock, {640, 400}, [](const engine::HookError& e) { ADD_FAILURE() << e.Message; }});
+  engine::Node& body = scene.CreateNode("player");
+  engine::Node& eye = scene.CreateNode("eye", &body);
+  eye.AddComponent<engine::Camera>();
+  auto& rig = body.AddComponent<DevRoomOperatorController>();
+  // The last game ended looking at the ceiling; the save holds no tilt.
+  rig.ApplyMouseLook(0.0f, 30.0f);
+  ASSERT_EQ(rig.Pitch(), -60.0f);
+  RiggedWorld world(rig);
+  GameplayInput input({.World = &world});
+  input.ResetForSession();
+  EXPECT_EQ(rig.Pitch(), 0.0f);
+  EXPECT_NEAR(eye.LocalEulerAngles().x, 0.0f, 1e-4f);
 }
 
 TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {

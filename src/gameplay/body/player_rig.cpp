@@ -107,6 +107,11 @@ void DevRoomOperatorController::SetSourceHeading(std::int32_t heading) {
   GetNode().SetEulerAngles({0.0f, VuldoPlayerPlacementRulesV01::HeadingYawDegrees(heading & 511), 0.0f});
 }
 
+void DevRoomOperatorController::LevelView() {
+  pitch_ = 0.0f;
+  ApplyPitch();
+}
+
 void DevRoomOperatorController::ResetToEntrance() {
   FetchController();
   engine::Body* body = character_controller_.Get();

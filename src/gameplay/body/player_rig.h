@@ -107,6 +107,8 @@ class DevRoomOperatorController : public engine::Component {
   // positive look y.
   void ApplyMouseLook(float look_x, float look_y);
   void SetSourceHeading(std::int32_t heading);
+  // Pitch 0: the eye looks straight ahead.
+  void LevelView();
   void ResetToEntrance();
 
   bool IsPointerOverUi() const;

@@ -100,6 +100,10 @@ void GameplayInput::ResetForSession() {
   arrow_frame_ = -1;
   gesture_active_ = false;
   gesture_last_ = engine::Vec2{0.0f};
+  // A save keeps no tilt of the view: a new or loaded game looks straight ahead, not where the last one
+  // looked.
+  if (links_.World != nullptr)
+    if (DevRoomOperatorController* rig = links_.World->Rig()) rig->LevelView();
 }
 
 void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, const Frame& frame) {

@@ -145,7 +145,7 @@ VuldoMagicItemUseResultV01 Spellcasting::UseProductMagicItem(std::string_view it
     return Refusal("TERRAIN_MAGIC_ACTIVE_MAP_CONTEXT_REQUIRED", condition, charges);
   const auto kind = static_cast<std::int32_t>(spell.Target);
   const bool flies = VuldoSpellPresentationAuthorityV01::UsesProjectile(spell.Target);
-  if (kind >= 1 && kind <= 4 &&
+  if (VuldoWaterPlayerAuthorityV01::IsOffensiveSpellTarget(kind) &&
       !VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(session_.State->Player.Wet, false))
     return Refusal("WET_PLAYER_OFFENSE_BLOCKED_BEFORE_DEBIT", condition, charges);
   VuldoPopulationActorRuntime* target = nullptr;

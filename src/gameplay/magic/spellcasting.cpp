@@ -38,11 +38,6 @@ VuldoProductSpellCastOutcomeV02 Refusal(std::string telemetry, std::int32_t cost
           .Telemetry = std::move(telemetry)};
 }
 
-bool Offensive(VuldoSpellTargetV01 target) {
-  const auto kind = static_cast<std::int32_t>(target);
-  return kind >= 1 && kind <= 4;
-}
-
 bool Flies(VuldoSpellTargetV01 target) { return VuldoSpellPresentationAuthorityV01::UsesProjectile(target); }
 
 std::optional<float> Reach(VuldoSpellTargetV01 target) {
@@ -289,7 +284,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
   const bool terrain = VuldoTerrainMagicRuntimeV01::HasTerrainEffects(spell);
   if (session_.PlayerActionsSuppressed() && (spell.Target != VuldoSpellTargetV01::Caster || terrain))
     return Refusal("PARALYSIS_BLOCKED_PLAYER_ACTION_BEFORE_DEBIT");
-  if (Offensive(spell.Target) &&
+  if (VuldoWaterPlayerAuthorityV01::IsOffensiveSpellTarget(static_cast<std::int32_t>(spell.Target)) &&
       !VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(session_.RequireState().Player.Wet, false))
     return Refusal("WET_PLAYER_OFFENSE_BLOCKED_BEFORE_DEBIT");
   if (terrain) return CastTerrainSpell(spell);

@@ -5,16 +5,6 @@
 
 namespace vuldo::VuldoSpellPresentationAuthorityV01 {
 
-double SourceFrameSeconds() { return 1.0 / SourceFramesPerSecond; }
-double ProjectileSubstepPrismUnits() { return double{ProjectileSubstepVuldoUnits} / VuldoUnitsPerCell; }
-double ProjectileSpawnOffsetPrismUnits() {
-  return double{ProjectileSpawnOffsetVuldoUnits} / VuldoUnitsPerCell;
-}
-double ProjectilePrismUnitsPerSecond() {
-  return double{ProjectileSubstepVuldoUnits} * ProjectileSubstepsPerTick * SourceFramesPerSecond /
-         VuldoUnitsPerCell;
-}
-
 bool UsesProjectile(VuldoSpellTargetV01 target) {
   return target == VuldoSpellTargetV01::Ranged || target == VuldoSpellTargetV01::AreaRanged;
 }

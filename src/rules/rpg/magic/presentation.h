@@ -53,10 +53,17 @@ inline constexpr std::array<VuldoSpellOverlayGeometryV01, 5> OverlayGeometries =
 }};
 
 // Seconds of one classic animation frame, and the projectile's distances in engine units (one a cell).
-double SourceFrameSeconds();
-double ProjectileSubstepPrismUnits();
-double ProjectileSpawnOffsetPrismUnits();
-double ProjectilePrismUnitsPerSecond();
+constexpr double SourceFrameSeconds() { return 1.0 / SourceFramesPerSecond; }
+constexpr double ProjectileSubstepPrismUnits() {
+  return double{ProjectileSubstepVuldoUnits} / VuldoUnitsPerCell;
+}
+constexpr double ProjectileSpawnOffsetPrismUnits() {
+  return double{ProjectileSpawnOffsetVuldoUnits} / VuldoUnitsPerCell;
+}
+constexpr double ProjectilePrismUnitsPerSecond() {
+  return double{ProjectileSubstepVuldoUnits} * ProjectileSubstepsPerTick * SourceFramesPerSecond /
+         VuldoUnitsPerCell;
+}
 
 // Ranged and area-ranged spells fly.
 bool UsesProjectile(VuldoSpellTargetV01 target);

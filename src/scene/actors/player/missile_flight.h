@@ -12,6 +12,7 @@
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
+#include "rules/rpg/magic/presentation.h"
 
 namespace vuldo {
 
@@ -28,9 +29,11 @@ struct VuldoMissileHitV01 {
 
 class VuldoMissileFlightV01 {
  public:
-  static constexpr double TickSeconds = 1.0 / 12.0;
-  static constexpr float StepLength = 0.390625f;
-  static constexpr float LaunchStepLength = 1.5625f;
+  static constexpr double TickSeconds = VuldoSpellPresentationAuthorityV01::SourceFrameSeconds();
+  static constexpr float StepLength =
+      static_cast<float>(VuldoSpellPresentationAuthorityV01::ProjectileSubstepPrismUnits());
+  static constexpr float LaunchStepLength =
+      static_cast<float>(VuldoSpellPresentationAuthorityV01::ProjectileSpawnOffsetPrismUnits());
 
   // `direction` of non-zero length; `tick_limit` 0 for a missile that flies until it hits or its distance
   // runs out.

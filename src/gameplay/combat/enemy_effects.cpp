@@ -8,6 +8,7 @@
 #include "fmt/format.h"
 #include "gameplay/combat/player_combat.h"
 #include "newgame/universal_state.h"
+#include "rules/combat/regeneration.h"
 #include "rules/items/item_definition.h"
 #include "rules/rpg/attributes.h"
 #include "rules/rpg/magic/conditions.h"
@@ -94,7 +95,8 @@ bool EnemyEffects::ActorSpellSuppressed(const VuldoPopulationActorRuntime& actor
 
 bool EnemyEffects::ActorActionsSuppressed(const VuldoPopulationActorRuntime& actor) const {
   if (const auto& state = actor.FoundationState();
-      state != nullptr && session_.CanonicalWorldMinutes < state->ThrumvaldSuppressedUntilWorldMinute)
+      state != nullptr &&
+      VuldoOriginalThrumvaldSecondaryRuntimeV01::SuppressesActions(*state, session_.CanonicalWorldMinutes))
     return true;
   const VuldoGlobalRpgStateV01* record = FindActorMagicState(actor);
   return record != nullptr &&

@@ -13,6 +13,7 @@
 #include "population/dialogue/conversation.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "world/calendar/world_clock.h"
 
 namespace vuldo {
 namespace {
@@ -209,7 +210,8 @@ VuldoCitizenDialogueWorldContextV01 Conversation::ContextFor(const VuldoPopulati
     context.TransientCitizenPoolOrdinal = identity.Street->State->Identity->PoolOrdinal;
   const double seconds = hooks_.SecondsSinceStart ? hooks_.SecondsSinceStart() : 0.0;
   context.SourcePitTickCounter = static_cast<std::uint16_t>(
-      static_cast<std::uint64_t>(std::floor(seconds * 18.206512451171875)) & 0xFFFF);
+      static_cast<std::uint64_t>(std::floor(seconds * VuldoOriginalWorldClockRuntimeV01::PitTicksPerSecond)) &
+      0xFFFF);
   return context;
 }
 

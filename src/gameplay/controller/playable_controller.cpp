@@ -227,6 +227,8 @@ bool VuldoStartingDungeonPlayableController::UsesDungeonCreatureSlots() const {
 }
 
 void VuldoStartingDungeonPlayableController::OnCreated() {
+  // Stays enabled without an active classic source: the shell creates it only after activation, and tests
+  // drive it over fixtures.
   if (!PlayerCamera) {
     if (engine::Camera* main = GetScene().MainCamera()) PlayerCamera = engine::Handle<engine::Camera>(*main);
   }

@@ -173,6 +173,7 @@ void Runtime::RecomputeActorCounts() {
 
 void Runtime::GenerateFromNormalizedMap(const VuldoNormalizedMapPackage& package,
                                         std::string_view active_level_id) {
+  // The boot guard refuses here in place of disabling the component when no classic source is active.
   if (RequireSourceReady) RequireSourceReady();
   RequireOperation(AssetCatalog != nullptr, "{}", CatalogRequired);
   GeneratedLevelId = std::string(active_level_id);
@@ -221,6 +222,7 @@ bool Runtime::InteractionIdUnderRoot(std::string_view id) const {
 
 void Runtime::ReconcileRuntimeBindingsFromNormalizedMap(const VuldoNormalizedMapPackage& package,
                                                         std::string_view active_level_id) {
+  // The boot guard refuses here in place of disabling the component when no classic source is active.
   if (RequireSourceReady) RequireSourceReady();
   RequireOperation(GeneratedRoot.Get() != nullptr, "Population compiler has no generated root to reconcile.");
   RequireCoordinateRoot();

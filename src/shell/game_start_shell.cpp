@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <utility>
 
 #include "base/error.h"
@@ -160,7 +161,8 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
     return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
                          summary.TimestampUtc);
   });
-  opening_ = std::make_unique<Opening>(session_, *services_.Audio);
+  films_ = std::make_unique<VuldoDirectCinematicFamilyRuntimeV07>();
+  opening_ = std::make_unique<Opening>(session_, *services_.Audio, *films_);
   vision_ = std::make_unique<Vision>(session_, *services_.Audio);
   creation_ = std::make_unique<CharacterCreation>(session_, *services_.Audio, *services_.Renderer, *input_,
                                                   ownership_, text_entry_);
@@ -299,7 +301,7 @@ void VuldoGameStartShellV01::ResetTransientForNewSession() {
   services_.Audio->ResetForSession();
   loading_.ResetForSession();
   opening_->ResetForSession();
-  vision_->ResetForSession();
+  EndVision();
   creation_->ResetForSession();
   if (text_entry_.Active()) text_entry_.Cancel();
   input_->ResetForSession();
@@ -402,7 +404,7 @@ void VuldoGameStartShellV01::OpenInGameSettings() {
 
 void VuldoGameStartShellV01::OpenMainMenu() {
   opening_->ResetForSession();
-  vision_->ResetForSession();
+  EndVision();
   creation_->ResetForSession();
   EnterState(Screen::MainMenu);
 }
@@ -417,7 +419,41 @@ void VuldoGameStartShellV01::FinishCreation(VuldoCharacterCreationDraftV01 draft
   // The vision's text from the quest registry as the active mods patch it; none without the story's texts.
   const VuldoQuestRegistryV01* quests = services_.Quests->QuestRegistry();
   const std::string text = quests != nullptr ? quests->OpeningIlvraText : std::string();
-  vision_->Begin(RealTime(), ResolvePlayerTokens(text, session_.game->CharacterName));
+  // The vision and its voice begin once its first frame is on the screen.
+  vision_text_ = ResolvePlayerTokens(text, session_.game->CharacterName);
+  films_->BeginFamily("VISION");
+}
+
+void VuldoGameStartShellV01::EndVision() {
+  if (films_->ActiveFamilyId() == "VISION" || films_->PendingFamilyId() == "VISION")
+    films_->CancelMainThread();
+  vision_text_.reset();
+  vision_->ResetForSession();
+}
+
+void VuldoGameStartShellV01::VisionFrame(double now, bool skip, bool page) {
+  const bool shown = films_->Ready() && films_->ActiveFamilyId() == "VISION";
+  if (vision_text_) {
+    // A film that failed is reported, and the vision goes on over black.
+    if (const std::optional<std::string> failure = films_->FailureMessage()) {
+      Opening::ReportFilmFailure(session_, *failure);
+    } else if (!VuldoDirectCinematicFamilyRuntimeV07::ShouldScheduleIlvraVoiceV07(
+                   shown, films_->FrameZeroResident(), false)) {
+      return;
+    }
+    vision_->Begin(now, *vision_text_);
+    vision_text_.reset();
+  }
+  if (vision_->Frame(now, skip, page)) {
+    EndVision();
+    EnterWorld(false);
+    return;
+  }
+  if (shown) {
+    constexpr double frame_seconds = VuldoClassicCinematicPresentationV01::VisionFrameSeconds;
+    const auto frame = static_cast<std::int64_t>(std::floor(vision_->ElapsedSeconds(now) / frame_seconds));
+    films_->UploadVisibleFrame(static_cast<std::int32_t>(frame % 21), false);
+  }
 }
 
 void VuldoGameStartShellV01::TraceCommittedCharacter(const VuldoCharacterCreationDraftV01& draft,
@@ -461,6 +497,7 @@ void VuldoGameStartShellV01::OnUpdate() {
     if (services_.Quit) services_.Quit();
     return;
   }
+  films_->PumpMainThread();
   services_.Audio->PumpVoice();
   services_.Audio->Update();
   if (launcherOpen || loading_.Pump()) return;
@@ -505,12 +542,13 @@ void VuldoGameStartShellV01::OnUpdate() {
     } else if (std::optional<VuldoCharacterCreationDraftV01> draft = creation_->TakeConfirmed()) {
       FinishCreation(std::move(*draft));
     }
-  } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack || vision_->Active()) {
+  } else if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack || vision_->Active() ||
+             vision_text_) {
     // Escape skips the vision, a confirm or a click turns its page; a vision that waits for its voice's
     // first clip, on the screen it began from, ends at either.
     const bool skip = input_->ConsumeSourceMenuBack();
     const bool page = input_->ConsumeSourceMenuConfirm() || services_.Input->MouseWentDown(0);
-    if (vision_->Frame(now, skip, page)) EnterWorld(false);
+    VisionFrame(now, skip, page);
   } else if (state == Screen::Gameplay && persistence_error_.empty()) {
     // A message over play holds the game: the click that closes it is not the player's look or step.
     if (services_.System)
@@ -616,9 +654,11 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   if (IsOpening(state)) {
     if (painter) {
       const auto at = VuldoDirectCinematicTimelineV07::ApplicationStartupAt(opening_->Elapsed(now));
+      const VuldoClassicPicture film = opening_->Film(
+          at.Segment <= VuldoDirectCinematicStartupSegmentV07::IntroFadeToBlack ? "INTRO" : "SCROLL");
       presentation::PresentCinematicPicture(
           renderer.Presenter(), renderer.Screens(),
-          presentation::ApplicationStartupPictureAt(screens.Resources(), at), screens.Pass(), *painter,
+          presentation::ApplicationStartupPictureAt(screens.Resources(), at, film), screens.Pass(), *painter,
           *services_.System);
     }
     return;
@@ -626,17 +666,19 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   if (IsStory(state)) {
     if (painter) {
       const auto at = VuldoDirectCinematicTimelineV07::NewGameStoryAt(opening_->Elapsed(now));
-      presentation::PresentCinematicPicture(renderer.Presenter(), renderer.Screens(),
-                                            presentation::NewGameStoryPictureAt(screens.Resources(), at),
-                                            screens.Pass(), *painter, *services_.System);
+      presentation::PresentCinematicPicture(
+          renderer.Presenter(), renderer.Screens(),
+          presentation::NewGameStoryPictureAt(screens.Resources(), at, opening_->Film("SCROLL")),
+          screens.Pass(), *painter, *services_.System);
     }
     return;
   }
   if (state == Screen::PrisonVision || state == Screen::PrisonVisionFadeToBlack) {
     if (painter)
-      presentation::DrawPrisonVision(renderer.Presenter(), renderer.Screens(), screens.Resources(),
-                                     static_cast<float>(vision_->ElapsedSeconds(now)), vision_->Subtitle(now),
-                                     screens.Pass(), *painter, *services_.System);
+      presentation::PresentPrisonVision(
+          renderer.Presenter(), renderer.Screens(),
+          films_->ActiveFamilyId() == "VISION" && films_->Ready() ? films_->Texture() : nullptr,
+          vision_->Subtitle(now), screens.Pass(), *painter, *services_.System);
     return;
   }
   if (DrawPersistenceError()) {

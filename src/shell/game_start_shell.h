@@ -224,6 +224,10 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void EnterWorldNow(bool loaded);
   // Commits the confirmed character and begins the vision, after which the game is entered.
   void FinishCreation(VuldoCharacterCreationDraftV01 draft);
+  // Starts the vision once its first frame is resident, moves it on and puts its frame in the film's texture.
+  void VisionFrame(double now, bool skip, bool page);
+  // Leaves the vision and cancels its film.
+  void EndVision();
   // Reports a committed character at the trace point of creation's end.
   void TraceCommittedCharacter(const VuldoCharacterCreationDraftV01& draft, const VuldoNewGameStateV01& game,
                                std::string_view method);
@@ -273,8 +277,12 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::unique_ptr<InputRouter> input_;
   std::unique_ptr<GameplayFrame> gameplay_;
   std::unique_ptr<VuldoLauncherV01> launcher_;
+  // The one cinematic runtime: the opening's, the story's and the vision's films.
+  std::unique_ptr<VuldoDirectCinematicFamilyRuntimeV07> films_;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Vision> vision_;
+  // The vision's text while the vision waits for its first frame.
+  std::optional<std::string> vision_text_;
   // The one text field, with its on-screen keyboard.
   VuldoTextEntryV01 text_entry_;
   CharacterCreationData creation_data_;

@@ -1,5 +1,7 @@
 #include "shell/opening.h"
 
+#include "base/log/log.h"
+
 namespace vuldo {
 
 using Screen = VuldoGameStartScreenV01;
@@ -62,7 +64,52 @@ void Opening::Enter(Screen state) {
 void Opening::Finish(Screen next) {
   owner_ = Owner::None;
   clock_.Reset();
+  films_.CancelMainThread();
   Enter(next);
+}
+
+void Opening::Begin(VuldoDirectCinematicSequenceOwnerV07 owner, std::string_view family) {
+  owner_ = owner;
+  clock_.Reset();
+  awaiting_scroll_ = false;
+  scroll_requested_ = family == "SCROLL";
+  failure_reported_ = false;
+  films_.BeginFamily(family);
+}
+
+bool Opening::FilmArrived(std::string_view family) {
+  if (films_.Ready() && films_.ActiveFamilyId() == family) return true;
+  const std::optional<std::string> failure = films_.FailureMessage();
+  if (!failure) return false;
+  if (!failure_reported_) {
+    failure_reported_ = true;
+    ReportFilmFailure(session_, *failure);
+  }
+  return true;
+}
+
+void Opening::ReportFilmFailure(GameSession& session, std::string_view message) {
+  session.Status = "DIRECT CINEMATIC BLOCKED: " + std::string(message);
+  LogError(session.Status);
+}
+
+void Opening::ApplyPause(double now) { clock_.SetPaused(application_paused_ || awaiting_scroll_, now); }
+
+void Opening::SetPaused(bool paused, double now) {
+  application_paused_ = paused;
+  ApplyPause(now);
+}
+
+bool Opening::StartWith(std::string_view family, double now) {
+  if (clock_.Running()) return true;
+  if (!FilmArrived(family)) return false;
+  clock_.Start(now);
+  ApplyPause(now);
+  return true;
+}
+
+VuldoClassicPicture Opening::Film(std::string_view family) const {
+  return films_.Ready() && films_.ActiveFamilyId() == family ? films_.Texture() : nullptr;
 }
 
 void Opening::BeginStartup(double now, bool skip_intro) {
@@ -70,16 +117,14 @@ void Opening::BeginStartup(double now, bool skip_intro) {
     Finish(Screen::MainMenu);
     return;
   }
-  owner_ = Owner::ApplicationStartup;
-  clock_.Reset();
-  clock_.Start(now);
+  Begin(Owner::ApplicationStartup, "INTRO");
+  StartWith("INTRO", now);
   Enter(StateOf(timeline::ApplicationStartupAt(0.0).Segment));
 }
 
 void Opening::BeginNewGameStory(double now) {
-  owner_ = Owner::NewGameStory;
-  clock_.Reset();
-  clock_.Start(now);
+  Begin(Owner::NewGameStory, "SCROLL");
+  StartWith("SCROLL", now);
   Enter(StateOf(timeline::NewGameStoryAt(0.0).Segment));
 }
 
@@ -130,6 +175,8 @@ double Opening::NextStoryPage(double elapsed) {
 }
 
 bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
+  using StartupSegment = VuldoDirectCinematicStartupSegmentV07;
+  using StorySegment = VuldoDirectCinematicNewGameSegmentV07;
   switch (owner_) {
     case Owner::ApplicationStartup: {
       if (input.Skip) {
@@ -137,11 +184,32 @@ bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
         return true;
       }
       if (input.Advance) clock_.AdvanceTo(NextStartupPage(clock_.Elapsed(now)), now);
-      const Screen state = StateOf(timeline::ApplicationStartupAt(clock_.Elapsed(now)).Segment);
+      // The opening waits for the intro's first frame before its time begins.
+      if (!StartWith("INTRO", now)) return false;
+      VuldoDirectCinematicStartupSnapshotV07 at = timeline::ApplicationStartupAt(clock_.Elapsed(now));
+      if (!scroll_requested_ && at.Segment >= StartupSegment::Quote) {
+        // The quote holds its first instant until the scroll after it is ready.
+        scroll_requested_ = true;
+        awaiting_scroll_ = true;
+        ApplyPause(now);
+        films_.BeginFamily("SCROLL");
+      }
+      if (awaiting_scroll_ && FilmArrived("SCROLL")) {
+        awaiting_scroll_ = false;
+        ApplyPause(now);
+      }
+      at = timeline::ApplicationStartupAt(clock_.Elapsed(now));
+      const Screen state = StateOf(at.Segment);
       if (state == Screen::MainMenu) {
         Finish(state);
         return true;
       }
+      if (at.Segment == StartupSegment::Intro && Film("INTRO"))
+        films_.UploadVisibleFrame(at.FrameIndex, false);
+      if ((at.Segment == StartupSegment::HistoricalScrollOpen ||
+           at.Segment == StartupSegment::HistoricalScrollClose) &&
+          Film("SCROLL"))
+        films_.UploadVisibleFrame(at.FrameIndex, at.Reverse);
       Enter(state);
       return false;
     }
@@ -151,11 +219,16 @@ bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
         return true;
       }
       if (input.Advance) clock_.AdvanceTo(NextStoryPage(clock_.Elapsed(now)), now);
-      const Screen state = StateOf(timeline::NewGameStoryAt(clock_.Elapsed(now)).Segment);
+      if (!StartWith("SCROLL", now)) return false;
+      const VuldoDirectCinematicNewGameSnapshotV07 at = timeline::NewGameStoryAt(clock_.Elapsed(now));
+      const Screen state = StateOf(at.Segment);
       if (state == Screen::ClassPath) {
         Finish(state);
         return true;
       }
+      if ((at.Segment == StorySegment::ScrollOpen || at.Segment == StorySegment::ScrollClose) &&
+          Film("SCROLL"))
+        films_.UploadVisibleFrame(at.FrameIndex, at.Reverse);
       Enter(state);
       return false;
     }
@@ -167,8 +240,10 @@ bool Opening::Frame(double now, const VuldoCinematicInputV01& input) {
 }
 
 void Opening::ResetForSession() {
+  if (owner_ != Owner::None) films_.CancelMainThread();
   owner_ = Owner::None;
   clock_.Reset();
+  awaiting_scroll_ = false;
 }
 
 }  // namespace vuldo

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include <fmt/core.h>
 
@@ -69,44 +70,40 @@ TEST(CinematicPresentation, TheStoryRunsThroughTheScrollThePagesAndTheSlides) {
   }
 }
 
-// The shell's screens follow the timeline, which shows every page and every slide: the scroll's ten frames,
-// of which the last is not shown, open forwards and close backwards.
+// The shell's screens follow the timeline, which shows every page and every slide; its film segments show the
+// cinematic runtime's texture, which holds the timeline's frame.
 TEST(CinematicPresentation, TheTimelineShowsThePagesOfTheOpeningAndEverySlideOfTheStory) {
   namespace timeline = VuldoDirectCinematicTimelineV07;
   const auto resources = Films(10);
+  const VuldoClassicPicture film = resources->Frame("SCROLL", 3);
+  const std::string filmed = film->Name;
   const struct {
     double At;
-    const char* Shown;
-  } opening[] = {{0.0, "INTRO__texture-00"},
-                 {10.79, "INTRO__texture-08"},
-                 {11.0, "INTRO__texture-08"},
-                 {16.0, "TITLE"},
-                 {17.9, "QUOTE"},
-                 {22.8, "SCROLL__texture-00"},
-                 {30.0, "SCROLL01"},
-                 {50.0, "SCROLL02"},
-                 {62.0, "SCROLL03"},
-                 {67.2, "SCROLL__texture-08"}};
+    std::string Shown;
+  } opening[] = {{0.0, filmed},  {10.79, filmed},    {11.0, filmed},     {16.0, "TITLE"},    {17.9, "QUOTE"},
+                 {22.8, filmed}, {30.0, "SCROLL01"}, {50.0, "SCROLL02"}, {62.0, "SCROLL03"}, {67.2, filmed}};
   for (const auto& c : opening) {
     SCOPED_TRACE(c.At);
     EXPECT_EQ(
-        presentation::ApplicationStartupPictureAt(*resources, timeline::ApplicationStartupAt(c.At))->Name,
+        presentation::ApplicationStartupPictureAt(*resources, timeline::ApplicationStartupAt(c.At), film)
+            ->Name,
         c.Shown);
   }
-  EXPECT_EQ(presentation::ApplicationStartupPictureAt(*resources, timeline::ApplicationStartupAt(70.0)),
+  EXPECT_EQ(presentation::ApplicationStartupPictureAt(*resources, timeline::ApplicationStartupAt(70.0), film),
             nullptr);
   const struct {
     double At;
-    const char* Shown;
-  } story[] = {{0.0, "SCROLL__texture-00"},
-               {2.2, "INTRO01"},
-               {30.0, "INTRO05"},
-               {59.1, "INTRO09"},
-               {59.2, "SCROLL__texture-08"}};
+    std::string Shown;
+  } story[] = {{0.0, filmed}, {2.2, "INTRO01"}, {30.0, "INTRO05"}, {59.1, "INTRO09"}, {59.2, filmed}};
   for (const auto& c : story) {
     SCOPED_TRACE(c.At);
-    EXPECT_EQ(presentation::NewGameStoryPictureAt(*resources, timeline::NewGameStoryAt(c.At))->Name, c.Shown);
+    EXPECT_EQ(presentation::NewGameStoryPictureAt(*resources, timeline::NewGameStoryAt(c.At), film)->Name,
+              c.Shown);
   }
+  // Before the film is ready its segments are black.
+  EXPECT_EQ(
+      presentation::ApplicationStartupPictureAt(*resources, timeline::ApplicationStartupAt(0.0), nullptr),
+      nullptr);
 }
 
 TEST(CinematicPresentation, TheVisionLoopsAndAnEmptyFilmShowsNothing) {

@@ -24,15 +24,6 @@ VuldoClassicPicture FrameAt(VuldoClassicUiResourcesV01& resources, std::string_v
   return resources.Frame(family, index);
 }
 
-// Visible frame `index` of a family whose last frame is not shown, counted from the end when `reverse`.
-VuldoClassicPicture VisibleFrame(VuldoClassicUiResourcesV01& resources, std::string_view family,
-                                 std::int32_t index, bool reverse) {
-  const std::int32_t visible = resources.FrameCount(family) - 1;
-  if (visible < 1) return nullptr;
-  const std::int32_t shown = std::clamp(index, 0, visible - 1);
-  return resources.Frame(family, reverse ? visible - 1 - shown : shown);
-}
-
 }  // namespace
 
 void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
@@ -83,13 +74,13 @@ VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
 }
 
 VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& resources,
-                                                const VuldoDirectCinematicStartupSnapshotV07& at) {
+                                                const VuldoDirectCinematicStartupSnapshotV07& at,
+                                                const VuldoClassicPicture& film) {
   using Segment = VuldoDirectCinematicStartupSegmentV07;
   switch (at.Segment) {
     case Segment::Intro:
-      return VisibleFrame(resources, "INTRO", at.FrameIndex, false);
     case Segment::IntroFadeToBlack:
-      return VisibleFrame(resources, "INTRO", resources.FrameCount("INTRO"), false);
+      return film;
     case Segment::TitleFadeIn:
     case Segment::TitleHold:
     case Segment::TitleFadeToBlack:
@@ -98,7 +89,7 @@ VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& reso
       return resources.First("QUOTE");
     case Segment::HistoricalScrollOpen:
     case Segment::HistoricalScrollClose:
-      return VisibleFrame(resources, "SCROLL", at.FrameIndex, at.Reverse);
+      return film;
     case Segment::HistoricalScroll01:
       return resources.First("SCROLL01");
     case Segment::HistoricalScroll02:
@@ -112,12 +103,13 @@ VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& reso
 }
 
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
-                                          const VuldoDirectCinematicNewGameSnapshotV07& at) {
+                                          const VuldoDirectCinematicNewGameSnapshotV07& at,
+                                          const VuldoClassicPicture& film) {
   using Segment = VuldoDirectCinematicNewGameSegmentV07;
   switch (at.Segment) {
     case Segment::ScrollOpen:
     case Segment::ScrollClose:
-      return VisibleFrame(resources, "SCROLL", at.FrameIndex, at.Reverse);
+      return film;
     case Segment::IntroSlide:
       return resources.First(fmt::format("INTRO{:02}", std::clamp(at.FrameIndex, 0, 8) + 1));
     case Segment::Scroll01:
@@ -154,14 +146,14 @@ void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
   DrawCinematicTexture(presenter, PrisonVisionPictureAt(resources, elapsed), pass, painter);
 }
 
-void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                      VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
-                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system) {
-  const VuldoClassicPicture picture = PrisonVisionPictureAt(resources, elapsed);
-  if (!picture) {
+void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                         const VuldoClassicPicture& frame, std::string_view subtitle,
+                         const VuldoClassicPassV01& pass, engine::Painter& painter,
+                         engine::InputState& system) {
+  if (!frame) {
     screens.ComposeBlack();
   } else {
-    VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(picture, subtitle);
+    VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(frame, subtitle);
   }
   PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
 }

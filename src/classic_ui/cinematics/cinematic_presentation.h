@@ -38,14 +38,17 @@ VuldoClassicPicture ApplicationIntroPictureAt(VuldoClassicUiResourcesV01& resour
 // The story: the scroll's frames, the three history pages (20, 20 and 12 seconds), then the story slides
 // INTRO01 to INTRO09, seven seconds each.
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
-// The same pictures at a point of the sequences' timeline, as the shell's screens show them. The opening:
-// the intro's frames, held on the last under its fade, the title, the quotation, the scroll's frames as it
-// opens, the three pages, and the frames again backwards as it closes. The story: the scroll opening, the
-// slide of the timeline's frame (INTRO01 to INTRO09), the scroll closing. Null once complete.
+// The picture of a point of the sequences' timeline, as the shell's screens show it: `film`, the cinematic
+// runtime's texture holding the timeline's frame, in the film segments, and the stills between. The opening:
+// the intro, held on its last frame under its fade, the title, the quotation, the scroll opening, the three
+// pages and the scroll closing. The story: the scroll opening, the slide of the timeline's frame (INTRO01 to
+// INTRO09), the scroll closing. Null once complete.
 VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& resources,
-                                                const VuldoDirectCinematicStartupSnapshotV07& at);
+                                                const VuldoDirectCinematicStartupSnapshotV07& at,
+                                                const VuldoClassicPicture& film);
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
-                                          const VuldoDirectCinematicNewGameSnapshotV07& at);
+                                          const VuldoDirectCinematicNewGameSnapshotV07& at,
+                                          const VuldoClassicPicture& film);
 // The vision's frames, looping.
 VuldoClassicPicture PrisonVisionPictureAt(VuldoClassicUiResourcesV01& resources, float elapsed);
 
@@ -59,10 +62,11 @@ void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
 void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
-// The same with a subtitle page under the picture, composed on the logical screen of `screens` and presented
-// as `PresentCinematic` does; an empty page leaves the subtitle band black.
-void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                      VuldoClassicUiResourcesV01& resources, float elapsed, std::string_view subtitle,
-                      const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);
+// The vision's frame (black when there is none) with a subtitle page under it, composed on the logical
+// screen of `screens` and presented as `PresentCinematic` does; an empty page leaves the band black.
+void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
+                         const VuldoClassicPicture& frame, std::string_view subtitle,
+                         const VuldoClassicPassV01& pass, engine::Painter& painter,
+                         engine::InputState& system);
 
 }  // namespace vuldo::VuldoClassicCinematicPresentationV01

@@ -84,7 +84,7 @@ bool VuldoProductionMapLoaderV01::IsBootstrapMap(std::string_view map_id) {
   return !IsBlank(map_id) && map_id == DirectBootstrapMapId;
 }
 
-bool VuldoProductionMapLoaderV01::IsRegisteredMap(std::string_view map_id) const {
+bool VuldoProductionMapLoaderV01::HasRegisteredMap(std::string_view map_id) const {
   if (IsBootstrapMap(map_id)) return true;
   return !IsBlank(map_id) && state_.Services.Provider != nullptr &&
          state_.Services.Provider->CanProvide(map_id);

@@ -91,9 +91,11 @@ class VuldoProductionMapLoaderV01 final : public engine::Component {
 
   std::string_view BootstrapMapId() const;
   static bool IsBootstrapMap(std::string_view map_id);
-  // The starting dungeon, or a map in the map provider's range; never fails.
-  bool IsRegisteredMap(std::string_view map_id) const;
-  // The verified product of a registered map other than the starting dungeon; fails as a load would.
+  // The starting dungeon, or a map in the map provider's range; never fails. The starting dungeon counts,
+  // so that a route to it needs no second question.
+  bool HasRegisteredMap(std::string_view map_id) const;
+  // The verified product of a registered map other than the starting dungeon; fails as a load would. The
+  // product, not its bare package, is handed out, since the package lives only as long as its product.
   VuldoRuntimeMapProductPtr RequireRegisteredProduct(std::string_view map_id,
                                                      const VuldoWorldRuntimeStateV01& world) const;
   bool DirectBootstrapReady() const { return bootstrap_.Ready(); }

@@ -92,7 +92,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   const VuldoMapArrivalDestinationV01 destination =
       VuldoMapTransitionDestinationRuntimeV01::ParseMapArrival(binding.DestinationId);
   const bool from_window = VuldoWildernessProductRuntimeV01::TryParseMapId(world.CurrentMapId).has_value();
-  const bool registered = loader.IsRegisteredMap(destination.MapId);
+  const bool registered = loader.HasRegisteredMap(destination.MapId);
   RequireOperation(world.CurrentMapId == loader.CurrentMapId() && destination.MapId != world.CurrentMapId &&
                        (registered || from_window),
                    "INTERIOR_ENTER_DESTINATION_NOT_REGISTERED");
@@ -175,7 +175,7 @@ void TransitionDirector::ActivateFinalCastrelPalaceEnter(VuldoMapTransitionRunti
   VuldoProductionMapLoaderV01& loader = *services_.Loader;
   const bool state = services_.Session->game != nullptr && services_.Player != nullptr;
   RequireOperation(state && Game().QuestRuntime().MainCampaign.CastrelPalaceRevealed &&
-                       IsFinalCastrelPalaceEntrance(transition) && loader.IsRegisteredMap(palace::MapId),
+                       IsFinalCastrelPalaceEntrance(transition) && loader.HasRegisteredMap(palace::MapId),
                    "FINAL_CASTREL_PALACE_ENTRY_PRECONDITION_FAILED");
   VuldoWorldRuntimeStateV01& world = Game().Universal.WorldRuntime;
   const VuldoMapTransitionTriggerBindingV01 binding = transition.Binding();

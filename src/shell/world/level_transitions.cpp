@@ -67,7 +67,7 @@ void TransitionDirector::ActivateLevelTransition(VuldoMapTransitionRuntimeV01& t
   order.ArrivalId = destination.CellId;
   VuldoProductionMapLoadResultPrismV01 result;
   if (const VuldoWildernessInteriorRuntimeMapV01* interior = router.FindWildernessInterior(destination.MapId);
-      interior != nullptr && !services_.Loader->IsRegisteredMap(destination.MapId)) {
+      interior != nullptr && !services_.Loader->HasRegisteredMap(destination.MapId)) {
     const VuldoMapTransitionArrivalV01 arrival =
         VuldoMapTransitionDestinationRuntimeV01::ResolveArrival(interior->Package, destination);
     order.ArrivalId = arrival.ArrivalCellId;
@@ -152,7 +152,7 @@ void TransitionDirector::ActivateStartingDungeonShiftGate(std::string_view trans
       services_.Locations->Require(plan.DestinationLocationId);
   trace.Pass(Trace::Phase02);
   trace.Enter(Trace::Phase03);
-  RequireOperation(services_.Loader->IsRegisteredMap(plan.DestinationMapId),
+  RequireOperation(services_.Loader->HasRegisteredMap(plan.DestinationMapId),
                    "SHIFT_GATE_DESTINATION_NOT_REGISTERED");
   trace.Pass(Trace::Phase03);
 

@@ -28,7 +28,7 @@ bool MapRouter::CanLoad(std::string_view map_id, const VuldoWorldRuntimeStateV01
   if (VuldoProductionMapLoaderV01::IsBootstrapMap(map_id)) return true;
   for (const std::shared_ptr<IMapRoute>& route : routes_)
     if (route->Owns(map_id, world)) return true;
-  return interiors_.contains(map_id) || loader_.IsRegisteredMap(map_id);
+  return interiors_.contains(map_id) || loader_.HasRegisteredMap(map_id);
 }
 
 MapLoadIds MapRouter::NextIds() {
@@ -46,7 +46,7 @@ VuldoProductionMapLoadResultPrismV01 MapRouter::Load(VuldoWorldRuntimeStateV01& 
     if (const VuldoWildernessInteriorRuntimeMapV01* interior = ResolveWildernessInterior(order.MapId, world))
       return LoadWildernessInterior(world, *interior, order);
   }
-  RequireOperation(bootstrap || loader_.IsRegisteredMap(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
+  RequireOperation(bootstrap || loader_.HasRegisteredMap(order.MapId), "MAP_ROUTE_NOT_FOUND:{}", order.MapId);
   if (windows_ != nullptr) windows_->ReleaseBeforeLoad(order.MapId);
   const MapLoadIds ids = NextIds();
   const std::optional<std::string_view> level =

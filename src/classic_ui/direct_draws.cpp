@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/core.h>
+#include "classic_ui/screens/paper_doll.h"
 
 namespace vuldo::VuldoClassicDirectDrawsV01 {
 namespace {
@@ -31,14 +31,13 @@ void DrawBody(engine::Painter& painter, VuldoClassicPresenterV01& presenter,
               VuldoClassicUiResourcesV01& resources, const VuldoClassicViewportV01& viewport,
               std::int32_t screen_width, std::int32_t screen_height, bool female, std::int32_t race_id) {
   DrawFull(painter, presenter, resources, viewport, screen_width, screen_height,
-           fmt::format("{}{:02}", female ? "CHRBKF" : "CHARBK", std::clamp(race_id, 0, 7)));
+           PaperDollBodySource(female, race_id));
 }
 
 void DrawPortrait(engine::Painter& painter, VuldoClassicPresenterV01& presenter,
                   VuldoClassicUiResourcesV01& resources, const VuldoClassicViewportV01& viewport, bool female,
                   std::int32_t race_id, std::int32_t portrait_index) {
-  const std::vector<VuldoClassicPicture> family =
-      resources.Frames(fmt::format("{}{}", female ? "FACESF1" : "FACES1", std::clamp(race_id, 0, 7)));
+  const std::vector<VuldoClassicPicture> family = resources.Frames(PaperDollHeadSource(female, race_id));
   if (family.empty()) return;
   const std::int32_t portrait = std::clamp(portrait_index, 0, 9);
   const VuldoClassicPointV01 origin = Resources::HeadOrigin(female, race_id, portrait);

@@ -185,6 +185,23 @@ TEST(Navigation, StepsFollowEdgesAndSpellMadeOpenings) {
   EXPECT_FALSE(f.navigation.EncounterCellAcceptsActor(f.package, 0, 0));
 }
 
+// The row 0 door 1, 2 open, 3 water, 4 raised, 5, 6 solid, 7: a citizen walks only where the steps lead.
+TEST(Navigation, ACitizensReachFollowsItsStepsAndKeepsToItsSquare) {
+  Fixture f;
+  const auto reached = [&f](std::int32_t x, std::int32_t radius) {
+    const CitizenReach reach = f.navigation.CitizenReachFrom(f.package, x, 0, radius);
+    std::string cells;
+    for (std::int32_t cell = -1; cell <= 8; ++cell) cells += reach.Contains(cell, 0) ? '#' : '.';
+    return cells;
+  };
+  EXPECT_EQ(reached(0, 8), ".#........") << "a shut door ends the walk";
+  EXPECT_EQ(reached(7, 8), "........#.") << "a solid cell ends it";
+  f.open[1] = true;
+  EXPECT_EQ(reached(0, 8), ".###......") << "through the open door, but not into the water";
+  EXPECT_EQ(reached(0, 1), ".##.......") << "no farther than the square";
+  EXPECT_FALSE(f.navigation.CitizenReachFrom(f.package, 0, 0, 8).Contains(0, 1));
+}
+
 TEST(Navigation, EdgesFollowTheCellsTheirIdsNameWhereverTheIdsSayTheyLie) {
   // Ids that tell a place, as maps make them; the cell at 2 carries the id of the empty place 5.
   const auto id = [](std::int32_t x) { return VuldoNormalizedMapImporterV02::CellIdInLevel("M:L000", x, 0); };

@@ -165,6 +165,27 @@ TEST_F(StreetTest, ATownHasFifteenCitizensByDayAndNoneFromSevenInTheEvening) {
                      "ARGUMENT_OUT_OF_RANGE");
 }
 
+// Outside Mirathek's gate the wilderness holds the town's streets behind their wall: its seven citizens stand
+// where the player can walk to them, none in a street that they could not leave.
+TEST_F(StreetTest, TheWildernessCitizensStandWhereThePlayerCanWalk) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load("VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S01:BX30:BY31", false, 2);
+  Street* street = controller->GetStreet();
+  ASSERT_NE(street, nullptr);
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
+  ASSERT_EQ(citizens.size(), 7u);
+  const VuldoNormalizedMapPackage& package = *controller->Map()->Package;
+  Navigation navigation;
+  navigation.Bind(&package, controller->Map()->LevelId, nullptr, {});
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  const CitizenReach reach = navigation.CitizenReachFrom(package, arrival.X >> 7, arrival.Y >> 7, 24);
+  for (const VuldoCitizenRuntimeV01* citizen : citizens)
+    EXPECT_TRUE(reach.Contains(citizen->State->X >> 7, citizen->State->Y >> 7))
+        << citizen->StableCitizenId() << " at " << (citizen->State->X >> 7) << ","
+        << (citizen->State->Y >> 7);
+}
+
 TEST_F(StreetTest, CitizensWalkOnAFixedStepAndAFrozenWorldHoldsThem) {
   AdoptStartingDungeon();
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));

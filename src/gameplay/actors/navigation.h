@@ -82,6 +82,29 @@ class NavigationGrid {
   std::unordered_map<std::uint64_t, Edge> Edges;
 };
 
+// The cells a citizen can walk to from one cell, by the steps `CitizenCanTraverse` allows onto cells that
+// accept citizens, within the square of `radius` cells round it.
+class CitizenReach {
+ public:
+  bool Contains(std::int32_t x, std::int32_t y) const { return Inside(x, y) && seen_[Index(x, y)]; }
+
+ private:
+  friend class Navigation;
+  CitizenReach(std::int32_t x, std::int32_t y, std::int32_t radius)
+      : x0_(x - radius), y0_(y - radius), side_(2 * radius + 1), seen_(std::size_t(side_) * side_) {}
+  bool Inside(std::int32_t x, std::int32_t y) const {
+    return x >= x0_ && y >= y0_ && x < x0_ + side_ && y < y0_ + side_;
+  }
+  std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return std::size_t(y - y0_) * std::size_t(side_) + std::size_t(x - x0_);
+  }
+
+  std::int32_t x0_;
+  std::int32_t y0_;
+  std::int32_t side_;
+  std::vector<bool> seen_;
+};
+
 class Navigation {
  public:
   // Two cell ids ordered ordinally, the lower first; equal ids keep the given order.
@@ -112,6 +135,9 @@ class Navigation {
   float EncounterSurfaceElevation(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y);
   bool CitizenCanTraverse(const VuldoNormalizedMapPackage& package, std::int32_t from_x, std::int32_t from_y,
                           std::int32_t to_x, std::int32_t to_y);
+  // The start cell is always in the reach.
+  CitizenReach CitizenReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
+                                std::int32_t radius);
   // The liquid surface id of the point's cell; none off liquid, without a package or without a level.
   std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 candidate);
 

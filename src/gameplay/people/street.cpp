@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -44,6 +46,10 @@ bool Alive(const VuldoPopulationActorRuntime& actor) {
   return state != nullptr && state->Alive();
 }
 
+// Wilderness citizens are drawn at most twelve cells from the player along each axis; the walk to them may
+// go round a wall, so the search reaches twice as far.
+constexpr std::int32_t kWildernessReachCells = 24;
+
 }  // namespace
 
 Street::Street(Session& session, BoundMap& map, Navigation& navigation, const PlayerView& view,
@@ -85,6 +91,17 @@ VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mod
   request.CellAcceptsCitizen = [this, &package](std::int32_t x, std::int32_t y) {
     return navigation_.CitizenCellAcceptsActor(package, x, y);
   };
+  if (mode == VuldoCitizenGenerationModeV01::WildernessStaticBranch) {
+    // The wilderness holds the streets of the towns it passes; a citizen behind a town's wall could neither
+    // come out to the player nor be reached, so only the ground the player can walk to takes one.
+    // Found at the first placement, as the steps of most ticks place nobody.
+    auto reach = std::make_shared<std::optional<CitizenReach>>();
+    request.CellAcceptsCitizen = [this, &package, reach, player](std::int32_t x, std::int32_t y) {
+      if (!*reach)
+        *reach = navigation_.CitizenReachFrom(package, player.X >> 7, player.Y >> 7, kWildernessReachCells);
+      return (*reach)->Contains(x, y) && navigation_.CitizenCellAcceptsActor(package, x, y);
+    };
+  }
   request.SurfaceElevation = [this, &package](std::int32_t x, std::int32_t y) {
     return navigation_.EncounterSurfaceElevation(package, x, y);
   };

@@ -98,7 +98,8 @@ ShaderDescription Unlit(std::string_view name, std::string_view fragment, int qu
 ShaderDescription SkyGradient() {
   ShaderDescription d = Unlit(VuldoClassicShaderNamesV01::SkyGradient, "sky_gradient.frag", SkyGradientQueue);
   d.Properties[0] = MainTexture({150.0f, 1.0f, 0.0f, 0.0f});
-  d.Globals = {"_VuldoSettlementSkyFogEnabled", "_VuldoExteriorDistanceFogColor"};
+  d.Globals = {"_VuldoSettlementSkyFogEnabled", "_VuldoOvercastSkyFogEnabled",
+               "_VuldoExteriorDistanceFogColor"};
   return d;
 }
 

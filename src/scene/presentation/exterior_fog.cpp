@@ -75,6 +75,7 @@ VuldoExteriorFogDecisionV01 Decide(std::string_view map_family_id, std::string_v
     fog.Reason = "WILDERNESS_NIGHT";
   }
   fog.SettlementSkyFog = settlement;
+  fog.OvercastSkyFog = fog.Reason == "FRELUND_SNOW";
   const float base = settlement || qeldmoor ? 0.32f : snow_fog ? 0.28f : 0.0f;
   fog.HorizonBlend = base + std::clamp(night, 0.0f, 1.0f) * (0.55f - base);
   fog.Active = true;

@@ -1,7 +1,7 @@
 // The outdoor fog of a map by province, family, weather and daylight: the ash and haze of Qeldmoor, white
 // fog in falling snow in settlements and in Frelund, and the wilderness night drawing in from 2,048 cells
 // to 16-48. Snow and ash hide things from 4 to 16 cells, the haze from 8 to 32; their colours darken at
-// night.
+// night. Under falling snow the sky shows the fog, in a settlement and in the wilderness alike.
 //
 // Pure; the map environment publishes what it decides. Text comparisons ignore case.
 #pragma once
@@ -29,6 +29,8 @@ struct VuldoExteriorFogDecisionV01 {
   float Start = 0.0f;
   float End = 0.0f;
   bool SettlementSkyFog = false;
+  // Falling snow over the wilderness: its sky is the fog too, an overcast, as a snowy settlement's is.
+  bool OvercastSkyFog = false;
 
   bool operator==(const VuldoExteriorFogDecisionV01&) const = default;
 };

@@ -123,7 +123,8 @@ void Environment::Deactivate() {
   for (const std::string_view flag :
        {PlayerSpellLightEndShaderProperty, ExteriorFullBrightShaderProperty,
         ExteriorHorizonFogBlendShaderProperty, ExteriorDistanceFogEnabledShaderProperty,
-        SettlementSkyFogEnabledShaderProperty, ExteriorNightShaderProperty})
+        SettlementSkyFogEnabledShaderProperty, OvercastSkyFogEnabledShaderProperty,
+        ExteriorNightShaderProperty})
     globals.SetFloat(flag, 0.0f);
   globals.Lighting().LightIntensity = 0.0f;
 }
@@ -146,6 +147,7 @@ void Environment::SetDistanceFog(engine::Color color, float start, float end) {
 void Environment::ClearDistanceFog() {
   Globals().SetFloat(ExteriorDistanceFogEnabledShaderProperty, 0.0f);
   Globals().SetFloat(SettlementSkyFogEnabledShaderProperty, 0.0f);
+  Globals().SetFloat(OvercastSkyFogEnabledShaderProperty, 0.0f);
 }
 
 void Environment::PublishSun() {
@@ -308,6 +310,7 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
   lighting.FogEnd = fog.End;
   SetDistanceFog(FromArray(fog.Color), fog.Start, fog.End);
   Globals().SetFloat(SettlementSkyFogEnabledShaderProperty, fog.SettlementSkyFog ? 1.0f : 0.0f);
+  Globals().SetFloat(OvercastSkyFogEnabledShaderProperty, fog.OvercastSkyFog ? 1.0f : 0.0f);
   LogInformation(
       fmt::format("VULDO_EXTERIOR_DISTANCE_FOG "
                   "reason={};province={};map_family={};weather={};daylight={:.3f};start={:.1f};"

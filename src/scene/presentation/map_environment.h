@@ -43,6 +43,8 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   static constexpr std::string_view ExteriorDistanceFogEnabledShaderProperty =
       "_VuldoExteriorDistanceFogEnabled";
   static constexpr std::string_view SettlementSkyFogEnabledShaderProperty = "_VuldoSettlementSkyFogEnabled";
+  // 1 while snow falls over the wilderness, whose sky then shows its fog as a settlement's does, else 0.
+  static constexpr std::string_view OvercastSkyFogEnabledShaderProperty = "_VuldoOvercastSkyFogEnabled";
   static constexpr std::string_view ExteriorDistanceFogColorShaderProperty = "_VuldoExteriorDistanceFogColor";
   static constexpr std::string_view ExteriorDistanceFogStartShaderProperty = "_VuldoExteriorDistanceFogStart";
   static constexpr std::string_view ExteriorDistanceFogEndShaderProperty = "_VuldoExteriorDistanceFogEnd";

@@ -354,7 +354,7 @@ TEST_F(ShaderPictureTest, WaterTakesItsFrameFromTheViewportNotTheMesh) {
   }
 }
 
-TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFadeByTheColoursAlpha) {
+TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheFogAndItsObjectsFadeByTheColoursAlpha) {
   AddShape(engine::Mesh::UnitQuad(),
            Classic(VuldoClassicShaderNamesV01::SkyGradient, Pixels(1, 1, {0x00FF00FF})), {0.0f, 0.0f, 50.0f},
            Vec3(400.0f));
@@ -375,6 +375,10 @@ TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheSettlementFogAndItsObjectsFade
   Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 1.0f);
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {1.0f, 1.0f, 1.0f, 1.0f});
   EXPECT_THAT(PixelAt(Shot("classic-sky-settlement-fog"), 5, 5), ::testing::ElementsAre(255, 255, 255, 255));
+  Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 0.0f);
+  Globals().SetFloat("_VuldoOvercastSkyFogEnabled", 1.0f);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.1f, 0.1f, 0.1f, 1.0f});
+  EXPECT_THAT(PixelAt(Shot("classic-sky-wilderness-snow"), 5, 5), ::testing::ElementsAre(26, 26, 26, 255));
 }
 
 TEST_F(ShaderPictureTest, TheFactorysMaterialsDrawLitCutAndTheUnresolvedMarkInMagenta) {

@@ -72,6 +72,36 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
   EXPECT_EQ(VuldoExteriorFogV01::DaylightByHour(18), 0.0f);
 }
 
+// Snow falling over the wilderness hides its sky in the fog by day and night, as it does a settlement's;
+// clear weather, lying snow and the haze of Qeldmoor leave the wilderness its sky.
+TEST(ExteriorFog, FallingSnowMakesTheWildernessSkyOvercast) {
+  const auto snowing = Weather(Visual::Snow, 60);
+  const struct {
+    const char* Family;
+    const char* Province;
+    VuldoOriginalWeatherPresentationV01 Weather;
+    float Daylight;
+    bool Overcast;
+  } cases[] = {
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, true},
+      {"WILDERNESS_COMPOSITION_BASE", "frelund", snowing, 0.0f, true},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", Weather(Visual::Snow, 0), 1.0f, false},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", Weather(Visual::Clear, 0), 0.0f, false},
+      {"WILDERNESS_COMPOSITION_BASE", "QELDMOOR", snowing, 1.0f, false},
+      {"WILDERNESS_COMPOSITION_BASE", "CORVATH", Weather(Visual::Clear, 0), 0.0f, false},
+      {"SETTLEMENT_TOWN", "FRELUND", snowing, 1.0f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Family) + " " + c.Province + " " + std::to_string(c.Daylight));
+    const VuldoExteriorFogDecisionV01 fog =
+        VuldoExteriorFogV01::Decide(c.Family, c.Province, c.Weather, c.Daylight);
+    EXPECT_EQ(fog.OvercastSkyFog, c.Overcast);
+    if (c.Overcast) {
+      EXPECT_EQ(fog.End, 16.0f) << "the snowy wilderness still reads past eight cells";
+    }
+  }
+}
+
 // A fog is a settlement's sky and the colour that far things fade into: at full night none is brighter than
 // the night sky over the wilderness (a tenth of white), so that a snowy town at night does not read as an
 // overcast day; by day snow is white and the day's colours stand.

@@ -131,8 +131,14 @@ TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnly
   EXPECT_EQ(Flag("_VuldoExteriorNight"), 0.0f);
   EXPECT_TRUE(wilderness.ExteriorSun->Enabled) << "without a sky, the weather lights the sun by day";
 
+  wilderness.ApplyWorldClock(Clock(12, Visual::Snow, 60, "FRELUND"));
+  EXPECT_EQ(wilderness.ExteriorFogReason, "FRELUND_SNOW");
+  EXPECT_EQ(Flag("_VuldoOvercastSkyFogEnabled"), 1.0f) << "falling snow hides the wilderness's sky";
+  EXPECT_EQ(Flag("_VuldoSettlementSkyFogEnabled"), 0.0f);
+
   wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
   EXPECT_EQ(wilderness.ExteriorFogReason, "WILDERNESS_NIGHT");
+  EXPECT_EQ(Flag("_VuldoOvercastSkyFogEnabled"), 0.0f);
   EXPECT_EQ(Flag("_VuldoExteriorDistanceFogStart"), 16.0f);
   EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 48.0f);
   EXPECT_FLOAT_EQ(Flag("_VuldoExteriorHorizonFogBlend"), 0.55f);

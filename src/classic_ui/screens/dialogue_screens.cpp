@@ -48,6 +48,7 @@ void Screens::ComposeServiceMenu(std::string_view title, std::span<const std::st
                                  std::int32_t selected, float open_progress) {
   RequireArgument(!IsBlank(title) && HasChoices(choices), "choices",
                   "A source service menu requires a title and choices.");
+  // Cleared to transparent, not the modal colour: the menu shows over the play view, as a citizen's does.
   boxes_.Compositor().Canvas().Clear(Transparent);
   OverlayServiceMenu(title, choices, selected, open_progress);
 }

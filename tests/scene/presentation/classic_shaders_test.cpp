@@ -123,8 +123,8 @@ TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullB
   for (const Vec3 card : {far, lamp_lit, wander_lit}) EXPECT_THAT(Seen(bright, camera, card), Grey(12));
 }
 
-// Outdoors by night: half the light near the eye, falling smoothly to a quarter by 24 cells, the lamps
-// lighting their pools, and their own heads burning as by day; at dusk halfway between.
+// Outdoors by night: 0.3 of the light within 2 cells of the eye, falling smoothly to 0.2 by 24 cells, the
+// lamps lighting their pools, and their own heads burning as by day; at dusk halfway between.
 TEST_F(DistanceLightTest, OutdoorsTheNightDimsTheFullLightByDistanceAndTheLampsLightTheirPools) {
   const Vec3 near = CardAt(1.5f, -20.0f);
   const Vec3 middle = CardAt(13.0f, 0.0f);

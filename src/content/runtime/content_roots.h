@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/ondemand/cache_store.h"
+
 namespace vuldo {
 
 // The roots of one content context. Any thread may use it.
@@ -54,7 +56,8 @@ class VuldoContentRoots {
 
 namespace VuldoRuntimeContentRootV01 {
 
-inline constexpr std::size_t LegacySafePathCharacterLimit = 240;
+// The same limit as the on-demand cache store's.
+using VuldoDirectContentRequestV01::LegacySafePathCharacterLimit;
 inline constexpr std::string_view HydratedAssetsRelativePath = "Hydrated/Assets";
 
 // The full path of `relative_path` below `root`. Argument "Root is required." ("root"); invalid data

@@ -31,7 +31,7 @@ bool AimHost::InteractWithCorpse(VuldoPopulationActorRuntime& actor) {
 }
 
 bool AimHost::TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) {
-  return c_.DoorRuntime.TryOpenDoorFromReview(door_index, origin);
+  return c_.Doorways.TryOpenDoorFromReview(door_index, origin);
 }
 
 VuldoTheftTransactionReceiptV01 AimHost::TryLockpickDoorFromReview(std::int32_t door_index,
@@ -51,7 +51,7 @@ std::optional<std::int64_t> AimHost::CurrentWorldMinute() const {
 std::optional<std::string> AimHost::InspectDoorState(std::string_view door_stable_id) {
   if (!c_.Record.HasState()) return std::nullopt;
   for (const VuldoDoorStateV01& door : c_.Record.State->Doors)
-    if (door.StableDoorId == door_stable_id) return c_.DoorRuntime.InspectDoorState(&door);
+    if (door.StableDoorId == door_stable_id) return c_.Doorways.InspectDoorState(&door);
   return std::nullopt;
 }
 

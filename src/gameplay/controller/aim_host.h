@@ -24,7 +24,7 @@ class AimHost final : public IVuldoInteractionHostV01 {
     Interactions& Uses;
     Theft& Stealing;
     Lockpicks& Picks;
-    Doors& DoorRuntime;
+    Doors& Doorways;
   };
 
   explicit AimHost(Collaborators collaborators) : c_(collaborators) {}

@@ -150,7 +150,7 @@ bool VuldoAttributeTraceDeduplicatorV01::TryAccept(std::string_view event_id,
                                                    std::string_view transaction_identity) {
   RequireArgument(!IsBlank(event_id) && !IsBlank(transaction_identity), "eventId",
                   "Trace deduplication requires event and transaction identities.");
-  return accepted_.insert(fmt::format("{}|{}", event_id, transaction_identity)).second;
+  return accepted_.emplace(std::string(event_id), std::string(transaction_identity)).second;
 }
 
 }  // namespace vuldo

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/containers/ordered_map.h"
 #include "base/json/fields.h"
@@ -123,7 +124,7 @@ class VuldoAttributeTraceDeduplicatorV01 {
   std::size_t AcceptedCount() const { return accepted_.size(); }
 
  private:
-  std::set<std::string, std::less<>> accepted_;
+  std::set<std::pair<std::string, std::string>> accepted_;
 };
 
 }  // namespace vuldo

@@ -100,7 +100,10 @@ TEST(AttributeTraceTest, DeduplicatorAcceptsEachPairOnce) {
   EXPECT_TRUE(dedup.TryAccept("RPG_SAVE_SERIALIZED", "T1"));
   EXPECT_FALSE(dedup.TryAccept("RPG_SAVE_SERIALIZED", "T1"));
   EXPECT_TRUE(dedup.TryAccept("RPG_SAVE_SERIALIZED", "T2"));
-  EXPECT_EQ(dedup.AcceptedCount(), 2u);
+  // A separator inside one id must not make two different pairs collide.
+  EXPECT_TRUE(dedup.TryAccept("A|B", "C"));
+  EXPECT_TRUE(dedup.TryAccept("A", "B|C"));
+  EXPECT_EQ(dedup.AcceptedCount(), 4u);
   EXPECT_VULDO_ERROR(dedup.TryAccept(" ", "T1"), ErrorKind::Argument,
                      "Trace deduplication requires event and transaction identities.");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,26 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
+#include "shell/session_interfaces.h"
+#include "shell/world/atlas_review.h"
 
 namespace vuldo {
 namespace {
+
+// A world whose development review window is open or closed.
+class ReviewWorld final : public IWorldSession, public IAtlasReview {
+ public:
+  IAtlasReview* AtlasReview() override { return this; }
+  void SetAtlasReviewInterfaceOpen(bool value) override { open = value; }
+  bool AtlasReviewInterfaceOpen() const override { return open; }
+  bool TryLoadAtlasReviewMap(std::string_view, std::optional<std::string_view>,
+                             std::optional<std::string_view>, std::optional<VuldoMapPositionV01>,
+                             std::string&) override {
+    return false;
+  }
+  bool TryArriveAtMap(std::string_view, std::string&) override { return false; }
+  bool open = false;
+};
 
 class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
  protected:
@@ -35,11 +53,15 @@ class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
   }
 
   GameSession session;
+  ReviewWorld world;
   engine::InputState input;
   InputRouter router{input};
   VuldoGameSettingsV01 settings;
-  GameplayFrame frame{GameplayFrame::Services{
-      .Session = &session, .Input = &router, .Polled = &input, .ProductionProfile = GetParam()}};
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session,
+                                              .Input = &router,
+                                              .Polled = &input,
+                                              .World = &world,
+                                              .ProductionProfile = GetParam()}};
   std::int64_t frame_number = 0;
 };
 
@@ -76,6 +98,19 @@ TEST_P(GameplayFrameKeys, F2TellsThePlayersCellWithNoPanelOpen) {
   Press("");
   Press("F2");
   EXPECT_EQ(frame.Messages().Messages().size(), 1u) << "an open panel keeps the option keys";
+}
+
+TEST_P(GameplayFrameKeys, AnOpenReviewKeepsTheOptionKeys) {
+  session.game = std::make_unique<VuldoNewGameStateV01>();
+  world.open = true;
+  Step(true);
+  Press("F2");
+  EXPECT_FALSE(frame.Options().GuideVisible());
+  EXPECT_FALSE(frame.Panels().AnyOpen());
+  EXPECT_TRUE(frame.Messages().Messages().empty());
+  world.open = false;
+  Step(true);
+  EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), GetParam());
 }
 
 TEST_P(GameplayFrameKeys, TheStatusLineShowsInTheDevelopmentBuildOnly) {

@@ -282,7 +282,9 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   WatchConfirmRelease(services_.Input, services_.Polled, panels_);
   if (RestOrStoryTakesFrame(real_time)) return;
   level_up_->TryPlayPendingLevelUpFanfare(real_time);
-  if (services_.Input != nullptr) option_keys_.HandleClassicKeys(*services_.Input);
+  // The review's browser owns the keys: no panel opens under it.
+  if (services_.Input != nullptr && !AtlasReviewOpen(services_.World))
+    option_keys_.HandleClassicKeys(*services_.Input);
   camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
   viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
   if (services_.World != nullptr) services_.World->BeforeGameplayInput(*services_.Session);

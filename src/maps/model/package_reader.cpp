@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
+#include "base/text/strings.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/shared_texts.h"
 
@@ -97,6 +98,7 @@ constexpr std::pair<std::string_view, MemberReader> kMembers[] = {
 }  // namespace
 
 VuldoNormalizedMapPackage ReadPackage(std::string_view text) {
+  RequireOperation(Trim(text) != "null", "Normalized map package deserialized to null.");
   const json::ReadOptions options;
   VuldoNormalizedMapPackage package;
   json::ForEachRootMember(text, options, [&](std::string_view name, std::string_view value) {

@@ -108,6 +108,7 @@ VuldoMapPackageManifestV01 BuildManifest(const VuldoWorldMapSourceRecordV01& des
 }
 
 VuldoMapPackageManifestV01 ReadManifest(std::string_view canonical_json) {
+  RequireOperation(Trim(canonical_json) != "null", "Map package manifest deserialized to null.");
   return json::Read<VuldoMapPackageManifestV01>(canonical_json);
 }
 

@@ -217,6 +217,8 @@ TEST(CanonicalJson, ReadingNamesWhereAPackageIsDamaged) {
                      ErrorKind::Format, ::testing::StartsWith("JSON_SYNTAX:"));
   EXPECT_VULDO_ERROR(Importer::ReadPackage(damaged("\"levels\":", "\"identity\": {}, \"levels\":")),
                      ErrorKind::InvalidData, ::testing::StartsWith("JSON_DUPLICATE_NAME:"));
+  EXPECT_VULDO_ERROR(Importer::ReadPackage(" null\n"), ErrorKind::InvalidOperation,
+                     "Normalized map package deserialized to null.");
   const auto extra = Importer::ReadPackage(damaged("\"levels\":", "\"later_member\": [1, 2], \"levels\":"));
   EXPECT_EQ(extra, EveryListFilled());
 }

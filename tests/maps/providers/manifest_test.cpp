@@ -64,6 +64,8 @@ TEST(PackageManifest, ListsReferencesSortedAndCountsStructure) {
             std::string::npos);
   EXPECT_NE(text.find("\"automap_levels\": 0\n  }"), std::string::npos);
   EXPECT_EQ(Compiler::ReadManifest(text), manifest);
+  EXPECT_VULDO_ERROR(Compiler::ReadManifest("null"), ErrorKind::InvalidOperation,
+                     "Map package manifest deserialized to null.");
 }
 
 TEST(PackageManifest, AnEmptyPackageKeepsOnlyTheLootTable) {

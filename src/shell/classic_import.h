@@ -32,7 +32,7 @@ struct ClassicImportList {
   std::vector<std::string> Notice;
 };
 
-inline constexpr std::string_view ImportDosSaveLabel = "Import DOS save";
+inline constexpr std::string_view ImportClassicSaveLabel = "Import Classic Save";
 inline constexpr std::string_view NoKeyStreamNotice =
     "The saves of this copy cannot be imported: its release description has no key stream.";
 // The same, in lines that the list can hold.

@@ -275,7 +275,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
   renderer.KeyboardMenuFocus().PreferTarget(LoadListSlotRectangle(selected_slot_));
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
-  menu.LeftFooter = std::string(ImportDosSaveLabel);
+  menu.LeftFooter = std::string(ImportClassicSaveLabel);
   menu.ShowDelete = slots_->Exists(selected_slot_);
   menu.DeletePending = slots_->DeleteConfirmationActive();
   menu.DeleteEntry = text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : "";

@@ -155,7 +155,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Imports a classic DOS save slot of the copy's folder: read, converted, saved into the first empty slot
   // and loaded. A failure is logged and shown, nothing is saved, and the error passes on.
   void ImportClassicSlot(std::int32_t classic_slot);
-  // The load list's footer "Import DOS save" and the main menu's import open it; its frame keeps clear of
+  // The load list's footer "Import Classic Save" and the main menu's import open it; its frame keeps clear of
   // the footer's text, which begins at x 4.
   static constexpr VuldoNativeRectV01 LoadListImportRectangle{1, 172, 153, 20};
   SaveSlots& Slots() { return *slots_; }

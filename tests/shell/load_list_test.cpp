@@ -14,8 +14,8 @@ bool Inside(const VuldoNativeRectV01& outer, const VuldoNativeRectV01& inner) {
 }
 
 // A slot's label is drawn at (5, 8 + 14 k - h / 2), inside the row's box (2, 2 + 14 k, 316, 13); the footer
-// "Import DOS save" from (4, 178). A frame drawn on the target's edges must leave a pixel of the row or the
-// footer between itself and the text, and the rows' frames must not reach into their neighbours' boxes.
+// "Import Classic Save" from (4, 178). A frame drawn on the target's edges must leave a pixel of the row or
+// the footer between itself and the text, and the rows' frames must not reach into their neighbours' boxes.
 TEST(LoadList, FocusFramesLieOnTheRowsBoxesAndClearTheirTexts) {
   constexpr std::int32_t font_height = 9;
   for (std::int32_t k = 0; k < 10; ++k) {

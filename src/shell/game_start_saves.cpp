@@ -506,6 +506,7 @@ void VuldoGameStartShellV01::EndGame() {
   ResetTransientForNewSession();
   session_.game.reset();
   OpenMainMenu();
+  main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
 }
 
 std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const {

@@ -619,9 +619,11 @@ void VuldoGameStartShellV01::DrawMainMenu() {
     ComposePlainMainMenu();
   else
     renderer.ComposeMainMenu();
+  const bool quiet = RealTime() < main_menu_quiet_until_;
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);
-    if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_)) continue;
+    // A press while the menu is quiet is spent on nothing, and the buttons after it are still registered.
+    if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_) || quiet) continue;
     switch (button) {
       case MainMenuButton::NewGame:
         BeginNewGame();

@@ -97,6 +97,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
  public:
   // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
+  // How long the main menu that a death ends in stays deaf to presses.
+  static constexpr double MainMenuQuietSecondsAfterDeath = 1.5;
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
   // The load list over LOADSAVE: slot k's row, whose focus frame lies on the row's own box around its
@@ -297,6 +299,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool started_ = false;
   bool load_list_visible_ = false;
   bool import_list_visible_ = false;
+  // Until then the main menu's buttons take no press: the keys and clicks that a player spends on the death's
+  // film would otherwise start a new game before the menu is seen.
+  double main_menu_quiet_until_ = 0.0;
   ClassicImportList import_list_;
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;

@@ -4,6 +4,7 @@
 
 #include "body_scene.h"
 #include "engine/collision/body.h"
+#include "population/dialogue/dialogue_bridge.h"
 #include "rules/commerce/service_npc.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
@@ -104,7 +105,7 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
     std::string_view Action;
   };
   for (const Case c : {Case{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
-                       Case{"CITIZEN_NPC_SPAWN", VuldoPopulationObjectFactoryV01::CitizenDialogueAction}}) {
+                       Case{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}}) {
     VuldoEntityInstance person;
     person.StableInstanceId = std::string("inn:L000:anchor:") + c.Role;
     person.MapId = "inn";

@@ -11,6 +11,7 @@
 #include "maps/model/population_source_registry.h"
 #include "population/actors/humanoid_combat_profile.h"
 #include "population/actors/humanoid_presentation.h"
+#include "population/dialogue/dialogue_bridge.h"
 #include "population/encounters/encounter_actor_factory.h"
 #include "rules/commerce/service_npc.h"
 #include "rules/items/door_keys.h"
@@ -135,7 +136,7 @@ VuldoEntityInstance BuildNpcEntity(const VuldoNormalizedMapPackage& package,
   const bool resolved_service =
       service && VuldoServiceNpcAuthorityV01::TryResolve(binding.SemanticRole).has_value();
   const bool captive = binding.SemanticRole == QuestCaptiveRole;
-  std::string_view action = "CITIZEN_DIALOGUE_PRODUCT_BRIDGE_V01";
+  std::string_view action = VuldoCitizenDialogueBridgeV01::RuntimeAction;
   if (binding.Kind == Kind::GuardNpc) action = "GUARD_SOURCE_VISUAL_ANCHOR_TRANSIENT_RUNTIME_OWNED";
   if (service)
     action = resolved_service ? VuldoServiceNpcAuthorityV01::RuntimeAction

@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/scene.h"
+#include "population/dialogue/dialogue_bridge.h"
 #include "rules/commerce/service_npc.h"
 #include "scene/actors/fixed_npc_animation.h"
 #include "scene/actors/population_billboard.h"
@@ -206,7 +207,7 @@ Factory::Outcome VuldoPopulationObjectFactoryV01::CreateEntity(const VuldoEntity
   } else if (entity.RuntimeAction == VuldoServiceNpcAuthorityV01::RuntimeAction &&
              (service = VuldoServiceNpcAuthorityV01::TryResolve(entity.SemanticRole))) {
     kind = Kind::ServiceNpc;
-  } else if (entity.RuntimeAction == CitizenDialogueAction) {
+  } else if (entity.RuntimeAction == VuldoCitizenDialogueBridgeV01::RuntimeAction) {
     kind = Kind::CitizenNpc;
   }
   // A keeper, a guest or a ruler stands in the way as a street citizen's body does: the player's body stops
@@ -301,7 +302,7 @@ VuldoCitizenRuntimeV01& VuldoPopulationObjectFactoryV01::CreateCitizen(
   (void)sprite;
   ConfigurePopulationCollision(node.AddComponent<engine::Body>());
   auto& interaction = AddInteraction(node, id, asset, Kind::CitizenNpc);
-  interaction.RuntimeAction = std::string(CitizenDialogueAction);
+  interaction.RuntimeAction = std::string(VuldoCitizenDialogueBridgeV01::RuntimeAction);
   interaction.SemanticRole = "ORDINARY_TRANSIENT_CITIZEN";
   interaction.OriginalEntityIndex = -1;
   auto& citizen = node.AddComponent<VuldoCitizenRuntimeV01>();

@@ -32,7 +32,6 @@ class VuldoPopulationObjectFactoryV01 {
   static constexpr std::string_view HumanoidResolverId = "VULDO_HUMANOID_PRESENTATION_RESOLVER_V01";
   static constexpr std::string_view QuestItemAction = "QUEST_ITEM_ANCHOR_INTERACTION_V01";
   static constexpr std::string_view CaptiveAction = "VULDO_QUEST_RESCUE_NPC_INTERACTION_V01";
-  static constexpr std::string_view CitizenDialogueAction = "CITIZEN_DIALOGUE_PRODUCT_BRIDGE_V01";
   static constexpr std::string_view PalaceRulerRole = "PALACE_RULER_NPC_ANCHOR";
 
   VuldoPopulationObjectFactoryV01(std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog,

@@ -14,6 +14,7 @@
 #include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/presentation/wet_traversal.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -236,8 +237,8 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(
   std::vector<std::pair<std::int32_t, std::int32_t>> occupied;
   for (const auto& handle : map_.Actors)
     if (const VuldoPopulationActorRuntime* actor = handle.Get(); actor != nullptr && Alive(*actor))
-      occupied.emplace_back(actor->FoundationState()->Position.X >> 7,
-                            actor->FoundationState()->Position.Y >> 7);
+      occupied.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
+                            VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
   result.Placement = VuldoRandEncounterPlacementV01Runtime::Place(
       actor_count, player.X, player.Y, occupied,
       [&](std::int32_t x, std::int32_t y) { return navigation_.EncounterCellAcceptsActor(package, x, y); },

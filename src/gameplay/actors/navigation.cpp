@@ -7,6 +7,7 @@
 
 #include "base/text/strings.h"
 #include "maps/state/terrain_projection.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -324,7 +325,8 @@ bool Navigation::CitizenCanTraverse(const VuldoNormalizedMapPackage& package, st
 std::optional<std::string> Navigation::IsActorDestinationLiquid(VuldoPoint2 candidate) {
   if (package_ == nullptr || IsBlank(active_level_id_)) return std::nullopt;
   EnsureActorNavigationCache(*package_);
-  const Slot* slot = SlotAt(candidate.X >> 7, candidate.Y >> 7);
+  const Slot* slot = SlotAt(VuldoCoordinateBridgeV01::VuldoUnitsToCell(candidate.X),
+                            VuldoCoordinateBridgeV01::VuldoUnitsToCell(candidate.Y));
   if (slot == nullptr || slot->Liquid < 0) return std::nullopt;
   return grid_->LiquidIds[static_cast<std::size_t>(slot->Liquid)];
 }

@@ -20,11 +20,10 @@
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/player/viewmodel.h"
 #include "scene/builder/prism_generator.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
-
-constexpr std::int32_t VuldoUnitsPerCell = 128;
 
 VuldoRpgItemStateV01* FindRpgItem(VuldoGlobalRpgStateV01& rpg, std::string_view instance_id) {
   for (VuldoRpgItemStateV01& item : rpg.Items)
@@ -183,7 +182,8 @@ void StrikeConsequences::ApplyLethalCitizenHits(const std::vector<VuldoCitizenRu
     appeared = true;
     if (alarm != nullptr && alarm->SourceActiveGuardResponseActorCount() == 0) {
       alarm->ArmGuardResponse(GuardResponseCallbackKindV01::LethalCitizenViolence,
-                              citizen->State->X / VuldoUnitsPerCell, citizen->State->Y / VuldoUnitsPerCell);
+                              citizen->State->X / VuldoCoordinateBridgeV01::VuldoUnitsPerCell,
+                              citizen->State->Y / VuldoCoordinateBridgeV01::VuldoUnitsPerCell);
       queued = true;
     }
   }

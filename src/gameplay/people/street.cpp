@@ -22,6 +22,7 @@
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
+#include "source/coordinate_bridge.h"
 #include "world/clock_projection_records.h"
 
 namespace vuldo {
@@ -98,7 +99,9 @@ VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mod
     auto reach = std::make_shared<std::optional<CitizenReach>>();
     request.CellAcceptsCitizen = [this, &package, reach, player](std::int32_t x, std::int32_t y) {
       if (!*reach)
-        *reach = navigation_.CitizenReachFrom(package, player.X >> 7, player.Y >> 7, kWildernessReachCells);
+        *reach = navigation_.CitizenReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
+                                              VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y),
+                                              kWildernessReachCells);
       return (*reach)->Contains(x, y) && navigation_.CitizenCellAcceptsActor(package, x, y);
     };
   }
@@ -152,8 +155,8 @@ void Street::MaterializeTransientCitizens(VuldoPoint2 player,
       const auto found = by_ordinal.find(made.Citizens[i].Identity->PoolOrdinal);
       if (found == by_ordinal.end()) continue;
       const VuldoCitizenStateV01& carried = *found->second;
-      const std::int32_t cell_x = carried.X >> 7;
-      const std::int32_t cell_y = carried.Y >> 7;
+      const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(carried.X);
+      const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(carried.Y);
       if (carried.X < 0 || carried.Y < 0 || carried.X >= request.MapWidthCells * Citizens::CellSize ||
           carried.Y >= request.MapHeightCells * Citizens::CellSize)
         continue;
@@ -230,8 +233,9 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player,
   } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
     decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
   }
-  citizen.ApplyMovement(
-      decision, navigation_.EncounterSurfaceElevation(*map_.Package, decision.X >> 7, decision.Y >> 7));
+  citizen.ApplyMovement(decision, navigation_.EncounterSurfaceElevation(
+                                      *map_.Package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.X),
+                                      VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.Y)));
 }
 
 bool Street::CitizenCollisionTurnWindow(const VuldoCitizenStateV01& citizen) {
@@ -261,10 +265,11 @@ VuldoPoint2 Street::CitizenForwardCollisionProbe(const VuldoCitizenStateV01& cit
 
 bool Street::CitizenDestinationBlocked(const VuldoCitizenStateV01& citizen, VuldoPoint2 point) {
   const VuldoNormalizedMapPackage& package = *map_.Package;
-  const std::int32_t x = point.X >> 7;
-  const std::int32_t y = point.Y >> 7;
+  const std::int32_t x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(point.X);
+  const std::int32_t y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(point.Y);
   return !navigation_.CitizenCellAcceptsActor(package, x, y) ||
-         !navigation_.CitizenCanTraverse(package, citizen.X >> 7, citizen.Y >> 7, x, y);
+         !navigation_.CitizenCanTraverse(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(citizen.X),
+                                         VuldoCoordinateBridgeV01::VuldoUnitsToCell(citizen.Y), x, y);
 }
 
 bool Street::RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRuntimeV01*>& citizens,
@@ -449,8 +454,8 @@ void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
   std::vector<std::pair<std::int32_t, std::int32_t>> reserved;
   for (const VuldoPopulationActorRuntime* actor : map_.LiveActors())
     if (Alive(*actor))
-      reserved.emplace_back(actor->FoundationState()->Position.X >> 7,
-                            actor->FoundationState()->Position.Y >> 7);
+      reserved.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
+                            VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
   std::vector<VuldoActorInstance> guards;
   for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
     const VuldoGuardPlacementResultV01 placement =

@@ -13,6 +13,7 @@
 #include "population/dialogue/conversation.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "population/dialogue/dialogue_records.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo::CitizenWhereIs {
 namespace {
@@ -357,7 +358,8 @@ void RevealDirectionMarks(const VuldoNormalizedMapPackage& package, VuldoPersist
                      [&](const VuldoNormalizedLevel& l) { return l.LevelIndex == note.Level; });
     if (level == package.Levels.end()) continue;
     const VuldoNormalizedCell* cell =
-        package.Index().CellAt(level->LevelId, note.Location.X >> 7, note.Location.Y >> 7);
+        package.Index().CellAt(level->LevelId, VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.Location.X),
+                               VuldoCoordinateBridgeV01::VuldoUnitsToCell(note.Location.Y));
     if (cell == nullptr) continue;
     if (persistent.ExploredCellIds.insert(cell->CellId)) revealed = true;
   }

@@ -135,25 +135,25 @@ TEST(InputBindings, ARebindingReplacesTheDefaultsOfOneProfile) {
 TEST(InputBindings, ThePlayerReadsActionsAndControlsInWords) {
   const std::pair<std::string, std::string> cases[] = {
       {"W", "W"},
-      {"Left", "Left arrow"},
+      {"Left", "Left Arrow"},
       {"Left Shift+J", "Left Shift + J"},
-      {"Mouse0", "Left mouse button"},
-      {"Mouse1", "Right mouse button"},
-      {"Mouse4", "Mouse button 5"},
-      {"WheelUp", "Wheel up"},
-      {"MouseLook", "Mouse movement"},
-      {"South.Gameplay", "Pad south in play"},
-      {"South.Menu", "Pad south in menus"},
-      {"DpadLeft", "Pad left"},
-      {"LeftShoulder", "Left shoulder"},
-      {"LeftStickDown", "Left stick down"},
-      {"RightStick", "Right stick"},
+      {"Mouse0", "Left Mouse Button"},
+      {"Mouse1", "Right Mouse Button"},
+      {"Mouse4", "Mouse Button 5"},
+      {"WheelUp", "Wheel Up"},
+      {"MouseLook", "Mouse Movement"},
+      {"South.Gameplay", "Pad South in Play"},
+      {"South.Menu", "Pad South in Menus"},
+      {"DpadLeft", "Pad Left"},
+      {"LeftShoulder", "Left Shoulder"},
+      {"LeftStickDown", "Left Stick Down"},
+      {"RightStick", "Right Stick"},
       {"+", "+"},
       {"Nonsense+", "Nonsense+"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(BindingDisplayText(text), shown) << text;
-  EXPECT_EQ(IntentDisplayName(Intent::MoveBackward), "Move back");
-  EXPECT_EQ(IntentDisplayName(Intent::LookY), "Look up and down");
+  EXPECT_EQ(IntentDisplayName(Intent::MoveBackward), "Move Back");
+  EXPECT_EQ(IntentDisplayName(Intent::LookY), "Look Up and Down");
 }
 
 TEST(AttackInput, AStrokeSwingsByItsSector) {

@@ -42,7 +42,7 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
   VuldoLauncherV01 launcher(std::move(services));
   launcher.Open(false);
 
-  for (const auto page : {"DISPLAY", "CONTROLS", "AUDIO", "REBINDING", "DATA", "MODS"}) {
+  for (const auto page : {"Display", "Controls", "Audio", "Rebinding", "Data", "Mods"}) {
     SCOPED_TRACE(page);
     launcher.Open(false);
     const auto rows = launcher.Rows();

@@ -28,7 +28,7 @@ class LauncherTest : public ::testing::Test {
     services.DataPath = &data_path;
     services.Game = [this] { return game_running ? &game : nullptr; };
     services.MidiDevices = [] { return Strings{"synth-a", "synth-b"}; };
-    services.MidiDisplayName = [](std::string_view id) { return "DEVICE " + std::string(id); };
+    services.MidiDisplayName = [](std::string_view id) { return "Device " + std::string(id); };
     services.Play = [this] { ++plays; };
     services.Quit = [this] { ++quits; };
     services.Close = [this] { ++closes; };
@@ -66,20 +66,20 @@ class LauncherTest : public ::testing::Test {
 TEST_F(LauncherTest, TheHomePageDependsOnWhereItOpened) {
   launcher->Open(false);
   EXPECT_EQ(launcher->Rows(),
-            (Strings{"PLAY", "DISPLAY", "CONTROLS", "AUDIO", "REBINDING", "DATA", "MODS", "QUIT"}));
-  Choose("PLAY");
-  Choose("QUIT");
+            (Strings{"Play", "Display", "Controls", "Audio", "Rebinding", "Data", "Mods", "Quit"}));
+  Choose("Play");
+  Choose("Quit");
   EXPECT_EQ(plays, 1);
   EXPECT_EQ(quits, 1);
 
   launcher->Open(true);
   EXPECT_EQ(launcher->Rows(),
-            (Strings{"BACK TO THE GAME", "DISPLAY", "CONTROLS", "AUDIO", "REBINDING", "DATA"}));
-  Choose("DISPLAY");
+            (Strings{"Back to the Game", "Display", "Controls", "Audio", "Rebinding", "Data"}));
+  Choose("Display");
   EXPECT_EQ(launcher->Page(), Page::Display);
   launcher->Back();
   EXPECT_EQ(launcher->Page(), Page::Home);
-  EXPECT_EQ(launcher->Rows()[static_cast<std::size_t>(launcher->Selected())], "DISPLAY");
+  EXPECT_EQ(launcher->Rows()[static_cast<std::size_t>(launcher->Selected())], "Display");
   launcher->Back();
   EXPECT_FALSE(launcher->IsOpen());
   EXPECT_EQ(closes, 1);
@@ -88,26 +88,26 @@ TEST_F(LauncherTest, TheHomePageDependsOnWhereItOpened) {
 TEST_F(LauncherTest, ChangesStepTheirSettingAndAreStoredEverywhere) {
   game_running = true;
   launcher->Open(false);
-  Choose("AUDIO");
-  EXPECT_EQ(RowStarting("MUSIC VOLUME"), "MUSIC VOLUME: 80%");
-  Choose("MUSIC VOLUME", -1);
-  Choose("MUSIC VOLUME", -1);
-  EXPECT_EQ(RowStarting("MUSIC VOLUME"), "MUSIC VOLUME: 60%");
+  Choose("Audio");
+  EXPECT_EQ(RowStarting("Music Volume"), "Music Volume: 80%");
+  Choose("Music Volume", -1);
+  Choose("Music Volume", -1);
+  EXPECT_EQ(RowStarting("Music Volume"), "Music Volume: 60%");
   EXPECT_FLOAT_EQ(settings.MusicVolume, 0.6f);
   EXPECT_FLOAT_EQ(game.Settings.MusicVolume, 0.6f) << "the running game holds a copy";
   EXPECT_FLOAT_EQ(files.Load().Settings.MusicVolume, 0.6f);
   EXPECT_FLOAT_EQ(engine::Preferences(folder / "preferences").GetFloat(kMusicVolumePreference, 0.0f), 0.6f);
 
   // The ends hold for a step, and confirm wraps.
-  Choose("MASTER VOLUME", +1);
-  EXPECT_EQ(RowStarting("MASTER VOLUME"), "MASTER VOLUME: 100%");
-  Choose("MASTER VOLUME");
-  EXPECT_EQ(RowStarting("MASTER VOLUME"), "MASTER VOLUME: 0%");
+  Choose("Master Volume", +1);
+  EXPECT_EQ(RowStarting("Master Volume"), "Master Volume: 100%");
+  Choose("Master Volume");
+  EXPECT_EQ(RowStarting("Master Volume"), "Master Volume: 0%");
 
   // The music output: PCM, each device, PCM again.
-  EXPECT_EQ(RowStarting("MUSIC OUTPUT"), "MUSIC OUTPUT: PCM");
-  Choose("MUSIC OUTPUT");
-  EXPECT_EQ(RowStarting("MIDI"), "MIDI: DEVICE synth-a");
+  EXPECT_EQ(RowStarting("Music Output"), "Music Output: PCM");
+  Choose("Music Output");
+  EXPECT_EQ(RowStarting("MIDI"), "MIDI: Device synth-a");
   Choose("MIDI");
   EXPECT_EQ(settings.MidiOutputDeviceId, "synth-b");
   Choose("MIDI");
@@ -117,32 +117,32 @@ TEST_F(LauncherTest, ChangesStepTheirSettingAndAreStoredEverywhere) {
 
 TEST_F(LauncherTest, DisplayAndControlRowsCycleWithinTheirRanges) {
   launcher->Open(false);
-  Choose("DISPLAY");
+  Choose("Display");
   Choose("HUD");
   EXPECT_EQ(settings.HudProfile, VuldoHudProfileV01::ClassicEnhanced);
   Choose("HUD");
   EXPECT_EQ(settings.HudProfile, VuldoHudProfileV01::ModernMinimal);
-  Choose("WINDOW", +1);
-  EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1600X1000");
+  Choose("Window", +1);
+  EXPECT_EQ(RowStarting("Window"), "Window: 1600 x 1000");
   // The common 16:9 screen lies between the two largest, and the end holds.
-  Choose("WINDOW", +1);
-  EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1920X1080");
-  Choose("WINDOW", +1);
-  Choose("WINDOW", +1);
-  EXPECT_EQ(RowStarting("WINDOW"), "WINDOW: 1920X1200");
+  Choose("Window", +1);
+  EXPECT_EQ(RowStarting("Window"), "Window: 1920 x 1080");
+  Choose("Window", +1);
+  Choose("Window", +1);
+  EXPECT_EQ(RowStarting("Window"), "Window: 1920 x 1200");
   EXPECT_EQ(settings.Height, 1200);
-  Choose("INTERFACE SCALE", -1);
-  EXPECT_EQ(RowStarting("INTERFACE SCALE"), "INTERFACE SCALE: 0.75");
-  Choose("INTERFACE SCALE", -1);
+  Choose("Interface Scale", -1);
+  EXPECT_EQ(RowStarting("Interface Scale"), "Interface Scale: 0.75");
+  Choose("Interface Scale", -1);
   EXPECT_FLOAT_EQ(settings.UiScale, 0.75f);
   launcher->Back();
 
-  Choose("CONTROLS");
-  Choose("SPEED", +1);
+  Choose("Controls");
+  Choose("Speed", +1);
   EXPECT_EQ(settings.SelectedMovementSpeedTier, 8) << "the fastest tier is the last";
-  Choose("SPEED");
+  Choose("Speed");
   EXPECT_EQ(settings.SelectedMovementSpeedTier, 1);
-  Choose("INVERT MOUSE");
+  Choose("Invert Mouse");
   const auto loaded = files.Load().Settings;
   EXPECT_EQ(loaded.SelectedMovementSpeedTier, 1) << "control settings go to the controls file";
   EXPECT_TRUE(loaded.InvertMouseY);
@@ -152,10 +152,10 @@ TEST_F(LauncherTest, ARebindingListensForTheNextControlAndSurvivesARestart) {
   engine::InputState input;
   InputRouter router(input);
   launcher->Open(false);
-  Choose("REBINDING");
-  Choose("JUMP");
+  Choose("Rebinding");
+  Choose("Jump");
   EXPECT_TRUE(launcher->Listening());
-  EXPECT_EQ(RowStarting("JUMP"), "JUMP: PRESS A KEY");
+  EXPECT_EQ(RowStarting("Jump"), "Jump: Press a key");
 
   input.BeginFrame();
   input.OnKeyDown('g', false);
@@ -163,46 +163,46 @@ TEST_F(LauncherTest, ARebindingListensForTheNextControlAndSurvivesARestart) {
   launcher->HandleInput(router, input);
   EXPECT_FALSE(launcher->Listening());
   EXPECT_FALSE(router.Capturing());
-  EXPECT_EQ(RowStarting("JUMP"), "JUMP: G");
+  EXPECT_EQ(RowStarting("Jump"), "Jump: G");
   EXPECT_EQ(*files.Load().Settings.Rebindings.BindingsFor("ModernQeldmoorStyle", "Jump"), Strings{"G"});
 
   // A pad button binds too; Escape stops listening and changes nothing; Delete unbinds.
-  Choose("INSPECT");
+  Choose("Inspect");
   input.BeginFrame();
   input.OnControllerAdded(0);
   input.OnControllerButton(0, engine::ControllerButton::North, true);
   router.BeginFrame(2, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
   launcher->HandleInput(router, input);
-  EXPECT_EQ(RowStarting("INSPECT"), "INSPECT: PAD NORTH");
-  Choose("USE OR TALK");
+  EXPECT_EQ(RowStarting("Inspect"), "Inspect: Pad North");
+  Choose("Use or Talk");
   input.BeginFrame();
   input.OnKeyDown(engine::KeyFromName("Escape"), false);
   router.BeginFrame(3, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
   launcher->HandleInput(router, input);
   EXPECT_FALSE(launcher->Listening());
   // The page names actions and controls in words.
-  EXPECT_EQ(RowStarting("USE OR TALK"), "USE OR TALK: E, PAD SOUTH IN PLAY");
+  EXPECT_EQ(RowStarting("Use or Talk"), "Use or Talk: E, Pad South in Play");
   EXPECT_EQ(launcher->Page(), Page::Rebinding);
-  Choose("USE OR TALK");
+  Choose("Use or Talk");
   launcher->Bind("");
-  EXPECT_EQ(RowStarting("USE OR TALK"), "USE OR TALK: -");
+  EXPECT_EQ(RowStarting("Use or Talk"), "Use or Talk: -");
 
-  Choose("RESET ALL");
-  EXPECT_EQ(RowStarting("JUMP"), "JUMP: SPACE, PAD NORTH");
-  EXPECT_EQ(RowStarting("MOVE BACK"), "MOVE BACK: S, LEFT STICK DOWN");
+  Choose("Reset All");
+  EXPECT_EQ(RowStarting("Jump"), "Jump: Space, Pad North");
+  EXPECT_EQ(RowStarting("Move Back"), "Move Back: S, Left Stick Down");
   EXPECT_EQ(files.Load().Settings.Rebindings.BindingsFor("ModernQeldmoorStyle", "Jump"), nullptr);
 }
 
 TEST_F(LauncherTest, TheDataPageChecksAndForgetsThePath) {
   launcher->Open(false);
-  Choose("DATA");
-  EXPECT_EQ(launcher->Rows()[0], "DATA: /games/copy");
-  Choose("CHECK THE INSTALL");
-  EXPECT_EQ(launcher->Notice(), "MISSING: directory, START.MIF, GLOBAL.QDA, KVD.EXE|V.EXE");
-  Choose("FORGET THE DATA PATH");
+  Choose("Data");
+  EXPECT_EQ(launcher->Rows()[0], "Data: /games/copy");
+  Choose("Check the Install");
+  EXPECT_EQ(launcher->Notice(), "Missing: directory, START.MIF, GLOBAL.QDA, KVD.EXE|V.EXE");
+  Choose("Forget the Data Path");
   EXPECT_TRUE(data_path.empty());
   EXPECT_EQ(files.Load().DataPath, "");
-  EXPECT_EQ(launcher->Rows()[0], "DATA: NONE REMEMBERED");
+  EXPECT_EQ(launcher->Rows()[0], "Data: None remembered");
 }
 
 TEST_F(LauncherTest, MenuInputComesFromTheRouter) {
@@ -227,7 +227,7 @@ TEST_F(LauncherTest, MenuInputComesFromTheRouter) {
   EXPECT_EQ(launcher->Page(), Page::Home);
   frame(5, "Up");
   frame(6, "Up");
-  EXPECT_EQ(launcher->Rows()[static_cast<std::size_t>(launcher->Selected())], "QUIT");
+  EXPECT_EQ(launcher->Rows()[static_cast<std::size_t>(launcher->Selected())], "Quit");
 }
 
 TEST_F(LauncherTest, TheModsPageListsTogglesAndReloads) {
@@ -247,12 +247,12 @@ TEST_F(LauncherTest, TheModsPageListsTogglesAndReloads) {
   services.ReloadMods = [&] { ++reloads; };
   launcher = std::make_unique<VuldoLauncherV01>(std::move(services));
   launcher->Open(false);
-  Choose("MODS");
-  EXPECT_EQ(launcher->Rows()[0], "Stronger mages BY Ana: OFF");
+  Choose("Mods");
+  EXPECT_EQ(launcher->Rows()[0], "Stronger mages by Ana: Off");
   Choose("Stronger");
   EXPECT_TRUE(host.IsModEnabled("stronger.mages"));
-  EXPECT_EQ(launcher->Rows()[0], "Stronger mages BY Ana: ON");
-  Choose("RELOAD MODS");
+  EXPECT_EQ(launcher->Rows()[0], "Stronger mages by Ana: On");
+  Choose("Reload Mods");
   EXPECT_EQ(reloads, 1);
 }
 

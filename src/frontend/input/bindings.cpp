@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "base/text/case.h"
 #include "engine/input/input_state.h"
 
 namespace vuldo {
@@ -144,26 +143,26 @@ std::vector<std::string> BindingTextsFor(VuldoInputIntentV01 intent, VuldoContro
 
 std::string_view IntentDisplayName(VuldoInputIntentV01 intent) {
   static constexpr std::string_view Names[] = {
-      "Move forward",
-      "Move back",
-      "Step left",
-      "Step right",
-      "Turn left",
-      "Turn right",
+      "Move Forward",
+      "Move Back",
+      "Step Left",
+      "Step Right",
+      "Turn Left",
+      "Turn Right",
       "Jump",
-      "Use or talk",
-      "Cast a spell",
+      "Use or Talk",
+      "Cast a Spell",
       "Thrust",
-      "Swing left to right",
-      "Swing right to left",
-      "Chop down",
-      "Swing upward",
-      "Draw or sheathe",
+      "Swing Left to Right",
+      "Swing Right to Left",
+      "Chop Down",
+      "Swing Upward",
+      "Draw or Sheathe",
       "Inspect",
-      "Steal mode",
-      "Pointer on or off",
-      "Walk faster",
-      "Walk slower",
+      "Steal Mode",
+      "Pointer On or Off",
+      "Walk Faster",
+      "Walk Slower",
       "Run",
       "Pause",
       "Bargain",
@@ -171,18 +170,18 @@ std::string_view IntentDisplayName(VuldoInputIntentV01 intent) {
       "Confirm",
       "Inventory",
       "Spellbook",
-      "Character sheet",
+      "Character Sheet",
       "Automap",
       "Journal",
       "Rest",
       "Status",
-      "World map",
-      "Quick save",
-      "Quick load",
+      "World Map",
+      "Quick Save",
+      "Quick Load",
       "Save",
       "Load",
-      "Look sideways",
-      "Look up and down",
+      "Look Sideways",
+      "Look Up and Down",
   };
   static_assert(std::size(Names) == kInputIntentCount, "one name an intent");
   const auto index = static_cast<std::size_t>(intent);
@@ -196,13 +195,12 @@ std::string BindingDisplayText(std::string_view text) {
   std::string_view body = text;
   if (binding->Context == VuldoBindingContextV01::Menu) body.remove_suffix(5);
   if (binding->Context == VuldoBindingContextV01::Gameplay) body.remove_suffix(9);
-  // A name written together ("LeftShoulder") in words, the first capitalised: "Left shoulder".
+  // A name written together ("LeftShoulder") in words: "Left Shoulder".
   const auto words = [](std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
-      const bool upper = name[i] >= 'A' && name[i] <= 'Z';
-      if (i > 0 && upper) out += ' ';
-      out += i > 0 && upper ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+      if (i > 0 && name[i] >= 'A' && name[i] <= 'Z') out += ' ';
+      out += name[i];
     }
     return out;
   };
@@ -217,25 +215,23 @@ std::string BindingDisplayText(std::string_view text) {
     switch (control.Kind) {
       case Kind::MouseButton:
         shown += control.Index < 3
-                     ? fmt::format("{} mouse button", Buttons[static_cast<std::size_t>(control.Index)])
-                     : fmt::format("Mouse button {}", control.Index + 1);
+                     ? fmt::format("{} Mouse Button", Buttons[static_cast<std::size_t>(control.Index)])
+                     : fmt::format("Mouse Button {}", control.Index + 1);
         break;
       case Kind::WheelUp:
-        shown += "Wheel up";
+        shown += "Wheel Up";
         break;
       case Kind::WheelDown:
-        shown += "Wheel down";
+        shown += "Wheel Down";
         break;
       case Kind::MouseLook:
-        shown += "Mouse movement";
+        shown += "Mouse Movement";
         break;
       case Kind::PadButton: {
         // The face buttons and the cross are the pad's by their compass names; the rest say what they are.
         const std::string name = words(part);
         const bool face = part == "South" || part == "East" || part == "West" || part == "North";
-        shown += face                       ? "Pad " + ToLower(name)
-                 : part.starts_with("Dpad") ? "Pad " + ToLower(words(part.substr(4)))
-                                            : name;
+        shown += face ? "Pad " + name : part.starts_with("Dpad") ? "Pad " + words(part.substr(4)) : name;
         break;
       }
       case Kind::StickDirection:
@@ -244,13 +240,13 @@ std::string BindingDisplayText(std::string_view text) {
         break;
       case Kind::Key:
         shown += part == "Up" || part == "Down" || part == "Left" || part == "Right"
-                     ? std::string(part) + " arrow"
+                     ? std::string(part) + " Arrow"
                      : std::string(part);
         break;
     }
   }
-  if (binding->Context == VuldoBindingContextV01::Menu) shown += " in menus";
-  if (binding->Context == VuldoBindingContextV01::Gameplay) shown += " in play";
+  if (binding->Context == VuldoBindingContextV01::Menu) shown += " in Menus";
+  if (binding->Context == VuldoBindingContextV01::Gameplay) shown += " in Play";
   return shown;
 }
 

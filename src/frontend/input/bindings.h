@@ -65,11 +65,11 @@ std::vector<std::string> DefaultBindingTexts(VuldoInputIntentV01 intent, VuldoCo
 std::vector<std::string> BindingTextsFor(VuldoInputIntentV01 intent, VuldoControlProfileV01 profile,
                                          const VuldoRebindingSchemaV01& rebindings);
 
-// What the player reads for an intent: "Move back", "Draw or sheathe".
+// What the player reads for an intent: "Move Back", "Draw or Sheathe".
 std::string_view IntentDisplayName(VuldoInputIntentV01 intent);
 
-// What the player reads for a binding text: "Left Shift + J", "Right mouse button", "Pad south in play",
-// "Left stick up". A text that names no control is shown as it stands.
+// What the player reads for a binding text: "Left Shift + J", "Right Mouse Button", "Pad South in Play",
+// "Left Stick Up". A text that names no control is shown as it stands.
 std::string BindingDisplayText(std::string_view text);
 
 }  // namespace vuldo

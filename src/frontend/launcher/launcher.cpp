@@ -46,7 +46,7 @@ struct VuldoLauncherV01::Row {
             }};
   }
   static Row Back() {
-    return Confirm("BACK", [](VuldoLauncherV01& launcher) { launcher.Back(); });
+    return Confirm("Back", [](VuldoLauncherV01& launcher) { launcher.Back(); });
   }
 
   std::string Text;
@@ -105,18 +105,18 @@ void StepMusicOutput(VuldoGameSettingsV01& s, const std::vector<std::string>& de
   }
 }
 
-std::string OnOff(bool value) { return value ? "ON" : "OFF"; }
+std::string OnOff(bool value) { return value ? "On" : "Off"; }
 std::string Percent(float value) { return fmt::format("{}%", static_cast<int>(std::lround(value * 100.0f))); }
 std::string Scale(float value) { return fmt::format("{:.2f}", value); }
 
 std::string Words(std::string_view name) {
-  // "ModernQeldmoorStyle" reads "MODERN QELDMOOR STYLE".
+  // "ModernQeldmoorStyle" reads "Modern Qeldmoor Style".
   std::string words;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (i > 0 && name[i] >= 'A' && name[i] <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') words += ' ';
     words += name[i];
   }
-  return ToUpper(words);
+  return words;
 }
 
 }  // namespace
@@ -210,19 +210,19 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::PageRows() const {
 std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::HomeRows() const {
   std::vector<Row> rows;
   if (from_pause_)
-    rows.push_back(Row::Confirm("BACK TO THE GAME", [](VuldoLauncherV01& launcher) { launcher.Back(); }));
+    rows.push_back(Row::Confirm("Back to the Game", [](VuldoLauncherV01& launcher) { launcher.Back(); }));
   else
-    rows.push_back(Row::Confirm("PLAY", [](VuldoLauncherV01& launcher) {
+    rows.push_back(Row::Confirm("Play", [](VuldoLauncherV01& launcher) {
       if (launcher.services_.Play) launcher.services_.Play();
     }));
-  rows.push_back(Row::Opens("DISPLAY", LauncherPage::Display));
-  rows.push_back(Row::Opens("CONTROLS", LauncherPage::Controls));
-  rows.push_back(Row::Opens("AUDIO", LauncherPage::Audio));
-  rows.push_back(Row::Opens("REBINDING", LauncherPage::Rebinding));
-  rows.push_back(Row::Opens("DATA", LauncherPage::Data));
+  rows.push_back(Row::Opens("Display", LauncherPage::Display));
+  rows.push_back(Row::Opens("Controls", LauncherPage::Controls));
+  rows.push_back(Row::Opens("Audio", LauncherPage::Audio));
+  rows.push_back(Row::Opens("Rebinding", LauncherPage::Rebinding));
+  rows.push_back(Row::Opens("Data", LauncherPage::Data));
   if (!from_pause_) {
-    rows.push_back(Row::Opens("MODS", LauncherPage::Mods));
-    rows.push_back(Row::Confirm("QUIT", [](VuldoLauncherV01& launcher) {
+    rows.push_back(Row::Opens("Mods", LauncherPage::Mods));
+    rows.push_back(Row::Confirm("Quit", [](VuldoLauncherV01& launcher) {
       if (launcher.services_.Quit) launcher.services_.Quit();
     }));
   }
@@ -240,37 +240,37 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::DisplayRows() const {
   return {
       Row::Setting("HUD: " + Words(EnumName(s.HudProfile)),
                    [](Settings& s, std::int32_t step) { s.HudProfile = StepEnum(s.HudProfile, step); }),
-      Row::Setting("FULL SCREEN: " + OnOff(s.Fullscreen),
+      Row::Setting("Full Screen: " + OnOff(s.Fullscreen),
                    [](Settings& s, std::int32_t) { s.Fullscreen = !s.Fullscreen; }),
-      Row::Setting(fmt::format("WINDOW: {}X{}", s.Width, s.Height),
+      Row::Setting(fmt::format("Window: {} x {}", s.Width, s.Height),
                    [size_index](Settings& s, std::int32_t step) {
                      const Size size = kSizes[StepIndex(size_index, std::size(kSizes), step)];
                      s.Width = size.Width;
                      s.Height = size.Height;
                    }),
-      Row::Setting("INTERFACE SCALE: " + Scale(s.UiScale),
+      Row::Setting("Interface Scale: " + Scale(s.UiScale),
                    [](Settings& s, std::int32_t step) {
                      s.UiScale =
                          StepValue(s.UiScale, Settings::MinimumScale, Settings::MaximumScale, 0.25f, step);
                    }),
-      Row::Setting("TEXT SCALE: " + Scale(s.ModernTextScale),
+      Row::Setting("Text Scale: " + Scale(s.ModernTextScale),
                    [](Settings& s, std::int32_t step) {
                      s.ModernTextScale = StepValue(s.ModernTextScale, Settings::MinimumScale,
                                                    Settings::MaximumScale, 0.25f, step);
                    }),
-      Row::Setting("DAMAGE NOTICE: " + Words(EnumName(s.DamageNotificationMode)),
+      Row::Setting("Damage Notice: " + Words(EnumName(s.DamageNotificationMode)),
                    [](Settings& s, std::int32_t step) {
                      s.DamageNotificationMode = StepEnum(s.DamageNotificationMode, step);
                    }),
-      Row::Setting("PIXELATION: " + OnOff(s.PixelationEnabled),
+      Row::Setting("Pixelation: " + OnOff(s.PixelationEnabled),
                    [](Settings& s, std::int32_t) { s.PixelationEnabled = !s.PixelationEnabled; }),
-      Row::Setting("COMPASS: " + OnOff(s.CompassVisible),
+      Row::Setting("Compass: " + OnOff(s.CompassVisible),
                    [](Settings& s, std::int32_t) { s.CompassVisible = !s.CompassVisible; }),
-      Row::Setting("FRAME RATE: " + OnOff(s.ShowFrameRate),
+      Row::Setting("Frame Rate: " + OnOff(s.ShowFrameRate),
                    [](Settings& s, std::int32_t) { s.ShowFrameRate = !s.ShowFrameRate; }),
-      Row::Setting("POSITION: " + OnOff(s.ShowCurrentPosition),
+      Row::Setting("Position: " + OnOff(s.ShowCurrentPosition),
                    [](Settings& s, std::int32_t) { s.ShowCurrentPosition = !s.ShowCurrentPosition; }),
-      Row::Setting("SKIP INTRO: " + OnOff(s.SkipIntro),
+      Row::Setting("Skip Intro: " + OnOff(s.SkipIntro),
                    [](Settings& s, std::int32_t) { s.SkipIntro = !s.SkipIntro; }),
       Row::Back(),
   };
@@ -282,34 +282,34 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::ControlsRows() const {
   constexpr bool control = true;
   return {
       Row::Setting(
-          "CONTROLS: " + Words(EnumName(s.ControlProfile)),
+          "Controls: " + Words(EnumName(s.ControlProfile)),
           [](Settings& s, std::int32_t step) { s.ControlProfile = StepEnum(s.ControlProfile, step); }),
       Row::Setting(
-          "MOUSE SENSITIVITY: " + Scale(s.MouseSensitivity),
+          "Mouse Sensitivity: " + Scale(s.MouseSensitivity),
           [](Settings& s, std::int32_t step) {
             s.MouseSensitivity = StepValue(s.MouseSensitivity, 0.25f, 5.0f, 0.25f, step);
           },
           control),
       Row::Setting(
-          "INVERT MOUSE: " + OnOff(s.InvertMouseY),
+          "Invert Mouse: " + OnOff(s.InvertMouseY),
           [](Settings& s, std::int32_t) { s.InvertMouseY = !s.InvertMouseY; }, control),
       Row::Setting(
-          "INVERT SPEED WHEEL: " + OnOff(s.InvertMovementSpeedWheel),
+          "Invert Speed Wheel: " + OnOff(s.InvertMovementSpeedWheel),
           [](Settings& s, std::int32_t) { s.InvertMovementSpeedWheel = !s.InvertMovementSpeedWheel; },
           control),
       Row::Setting(
-          fmt::format("SPEED: {}", s.SelectedMovementSpeedTier),
+          fmt::format("Speed: {}", s.SelectedMovementSpeedTier),
           [](Settings& s, std::int32_t step) {
             s.SelectedMovementSpeedTier = 1 + StepIndex(s.SelectedMovementSpeedTier - 1, 8, step);
           },
           control),
       Row::Setting(
-          fmt::format("STARTING SPEED: {}", s.DefaultMovementSpeedTier),
+          fmt::format("Starting Speed: {}", s.DefaultMovementSpeedTier),
           [](Settings& s, std::int32_t step) {
             s.DefaultMovementSpeedTier = 1 + StepIndex(s.DefaultMovementSpeedTier - 1, 8, step);
           },
           control),
-      Row::Setting("PAD SENSITIVITY: " + Scale(s.ControllerSensitivity),
+      Row::Setting("Pad Sensitivity: " + Scale(s.ControllerSensitivity),
                    [](Settings& s, std::int32_t step) {
                      s.ControllerSensitivity = StepValue(s.ControllerSensitivity, 0.25f, 5.0f, 0.25f, step);
                    }),
@@ -326,15 +326,15 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::AudioRows() const {
                                   s.*value = StepValue(s.*value, 0.0f, 1.0f, 0.1f, step);
                                 }));
   };
-  volume("MASTER VOLUME", &VuldoGameSettingsV01::MasterVolume);
-  volume("MUSIC VOLUME", &VuldoGameSettingsV01::MusicVolume);
-  volume("EFFECTS VOLUME", &VuldoGameSettingsV01::EffectsVolume);
-  volume("FOOTSTEPS VOLUME", &VuldoGameSettingsV01::FootstepsVolume);
+  volume("Master Volume", &VuldoGameSettingsV01::MasterVolume);
+  volume("Music Volume", &VuldoGameSettingsV01::MusicVolume);
+  volume("Effects Volume", &VuldoGameSettingsV01::EffectsVolume);
+  volume("Footsteps Volume", &VuldoGameSettingsV01::FootstepsVolume);
   const bool midi = s.MusicOutputMode == VuldoMusicOutputModeV01::Midi;
   const std::string device =
       services_.MidiDisplayName ? services_.MidiDisplayName(s.MidiOutputDeviceId) : s.MidiOutputDeviceId;
   rows.push_back(
-      {midi ? "MIDI: " + device : "MUSIC OUTPUT: PCM", [](VuldoLauncherV01& launcher, std::int32_t) {
+      {midi ? "MIDI: " + device : "Music Output: PCM", [](VuldoLauncherV01& launcher, std::int32_t) {
          const VuldoLauncherServicesV01& services = launcher.services_;
          StepMusicOutput(*services.Settings,
                          services.MidiDevices ? services.MidiDevices() : std::vector<std::string>{});
@@ -352,16 +352,16 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::RebindingRows() const {
     const bool listening = listening_ && listening_intent_ == intent;
     std::vector<std::string> shown;
     for (const std::string& text : texts) shown.push_back(BindingDisplayText(text));
-    rows.push_back(Row::Confirm(ToUpper(IntentDisplayName(intent)) + ": " +
-                                    (listening       ? std::string("PRESS A KEY")
+    rows.push_back(Row::Confirm(std::string(IntentDisplayName(intent)) + ": " +
+                                    (listening       ? std::string("Press a key")
                                      : shown.empty() ? "-"
-                                                     : ToUpper(Join(shown, ", "))),
+                                                     : Join(shown, ", ")),
                                 [intent](VuldoLauncherV01& launcher) {
                                   launcher.listening_ = true;
                                   launcher.listening_intent_ = intent;
                                 }));
   }
-  rows.push_back(Row::Confirm("RESET ALL", [](VuldoLauncherV01& launcher) {
+  rows.push_back(Row::Confirm("Reset All", [](VuldoLauncherV01& launcher) {
     VuldoGameSettingsV01& settings = *launcher.services_.Settings;
     settings.Rebindings.Profiles.erase(std::string(EnumName(settings.ControlProfile)));
     launcher.Changed(true);
@@ -372,19 +372,19 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::RebindingRows() const {
 
 std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::DataRows() const {
   return {
-      {"DATA: " + (services_.DataPath->empty() ? std::string("NONE REMEMBERED") : *services_.DataPath),
+      {"Data: " + (services_.DataPath->empty() ? std::string("None remembered") : *services_.DataPath),
        nullptr},
-      Row::Confirm("CHECK THE INSTALL",
+      Row::Confirm("Check the Install",
                    [](VuldoLauncherV01& launcher) {
                      const auto check = VuldoInstallLocator::Validate(*launcher.services_.DataPath,
                                                                       "START.MIF", "GLOBAL.QDA");
-                     launcher.notice_ = check.IsUsable ? "INSTALL OK: " + check.ExecutableName.value_or("")
-                                                       : "MISSING: " + Join(check.MissingRequirements, ", ");
+                     launcher.notice_ = check.IsUsable ? "Install OK: " + check.ExecutableName.value_or("")
+                                                       : "Missing: " + Join(check.MissingRequirements, ", ");
                    }),
-      Row::Confirm("FORGET THE DATA PATH",
+      Row::Confirm("Forget the Data Path",
                    [](VuldoLauncherV01& launcher) {
                      launcher.services_.DataPath->clear();
-                     launcher.notice_ = "THE NEXT START ASKS FOR THE DATA";
+                     launcher.notice_ = "The next start asks for the data.";
                      launcher.Changed(false);
                    }),
       Row::Back(),
@@ -402,7 +402,7 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::ModsRows() const {
       for (const auto& item : host.Diagnostics())
         if (EqualsIgnoreCase(item.ModId, id)) diagnostic = item.Code;
       std::string text =
-          fmt::format("{} BY {}: {}", mod.Manifest.Name.empty() ? id : mod.Manifest.Name,
+          fmt::format("{} by {}: {}", mod.Manifest.Name.empty() ? id : mod.Manifest.Name,
                       mod.Manifest.Author.empty() ? "?" : mod.Manifest.Author, OnOff(host.IsModEnabled(id)));
       if (!diagnostic.empty()) text += " (" + diagnostic + ")";
       rows.push_back({text, [id](VuldoLauncherV01& launcher, std::int32_t step) {
@@ -412,17 +412,17 @@ std::vector<VuldoLauncherV01::Row> VuldoLauncherV01::ModsRows() const {
                           else
                             launcher.services_.Mods->MoveModInLoadOrder(id, step);
                         } catch (const Error& error) {
-                          launcher.notice_ = "MOD SELECTION NOT SAVED: " + error.Message();
+                          launcher.notice_ = "Mod selection not saved: " + error.Message();
                         }
                       }});
     }
   }
-  rows.push_back(Row::Confirm("RELOAD MODS", [](VuldoLauncherV01& launcher) {
+  rows.push_back(Row::Confirm("Reload Mods", [](VuldoLauncherV01& launcher) {
     if (!launcher.services_.ReloadMods) return;
     try {
       launcher.services_.ReloadMods();
     } catch (const Error& error) {
-      launcher.notice_ = "MODS NOT RELOADED: " + error.Message();
+      launcher.notice_ = "Mods not reloaded: " + error.Message();
     }
   }));
   rows.push_back(Row::Back());
@@ -436,19 +436,19 @@ std::int32_t VuldoLauncherV01::NoticeRow(std::int32_t others) const {
 std::string VuldoLauncherV01::Title() const {
   switch (page_) {
     case LauncherPage::Home:
-      return from_pause_ ? "SETTINGS" : "VULDO";
+      return from_pause_ ? "Settings" : "Vuldo";
     case LauncherPage::Display:
-      return "DISPLAY";
+      return "Display";
     case LauncherPage::Controls:
-      return "CONTROLS";
+      return "Controls";
     case LauncherPage::Audio:
-      return "AUDIO";
+      return "Audio";
     case LauncherPage::Rebinding:
-      return "REBINDING: " + Words(EnumName(services_.Settings->ControlProfile));
+      return "Rebinding: " + Words(EnumName(services_.Settings->ControlProfile));
     case LauncherPage::Data:
-      return "DATA";
+      return "Data";
     case LauncherPage::Mods:
-      return "MODS";
+      return "Mods";
   }
   return {};
 }
@@ -481,7 +481,7 @@ void VuldoLauncherV01::Back() {
     // Come back to the row of the page that was left.
     const auto rows = Rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i] == ToUpper(EnumName(left))) selected_ = static_cast<std::int32_t>(i);
+      if (rows[i] == EnumName(left)) selected_ = static_cast<std::int32_t>(i);
     return;
   }
   if (from_pause_) {

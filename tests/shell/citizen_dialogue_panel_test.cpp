@@ -112,6 +112,27 @@ TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLeve
   EXPECT_FALSE(ShouldCloseCitizenPanelAfterSelection(PanelId::Service, Stage::None));
 }
 
+// The answer's box lies where the citizen was clicked: the pointer keeps out of it until the mouse moves,
+// and every answer and every menu of topics starts afresh.
+TEST_F(CitizenDialoguePanelTest, ThePointerHidesOverAnAnswerUntilTheMouseMoves) {
+  const auto at = [&](float x, float y) {
+    panel->HandleInput({.Frame = ++frame, .MouseX = x, .MouseY = y}, host, talk.view, 2, -1, 0, false);
+    return panel->PointerShown();
+  };
+  EXPECT_TRUE(at(640, 300));
+  talk.view.Stage = Stage::Response;
+  EXPECT_FALSE(at(640, 300));
+  EXPECT_FALSE(at(640, 300));
+  EXPECT_TRUE(at(641, 300));
+  EXPECT_TRUE(at(640, 300));
+  talk.view.Stage = Stage::AskAbout;
+  EXPECT_TRUE(at(641, 300));
+  talk.view.Stage = Stage::Response;
+  EXPECT_FALSE(at(641, 300));
+  host.CloseSourcePanel();
+  EXPECT_TRUE(panel->PointerShown());
+}
+
 TEST_F(CitizenDialoguePanelTest, APanelThatDrawsTheTalkInsideItsOwnTakesItBackInsteadOfClosing) {
   std::int32_t ended = 0;
   CitizenDialoguePanel rumors(talk, menu, [&](PanelHost&) { ++ended; });

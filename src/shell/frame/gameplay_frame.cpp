@@ -770,10 +770,11 @@ void GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Paint
   PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};
   const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
   if (painter == nullptr || services_.System == nullptr || !presentation) return;
+  const bool pointer = panels_.ActivePointerShown();
   if (*presentation == PanelPresentation::FullScreen)
-    renderer.Present(*painter, *services_.System, true);
+    renderer.Present(*painter, *services_.System, pointer);
   else if (*presentation == PanelPresentation::GameplayOverlay)
-    renderer.PresentGameplayOverlay(*painter, *services_.System, true);
+    renderer.PresentGameplayOverlay(*painter, *services_.System, pointer);
   else if (*presentation == PanelPresentation::WorldMap)
     renderer.PresentWorldMap(*painter, *services_.System);
   if (services_.TextEntry != nullptr)

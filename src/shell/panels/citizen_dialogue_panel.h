@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "population/dialogue/dialogue_records.h"
@@ -54,6 +55,10 @@ class CitizenDialoguePanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
+  // Over an answer the pointer stays hidden until the mouse moves: it rests where the citizen was clicked,
+  // under the answer's box, and a press anywhere continues.
+  bool PointerShown() const override { return !pointer_resting_; }
+  void OnClosed() override;
 
   // The input of one interface call over the conversation's `page_count` pages; `pointer_choice` is the
   // choice under a primary press (-1 for none), `paging` -1 or +1 for a press on the paging row's left or
@@ -69,6 +74,9 @@ class CitizenDialoguePanel final : public IPanel {
   ICitizenDialogueWorld& world_;
   IPanelMenuInput& menu_;
   std::function<void(PanelHost&)> ended_;
+  // Where the mouse was when the answer came, and whether it is still there.
+  std::optional<std::pair<float, float>> answer_mouse_;
+  bool pointer_resting_ = false;
 };
 
 }  // namespace vuldo

@@ -136,6 +136,8 @@ class IPanel {
   // The text field the panel types into, when it has one.
   virtual VuldoTextEntryV01* TextField() { return nullptr; }
   virtual PanelFocusState FocusState() const { return {}; }
+  // Whether the classic screen draws its pointer over the panel.
+  virtual bool PointerShown() const { return true; }
 };
 
 }  // namespace vuldo

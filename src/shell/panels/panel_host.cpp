@@ -115,6 +115,11 @@ bool PanelHost::ActiveOwnsEscape() const {
   return panel != nullptr && panel->OwnsEscape();
 }
 
+bool PanelHost::ActivePointerShown() const {
+  const IPanel* panel = Active();
+  return panel == nullptr || panel->PointerShown();
+}
+
 bool PanelHost::HandleGameplayEscape(bool pressed, std::int64_t frame) {
   if (!pressed || !world_.InGameplay() || ActiveRefusesEscape() || ActiveOwnsEscape()) return false;
   if (frame == menu_back_frame_) return true;

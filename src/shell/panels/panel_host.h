@@ -95,6 +95,8 @@ class PanelHost {
   // True when the open panel refuses Escape, Pause and the shortcuts.
   bool ActiveRefusesEscape() const;
   bool ActiveOwnsEscape() const;
+  // Whether the open panel wants the classic pointer drawn over it.
+  bool ActivePointerShown() const;
 
   // Draws the open panel; returns the presentation still to be made, none when the panel made its own or
   // closed itself or was replaced while drawing. An identifier that no panel answers is dropped and the world

@@ -69,6 +69,7 @@ PalaceBinding PalaceSourceBinding(const VuldoNormalizedMapPackage& package) {
     primary = &record;
     ++primaries;
   }
+  // No primary record, or several, is the invalid-operation failure of a single-element search, named.
   RequireOperation(primaries == 1, "PALACE_PACKAGE_PRIMARY_MAP_RECORD_NOT_UNIQUE");
   const std::string_view id = primary->SourceId;
   const std::size_t cut = id.find_last_of("#/");

@@ -203,6 +203,13 @@ TEST_F(LauncherTest, TheDataPageChecksAndForgetsThePath) {
   EXPECT_TRUE(data_path.empty());
   EXPECT_EQ(files.Load().DataPath, "");
   EXPECT_EQ(launcher->Rows()[0], "Data: None remembered");
+
+  // The page's notice stays on the page: home keeps its rows, and so its pages, with Data on the first.
+  launcher->Back();
+  EXPECT_EQ(launcher->Notice(), "");
+  EXPECT_EQ(launcher->Rows(),
+            (Strings{"Play", "Display", "Controls", "Audio", "Rebinding", "Data", "Mods", "Quit"}));
+  EXPECT_EQ(launcher->Selected(), 5);
 }
 
 TEST_F(LauncherTest, MenuInputComesFromTheRouter) {

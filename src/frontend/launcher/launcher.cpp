@@ -164,6 +164,9 @@ void VuldoLauncherV01::OpenPage(VuldoLauncherPageV01 page) {
   page_ = page;
   selected_ = 0;
   listening_ = false;
+  // A notice speaks of the page that raised it. Carried home it would stand under Play and push Data onto
+  // the second page, where the notice itself is out of sight.
+  notice_.clear();
 }
 
 void VuldoLauncherV01::Changed(bool control_setting) {

@@ -50,7 +50,8 @@ foreach(secret "hunter2" "$ENV{HOME}")
   endif()
 endforeach()
 # The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
-# The weapon is drawn for the last walk west: a wayfarer who meets the player unarmed stops before them.
+# The weapon is drawn for the walks west after the load: a wayfarer who meets the player unarmed stops
+# before them, and the wilderness places its wayfarers where they can reach the player.
 # The far ground's colliders follow some frames after its streaming reports PASS.
 file(WRITE ${work}/wilderness.txt "wait 1
 new-game
@@ -82,6 +83,8 @@ load 3
 until screen Gameplay 1200
 wait 5
 state ${work}/loaded.json
+key Q
+wait 60
 place 4900 6848 384
 wait 240
 down W
@@ -89,8 +92,6 @@ until status WILDERNESS WINDOW 31,31 1200
 up W
 place 4900 6848 384
 wait 240
-key Q
-wait 60
 down W
 until status WILDERNESS WINDOW 30,31 1200
 up W

@@ -67,6 +67,7 @@ void GameplayFrame::RegisterItemPanels() {
             inn_rumors_->Draw(context);
             return true;
           },
+      .RumorsPointerShown = [this] { return inn_rumors_ == nullptr || inn_rumors_->PointerShown(); },
       .BeginSpellmaker =
           [panel = spellmaker.get()](PanelHost& host) { return panel->BeginSourceSpellmaker(host); },
       .EnterInputState = [this] { EnterClassicInputState(); },

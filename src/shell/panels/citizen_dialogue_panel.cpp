@@ -86,24 +86,13 @@ void CitizenDialoguePanel::Draw(PanelDrawContext& context) {
   HandleInput(context.Pass, host, *view, page_count, pointer_choice, paging, pressed);
 }
 
-void CitizenDialoguePanel::OnClosed() {
-  answer_mouse_.reset();
-  pointer_resting_ = false;
-}
+void CitizenDialoguePanel::OnClosed() { pointer_.Reset(); }
 
 void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host,
                                        const CitizenConversationView& view, std::int32_t page_count,
                                        std::int32_t pointer_choice, std::int32_t paging, bool pressed) {
   PanelSharedState& shared = host.Shared();
-  if (view.Stage != VuldoCitizenConversationStageV01::Response) {
-    answer_mouse_.reset();
-    pointer_resting_ = false;
-  } else if (!answer_mouse_) {
-    answer_mouse_.emplace(pass.MouseX, pass.MouseY);
-    pointer_resting_ = true;
-  } else if (*answer_mouse_ != std::pair(pass.MouseX, pass.MouseY)) {
-    pointer_resting_ = false;
-  }
+  pointer_.Track(view.Stage == VuldoCitizenConversationStageV01::Response, pass.MouseX, pass.MouseY);
   VuldoClassicEventV01* event = pass.Event;
   const bool secondary = event != nullptr && !event->Used && event->IsMouseDown(1);
   if (menu_.ConsumeMenuBack() || secondary) {

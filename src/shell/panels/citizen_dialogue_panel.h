@@ -57,7 +57,7 @@ class CitizenDialoguePanel final : public IPanel {
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
   // Over an answer the pointer stays hidden until the mouse moves: it rests where the citizen was clicked,
   // under the answer's box, and a press anywhere continues.
-  bool PointerShown() const override { return !pointer_resting_; }
+  bool PointerShown() const override { return pointer_.Shown(); }
   void OnClosed() override;
 
   // The input of one interface call over the conversation's `page_count` pages; `pointer_choice` is the
@@ -74,9 +74,7 @@ class CitizenDialoguePanel final : public IPanel {
   ICitizenDialogueWorld& world_;
   IPanelMenuInput& menu_;
   std::function<void(PanelHost&)> ended_;
-  // Where the mouse was when the answer came, and whether it is still there.
-  std::optional<std::pair<float, float>> answer_mouse_;
-  bool pointer_resting_ = false;
+  RestingPointer pointer_;
 };
 
 }  // namespace vuldo

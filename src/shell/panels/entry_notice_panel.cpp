@@ -32,6 +32,7 @@ void EntryNoticePanel::Draw(PanelDrawContext& context) {
 
 bool EntryNoticePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, bool pointer_on_screen) {
   PanelSharedState& shared = host.Shared();
+  pointer_.Track(true, pass.MouseX, pass.MouseY);
   if (pass.Frame == shared.SourceBuildingNoticeOpenedFrame) return false;
   VuldoClassicEventV01* event = pass.Event;
   const bool key = event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown;

@@ -37,6 +37,10 @@ class EntryNoticePanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
+  // The pop-up comes up where the pointer rests and a press anywhere continues: the pointer keeps out of it
+  // until the mouse moves.
+  bool PointerShown() const override { return pointer_.Shown(); }
+  void OnClosed() override { pointer_.Reset(); }
 
   // The input of one interface call: whether it dismissed the shown page.
   bool HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, bool pointer_on_screen);
@@ -44,6 +48,7 @@ class EntryNoticePanel final : public IPanel {
  private:
   IPanelMenuInput& menu_;
   Hooks hooks_;
+  RestingPointer pointer_;
 };
 
 }  // namespace vuldo

@@ -133,6 +133,7 @@ void LevelUpFlow::OpenSourceUlmaraAllocation() {
 // --- The announcement ---
 
 void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
+  pointer_.Track(true, context.Pass.MouseX, context.Pass.MouseY);
   VuldoClassicEventV01* event = context.Pass.Event;
   const bool primary = event != nullptr && event->IsMouseDown(0);
   const bool secondary = event != nullptr && event->IsMouseDown(1);

@@ -97,10 +97,15 @@ class LevelUpNoticePanel final : public IPanel {
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
   bool RefusesEscape() const override { return true; }
+  // The announcement comes up where the pointer rests and a press anywhere continues: the pointer keeps out
+  // of it until the mouse moves.
+  bool PointerShown() const override { return pointer_.Shown(); }
+  void OnClosed() override { pointer_.Reset(); }
 
  private:
   LevelUpFlow& flow_;
   IPanelMenuInput& menu_;
+  RestingPointer pointer_;
 };
 
 // The editable sheet of LEVELUP and ULMARA: the row selection, the point steps and Done.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/geometry/native_rect.h"
@@ -114,6 +115,31 @@ struct PanelFocusState {
   bool NegotiationChoiceOpen = false;
 
   bool operator==(const PanelFocusState&) const = default;
+};
+
+// Keeps the pointer off text that comes up where it rests: from the first call with the text shown, the
+// pointer stays hidden until the mouse moves. Without the text it shows, and the next text starts afresh.
+class RestingPointer {
+ public:
+  void Track(bool text_shown, float mouse_x, float mouse_y) {
+    if (!text_shown) {
+      Reset();
+    } else if (!at_) {
+      at_.emplace(mouse_x, mouse_y);
+      resting_ = true;
+    } else if (*at_ != std::pair(mouse_x, mouse_y)) {
+      resting_ = false;
+    }
+  }
+  void Reset() {
+    at_.reset();
+    resting_ = false;
+  }
+  bool Shown() const { return !resting_; }
+
+ private:
+  std::optional<std::pair<float, float>> at_;
+  bool resting_ = false;
 };
 
 class IPanel {

@@ -85,6 +85,7 @@ void QuestDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost&
   namespace binding = VuldoGeneratedQuestProductBindingV01;
   if (!request_) return;
   PanelSharedState& shared = host.Shared();
+  pointer_.Track(!shared.SourceQuestDialogueChoicesVisible, pass.MouseX, pass.MouseY);
   VuldoClassicEventV01* event = pass.Event;
   const bool secondary = event != nullptr && !event->Used && event->IsMouseDown(1);
   if (menu_.ConsumeMenuBack() || secondary) {

@@ -50,7 +50,13 @@ class QuestDialoguePanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
-  void OnClosed() override { request_.reset(); }
+  void OnClosed() override {
+    request_.reset();
+    pointer_.Reset();
+  }
+  // Over the text's pages, where a press anywhere turns the page, the pointer keeps out of the text until the
+  // mouse moves; over the choices it shows.
+  bool PointerShown() const override { return pointer_.Shown(); }
 
   // The input of one interface call over `page_count` pages; `pointer_choice` is the choice row under a
   // primary press (-1 for none), `pressed` whether a primary press happened at all.
@@ -63,6 +69,7 @@ class QuestDialoguePanel final : public IPanel {
   Hooks hooks_;
   std::optional<VuldoQuestDialogueRequestV01> request_;
   std::int64_t confirm_frame_ = -1;
+  RestingPointer pointer_;
 };
 
 }  // namespace vuldo

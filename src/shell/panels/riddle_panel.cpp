@@ -48,6 +48,7 @@ void RiddlePanel::Reset() {
   response_.clear();
   correct_ = false;
   riddle_pages_ = 1;
+  pointer_.Reset();
 }
 
 std::size_t RiddlePanel::CharacterCount() const {
@@ -125,6 +126,7 @@ void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, 
                               bool pressed) {
   if (!riddle_) return;
   PanelSharedState& shared = host.Shared();
+  pointer_.Track(true, pass.MouseX, pass.MouseY);
   VuldoClassicEventV01* event = pass.Event;
   if (pass.KeyDown() && event->Key == VuldoClassicKeyV01::Escape) {
     event->Used = true;

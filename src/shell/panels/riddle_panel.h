@@ -42,6 +42,8 @@ class RiddlePanel final : public IPanel {
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
   void OnClosed() override { Reset(); }
   bool OwnsEscape() const override { return riddle_.has_value(); }
+  // The riddle is read and answered by keys: the pointer keeps out of its text until the mouse moves.
+  bool PointerShown() const override { return pointer_.Shown(); }
 
   // The input of one interface call over the shown text's `page_count` pages; `pressed` is a primary press.
   void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t page_count, bool pressed);
@@ -66,6 +68,7 @@ class RiddlePanel final : public IPanel {
   bool correct_ = false;
   // The riddle text's page count, for the return to its answer line after a wrong answer.
   std::int32_t riddle_pages_ = 1;
+  RestingPointer pointer_;
 };
 
 }  // namespace vuldo

@@ -110,6 +110,8 @@ struct ServicePanelHooks {
   std::function<bool()> OpenRumors;
   // Draws the open rumours over the panel and takes their input; false once they are over.
   std::function<bool(PanelDrawContext&)> DrawRumors;
+  // Whether the open rumours want the classic pointer drawn over them.
+  std::function<bool()> RumorsPointerShown;
   // Opens the spellmaker over the panel; false when it refused (and said why in the detail line).
   std::function<bool(PanelHost&)> BeginSpellmaker;
   // A new input-ownership state: a press still held does not act on the next screen.
@@ -138,6 +140,9 @@ class ServicePanel final : public IPanel {
   // The stay length and the counter offer are typed in the panel, and Escape leaves only the field; in a
   // haggle, a question, a list or a submenu it goes back one level.
   bool OwnsEscape() const override;
+  bool PointerShown() const override {
+    return stage_ != Stage::InnRumors || !hooks_.RumorsPointerShown || hooks_.RumorsPointerShown();
+  }
 
   Stage CurrentStage() const { return stage_; }
   PanelFocusState FocusState() const override {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "base/error.h"
 #include "base/files/files.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr std::string_view kMainSchema = "QUORVANE_0_9_0_ON_DEMAND_ROUTING_INDEX_V01";
 constexpr std::string_view kVisualSchema = "QUORVANE_0_9_0_ON_DEMAND_VISUAL_ROUTING_V01";
 constexpr std::uint64_t kMaxIndexBytes = 256ull << 20;
+constexpr std::string_view kDimensionsPrefix = "RGBA8_PIXELS_";
 
 const json::Value& RequireObject(const json::Value& object, std::string_view name) {
   const json::Value& value = json::RequireMember(object, name);
@@ -61,11 +64,10 @@ std::vector<std::string> GetStrings(const json::Value& object, std::string_view 
   return strings;
 }
 
-// "RGBA8_PIXELS_<w>x<h>", whole and case-sensitive.
-std::optional<std::pair<std::int32_t, std::int32_t>> DimensionsOf(std::string_view rule) {
-  constexpr std::string_view kPrefix = "RGBA8_PIXELS_";
-  if (!rule.starts_with(kPrefix)) return std::nullopt;
-  rule.remove_prefix(kPrefix.size());
+// The width and height digits of "RGBA8_PIXELS_<w>x<h>", whole and case-sensitive.
+std::optional<std::pair<std::string_view, std::string_view>> MatchDimensions(std::string_view rule) {
+  if (!rule.starts_with(kDimensionsPrefix)) return std::nullopt;
+  rule.remove_prefix(kDimensionsPrefix.size());
   const std::size_t x = rule.find('x');
   if (x == std::string_view::npos) return std::nullopt;
   const std::string_view width = rule.substr(0, x);
@@ -75,10 +77,17 @@ std::optional<std::pair<std::int32_t, std::int32_t>> DimensionsOf(std::string_vi
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (!digits(width) || !digits(height)) return std::nullopt;
+  return std::pair{width, height};
+}
+
+// The size that a matching rule gives; an overflow error when it does not fit 32 bits.
+std::pair<std::int32_t, std::int32_t> ParseDimensions(std::string_view rule) {
+  const auto [width, height] = *MatchDimensions(rule);
   const auto w = TryParseInteger<std::int32_t>(width);
   const auto h = TryParseInteger<std::int32_t>(height);
-  Require(w && h, ErrorKind::Overflow, "VISUAL_ROUTING_DIMENSIONS_OVERFLOW:{}", rule);
-  return std::pair{*w, *h};
+  Require(w && h, ErrorKind::Overflow, "VISUAL_ROUTING_DIMENSIONS_OVERFLOW:{}",
+          rule.substr(kDimensionsPrefix.size()));
+  return {*w, *h};
 }
 
 std::string SourceFormatOf(const std::vector<std::string>& members) {
@@ -144,12 +153,10 @@ VisualRouteCatalog VisualRouteCatalog::FromDocuments(const json::Value& main, co
   for (const json::Member& member : RequireObject(main, "assets").Members()) {
     const json::Value& row = member.Value;
     VisualAssetRoute route;
-    for (const std::string& rule : GetStrings(row, "normalization_rules")) {
-      if (const auto size = DimensionsOf(rule)) {
-        std::tie(route.Width, route.Height) = *size;
-        break;
-      }
-    }
+    const std::vector<std::string> rules = GetStrings(row, "normalization_rules");
+    const auto size_rule = std::find_if(rules.begin(), rules.end(), [](const std::string& rule) {
+      return MatchDimensions(rule).has_value();
+    });
     route.AssetKey = member.Name;
     route.SourceMembers = GetStrings(row, "source_members");
     route.SourceFormat = SourceFormatOf(route.SourceMembers);
@@ -159,6 +166,8 @@ VisualRouteCatalog VisualRouteCatalog::FromDocuments(const json::Value& main, co
     route.DecoderIds = GetStrings(row, "decoder_ids");
     const auto hashes = GetStrings(row, "normalized_hashes");
     route.NormalizedHash = hashes.empty() ? std::string() : hashes.front();
+    // The size is parsed only after the route's fields are read, so a bad field is named before it.
+    if (size_rule != rules.end()) std::tie(route.Width, route.Height) = ParseDimensions(*size_rule);
     if (const auto artifact = artifacts.find(member.Name); artifact != artifacts.end()) {
       route.ArtifactSha256 = artifact->second.first;
       route.ArtifactBytes = artifact->second.second;

@@ -108,6 +108,14 @@ TEST(VisualRouteCatalog, RefusesUpperCaseRouteDigests) {
   fixture.Assets[1].RouteSha256 = std::string(64, 'A');
   EXPECT_VULDO_ERROR(Load(WriteRoutingIndexes(install.Path(), fixture)), ErrorKind::InvalidData,
                      "VISUAL_ROUTING_SHA256_INVALID:route_sha256");
+
+  // A size too large for 32 bits is parsed after the route's fields, so the bad digest is named first.
+  fixture.Assets[1].NormalizationRules = {"RGBA8_PIXELS_99999999999x1"};
+  EXPECT_VULDO_ERROR(Load(WriteRoutingIndexes(install.Path(), fixture)), ErrorKind::InvalidData,
+                     "VISUAL_ROUTING_SHA256_INVALID:route_sha256");
+  fixture.Assets[1].RouteSha256 = std::string(64, 'a');
+  EXPECT_VULDO_ERROR(Load(WriteRoutingIndexes(install.Path(), fixture)), ErrorKind::Overflow,
+                     "VISUAL_ROUTING_DIMENSIONS_OVERFLOW:99999999999x1");
 }
 
 }  // namespace

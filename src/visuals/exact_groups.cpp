@@ -1,5 +1,6 @@
 #include "visuals/exact_groups.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,8 @@ struct ExactState {
   std::set<std::string> CompletedGroups;
   std::optional<VuldoExactVisualMapProductV01> ActiveMapProduct;
   std::string ActiveSourceSessionIdentity;
+  // Counts the activations that emptied the completed set.
+  std::uint64_t SessionChanges = 0;
   std::map<std::string, std::shared_ptr<std::mutex>> GroupGates;
 };
 
@@ -32,7 +35,8 @@ bool IsTokenCharacter(char c) {
 }
 
 // The group once per source session. Only this group's gate is held across the request, so other groups and
-// the active product stay readable meanwhile.
+// the active product stay readable meanwhile; a request that an activation of another session overtook
+// counts for none, and the group is asked for again.
 template <typename Request>
 void RequireExactGroupOnce(const std::string& group_id, Request&& require) {
   ExactState& state = State();
@@ -45,13 +49,15 @@ void RequireExactGroupOnce(const std::string& group_id, Request&& require) {
     gate = slot;
   }
   const std::lock_guard group_lock(*gate);
+  std::uint64_t session_changes = 0;
   {
     const std::lock_guard lock(state.Sync);
     if (state.CompletedGroups.contains(group_id)) return;
+    session_changes = state.SessionChanges;
   }
   require();
   const std::lock_guard lock(state.Sync);
-  state.CompletedGroups.insert(group_id);
+  if (state.SessionChanges == session_changes) state.CompletedGroups.insert(group_id);
 }
 
 void RequireGroupOnce(const std::string& group_id) {
@@ -143,6 +149,7 @@ void ActivateMapProduct(const VuldoExactVisualMapProductV01& product) {
   if (product.SourceSessionIdentity != state.ActiveSourceSessionIdentity) {
     state.CompletedGroups.clear();
     state.ActiveSourceSessionIdentity = product.SourceSessionIdentity;
+    ++state.SessionChanges;
   }
   state.ActiveMapProduct = product;
 }

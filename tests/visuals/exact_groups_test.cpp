@@ -85,5 +85,18 @@ TEST(ExactVisualGroups, RequireAOnceGroupOncePerSourceSession) {
   EXPECT_EQ(copy.GroupRequests(), before + 2);
 }
 
+TEST(ExactVisualGroups, AskAgainForAOnceGroupWhoseRequestAnotherSessionOvertook) {
+  testing::VisualCopy copy;
+  exact::ActivateMapProduct(Product("one"));
+  // Another thread activates a product of other data while the group is being asked for.
+  copy.DuringGroupRequests([] { exact::ActivateMapProduct(Product("two")); });
+  const int before = copy.GroupRequests();
+  exact::RequireWaterRuntime();
+  copy.DuringGroupRequests(nullptr);
+  exact::RequireWaterRuntime();
+  exact::RequireWaterRuntime();
+  EXPECT_EQ(copy.GroupRequests(), before + 2);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -47,10 +47,12 @@ class CountingMaterializer final : public IVuldoVisualMaterializer {
   void RequireActiveAsset(std::string_view asset_key) override { inner_.RequireActiveAsset(asset_key); }
   VuldoRuntimeVisualGroupResultV01 RequireActiveGroup(std::string_view group_id) override {
     ++groups;
+    if (during) during();
     return inner_.RequireActiveGroup(group_id);
   }
   void ResetForTests() override { inner_.ResetForTests(); }
   std::atomic<int> groups{0};
+  std::function<void()> during;
 
  private:
   VuldoVisualMaterializerV01 inner_;
@@ -59,6 +61,10 @@ class CountingMaterializer final : public IVuldoVisualMaterializer {
 }  // namespace
 
 int VisualCopy::GroupRequests() const { return static_cast<CountingMaterializer&>(*materializer_).groups; }
+
+void VisualCopy::DuringGroupRequests(std::function<void()> step) {
+  static_cast<CountingMaterializer&>(*materializer_).during = std::move(step);
+}
 
 Bytes VisualCopy::SixBitPalette() {
   Bytes palette(768);

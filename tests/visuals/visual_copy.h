@@ -55,6 +55,8 @@ class VisualCopy {
   VuldoContentContext& Context() const { return *context_; }
   // How many group requests reached the visual materializer.
   int GroupRequests() const;
+  // Runs `step` inside each later group request, before the group is materialized.
+  void DuringGroupRequests(std::function<void()> step);
   // The 6-bit palette as written, and expanded as the pictures use it.
   static std::vector<std::uint8_t> SixBitPalette();
   static std::vector<std::uint8_t> Expanded();

@@ -5,6 +5,7 @@
 
 #include "base/text/strings.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/interface_resources.h"
 
 namespace vuldo {
 namespace {
@@ -42,11 +43,11 @@ void Screens::ComposeGender(float open_progress) {
 }
 
 VuldoColor32 Screens::RaceHighlightTint(double unscaled_seconds) {
-  const float t = static_cast<float>(unscaled_seconds) * 5.0f;
-  const float phase = t - 2.0f * std::floor(t / 2.0f);
-  const float triangle = 1.0f - std::fabs(std::clamp(phase, 0.0f, 2.0f) - 1.0f);
-  const float pulse = 0.74f + 0.26f * triangle;
-  return {255, NearestByte((0.72f + 0.18f * pulse) * 255.0f), 41, NearestByte(58.0f * pulse)};
+  // The province highlight's pulse, with the highlight's own alpha of 58 folded in.
+  const auto [red, green, blue, pulse] =
+      VuldoClassicUiResourcesV01::RaceHighlightTint(static_cast<float>(unscaled_seconds));
+  return {NearestByte(red * 255.0f), NearestByte(green * 255.0f), NearestByte(blue * 255.0f),
+          NearestByte(58.0f * pulse)};
 }
 
 void Screens::ComposeRaceMap(std::int32_t hovered_race_id) {

@@ -250,6 +250,7 @@ void Screens::ComposeClassResult(std::string_view class_name, const VuldoQuestio
   context_.Boxes().DrawDitheredParchment(ClassResultParchment, open_progress, [&] {
     const std::pair<std::string, std::int32_t> lines[] = {
         {"Thou wouldst survive", 54},
+        // "an" before a vowel: a fixed "a" would misread before a class name such as "Oathblade".
         {fmt::format("longest as {} {}.", IndefiniteArticle(class_name), class_name), 66},
         {"Wilt thou accept this", 78},
         {"as thy destiny?", 90},

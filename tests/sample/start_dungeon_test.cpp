@@ -480,24 +480,33 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
   }
 }
 
-// A draught's way is open where it is read: from each of its cells the player sets off the named way, or
-// along a half of a named diagonal, or, where a wall stands that way, goes on ahead or to a side. No cell of
-// a draught is a dead end walled the named way, from which the only way on is back where one came from.
+// A draught's way is open where it is read. From each of its cells the player sets off the named way, or
+// along a half of a named diagonal, or, in a room whose wall stands that way, goes on ahead or to a side. No
+// cell is a dead end walled the named way. In a passage one cell wide, with no floor diagonally beside the
+// cell, the named way itself is open and leads on toward the way out: there the walls leave no other reading.
 TEST(SampleStartDungeon, FromEveryCellOfADraughtItsWayIsOpen) {
   const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  const auto open = [&](int x, int y) { return Walkable(d, x, y, false); };
   for (const DirectionHint& hint : DirectionHints()) {
     SCOPED_TRACE(hint.Text);
     const Cell way = Step(NamedHeading(hint));
-    const auto open = [&](int x, int y) { return Walkable(d, x, y, false); };
     for (const auto& [x, y] : hint.Cells) {
+      const auto leads_on = [&](int to_x, int to_y) {
+        const auto next = to_gate.find({to_x, to_y});
+        return open(to_x, to_y) && next != to_gate.end() && next->second < to_gate.at({x, y});
+      };
       const bool ahead =
-          open(x + way.first, y + way.second) ||
-          (way.first != 0 && way.second != 0 && (open(x + way.first, y) || open(x, y + way.second)));
+          leads_on(x + way.first, y + way.second) ||
+          (way.first != 0 && way.second != 0 && (leads_on(x + way.first, y) || leads_on(x, y + way.second)));
       int ways_on = 0;
       for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}})
         ways_on += open(x + dx, y + dy);
-      EXPECT_TRUE(ahead || ways_on >= 2)
-          << "walled " << NamedHeading(hint) << " at a dead end " << x << "," << y;
+      bool in_a_room = false;
+      for (const auto& [dx, dy] : {Cell{1, 1}, Cell{-1, 1}, Cell{1, -1}, Cell{-1, -1}})
+        in_a_room = in_a_room || open(x + dx, y + dy);
+      EXPECT_TRUE(ahead || (in_a_room && ways_on >= 2))
+          << "walled " << NamedHeading(hint) << " at " << x << "," << y;
     }
   }
 }

@@ -124,7 +124,9 @@ std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4
 // the way out south from the long hall's far end; the cell's room and the way west from its door, the
 // corridor's turn south, the hall, the room between the hall's barred doors, and the long hall in two
 // halves, west and south, as the way bends to its far end; and the pools' way back south to the hall. In the
-// room beyond the long hall's far end, where no one heading holds, the exit's arch is in sight.
+// room beyond the long hall's far end, where no one heading holds, the exit's arch is in sight. The corridor
+// south ends in a barred door a cell above the hall: its draught holds the corridor down to the door, where
+// the hall's mouth is still beyond the text's reach, and the hall's begins past it, where the hall opens.
 struct DraughtPlan {
   std::vector<DirectionHint::Cell> Cells;
   int ToX = 0;
@@ -138,8 +140,8 @@ std::vector<DraughtPlan> Draughts() {
   return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {46, 39, 47, 40}, {47, 41, 47, 43}}), GateX, GateY,
            "Fresh air blows in from the ", ".", "The way out cannot be far."},
           {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), 46, 34, "A faint draught stirs from the ", "."},
-          {FloorOf({{17, 23, 17, 29}}), 17, 33, "The draught comes up from the ", "."},
-          {FloorOf({{17, 30, 17, 32}, {10, 31, 25, 37}}), 33, 33, "Cool air flows from the ", "."},
+          {FloorOf({{17, 23, 17, 30}}), 17, 33, "The draught comes up from the ", "."},
+          {FloorOf({{10, 31, 25, 37}}), 33, 33, "Cool air flows from the ", "."},
           {FloorOf({{27, 31, 31, 37}}), 46, 34, "Fresh air drifts from the ", "."},
           {FloorOf({{33, 28, 38, 34}}), 47, 31, "The draught runs on from the ", "."},
           {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), 43, 47, "Cold air sinks in from the ", "."},

@@ -64,7 +64,7 @@ TEST_F(GrayboxSceneBuilderTest, DoorsAreCubesWithATriggerAndPlainWallsAreLeftToT
   ASSERT_NE(level, nullptr);
   std::vector<VuldoGrayboxDoorInteraction*> doors;
   level->GetComponentsInChildren(doors);
-  ASSERT_EQ(doors.size(), 12u);
+  ASSERT_EQ(doors.size(), 13u);
   const engine::Node& door = doors.front()->GetNode();
   EXPECT_NE(door.GetComponent<engine::Renderer>(), nullptr);
   std::vector<engine::BoxCollider*> boxes;

@@ -37,6 +37,7 @@ constexpr int Burst = 10;
 VuldoGlobalRpgRegistryV01 MagicRegistry() {
   RuleRegistryBuilder builder;
   const auto spell = [&](int id, int target, int effect, int subtype, int amount) {
+    builder.Spell(id).Set("original_name", "Spell " + std::to_string(id));
     builder.Spell(id).Set("target_range_id", target);
     builder.Spell(id).Set("element_id", 4);
     builder.SetSpellSlot(id, 0, effect, subtype, {amount, amount, 1, 0, 1, 0});
@@ -201,18 +202,38 @@ TEST_F(SpellcastingTest, ARangedSpellFliesAndHurtsTheCreatureItReaches) {
   const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
   EXPECT_EQ(outcome.Resolution, VuldoEffectResolutionV01::Applied);
   EXPECT_EQ(outcome.Recipients, 0);
-  EXPECT_TRUE(outcome.Telemetry.ends_with("PROJECTILE_IN_FLIGHT")) << outcome.Telemetry;
+  EXPECT_TRUE(outcome.InFlight()) << outcome.Telemetry;
   EXPECT_EQ(rpg.Magicka, 100 - outcome.MagickaCost);
   EXPECT_GT(outcome.MagickaCost, 0);
   EXPECT_EQ(session.Status, "CASTING SPELL");
   EXPECT_TRUE(vfx_runtime.OverlayActive());
   EXPECT_TRUE(casting.SpellCastPresentationActive());
   EXPECT_EQ(sounds, std::vector<std::string>{"SPELL_PROJECTILE_RELEASE"});
+  EXPECT_TRUE(casting.TakeSpellLandings().empty());
   Fly();
   EXPECT_EQ(session.Status, "SPELL IMPACT — APPLIED");
+  EXPECT_EQ(casting.TakeSpellLandings(),
+            (std::vector<Spellcasting::SpellLanding>{{"Spell 7", VuldoEffectResolutionV01::Applied}}));
   EXPECT_LT(rat.FoundationState()->Health, health);
   EXPECT_EQ(engines.ActorRpgStates.at("crypt:L000:rat").Health, rat.FoundationState()->Health);
   EXPECT_EQ(sounds.back(), "SPELL_PROJECTILE_IMPACT");
+}
+
+TEST_F(SpellcastingTest, AMissileThatMissesItsCreatureLandsAsNoTarget) {
+  // In the crosshair when the spell leaves, the rat steps out of the missile's way.
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat", 3);
+  const std::int32_t health = rat.FoundationState()->Health;
+  const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
+  ASSERT_TRUE(outcome.InFlight()) << outcome.Telemetry;
+  rat.GetNode().SetPosition(rat.GetNode().Position() + engine::Vec3{2.0f, 0.0f, 0.0f});
+  Fly();
+  EXPECT_EQ(session.Status, "SPELL IMPACT — NO RECIPIENT");
+  EXPECT_EQ(casting.TakeSpellLandings(), (std::vector<Spellcasting::SpellLanding>{
+                                             {"Spell 7", VuldoEffectResolutionV01::RejectedInvalidTarget}}));
+  EXPECT_EQ(rat.FoundationState()->Health, health);
+  EXPECT_EQ(rpg.Magicka, 100 - outcome.MagickaCost);
+  // A spell that lands at once has no missile to wait for.
+  EXPECT_FALSE(casting.CastProductSpell(Heal).InFlight());
 }
 
 TEST_F(SpellcastingTest, AMissileThatLandsOnAnotherMapDoesNothingButSound) {

@@ -186,14 +186,13 @@ bool Spellcasting::IsCurrentSpellFlight(const VuldoGlobalRpgStateV01* caster, st
          session_.State->ItemRuntime.MapGenerationId == generation && map_ && map_->MapId == map_id;
 }
 
-void Spellcasting::ResolveSingleSpellProjectileImpact(const SpellFlight& flight,
-                                                      const VuldoSpellDefinitionV01& spell,
-                                                      const VuldoPreparedCastV01& prepared,
-                                                      const VuldoSpellVfxImpactV01& impact) {
+std::optional<VuldoEffectResolutionV01> Spellcasting::ResolveSingleSpellProjectileImpact(
+    const SpellFlight& flight, const VuldoSpellDefinitionV01& spell, const VuldoPreparedCastV01& prepared,
+    const VuldoSpellVfxImpactV01& impact) {
   EmitSpellAudio("SPELL_PROJECTILE_IMPACT");
   if (!IsCurrentSpellFlight(flight.Caster, flight.Generation, flight.MapId) || flight.Registry == nullptr ||
       session_.Engines == nullptr)
-    return;
+    return std::nullopt;
   VuldoPopulationActorRuntime* actor =
       impact.Collider != nullptr
           ? impact.Collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>()
@@ -201,7 +200,7 @@ void Spellcasting::ResolveSingleSpellProjectileImpact(const SpellFlight& flight,
   if (actor == nullptr || !actor->GetNode().ActiveInHierarchy() || actor->FoundationState() == nullptr ||
       !actor->FoundationState()->Alive()) {
     session_.Status = "SPELL IMPACT — NO RECIPIENT";
-    return;
+    return VuldoEffectResolutionV01::RejectedInvalidTarget;
   }
   VuldoGlobalRpgStateV01& target = magic_.ActorMagicState(*actor);
   const VuldoCastResultV01 result = VuldoMagicRuntimeV01::ResolvePreparedCast(
@@ -209,15 +208,15 @@ void Spellcasting::ResolveSingleSpellProjectileImpact(const SpellFlight& flight,
   magic_.SynchronizeMagicRecipients();
   ProjectVitals();
   session_.Status = "SPELL IMPACT — " + ToUpper(EnumName(result.Resolution));
+  return result.Resolution;
 }
 
-void Spellcasting::ResolveAreaSpellProjectileImpact(const SpellFlight& flight,
-                                                    const VuldoSpellDefinitionV01& spell,
-                                                    const VuldoPreparedCastV01& prepared,
-                                                    const VuldoSpellVfxImpactV01& impact) {
+std::optional<VuldoEffectResolutionV01> Spellcasting::ResolveAreaSpellProjectileImpact(
+    const SpellFlight& flight, const VuldoSpellDefinitionV01& spell, const VuldoPreparedCastV01& prepared,
+    const VuldoSpellVfxImpactV01& impact) {
   EmitSpellAudio("SPELL_PROJECTILE_IMPACT");
   if (!IsCurrentSpellFlight(flight.Caster, flight.Generation, flight.MapId) || flight.Registry == nullptr)
-    return;
+    return std::nullopt;
   const auto centre =
       VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(&RequireCoordinateMapRoot(map_), impact.Position);
   const std::vector<VuldoAreaActorV01> candidates = magic_.MagicAreaCandidates();
@@ -227,19 +226,23 @@ void Spellcasting::ResolveAreaSpellProjectileImpact(const SpellFlight& flight,
   magic_.SynchronizeMagicRecipients();
   ProjectVitals();
   session_.Status = "AREA SPELL IMPACT — " + ToUpper(EnumName(area.Resolution));
+  // The rules call a burst over no one applied; to the player it reached no one.
+  return area.RecipientsSelected == 0 ? VuldoEffectResolutionV01::RejectedInvalidTarget : area.Resolution;
 }
 
 bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDefinitionV01& spell,
-                                         const VuldoPreparedCastV01& prepared, bool area) {
+                                         const VuldoPreparedCastV01& prepared, bool area,
+                                         std::optional<std::string> landing_name) {
   const SpellFlight flight = CurrentFlight();
   std::weak_ptr<bool> alive = alive_;
   return LaunchSpellProjectile(
-      family, [this, alive, flight, spell, prepared, area](const VuldoSpellVfxImpactV01& impact) {
+      family, [this, alive, flight, spell, prepared, area,
+               name = std::move(landing_name)](const VuldoSpellVfxImpactV01& impact) {
         if (alive.expired()) return;
-        if (area)
-          ResolveAreaSpellProjectileImpact(flight, spell, prepared, impact);
-        else
-          ResolveSingleSpellProjectileImpact(flight, spell, prepared, impact);
+        const std::optional<VuldoEffectResolutionV01> landed =
+            area ? ResolveAreaSpellProjectileImpact(flight, spell, prepared, impact)
+                 : ResolveSingleSpellProjectileImpact(flight, spell, prepared, impact);
+        if (landed && name) landings_.push_back({*name, *landed});
       });
 }
 
@@ -313,7 +316,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
       const VuldoCastResultV01 result = ResolveOnTarget(spell, record, prepared);
       return {result.Resolution, result.MagickaCost, 1, result.DirectHealthDelta, result.Telemetry};
     }
-    RequireOperation(LaunchPreparedMissile(family, spell, prepared, false),
+    RequireOperation(LaunchPreparedMissile(family, spell, prepared, false, spell.OriginalName),
                      "SPELL_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
     ProjectVitals();
     return {VuldoEffectResolutionV01::Applied, prepared.MagickaCost, 0, 0, std::string(InFlight)};
@@ -329,7 +332,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
     return {area.Resolution, area.MagickaCost, area.RecipientsSelected, SummedHealthDelta(area),
             area.Telemetry};
   }
-  RequireOperation(LaunchPreparedMissile(family, spell, prepared, true),
+  RequireOperation(LaunchPreparedMissile(family, spell, prepared, true, spell.OriginalName),
                    "SPELL_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
   ProjectVitals();
   return {VuldoEffectResolutionV01::Applied, prepared.MagickaCost, 0, 0, std::string(AreaInFlight)};
@@ -404,7 +407,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastTerrainSpell(const VuldoSpellD
                begin.Code + ";" + area.Telemetry};
   } else if (Flies(spell.Target)) {
     const bool area = spell.Target == VuldoSpellTargetV01::AreaRanged;
-    RequireOperation(LaunchPreparedMissile(family, rest, prepared, area),
+    RequireOperation(LaunchPreparedMissile(family, rest, prepared, area, spell.OriginalName),
                      "TERRAIN_MAGIC_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
     ProjectVitals();
     outcome = {VuldoEffectResolutionV01::Applied, begin.MagickaCost, 0, 0,

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
@@ -109,12 +111,24 @@ class Spellcasting {
   SpellFlight CurrentFlight() const;
   bool IsCurrentSpellFlight(const VuldoGlobalRpgStateV01* caster, std::int64_t generation,
                             std::string_view map_id) const;
-  void ResolveSingleSpellProjectileImpact(const SpellFlight& flight, const VuldoSpellDefinitionV01& spell,
-                                          const VuldoPreparedCastV01& prepared,
-                                          const VuldoSpellVfxImpactV01& impact);
-  void ResolveAreaSpellProjectileImpact(const SpellFlight& flight, const VuldoSpellDefinitionV01& spell,
-                                        const VuldoPreparedCastV01& prepared,
-                                        const VuldoSpellVfxImpactV01& impact);
+  // What the missile did where it landed: the resolution on the creature it reached, or
+  // RejectedInvalidTarget when it reached none (an area missile, no one within its tiles). None for a
+  // stale flight, which only sounds.
+  std::optional<VuldoEffectResolutionV01> ResolveSingleSpellProjectileImpact(
+      const SpellFlight& flight, const VuldoSpellDefinitionV01& spell, const VuldoPreparedCastV01& prepared,
+      const VuldoSpellVfxImpactV01& impact);
+  std::optional<VuldoEffectResolutionV01> ResolveAreaSpellProjectileImpact(
+      const SpellFlight& flight, const VuldoSpellDefinitionV01& spell, const VuldoPreparedCastV01& prepared,
+      const VuldoSpellVfxImpactV01& impact);
+
+  // Where a cast spell's missile landed and what it did there, for the player's words.
+  struct SpellLanding {
+    std::string SpellName;
+    VuldoEffectResolutionV01 Resolution = VuldoEffectResolutionV01::Applied;
+    bool operator==(const SpellLanding&) const = default;
+  };
+  // The landings since the last call, oldest first. A missile of a magic item is not among them.
+  std::vector<SpellLanding> TakeSpellLandings() { return std::exchange(landings_, {}); }
 
   // A terrain spell waiting for its surfaces, or none.
   const std::optional<VuldoTerrainMagicPendingOperationV01>& PendingTerrainMagic() const {
@@ -140,9 +154,11 @@ class Spellcasting {
                                      const VuldoPreparedCastV01& prepared);
   VuldoAreaCastResultV01 ResolveAreaAroundPlayer(const VuldoSpellDefinitionV01& spell,
                                                  const VuldoPreparedCastV01& prepared);
-  // Launches the missile whose impact resolves the prepared cast on one target or an area.
+  // Launches the missile whose impact resolves the prepared cast on one target or an area. The landing of
+  // a missile with a `landing_name` is kept for `TakeSpellLandings`.
   bool LaunchPreparedMissile(std::int32_t family, const VuldoSpellDefinitionV01& spell,
-                             const VuldoPreparedCastV01& prepared, bool area);
+                             const VuldoPreparedCastV01& prepared, bool area,
+                             std::optional<std::string> landing_name = std::nullopt);
   void ProjectVitals() { session_.ProjectCanonicalVitalsToPlayable(); }
   void EmitSpellAudio(std::string_view event_id) const;
   VuldoMagicItemUseResultV01 UseArtifact(std::uint8_t artifact_id, std::string_view instance_id);
@@ -164,6 +180,7 @@ class Spellcasting {
   Hooks hooks_;
   std::optional<VuldoTerrainMagicPendingOperationV01> pending_terrain_;
   bool presentation_active_ = false;
+  std::vector<SpellLanding> landings_;
   // Missile impacts hold it weakly: one that lands after this object is gone does nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -297,6 +297,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);
+  FeedSpellLandings();
   FeedDefeatMessage();
   FeedStatusMessage();
   WatchLevelUpAndDeath(real_time);
@@ -478,6 +479,12 @@ WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera,
       BlowBearing(eye.Position(), eye.Forward(), enemies.LastEnemyImpactPosition);
   if (bearing) blow_sign_.Strike(enemies.LastEnemyImpactPosition, unscaled_time);
   return SideOfBearing(bearing);
+}
+
+void GameplayFrame::FeedSpellLandings() {
+  if (!RuntimeRunning() || parts_.Spells == nullptr) return;
+  for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings())
+    messages_.AddMessage(SpellCastPlayerFeedback(landing.SpellName, landing.Resolution));
 }
 
 void GameplayFrame::FeedDefeatMessage() {

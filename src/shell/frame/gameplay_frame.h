@@ -187,6 +187,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void WatchLevelUpAndDeath(double now);
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".
+  void FeedSpellLandings();
   // "Your foe falls." when a creature fell since the last call; told before the experience it earned.
   void FeedDefeatMessage();
   // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow

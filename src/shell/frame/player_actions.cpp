@@ -223,7 +223,8 @@ void PlayerActions::CastSelectedSpell() {
   game->Dungeon.Player.Health = game->Rpg.Health;
   game->Dungeon.Player.Magicka = game->Rpg.Magicka;
   const std::string feedback = SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution);
-  Tell(feedback);
+  // A missile's words wait for where it lands: one that misses must not read as applied.
+  if (!outcome.InFlight()) Tell(feedback);
   world_.Session->Status =
       outcome.Resolution == VuldoEffectResolutionV01::RejectedNoMagicka
           ? feedback

@@ -37,6 +37,8 @@ struct VuldoProductSpellCastOutcomeV02 {
            Resolution == VuldoEffectResolutionV01::Reflected ||
            Resolution == VuldoEffectResolutionV01::Absorbed;
   }
+  // A missile left with the spell: what it does is known only where it lands.
+  bool InFlight() const { return Recipients == 0 && Telemetry.ends_with("PROJECTILE_IN_FLIGHT"); }
   bool operator==(const VuldoProductSpellCastOutcomeV02&) const = default;
 };
 

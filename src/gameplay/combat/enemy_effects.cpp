@@ -120,7 +120,7 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
   VuldoStartingDungeonStateV01& state = *session_.State;
   LastEnemyImpactActorTemplateId = actor.Simulation.ActorTemplateId;
   LastEnemyImpactOriginalClassId = actor.Simulation.SourceOriginalClassId;
-  LastEnemyImpactPosition = actor.GetNode().Position();
+  LastEnemyImpactPosition = actor.PresentationTransform().Position();
   ++EnemyImpactCount;
   LastEnemyImpactUsesWeaponOrArmorSound =
       PlayerCombat::ActorHasWeaponOrArmor(actor) && PlayerHasWeaponOrArmorEquipped();

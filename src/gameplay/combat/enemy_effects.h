@@ -50,7 +50,8 @@ class EnemyEffects final : public ActorHost {
   std::string LastEnemyImpactActorTemplateId;
   std::int32_t LastEnemyImpactOriginalClassId = 0;
   bool LastEnemyImpactUsesWeaponOrArmorSound = false;
-  // Where the attacker stood when it struck, in the world, and how many blows have struck so far.
+  // Where the attacker's picture stood when it struck, in the world (the middle of the picture, which is
+  // drawn off the eye when the creature stands at the player's feet), and how many blows have struck so far.
   engine::Vec3 LastEnemyImpactPosition{0.0f};
   std::int64_t EnemyImpactCount = 0;
 

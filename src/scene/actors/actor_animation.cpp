@@ -43,6 +43,15 @@ float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame) {
   return Shares[std::clamp(attack_frame - 8, 0, 4)];
 }
 
+float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held) {
+  const float leapt = distance - lunge_share * std::min(CreatureLungeCells,
+                                                        std::max(0.0f, distance - CreatureLungeNearestCells));
+  if (!held) return leapt;
+  const float hold =
+      std::min(CreaturePictureFarthestHold, CreaturePictureNearestDepth / std::max(ahead, 0.01f));
+  return std::max(leapt, hold);
+}
+
 float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,
                                 std::int32_t anchor_width, std::int32_t anchor_x_offset, bool mirrored) {
   const float offset = ((static_cast<float>(frame_width) / 2 + static_cast<float>(component_x_offset)) -

@@ -45,6 +45,21 @@ inline constexpr float CreatureLungeNearestCells = 0.7f;
 // The share of the leap for the rules' attack frame 8..12 while attacking; 0 in any other state.
 float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame);
 
+// How deep into the view, at the least, a creature's picture stands: where the floor meets the bottom of a
+// level view from the eye, 0.47 over the floor, 60 degrees high. A creature nearer, at the player's feet or
+// close beside them, would show only its back under the interface, or nothing, while it bites; its
+// picture is drawn this deep along the line from the eye, so it shows whole. The rules' position and the
+// body stay where they are.
+inline constexpr float CreaturePictureNearestDepth = 0.82f;
+// Far to a side, out of the view, the held picture stands at most this far from the eye, so that it comes
+// in at the view's edge as the eye turns to it.
+inline constexpr float CreaturePictureFarthestHold = 1.4f;
+// Where a creature's picture stands, in cells across the floor from the eye: `distance` is the creature's
+// own, `ahead` the cosine of its bearing from the line of sight (1 straight ahead, 0 abeam), `lunge_share`
+// the share of its leap. A living or dying creature (`held`) stands no shallower in the view than
+// `CreaturePictureNearestDepth`; a corpse lies where it fell.
+float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held);
+
 // A humanoid piece against its anchor, in world units: across (negated when mirrored) between the centres
 // of the two frames with their offsets, and up between their bottoms, squashed like every animated sprite.
 float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,

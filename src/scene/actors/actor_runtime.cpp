@@ -215,7 +215,7 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
         sprite_.DeathFrameCount(), last_death_frame_);
     if (state.State == VuldoAiState::Dead) last_death_frame_ = shown.Frame;
     ShowFrame(shown.FileDirection, shown.Frame, shown.Mirrored);
-    ShowLunge(Animation::CreatureLungeShare(state.State, state.AttackFrame));
+    PlaceCreaturePicture(Animation::CreatureLungeShare(state.State, state.AttackFrame));
     if (shown.DeathComplete) CompleteDeathAnimation();
     return;
   }
@@ -250,16 +250,25 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
   CurrentMirrored = mirrored;
 }
 
-void VuldoPopulationActorRuntime::ShowLunge(float share) {
+void VuldoPopulationActorRuntime::PlaceCreaturePicture(float share) {
   engine::Vec3 leap{0.0f};
-  const engine::Camera* camera = share > 0.0f ? ResolveActiveCamera(active_camera_, GetScene()) : nullptr;
+  const VuldoAiState state = FoundationState()->State;
+  const bool held = state != VuldoAiState::CorpseOrRemnant && state != VuldoAiState::Removed;
+  const engine::Camera* camera =
+      share > 0.0f || held ? ResolveActiveCamera(active_camera_, GetScene()) : nullptr;
   if (camera != nullptr) {
+    engine::Vec3 forward = camera->GetNode().Forward();
+    forward.y = 0.0f;
+    const float forward_length = glm::length(forward);
+    forward = forward_length > 0.0001f ? forward / forward_length : engine::Vec3{0.0f};
     engine::Vec3 towards = camera->GetNode().Position() - GetNode().Position();
     towards.y = 0.0f;
-    const float distance = std::sqrt(towards.x * towards.x + towards.z * towards.z);
-    const float reach = std::min(Animation::CreatureLungeCells,
-                                 std::max(0.0f, distance - Animation::CreatureLungeNearestCells));
-    if (distance > 0.0001f) leap = towards * (share * reach / distance);
+    const float distance = glm::length(towards);
+    // Straight under the eye, the picture goes along the line of sight.
+    const engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
+    const float ahead = -glm::dot(to_eye, forward);
+    const float shown = Animation::CreaturePictureDistance(distance, ahead, share, held);
+    leap = to_eye * (distance - shown);
   }
   const engine::Vec3 local = GetNode().InverseTransformPoint(GetNode().Position() + leap);
   sprite_.SetCreatureOffset(local.x, local.z);

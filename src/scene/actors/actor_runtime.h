@@ -137,8 +137,9 @@ class VuldoPopulationActorRuntime : public engine::Component {
   void UpdateViewDirection();
   void Animate(float frame_seconds);
   void ShowFrame(std::int32_t file_direction, std::int32_t frame, bool mirrored);
-  // Puts a creature's picture `share` of its leap towards the eye, at its feet for 0.
-  void ShowLunge(float share);
+  // Puts a creature's picture `share` of its leap towards the eye, held off the eye while it lives (see
+  // `CreaturePictureDistance`), at its feet otherwise.
+  void PlaceCreaturePicture(float share);
   void CompleteDeathAnimation();
   void RestoreRevivedPresentation();
   void RefreshState();

@@ -53,6 +53,35 @@ TEST(ActorAnimationTest, ACreaturesPictureLeapsFurthestAtTheImpactAndStandsOther
   EXPECT_GT(Animation::CreatureLungeShare(State::AttackRecovery, 12), 0.0f);
 }
 
+TEST(ActorAnimationTest, ALivingCreaturesPictureStandsNoShallowerThanTheBottomOfTheView) {
+  struct Case {
+    const char* Where;
+    float Distance;
+    float Ahead;
+    float Share;
+    bool Held;
+    float Shown;
+  };
+  const float abeam = Animation::CreaturePictureFarthestHold;
+  for (const Case& c : {
+           Case{"two cells ahead, standing", 2.0f, 1.0f, 0.0f, true, 2.0f},
+           Case{"at the feet, straight ahead", 0.3f, 1.0f, 0.0f, true, 0.82f},
+           Case{"on the eye's own spot", 0.0f, 1.0f, 0.0f, true, 0.82f},
+           // 60 degrees off the line of sight, held 0.82 deep into the view.
+           Case{"close, well to a side", 0.5f, 0.5f, 0.0f, true, abeam},
+           Case{"close, 40 degrees off", 0.5f, 0.766f, 0.0f, true, 0.82f / 0.766f},
+           Case{"beside", 0.5f, 0.0f, 0.0f, true, abeam},
+           Case{"behind", 0.6f, -1.0f, 0.0f, true, abeam},
+           // The leap from 1.34 comes half a cell nearer, and no nearer than the view's bottom.
+           Case{"striking from its reach", 1.34f, 1.0f, 1.0f, true, 0.84f},
+           Case{"striking from a cell", 1.0f, 1.0f, 1.0f, true, 0.82f},
+           Case{"a corpse at the feet", 0.3f, 1.0f, 0.0f, false, 0.3f},
+       }) {
+    SCOPED_TRACE(c.Where);
+    EXPECT_NEAR(Animation::CreaturePictureDistance(c.Distance, c.Ahead, c.Share, c.Held), c.Shown, 1e-4f);
+  }
+}
+
 TEST(ActorAnimationTest, HumanoidPiecesSitOnTheirAnchor) {
   EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pursue, true, 0.45f), 5);
   EXPECT_EQ(Animation::HumanoidWalkFrame(State::Pain, true, 0.45f), 0);

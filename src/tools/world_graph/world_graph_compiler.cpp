@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "maps/model/environment_contract.h"
 #include "maps/model/map_ids.h"
 
 namespace vuldo::VuldoCompleteWorldGraphCompilerV01 {
@@ -350,6 +351,10 @@ void SortUniqueInputs(Work& w) {
   RequireUnique(
       w.Transitions, [](const Transition& t) -> const std::string& { return t.TransitionId; }, "TRANSITION");
   RequireData(!w.Maps.empty() && !w.Locations.empty(), "WORLD_GRAPH_INPUT_EMPTY");
+  // A map whose family has no environment policy could not be presented once reached.
+  std::vector<std::string> families;
+  for (const Map& m : w.Maps) families.push_back(m.MapFamily);
+  VuldoMapEnvironmentContractV01::RequireCompleteCoverage(families);
 }
 
 struct MapTotals {

@@ -152,6 +152,12 @@ TEST(WorldGraphCompiler, FaultsOfTheWorldsStructureStopTheCompile) {
       {"a dungeon missing from the store", [](auto& in) { in.Maps.pop_back(); },
        "ACTIVE_LOCATION_DESTINATION_MAP_MISSING:LOC-RANDOM"},
       {"repeated map", [](auto& in) { in.Maps.push_back(in.Maps[1]); }, "WORLD_GRAPH_MAP_IDENTITY_INVALID"},
+      {"a map of a family without presentation",
+       [](auto& in) {
+         in.Maps[3].MapFamily = "RANDOM_DUNGEON_ROOM_SET";
+         in.Maps[1].MapFamily = "CRYPT_TEMPLATE";
+       },
+       "MAP_FAMILY_ENVIRONMENT_COVERAGE_INCOMPLETE:CRYPT_TEMPLATE,RANDOM_DUNGEON_ROOM_SET"},
       {"named system record", [](auto& in) { in.Locations[3].SourceName = "Name"; },
        "CASTREL_SYSTEM_RECORD_DISPOSITION_INVALID:VULDO-LOCATION-P08-S32"},
       {"inactive system record", [](auto& in) { in.Locations[4].Active = false; },

@@ -155,6 +155,7 @@ void BuildEquipment(Value& documents, const ModuleReader& module,
     subtypes.Add("2", "Leather");
     Value offsets = Value::EmptyObject();
     offsets.Add("armor_threshold", SegmentLocation(threshold_entry));
+    // A class without a shield list has no list to locate, so its place is null as a weapon list's is.
     offsets.Add("shield_list",
                 shield_pointer != 0 ? Value(SegmentLocation(Fs3276 + shield_pointer)) : Value(nullptr));
     offsets.Add("shield_pointer", SegmentLocation(shield_entry));

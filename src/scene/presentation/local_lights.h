@@ -57,6 +57,7 @@ class VuldoClassicLocalLightRuntimeV01 : public engine::Component {
   const std::array<engine::Vec4, MobileShaderCapacity>& PackedLights() const { return packed_lights_; }
 
   // The scene's cap on published lights, 128 at first and kept within 8..128. A change republishes the owner.
+  // A phone lowers it by its graphics quality; the desktop game has no such setting and keeps 128.
   static int MobileMaxActiveLights(const engine::Scene& scene);
   static void SetMobileMaxActiveLights(engine::Scene& scene, int value);
   // The runtime that owns the scene's light globals, or null.

@@ -335,6 +335,7 @@ void Environment::OnInterfacePass() {
       ActiveWeatherPrecipitationPaletteIndex, MapId, LastWorldMinutes, GetScene().Time().UnscaledTime,
       {pixels.X, top, pixels.Width, pixels.Height}, blocks_);
   if (count == 0) return;
+  // The depth belongs to this hook and the tint to each rectangle, so nothing is left to restore.
   pass->SetDepth(1000);
   const engine::Color tint =
       ActiveWeatherPrecipitationPaletteIndex == VuldoPrecipitationOverlayV01::RainPaletteIndex

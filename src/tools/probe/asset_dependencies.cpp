@@ -12,24 +12,22 @@ namespace vuldo {
 namespace {
 
 // The working set of one level: one record per kind, key, file name and id, the uses of a repeat added up.
+// An absent file name and an empty one stay two records.
 class DependencyAccumulator {
  public:
   void Add(std::string kind, std::string key, std::optional<std::string> filename,
            std::optional<std::int32_t> numeric_id, std::int32_t usage_count) {
-    std::string merge_key = kind + "|" + key + "|" + filename.value_or("") + "|" +
-                            (numeric_id ? std::to_string(*numeric_id) : std::string());
-    auto [found, added] = records_.try_emplace(std::move(merge_key));
+    auto [found, added] = positions_.try_emplace(MergeKey{kind, key, filename, numeric_id}, records_.size());
     if (added)
-      found->second = {std::move(kind), std::move(key), std::move(filename), numeric_id, usage_count};
+      records_.push_back({std::move(kind), std::move(key), std::move(filename), numeric_id, usage_count});
     else
-      found->second.UsageCount += usage_count;
+      records_[found->second].UsageCount += usage_count;
   }
 
   std::vector<VuldoAssetDependencyMetadata> ToDependencies() const {
-    std::vector<VuldoAssetDependencyMetadata> dependencies;
-    dependencies.reserve(records_.size());
-    for (const auto& [merge_key, record] : records_) dependencies.push_back(record);
-    // An absent file name sorts before every present one, the empty name included.
+    std::vector<VuldoAssetDependencyMetadata> dependencies = records_;
+    // An absent file name sorts before every present one, the empty name included; equal keys keep the
+    // order in which they were first met.
     std::stable_sort(dependencies.begin(), dependencies.end(), [](const auto& a, const auto& b) {
       return std::tie(a.Kind, a.Key, a.Filename) < std::tie(b.Kind, b.Key, b.Filename);
     });
@@ -37,7 +35,10 @@ class DependencyAccumulator {
   }
 
  private:
-  std::map<std::string, VuldoAssetDependencyMetadata> records_;
+  using MergeKey =
+      std::tuple<std::string, std::string, std::optional<std::string>, std::optional<std::int32_t>>;
+  std::map<MergeKey, std::size_t> positions_;
+  std::vector<VuldoAssetDependencyMetadata> records_;
 };
 
 void AddCellDependencies(DependencyAccumulator& accumulator, const LayerCellReferenceMetadata& cell,

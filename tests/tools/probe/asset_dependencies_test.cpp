@@ -101,6 +101,24 @@ TEST(AssetDependencyManifest, MergesUsesPerLevelAndSortsKeysAsText) {
   EXPECT_THAT(Lines(without_inf[1]), ElementsAre("VoxelTexture VOXEL:1 WALLA.SET 1 x1"));
 }
 
+TEST(AssetDependencyManifest, KeepsAnAbsentFileNameApartFromAnEmptyOne) {
+  Fixture fixture;
+  fixture.Mif.Levels.resize(1);
+  fixture.Infs.resize(1);
+  fixture.Infs[0].SpecialTextureIds = {{"*MENU", 4}};
+  TextureReferenceMetadata unresolved;
+  unresolved.ClampedTextureId = 4;
+  VuldoLevelStructureMetadata level{.LevelIndex = 0};
+  level.FlorCells = {Cell({Wall(3, "", 4)}), Cell({unresolved}), Cell({Wall(3, "", 4)})};
+  fixture.Structures = {level};
+  const auto manifests =
+      VuldoAssetDependencyManifestBuilder::Build(fixture.Mif, fixture.Structures, {}, fixture.Infs);
+  ASSERT_EQ(manifests.size(), 1u);
+  EXPECT_THAT(Lines(manifests[0]),
+              ElementsAre("SpecialTextureBinding *MENU - 4 x1", "SpecialTextureBinding *MENU  4 x2",
+                          "VoxelTexture VOXEL:3  3 x2"));
+}
+
 TEST(AssetDependencyManifest, SummarisesCountsAndDistinctNames) {
   const Fixture fixture = TwoLevels();
   auto manifest = VuldoAssetDependencyManifestBuilder::Build(fixture.Mif, fixture.Structures,

@@ -1,6 +1,7 @@
 #include "tools/dev_rooms/catalog_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "base/error.h"
@@ -289,6 +290,8 @@ std::vector<const DevRoomAssetRecord*> DevRoomCatalogIndex::GetBoundedPage(
   RequireInRange(bounded_page_index >= 0, "boundedPageIndex");
   const std::vector<const DevRoomAssetRecord*> all = EnumeratePage(page_key);
   const std::int64_t skip = std::int64_t{bounded_page_index} * size;
+  Require(skip <= std::numeric_limits<std::int32_t>::max(), ErrorKind::Overflow,
+          "DEV_ROOM_BOUNDED_PAGE_OFFSET_OVERFLOW:{} x {}", bounded_page_index, size);
   if (skip >= static_cast<std::int64_t>(all.size())) return {};
   const auto first = all.begin() + skip;
   return {first, first + std::min<std::int64_t>(size, all.end() - first)};

@@ -92,6 +92,9 @@ TEST(DevRoomCatalogIndex, IndexesAndOrdersTheExhibits) {
   EXPECT_TRUE(index.GetBoundedPage("NO-SUCH-PAGE", 0, 4).empty());
   EXPECT_VULDO_ERROR(index.GetBoundedPage("NO-SUCH-PAGE", 0), ErrorKind::KeyNotFound,
                      "Unknown Dev Room page 'NO-SUCH-PAGE'.");
+  // The offset of a page far past the end is still counted in 32 bits, and an overflow is refused.
+  EXPECT_VULDO_ERROR(index.GetBoundedPage("FAM-ENV-WALL", 8'388'608, 256), ErrorKind::Overflow, ::testing::_);
+  EXPECT_TRUE(index.GetBoundedPage("FAM-ENV-WALL", 8'388'607, 256).empty());
   EXPECT_VULDO_ERROR(index.GetBoundedPage("FAM-ENV-WALL", -1, 0), ErrorKind::ArgumentOutOfRange,
                      ::testing::_);
   try {

@@ -216,6 +216,7 @@ void VuldoMagicGlobalRpgProvingGroundV01::OnUpdate() {
   UpdateManualCamera();
   if (input_ != nullptr) HandleKeys(*input_);
   Bench.AdvanceEffects();
+  // Timed effects change the target's health between casts, so its tint follows every frame.
   RefreshTargetPresentation();
 }
 

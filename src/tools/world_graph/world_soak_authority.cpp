@@ -85,7 +85,8 @@ std::optional<std::int32_t> AtLeastOne(std::int32_t value) {
   return value >= 1 ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
-// Units of 1/256, halves away from zero.
+// Units of 1/256, halves away from zero. A weight out of range is an overflow error under a message of our
+// own, since the conversion itself reports nothing.
 std::int32_t WeightRaw(double weight) {
   const double raw = std::round(weight * 256.0);
   Require(raw <= static_cast<double>(INT32_MAX) && raw >= static_cast<double>(INT32_MIN), ErrorKind::Overflow,

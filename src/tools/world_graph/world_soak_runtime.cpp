@@ -153,7 +153,8 @@ VuldoContainerInstanceV01 WorldContainer(std::string stable_id, const std::strin
   return c;
 }
 
-// Records a level's state entry once; a repeat is an error.
+// Records a level's state entry once; a repeat is an invalid-data error that names the id, rather than a
+// bare failure of the map.
 void RecordOnce(VuldoTextStateMap& states, const std::string& id, std::string_view state) {
   RequireData(states.try_emplace(id, std::string(state)).second, "WORLD_SOAK_STATE_ID_REPEATED:{}", id);
 }

@@ -18,6 +18,7 @@
 #include "rules/movement/movement.h"
 #include "rules/play/descriptive_texts.h"
 #include "sample/executable/table_data.h"
+#include "sample/pictures/picture_catalog.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/executable/creature_table.h"
@@ -241,14 +242,40 @@ TEST(SampleStartDungeon, ItsInfBindsTheEntriesAndFlatsByIndex) {
   EXPECT_EQ(inf.RiddleCount, 1);
 }
 
-// A lantern is walked under, not through: its lowest pixel hangs above the eye, so that passing it in a
-// corridor never fills the view with it.
-TEST(SampleStartDungeon, TheLanternHangsAboveTheEye) {
+// A lantern is walked under, not through, and one standing by it sees it at the view's top, not across the
+// view: the lantern, the rows of its picture wider than the chain, hangs from 20 units above the eye up to
+// the ceiling.
+TEST(SampleStartDungeon, TheLanternHangsHighAboveTheEye) {
   const FlatEntryMetadata& lantern = Dungeon().Inf.FlatEntries[20];
   ASSERT_EQ(lantern.Filename, "CHAINS2.IMG");
   ASSERT_TRUE(lantern.SourceYOffsetVuldoUnits.has_value());
-  // A negative offset lifts the picture's foot above the floor.
-  EXPECT_GT(-*lantern.SourceYOffsetVuldoUnits, VuldoOriginalLevitationTraversalStateV01{}.VerticalVuldoUnits);
+  SampleContext context;
+  AddSampleWorldLists(context);
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+  const SamplePictureEntry* entry = FindSamplePicture(catalog, "CHAINS2.IMG");
+  ASSERT_NE(entry, nullptr);
+  SamplePaintInput input{*entry, context.World, SampleRandom(1, entry->Name)};
+  const IndexedPictureToWrite frame = entry->Painter(input).Frames.front();
+  // A negative offset lifts the picture's foot above the floor; a row's height is that of its lower edge.
+  const std::int32_t foot = -*lantern.SourceYOffsetVuldoUnits;
+  std::int32_t lowest = 1000, highest = -1;
+  for (std::int32_t y = 0; y < frame.Height; ++y) {
+    std::int32_t left = frame.Width, right = -1;
+    for (std::int32_t x = 0; x < frame.Width; ++x)
+      if (frame.Indices[static_cast<std::size_t>(y * frame.Width + x)] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    if (right - left + 1 <= 9) continue;
+    const std::int32_t height = foot + frame.Height - 1 - y;
+    lowest = std::min(lowest, height);
+    highest = std::max(highest, height + 1);
+  }
+  ASSERT_GE(highest, 0) << "no row of the picture is wider than the chain";
+  const std::int32_t eye = VuldoOriginalLevitationTraversalStateV01{}.VerticalVuldoUnits;
+  constexpr std::int32_t Ceiling = 100;
+  EXPECT_GE(lowest - eye, 20);
+  EXPECT_LE(highest, Ceiling);
 }
 
 // The hint at the key on its ledge is told once, on the cell where the player wakes, so that it is never

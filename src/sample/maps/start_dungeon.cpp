@@ -182,10 +182,10 @@ InfToWrite StartInf() {
   inf.Flats[16] = {.Filename = "ROOTS1.IMG", .YOffset = -35};
   inf.Flats[17] = {.Filename = "ROOTS2.IMG", .YOffset = -35};
   inf.Flats[19] = {.Filename = "CHAINS1.IMG", .YOffset = -35};
-  // The hanging lantern, its foot above the eye and its hood under the ceiling, so that it is walked under.
-  // Its light reaches far enough that the one beside the way out, hung clear of the line to the arch from
-  // every side, still lights the arch to the full.
-  inf.Flats[20] = {.Filename = "CHAINS2.IMG", .YOffset = -64, .LightIntensity = 3};
+  // The hanging lantern, its foot 22 units above the eye and its hood under the ceiling: walked under, and
+  // seen at the view's top when one stands by it. Its light reaches far enough that the one beside the way
+  // out, hung clear of the line to the arch from every side, still lights the arch to the full.
+  inf.Flats[20] = {.Filename = "CHAINS2.IMG", .YOffset = -82, .LightIntensity = 3};
   inf.Flats[RatFlat] = {.Filename = "RAT.DFA", .ItemId = 32};
   inf.Flats[GoblinFlat] = {.Filename = "GOBLIN.DFA", .ItemId = 33};
   inf.Sounds = SampleIndoorSounds();

@@ -159,14 +159,16 @@ void HangingChain(PictureCanvas& canvas) {
 void ChainWithLantern(PictureCanvas& canvas) {
   const std::int32_t w = canvas.Width();
   const std::int32_t h = canvas.Height();
-  Chain(canvas, w / 2, h - 30);
+  // A small lantern at the foot of a long chain. Hung high, the chain runs up into the ceiling and the
+  // lantern shows just under it, well above the eye, so that one standing by it sees it at the view's top.
+  Chain(canvas, w / 2, h - 16);
   // Hood, glowing panes and a base.
-  canvas.FillRect(w / 2 - 7, h - 31, 14, 4, RampIndex(SampleRamp::Brass, 9));
-  canvas.FillRect(w / 2 - 10, h - 27, 20, 22, RampIndex(SampleRamp::Brass, 7));
-  canvas.FillRect(w / 2 - 8, h - 25, 16, 18, RampIndex(SampleRamp::Flame, 12));
-  canvas.FillRect(w / 2 - 4, h - 22, 8, 12, RampIndex(SampleRamp::Flame, 15));
-  canvas.FillRect(w / 2 - 1, h - 25, 2, 18, RampIndex(SampleRamp::Brass, 8));
-  canvas.FillRect(w / 2 - 11, h - 5, 22, 5, RampIndex(SampleRamp::Brass, 10));
+  canvas.FillRect(w / 2 - 4, h - 17, 8, 3, RampIndex(SampleRamp::Brass, 9));
+  canvas.FillRect(w / 2 - 6, h - 14, 12, 11, RampIndex(SampleRamp::Brass, 7));
+  canvas.FillRect(w / 2 - 5, h - 13, 10, 9, RampIndex(SampleRamp::Flame, 12));
+  canvas.FillRect(w / 2 - 2, h - 11, 4, 6, RampIndex(SampleRamp::Flame, 15));
+  canvas.FillRect(w / 2 - 1, h - 13, 2, 9, RampIndex(SampleRamp::Brass, 8));
+  canvas.FillRect(w / 2 - 7, h - 3, 14, 3, RampIndex(SampleRamp::Brass, 10));
   canvas.Outline(Outline);
 }
 

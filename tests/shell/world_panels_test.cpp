@@ -216,7 +216,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(panel->Projection()->Annotations.size(), 1u);
 
   // The wheel zooms over the map, a notch away from the player in and toward them out, and is left alone
-  // elsewhere; Home centres on the player again; Delete removes the selected note.
+  // elsewhere; Home puts the player in the middle again; Delete removes the selected note.
   const VuldoClassicPointV01 over_map{115, 103};
   const VuldoClassicPointV01 over_compass{270, 18};
   VuldoClassicEventV01 away{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = -1.0f};
@@ -271,15 +271,18 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   for (int step = 0; step < 6; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
+  // Home puts the player's mark in the page's middle, also at the arrival by the level's west edge, where
+  // the view that the map opens with stops at the edge and leaves the mark far off the middle.
   panel->CenterAutomap();
-  const float centre_x = session.game->Automap.PanX;
-  const float centre_y = session.game->Automap.PanY;
-  panel->PanAutomap(AutomapPanel::PanStep, AutomapPanel::PanStep);
-  ASSERT_NE(session.game->Automap.PanX, centre_x);
+  ASSERT_GT(off_middle(player_at()), 30);
   VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
   EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
-  EXPECT_EQ(session.game->Automap.PanX, centre_x);
-  EXPECT_EQ(session.game->Automap.PanY, centre_y);
+  EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
+  panel->PanAutomap(AutomapPanel::PanStep, AutomapPanel::PanStep);
+  ASSERT_GT(off_middle(player_at()), 30);
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
+  EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
+  panel->CenterAutomap();
 
   ASSERT_EQ(panel->SelectedNoteId(), note.StableId);
   VuldoClassicEventV01 remove{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Delete};

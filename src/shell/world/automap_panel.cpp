@@ -335,6 +335,15 @@ void AutomapPanel::CenterAutomap() {
   if (projection_) CenterAutomapAt(projection_->PlayerCellX, projection_->PlayerCellY);
 }
 
+void AutomapPanel::PutPlayerInMiddle() {
+  GameSession& session = *services_.Session;
+  if (session.game == nullptr || !projection_) return;
+  // A player who asks for themselves wants their mark in the middle, even where that shows past the edge.
+  VuldoAutomapStateV01& automap = session.game->Automap;
+  automap.PanX = static_cast<float>(projection_->PlayerCellX - (projection_->MapWidth - 1) / 2.0);
+  automap.PanY = static_cast<float>(projection_->PlayerCellY - (projection_->MapHeight - 1) / 2.0);
+}
+
 void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
   // The view with the saved pan and zoom, which a zoom or pan since the last drawing has changed.
   const VuldoAutomapProjectionV02* view = ViewProjection();
@@ -512,7 +521,7 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   } else if (in(layout::AutomapCompassEastRectangle)) {
     PanAutomap(PanStep, 0.0f);
   } else if (in(layout::AutomapCompassCenterRectangle)) {
-    CenterAutomap();
+    PutPlayerInMiddle();
   } else if (in(layout::AutomapNotesRectangle)) {
     const std::int32_t row = (point.Y - layout::AutomapNotesRectangle.Y) / 10;
     const std::int32_t index = scroll_offset_ + row;
@@ -556,7 +565,7 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
   } else if (IsKeyDown(event, VuldoClassicKeyV01::Right)) {
     PanAutomap(PanStep, 0.0f);
   } else if (IsKeyDown(event, VuldoClassicKeyV01::Home)) {
-    CenterAutomap();
+    PutPlayerInMiddle();
   } else if (IsCharacter(event, U'+') || IsCharacter(event, U'=') ||
              IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus)) {
     // The hint says "+"; "=" is the same key without Shift.

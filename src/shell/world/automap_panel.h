@@ -86,7 +86,10 @@ class AutomapPanel final : public IPanel {
   void FitAutomapToLevel();
   // Moves the view by `x` cells east and `y` cells south, as far as the view follows.
   void PanAutomap(float x, float y);
+  // Centres the view on the player as far as the level's edge allows, as the map opens and zooms.
   void CenterAutomap();
+  // Home and the compass's middle: the player's cell in the page's middle, also by the level's edge.
+  void PutPlayerInMiddle();
   // Centres on the player when they moved since the map last showed them, or when their cell is not on the
   // page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it was closed
   // keeps its pan.
@@ -103,8 +106,8 @@ class AutomapPanel final : public IPanel {
   void BeginAutomapDrag(VuldoClassicPointV01 point);
   bool HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // The wheel over the notes or the map (`pointer` is where the pointer is, null when nowhere), then the
-  // keyboard's first key of the frame: arrows pan, Home centres, plus and minus zoom, the page keys turn the
-  // notes and Delete removes the selected note; whether the event was taken.
+  // keyboard's first key of the frame: arrows pan, Home puts the player in the middle, plus and minus zoom,
+  // the page keys turn the notes and Delete removes the selected note; whether the event was taken.
   bool HandleAutomapWheelAndKeys(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // The key that opens the map closes it, from the frame after the one it opened in; whether it closed.
   bool CloseOnAutomapKey(PanelHost& host);

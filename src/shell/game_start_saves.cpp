@@ -507,6 +507,7 @@ void VuldoGameStartShellV01::EndGame() {
   session_.game.reset();
   OpenMainMenu();
   main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
+  save_after_death_ = LatestCompatibleSlot();
 }
 
 std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const {

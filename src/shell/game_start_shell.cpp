@@ -403,6 +403,7 @@ void VuldoGameStartShellV01::OpenInGameSettings() {
 }
 
 void VuldoGameStartShellV01::OpenMainMenu() {
+  save_after_death_.reset();
   opening_->ResetForSession();
   EndVision();
   creation_->ResetForSession();
@@ -619,6 +620,9 @@ void VuldoGameStartShellV01::DrawMainMenu() {
     ComposePlainMainMenu();
   else
     renderer.ComposeMainMenu();
+  // A player who died most likely wants the last save back.
+  if (save_after_death_)
+    renderer.KeyboardMenuFocus().PreferTarget(MainMenuButtonRectangle(MainMenuButton::Load));
   const bool quiet = RealTime() < main_menu_quiet_until_;
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);
@@ -630,6 +634,7 @@ void VuldoGameStartShellV01::DrawMainMenu() {
         break;
       case MainMenuButton::Load:
         load_list_visible_ = true;
+        if (save_after_death_) selected_slot_ = *save_after_death_;
         break;
       case MainMenuButton::Import:
         OpenImportList();

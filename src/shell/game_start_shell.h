@@ -302,6 +302,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Until then the main menu's buttons take no press: the keys and clicks that a player spends on the death's
   // film would otherwise start a new game before the menu is seen.
   double main_menu_quiet_until_ = 0.0;
+  // The newest save when the main menu is the one that a death ends in: the menu opens with the focus on
+  // Load Game, and the load list on that save.
+  std::optional<std::int32_t> save_after_death_;
   ClassicImportList import_list_;
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;

@@ -1,11 +1,11 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon, the
 # death's film and speech play, and the game ends in the main menu; a save asked for during the death is refused
-# and the slot keeps the game saved before it; on a copy of the sample without one of that speech's clips, and
-# on one without any, the death reports it once, shows the plain screen, and its button returns to the main menu
-# (death_plain.script); and on that copy without the vision's speech as well, the vision after character
-# creation plays silent and play begins; and on a copy whose release description has no narrative section, the
-# launcher says so once and the game plays on, silent and without quests. Run by CTest with PROGRAM set to
-# vuldo-dev and HOME set to a folder of the build.
+# and the slot keeps the game saved before it; with a save, the menu after a death opens on Load Game; on a copy
+# of the sample without one of that speech's clips, and on one without any, the death reports it once, shows the
+# plain screen, and its button returns to the main menu (death_plain.script); and on that copy without the
+# vision's speech as well, the vision after character creation plays silent and play begins; and on a copy whose
+# release description has no narrative section, the launcher says so once and the game plays on, silent and
+# without quests. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -64,6 +64,29 @@ endif()
 file(WRITE ${work}/dead_load.script "wait 1\nload 1\nuntil screen Gameplay 1200\nwait 30\nstate alive.json\n")
 play("loading the save kept over the death" ${work}/dead_load.script USER ${work}/user-save)
 expect(${work}/alive.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"status\": \"SLOT 01 LOADED\""
+       "\"escaped_errors\": 0")
+
+# After a death with a save to go back to, the main menu's focus is on Load Game: Return once the menu has
+# settled opens the load list, not a new game, and Return there loads the save.
+file(WRITE ${work}/died_saved.script "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+save 1
+wound 100000
+until screen MainMenu 6000
+wait 120
+key Return
+wait 10
+state died_menu.json
+key Return
+until screen Gameplay 1200
+wait 5
+state died_load.json
+")
+play("a death with a save" ${work}/died_saved.script USER ${work}/user-died)
+expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+expect(${work}/died_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
 
 file(COPY ${sample}/ DESTINATION ${work}/sample)

@@ -309,8 +309,7 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         const std::string item_id = buy.TransactionId + ":PURCHASE";
         ASSERT_NE(items.Inventory.Find(item_id), nullptr);
 
-        const std::uint32_t quote =
-            runtime.QuoteSaleToVenue(commerce, "SHOP", *items.Inventory.Find(item_id));
+        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, *items.Inventory.Find(item_id));
         const auto asked = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Sell, quote, "",
                                                      name_the_item ? item_id : "", negotiation);
         auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);

@@ -238,7 +238,7 @@ std::uint32_t Services::QuoteActiveTempleBlessMinimum() {
 std::uint32_t Services::QuoteInventorySale(const VuldoItemInstanceV01& item) {
   EnsureCommerceRuntime();
   RequireActiveService();
-  return runtime_->QuoteSaleToVenue(Commerce(), active_service_id_, item);
+  return runtime_->QuoteSaleToVenue(Commerce(), item);
 }
 
 VuldoP27RepairQuote Services::QuoteEquipmentRepair(const VuldoItemInstanceV01& item) const {

@@ -139,14 +139,13 @@ class VuldoCommerceRuntimeV01 {
   std::uint32_t QuoteStockPurchase(const VuldoCommerceStockEntryV01* stock, std::int32_t quantity,
                                    std::uint32_t world_time) const;
   std::uint32_t QuoteOrdinaryEquipmentSale(const VuldoItemInstanceV01& item) const;
-  // The gold the venue took when it sold the player this very item, from its purchase receipt; none for an
-  // item it never sold.
+  // The gold a venue took when it sold the player this very item, from its purchase receipt; none for an
+  // item that no venue sold.
   static std::optional<std::uint32_t> PriceTakenForItem(const VuldoCommerceStateV01& commerce,
-                                                        std::string_view service_stable_id,
                                                         std::string_view item_instance_id);
-  // What the venue pays for one unit: the ordinary sale price, but never more than it took for the item, so
-  // that buying and selling back in one shop gains nothing.
-  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce, std::string_view service_stable_id,
+  // What a venue pays for one unit: the ordinary sale price, but never more than the player paid for the
+  // item, so that buying in one shop and selling there or in another gains nothing.
+  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
                                  const VuldoItemInstanceV01& item) const;
   static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
   // An item without condition but with charges repairs by charges.

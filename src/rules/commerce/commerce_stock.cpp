@@ -282,7 +282,6 @@ std::uint32_t VuldoCommerceRuntimeV01::QuoteOrdinaryEquipmentSale(const VuldoIte
 }
 
 std::optional<std::uint32_t> VuldoCommerceRuntimeV01::PriceTakenForItem(const VuldoCommerceStateV01& commerce,
-                                                                        std::string_view service_stable_id,
                                                                         std::string_view item_instance_id) {
   // A purchase hands over its item as the transaction id followed by ":PURCHASE".
   constexpr std::string_view kPurchaseSuffix = ":PURCHASE";
@@ -292,17 +291,16 @@ std::optional<std::uint32_t> VuldoCommerceRuntimeV01::PriceTakenForItem(const Vu
   for (auto receipt = commerce.ReceiptHistory.rbegin(); receipt != commerce.ReceiptHistory.rend();
        ++receipt) {
     if (receipt->Committed && receipt->Kind == VuldoCommerceTransactionKindV01::Buy &&
-        receipt->TransactionId == transaction_id && receipt->ServiceStableId == service_stable_id)
+        receipt->TransactionId == transaction_id)
       return receipt->GoldBefore - receipt->GoldAfter;
   }
   return std::nullopt;
 }
 
 std::uint32_t VuldoCommerceRuntimeV01::QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
-                                                        std::string_view service_stable_id,
                                                         const VuldoItemInstanceV01& item) const {
   const std::uint32_t ordinary = QuoteOrdinaryEquipmentSale(item);
-  const auto taken = PriceTakenForItem(commerce, service_stable_id, item.ItemInstanceId);
+  const auto taken = PriceTakenForItem(commerce, item.ItemInstanceId);
   return taken ? std::min(ordinary, *taken) : ordinary;
 }
 

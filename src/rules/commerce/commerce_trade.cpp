@@ -84,9 +84,10 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   session.SaleItemInstanceId = std::string(sale_item_instance_id);
   session.BasePrice = base_price;
   session.State = VuldoP27ServiceAuthorityV01::BeginNegotiation(mode, base_price, profile);
-  // The classic sale rules let the merchant go well above his first offer. For an item that this venue sold
-  // the player, he goes no higher than the price he took for it, or a haggled purchase sold back would gain.
-  if (const auto taken = PriceTakenForItem(commerce, service_stable_id, sale_item_instance_id)) {
+  // The classic sale rules let the merchant go well above his first offer. For an item that a venue sold the
+  // player, he goes no higher than the price the player paid for it, or selling it back, there or in the
+  // next shop, would gain.
+  if (const auto taken = PriceTakenForItem(commerce, sale_item_instance_id)) {
     auto& state = session.State;
     const auto ceiling = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(state.LargePriceScaled ? *taken / 2 : *taken, 65535));
@@ -197,7 +198,7 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
 
   std::uint32_t unit = 0;
   try {
-    unit = QuoteSaleToVenue(working.Commerce, working.Service.ServiceStableId, *item);
+    unit = QuoteSaleToVenue(working.Commerce, *item);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     return {Contains(error.Message(), "AUTHORITY_PENDING") ? Disposition::AuthorityPendingFailClosed
@@ -207,11 +208,10 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
   const std::uint32_t price = TransactionPrice(
       working, CheckedMultiply(static_cast<std::uint32_t>(quantity), unit), "STALE_SALE_QUOTE");
   if (!request.NegotiationId.empty()) {
-    // A haggle over another item, or one begun without naming an item this venue sold, never pays more
-    // than the venue took for it.
+    // A haggle over another item, or one begun without naming an item that a venue sold, never pays more
+    // than the player paid for it.
     const auto& session = working.Commerce.Negotiations.find(request.NegotiationId)->second;
-    const auto taken =
-        PriceTakenForItem(working.Commerce, working.Service.ServiceStableId, item->ItemInstanceId);
+    const auto taken = PriceTakenForItem(working.Commerce, item->ItemInstanceId);
     const bool same_item =
         session.SaleItemInstanceId.empty() || session.SaleItemInstanceId == item->ItemInstanceId;
     if (!same_item || (taken && price > CheckedMultiply(static_cast<std::uint32_t>(quantity), *taken)))

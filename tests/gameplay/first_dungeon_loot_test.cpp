@@ -1,5 +1,6 @@
-// What the sample's starting dungeon gives a new character: every pile opened and every body searched, in
-// many games, as the game rolls them, and all of it sold at a shop.
+// What the sample's starting dungeon gives a new character: every item picked up, every pile opened and every
+// body searched, in many games, as the game rolls them, and all of it sold at a shop, haggled up to the most
+// that any keeper pays.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "content/ondemand/direct_request.h"
 #include "gameplay/interactions/interactions.h"
 #include "rules/commerce/commerce_runtime.h"
+#include "rules/commerce/haggling.h"
 #include "rules/items/item_registry_loader.h"
 #include "sample_dungeon.h"
 #include "still_view.h"
@@ -31,21 +33,31 @@ class FirstDungeonLootTest : public SampleDungeonTest {
     controller->EnsureRootIndependentRuntimeInitialized();
   }
 
-  // Gold at its face, every other item at what a shop pays for it.
-  std::int64_t Worth(const VuldoContainerInstanceV01& container) const {
+  // Gold at its face, every other item at the most that a shop pays for it after haggling.
+  std::int64_t Worth(const std::vector<VuldoItemInstanceV01>& items) const {
     const VuldoItemCatalogV01& catalog = *controller->GetSession().ItemCatalog;
     const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
     const VuldoCommerceRuntimeV01 shop(catalog, permissions, nullptr);
     std::int64_t worth = 0;
-    for (const VuldoItemInstanceV01& item : container.Contents) {
+    for (const VuldoItemInstanceV01& item : items) {
       const VuldoItemFamilyV01 family = catalog.Require(item.ItemDefinitionId).Family;
       if (family == VuldoItemFamilyV01::Gold) {
         worth += item.Quantity;
       } else if (family != VuldoItemFamilyV01::Key && family != VuldoItemFamilyV01::QuestItem) {
-        worth += std::int64_t{item.Quantity} * shop.QuoteOrdinaryEquipmentSale(item);
+        worth += std::int64_t{item.Quantity} * BestAsk(shop.QuoteOrdinaryEquipmentSale(item));
       }
     }
     return worth;
+  }
+
+  // A keeper's limit when the player sells: highest at a store of the lowest worth (3), with the keeper's
+  // draw at its most giving and the most winning personality.
+  static std::uint32_t BestAsk(std::uint32_t quote) {
+    namespace rules = VuldoP27ServiceAuthorityV01;
+    constexpr VuldoP27ServiceMode Sale = VuldoP27ServiceMode::InventorySale;
+    const VuldoP27NegotiationState haggle =
+        rules::BeginNegotiation(Sale, quote, rules::GenerateNegotiationProfile(Sale, 3, 100, 0, 0));
+    return rules::RestoreDisplayedPrice(haggle.AcceptableBoundary, haggle.LargePriceScaled);
   }
 
   StillView view;
@@ -62,13 +74,18 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
   Interactions interactions(session, bound, view, services, doors, {});
   VuldoStartingDungeonStateV01& state = session.RequireState();
 
-  // Every pile that the player can open is one that the game rolls.
+  // Every pile that the player can open is one that the game rolls. What lies loose is the same in every
+  // game: it is picked up once, and what it adds to the pack counts in each.
   std::vector<VuldoPopulationInteractionRuntime*> piles;
+  VuldoInventoryStateV01& pack = state.ItemRuntime.Inventory;
+  const std::int64_t carried_at_start = pack.Gold + Worth(pack.Items);
   for (VuldoPopulationInteractionRuntime* use : map.Interactions()) {
+    if (use->Kind == VuldoPopulationInteractionKind::FixedItem) interactions.HandleInteraction(*use);
     if (use->Kind != VuldoPopulationInteractionKind::Container) continue;
     ASSERT_NE(state.ItemRuntime.FindContainer(use->StableInstanceId), nullptr) << use->StableInstanceId;
     piles.push_back(use);
   }
+  const std::int64_t lying_loose = pack.Gold + Worth(pack.Items) - carried_at_start;
   std::vector<VuldoPopulationActorRuntime*> creatures = map.LiveActors();
   ASSERT_FALSE(piles.empty());
   ASSERT_FALSE(creatures.empty());
@@ -88,13 +105,13 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
       container.LootSeed = StableSeed(container.StableInstanceId, container.MapGenerationId, character);
     }
     for (VuldoContainerStateV01& lean : state.Containers) lean.Contents.clear();
-    std::int64_t worth = 0;
+    std::int64_t worth = lying_loose;
     for (VuldoPopulationInteractionRuntime* pile : piles) {
       ASSERT_TRUE(interactions.HandleInteraction(*pile));
       // No pile opens "Nothing here".
       ASSERT_NE(session.Status, GameplayStatus::ContainerEmpty)
           << pile->StableInstanceId << ", game " << game;
-      worth += Worth(*state.ItemRuntime.FindContainer(pile->StableInstanceId));
+      worth += Worth(state.ItemRuntime.FindContainer(pile->StableInstanceId)->Contents);
     }
     for (std::size_t i = 0; i < creatures.size(); ++i) {
       VuldoActorRuntimeStateV01& body = *creatures[i]->FoundationState();
@@ -103,13 +120,14 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
       ASSERT_TRUE(interactions.SearchCorpse(body));
       if (const VuldoContainerInstanceV01* corpse =
               state.ItemRuntime.FindContainer(session.ActiveContainerId))
-        worth += Worth(*corpse);
+        worth += Worth(corpse->Contents);
     }
     richest = std::max(richest, worth);
     total += worth;
   }
   RecordProperty("RichestGame", static_cast<int>(richest));
   RecordProperty("MeanGame", static_cast<int>(total / Games));
+  RecordProperty("LyingLoose", static_cast<int>(lying_loose));
   EXPECT_LE(richest, 300) << "the mean game holds " << total / Games;
   // A first dungeon still holds something worth taking.
   EXPECT_GT(total / Games, 50);

@@ -15,6 +15,7 @@
 #include "classic_ui/screens/map_screens.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/player_placing.h"
+#include "gameplay/people/conversation.h"
 #include "quests/registry/quest_definitions.h"
 #include "scene/presentation/wet_traversal.h"
 #include "settings/game_settings.h"
@@ -500,6 +501,52 @@ TEST_F(WorldFlowTest, TheAutomapsMarkTakesTheHeadingTheCompassShows) {
     EXPECT_EQ(projection->PlayerFacing, heading);
     frame.Panels().TogglePanel(PanelId::Automap);
   }
+}
+
+// A town's map opens at two pixels a cell, the starting dungeon's at six: at the home town's gate the doors
+// of named buildings lie on the page, so that the nearest are named, where at six pixels a cell none did.
+TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  const auto opened = [&] {
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    frame.Panels().TogglePanel(PanelId::Automap);
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    frame.Panels().TogglePanel(PanelId::Automap);
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    return view;
+  };
+  EXPECT_EQ(opened().Zoom, 3.0f);
+
+  LeaveTheStartingDungeon();
+  const VuldoAutomapProjectionV02 town = opened();
+  ASSERT_TRUE(town.SettlementMode);
+  EXPECT_EQ(town.Zoom, 1.0f);
+  ASSERT_FALSE(town.BuildingLabels.empty());
+  const auto on_page =
+      std::count_if(town.BuildingLabels.begin(), town.BuildingLabels.end(),
+                    [&town](const VuldoAutomapBuildingLabelV02& door) {
+                      return VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(
+                          VuldoClassicMapScreensV01::AutomapCellPixelCenter(town, door.X, door.Y));
+                    });
+  EXPECT_GT(on_page, 0) << "of " << town.BuildingLabels.size() << " named doors, the player at "
+                        << town.PlayerCellX << "," << town.PlayerCellY;
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

@@ -51,8 +51,14 @@ inline constexpr VuldoNativeRectV01 AutomapHintRectangle{114, 173, 118, 10};
 inline constexpr std::int32_t AutomapOriginalCellScale = 3;
 inline constexpr float AutomapMinimumZoom = 1.5f;
 inline constexpr float AutomapMaximumZoom = 12.0f;
-// A map opens at six pixels a cell, which reads a room's walls and doors at a glance.
+// A dungeon's or a building's map opens at six pixels a cell, which reads a room's walls and doors at a
+// glance; a town's at two, where most of the town lies on the page and the shops, inns and temples about
+// the player are named.
 inline constexpr float AutomapOpeningZoom = 3.0f;
+inline constexpr float AutomapSettlementOpeningZoom = 1.0f;
+constexpr float AutomapOpeningZoomOf(bool settlement) {
+  return settlement ? AutomapSettlementOpeningZoom : AutomapOpeningZoom;
+}
 inline constexpr std::int32_t AutomapMaximumCellScale = 24;
 // A level too large for the map area at the classic three pixels a cell zooms out further, down to one
 // pixel a cell, so that the whole of it can be seen: its least zoom is the one at which it fits, within

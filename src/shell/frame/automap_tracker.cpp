@@ -9,6 +9,7 @@
 #include "newgame/game_state.h"
 #include "source/coordinate_bridge.h"
 #include "world/automap/automap_compiler.h"
+#include "world/automap/automap_projection.h"
 #include "world/automap/automap_reveal.h"
 
 namespace vuldo {
@@ -52,7 +53,8 @@ void AutomapTracker::SynchronizeAutomapState(VuldoNewGameStateV01& game, const L
     last_reveal_level_id_.clear();
     last_reveal_cell_x_ = Unset;
     last_reveal_cell_y_ = Unset;
-    automap.Zoom = VuldoClassicMapLayoutV01::AutomapOpeningZoom;
+    automap.Zoom =
+        VuldoClassicMapLayoutV01::AutomapOpeningZoomOf(VuldoGenericAutomapTopologyV02::IsSettlement(package));
   } else {
     retired_package_.reset();
   }

@@ -177,7 +177,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
     projection_dirty_ = false;
     if (services_.ClearProjectionDirty) services_.ClearProjectionDirty();
     if (level_changed) {
-      automap.Zoom = layout::AutomapOpeningZoom;
+      automap.Zoom = layout::AutomapOpeningZoomOf(projection_->SettlementMode);
       scroll_offset_ = 0;
       drag_start_.reset();
       CenterAutomap();

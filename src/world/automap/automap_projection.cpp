@@ -134,7 +134,7 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
     std::stable_sort(projection.Annotations.begin(), projection.Annotations.end(),
                      [](const auto& a, const auto& b) { return a.StableId < b.StableId; });
   }
-  projection.SettlementMode = profile.EnvironmentMode05E6 == 0;
+  projection.SettlementMode = IsSettlement(normalized);
 
   projection.PanX = ClampPan(pan_x, level.Width);
   projection.PanY = ClampPan(pan_y, level.Height);
@@ -160,6 +160,10 @@ std::unordered_map<std::string, std::uint8_t> RevealGradesForLevel(
     if (const std::uint8_t grade = GradeOf(persistent_state, cell.CellId); grade != 0)
       grades.emplace(cell.CellId, grade);
   return grades;
+}
+
+bool IsSettlement(const VuldoNormalizedMapPackage& normalized) {
+  return normalized.Identity.EncounterEnvironmentProfile.EnvironmentMode05E6 == 0;
 }
 
 float ClampPan(float value, std::int32_t dimension) {

@@ -53,6 +53,8 @@ std::unordered_map<std::string, std::uint8_t> RevealGradesForLevel(
     const VuldoAutomapLevelPackageV02& level, const VuldoPersistentMapStateV01& persistent_state);
 // 0 for a value that is not finite; then within -dimension..dimension.
 float ClampPan(float value, std::int32_t dimension);
+// A town's map, whose projection is in settlement mode.
+bool IsSettlement(const VuldoNormalizedMapPackage& normalized);
 
 }  // namespace VuldoGenericAutomapTopologyV02
 }  // namespace vuldo

@@ -16,7 +16,6 @@ struct QuadCorners {
 PlanPoint Add(PlanPoint p, PlanPoint q) { return {p[0] + q[0], p[1] + q[1], p[2] + q[2]}; }
 PlanPoint Sub(PlanPoint p, PlanPoint q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
 PlanPoint Scale(PlanPoint p, float s) { return {p[0] * s, p[1] * s, p[2] * s}; }
-PlanPoint Negate(PlanPoint p) { return {-p[0], -p[1], -p[2]}; }
 PlanPoint Cross(PlanPoint p, PlanPoint q) {
   return {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
 }
@@ -65,27 +64,22 @@ std::vector<QuadCorners> BoxCorners(const PlanBox& box, bool caps) {
 
 }  // namespace
 
-void VisualGeometryBuilder::AddQuad(const SurfaceMaterialKey& key, bool two_sided, PlanPoint a, PlanPoint b,
-                                    PlanPoint c, PlanPoint d, PlanPoint normal, PlanUv ua, PlanUv ub,
-                                    PlanUv uc, PlanUv ud) {
+void VisualGeometryBuilder::AddQuad(const SurfaceMaterialKey& key, PlanPoint a, PlanPoint b, PlanPoint c,
+                                    PlanPoint d, PlanPoint normal, PlanUv ua, PlanUv ub, PlanUv uc,
+                                    PlanUv ud) {
   std::vector<std::int32_t>& triangles = TrianglesByMaterial[key];
-  const auto append = [&](PlanPoint p, PlanPoint q, PlanPoint r, PlanPoint s, PlanPoint n, PlanUv up,
-                          PlanUv uq, PlanUv ur, PlanUv us) {
-    const auto i = static_cast<std::int32_t>(Vertices.size());
-    Vertices.insert(Vertices.end(), {p, q, r, s});
-    Normals.insert(Normals.end(), {n, n, n, n});
-    Uvs.insert(Uvs.end(), {up, uq, ur, us});
-    triangles.insert(triangles.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
-  };
-  append(a, b, c, d, normal, ua, ub, uc, ud);
-  if (two_sided) append(a, d, c, b, Negate(normal), ua, ud, uc, ub);
+  const auto i = static_cast<std::int32_t>(Vertices.size());
+  Vertices.insert(Vertices.end(), {a, b, c, d});
+  Normals.insert(Normals.end(), {normal, normal, normal, normal});
+  Uvs.insert(Uvs.end(), {ua, ub, uc, ud});
+  triangles.insert(triangles.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
 }
 
 void VisualGeometryBuilder::AddHorizontalQuad(const SurfaceMaterialKey& key, float min_x, float max_x,
                                               float min_z, float max_z, float y, float width_cells,
                                               float height_cells) {
-  AddQuad(key, false, {min_x, y, min_z}, {max_x, y, min_z}, {max_x, y, max_z}, {min_x, y, max_z}, {0, 1, 0},
-          {0, 0}, {width_cells, 0}, {width_cells, height_cells}, {0, height_cells});
+  AddQuad(key, {min_x, y, min_z}, {max_x, y, min_z}, {max_x, y, max_z}, {min_x, y, max_z}, {0, 1, 0}, {0, 0},
+          {width_cells, 0}, {width_cells, height_cells}, {0, height_cells});
 }
 
 void VisualGeometryBuilder::AddCardinalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom,
@@ -102,7 +96,7 @@ void VisualGeometryBuilder::AddCardinalQuad(const SurfaceMaterialKey& key, float
     q->B = Add(Add(q->B, inward), Scale(along, end_overlap));
     q->C = Add(Add(q->C, inward), Scale(along, end_overlap));
   }
-  AddQuad(key, true, q->A, q->B, q->C, q->D, q->Normal);
+  AddQuad(key, q->A, q->B, q->C, q->D, q->Normal);
 }
 
 void VisualGeometryBuilder::AddCardinalRun(const SurfaceMaterialKey& key, float x, float z,
@@ -122,13 +116,13 @@ void VisualGeometryBuilder::AddCardinalRun(const SurfaceMaterialKey& key, float 
   const QuadCorners& from = forward ? *first : *end;
   const QuadCorners& to = forward ? *end : *first;
   const auto u = static_cast<float>(cells);
-  AddQuad(key, true, from.A, to.B, to.C, from.D, from.Normal, {0, 0}, {u, 0}, {u, 1}, {0, 1});
+  AddQuad(key, from.A, to.B, to.C, from.D, from.Normal, {0, 0}, {u, 0}, {u, 1}, {0, 1});
 }
 
 void VisualGeometryBuilder::AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom,
                                             float top, bool right_handed) {
   const QuadCorners q = DiagonalCorners(x, z, bottom, top, right_handed);
-  AddQuad(key, true, q.A, q.B, q.C, q.D, q.Normal);
+  AddQuad(key, q.A, q.B, q.C, q.D, q.Normal);
 }
 
 void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
@@ -136,16 +130,16 @@ void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const Su
   const std::vector<QuadCorners> faces = BoxCorners(box, caps);
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const SurfaceMaterialKey& key = i < 4 ? side : i == 4 ? top : bottom;
-    AddQuad(key, false, faces[i].A, faces[i].B, faces[i].C, faces[i].D, faces[i].Normal);
+    AddQuad(key, faces[i].A, faces[i].B, faces[i].C, faces[i].D, faces[i].Normal);
   }
 }
 
 void VisualGeometryBuilder::AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z,
                                                 float width, float height) {
   const float half = width / 2, top = bottom + height;
-  AddQuad(key, true, {x - half, bottom, z}, {x + half, bottom, z}, {x + half, top, z}, {x - half, top, z},
+  AddQuad(key, {x - half, bottom, z}, {x + half, bottom, z}, {x + half, top, z}, {x - half, top, z},
           {0, 0, 1});
-  AddQuad(key, true, {x, bottom, z - half}, {x, bottom, z + half}, {x, top, z + half}, {x, top, z - half},
+  AddQuad(key, {x, bottom, z - half}, {x, bottom, z + half}, {x, top, z + half}, {x, top, z - half},
           {1, 0, 0});
 }
 

@@ -2,10 +2,11 @@
 // triangle lists by material, and the collision one. Free of the engine.
 //
 // A triangle whose corners appear clockwise to the viewer faces the viewer. A quad's corners a, b, c, d make
-// the triangles (a, c, b) and (a, d, c); a two-sided visual quad adds its mirror on new vertices with the
-// normal reversed, a two-sided collision quad the reversed triangles on the same vertices. The sides of a box
-// are listed as seen from inside it, so they face inward; its top and bottom face outward. Mesh colliders
-// block from both sides, which is why a body is still stopped by a streamed building from outside.
+// the triangles (a, c, b) and (a, d, c). The streamed blocks' materials draw both faces of a triangle, so a
+// visual quad is written once and seen from either side; a two-sided collision quad adds the reversed
+// triangles on the same vertices. The sides of a box are listed as seen from inside it, so they face inward;
+// its top and bottom face outward. Mesh colliders block from both sides, which is why a body is still
+// stopped by a streamed building from outside.
 #pragma once
 
 #include <cstdint>
@@ -45,29 +46,29 @@ class VisualGeometryBuilder {
   // In key order: kind, texture identity, transparency.
   std::map<SurfaceMaterialKey, std::vector<std::int32_t>> TrianglesByMaterial;
 
-  void AddQuad(const SurfaceMaterialKey& key, bool two_sided, PlanPoint a, PlanPoint b, PlanPoint c,
-               PlanPoint d, PlanPoint normal, PlanUv ua = {0, 0}, PlanUv ub = {1, 0}, PlanUv uc = {1, 1},
+  void AddQuad(const SurfaceMaterialKey& key, PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d,
+               PlanPoint normal, PlanUv ua = {0, 0}, PlanUv ub = {1, 0}, PlanUv uc = {1, 1},
                PlanUv ud = {0, 1});
-  // One-sided, facing up, the texture repeated once a cell over `width_cells` x `height_cells`.
+  // Facing up, the texture repeated once a cell over `width_cells` x `height_cells`.
   void AddHorizontalQuad(const SurfaceMaterialKey& key, float min_x, float max_x, float min_z, float max_z,
                          float y, float width_cells, float height_cells);
-  // Two-sided, on the `facing` side of cell (x, z). With an end overlap above 0 the quad moves
+  // On the `facing` side of cell (x, z). With an end overlap above 0 the quad moves
   // `inward_depth` into the cell and reaches `end_overlap` past both ends. Invalid operation
   // "WILDERNESS_STREAMING_CARDINAL_FACING_INVALID:<facing>" for any other side.
   void AddCardinalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        std::string_view facing, float inward_depth = 0.0f, float end_overlap = 0.0f);
-  // Two-sided, on the `facing` side of `cells` cells in a row from cell (x, z), along x for the z sides and
+  // On the `facing` side of `cells` cells in a row from cell (x, z), along x for the z sides and
   // along z for the x sides: one quad where `cells` cardinal quads would stand, the texture repeated once a
   // cell as on theirs.
   void AddCardinalRun(const SurfaceMaterialKey& key, float x, float z, std::int32_t cells, float bottom,
                       float top, std::string_view facing);
-  // Two-sided, across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
+  // Across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
   void AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        bool right_handed);
   // The four sides, then with `caps` the top and the bottom.
   void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
                    const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps);
-  // Two two-sided quads crossing at (x, z): one along x, one along z.
+  // Two quads crossing at (x, z): one along x, one along z.
   void AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z, float width,
                            float height);
 };

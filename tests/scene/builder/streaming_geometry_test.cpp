@@ -82,18 +82,18 @@ std::vector<std::size_t> Quads(const std::vector<PlanPoint>& vertices, F fits) {
 float MinY(const PlanPoint* q) { return std::min({q[0][1], q[1][1], q[2][1], q[3][1]}); }
 float MaxY(const PlanPoint* q) { return std::max({q[0][1], q[1][1], q[2][1], q[3][1]}); }
 
-// One floor quad over the whole template, one collision floor, and a two-sided skirt along each edge, its
-// texture repeated once a cell; for collision a skirt on each of the 256 edge cells' outer sides. The floor
+// One floor quad over the whole template, one collision floor, and a skirt along each edge, its texture
+// repeated once a cell; for collision a skirt on each of the 256 edge cells' outer sides. The floor
 // is the ground that a far block draws.
 TEST(StreamingGeometry, AFlatTemplateIsOneFloorWithAFloorThickSkirtAllRound) {
   const auto plan = Compile(Template{});
   ASSERT_EQ(plan.Parts.size(), 1u);
   EXPECT_EQ(plan.Parts[0].MaterialKey, Catalog("WALL2.IMG#frame:0"));
-  // 4 floor vertices and 8 for each two-sided skirt.
-  EXPECT_EQ(plan.Vertices.size(), 4u + 4u * 8u);
+  // 4 floor vertices and 4 for each skirt: the blocks' materials draw both faces, so no quad is doubled.
+  EXPECT_EQ(plan.Vertices.size(), 4u + 4u * 4u);
   EXPECT_EQ(plan.Normals.size(), plan.Vertices.size());
   EXPECT_EQ(plan.Uvs.size(), plan.Vertices.size());
-  EXPECT_EQ(plan.Parts[0].Triangles.size(), 6u + 4u * 12u);
+  EXPECT_EQ(plan.Parts[0].Triangles.size(), 6u + 4u * 6u);
   EXPECT_EQ(plan.GroundVertexCount, 4u);
   EXPECT_EQ(plan.Parts[0].GroundIndexCount, 6u);
   EXPECT_EQ((PlanPoint{-0.5f, 0.0f, -0.5f}), plan.Vertices[0]);
@@ -101,8 +101,8 @@ TEST(StreamingGeometry, AFlatTemplateIsOneFloorWithAFloorThickSkirtAllRound) {
   EXPECT_EQ((Geometry::PlanUv{64.0f, 64.0f}), plan.Uvs[2]);
   const auto skirts =
       Quads(plan.Vertices, [](const PlanPoint* q) { return MinY(q) == -2.0f * kUnit && MaxY(q) == 0.0f; });
-  ASSERT_EQ(skirts.size(), 8u);
-  // The first skirt, the front of the west edge, runs from the south corner to the north one as a cell's
+  ASSERT_EQ(skirts.size(), 4u);
+  // The first skirt, the west edge's, runs from the south corner to the north one as a cell's
   // skirt on that side does.
   EXPECT_EQ(plan.Vertices[skirts[0]], (PlanPoint{-0.5f, -2.0f * kUnit, 63.5f}));
   EXPECT_EQ(plan.Vertices[skirts[0] + 1], (PlanPoint{-0.5f, -2.0f * kUnit, -0.5f}));
@@ -137,7 +137,7 @@ TEST(StreamingGeometry, CollisionFloorsMergeAcrossTexturesThatVisualFloorsKeepAp
   EXPECT_EQ(plan.Vertices[floors[1]], (PlanPoint{31.5f, 0.0f, -0.5f}));
   // The north and south edges' skirts part where the texture does; the west and east ones run whole.
   const auto skirts = Quads(plan.Vertices, [](const PlanPoint* q) { return MinY(q) < 0.0f; });
-  EXPECT_EQ(skirts.size(), 2u * 6u);
+  EXPECT_EQ(skirts.size(), 6u);
   const auto collision_floors =
       Quads(plan.CollisionVertices, [](const PlanPoint* q) { return MaxY(q) == 0.0f && MinY(q) == 0.0f; });
   EXPECT_EQ(collision_floors.size(), 1u);
@@ -154,7 +154,7 @@ TEST(StreamingGeometry, AWetChasmGetsTheWaterKeyAndStepsDownFromEachNeighbour) {
   EXPECT_EQ(plan.Parts[1].Triangles.size(), 6u);
   const auto steps =
       Quads(plan.Vertices, [](const PlanPoint* q) { return MinY(q) == -10.0f * kUnit && MaxY(q) == 0.0f; });
-  ASSERT_EQ(steps.size(), 8u);
+  ASSERT_EQ(steps.size(), 4u);
   const struct {
     float X, Z;
     PlanPoint Normal;
@@ -187,9 +187,9 @@ TEST(StreamingGeometry, EachMapWordKindAddsItsBoxQuadOrNothing) {
       {"door", 0xB001, 24, 24},
       {"solid transparent wall", 0x9001, 24, 24},
       {"open transparent wall", 0x9101, 24, 0},
-      {"open edge", 0xA001, 8, 0},
-      {"solid edge", 0xA101, 8, 4},
-      {"diagonal", 0xD001, 8, 4},
+      {"open edge", 0xA001, 4, 0},
+      {"solid edge", 0xA101, 4, 4},
+      {"diagonal", 0xD001, 4, 4},
       {"raised platform", 0x1211, 24, 24},
       {"flat without fixture", 0x8001, 0, 0},
   };
@@ -266,7 +266,7 @@ TEST(StreamingGeometry, AFlatIsACrossedBillboardScaledAndSolidByItsProperties) {
     Template t;
     t.Set(t.Flor, 30, 40, kFloorWord | 1);
     const auto plan = Compile(t, Info(100, c.Properties), Snapshot(c.FixtureCollider));
-    ASSERT_EQ(plan.Vertices.size() - flat.Vertices.size(), 16u);
+    ASSERT_EQ(plan.Vertices.size() - flat.Vertices.size(), 8u);
     // A fixture is no part of the ground.
     EXPECT_EQ(plan.GroundVertexCount, 4u);
     const PlanPoint* quad = &plan.Vertices[flat.Vertices.size()];

@@ -1,6 +1,7 @@
 // The statistics of a run, one object a frame, written at exit as a JSON array: the main thread's time, the
-// frame's whole time as drawn and finished by the GL driver (0 for a frame not drawn), the draw calls and
-// triangles of the draw list, and the scene's nodes, colliders, meshes and textures.
+// frame's whole time as drawn and finished by the GL driver (0 for a frame not drawn) and the part of it
+// spent presenting the frame, the draw calls and triangles of the draw list, and the scene's nodes,
+// colliders, meshes and textures.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ namespace vuldo {
 struct VuldoFrameStatsV01 {
   double MainMs = 0.0;
   double DrawnMs = 0.0;
+  double PresentMs = 0.0;
   std::size_t DrawCalls = 0;
   std::size_t Triangles = 0;
   std::size_t Nodes = 0;
@@ -24,7 +26,8 @@ struct VuldoFrameStatsV01 {
 
   bool operator==(const VuldoFrameStatsV01&) const = default;
 };
-VULDO_FIELDS(VuldoFrameStatsV01, MainMs, DrawnMs, DrawCalls, Triangles, Nodes, Colliders, Meshes, Textures)
+VULDO_FIELDS(VuldoFrameStatsV01, MainMs, DrawnMs, PresentMs, DrawCalls, Triangles, Nodes, Colliders, Meshes,
+             Textures)
 
 class FrameStatsRecorder {
  public:

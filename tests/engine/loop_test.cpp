@@ -100,7 +100,7 @@ TEST(Loop, HeadlessRunWithoutShotMakesNoContextAndAShotDrawsTheWholeFrame) {
   EXPECT_TRUE(IsFile(folder / "shots/frame.png"));
 }
 
-TEST(Loop, AHeadlessRunThatDrawsEveryFrameTimesEachAsDrawn) {
+TEST(Loop, AHeadlessRunThatDrawsEveryFrameTimesEachAsDrawnAndItsFinish) {
   LoopOptions options = Headless();
   options.DrawEveryFrame = true;
   options.FinishDrawnFrames = true;
@@ -114,7 +114,9 @@ TEST(Loop, AHeadlessRunThatDrawsEveryFrameTimesEachAsDrawn) {
   ASSERT_EQ(frames.size(), 2u);
   for (const FrameCounters& frame : frames) {
     EXPECT_GT(frame.DrawnMilliseconds, 0.0);
-    EXPECT_GE(frame.DrawnMilliseconds, frame.MainThreadMilliseconds);
+    // The finish is the frame's presenting; the main thread's time leaves it out.
+    EXPECT_GT(frame.PresentMilliseconds, 0.0);
+    EXPECT_LE(frame.MainThreadMilliseconds + frame.PresentMilliseconds, frame.DrawnMilliseconds + 1e-6);
   }
 }
 

@@ -21,6 +21,10 @@ struct FrameCounters {
   // The frame's whole time as drawn, from its start until it was presented and, where the loop finishes drawn
   // frames, finished by the GL driver; 0 for a frame that was not drawn.
   double DrawnMilliseconds = 0.0;
+  // The part of the drawn time spent presenting the frame: the window's swap and the GL driver's finish. A
+  // software renderer draws the frame's pixels there, so it follows the picture; a display that stalls shows
+  // here while the main thread's time and the GL calls' stay as they were.
+  double PresentMilliseconds = 0.0;
 };
 
 }  // namespace vuldo::engine

@@ -169,21 +169,21 @@ bool Loop::Step() {
   graphics_->EndFrame();
   if (ended_) return false;
 
-  double driver_seconds = graphics_->Counters().DriverSeconds;
+  double present_seconds = 0.0;
   if (draw && !options_.Headless) {
     const double before = SteadySeconds();
     window_->Present();
-    driver_seconds += SteadySeconds() - before;
+    present_seconds += SteadySeconds() - before;
   }
   if (draw && options_.FinishDrawnFrames) {
     const double before = SteadySeconds();
     graphics_->Finish();
-    driver_seconds += SteadySeconds() - before;
+    present_seconds += SteadySeconds() - before;
   }
 
   if (offline_) offline_->Advance(resumed_ ? 0.0 : fixed_clock_ ? frame_time_ : scene_->Time().UnscaledDelta);
   resumed_ = false;
-  CountFrame(frame_start, driver_seconds, draw);
+  CountFrame(frame_start, present_seconds, draw);
   ApplyReload();
   mixer_.Collect();
   if (return_memory_ && !scene_->FreeingPending()) {
@@ -255,7 +255,7 @@ void Loop::TakeShot() {
   }
 }
 
-void Loop::CountFrame(double frame_start, double driver_seconds, bool drawn_frame) {
+void Loop::CountFrame(double frame_start, double present_seconds, bool drawn_frame) {
   const SceneStats stats = scene_->Counts();
   const DrawCounters& drawn = graphics_->Counters();
   const std::size_t textures = LiveTextures().Textures;
@@ -268,8 +268,9 @@ void Loop::CountFrame(double frame_start, double driver_seconds, bool drawn_fram
       .Colliders = stats.Colliders,
       .Meshes = stats.Meshes,
       .Textures = textures,
-      .MainThreadMilliseconds = std::max(0.0, (elapsed - driver_seconds) * 1000.0),
+      .MainThreadMilliseconds = std::max(0.0, (elapsed - drawn.DriverSeconds - present_seconds) * 1000.0),
       .DrawnMilliseconds = drawn_frame ? elapsed * 1000.0 : 0.0,
+      .PresentMilliseconds = present_seconds * 1000.0,
   };
 }
 

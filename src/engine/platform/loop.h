@@ -121,7 +121,7 @@ class Loop {
   void HandleWindow(const WindowEvents& events);
   void RunScript();
   void TakeShot();
-  void CountFrame(double frame_start, double driver_seconds, bool drawn_frame);
+  void CountFrame(double frame_start, double present_seconds, bool drawn_frame);
   void Finish();
   void Fail(const std::string& line);
   void MakeScene();

@@ -226,8 +226,8 @@ VuldoNormalizedMapImportRequestV02 ToImportRequest(const VuldoWorldMapSourceCata
                                                    const VuldoWorldMapSourceRecordV01& descriptor,
                                                    const std::filesystem::path& install_folder) {
   catalog.Validate();
-  RequireData(std::any_of(catalog.Records.begin(), catalog.Records.end(),
-                          [&](const auto& record) { return record.MapId == descriptor.MapId; }),
+  // The whole record must be the catalog's own: a stale or forged copy under a known map id is refused.
+  RequireData(std::ranges::find(catalog.Records, descriptor) != catalog.Records.end(),
               "Map descriptor is not owned by the selected source catalog.");
   VuldoNormalizedMapImportRequestV02 request;
   request.VuldoDirectory = install_folder.string();

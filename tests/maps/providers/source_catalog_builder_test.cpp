@@ -113,10 +113,15 @@ TEST(WorldMapSourceCatalog, TheStartingDungeonsRecordImportsThroughItsRequest) {
   EXPECT_EQ(package.Identity.MapId, "VULDO-MAP-STARTING-DUNGEON-0001");
   EXPECT_EQ(package.EntrancesAndExits.size(), 1u);
 
+  // A stranger's map id, and a stale copy that keeps the catalog's map id, are both refused.
   VuldoWorldMapSourceRecordV01 stranger = catalog.Records[0];
   stranger.MapId = "VULDO-MAP-TEMPLATE-X";
-  EXPECT_VULDO_ERROR(Builder::ToImportRequest(catalog, stranger, session->RootPath()), ErrorKind::InvalidData,
-                     "Map descriptor is not owned by the selected source catalog.");
+  VuldoWorldMapSourceRecordV01 stale = catalog.Records[0];
+  stale.MifSha256 = std::string(64, '0');
+  for (const auto& descriptor : {stranger, stale}) {
+    EXPECT_VULDO_ERROR(Builder::ToImportRequest(catalog, descriptor, session->RootPath()),
+                       ErrorKind::InvalidData, "Map descriptor is not owned by the selected source catalog.");
+  }
   for (const std::vector<std::string>& bad : {std::vector<std::string>{}, {""}, {"START.INF"}}) {
     EXPECT_VULDO_ERROR(Builder::BuildSelectedFromSession(*session, bad), ErrorKind::InvalidData,
                        "Selected world-map source names are invalid.");

@@ -112,9 +112,10 @@ VuldoProductionMapLoadResultPrismV01 VuldoBootstrapMapBuilderV01::Adopt(
     builder->DeactivateMapEnvironment();
     const std::optional<std::string> restore =
         commit_.TryRestorePriorRuntime(world, snapshot, prior_builder, prior_population);
-    if (restore)
-      Throw(ErrorKind::InvalidOperation,
-            "MAP_LOADER_BOOTSTRAP_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
+    if (restore) {
+      const std::string inner[] = {DescribeFailure(failure), *restore};
+      throw AggregateFailure(ErrorKind::InvalidOperation, "MAP_LOADER_BOOTSTRAP_ROLLBACK_FAILED", inner);
+    }
     throw;
   }
 }

@@ -13,17 +13,6 @@ namespace {
 
 using Progress = VuldoDirectBootstrapPreparationProgressV01;
 
-// One error whose message chains the inner failures in order: an error holds a single inner cause.
-Error Aggregate(std::string_view code, const std::vector<std::string>& failures) {
-  std::string message(code);
-  message += ':';
-  for (std::size_t i = 0; i < failures.size(); ++i) {
-    if (i > 0) message += "; ";
-    message += failures[i];
-  }
-  return Error(ErrorKind::InvalidOperation, std::move(message));
-}
-
 template <typename F>
 void Collect(std::vector<std::string>& failures, F&& action) {
   try {
@@ -41,6 +30,18 @@ std::string DescribeFailure(const std::exception& failure) {
     return text + ":" + error->Message();
   }
   return std::string("exception:") + failure.what();
+}
+
+Error AggregateFailure(ErrorKind kind, std::string_view code, std::span<const std::string> failures) {
+  std::string message(code);
+  message += ':';
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    if (i > 0) message += "; ";
+    message += '[';
+    message += failures[i];
+    message += ']';
+  }
+  return Error(kind, std::move(message));
 }
 
 void VuldoBootstrapMapBuilderV01::Publish(Progress& progress,
@@ -122,7 +123,8 @@ void VuldoBootstrapMapBuilderV01::Cancel(std::string_view reason) {
     }
     return;
   }
-  const Error aggregate = Aggregate("DIRECT_BOOTSTRAP_CANCELLATION_CLEANUP_FAILED", failures);
+  const Error aggregate =
+      AggregateFailure(ErrorKind::InvalidOperation, "DIRECT_BOOTSTRAP_CANCELLATION_CLEANUP_FAILED", failures);
   Progress progress = state_.LastDirectBootstrapPreparation.value_or(Progress{.MapId = std::string(MapId)});
   FailProgress(progress, Progress::CancellationCleanupFailed, DescribeFailure(aggregate), {});
   throw aggregate;
@@ -133,6 +135,7 @@ void VuldoBootstrapMapBuilderV01::FailClosedRetire(std::string_view phase, const
   std::vector<std::string> failures;
   VuldoPopulationCompilerRuntimeV01* population = state_.BootstrapPopulationCompiler.Get();
   NormalizedMapPrismGenerator* builder = state_.BootstrapGenerator.Get();
+  // A runtime that was never built has nothing to reset, and resetting it would only fail the retirement.
   if (population != nullptr && population->GeneratedRoot.Get() != nullptr)
     Collect(failures, [&] { population->ResetGeneratedRuntimeState(); });
   if (builder != nullptr) Collect(failures, [&] { builder->UnloadGeneratedMap(); });
@@ -154,8 +157,13 @@ void VuldoBootstrapMapBuilderV01::FailClosedRetire(std::string_view phase, const
   std::string described = DescribeFailure(cause);
   std::optional<Error> combined;
   if (!failures.empty()) {
-    const Error cleanup = Aggregate("DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED", failures);
-    combined = Aggregate(cause.Message(), {DescribeFailure(cleanup)});
+    const Error cleanup = AggregateFailure(ErrorKind::InvalidOperation,
+                                           "DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED", failures);
+    // The cause and the clean-up's failures, in that order; the cause's kind and code lead, so that the
+    // error still reads as the failure that asked for the retirement.
+    const std::string inner[] = {described, DescribeFailure(cleanup)};
+    combined = AggregateFailure(cause.Kind(), cause.Message(), inner);
+    combined->CausedBy(cause);
     described = DescribeFailure(*combined);
   }
   Progress progress = state_.LastDirectBootstrapPreparation.value_or(Progress{.MapId = std::string(MapId)});

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "base/error.h"
@@ -98,5 +99,10 @@ class VuldoDirectBootstrapRunV01 {
 
 // "<kind>:<message>" of a failure, as progress records and retirements write it.
 std::string DescribeFailure(const std::exception& failure);
+
+// An error holds one inner cause, so a failure made of several is one error whose message is its code
+// and then every inner failure in order, each described and in brackets, so that nested ones stay apart:
+// "CODE:[invalid-operation:A]; [input-output:B]".
+Error AggregateFailure(ErrorKind kind, std::string_view code, std::span<const std::string> failures);
 
 }  // namespace vuldo

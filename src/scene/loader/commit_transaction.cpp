@@ -324,9 +324,10 @@ void VuldoMapCommitTransactionV01::RollBackCommit(const std::exception& failure,
   if (swap.rollback)
     restore = TryRestorePriorRuntime(world, swap.snapshot, swap.old_builder, swap.old_population);
   ReleasePreparedPackage(prepared);
-  if (restore)
-    Throw(ErrorKind::InvalidOperation,
-          "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED:" + DescribeFailure(failure) + "; " + *restore);
+  if (restore) {
+    const std::string inner[] = {DescribeFailure(failure), *restore};
+    throw AggregateFailure(ErrorKind::InvalidOperation, "MAP_LOADER_DYNAMIC_ROLLBACK_FAILED", inner);
+  }
 }
 
 // --- Capture and unload ---

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scene/actors/actor_runtime.h"
 #include "scene/builder/builder_fixture.h"
 #include "scene/loader/commit_transaction.h"
 #include "scene/loader/player_placement.h"
@@ -170,6 +171,37 @@ TEST_F(BootstrapPreparationTest, RetirementRecordsItsCauseAndForgetsTheCurrentMa
   EXPECT_EQ(state.CurrentMapId, "");
   EXPECT_EQ(state.BootstrapProduct, nullptr);
   EXPECT_FALSE(bootstrap.Ready());
+}
+
+TEST_F(BootstrapPreparationTest, CleanUpFailuresAreKeptInOrderBehindTheirCode) {
+  const auto build_with_a_broken_actor = [&] {
+    VuldoDirectBootstrapRunV01 run = bootstrap.Prepare(record);
+    RunToEnd(run);
+    // An actor that was never started cannot be reset, so every clean-up of the population fails.
+    engine::Node& broken = scene.CreateNode("ENTITY__start:L000:rat", population->GeneratedRoot.Get());
+    broken.SetActive(false);
+    broken.AddComponent<VuldoPopulationActorRuntime>().Simulation.StableInstanceId = "start:L000:rat";
+  };
+  const std::string reset = "[invalid-operation:Actor runtime is not initialized: start:L000:rat]";
+
+  build_with_a_broken_actor();
+  EXPECT_VULDO_ERROR(bootstrap.Cancel("LEFT_MENU"), ErrorKind::InvalidOperation,
+                     "DIRECT_BOOTSTRAP_CANCELLATION_CLEANUP_FAILED:" + reset);
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage, "CANCELLATION_CLEANUP_FAILED");
+
+  // The retirement's cause comes first with its own kind, then the clean-up's failures, nested apart.
+  build_with_a_broken_actor();
+  const std::string retired = "BROKEN:[invalid-data:BROKEN]; "
+                              "[invalid-operation:DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED:" +
+                              reset + "]";
+  EXPECT_VULDO_ERROR(bootstrap.FailClosedRetire("TEST_PHASE", Error(ErrorKind::InvalidData, "BROKEN")),
+                     ErrorKind::InvalidData, retired);
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage, "FAIL_CLOSED_RETIRED_TEST_PHASE");
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Error, "invalid-data:" + retired);
+  EXPECT_EQ(state.BootstrapProduct, nullptr);
+  // Each reset woke its broken actor before failing on it, and the actor's own start failed in turn.
+  EXPECT_THAT(errors, ::testing::Each(::testing::Eq("ACTOR_COORDINATE_MAP_ROOT_REQUIRED")));
+  errors.clear();
 }
 
 TEST_F(BootstrapPreparationTest, CancellationLeavesTheCurrentMapAndMarksARunningRecord) {

@@ -151,6 +151,8 @@ void VuldoSourceSession::VerifyStillValid() const {
     archive->VerifyBackingFileUnchanged();
   }
   for (const std::string& file : policy_.RequiredFiles()) {
+    // A loose file whose length or write time changed fails in the provider first, with the provider's
+    // own message; only a file that still matches its index entry reaches the digest comparison.
     // Remembered digests: a file is hashed again once its size, inode or times change, as any write does.
     const std::string actual = provider_->Sha256Hex(file);
     const auto recorded = std::find_if(required_hashes_.begin(), required_hashes_.end(),

@@ -157,8 +157,8 @@ void VuldoBootstrapMapBuilderV01::FailClosedRetire(std::string_view phase, const
   std::string described = DescribeFailure(cause);
   std::optional<Error> combined;
   if (!failures.empty()) {
-    const Error cleanup = AggregateFailure(ErrorKind::InvalidOperation,
-                                           "DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED", failures);
+    const Error cleanup = AggregateFailure(
+        ErrorKind::InvalidOperation, "DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED", failures);
     // The cause and the clean-up's failures, in that order; the cause's kind and code lead, so that the
     // error still reads as the failure that asked for the retirement.
     const std::string inner[] = {described, DescribeFailure(cleanup)};

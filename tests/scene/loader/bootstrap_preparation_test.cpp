@@ -191,9 +191,10 @@ TEST_F(BootstrapPreparationTest, CleanUpFailuresAreKeptInOrderBehindTheirCode) {
 
   // The retirement's cause comes first with its own kind, then the clean-up's failures, nested apart.
   build_with_a_broken_actor();
-  const std::string retired = "BROKEN:[invalid-data:BROKEN]; "
-                              "[invalid-operation:DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED:" +
-                              reset + "]";
+  const std::string retired =
+      "BROKEN:[invalid-data:BROKEN]; "
+      "[invalid-operation:DIRECT_BOOTSTRAP_FAIL_CLOSED_RETIREMENT_CLEANUP_FAILED:" +
+      reset + "]";
   EXPECT_VULDO_ERROR(bootstrap.FailClosedRetire("TEST_PHASE", Error(ErrorKind::InvalidData, "BROKEN")),
                      ErrorKind::InvalidData, retired);
   EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage, "FAIL_CLOSED_RETIRED_TEST_PHASE");

@@ -112,6 +112,10 @@ void WildernessWindowCache::StartNext() {
                                                                     compiled.Window->Manifest);
       } catch (const Error&) {
       }
+      // What the compile used on the way, some tens of MB of small blocks, goes back to the system now. Kept
+      // by the allocator, it would wait in the pool of whichever worker ran the compile, for that worker's
+      // next use.
+      engine::ReturnFreedMemory();
       return compiled;
     });
     return;
@@ -245,9 +249,9 @@ void WildernessWindowCache::Evict(std::size_t keep, const std::function<bool(std
 Task<void> WildernessWindowCache::FreeOnWorker(std::vector<Compiled> evicted, bool return_memory) {
   if (evicted.empty()) return {};
   // A window is some 50 MB of small allocations: freeing it would stall the frame. Where the cache held the
-  // last share, the worker frees it; nothing waits for that. The memory that the allocator then keeps is
-  // given back only when the player has left the windows behind: in the wilderness, the next window would
-  // take it again.
+  // last share, the worker frees it; nothing waits for that. When the player has left the windows behind,
+  // the memory that the allocator then keeps goes back at once; in the wilderness it goes back after the next
+  // compile.
   WorkerPool& pool = services_.Pool != nullptr ? *services_.Pool : Workers();
   return pool.Run([evicted = std::move(evicted), return_memory]() mutable {
     evicted.clear();

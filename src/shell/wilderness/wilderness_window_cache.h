@@ -12,8 +12,9 @@
 //
 // The cache raises "authority resolved" whenever it resolves a location's compile authority, so that the
 // streaming follows the location, and "window evicted" when a window leaves it, so that its prepared scene
-// goes too. A worker owns its request and the compile authority inside it; dropping a task never blocks. An
-// evicted window is freed on a worker too.
+// goes too. A worker owns its request and the compile authority inside it; dropping a task never blocks. Each
+// compile gives the memory that it used on the way back to the system. An evicted window is freed on a worker
+// too.
 // Main thread only.
 #pragma once
 

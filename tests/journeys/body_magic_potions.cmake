@@ -35,7 +35,7 @@ set(potions
     "Invisibility||effects gain 15"
     "Purification|afflict disease,afflict poison|conditions lose DISEASE POISON CURSE")
 
-# Into the guild by its door, which faces the street to the east, and up to the keeper in the opening of his
+# Into the guild by its door, which faces the street to the west, and up to the keeper in the opening of his
 # counter; Buy, Potions, and each row taken (Return asks the price, Return accepts it, Down goes on).
 set(script "wait 1
 new-game

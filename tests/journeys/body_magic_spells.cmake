@@ -14,7 +14,7 @@ file(MAKE_DIRECTORY ${work})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
-# The rat stands at 10,22, east of the player at 9,22.
+# The rat stands at 10,22, west of the player at 9,22, who faces it.
 set(script "wait 1\nnew-game\nuntil screen Gameplay 600\nwait 5\nplace 1216 2880 128\nwait 10\nsave 9\nwait 5\n")
 foreach(id RANGE 63)
   string(APPEND script "load 9\nuntil status SLOT 09 LOADED 600\nwait 2\nwound 10\nmagicka 2000\nlearn ${id}\n"

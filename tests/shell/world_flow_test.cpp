@@ -525,8 +525,8 @@ TEST(WorldMapPanelHits, TheNearestBoxWinsThenTheLowerSlotAndTheRightEdgeIsOutsid
 
 TEST(InteriorLookahead, TheNearestDoorOfTheLevelWithinReachThatThePlayerFacesIsAhead) {
   using Door = InteriorLookahead::Door;
-  const std::vector<Door> doors = {{"L", 9, 10, "WEST"},
-                                   {"L", 11, 10, "EAST"},
+  const std::vector<Door> doors = {{"L", 9, 10, "EAST"},
+                                   {"L", 11, 10, "WEST"},
                                    {"L", 10, 11, "NEAR"},
                                    {"M", 10, 11, "BELOW"},
                                    {"L", 20, 20, "FAR"}};
@@ -539,8 +539,8 @@ TEST(InteriorLookahead, TheNearestDoorOfTheLevelWithinReachThatThePlayerFacesIsA
       {"L", 10, 12, 256, "NEAR"},   // straight ahead, nearer than the two beside it
       {"L", 10, 12, 0, ""},         // turned away
       {"M", 10, 12, 256, "BELOW"},  // another level's door
-      {"L", 10, 8, 0, "WEST"},      // two doors as near and as much ahead: the first of them
-      {"L", 10, 8, 80, "EAST"},     // turned toward one of them
+      {"L", 10, 8, 0, "EAST"},      // two doors as near and as much ahead: the first of them
+      {"L", 10, 8, 80, "WEST"},     // turned toward the one to the west
       {"L", 10, 14, 256, ""},       // three cells off
       {"L", 20, 22, 256, "FAR"},    // two cells off
       {"L", 23, 20, 384, ""},

@@ -67,7 +67,7 @@ TEST(ActorAnimationTest, ALivingCreaturesPictureStandsNoShallowerThanTheBottomOf
            Case{"two cells ahead, standing", 2.0f, 1.0f, 0.0f, true, 2.0f},
            Case{"at the feet, straight ahead", 0.3f, 1.0f, 0.0f, true, 0.82f},
            Case{"on the eye's own spot", 0.0f, 1.0f, 0.0f, true, 0.82f},
-           // 60 degrees off the line of sight, held 0.82 deep into the view.
+           // 60 degrees off the line of sight, 0.82 deep would be 1.64 off: held at the farthest, 1.4.
            Case{"close, well to a side", 0.5f, 0.5f, 0.0f, true, abeam},
            Case{"close, 40 degrees off", 0.5f, 0.766f, 0.0f, true, 0.82f / 0.766f},
            Case{"beside", 0.5f, 0.0f, 0.0f, true, abeam},

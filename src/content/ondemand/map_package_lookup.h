@@ -3,7 +3,8 @@
 // Maps never take the on-demand request road; this only finds the package manifest of a map id under
 // "Hydrated/Assets/Vuldo/WorldAtlas", the production catalog below "Hydrated" that lists the map, and reports
 // the store, the catalog and the package hash as a request result. Files that do not match are skipped; a
-// syntax error in one of them passes on.
+// syntax error in one of them passes on. The running game does not call it: its maps come from the typed
+// map providers, and the content root refuses to activate a hydrated store, so only a store's own reader would.
 #pragma once
 
 #include <optional>

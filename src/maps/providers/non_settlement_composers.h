@@ -26,6 +26,8 @@ struct VuldoWildernessRuntimeRouteV01 {
   VuldoRuntimeMapProductPtr SettlementProduct;
 };
 
+// The wilderness route resolver is folded in here, its only user: it resolves through the given exterior
+// provider instead of building a second one, so the settlement index is built once a session.
 class VuldoNonSettlementMapComposersV01 final : public IVuldoNonSettlementMapComposersV01 {
  public:
   static constexpr std::string_view ResolverId = "VULDO_SETTLEMENT_WILDERNESS_RUNTIME_ROUTE_RESOLVER_V01";

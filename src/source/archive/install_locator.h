@@ -47,6 +47,8 @@ VuldoInstallCandidateMetadata Validate(const std::string& vuldo_directory, const
                                        const std::vector<std::string>* executable_names = nullptr);
 
 // Validates every folder with START.MIF, GLOBAL.QDA and the default executables, also after a usable one.
+// The game does not call it: auto-detection validates each folder with that folder's own letter case
+// of the names and stops at the first copy (frontend/setup/data_locator.cpp).
 VuldoInstallSearchResultMetadata FindFirstUsable(const std::vector<std::string>& candidate_folders);
 
 }  // namespace VuldoInstallLocator

@@ -5,7 +5,8 @@
 // thresholds (DITHER.IMG), the race-map mask (VELMARRA.MNU), and the indexed compass, slider and cursor. All
 // are read and checked at construction, which refuses a missing or malformed source with an
 // invalid-operation error naming it; nothing is loaded later. Screens draw through its operations; the
-// renderer presents the canvas. Main thread only.
+// renderer presents the canvas (the presenter's `PresentCompositor`), since only it holds the painter and
+// the system cursor. Main thread only.
 #pragma once
 
 #include <array>

@@ -1,6 +1,10 @@
 // The pregame screens that draw the interface pictures straight to the screen in the interface pass, placed
 // by the logical viewport: a full-screen picture, the body and head of the character sheet, the attribute
 // arrows and the pulsing province highlight of race selection.
+//
+// The game does not draw through these: its pregame screens compose the same pictures into the logical
+// canvas (classic_ui/screens), so dialogs and the classic cursor layer over them in one pass. Drawing them
+// straight instead would change what the player sees.
 #pragma once
 
 #include <cstdint>

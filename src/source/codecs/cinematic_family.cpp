@@ -76,6 +76,7 @@ VuldoDirectCinematicPeakOwnedByteLedgerV07 WorkOutLedger(
 }
 
 void RequireWithinLimit(const VuldoDirectCinematicPeakOwnedByteLedgerV07& ledger) {
+  // The RGBA cap never decides alone: the decode-phase peak holds every RGBA byte and the limit is 32 MiB.
   RequireData(ledger.RgbaBytes <= INT32_MAX && ledger.DecodePhasePeakOwnedBytes <= ledger.LimitBytes,
               "DIRECT_CINEMATIC_OWNED_BUFFER_BUDGET_EXCEEDED:{}:{}", ledger.DecodePhasePeakOwnedBytes,
               ledger.LimitBytes);

@@ -6,6 +6,7 @@
 
 #include "audio/registry/creature_audio.h"
 #include "base/error.h"
+#include "rules/rpg/magic/presentation.h"
 
 namespace vuldo::VuldoOriginalAudioSemanticEventV01 {
 namespace {
@@ -44,8 +45,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> Fallback
     {"WEAPON_OR_ARMOR_IMPACT", "CLANK.VOC"},
     {"DOOR_CLOSE", "CLOSDOOR.VOC"},
     {"DOOR_OPEN", "OPENDOOR.VOC"},
-    {"SPELL_PROJECTILE_RELEASE", "SLOWBALL.VOC"},
-    {"SPELL_PROJECTILE_IMPACT", "EXPLODE.VOC"},
+    {"SPELL_PROJECTILE_RELEASE", VuldoSpellPresentationAuthorityV01::ProjectileReleaseSourceAudio},
+    {"SPELL_PROJECTILE_IMPACT", VuldoSpellPresentationAuthorityV01::ProjectileImpactSourceAudio},
     {"EXPLOSION", "EXPLODE.VOC"},
     {"PLAYER_HIT", "UHIT.VOC"},
     {"ENEMY_HIT", "EHIT.VOC"},

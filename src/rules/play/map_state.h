@@ -57,7 +57,8 @@ struct VuldoStartingDungeonStateV01 {
   // Moves `quantity` of the first stack of the item that holds enough. Taking part of an item instance names
   // the taken part after the instance, ":transfer:" and the next transaction sequence.
   bool TransferFromContainer(std::string_view container_id, std::string_view item_id, std::int32_t quantity);
-  // An unknown door is a special lock of kind "DOOR_ID_NOT_REGISTERED".
+  // An unknown door is a special lock of kind "DOOR_ID_NOT_REGISTERED". Play does not open doors by id: the
+  // controller opens the door that it has found at the player's aim (gameplay/interactions/doors.cpp).
   VuldoDoorOpenOutcomeV01 TryOpenDoorWithOutcome(std::string_view door_id);
   bool TryOpenDoor(std::string_view door_id) { return TryOpenDoorWithOutcome(door_id).Opened(); }
   // The exit is taken once, to a destination that is not blank.

@@ -98,7 +98,8 @@ namespace VuldoCinematicQueueRuntimeV01 {
 // Refuses a blank event id and an event already queued in the same session, consumed or not.
 bool Enqueue(VuldoUniversalRuleStateV01& engines, const VuldoCinematicQueueEntryV01& entry);
 // Drops the unconsumed entries of other sessions or characters, then marks the first unconsumed entry of
-// these ids consumed and returns a copy of it.
+// these ids consumed and returns a copy of it. The running game takes nothing from the queue: its three
+// cinematics play from their own triggers, so a queued event is only kept and saved.
 std::optional<VuldoCinematicQueueEntryV01> TakeNext(VuldoUniversalRuleStateV01& engines,
                                                     std::int64_t game_session_generation_id,
                                                     std::int64_t character_generation_id);

@@ -115,7 +115,7 @@ TEST_F(QuestDialoguePanelTest, AChoiceOutsideTheRowsOrABrokenBindingIsRefused) {
 }
 
 TEST_F(QuestDialoguePanelTest, PagesThenChoicesAndTheChosenValueGoesToTheQuests) {
-  panel->ShowQuestDialogue(host, Request({Choice::Accept, Choice::Decline}));
+  panel->OpenQuestDialogue(host, Request({Choice::Accept, Choice::Decline}));
   EXPECT_TRUE(host.IsOpen(PanelId::QuestDialogue));
   EXPECT_TRUE(world.paused);
   menu.confirm = true;
@@ -138,13 +138,13 @@ TEST_F(QuestDialoguePanelTest, PagesThenChoicesAndTheChosenValueGoesToTheQuests)
 }
 
 TEST_F(QuestDialoguePanelTest, OneChoiceIsTakenAfterTheLastPageAndBackWithoutABackChoiceOnlyCloses) {
-  panel->ShowQuestDialogue(host, Request({Choice::Continue}));
+  panel->OpenQuestDialogue(host, Request({Choice::Continue}));
   Step(1, -1, true);
   ASSERT_EQ(committed.size(), 1u);
   EXPECT_EQ(committed[0].second, Choice::Continue);
   EXPECT_FALSE(host.AnyOpen());
 
-  panel->ShowQuestDialogue(host, Request({Choice::Accept}));
+  panel->OpenQuestDialogue(host, Request({Choice::Accept}));
   menu.back = true;
   Step(1);
   EXPECT_EQ(committed.size(), 1u);

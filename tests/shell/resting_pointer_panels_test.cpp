@@ -68,7 +68,7 @@ const std::vector<Case>& Cases() {
            request.Choices.push_back(std::string(EnumName(value)));
            request.ChoiceValues.push_back(value);
          }
-         panel->ShowQuestDialogue(host, std::move(request));
+         panel->OpenQuestDialogue(host, std::move(request));
          return panel;
        },
        [](IPanel& panel, PanelHost& host, const VuldoClassicPassV01& pass) {

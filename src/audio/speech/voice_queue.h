@@ -103,6 +103,8 @@ class VuldoSourceVoiceQueueV01 {
   // Section 1400 under "ILVRA".
   VuldoVoiceScheduleResultV01 ScheduleIlvraVoice(FirstScheduled first_scheduled = {});
   // The death's section, taken from the quests' speech: "EARLY DEATH" for 1402, "KESSOK DEATH" for any other.
+  // There is no built-in clip list to fall back on: without the section the death shows its plain screen
+  // (shell/panels/death_panel.cpp), as fixed clip durations would refuse every copy whose clips differ.
   void ScheduleEarlyDungeonDeathVoice(const VuldoOriginalSpeechSectionDefinitionV01& section);
   void ScheduleSpeechSection(const VuldoOriginalSpeechSectionDefinitionV01& section,
                              std::string status_prefix, FirstScheduled first_scheduled = {});

@@ -96,7 +96,8 @@ class VuldoClassicPanelScreensV01 {
                        bool delete_rejected);
   void ComposeRestCampOptions();
   void ComposeRestDurationEntry(std::string_view entered_hours);
-  // Over the current canvas; both values are limited to 0..100.
+  // Over the current canvas; both values are limited to 0..100. It takes no detail value: the game has
+  // no detail setting, so the pause panel would only ever pass 0.
   void ComposePause(std::int32_t sound_value, std::int32_t music_value);
 
   void ComposeQuestCinematic(std::string_view image_family, std::int32_t frame, std::string_view subtitle,

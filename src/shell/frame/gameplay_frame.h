@@ -131,7 +131,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   const RestPanel* Rest() const { return rest_.get(); }
 
   // Opens QUESTDIALOGUE with a quest dialogue request over the paused world.
-  void ShowQuestDialogue(VuldoQuestDialogueRequestV01 request);
+  void OpenQuestDialogue(VuldoQuestDialogueRequestV01 request);
   // Opens RIDDLE with a riddle of the player's cell over the paused world.
   void ShowDescriptiveRiddle(VuldoDescriptiveTextEntryV01 riddle);
 

@@ -109,9 +109,9 @@ void GameplayFrame::ShowStoryLocationIntro(StoryLocationIntro intro, std::functi
   EnterClassicInputState();
 }
 
-void GameplayFrame::ShowQuestDialogue(VuldoQuestDialogueRequestV01 request) {
+void GameplayFrame::OpenQuestDialogue(VuldoQuestDialogueRequestV01 request) {
   RequireOperation(quest_dialogue_ != nullptr, "QUEST_DIALOGUE_WITHOUT_INPUT");
-  quest_dialogue_->ShowQuestDialogue(panels_, std::move(request));
+  quest_dialogue_->OpenQuestDialogue(panels_, std::move(request));
 }
 
 void GameplayFrame::ShowDescriptiveRiddle(VuldoDescriptiveTextEntryV01 riddle) {

@@ -23,7 +23,7 @@ float SourceDialogueOpenProgress(PanelSharedState& shared, std::string_view key,
   return static_cast<float>(std::clamp(progress, 0.0, 1.0));
 }
 
-void QuestDialoguePanel::ShowQuestDialogue(PanelHost& host, VuldoQuestDialogueRequestV01 request) {
+void QuestDialoguePanel::OpenQuestDialogue(PanelHost& host, VuldoQuestDialogueRequestV01 request) {
   request_ = std::move(request);
   confirm_frame_ = -1;
   PanelSharedState& shared = host.Shared();

@@ -44,7 +44,7 @@ class QuestDialoguePanel final : public IPanel {
   QuestDialoguePanel(IPanelMenuInput& menu, Hooks hooks) : menu_(menu), hooks_(std::move(hooks)) {}
 
   // Opens QUESTDIALOGUE with `request` over the paused world.
-  void ShowQuestDialogue(PanelHost& host, VuldoQuestDialogueRequestV01 request);
+  void OpenQuestDialogue(PanelHost& host, VuldoQuestDialogueRequestV01 request);
   // The request is taken and answered with `choice`; the panel closes first.
   void CommitQuestDialogueChoice(PanelHost& host, VuldoQuestDialogueChoiceV01 choice);
 

@@ -199,7 +199,7 @@ bool QuestFlow::PumpNarrative(GameSession& session) {
   const std::string_view map_id = CurrentMapId();
   ExpireQuestText(now, map_id);
   InstallControllerHandlers();
-  UpdateDescriptiveTexts(now);
+  UpdateDescriptiveTextRuntime(now);
   VuldoQuestNarrativeProductRuntimeV01* narrative = PresentingNarrative(*session.game);
   if (narrative == nullptr) return false;
   if (narrative->CinematicActive()) {
@@ -306,7 +306,7 @@ void QuestFlow::PlayStandaloneMusic(VuldoQuestNarrativeProductRuntimeV01& narrat
   }
 }
 
-void QuestFlow::UpdateDescriptiveTexts(double now) {
+void QuestFlow::UpdateDescriptiveTextRuntime(double now) {
   VuldoProductionMapLoaderV01* loader =
       scene_.Links.World != nullptr ? scene_.Links.World->Loader() : nullptr;
   if (scene_.Session == nullptr || !scene_.Session->game || loader == nullptr) {

@@ -145,7 +145,7 @@ class QuestFlow final : public IQuestEvents {
   // Gives the gameplay runtime's record the quest handlers, once for each record.
   void InstallControllerHandlers();
   // The descriptive texts of the player's cell, once a frame of play.
-  void UpdateDescriptiveTexts(double now);
+  void UpdateDescriptiveTextRuntime(double now);
 
   QuestFlowServices services_;
   QuestScene scene_;

@@ -194,7 +194,7 @@ std::optional<VuldoQuestTransactionResultV01> QuestNarrative::DispatchQuestEvent
   }
   // Only the first dialogue of a result is shown, committed or not.
   if (!result.DialogueRequests.empty() && scene_.Links.Frame != nullptr)
-    scene_.Links.Frame->ShowQuestDialogue(result.DialogueRequests.front());
+    scene_.Links.Frame->OpenQuestDialogue(result.DialogueRequests.front());
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "base/json/reader.h"
 #include "quests/narrative/descriptive_texts.h"
 #include "quests/narrative/speech_sections.h"
@@ -178,9 +179,20 @@ TEST(SpeechSections, StatesTheDecodedRateAndCopiesTheTimings) {
   EXPECT_EQ(clip.Find("resource_name")->AsString(), "VuldoClassicAudio/1402_00A");
   EXPECT_EQ(section.Find("film_source_name")->AsString(), "");
 
-  route.Clips[0].ClipName = "1402_01A";
+  // Each clip's file is proved as its timing is found, so the first clip's bad file is told before the
+  // second clip's missing timing.
+  route.Clips.push_back({"1402_01A", "1402_01A", "SPEECH/1402_01a.voc", hash, hash});
+  std::vector<std::string> checked;
+  const auto refuse_first = [&](const VuldoNarrativeSpeechClipRouteV01& clip) {
+    checked.push_back(clip.ClipName);
+    RequireData(false, "NARRATIVE_NESTED_SOURCE_HASH_CHANGED:{}", clip.SourceMember);
+  };
+  EXPECT_VULDO_ERROR(speech::SectionObject(route, timing, refuse_first), ErrorKind::InvalidData,
+                     "NARRATIVE_NESTED_SOURCE_HASH_CHANGED:SPEECH/1402_00a.voc");
+  EXPECT_EQ(checked, std::vector<std::string>{"1402_00A"});
   EXPECT_VULDO_ERROR(speech::SectionObject(route, timing), ErrorKind::InvalidData,
                      "SPEECH_CLIP_TIMING_MISSING:1402_01A");
+  route.Clips.pop_back();
   route.Key = "1403";
   EXPECT_VULDO_ERROR(speech::SectionObject(route, timing), ErrorKind::InvalidData,
                      "SPEECH_TIMING_SECTION_MISSING:1403");

@@ -29,6 +29,26 @@ TEST(NarrativeJson, SortsMembersAndKeepsAccentsUnlessHashed) {
   EXPECT_EQ(njson::Compact(accent, true), R"({"t":"caf\u00e9"})");
 }
 
+TEST(NarrativeJson, AHashIsFirstARequiredStringThenSixtyFourHexDigits) {
+  const std::string upper(64, 'A');
+  EXPECT_EQ(njson::RequireHash(json::Parse(R"({"h": ")" + upper + R"("})"), "h"), std::string(64, 'a'));
+  const struct {
+    std::string Document;
+    std::string Code;
+  } failures[] = {
+      {R"({})", "NARRATIVE_METADATA_STRING_REQUIRED:h"},
+      {R"({"h": 7})", "NARRATIVE_METADATA_STRING_REQUIRED:h"},
+      {R"({"h": "  "})", "NARRATIVE_METADATA_STRING_REQUIRED:h"},
+      {R"({"h": "abc"})", "NARRATIVE_METADATA_HASH_INVALID:h"},
+      {R"({"h": ")" + std::string(63, 'a') + R"(g"})", "NARRATIVE_METADATA_HASH_INVALID:h"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.Document);
+    EXPECT_VULDO_ERROR(njson::RequireHash(json::Parse(failure.Document), "h"), ErrorKind::InvalidData,
+                       failure.Code);
+  }
+}
+
 TEST(NarrativeRoutes, NormalizesKeysAndFindsRoutesIgnoringCase) {
   EXPECT_EQ(routes::RouteKey("quest_core", routes::NormalizeKey("  R50 ")), "QUEST_CORE\nR50");
   EXPECT_VULDO_ERROR(routes::NormalizeKey("R5\n0"), ErrorKind::Argument, "NARRATIVE_CONTENT_KEY_INVALID");

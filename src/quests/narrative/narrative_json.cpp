@@ -52,9 +52,7 @@ std::string RequireString(const json::Value& object, std::string_view name) {
 }
 
 std::string RequireHash(const json::Value& object, std::string_view name) {
-  const json::Value* member = object.IsObject() ? object.Find(name) : nullptr;
-  const bool present = member != nullptr && member->IsString() && !IsBlank(member->AsString());
-  std::string hash = present ? ToLower(member->AsString()) : std::string();
+  std::string hash = ToLower(RequireString(object, name));
   bool valid = hash.size() == 64;
   for (const char c : hash) valid = valid && IsHexDigit(c);
   RequireData(valid, "NARRATIVE_METADATA_HASH_INVALID:{}", name);

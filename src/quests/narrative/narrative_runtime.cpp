@@ -288,9 +288,10 @@ VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeDescri
 VuldoNarrativeArtifactProductV01 VuldoInProcessNarrativeRuntimeV01::DecodeSpeechSection(
     const IVuldoSourceSession& session, const VuldoNarrativeRouteV01& route) const {
   session.VerifyStillValid();
-  json::Value section = VuldoSpeechSectionDecoderV01::SectionObject(route, speech_timing_);
-  for (const VuldoNarrativeSpeechClipRouteV01& clip : route.Clips)
-    ReadNestedSourceMember(session, clip.SourceMember, clip.SourceSha256);
+  json::Value section = VuldoSpeechSectionDecoderV01::SectionObject(
+      route, speech_timing_, [&](const VuldoNarrativeSpeechClipRouteV01& clip) {
+        ReadNestedSourceMember(session, clip.SourceMember, clip.SourceSha256);
+      });
   RequireData(route.Clips.size() == static_cast<std::size_t>(route.ExpectedCount),
               "SPEECH_SECTION_CLIP_COUNT_CHANGED:{}", route.Key);
   const std::string hash = njson::CanonicalSha256(section);

@@ -86,7 +86,8 @@ std::vector<std::uint8_t> WriteMonoPcm16Wav(std::int32_t sample_rate, std::span<
   return wav;
 }
 
-json::Value SectionObject(const VuldoNarrativeRouteV01& route, const json::Value& timing) {
+json::Value SectionObject(const VuldoNarrativeRouteV01& route, const json::Value& timing,
+                          const std::function<void(const VuldoNarrativeSpeechClipRouteV01& clip)>& check_clip) {
   const json::Value* section = nullptr;
   for (const json::Value& candidate : njson::RequireArray(timing, "sections")) {
     if (EqualsIgnoreCase(njson::OptionalString(candidate, "section_id"), route.Key)) section = &candidate;
@@ -100,6 +101,7 @@ json::Value SectionObject(const VuldoNarrativeRouteV01& route, const json::Value
   for (const VuldoNarrativeSpeechClipRouteV01& clip : route.Clips) {
     const auto found = timed.find(clip.ClipName);
     RequireData(found != timed.end(), "SPEECH_CLIP_TIMING_MISSING:{}", clip.ClipName);
+    if (check_clip) check_clip(clip);
     json::Value object = json::Value::EmptyObject();
     object.Add("clip_name", clip.ClipName);
     object.Add("decoded_channels", 1);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +43,11 @@ std::vector<std::uint8_t> WriteMonoPcm16Wav(std::int32_t sample_rate, std::span<
 
 // The section object of one speech route, its clips timed by the section of `timing` (the speech timing
 // document's root) of the same id. Invalid data "SPEECH_TIMING_SECTION_MISSING:<section>" and
-// "SPEECH_CLIP_TIMING_MISSING:<clip>". The caller checks each clip's VOC file and the object's hash.
-json::Value SectionObject(const VuldoNarrativeRouteV01& route, const json::Value& timing);
+// "SPEECH_CLIP_TIMING_MISSING:<clip>". `check_clip`, when given, proves each clip's VOC file right after that
+// clip's timing is found; the caller checks the object's hash.
+json::Value SectionObject(
+    const VuldoNarrativeRouteV01& route, const json::Value& timing,
+    const std::function<void(const VuldoNarrativeSpeechClipRouteV01& clip)>& check_clip = nullptr);
 
 // The shard document around one section object.
 json::Value ShardDocument(json::Value section, std::int32_t clip_count,

@@ -15,8 +15,10 @@ std::optional<VuldoOriginalWorldClockStepV01> WorldClockDriver::AdvanceActiveGam
   VuldoOriginalWorldClockStepV01 step = VuldoOriginalWorldClockRuntimeV01::AdvanceActiveGameplay(
       game->Universal.WorldMap, game->Rpg, elapsed_seconds);
   if (!step.MinuteAdvanced) return step;
-  if (minute_work_) minute_work_(step);
+  // The rest camp's clock follows before the world's work, so encounters see the minute that was reached;
+  // nothing of that work before the encounters reads the rest camp's clock.
   game->MirrorWorldTimeToRestCamp();
+  if (minute_work_) minute_work_(step);
   if (quests_ != nullptr) quests_->Dispatch(WorldTimeAdvanced, "");
   return step;
 }

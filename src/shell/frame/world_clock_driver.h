@@ -20,8 +20,8 @@ class WorldClockDriver {
   WorldClockDriver(GameSession& session, IQuestEvents* quests) : session_(session), quests_(quests) {}
 
   // The world's own work of each advanced minute (creatures' spell effects, the class's day effects, the
-  // weather, the map's look of the time, encounters), after the clock moved and before the rest camp and the
-  // quests are told.
+  // weather, the map's look of the time, encounters), after the clock moved and the rest camp was told, and
+  // before the quests are told.
   void SetMinuteWork(std::function<void(const VuldoOriginalWorldClockStepV01&)> work) {
     minute_work_ = std::move(work);
   }

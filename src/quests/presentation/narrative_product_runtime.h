@@ -56,7 +56,9 @@ class VuldoQuestNarrativeProductRuntimeV01 {
   // The quest registry document of a lazy runtime; nothing when it cannot be had.
   using RegistryResolver = std::function<std::optional<std::string>()>;
 
-  // Both registries from the read-only content folder.
+  // Both registries from the read-only content folder. The game ships no narrative of its own and always
+  // reads the player's data, so it loads on demand; this, the two imported-content checks and the packaged
+  // save guard below serve a build that ships content, and the game calls none of them.
   static std::unique_ptr<VuldoQuestNarrativeProductRuntimeV01> LoadCanonical(
       std::string_view streaming_assets_path);
   // The quest registry loaded on first use, as the active mods of `mods` (may be null; it must outlive the

@@ -32,6 +32,8 @@ struct Latch {
 }  // namespace
 
 GameSpeech MakeGameSpeech(const ReleaseProfile& profile) {
+  // The vision speaks before a game binds the quest narrative, so the voice queue keeps its own registry
+  // over the same section shards and pins; the death and the quest films take theirs from the narrative.
   const VuldoNarrativePinsV01 pins = NarrativePins(profile);
   std::shared_ptr<VuldoOriginalSpeechRegistryV01> registry = VuldoOriginalSpeechRegistryV01::CreateOnDemand(
       [](const std::string& section_id) {

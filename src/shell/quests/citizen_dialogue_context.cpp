@@ -8,6 +8,7 @@
 
 #include "base/containers/enum_names.h"
 #include "base/error.h"
+#include "base/numbers/checked.h"
 #include "base/text/strings.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/people/conversation.h"
@@ -76,8 +77,8 @@ std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNew
   const VuldoWorldMapRuntimeStateV01& map = game.Universal.WorldMap;
   VuldoOriginalWeatherRuntimeV01::Validate(map);
   const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(locations, *location);
-  const std::int32_t band = VuldoOriginalTravelRuntimeV03::WeatherBand(locations, point.X, point.Y);
-  RequireInRange(band >= 0 && band <= 255, "cityQuarter");
+  const std::uint8_t band = CheckedNarrow<std::uint8_t>(
+      VuldoOriginalTravelRuntimeV03::WeatherBand(locations, point.X, point.Y));
 
   // The province's city-state of the lowest slot is where its people call home; in a province without one,
   // the town itself.
@@ -99,7 +100,7 @@ std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNew
   facts.CityType = city_type;
   facts.ProvinceName = province.SourceName;
   facts.CitySeed = location->SourceSeed();
-  facts.CityQuarter = static_cast<std::uint8_t>(band);
+  facts.CityQuarter = band;
   for (const std::int32_t code : map.WeatherByBand)
     facts.WeatherByQuarter.push_back(static_cast<std::uint8_t>(code));
   facts.SourceMapId = location->DestinationMapId;

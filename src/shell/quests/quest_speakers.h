@@ -14,8 +14,8 @@ struct VuldoPalaceDefinitionV01;
 
 // The quest id form of a name: upper case, every character but a letter or a digit an underscore, with
 // nothing trimmed ("Harrow-ford 2" is "HARROW_FORD_2"). The campaign's giver check trims underscores from
-// its slug; the two agree for every settlement name, which begins and ends with a letter or a digit, and
-// trimming here would rename the generated quest ids that saves hold.
+// its slug; the two agree for any name that begins and ends with a letter or a digit, as place names do,
+// and trimming here would rename the generated quest ids that saves hold.
 std::string QuestSlug(std::string_view value);
 // "MAGES_GUILD", "TEMPLE" or "RULER" for a semantic role, upper-cased with spaces as underscores; else
 // empty.

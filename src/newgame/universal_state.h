@@ -85,7 +85,8 @@ struct VuldoDosLegacyStateV01 {
   // Empty when the slot had none.
   std::string CurrentWorldBase64;
   // Classic file name (stem and slot suffix) to the SHA-256 of the file as read. Both maps keep keys
-  // without regard to case after a load too, as the import made them: a save holds no two that differ in case.
+  // without regard to case after a load too, as the import made them: a save holds no two that differ in
+  // case.
   SortedIgnoreCaseMap<std::string> SourceFileSha256;
   std::string StatesBase64;
   std::string AutomapBase64;

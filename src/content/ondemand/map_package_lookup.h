@@ -4,7 +4,8 @@
 // "Hydrated/Assets/Vuldo/WorldAtlas", the production catalog below "Hydrated" that lists the map, and reports
 // the store, the catalog and the package hash as a request result. Files that do not match are skipped; a
 // syntax error in one of them passes on. The running game does not call it: its maps come from the typed
-// map providers, and the content root refuses to activate a hydrated store, so only a store's own reader would.
+// map providers, and the content root refuses to activate a hydrated store, so only a store's own reader
+// would.
 #pragma once
 
 #include <optional>

@@ -66,8 +66,9 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
 // saved palace comes back exactly as it was saved: by the palace file its state names, or, for a state of an
 // older build without one, by the package digest it recorded, trying the variants and decoder forms of
 // older builds in a fixed order. It shares the exterior provider's source index rather than building its
-// own: both index the same session, and one build spares a second pass over every settlement. With the canonical payload
-// retained, each interior goes through the whole materialization, as its own template, and keeps its texts.
+// own: both index the same session, and one build spares a second pass over every settlement. With the
+// canonical payload retained, each interior goes through the whole materialization, as its own template, and
+// keeps its texts.
 class VuldoSettlementInteriorContentProviderV01 final : public IVuldoRuntimeMapProviderV01,
                                                         public IVuldoPersistentRuntimeMapProviderV01 {
  public:

@@ -86,8 +86,9 @@ std::vector<std::uint8_t> WriteMonoPcm16Wav(std::int32_t sample_rate, std::span<
   return wav;
 }
 
-json::Value SectionObject(const VuldoNarrativeRouteV01& route, const json::Value& timing,
-                          const std::function<void(const VuldoNarrativeSpeechClipRouteV01& clip)>& check_clip) {
+json::Value SectionObject(
+    const VuldoNarrativeRouteV01& route, const json::Value& timing,
+    const std::function<void(const VuldoNarrativeSpeechClipRouteV01& clip)>& check_clip) {
   const json::Value* section = nullptr;
   for (const json::Value& candidate : njson::RequireArray(timing, "sections")) {
     if (EqualsIgnoreCase(njson::OptionalString(candidate, "section_id"), route.Key)) section = &candidate;

@@ -77,8 +77,8 @@ std::optional<Conversation::WorldFacts> BuildCitizenDialogueFacts(const VuldoNew
   const VuldoWorldMapRuntimeStateV01& map = game.Universal.WorldMap;
   VuldoOriginalWeatherRuntimeV01::Validate(map);
   const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(locations, *location);
-  const std::uint8_t band = CheckedNarrow<std::uint8_t>(
-      VuldoOriginalTravelRuntimeV03::WeatherBand(locations, point.X, point.Y));
+  const std::uint8_t band =
+      CheckedNarrow<std::uint8_t>(VuldoOriginalTravelRuntimeV03::WeatherBand(locations, point.X, point.Y));
 
   // The province's city-state of the lowest slot is where its people call home; in a province without one,
   // the town itself.

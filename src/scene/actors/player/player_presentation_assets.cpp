@@ -189,12 +189,12 @@ VuldoSpellVfxFamilyBindingV01 Assets::LoadSpellFamily(std::int32_t family_index)
   binding.FamilyCode = code;
   // A family's frames are named after its classic file, "FX_MD.CFA" giving "FX_MD_frame000.png".
   const auto frame_prefix = [](std::string file) { return file.substr(0, file.size() - 4) + "_"; };
-  binding.ProjectileFrames = LoadSpellFrames(fmt::format("{}/Projectiles/{}", SpellTextureRoot, code),
-                                             frame_prefix(Magic::ProjectileFilename(family_index)),
-                                             SpellProjectileFrameCounts[at]);
-  binding.ExplosionFrames = LoadSpellFrames(fmt::format("{}/Explosions/{}", SpellTextureRoot, code),
-                                            frame_prefix(Magic::ExplosionFilename(family_index)),
-                                            SpellExplosionFrameCounts[at]);
+  binding.ProjectileFrames =
+      LoadSpellFrames(fmt::format("{}/Projectiles/{}", SpellTextureRoot, code),
+                      frame_prefix(Magic::ProjectileFilename(family_index)), SpellProjectileFrameCounts[at]);
+  binding.ExplosionFrames =
+      LoadSpellFrames(fmt::format("{}/Explosions/{}", SpellTextureRoot, code),
+                      frame_prefix(Magic::ExplosionFilename(family_index)), SpellExplosionFrameCounts[at]);
   return binding;
 }
 

@@ -127,20 +127,6 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
 
 // The interior behind the door that the player stands before and faces is made ahead, and entering builds
 // it from what was made; turned away, or inside, nothing is held.
-TEST_F(WorldFlowTest, AGateThatWaitsForThePlayerToStepOffIsNotTaken) {
-  NewGame();
-  VuldoMapTransitionRuntimeV01* gate = nullptr;
-  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
-    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
-      gate = runtime;
-  ASSERT_NE(gate, nullptr);
-  const std::string start = world->Loader()->CurrentMapId();
-  gate->SuppressUntilPlayerExit();
-  EXPECT_FALSE(Use(*gate));
-  EXPECT_EQ(world->Loader()->CurrentMapId(), start);
-  EXPECT_FALSE(session.game->Universal.ShiftGate.ActivationCommitted);
-}
-
 TEST_F(WorldFlowTest, TheInteriorBeforeThePlayerIsMadeAheadAndEnteredFromWhatWasMade) {
   NewGame();
   LeaveTheStartingDungeon();

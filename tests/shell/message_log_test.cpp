@@ -1,11 +1,15 @@
 #include "shell/hud/message_log.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "gameplay/controller/status_texts.h"
 
 namespace vuldo {
 namespace {
@@ -177,6 +181,20 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
     EXPECT_EQ(message->Type, c.type);
     EXPECT_EQ(message->Text, c.text);
     EXPECT_EQ(message->SourceActorId, c.source);
+  }
+  // A killed citizen's line as the strike writes it; the guard is named only when it was called.
+  const std::pair<std::string_view, const char*> killings[] = {
+      {GameplayStatus::GuardResponseQueued, "You have killed a citizen. The guards are coming!"},
+      {GameplayStatus::GuardQueueBlocked, "You have killed a citizen."},
+      {GameplayStatus::NoGuardAppeared, "You have killed a citizen."},
+  };
+  for (const auto& [answer, text] : killings) {
+    const std::string status = fmt::format(fmt::runtime(GameplayStatus::CitizenDefeated), 12, answer);
+    SCOPED_TRACE(status);
+    const auto message = TrySourceGameplayMessage(status, names);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->Type, Type::PlayerHit);
+    EXPECT_EQ(message->Text, text);
   }
   for (const char* silent : {"critical strike...", "DOOR OPEN", "ATTACK HORIZONTAL", "WEAPON READY NOW"})
     EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;

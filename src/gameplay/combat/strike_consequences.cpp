@@ -189,10 +189,10 @@ void StrikeConsequences::ApplyLethalCitizenHits(const std::vector<VuldoCitizenRu
   }
   session_.Commit(rng);
   if (killed == 0) return;
-  session_.Status = fmt::format("CITIZEN DEFEATED — {} GOLD — {}", gold,
-                                queued     ? "GUARD RESPONSE QUEUED"
-                                : appeared ? "ACTIVE ACTOR GATE BLOCKED GUARD QUEUE"
-                                           : "NO GUARD APPEARED");
+  session_.Status = fmt::format(fmt::runtime(GameplayStatus::CitizenDefeated), gold,
+                                queued     ? GameplayStatus::GuardResponseQueued
+                                : appeared ? GameplayStatus::GuardQueueBlocked
+                                           : GameplayStatus::NoGuardAppeared);
 }
 
 void StrikeConsequences::ApplyThrumvaldSecondaryConsequences(

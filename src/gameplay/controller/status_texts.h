@@ -91,6 +91,13 @@ inline constexpr std::string_view CommerceClockWidthExceeded = "SOURCE COMMERCE 
 // Followed by the family's name ("Inn").
 inline constexpr std::string_view ServiceReadyPrefix = "SERVICE READY — ";
 
+// A street citizen killed: the corpse's gold and one of the guard's answers below.
+inline constexpr std::string_view CitizenDefeatedPrefix = "CITIZEN DEFEATED";
+inline constexpr std::string_view CitizenDefeated = "CITIZEN DEFEATED — {0} GOLD — {1}";
+inline constexpr std::string_view GuardResponseQueued = "GUARD RESPONSE QUEUED";
+inline constexpr std::string_view GuardQueueBlocked = "ACTIVE ACTOR GATE BLOCKED GUARD QUEUE";
+inline constexpr std::string_view NoGuardAppeared = "NO GUARD APPEARED";
+
 // Theft.
 inline constexpr std::string_view TheftAuthorityRequired = "THEFT AUTHORITY REQUIRED";
 inline constexpr std::string_view PickpocketLocationRequired = "PICKPOCKET LOCATION AUTHORITY REQUIRED";

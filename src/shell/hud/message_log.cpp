@@ -101,6 +101,15 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
         IsBlank(name) ? std::string("ENEMY") : name, "PLAYER"};
     return message;
   }
+  // A citizen killed on the street: the player is told, and told when the guard has been called, since the
+  // guard comes out of sight within a second or so.
+  if (StartsWithIgnoreCase(status, Status::CitizenDefeatedPrefix)) {
+    const bool called = ContainsIgnoreCase(status, Status::GuardResponseQueued);
+    return GameplayMessage{
+        Type::PlayerHit,
+        called ? "You have killed a citizen. The guards are coming!" : "You have killed a citizen.", "PLAYER",
+        "CITIZEN"};
+  }
   if (ContainsIgnoreCase(status, Status::PlayerImpactPrefix))
     return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
   if (EqualsIgnoreCase(status, Status::PlayerMiss))

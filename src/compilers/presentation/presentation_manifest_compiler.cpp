@@ -246,6 +246,7 @@ VuldoBytes Compile(VuldoContentContext& context, const std::string& identity) {
   VuldoRoutingIndexes& indexes = context.RoutingIndexes();
   RequirePinnedIndex(indexes.MainPath(), profile.Content.RoutingIndexSha256, kMainLabel);
   RequirePinnedIndex(indexes.VisualPath(), profile.Content.VisualRoutingIndexSha256, kVisualLabel);
+  // The context's parsed indexes stand for a fresh parse: they were read under the same pinned digests.
   const std::shared_ptr<const Value> main = indexes.MainDocument();
   const std::shared_ptr<const Value> visual = indexes.VisualDocument();
   const Value& assets = RequireMainIndex(*main);

@@ -15,6 +15,7 @@
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"
+#include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
 #include "population/dialogue/dialogue_catalog.h"
@@ -184,6 +185,139 @@ TEST_F(StreetTest, TheWildernessCitizensStandWhereThePlayerCanWalk) {
     EXPECT_TRUE(reach.Contains(citizen->State->X >> 7, citizen->State->Y >> 7))
         << citizen->StableCitizenId() << " at " << (citizen->State->X >> 7) << ","
         << (citizen->State->Y >> 7);
+}
+
+// A yard walled in all round, beside the town's gate: by day the street fills round the player at the gate
+// again and again, as full as ever, and nobody stands in the yard, where the player could see them over the
+// wall but never reach them; guards called to a crime by its wall come from outside it.
+TEST_F(StreetTest, NoTownCitizenNorGuardStandsInAYardClosedAllRound) {
+  namespace Terrain = VuldoTerrainMagicRuntimeV01;
+  AdoptStartingDungeon();
+  std::int64_t day = 240 * 1440;
+  controller->ApplyWorldClockProjection(At(day + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  const std::int32_t centre_x = (arrival.X >> 7) + 8;
+  const std::int32_t centre_y = arrival.Y >> 7;
+  for (std::int32_t dy = -4; dy <= 4; ++dy)
+    for (std::int32_t dx = -4; dx <= 4; ++dx)
+      if (std::max(std::abs(dx), std::abs(dy)) == 4)
+        controller->Map()->Persistent->TerrainMutationByKey[Terrain::MutationKey(
+            controller->Map()->LevelId, centre_x + dx, centre_y + dy, Terrain::WallLayer)] =
+            std::string(Terrain::Present);
+  const auto in_yard = [&](const VuldoCitizenRuntimeV01& citizen) {
+    return std::abs((citizen.State->X >> 7) - centre_x) < 4 &&
+           std::abs((citizen.State->Y >> 7) - centre_y) < 4;
+  };
+  std::string strays;
+  for (std::int32_t street_day = 0; street_day < 12; ++street_day) {
+    controller->ApplyWorldClockProjection(At(day + 1140));
+    day += 1440;
+    controller->ApplyWorldClockProjection(At(day + 720));
+    ASSERT_EQ(street.CitizenCount(), 15);
+    for (const VuldoCitizenRuntimeV01* citizen : street.Citizens())
+      if (in_yard(*citizen)) strays += fmt::format(" {},{}", citizen->State->X >> 7, citizen->State->Y >> 7);
+  }
+  EXPECT_EQ(strays, "") << "citizens in the yard at";
+
+  // The first cells that a guard may take round a crime on the yard's eastern wall lie inside it.
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, centre_x + 4, centre_y);
+  street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+  ASSERT_TRUE(street.GuardResponseOwnsStreetPopulation());
+  ASSERT_FALSE(street.TransientGuardIds().empty()) << controller->GetSession().Status;
+  for (const VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors()) {
+    if (!street.IsTransientGuard(*actor)) continue;
+    const VuldoPoint2 at = actor->FoundationState()->Position;
+    EXPECT_FALSE(std::abs((at.X >> 7) - centre_x) < 4 && std::abs((at.Y >> 7) - centre_y) < 4)
+        << actor->StableInstanceId() << " in the yard at " << (at.X >> 7) << "," << (at.Y >> 7);
+  }
+}
+
+// A citizen stands for the player who comes near and the player's body stops at its body. Pressed against
+// the player, it steps out of the player's way within about a second, from whichever side the player came
+// and wherever in its cell it stood; a player who only stands near it keeps it standing, and one with
+// another citizen on either side stands too rather than step into another's place.
+TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  ASSERT_EQ(street.CitizenCount(), 15);
+  const VuldoNormalizedMapPackage& package = *controller->Map()->Package;
+  Navigation navigation;
+  navigation.Bind(&package, controller->Map()->LevelId, nullptr, {});
+  // An open cell of the street near the arrival, its eight neighbours open too.
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  std::optional<std::pair<std::int32_t, std::int32_t>> open;
+  for (std::int32_t r = 0; r < 12 && !open; ++r)
+    for (std::int32_t y = (arrival.Y >> 7) - r; y <= (arrival.Y >> 7) + r && !open; ++y)
+      for (std::int32_t x = (arrival.X >> 7) - r; x <= (arrival.X >> 7) + r && !open; ++x) {
+        bool clear = true;
+        for (std::int32_t dy = -1; dy <= 1; ++dy)
+          for (std::int32_t dx = -1; dx <= 1; ++dx)
+            clear = clear && navigation.CitizenCellAcceptsActor(package, x + dx, y + dy);
+        if (clear) open.emplace(x, y);
+      }
+  ASSERT_TRUE(open.has_value());
+
+  struct Case {
+    const char* name;
+    std::uint16_t angle;
+    // The citizen's offset into its cell along X and Y, and the player's offset from the citizen.
+    std::int32_t within_x, within_y, player_dx, player_dy;
+    bool yields;
+    // Another citizen stands in each cell beside it across the player's line.
+    bool hemmed = false;
+  };
+  const Case cases[] = {
+      {"met head-on in the middle of its cell", 128, 64, 64, 52, 0, true},
+      {"met head-on past the middle of its cell", 128, 100, 64, 52, 0, true},
+      {"met head-on walking south", 0, 64, 30, 0, 52, true},
+      {"met from the side", 0, 64, 64, 52, 0, true},
+      {"met from behind", 384, 64, 64, 52, 0, true},
+      {"only stood near", 128, 64, 64, 150, 0, false},
+      {"hemmed in by two others", 128, 64, 64, 52, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VuldoCitizenRuntimeV01& citizen = *street.Citizens().front();
+    citizen.State->X = open->first * 128 + c.within_x;
+    citizen.State->Y = open->second * 128 + c.within_y;
+    citizen.State->Angle = c.angle;
+    if (c.hemmed)
+      for (const std::int32_t side : {-1, 1}) {
+        VuldoCitizenRuntimeV01& other = *street.Citizens()[side < 0 ? 1 : 2];
+        other.State->X = open->first * 128 + 64;
+        other.State->Y = (open->second + side) * 128 + 64;
+      }
+    const VuldoPoint2 player{citizen.State->X + c.player_dx, citizen.State->Y + c.player_dy};
+    // The player walks the last steps up to it.
+    controller->RestorePlayerTransform(
+        {player.X + (c.player_dx > 0 ? 40 : 0), player.Y + (c.player_dy > 0 ? 40 : 0)}, 0);
+    street.AdvanceCitizenRuntime(1.0 / 14.0);
+    controller->RestorePlayerTransform(player, 0);
+    // Out of the way: off the line along which the player meets it, by more than the two bodies' width.
+    const auto aside = [&] {
+      return c.player_dx != 0 ? std::abs(citizen.State->Y - player.Y) > 50
+                              : std::abs(citizen.State->X - player.X) > 50;
+    };
+    std::int32_t steps = 0;
+    while (!aside() && steps < 42) {
+      street.AdvanceCitizenRuntime(1.0 / 14.0);
+      ++steps;
+    }
+    if (c.yields) {
+      EXPECT_LE(steps, 16) << "held for " << steps << " steps";
+      // It stands again once out of the way, still near enough to be asked.
+      street.AdvanceCitizenRuntime(2.0);
+      EXPECT_LT(VuldoCitizenAuthorityV01::ApproximateDistance(citizen.State->X, citizen.State->Y, player.X,
+                                                              player.Y),
+                200);
+    } else {
+      EXPECT_EQ(steps, 42);
+    }
+  }
 }
 
 TEST_F(StreetTest, CitizensWalkOnAFixedStepAndAFrozenWorldHoldsThem) {

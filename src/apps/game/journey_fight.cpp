@@ -80,10 +80,43 @@ const VuldoActorRuntimeStateV01* FindFoe(const GameplayParts& play, std::string_
   return nearest;
 }
 
+// The nearest living citizen within the citizens' search range of the player that no other citizen stands
+// within a blow's reach of; the nearest of all when every one has company; null for none. Citizens pass
+// through each other, and two who met while they stood for the player can walk on as one.
+const VuldoCitizenStateV01* FindLoneCitizen(const GameplayParts& play, std::int32_t range,
+                                            std::int32_t reach) {
+  const Street* street = play.Citizens();
+  if (street == nullptr) return nullptr;
+  const VuldoPoint2 at = play.View->PlayerPoint();
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = street->Citizens();
+  const VuldoCitizenStateV01* nearest = nullptr;
+  const VuldoCitizenStateV01* nearest_alone = nullptr;
+  std::int32_t nearest_distance = range + 1;
+  std::int32_t nearest_alone_distance = range + 1;
+  for (const VuldoCitizenRuntimeV01* citizen : citizens) {
+    if (citizen->State == nullptr || !citizen->IsAlive()) continue;
+    const VuldoPoint2 point{citizen->State->X, citizen->State->Y};
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(at, point);
+    if (distance < nearest_distance) {
+      nearest = citizen->State.get();
+      nearest_distance = distance;
+    }
+    const bool alone = std::ranges::none_of(citizens, [&](const VuldoCitizenRuntimeV01* other) {
+      return other != citizen && other->State != nullptr && other->IsAlive() &&
+             VuldoOriginalAiMath::ApproximateDistance(point, {other->State->X, other->State->Y}) <= reach;
+    });
+    if (alone && distance < nearest_alone_distance) {
+      nearest_alone = citizen->State.get();
+      nearest_alone_distance = distance;
+    }
+  }
+  return nearest_alone != nullptr ? nearest_alone : nearest;
+}
+
 // Fights the nearest living foe by input: readies the weapon, turns to the foe, steps up to it with the
 // forward key and swings as the control profile does until it is dead. A foe close by but out of reach
 // of a blow (across a counter or a corner) is given a moment to come round; then the player walks to a cell
-// beside it.
+// beside it. A citizen fought is the nearest who stands alone, and is struck only while no other is in reach.
 class Fighter {
  public:
   // Foes farther than this are not sought; a melee swing reaches 170 units.
@@ -126,7 +159,8 @@ class Fighter {
     const GameplayParts& play = RequirePlay(world_);
     std::string id;
     if (citizen) {
-      const VuldoCitizenStateV01* victim = FindCitizen(play, {}, CitizenSearchRange);
+      const VuldoCitizenStateV01* victim =
+          FindLoneCitizen(play, CitizenSearchRange, PlayerCombat::MeleeRangeStored);
       RequireOperation(victim != nullptr && victim->Identity != nullptr, "SCRIPT_FIGHT_NO_CITIZEN");
       id = victim->Identity->StableCitizenId;
     } else {
@@ -201,6 +235,9 @@ class Fighter {
       fight.Wait = 30;
       return false;
     }
+    // A citizen is struck only once the blow would find it alone: a swing fells every citizen it reaches,
+    // and one who walks past the foe, as citizens do before a drawn weapon, is let by.
+    if (fight.Citizen && !AloneInReach(play, fight.FoeId)) return false;
     // A press while a swing runs is lost; the next follows once it has ended.
     Attack(fight);
     fight.Wait = 24;
@@ -262,6 +299,15 @@ class Fighter {
          combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored))
       if (recipient != nullptr && recipient->StableInstanceId == foe_id) return true;
     return false;
+  }
+
+  // Whether a blow struck now would find the citizen of `id` and no other.
+  static bool AloneInReach(const GameplayParts& play, std::string_view id) {
+    PlayerCombat* combat = play.Combat();
+    if (combat == nullptr) return true;
+    const std::vector<VuldoCitizenRuntimeV01*> reached =
+        combat->AcquireMeleeCitizenRecipients(PlayerCombat::MeleeRangeStored);
+    return reached.size() == 1 && reached.front()->StableCitizenId() == id;
   }
 
   // The open cell beside the foe's (not the player's own, nor one found blocked) with the shortest way to it.

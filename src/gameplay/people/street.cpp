@@ -1,10 +1,12 @@
 #include "gameplay/people/street.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -47,9 +49,24 @@ bool Alive(const VuldoPopulationActorRuntime& actor) {
   return state != nullptr && state->Alive();
 }
 
-// Wilderness citizens are drawn at most twelve cells from the player along each axis; the walk to them may
-// go round a wall, so the search reaches twice as far.
-constexpr std::int32_t kWildernessReachCells = 24;
+// Wilderness citizens are drawn at most twelve cells from the player along each axis, and guards within a
+// cell of the crime; the walk to them may go round a wall, so the search reaches twice as far.
+constexpr std::int32_t kReachCells = 24;
+
+// A citizen standing within this approximate distance of the player is pressed against the player's body
+// (the two bodies touch some 50 units apart).
+constexpr std::int32_t kPressedDistance = 72;
+// Half a second pressed against the player, and the citizen steps out of the way for some 0.9 s.
+constexpr std::int32_t kYieldAfterSteps = 7;
+constexpr std::int32_t kYieldSteps = 12;
+// Off the player's line by this much, the citizen is out of the way: the bodies pass with room to spare.
+constexpr std::int32_t kOutOfTheWay = 80;
+
+// The heading 0 (+Y), 128 (+X), 256 (-Y) or 384 (-X) along one axis.
+std::uint16_t HeadingAlong(bool x_axis, bool positive) {
+  if (x_axis) return positive ? 128 : 384;
+  return positive ? 0 : 256;
+}
 
 }  // namespace
 
@@ -89,22 +106,31 @@ VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mod
                               ? package.Identity.DistantLandProfile->ClimateFamily
                               : std::string("TEMPERATE");
   request.WeatherDisplayCode = session_.CitizenWeatherDisplayCode & 0xFF;
-  request.CellAcceptsCitizen = [this, &package](std::int32_t x, std::int32_t y) {
-    return navigation_.CitizenCellAcceptsActor(package, x, y);
-  };
-  if (mode == VuldoCitizenGenerationModeV01::WildernessStaticBranch) {
-    // The wilderness holds the streets of the towns it passes; a citizen behind a town's wall could neither
-    // come out to the player nor be reached, so only the ground the player can walk to takes one.
-    // Found at the first placement, as the steps of most ticks place nobody.
-    auto reach = std::make_shared<std::optional<CitizenReach>>();
-    request.CellAcceptsCitizen = [this, &package, reach, player](std::int32_t x, std::int32_t y) {
-      if (!*reach)
-        *reach = navigation_.CitizenReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
-                                              VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y),
-                                              kWildernessReachCells);
-      return (*reach)->Contains(x, y) && navigation_.CitizenCellAcceptsActor(package, x, y);
-    };
+  // A citizen stands only where the player can walk to it. The wilderness holds the streets of the towns it
+  // passes, behind their walls, so its citizens keep to the ground the player can walk to from where they
+  // stand. A town's keep to the streets that join the town's arrival, never to a yard closed by hedges or
+  // walls; the town's doors open onto those streets too.
+  std::vector<std::pair<std::int32_t, std::int32_t>> starts;
+  std::int32_t radius = kReachCells;
+  if (mode == VuldoCitizenGenerationModeV01::Settlement) {
+    for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
+      if (anchor.LevelId == level->LevelId) starts.emplace_back(anchor.X, anchor.Y);
+    radius = std::max(level->Width, level->Height);
   }
+  if (starts.empty())
+    starts.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
+                        VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y));
+  // Found at the first placement, as the steps of most ticks place nobody.
+  auto reach = std::make_shared<std::vector<CitizenReach>>();
+  request.CellAcceptsCitizen = [this, &package, reach, starts = std::move(starts), radius](std::int32_t x,
+                                                                                           std::int32_t y) {
+    if (reach->empty())
+      for (const auto& [start_x, start_y] : starts)
+        reach->push_back(navigation_.CitizenReachFrom(package, start_x, start_y, radius));
+    return std::any_of(reach->begin(), reach->end(),
+                       [x, y](const CitizenReach& from) { return from.Contains(x, y); }) &&
+           navigation_.CitizenCellAcceptsActor(package, x, y);
+  };
   request.SurfaceElevation = [this, &package](std::int32_t x, std::int32_t y) {
     return navigation_.EncounterSurfaceElevation(package, x, y);
   };
@@ -179,6 +205,9 @@ void Street::MaterializeTransientCitizens(VuldoPoint2 player,
   for (VuldoCitizenRuntimeV01* citizen : created) citizen->SetFrozen(session_.SimulationFrozen);
   WriteGenerator(rng);
   if (!made.Citizens.empty() && map_.Persistent != nullptr) ++map_.Persistent->MutationSequence;
+  yields_ = {};
+  last_player_ = player;
+  travel_ = {};
 }
 
 void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
@@ -189,6 +218,10 @@ void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
 
   VuldoCitizenRngV01 rng = session_.DrawCopy();
   const VuldoPoint2 player = view_.PlayerPoint();
+  if (player.X != last_player_.X || player.Y != last_player_.Y) {
+    travel_ = {player.X - last_player_.X, player.Y - last_player_.Y};
+    last_player_ = player;
+  }
   while (accumulator_ >= CitizenSimulationTickSeconds) {
     accumulator_ -= CitizenSimulationTickSeconds;
     RestoreStreetPopulationAfterGuardBatchIfComplete(player, rng);
@@ -202,15 +235,38 @@ void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
     control.PlayerInvisible = VuldoVisibilityRuntimeV01::IsInvisible(session_.Rpg);
     for (VuldoCitizenRuntimeV01* citizen : citizens)
       if (Present(*citizen) && citizen->Enabled() && citizen->IsAlive())
-        MoveCitizen(*citizen, player, control, rng);
+        MoveCitizen(*citizen, citizens, player, control, rng);
     AdvanceGuardResponse(rng);
   }
   WriteGenerator(rng);
 }
 
-void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player,
-                         const VuldoCitizenControlV01& control, VuldoCitizenRngV01& rng) {
-  const VuldoCitizenStateV01& state = *citizen.State;
+void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<VuldoCitizenRuntimeV01*>& street,
+                         VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng) {
+  // A citizen stands for the player who comes near, and the player's body stops at its body: one standing in
+  // the player's way would hold the player there. Pressed against the player for half a second, it steps
+  // aside as if the player walked on, and stands again once out of the way. It never steps into a cell that
+  // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever.
+  VuldoCitizenStateV01 state = *citizen.State;
+  Yield* yield = state.Identity != nullptr && state.Identity->PoolOrdinal >= 0 &&
+                         state.Identity->PoolOrdinal < Citizens::CitizenPoolCapacity
+                     ? &yields_[static_cast<std::size_t>(state.Identity->PoolOrdinal)]
+                     : nullptr;
+  if (yield != nullptr && yield->Steps > 0 && (control.PlayerWeaponDrawn || control.PlayerInvisible))
+    yield->Steps = 0;
+  if (yield != nullptr && yield->Steps > 0) {
+    const std::optional<std::uint16_t> aside = AsideHeading(state, citizen, street, player, yield->MetAlongX);
+    if (aside) {
+      --yield->Steps;
+      control.InteractionCursorActive = false;
+      control.PrimaryActionPressed = true;
+      control.PlayerTargetMoveSpeed = 1;
+      state.Angle = *aside;
+    } else {
+      // Hemmed in: it stands where it is.
+      yield->Steps = 0;
+    }
+  }
   const VuldoCitizenMovementDecisionV01 preview =
       Citizens::Move(state, player.X, player.Y, control, false, 0);
   const bool window = CitizenCollisionTurnWindow(state);
@@ -233,9 +289,62 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player,
   } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
     decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
   }
+  if (yield != nullptr && yield->Steps > 0) {
+    const bool across = ((decision.Angle & 0x80) != 0) != yield->MetAlongX;
+    const std::int32_t off_line = std::abs(yield->MetAlongX ? decision.Y - player.Y : decision.X - player.X);
+    if (across && off_line >= kOutOfTheWay) yield->Steps = 0;
+  } else if (yield != nullptr) {
+    const bool pressed = decision.IsIdling && Citizens::ApproximateDistance(state.X, state.Y, player.X,
+                                                                            player.Y) < kPressedDistance;
+    yield->Held = pressed ? yield->Held + 1 : 0;
+    // The player met it along the way they were walking when they came against it; a player who came
+    // without a step seen meets it along the line between them.
+    if (yield->Held == 1)
+      yield->MetAlongX = travel_.X != 0 || travel_.Y != 0 ? std::abs(travel_.X) >= std::abs(travel_.Y)
+                                                          : std::llabs(std::int64_t{state.X} - player.X) >=
+                                                                std::llabs(std::int64_t{state.Y} - player.Y);
+    if (yield->Held >= kYieldAfterSteps)
+      *yield = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = yield->MetAlongX};
+  }
   citizen.ApplyMovement(decision, navigation_.EncounterSurfaceElevation(
                                       *map_.Package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.X),
                                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.Y)));
+}
+
+std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& citizen,
+                                                  const VuldoCitizenRuntimeV01& self,
+                                                  const std::vector<VuldoCitizenRuntimeV01*>& street,
+                                                  VuldoPoint2 player, bool met_along_x) {
+  const std::int64_t dx = std::int64_t{citizen.X} - player.X;
+  const std::int64_t dy = std::int64_t{citizen.Y} - player.Y;
+  // Out of the way is across the line the player came along, towards the side the citizen already leans to.
+  const bool aside_along_x = !met_along_x;
+  const bool walks_along_x = (citizen.Angle & 0x80) != 0;
+  const auto open = [&](std::uint16_t heading) {
+    VuldoCitizenStateV01 probe = citizen;
+    probe.Angle = heading;
+    const VuldoPoint2 centre{Citizens::CenterOnCell(citizen.X), Citizens::CenterOnCell(citizen.Y)};
+    const VuldoPoint2 ahead = CitizenForwardCollisionProbe(probe, {centre.X, centre.Y});
+    if (CitizenDestinationBlocked(citizen, ahead)) return false;
+    const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.X);
+    const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.Y);
+    return std::none_of(street.begin(), street.end(), [&](const VuldoCitizenRuntimeV01* other) {
+      return other != &self && Present(*other) && other->IsAlive() &&
+             VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->X) == cell_x &&
+             VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->Y) == cell_y;
+    });
+  };
+  if (aside_along_x != walks_along_x && !CitizenCollisionTurnWindow(citizen)) {
+    // A citizen turns only near the middle of its cell: it first backs away from the player along its line,
+    // unless the way back is shut.
+    const std::uint16_t back = HeadingAlong(walks_along_x, (walks_along_x ? dx : dy) > 0);
+    if (open(back)) return back;
+  }
+  const bool positive =
+      aside_along_x ? dx > 0 || (dx == 0 && citizen.Angle == 128) : dy > 0 || (dy == 0 && citizen.Angle == 0);
+  for (const bool side : {positive, !positive})
+    if (const std::uint16_t heading = HeadingAlong(aside_along_x, side); open(heading)) return heading;
+  return std::nullopt;
 }
 
 bool Street::CitizenCollisionTurnWindow(const VuldoCitizenStateV01& citizen) {
@@ -298,6 +407,9 @@ bool Street::RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRunti
   rng = drawn;
   if (replaced.Replacements.empty()) return false;
   for (std::size_t i = 0; i < replaced.Replacements.size(); ++i) {
+    if (const std::int32_t ordinal = replaced.Replacements[i].Identity->PoolOrdinal;
+        ordinal >= 0 && ordinal < Citizens::CitizenPoolCapacity)
+      yields_[static_cast<std::size_t>(ordinal)] = {};
     VuldoCitizenRuntimeV01& fresh = population->ReplaceTransientCitizen(
         std::make_shared<VuldoCitizenStateV01>(replaced.Replacements[i]), replaced.Elevations[i]);
     fresh.SetFrozen(session_.SimulationFrozen);
@@ -456,11 +568,16 @@ void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
     if (Alive(*actor))
       reserved.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
+  // Guards come for the player, so none stands behind a wall or hedge that it cannot walk round to them.
+  const VuldoPoint2 player = view_.PlayerPoint();
+  const CitizenReach reach =
+      navigation_.CitizenReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
+                                   VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), kReachCells);
   std::vector<VuldoActorInstance> guards;
   for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
     const VuldoGuardPlacementResultV01 placement =
         Guards::SelectPlacement(origin_cell_x_, origin_cell_y_, [&](std::int32_t x, std::int32_t y) {
-          return navigation_.CitizenCellAcceptsActor(package, x, y) &&
+          return reach.Contains(x, y) && navigation_.CitizenCellAcceptsActor(package, x, y) &&
                  std::find(reserved.begin(), reserved.end(), std::pair{x, y}) == reserved.end();
         });
     if (!placement.Placed) break;

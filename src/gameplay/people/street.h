@@ -2,17 +2,22 @@
 //
 // Cities and towns have citizens by day, villages at any hour, wilderness windows always; the street is made
 // when a map is bound and again when the world clock crosses into another time band, and is never saved: it
-// is drawn again from the map's one generator every time. Citizens walk on a fixed step of 1/14 s, turn at
-// walls inside their cell's turn window, and are replaced once they wander out of range of the player.
+// is drawn again from the map's one generator every time. Citizens stand only where the player can walk to
+// them, walk on a fixed step of 1/14 s, turn at walls inside their cell's turn window, stand for the player
+// who comes near but step out of the way of one pressed against them, and are replaced once they wander out
+// of range of the player.
 //
 // The street answers the guard alarm: an armed queue counts down 15 citizen steps, then clears the street and
-// places up to three hostile guards around the crime; once none of them is alive and present, the street
-// comes back around the player. Placement can run out in ordinary play (a tight map, a player far off the
-// map): that is logged and the street stays empty rather than failing the frame. Main thread only.
+// places up to three hostile guards around the crime, on cells from which they can walk to the player; once
+// none of them is alive and present, the street comes back around the player. Placement can run out in
+// ordinary play (a tight map, a player far off the map, a crime behind a wall): that is logged and the
+// street stays empty rather than failing the frame. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/people/guard_alarm.h"
+#include "population/citizens/citizen_authority.h"
 #include "population/citizens/citizen_records.h"
 #include "population/citizens/guard_records.h"
 
@@ -125,8 +131,24 @@ class Street : public GuardAlarm {
 
  private:
   VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
-  void MoveCitizen(VuldoCitizenRuntimeV01& citizen, VuldoPoint2 player, const VuldoCitizenControlV01& control,
-                   VuldoCitizenRngV01& rng);
+  // How long a citizen has stood pressed against the player, and the steps it may still take out of the way
+  // of a player who met it along X or along Y.
+  struct Yield {
+    std::int32_t Held = 0;
+    std::int32_t Steps = 0;
+    bool MetAlongX = false;
+  };
+
+  // One step of `citizen`, one of the `street` that steps now.
+  void MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<VuldoCitizenRuntimeV01*>& street,
+                   VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng);
+  // The heading out of the way of the player that `citizen` (the state of `self`) stands against: across the
+  // line the player came along, onto a cell that is free and that no other citizen of the street holds,
+  // backing first along its own line to where it may turn; none when hemmed in.
+  std::optional<std::uint16_t> AsideHeading(const VuldoCitizenStateV01& citizen,
+                                            const VuldoCitizenRuntimeV01& self,
+                                            const std::vector<VuldoCitizenRuntimeV01*>& street,
+                                            VuldoPoint2 player, bool met_along_x);
   void EmitGuardResponseAudioEvent();
   void PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng);
   void WriteGenerator(const VuldoCitizenRngV01& rng);
@@ -147,6 +169,11 @@ class Street : public GuardAlarm {
   std::int32_t origin_cell_y_ = 0;
   bool owns_street_ = false;
   OrderedSet<std::string> guard_ids_;
+  // By pool ordinal.
+  std::array<Yield, VuldoCitizenAuthorityV01::CitizenPoolCapacity> yields_{};
+  // The player's point at the last citizen step that saw it move, and that move.
+  VuldoPoint2 last_player_{};
+  VuldoPoint2 travel_{};
 };
 
 }  // namespace vuldo

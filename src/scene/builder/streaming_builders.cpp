@@ -126,9 +126,11 @@ void VisualGeometryBuilder::AddDiagonalQuad(const SurfaceMaterialKey& key, float
 }
 
 void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
-                                        const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps) {
+                                        const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps,
+                                        std::uint8_t left_out) {
   const std::vector<QuadCorners> faces = BoxCorners(box, caps);
   for (std::size_t i = 0; i < faces.size(); ++i) {
+    if ((left_out & (1u << i)) != 0) continue;
     const SurfaceMaterialKey& key = i < 4 ? side : i == 4 ? top : bottom;
     AddQuad(key, faces[i].A, faces[i].B, faces[i].C, faces[i].D, faces[i].Normal);
   }

@@ -28,6 +28,16 @@ struct CardinalSide {
 inline constexpr CardinalSide CardinalSides[] = {
     {"NegativeX", -1, 0}, {"PositiveX", 1, 0}, {"NegativeZ", 0, -1}, {"PositiveZ", 0, 1}};
 
+// A box's faces as bits of a mask, in the order that a box lists them.
+enum BoxFace : std::uint8_t {
+  PositiveZFace = 1,
+  NegativeZFace = 2,
+  NegativeXFace = 4,
+  PositiveXFace = 8,
+  TopFace = 16,
+  BottomFace = 32,
+};
+
 // A box centred on (x, z) standing on `bottom`.
 struct PlanBox {
   float X = 0.0f;
@@ -65,9 +75,10 @@ class VisualGeometryBuilder {
   // Across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
   void AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        bool right_handed);
-  // The four sides, then with `caps` the top and the bottom.
+  // The four sides, then with `caps` the top and the bottom, less the faces in `left_out`.
   void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
-                   const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps);
+                   const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps,
+                   std::uint8_t left_out = 0);
   // Two quads crossing at (x, z): one along x, one along z.
   void AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z, float width,
                            float height);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -128,33 +129,90 @@ void AddSkirtsAndSteps(TemplateBuild& build, std::span<const FloorCell> cells, f
   }
 }
 
-void AddMap1Geometry(TemplateBuild& build, const LayerReferenceMetadata& reference, std::int32_t x,
-                     std::int32_t y) {
+// A MAP1 word drawn as a closed box: a wall, a door or a raised platform.
+struct Map1Box {
+  PlanBox Box;
+  SurfaceMaterialKey Side, Top, Bottom;
+};
+
+std::optional<Map1Box> BoxOf(const TemplateBuild& build, const LayerReferenceMetadata& reference,
+                             std::int32_t x, std::int32_t y) {
+  if (reference.Kind == "Empty" || reference.Kind == "EntityOrFlat" || reference.Kind == "Edge" ||
+      reference.Kind == "Diagonal")
+    return std::nullopt;
+  const PresentationSnapshot& snapshot = build.Snapshot;
+  const auto fx = static_cast<float>(x), fz = static_cast<float>(y);
+  SurfaceMaterialKey side = GeometryCompiler::ResolveWallMaterial(reference);
+  if (reference.Kind == "Raised") {
+    const auto [elevation, thickness] = Importer::ResolveRaisedPlatformMetricsVuldoUnits(
+        WildernessMapFamily, (reference.Value >> 8) & 7, (reference.Value >> 11) & 15);
+    const PlanBox box{
+        fx,
+        snapshot.VerticalUnit * static_cast<float>(elevation),
+        fz,
+        snapshot.WallThickness,
+        std::max(snapshot.VerticalUnit * static_cast<float>(thickness), snapshot.FloorThickness),
+        snapshot.WallThickness};
+    SurfaceMaterialKey top = GeometryCompiler::ResolveTextureMaterial(FirstTexture(reference, "Ceiling"),
+                                                                      SurfaceMaterialKey::OpaqueMode);
+    SurfaceMaterialKey bottom = GeometryCompiler::ResolveTextureMaterial(FirstTexture(reference, "Floor"),
+                                                                         SurfaceMaterialKey::OpaqueMode);
+    return Map1Box{box, std::move(side), std::move(top), std::move(bottom)};
+  }
+  // Doors of streamed blocks are closed, static boxes.
+  const PlanBox box{fx, 0.0f, fz, snapshot.WallThickness, build.CeilingHeight, snapshot.WallThickness};
+  SurfaceMaterialKey top = side, bottom = side;
+  return Map1Box{box, std::move(side), std::move(top), std::move(bottom)};
+}
+
+bool Opaque(const Map1Box& box) {
+  return box.Side.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
+         box.Top.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
+         box.Bottom.TransparencyMode == SurfaceMaterialKey::OpaqueMode;
+}
+
+// The faces of cell (x, y)'s box that no eye outside the boxes can see: a side against a neighbouring box
+// that spans at least its height, and a bottom on or below the cell's floor. Only opaque boxes that touch
+// their neighbours hide faces or lose them; one that shows through its holes keeps every face, and so do
+// its neighbours' faces against it.
+std::uint8_t HiddenFaces(std::span<const std::optional<Map1Box>> boxes, std::span<const FloorCell> floors,
+                         std::int32_t x, std::int32_t y) {
+  const std::optional<Map1Box>& own = boxes[static_cast<std::size_t>(y * TemplateCells + x)];
+  if (!own || !Opaque(*own) || own->Box.Width < 1.0f || own->Box.Depth < 1.0f) return 0;
+  static constexpr struct {
+    std::int32_t Dx, Dy;
+    BoxFace Face;
+  } kSides[] = {{0, 1, PositiveZFace}, {0, -1, NegativeZFace}, {-1, 0, NegativeXFace}, {1, 0, PositiveXFace}};
+  const float bottom = own->Box.Bottom, top = own->Box.Bottom + own->Box.Height;
+  std::uint8_t hidden = 0;
+  for (const auto& side : kSides) {
+    const std::int32_t nx = x + side.Dx, ny = y + side.Dy;
+    if (nx < 0 || nx >= TemplateCells || ny < 0 || ny >= TemplateCells) continue;
+    const std::optional<Map1Box>& next = boxes[static_cast<std::size_t>(ny * TemplateCells + nx)];
+    if (next && Opaque(*next) && next->Box.Width >= 1.0f && next->Box.Depth >= 1.0f &&
+        next->Box.Bottom <= bottom && next->Box.Bottom + next->Box.Height >= top)
+      hidden |= side.Face;
+  }
+  if (floors[static_cast<std::size_t>(y * TemplateCells + x)].Top >= bottom) hidden |= BottomFace;
+  return hidden;
+}
+
+void AddMap1Geometry(TemplateBuild& build, const LayerReferenceMetadata& reference,
+                     const std::optional<Map1Box>& box, std::uint8_t hidden, std::int32_t x, std::int32_t y) {
   if (reference.Kind == "Empty" || reference.Kind == "EntityOrFlat") return;
   const PresentationSnapshot& snapshot = build.Snapshot;
   const float vertical_unit = snapshot.VerticalUnit;
   const float ceiling = build.CeilingHeight;
   const auto fx = static_cast<float>(x), fz = static_cast<float>(y);
-  const SurfaceMaterialKey side = GeometryCompiler::ResolveWallMaterial(reference);
   const bool collides = Importer::ResolveMap1ColliderEnabled(reference.Kind, reference.Value);
 
-  if (reference.Kind == "Raised") {
-    const auto [elevation, thickness] = Importer::ResolveRaisedPlatformMetricsVuldoUnits(
-        WildernessMapFamily, (reference.Value >> 8) & 7, (reference.Value >> 11) & 15);
-    const PlanBox box{fx,
-                      vertical_unit * static_cast<float>(elevation),
-                      fz,
-                      snapshot.WallThickness,
-                      std::max(vertical_unit * static_cast<float>(thickness), snapshot.FloorThickness),
-                      snapshot.WallThickness};
-    const SurfaceMaterialKey top = GeometryCompiler::ResolveTextureMaterial(
-        FirstTexture(reference, "Ceiling"), SurfaceMaterialKey::OpaqueMode);
-    const SurfaceMaterialKey bottom = GeometryCompiler::ResolveTextureMaterial(
-        FirstTexture(reference, "Floor"), SurfaceMaterialKey::OpaqueMode);
-    build.Visual.AddBoxFaces(side, top, bottom, box, true);
-    build.Collision.AddBox(box);
+  if (box) {
+    build.Visual.AddBoxFaces(box->Side, box->Top, box->Bottom, box->Box, true, hidden);
+    // Raised platforms and doors always block.
+    if (reference.Kind == "Raised" || reference.Kind == "Door" || collides) build.Collision.AddBox(box->Box);
     return;
   }
+  const SurfaceMaterialKey side = GeometryCompiler::ResolveWallMaterial(reference);
   if (reference.Kind == "Edge") {
     const float source_bottom =
         vertical_unit * static_cast<float>(Importer::ResolveEdgeVerticalOffsetVuldoUnits(WildernessMapFamily,
@@ -177,12 +235,7 @@ void AddMap1Geometry(TemplateBuild& build, const LayerReferenceMetadata& referen
     const bool right_handed = reference.Facing == "RightDiagonal";
     build.Visual.AddDiagonalQuad(side, fx, fz, 0.0f, ceiling, right_handed);
     if (collides) build.Collision.AddDiagonalQuad(fx, fz, 0.0f, ceiling, right_handed);
-    return;
   }
-  // Doors of streamed blocks are closed, static boxes, and always block.
-  const PlanBox box{fx, 0.0f, fz, snapshot.WallThickness, ceiling, snapshot.WallThickness};
-  build.Visual.AddBoxFaces(side, side, side, box, true);
-  if (reference.Kind == "Door" || collides) build.Collision.AddBox(box);
 }
 
 void AddFixtureGeometry(TemplateBuild& build, const LayerReferenceMetadata& reference, std::int32_t x,
@@ -324,13 +377,19 @@ TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourc
   for (const auto& [key, triangles] : build.Visual.TrianglesByMaterial)
     ground_indexes[key] = triangles.size();
   AddSkirtsAndSteps(build, floors, snapshot.FloorThickness);
+  std::vector<std::optional<Map1Box>> boxes(kCellCount);
+  for (std::int32_t y = 0; y < TemplateCells; ++y)
+    for (std::int32_t x = 0; x < TemplateCells; ++x) {
+      const auto cell = static_cast<std::size_t>(y * TemplateCells + x);
+      boxes[cell] = BoxOf(build, references[1].at(planes[1]->Words[cell]), x, y);
+    }
   for (std::int32_t y = 0; y < TemplateCells; ++y) {
     for (std::int32_t x = 0; x < TemplateCells; ++x) {
       const auto cell = static_cast<std::size_t>(y * TemplateCells + x);
       const LayerReferenceMetadata& flor = references[0].at(planes[0]->Words[cell]);
       const LayerReferenceMetadata& map1 = references[1].at(planes[1]->Words[cell]);
       const LayerReferenceMetadata& map2 = references[2].at(planes[2]->Words[cell]);
-      AddMap1Geometry(build, map1, x, y);
+      AddMap1Geometry(build, map1, boxes[cell], HiddenFaces(boxes, floors, x, y), x, y);
       AddFixtureGeometry(build, map1, x, y);
       AddFixtureGeometry(build, flor, x, y);
       AddMap2Geometry(build, map2, x, y);

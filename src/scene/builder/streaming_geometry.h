@@ -4,7 +4,8 @@
 // Each template is 64 x 64 cells of three planes: FLOR (floors and their flats), MAP1 (walls, raised
 // platforms, edges, diagonals, doors and flats) and MAP2 (upper wall blocks). Floors merge into greedy
 // rectangles (collision floors over equal heights whatever their material), walls and doors are closed boxes,
-// flats are crossed billboards, and nothing animates. The classic height and collider rules are the
+// flats are crossed billboards, and nothing animates. A box draws no face that touching opaque boxes or its
+// floor hide; its collider keeps all six. The classic height and collider rules are the
 // importer's, in the wilderness family. Pure: the same source and snapshot give the same plans, vertex for
 // vertex; safe on any thread. Every error ends the whole compile.
 #pragma once

@@ -176,15 +176,16 @@ TEST(StreamingGeometry, AWetChasmGetsTheWaterKeyAndStepsDownFromEachNeighbour) {
     EXPECT_EQ(std::count(plan.Parts[1].Triangles.begin(), plan.Parts[1].Triangles.end(), std::int32_t(i)), 0);
 }
 
-// What each MAP1 kind adds beyond the flat template, in visual and collision vertices.
+// What each MAP1 kind adds beyond the flat template, in visual and collision vertices. A wall or a door
+// stands on the floor and so draws no bottom; its collider keeps all six faces.
 TEST(StreamingGeometry, EachMapWordKindAddsItsBoxQuadOrNothing) {
   const struct {
     const char* Name;
     std::int32_t Word;
     std::size_t Visual, Collision;
   } cases[] = {
-      {"wall", 0x0101, 24, 24},
-      {"door", 0xB001, 24, 24},
+      {"wall", 0x0101, 20, 24},
+      {"door", 0xB001, 20, 24},
       {"solid transparent wall", 0x9001, 24, 24},
       {"open transparent wall", 0x9101, 24, 0},
       {"open edge", 0xA001, 4, 0},
@@ -201,6 +202,68 @@ TEST(StreamingGeometry, EachMapWordKindAddsItsBoxQuadOrNothing) {
     const auto plan = Compile(t);
     EXPECT_EQ(plan.Vertices.size() - flat.Vertices.size(), c.Visual);
     EXPECT_EQ(plan.CollisionVertices.size() - flat.CollisionVertices.size(), c.Collision);
+  }
+}
+
+// Two boxes side by side at cell (20, 20) and its neighbour: the visual vertices that they add to the same
+// template without them, and how many quads stand between them on the plane where they meet. Opaque boxes
+// that meet draw no face there, and a box draws no bottom on its floor; a box that shows through its holes
+// keeps its faces and leaves its neighbour's, as does a lower box beside a taller one.
+TEST(StreamingGeometry, TouchingOpaqueBoxesLeaveOutTheFacesBetweenThem) {
+  const struct {
+    const char* Name;
+    std::int32_t First, Second;
+    bool AlongZ = false;
+    std::int32_t Floor = kFloorWord;
+    std::int32_t Upper = 0;
+    std::size_t Visual, Between;
+  } cases[] = {
+      {.Name = "two walls", .First = 0x0101, .Second = 0x0101, .Visual = 32, .Between = 0},
+      {.Name = "two walls along z",
+       .First = 0x0101,
+       .Second = 0x0101,
+       .AlongZ = true,
+       .Visual = 32,
+       .Between = 0},
+      {.Name = "a wall and a door", .First = 0x0101, .Second = 0xB001, .Visual = 32, .Between = 0},
+      {.Name = "a wall and a transparent wall",
+       .First = 0x0101,
+       .Second = 0x9001,
+       .Visual = 44,
+       .Between = 2},
+      {.Name = "a raised platform beside a wall",
+       .First = 0x1211,
+       .Second = 0x0101,
+       .Visual = 40,
+       .Between = 1},
+      {.Name = "a wall in the water",
+       .First = 0x0101,
+       .Second = 0,
+       .Floor = 0x0D00,
+       .Visual = 24,
+       .Between = 1},
+      {.Name = "a wall under an upper storey",
+       .First = 0x0101,
+       .Second = 0,
+       .Upper = 0x0101,
+       .Visual = 36,
+       .Between = 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Template bare;
+    bare.Set(bare.Flor, 20, 20, c.Floor);
+    Template t = bare;
+    t.Set(t.Map1, 20, 20, c.First);
+    t.Set(t.Map1, c.AlongZ ? 20 : 21, c.AlongZ ? 21 : 20, c.Second);
+    t.Set(t.Map2, 20, 20, c.Upper);
+    const auto plan = Compile(t);
+    EXPECT_EQ(plan.Vertices.size() - Compile(bare).Vertices.size(), c.Visual);
+    const std::size_t axis = c.AlongZ ? 2 : 0;
+    const auto between = Quads(plan.Vertices, [&](const PlanPoint* q) {
+      return MinY(q) >= 0.0f && std::all_of(q, q + 4, [&](const PlanPoint& p) { return p[axis] == 20.5f; });
+    });
+    EXPECT_EQ(between.size(), c.Between);
   }
 }
 

@@ -228,8 +228,10 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
 }
 
 TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
+  // A refusal that the rules give only once the rest begins, until fully healed.
   rest.refusal = VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedHostileNearby,
                                         .Message = "Enemies are near."};
+  rest.refuses_any_rest = false;
   rest.status = "Your rest has been interrupted.";
   rest.navigation = 1;
   Repaint();
@@ -262,37 +264,65 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   EXPECT_EQ(rest.status, "Done.");
 }
 
-TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedBeforeTheHoursAreAsked) {
-  rest.refusal = VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedCityNoRoom,
-                                        .Message = "You must secure a room before resting here."};
-  // Camp for a while by Return and by a press on its row; a refusal that hours could lift waits for them.
-  for (const bool pressed : {false, true}) {
-    for (const bool any_hours : {true, false}) {
-      SCOPED_TRACE(::testing::Message()
-                   << (pressed ? "pressed" : "Return") << (any_hours ? "" : ", some hours"));
-      rest.begun.clear();
-      rest.messages.clear();
-      rest.refuses_any_rest = any_hours;
-      panel->CancelSourceRestDurationEntry();
-      if (!host.IsOpen(PanelId::Rest)) host.TogglePanel(PanelId::Rest);
-      if (pressed)
-        Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, 0);
-      else
-        Key(VuldoClassicKeyV01::Return);
-      if (any_hours) {
-        EXPECT_FALSE(panel->DurationEntryActive());
-        ASSERT_EQ(rest.begun.size(), 1u);
-        EXPECT_EQ(rest.begun[0].mode, VuldoRestModeV02::CampForAWhile);
-        EXPECT_EQ(rest.messages, std::vector<std::string>{"You must secure a room before resting here."});
-        EXPECT_FALSE(host.AnyOpen());
-      } else {
-        EXPECT_TRUE(panel->DurationEntryActive());
-        EXPECT_TRUE(rest.begun.empty());
-        EXPECT_TRUE(rest.messages.empty());
-      }
+TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedAsThePanelOpens) {
+  // In a street or a shop without a room, or with a foe near, the first input of the opened panel, whatever
+  // it is, refuses with the rules' own message and offers no camp options; a refusal that hours could lift
+  // leaves the options and the hours prompt.
+  struct Case {
+    VuldoRestOutcomeV02 outcome;
+    std::string message;
+    bool any_hours;
+    VuldoClassicEventV01 first;
+  } cases[] = {
+      {VuldoRestOutcomeV02::RestDeniedCityNoRoom,
+       "You must secure a room before resting here.",
+       true,
+       {.Kind = VuldoClassicEventKindV01::Repaint}},
+      {VuldoRestOutcomeV02::RestDeniedCityNoRoom,
+       "You must secure a room before resting here.",
+       true,
+       {.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return}},
+      {VuldoRestOutcomeV02::RestDeniedHostileNearby,
+       "You cannot rest while enemies are nearby.",
+       true,
+       {.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}},
+      {VuldoRestOutcomeV02::InvalidDuration,
+       "Choose a rest duration.",
+       false,
+       {.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Return}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message + " on event " + std::to_string(static_cast<int>(c.first.Kind)));
+    rest.begun.clear();
+    rest.messages.clear();
+    rest.refusal = VuldoRestCampResultV02{.Outcome = c.outcome, .Message = c.message};
+    rest.refuses_any_rest = c.any_hours;
+    host.CloseSourcePanel();
+    host.TogglePanel(PanelId::Rest);
+    Send(c.first, 0);
+    if (c.any_hours) {
+      EXPECT_FALSE(host.AnyOpen());
+      EXPECT_FALSE(panel->DurationEntryActive());
+      ASSERT_EQ(rest.begun.size(), 1u);
+      EXPECT_EQ(rest.begun[0].mode, VuldoRestModeV02::CampForAWhile);
+      EXPECT_EQ(rest.messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(rest.status, c.message);
+    } else {
+      EXPECT_TRUE(host.IsOpen(PanelId::Rest));
+      EXPECT_TRUE(panel->DurationEntryActive()) << "Camp for a while asks the hours";
+      EXPECT_TRUE(rest.begun.empty());
+      EXPECT_TRUE(rest.messages.empty());
     }
   }
-  EXPECT_TRUE(rest.pauses.empty());
+  // Only the first input asks: the options, once offered, stay.
+  rest.refuses_any_rest = false;
+  host.CloseSourcePanel();
+  host.TogglePanel(PanelId::Rest);
+  Repaint();
+  rest.refuses_any_rest = true;
+  Repaint();
+  EXPECT_TRUE(host.IsOpen(PanelId::Rest));
+  EXPECT_TRUE(rest.pauses.empty()) << "a refused rest never pauses the world";
 }
 
 TEST_F(RestPanelTest, ARunningRestNeedsItsRuntime) {

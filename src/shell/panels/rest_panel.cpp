@@ -1,6 +1,7 @@
 #include "shell/panels/rest_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -63,9 +64,16 @@ void RestPanel::OnSwitched(PanelTransition transition) {
 void RestPanel::ResetOptions() {
   selected_option_ = 0;
   CancelSourceRestDurationEntry();
+  refusal_pending_ = true;
 }
 
 void RestPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option) {
+  // Where no rest would be allowed (a town without a room, a foe near), the camp options are not offered:
+  // the refusal comes at once.
+  if (std::exchange(refusal_pending_, false) && world_.CanRest() && world_.RefusesAnyRest()) {
+    ExecuteSourceRest(host, pass.RealTime);
+    return;
+  }
   if (entry_active_)
     HandleDurationEntry(pass, host);
   else
@@ -79,7 +87,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
     if (selected_option_ == 1)
       ExecuteSourceRest(host, now);
     else
-      AskHoursOrRefuse(host, now);
+      BeginRestDurationEntry();
   };
   if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();
@@ -111,7 +119,7 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
   if (event != nullptr && event->IsMouseDown(0)) {
     if (pointer_option == 0) {
       selected_option_ = 0;
-      AskHoursOrRefuse(host, now);
+      BeginRestDurationEntry();
     } else if (pointer_option == 1) {
       selected_option_ = 1;
       ExecuteSourceRest(host, now);
@@ -162,14 +170,6 @@ void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   rest_hours_ = hours;
   CancelSourceRestDurationEntry();
   ExecuteSourceRest(host, now);
-}
-
-void RestPanel::AskHoursOrRefuse(PanelHost& host, double now) {
-  // A rest that no number of hours would allow is refused at once, before the hours are asked.
-  if (world_.CanRest() && world_.RefusesAnyRest())
-    ExecuteSourceRest(host, now);
-  else
-    BeginRestDurationEntry();
 }
 
 void RestPanel::BeginRestDurationEntry() {

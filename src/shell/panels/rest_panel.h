@@ -91,8 +91,6 @@ class RestPanel final : public IPanel {
   void HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option);
   void HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host);
   void ConfirmDurationEntry(PanelHost& host, double now);
-  // "Camp for a while...": the hours prompt, or the refusal when no hours would be allowed.
-  void AskHoursOrRefuse(PanelHost& host, double now);
   void ResetOptions();
 
   IRestWorld& world_;
@@ -101,6 +99,8 @@ class RestPanel final : public IPanel {
   std::int32_t rest_hours_ = 1;
   bool entry_active_ = false;
   std::string entry_;
+  // The panel has just opened: its first input asks whether any rest would be allowed here.
+  bool refusal_pending_ = false;
   bool running_ = false;
   std::int32_t presentation_cycle_ = 0;
   double next_presentation_at_ = 0.0;

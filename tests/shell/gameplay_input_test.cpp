@@ -61,12 +61,37 @@ TEST_F(PanelShortcuts, EachIntentOpensItsPanelAndALaterOneInTheSameFrameWins) {
                                                    {Intent::Rest, "REST"}}) {
     Press({intent});
     EXPECT_EQ(panels.ActivePanel(), panel);
-    Press({intent});  // shortcuts do nothing while a panel is open
-    EXPECT_EQ(panels.ActivePanel(), panel);
     panels.CloseSourcePanel();
   }
   Press({Intent::Rest, Intent::Inventory});
   EXPECT_EQ(panels.ActivePanel(), "REST");
+}
+
+TEST_F(PanelShortcuts, OnlyTheStatusPopUpClosesWithTheKeyThatOpenedIt) {
+  // Window open, key pressed, whether the window stays open. The other windows close by their own input.
+  const struct {
+    const char* panel;
+    Intent key;
+    bool stays;
+  } cases[] = {
+      {"STATUS", Intent::Status, false},      {"STATUS", Intent::Inventory, true},
+      {"STATUS", Intent::Rest, true},         {"INVENTORY", Intent::Status, true},
+      {"INVENTORY", Intent::Inventory, true}, {"CONTAINER", Intent::Status, true},
+      {"JOURNAL", Intent::Journal, true},     {"REST", Intent::Rest, true},
+  };
+  for (const auto& c : cases) {
+    panels.CloseSourcePanel();
+    panels.TogglePanel(c.panel);
+    Press({c.key});
+    EXPECT_EQ(panels.ActivePanel(), c.stays ? c.panel : "")
+        << c.panel << " with intent " << static_cast<int>(c.key);
+  }
+  // The press that shows the pop-up does not also hide it, and the next one does.
+  panels.CloseSourcePanel();
+  Press({Intent::Status});
+  EXPECT_EQ(panels.ActivePanel(), "STATUS");
+  Press({Intent::Status});
+  EXPECT_EQ(panels.ActivePanel(), "");
 }
 
 TEST_F(PanelShortcuts, TheWorldMapEndsTheStepAndEscapeComesFirst) {

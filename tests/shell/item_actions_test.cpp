@@ -411,5 +411,17 @@ TEST_F(ItemPanelsTest, TheLootPopUpClosesWithItsLastItem) {
   EXPECT_FALSE(host.AnyOpen());
 }
 
+TEST_F(ItemPanelsTest, NothingHereClosesWithTheConfirmThatWouldTakeAnItem) {
+  world.Stow({});
+  host.TogglePanel(PanelId::Container);
+  Draw();
+  EXPECT_EQ(host.ActivePanel(), PanelId::Container) << "an empty pop-up stays until the player answers it";
+  menu.confirm = true;
+  Draw();
+  EXPECT_FALSE(host.AnyOpen());
+  EXPECT_FALSE(host_world.paused);
+  EXPECT_TRUE(world.items.Inventory.Items.empty());
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -36,6 +36,11 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
   using Intent = VuldoInputIntentV01;
   if (panels.ActiveRefusesEscape()) return;
   if (escape_or_pause && panels.HandleGameplayEscape(true, frame)) return;
+  // The status pop-up is a glance: the key that showed it hides it again.
+  if (panels.IsOpen(PanelId::Status) && intent_down(Intent::Status)) {
+    panels.TogglePanel(PanelId::Status);
+    return;
+  }
   if (panels.AnyOpen()) return;
   if (intent_down(Intent::WorldMap)) {
     if (try_open_world_map) try_open_world_map();

@@ -382,8 +382,12 @@ void ContainerPanel::Draw(PanelDrawContext& context) {
   }
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0 && count > 0)
     shared.SelectedInventoryRow = std::clamp(shared.SelectedInventoryRow + step, 0, count - 1);
-  if (count > 0 && menu_.ConsumeMenuConfirm()) {
-    take();
+  if (menu_.ConsumeMenuConfirm()) {
+    // "Nothing here" has nothing to take: the confirm that would take an item dismisses it.
+    if (count > 0)
+      take();
+    else
+      host.CloseSourcePanel();
     return;
   }
   if (PressAt(context, 1)) {

@@ -76,6 +76,16 @@ class AimTest : public testing::BodySceneTest {
     return foe;
   }
   Vec3 Eye() const { return rig.ViewCamera()->GetNode().Position(); }
+  // The creature lies dead where it stands, as its remains, searched or not: its body no longer stands in the
+  // way, and its remains take the press.
+  static void Slay(VuldoPopulationActorRuntime& actor, bool searched) {
+    VuldoActorRuntimeStateV01 remains = *actor.FoundationState();
+    remains.State = VuldoAiState::CorpseOrRemnant;
+    remains.CorpseLooted = searched;
+    const Vec3 at = actor.GetNode().Position();
+    actor.RestoreFoundationState(&remains);
+    actor.GetNode().SetPosition(at);
+  }
 
   engine::Node& map_root = scene.CreateNode("GENERATED_MAP");
   testing::FakeBodyHost body_host;
@@ -255,6 +265,46 @@ TEST_F(AimTest, ALivingFoeGivesWayToWhatLiesBeyondItOrUnderfoot) {
   EXPECT_EQ(interactions.Calls.back(), "actor");
   EXPECT_TRUE(aim.TryInteract(true));
   EXPECT_EQ(interactions.Calls.back(), "steal BEYOND");
+}
+
+TEST_F(AimTest, RemainsUnderfootAreSearchedAsAPileIs) {
+  // A slain rat's remains at the feet, where no ray from the eye meets them; searched ones, a living rat and
+  // remains beyond the reach are not taken, and a pile nearer the feet goes first.
+  using K = VuldoPopulationInteractionKind;
+  struct Case {
+    Vec3 At;
+    bool Dead;
+    bool Searched;
+    bool Steal;
+    const char* Call;  // null: nothing is taken
+  };
+  // Beside and behind the feet, clear of the eye's sweep, which meets only what lies ahead.
+  for (const Case& c : {Case{{0.3f, 0.0f, -0.4f}, true, false, false, "actor"},
+                        Case{{0.3f, 0.0f, -0.4f}, true, false, true, "corpse"},
+                        Case{{0.0f, 0.0f, -0.7f}, true, false, false, "actor"},
+                        Case{{0.0f, 0.0f, -0.9f}, true, false, false, nullptr},
+                        Case{{0.3f, 0.0f, -0.4f}, true, true, false, nullptr},
+                        Case{{0.3f, 0.0f, -0.4f}, false, false, false, nullptr}}) {
+    SCOPED_TRACE(::testing::Message() << c.At.z << (c.Dead ? " dead" : " alive")
+                                      << (c.Searched ? " searched" : "") << (c.Steal ? " steal" : ""));
+    auto& rat = Foe(c.At);
+    if (c.Dead) Slay(rat, c.Searched);
+    const auto before = interactions.Calls.size();
+    if (c.Call != nullptr) {
+      EXPECT_TRUE(aim.TryInteract(c.Steal));
+      ASSERT_EQ(interactions.Calls.size(), before + 1);
+      EXPECT_EQ(interactions.Calls.back(), c.Call);
+      EXPECT_EQ(aim.LastInteractionTargetKind(), "CORPSE");
+    } else {
+      EXPECT_FALSE(aim.TryInteract(c.Steal));
+      EXPECT_EQ(interactions.Calls.size(), before);
+    }
+    scene.Destroy(rat.GetNode());
+  }
+  Slay(Foe({0.0f, 0.0f, -0.5f}), false);
+  Object({0.05f, 0.1f, -0.1f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
+  EXPECT_TRUE(aim.TryInteract(false));
+  EXPECT_EQ(interactions.Calls.back(), "use PILE");
 }
 
 TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {

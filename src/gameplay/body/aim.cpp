@@ -379,9 +379,36 @@ std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& r
   if (const engine::Vec3 from = view.GetNode().Position(); from != ray.Origin)
     if (const auto found = FindInteractionSurface(from, ray.Direction, false))
       return HandleInteraction(**found, steal_mode);
-  if (const auto found = FindUnderfoot(adapter_.Rig().GetNode().Position(), BodyEyePoint(view)))
-    return HandleInteraction(**found, steal_mode);
+  const engine::Vec3 feet = adapter_.Rig().GetNode().Position();
+  const engine::Vec3 eye = BodyEyePoint(view);
+  const auto pile = FindUnderfoot(feet, eye);
+  // A creature's remains lie on the floor as a pile does; the nearer of the two is searched.
+  if (auto* remains =
+          FindRemainsUnderfoot(feet, eye, pile ? UnderfootDistance(**pile, feet) : UnderfootReach))
+    return AddressActor(*remains, steal_mode);
+  if (pile) return HandleInteraction(**pile, steal_mode);
   return std::nullopt;
+}
+
+std::optional<float> VuldoPlayerAimV01::UnderfootDistance(const engine::Collider& collider,
+                                                          engine::Vec3 feet) {
+  const engine::Vec3 across = collider.WorldBounds().Center() - feet;
+  // On the floor about the feet, not on a ledge overhead nor on a floor below.
+  if (across.y < -UnderfootRise || across.y > UnderfootRise) return std::nullopt;
+  return std::sqrt(across.x * across.x + across.z * across.z);
+}
+
+float VuldoPlayerAimV01::UnderfootDistance(const VuldoPopulationInteractionRuntime& pile, engine::Vec3 feet) {
+  const engine::Collider* collider = HasEnabledInteractionCollider(pile);
+  const std::optional<float> distance =
+      collider != nullptr ? UnderfootDistance(*collider, feet) : std::nullopt;
+  return distance.value_or(UnderfootReach);
+}
+
+bool VuldoPlayerAimV01::InSightUnderfoot(const engine::Collider& collider, const engine::Node& target,
+                                         engine::Vec3 eye) {
+  const engine::Vec3 sight = collider.ClosestPointOnBounds(eye) - eye;
+  return glm::dot(sight, sight) <= 1e-8f || HasClearLineOfSight(eye, target, sight, false);
 }
 
 std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet,
@@ -397,17 +424,36 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfo
     if (!lies_on_floor || !interaction->InteractionAvailable()) continue;
     const engine::Collider* collider = HasEnabledInteractionCollider(*interaction);
     if (collider == nullptr) continue;
-    const engine::Vec3 across = collider->WorldBounds().Center() - feet;
-    const float distance = std::sqrt(across.x * across.x + across.z * across.z);
-    // On the floor about the feet, not on a ledge overhead nor on a floor below.
-    if (across.y < -UnderfootRise || across.y > UnderfootRise || distance > best_distance) continue;
-    const engine::Vec3 sight = collider->ClosestPointOnBounds(eye) - eye;
-    if (glm::dot(sight, sight) > 1e-8f && !HasClearLineOfSight(eye, interaction->GetNode(), sight, false))
+    const std::optional<float> distance = UnderfootDistance(*collider, feet);
+    if (!distance || *distance > best_distance || !InSightUnderfoot(*collider, interaction->GetNode(), eye))
       continue;
     best = interaction;
-    best_distance = distance;
+    best_distance = *distance;
   }
   if (best == nullptr) return std::nullopt;
+  return best;
+}
+
+VuldoPopulationActorRuntime* VuldoPlayerAimV01::FindRemainsUnderfoot(engine::Vec3 feet, engine::Vec3 eye,
+                                                                     float reach) {
+  std::vector<VuldoPopulationActorRuntime*> actors;
+  adapter_.Rig().GetScene().FindComponents(actors, engine::Inactive::Skip);
+  VuldoPopulationActorRuntime* best = nullptr;
+  float best_distance = reach;
+  for (VuldoPopulationActorRuntime* actor : actors) {
+    // Only remains not yet searched: searched ones hold nothing more.
+    if (IsAlive(*actor) || IsDeadLootedActor(*actor)) continue;
+    std::vector<engine::Collider*> colliders;
+    actor->GetNode().GetComponentsInChildren(colliders, engine::Inactive::Skip);
+    for (const engine::Collider* collider : colliders) {
+      if (!collider->Enabled() || !collider->GetNode().ActiveInHierarchy()) continue;
+      const std::optional<float> distance = UnderfootDistance(*collider, feet);
+      if (!distance || *distance >= best_distance || !InSightUnderfoot(*collider, actor->GetNode(), eye))
+        continue;
+      best = actor;
+      best_distance = *distance;
+    }
+  }
   return best;
 }
 

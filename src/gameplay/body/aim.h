@@ -76,6 +76,9 @@ class VuldoPlayerAimV01 {
   // The pile or item lying nearest the feet within `UnderfootReach`, in clear sight of `eye`, which no ray
   // from the eye meets while the player stands on it.
   std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet, engine::Vec3 eye);
+  // The unsearched remains of a creature lying nearer the feet than `reach` across the floor, in clear sight
+  // of `eye`; null for none.
+  VuldoPopulationActorRuntime* FindRemainsUnderfoot(engine::Vec3 feet, engine::Vec3 eye, float reach);
 
  private:
   struct Aim {
@@ -108,6 +111,12 @@ class VuldoPlayerAimV01 {
   // The forgiving search for small objects near the ray, from its origin and then from the view's own point,
   // which may stand behind it; then what lies at the player's feet. Nothing when none finds a thing.
   std::optional<bool> TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode);
+  // The distance across the floor from the feet to the collider's centre; none when it lies overhead or on
+  // a floor below.
+  static std::optional<float> UnderfootDistance(const engine::Collider& collider, engine::Vec3 feet);
+  // That distance for a pile, `UnderfootReach` when it has none.
+  static float UnderfootDistance(const VuldoPopulationInteractionRuntime& pile, engine::Vec3 feet);
+  bool InSightUnderfoot(const engine::Collider& collider, const engine::Node& target, engine::Vec3 eye);
   bool PlayerCanAct() const;
   bool BelongsToOperator(const engine::Collider& collider) const;
   void BeginInteraction(std::string kind, std::string_view id);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <set>
 #include <vector>
 
 namespace vuldo {
@@ -58,6 +59,31 @@ TEST(SampleFaces, TellLookalikeCharactersApart) {
     std::size_t differing = 0;
     for (std::size_t row = 0; row < face.Height; ++row) differing += rows('u')[row] != rows('v')[row] ? 1 : 0;
     EXPECT_GE(differing, 2u) << "uv of the face of height " << int{face.Height};
+    // In the text face, an N's stroke runs from its left stem down to its right one, a pixel further right in
+    // each row, over at least three columns: a stroke of two pixels read as the notch of an M ("Mobody"). The
+    // small face keeps an N of four columns, since the compass sets "WNW" within the sixteen columns between
+    // two of its points.
+    if (kind == SampleFaceKind::Text) {
+      const int n_width = WidthOf(face, 'N') - 1;
+      std::vector<int> stroke;
+      for (const std::uint16_t row : rows('N')) {
+        for (int column = 1; column + 1 < n_width; ++column) {
+          if ((row & (0x8000u >> column)) != 0) stroke.push_back(column);
+        }
+      }
+      EXPECT_TRUE(std::is_sorted(stroke.begin(), stroke.end()));
+      EXPECT_GE(std::set<int>(stroke.begin(), stroke.end()).size(), 3u);
+    }
+    // A W is no M turned upside down.
+    const auto inked = [&rows](char c) {
+      std::vector<std::uint16_t> art = rows(c);
+      while (!art.empty() && art.back() == 0) art.pop_back();
+      while (!art.empty() && art.front() == 0) art.erase(art.begin());
+      return art;
+    };
+    std::vector<std::uint16_t> w = inked('W');
+    std::reverse(w.begin(), w.end());
+    EXPECT_NE(w, inked('M')) << "face of height " << int{face.Height};
   }
 }
 

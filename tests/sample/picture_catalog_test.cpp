@@ -922,6 +922,39 @@ TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRigh
   }
 }
 
+// Each of the eighteen weapons shows as its own kind on the doll, not one blade a few pixels longer or
+// shorter: a dagger in the hand once read as a broadsword.
+TEST(SampleDolls, EachWeaponShowsItsOwnKindAndLength) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "0EQUIP.CIF");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const SamplePainting painting = entry.Painter(input);
+  // The rows from the topmost drawn pixel of a frame to its lowest.
+  const auto height = [&](std::size_t index) {
+    const IndexedPictureToWrite& frame = painting.Frames.at(index);
+    std::int32_t top = frame.Height, bottom = -1;
+    for (std::int32_t y = 0; y < frame.Height; ++y)
+      for (std::int32_t x = 0; x < frame.Width; ++x)
+        if (frame.Indices[y * frame.Width + x] != 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  };
+  std::set<std::vector<std::uint8_t>> pictures;
+  for (std::size_t weapon = 0; weapon <= 17; ++weapon) pictures.insert(painting.Frames.at(weapon).Indices);
+  EXPECT_EQ(pictures.size(), 18u);
+  // Dagger 1, shortsword 2, broadsword 3, longsword 5, claymore 6; tanto 7, katana 9; staff 0.
+  EXPECT_LE(2 * height(1), height(3) + 4);
+  EXPECT_LT(height(1), height(2));
+  EXPECT_LT(height(2), height(3));
+  EXPECT_LT(height(3), height(5));
+  EXPECT_LT(height(5), height(6));
+  EXPECT_LE(2 * height(7), height(9) + 4);
+  EXPECT_GT(height(0), height(6));
+}
+
 }  // namespace
 }  // namespace vuldo
 

@@ -193,13 +193,197 @@ Hands HandsOf(const Build& b) {
   return {.Right = b.Middle - b.Shoulders - 14, .Left = b.Middle + b.Shoulders + 14, .Y = b.NeckY + 12 + 70};
 }
 
-// Weapon `frame` (0-17): a blade in the right hand, longer for the larger weapons.
-void DrawBlade(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
-  const std::int32_t length = 50 + frame * 3;
-  for (std::int32_t t = 0; t < 3; ++t)
-    canvas.Line(hands.Right - 1 + t, hands.Y - 5, hands.Right + 7 + t, hands.Y - 5 - length,
-                canvas.Shade(0, 0, SampleRamp::Pale, 200 - t * 30));
-  canvas.ShadeRect(hands.Right - 8, hands.Y - 7, 17, 4, SampleRamp::Brass, 140);
+// The weapon in the doll's right hand. Its axis runs from the middle of the fist up and a little to the
+// right; a hilt or haft passes through the fist, which shows between the part below it and the part above.
+class HeldWeapon {
+ public:
+  HeldWeapon(PictureCanvas& canvas, Hands hands) : canvas_(canvas), x_(hands.Right), y_(hands.Y) {}
+
+  // One row across the axis, `along` pixels up it, from `from` to `to` pixels right of it; lit on its left.
+  void Row(std::int32_t along, std::int32_t from, std::int32_t to, SampleRamp ramp, std::int32_t level) {
+    const std::int32_t width = to - from + 1;
+    // In half pixels, so that the leaning rows leave no holes.
+    for (std::int32_t a = 2 * along; a <= 2 * along + 1; ++a) {
+      for (std::int32_t c = 2 * from; c <= 2 * to + 1; ++c) {
+        const std::int32_t shade = width < 3 ? level : level + 40 - 80 * ((c >> 1) - from) / (width - 1);
+        // 33/256 of a pixel to the right for each pixel up.
+        canvas_.SetShade(x_ + ((33 * a + 254 * c + 256) >> 9), y_ + ((-254 * a + 33 * c + 256) >> 9), ramp,
+                         shade);
+      }
+    }
+  }
+  // A piece along the axis from `from` to `to`, `half` pixels either side of a line that bends `bend` pixels
+  // to the right by its far end, narrowing to a point over its last `taper` pixels.
+  void Along(std::int32_t from, std::int32_t to, std::int32_t half, SampleRamp ramp, std::int32_t level,
+             std::int32_t bend = 0, std::int32_t taper = 0) {
+    const std::int32_t span = std::max(1, to - from);
+    for (std::int32_t along = from; along <= to; ++along) {
+      const std::int32_t offset = bend * (along - from) * (along - from) / (span * span);
+      const std::int32_t h = taper > 0 && to - along < taper ? half * (to - along) / taper : half;
+      Row(along, offset - h, offset + h, ramp, level);
+    }
+  }
+  // A haft or a grip from `from` below the fist to `to` above it, left out where the fist closes on it.
+  void Haft(std::int32_t from, std::int32_t to, std::int32_t half, SampleRamp ramp, std::int32_t level) {
+    if (from < -FistReach) Along(from, -FistReach, half, ramp, level);
+    if (to > FistReach) Along(FistReach, to, half, ramp, level);
+  }
+  // A ball of `radius` round the point `along` up the axis and `across` to its right.
+  void Ball(std::int32_t along, std::int32_t across, std::int32_t radius, SampleRamp ramp,
+            std::int32_t level) {
+    const std::int32_t x = x_ + ((33 * along + 254 * across + 128) >> 8);
+    const std::int32_t y = y_ + ((-254 * along + 33 * across + 128) >> 8);
+    canvas_.ShadeEllipse(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1, ramp, level);
+  }
+
+  // A sword: its blade `length` long and `half` either side of its middle, bending `bend` to the right; a
+  // cross guard `guard` either side, or with `disc` a round guard of dark iron; a grip that shows `grip`
+  // below the fist, ending in a pommel or a cap.
+  void Sword(std::int32_t length, std::int32_t half, std::int32_t guard, std::int32_t grip, std::int32_t bend,
+             bool disc) {
+    Haft(-FistReach - grip, FistReach + 1, 1, disc ? SampleRamp::Ink : SampleRamp::Umber, disc ? 150 : 120);
+    constexpr std::int32_t GuardAt = FistReach + 2;
+    if (disc) {
+      Row(GuardAt - 1, -guard + 1, guard - 1, SampleRamp::Stone, 110);
+      Row(GuardAt, -guard, guard, SampleRamp::Stone, 120);
+    } else {
+      Row(GuardAt, -guard, guard, SampleRamp::Brass, 170);
+      Ball(GuardAt, -guard, 1, SampleRamp::Brass, 190);
+      Ball(GuardAt, guard, 1, SampleRamp::Brass, 190);
+    }
+    const std::int32_t root = GuardAt + 1;
+    Along(root, root + length, half, SampleRamp::Pale, 190, bend, half + 2);
+    // The fuller of a broad straight blade; the bright edge of a curved one.
+    if (bend == 0 && half >= 2)
+      Along(root, root + length - half - 3, 0, SampleRamp::Pale, 240);
+    else if (bend > 0)
+      for (std::int32_t along = root; along < root + length - 1; ++along) {
+        const std::int32_t offset = bend * (along - root) * (along - root) / (length * length);
+        Row(along, offset - half, offset - half, SampleRamp::Pale, 245);
+      }
+    if (disc)
+      Row(-FistReach - grip, -1, 1, SampleRamp::Stone, 140);
+    else
+      Ball(-FistReach - grip - 1, 0, 2, SampleRamp::Brass, 180);
+  }
+
+  // An axe: its haft from `from` to `to`, and a blade on the outer side (with `double_bladed`, on both) whose
+  // edge reaches `reach` from the haft over the `height` pixels below the haft's top.
+  void Axe(std::int32_t from, std::int32_t to, std::int32_t reach, std::int32_t height, bool double_bladed) {
+    Haft(from, to, 1, SampleRamp::Wood, 130);
+    const std::int32_t middle = to - height / 2 - 1;
+    for (std::int32_t along = to - height; along < to; ++along) {
+      const std::int32_t d = std::abs(along - middle) * 16 / (height / 2 + 1);
+      const std::int32_t edge = 3 + (reach - 3) * (256 - d * d) / 256;
+      Row(along, -edge, -2, SampleRamp::Stone, 150);
+      Row(along, -edge, -edge + 1, SampleRamp::Pale, 220);
+      if (double_bladed) {
+        Row(along, 2, edge, SampleRamp::Stone, 150);
+        Row(along, edge - 1, edge, SampleRamp::Pale, 210);
+      }
+    }
+  }
+
+  // A bow in profile, its grip in the fist and its limbs `limb` long bending back towards the body by
+  // `bend` at their tips, the string straight between them.
+  void Bow(std::int32_t limb, std::int32_t bend) {
+    for (const std::int32_t side : {-1, 1}) {
+      for (std::int32_t d = FistReach + 1; d <= limb; ++d) {
+        const std::int32_t offset = bend * d * d / (limb * limb);
+        const std::int32_t half = d < limb * 2 / 3 ? 1 : 0;
+        Row(side * d, offset - half, offset + half, SampleRamp::Wood, 150);
+      }
+      Ball(side * limb, bend, 1, SampleRamp::Umber, 140);
+    }
+    for (std::int32_t d = -limb; d <= limb; ++d) {
+      if (std::abs(d) <= FistReach) continue;
+      Row(d, bend + 1, bend + 1, SampleRamp::Pale, 230);
+    }
+  }
+
+ private:
+  // How far along the axis the fist holds, either side of its middle.
+  static constexpr std::int32_t FistReach = 4;
+
+  PictureCanvas& canvas_;
+  std::int32_t x_;
+  std::int32_t y_;
+};
+
+// Weapon `frame` (0-17), in the classic order of the weapons: each of its own kind and length, so that a
+// dagger and a broadsword, or a katana and a saber, read apart on the doll.
+void DrawWeaponInHand(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
+  HeldWeapon weapon(canvas, hands);
+  switch (frame) {
+    case 0:  // staff
+      weapon.Haft(-40, 78, 1, SampleRamp::Wood, 150);
+      weapon.Ball(80, 0, 3, SampleRamp::Wood, 180);
+      break;
+    case 1:  // dagger
+      weapon.Sword(13, 1, 3, 1, 0, false);
+      break;
+    case 2:  // shortsword
+      weapon.Sword(27, 2, 5, 2, 0, false);
+      break;
+    case 3:  // broadsword
+      weapon.Sword(40, 3, 7, 2, 0, false);
+      break;
+    case 4:  // saber
+      weapon.Sword(40, 2, 4, 2, 6, false);
+      break;
+    case 5:  // longsword
+      weapon.Sword(52, 2, 8, 6, 0, false);
+      break;
+    case 6:  // claymore
+      weapon.Sword(64, 3, 11, 10, 0, false);
+      break;
+    case 7:  // tanto
+      weapon.Sword(15, 1, 3, 2, 2, true);
+      break;
+    case 8:  // wakizashi
+      weapon.Sword(30, 1, 3, 3, 4, true);
+      break;
+    case 9:  // katana
+      weapon.Sword(48, 1, 4, 8, 6, true);
+      break;
+    case 10:  // dai-katana
+      weapon.Sword(62, 2, 4, 12, 8, true);
+      break;
+    case 11:  // mace: a flanged iron head on a short haft
+      weapon.Haft(-10, 30, 1, SampleRamp::Wood, 130);
+      weapon.Ball(36, 0, 6, SampleRamp::Stone, 170);
+      for (const std::int32_t across : {-7, 7}) weapon.Ball(36, across, 1, SampleRamp::Pale, 210);
+      weapon.Ball(43, 0, 1, SampleRamp::Pale, 210);
+      break;
+    case 12:  // flail: a spiked ball that hangs on a chain from the top of its haft
+      weapon.Haft(-12, 28, 1, SampleRamp::Wood, 130);
+      for (const auto& [along, across] : {std::pair{29, 2}, {28, 4}, {26, 6}, {24, 8}})
+        weapon.Ball(along, across, 1, SampleRamp::Stone, 190);
+      weapon.Ball(18, 10, 4, SampleRamp::Stone, 160);
+      for (const auto& [along, across] : {std::pair{13, 10}, {18, 15}, {18, 5}})
+        weapon.Ball(along, across, 1, SampleRamp::Pale, 210);
+      break;
+    case 13:  // war hammer: a block of iron across a long haft, a spike behind it
+      weapon.Haft(-16, 44, 1, SampleRamp::Wood, 130);
+      for (std::int32_t along = 39; along <= 47; ++along) weapon.Row(along, -9, 6, SampleRamp::Stone, 170);
+      for (std::int32_t along = 41; along <= 45; ++along)
+        weapon.Row(along, 7, 7 + 3 - std::abs(along - 43), SampleRamp::Stone, 150);
+      weapon.Along(48, 52, 1, SampleRamp::Stone, 180, 0, 2);
+      break;
+    case 14:  // war axe
+      weapon.Axe(-12, 44, 12, 18, false);
+      break;
+    case 15:  // battle axe: two blades on a longer haft, and a spike on top
+      weapon.Axe(-24, 58, 13, 20, true);
+      weapon.Along(59, 64, 1, SampleRamp::Stone, 180, 0, 2);
+      break;
+    case 16:  // short bow
+      weapon.Bow(34, 9);
+      break;
+    default:  // long bow
+      weapon.Bow(54, 12);
+      break;
+  }
 }
 
 // Shield `frame` (25-28) on the left arm, larger for the later ones.
@@ -331,7 +515,7 @@ void DrawArmour(PictureCanvas& canvas, const Build& b, bool female, std::int32_t
 IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t frame) {
   PictureCanvas canvas(ScreenWidth, ScreenHeight);
   if (frame <= 17)
-    DrawBlade(canvas, HandsOf(b), frame);
+    DrawWeaponInHand(canvas, HandsOf(b), frame);
   else if (frame >= 25 && frame <= 28)
     DrawShield(canvas, HandsOf(b), frame);
   else

@@ -255,6 +255,11 @@ IndexedPictureToWrite EquipmentScreen() {
     canvas.Bevel(x, 180, 57, 20, SampleRamp::Brass, 1);
     DrawCentredFaceText(canvas, face, label, x + 28, 186, fixed::LightText, shadow);
   }
+  // The game writes the character's level from x 133 on row 23 with no word of its own: the picture names
+  // it, in the text face and the gold of the game's figures beside it.
+  const SampleFace& text = SampleFaceOf(SampleFaceKind::Text);
+  DrawFaceText(canvas, text, "Level", 129 - text.Measure("Level"), 23, RampIndex(SampleRamp::Brass, 9),
+               shadow);
   return canvas.Picture();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/collision/collision_world.h"
+#include "fmt/format.h"
 #include "newgame/universal_state.h"
 #include "rules/items/item_definition.h"
 #include "rules/items/item_projection.h"
@@ -14,6 +15,7 @@
 #include "rules/rpg/rule_state.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/player/spell_effects.h"
+#include "scene/actors/population_collision.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
 #include "scene/presentation/classic_shaders.h"
@@ -217,6 +219,54 @@ TEST_F(SpellcastingTest, ARangedSpellFliesAndHurtsTheCreatureItReaches) {
   EXPECT_LT(rat.FoundationState()->Health, health);
   EXPECT_EQ(engines.ActorRpgStates.at("crypt:L000:rat").Health, rat.FoundationState()->Health);
   EXPECT_EQ(sounds.back(), "SPELL_PROJECTILE_IMPACT");
+}
+
+TEST_F(SpellcastingTest, ABoltAimedAtACreatureInFrontHitsItAndBurstsOnIt) {
+  // Each rat stands `ahead` cells in front of the eye and `aside` off its line, so that the crosshair is on
+  // its body; the aim takes it as the target, and the missile must meet it too.
+  const struct {
+    float Ahead;
+    float Aside;
+  } cases[] = {{0.5f, 0.0f}, {0.5f, 0.25f}, {1.0f, 0.1f},  {1.0f, 0.25f},  {1.0f, -0.25f}, {1.5f, 0.18f},
+               {2.0f, 0.0f}, {2.0f, 0.2f},  {2.0f, 0.28f}, {3.0f, -0.15f}, {4.0f, 0.0f},   {4.0f, -0.28f}};
+  int index = 0;
+  for (const auto& c : cases) {
+    const std::string where = fmt::format("{} ahead, {} aside", c.Ahead, c.Aside);
+    VuldoPopulationActorRuntime& rat = Rat(fmt::format("crypt:L000:rat{}", index++), 1);
+    const engine::Vec3 feet{c.Aside, rat.GetNode().Position().y, 0.5f + c.Ahead};
+    rat.GetNode().SetPosition(feet);
+    const std::int32_t health = rat.FoundationState()->Health;
+    const std::int32_t magicka = rpg.Magicka;
+    const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
+    ASSERT_TRUE(outcome.InFlight()) << where << ": " << outcome.Telemetry;
+    Fly();
+    EXPECT_EQ(casting.TakeSpellLandings(),
+              (std::vector<Spellcasting::SpellLanding>{{"Spell 7", VuldoEffectResolutionV01::Applied}}))
+        << where;
+    EXPECT_LT(rat.FoundationState()->Health, health) << where;
+    EXPECT_EQ(rpg.Magicka, magicka - outcome.MagickaCost) << where;
+    // The burst stands against the rat's body, on the eye's side, not at a corner of its cell.
+    const engine::Node* burst = vfx_runtime.GetNode().FindChild("SPELL_VFX__SOURCE_CFA");
+    ASSERT_NE(burst, nullptr) << where;
+    EXPECT_NEAR(burst->Position().x, 0.0f, 0.001f) << where;
+    const float short_of_rat = feet.z - burst->Position().z;
+    EXPECT_GT(short_of_rat, 0.0f) << where;
+    EXPECT_LT(short_of_rat, PopulationCollisionRadius + Spellcasting::TargetSphereRadius + 0.01f) << where;
+    rat.GetNode().SetActive(false);
+    vfx_runtime.ResetPresentation();
+  }
+}
+
+TEST_F(SpellcastingTest, ABoltWithNoCreatureInTheCrosshairIsRefusedAndCostsNothing) {
+  // Beside the eye's line by more than the rat's body and the aim's sphere.
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat", 2);
+  rat.GetNode().SetPosition(rat.GetNode().Position() + engine::Vec3{0.35f, 0.0f, 0.0f});
+  const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
+  EXPECT_EQ(outcome.Resolution, VuldoEffectResolutionV01::RejectedInvalidTarget);
+  EXPECT_EQ(outcome.Telemetry, "REJECT_BEFORE_DEBIT:INVALID_TARGET");
+  EXPECT_FALSE(outcome.InFlight());
+  EXPECT_EQ(rpg.Magicka, 100);
+  EXPECT_EQ(vfx_runtime.ActiveProjectileCount(), 0);
 }
 
 TEST_F(SpellcastingTest, AMissileThatMissesItsCreatureLandsAsNoTarget) {

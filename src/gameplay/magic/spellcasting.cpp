@@ -157,7 +157,7 @@ bool Spellcasting::LaunchSpellProjectile(std::int32_t family_index, ImpactHandle
   if (vfx == nullptr || !eye) return false;
   engine::Node* ignored = hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
   if (!vfx->LaunchProjectile(family_index, eye->Origin, eye->Direction, RangedReach, ignored,
-                             std::move(handler)))
+                             std::move(handler), TargetSphereRadius))
     return false;
   EmitSpellAudio("SPELL_PROJECTILE_RELEASE");
   return true;

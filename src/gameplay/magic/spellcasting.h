@@ -45,6 +45,9 @@ class Spellcasting {
   // Reach of a touch spell and of a flying one, in world units.
   static constexpr float TouchReach = 1.6f;
   static constexpr float RangedReach = 12.0f;
+  // The sphere that finds the target in the crosshair. The player's missiles sweep the same sphere from the
+  // same eye, so that a missile meets the creature that the cast was aimed at: a thinner missile passes
+  // beside a creature a little off the crosshair's line, which the aim still took.
   static constexpr float TargetSphereRadius = 0.12f;
 
   struct Hooks {
@@ -105,6 +108,7 @@ class Spellcasting {
   // Whether a missile can fly now: the spell effects, a camera, and fewer than 12 effects in the world.
   bool CanPresentProjectile() const;
   using ImpactHandler = std::function<void(const VuldoSpellVfxImpactV01&)>;
+  // A missile from the eye along the view, sweeping the aim's sphere.
   bool LaunchSpellProjectile(std::int32_t family_index, ImpactHandler handler);
   // "WANDERLIGHT_LAUNCH_FAILED_AFTER_PREFLIGHT" when it cannot leave.
   void LaunchWanderlight(std::uint16_t radius_source_units);

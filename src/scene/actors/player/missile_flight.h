@@ -2,8 +2,10 @@
 // may still go, and for arrows and wanderlights the classic ticks it may still fly.
 //
 // Missiles move in ticks of 1/12 s; each tick is two steps of 50 classic units, after a first step of 200
-// units at launch. A ray along each step finds the nearest collider that is not under the ignored root (the
-// caster's own body). A missile whose distance runs out ends where it is, with no collider.
+// units at launch. Along each step a sphere of the missile's radius, or for a radius of 0 a ray, finds the
+// nearest collider that is not under the ignored root (the caster's own body); after the first step that
+// includes one that has come into the sphere. A missile whose distance runs out ends where it is, with no
+// collider.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@ class Scene;
 }  // namespace engine
 
 struct VuldoMissileHitV01 {
+  // Where the missile's centre was as it struck, or where it ended.
   engine::Vec3 Point{0, 0, 0};
   // Null where the distance ran out.
   engine::Collider* Collider = nullptr;
@@ -36,9 +39,9 @@ class VuldoMissileFlightV01 {
       static_cast<float>(VuldoSpellPresentationAuthorityV01::ProjectileSpawnOffsetPrismUnits());
 
   // `direction` of non-zero length; `tick_limit` 0 for a missile that flies until it hits or its distance
-  // runs out.
+  // runs out; `radius` 0 for a missile as thin as a ray.
   VuldoMissileFlightV01(engine::Vec3 direction, float maximum_distance, std::int32_t tick_limit,
-                        engine::Node* ignored_root);
+                        engine::Node* ignored_root, float radius = 0.0f);
 
   // Adds the time of a frame; `TakeTick` then hands out the whole ticks it holds, one at a time.
   void Elapse(double seconds) { elapsed_ += seconds; }
@@ -57,8 +60,10 @@ class VuldoMissileFlightV01 {
   engine::Vec3 direction_;
   float remaining_distance_;
   std::int32_t remaining_ticks_;
+  float radius_;
   engine::Handle<engine::Node> ignored_root_;
   double elapsed_ = 0;
+  bool stepped_ = false;
 };
 
 }  // namespace vuldo

@@ -25,6 +25,9 @@ namespace Names = VuldoClassicShaderNamesV01;
 constexpr std::size_t OverlayElementCount = 5;
 constexpr float WanderlightDistance = 60 * VuldoSpellVfxRuntime::SubstepLength;
 constexpr float ExplosionDrop = 10.0f / 128.0f;
+// How far short of what it struck a missile bursts, one classic unit: so that the point lies in the cell it
+// flew through, not in the wall that it met.
+constexpr float BurstShortfall = 1.0f / 128.0f;
 
 bool NoMissingFrame(const VuldoSpriteFrames& frames) {
   return !frames.empty() && std::ranges::none_of(frames, [](const auto& frame) { return frame == nullptr; });
@@ -231,7 +234,8 @@ VuldoSpellVfxRuntime::EffectPtr VuldoSpellVfxRuntime::CreateEffect(const VuldoSp
 
 bool VuldoSpellVfxRuntime::LaunchProjectile(std::int32_t family_index, engine::Vec3 origin,
                                             engine::Vec3 direction, float maximum_distance,
-                                            engine::Node* ignored_root, ImpactHandler on_impact) {
+                                            engine::Node* ignored_root, ImpactHandler on_impact,
+                                            float radius) {
   if (family_index < 0 || family_index >= std::ssize(Magic::FamilyCodes)) return false;
   if (!CanLaunchProjectile() || maximum_distance <= 0 || glm::dot(direction, direction) <= 0.000001f)
     return false;
@@ -240,7 +244,7 @@ bool VuldoSpellVfxRuntime::LaunchProjectile(std::int32_t family_index, engine::V
   EffectPtr effect = CreateEffect(family.ProjectileFrames, origin, "SPELL_VFX__SOURCE_CFA");
   effect->FamilyIndex = family_index;
   effect->IsProjectile = true;
-  effect->Flight.emplace(direction, maximum_distance, 0, ignored_root);
+  effect->Flight.emplace(direction, maximum_distance, 0, ignored_root, radius);
   effect->OnImpact = std::move(on_impact);
   effects_.push_back(effect);
   last_family_index_ = family_index;
@@ -374,24 +378,21 @@ void VuldoSpellVfxRuntime::Impact(const EffectPtr& effect, engine::Vec3 point, e
   }
   effect->Frames = RequireFamilyBinding(effect->FamilyIndex).ExplosionFrames;
   effect->AnimationElapsed = 0;
+  if (collider != nullptr) point -= effect->Flight->Direction() * BurstShortfall;
   effect->Flight.reset();
-  const engine::Vec3 snapped = SnapExplosion(point);
-  if (engine::Node* node = effect->Owner.Get()) node->SetPosition(snapped);
+  const engine::Vec3 burst = Lowered(point);
+  if (engine::Node* node = effect->Owner.Get()) node->SetPosition(burst);
   effect->FrameIndex = -1;
   effect->ShowFrame(0);
   ++total_impacts_;
   ImpactHandler handler = std::move(effect->OnImpact);
   effect->OnImpact = nullptr;
-  if (handler) handler({snapped, collider, effect->FamilyIndex});
+  if (handler) handler({burst, collider, effect->FamilyIndex});
 }
 
-engine::Vec3 VuldoSpellVfxRuntime::SnapExplosion(engine::Vec3 world) const {
+engine::Vec3 VuldoSpellVfxRuntime::Lowered(engine::Vec3 world) const {
   const engine::Node* root = CoordinateMapRoot.Get();
   engine::Vec3 local = root ? root->InverseTransformPoint(world) : world;
-  // Cells are centred on whole numbers, so this is a corner of the cell, on the lines where walls stand:
-  // a burst at the cell's centre would be buried in the wall it hit.
-  local.x = std::floor(local.x) + 0.5f;
-  local.z = std::floor(local.z) + 0.5f;
   local.y -= ExplosionDrop;
   return root ? root->TransformPoint(local) : local;
 }

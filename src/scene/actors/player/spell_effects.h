@@ -68,7 +68,7 @@ class VuldoSpellVfxRuntime : public engine::Component {
   // The five blood frames; loaded from the assets on the first splash when empty.
   VuldoSpriteFrames BloodFrames;
   std::shared_ptr<engine::Material> WorldMaterialTemplate;
-  // The map's root: bursts snap to its cells. Without one, to the world's.
+  // The map's root: bursts drop along its height. Without one, along the world's.
   engine::Handle<engine::Node> CoordinateMapRoot;
   // By family index; one empty binding per family code until loaded.
   std::vector<VuldoSpellVfxFamilyBindingV01> Families;
@@ -83,9 +83,11 @@ class VuldoSpellVfxRuntime : public engine::Component {
   void PlayPlayerOverlay(VuldoSpellElementV01 element);
   bool CanLaunchProjectile() const { return effects_.size() < MaxActiveEffects; }
   // Whether it left. Refused for a family outside the table, at 12 effects, a distance not above 0 or a
-  // direction of (almost) no length.
+  // direction of (almost) no length. It bursts where it struck, ten classic units lower; `radius` is the
+  // sphere that it sweeps, 0 for a ray.
   bool LaunchProjectile(std::int32_t family_index, engine::Vec3 origin, engine::Vec3 direction,
-                        float maximum_distance, engine::Node* ignored_root, ImpactHandler on_impact);
+                        float maximum_distance, engine::Node* ignored_root, ImpactHandler on_impact,
+                        float radius = 0.0f);
   bool LaunchArrow(engine::Vec3 origin, engine::Vec3 direction, engine::Node* ignored_root,
                    ImpactHandler on_impact, PausedCallback paused);
   // `radius` in classic units; refused for 0.
@@ -150,7 +152,8 @@ class VuldoSpellVfxRuntime : public engine::Component {
   void StepEffect(const EffectPtr& effect, double frame_seconds);
   void Substep(const EffectPtr& effect, float length);
   void Impact(const EffectPtr& effect, engine::Vec3 point, engine::Collider* collider);
-  engine::Vec3 SnapExplosion(engine::Vec3 world) const;
+  // Ten classic units lower, along the map's height.
+  engine::Vec3 Lowered(engine::Vec3 world) const;
   void Destroy(const EffectPtr& effect);
   void PublishLights();
 

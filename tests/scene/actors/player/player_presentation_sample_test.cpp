@@ -323,10 +323,10 @@ TEST_F(PlayerPresentationSampleTest, AFireSpellShowsTheHandFliesAndBurstsOnAWall
   for (int i = 0; i < 60 && impacts == 0; ++i) Run(1.0 / 60.0);
   ASSERT_EQ(impacts, 1);
   ASSERT_NE(impact.Collider, nullptr);
-  EXPECT_FLOAT_EQ(impact.Position.z, 6.5f);
+  // Where it flew, a classic unit short of the wall's face at z 6.5.
+  EXPECT_FLOAT_EQ(impact.Position.z, 6.5f - 1.0f / 128);
+  EXPECT_FLOAT_EQ(impact.Position.x, -0.2f);
   EXPECT_EQ(effects.ActiveExplosionCount(), 1);
-  // On the wall's face, at the corner x −0.5 of the cell.
-  EXPECT_FLOAT_EQ(impact.Position.x, -0.5f);
   const RgbaImage burst = Shot("spell-fire-burst");
   EXPECT_GT(Changed(burst, room, 200, 120, 320, 240), 100);
   Run(2.0);

@@ -1,5 +1,6 @@
 #include "scene/actors/player/spell_effects.h"
 
+#include <cmath>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -104,15 +105,15 @@ TEST_F(SpellEffectsTest, ASpellThatMeetsAWallWithinItsFirstStepBurstsBeforeTheLa
   ASSERT_EQ(report.Calls, 1);
   EXPECT_EQ(report.Impact.Collider, &wall);
   EXPECT_EQ(report.Impact.FamilyIndex, Fire);
-  // The wall's face at z 1 snaps to x 0.5, z 1.5, ten classic units lower.
-  ExpectNear(report.Impact.Position, {0.5f, 0.421875f, 1.5f});
+  // The wall's face is at z 1: the burst stands a classic unit short of it, ten classic units lower.
+  ExpectNear(report.Impact.Position, {0.2f, 0.421875f, 0.9921875f});
   EXPECT_EQ(runtime.TotalImpactCount(), 1);
   EXPECT_EQ(runtime.ActiveProjectileCount(), 0);
   EXPECT_EQ(runtime.ActiveExplosionCount(), 1);
   EXPECT_EQ(runtime.LastFamilyIndex(), Fire);
   engine::Node* burst = Effect("SPELL_VFX__SOURCE_CFA");
   ASSERT_NE(burst, nullptr);
-  ExpectNear(burst->Position(), {0.5f, 0.421875f, 1.5f});
+  ExpectNear(burst->Position(), {0.2f, 0.421875f, 0.9921875f});
 
   // Three burst frames at 12 a second, then it is gone.
   runtime.Step(Tick);
@@ -124,7 +125,7 @@ TEST_F(SpellEffectsTest, ASpellThatMeetsAWallWithinItsFirstStepBurstsBeforeTheLa
   EXPECT_EQ(report.Calls, 1);
 }
 
-TEST_F(SpellEffectsTest, ASpellBurstsWhereItsDistanceRunsOutInTheCellsOfTheMap) {
+TEST_F(SpellEffectsTest, ASpellBurstsWhereItsDistanceRunsOutTenClassicUnitsLower) {
   engine::Node& map = scene.CreateNode("map");
   map.SetPosition({10, 0, 20});
   runtime.CoordinateMapRoot = engine::Handle<engine::Node>(map);
@@ -133,10 +134,10 @@ TEST_F(SpellEffectsTest, ASpellBurstsWhereItsDistanceRunsOutInTheCellsOfTheMap) 
     float Distance;
     Vec3 Burst;
   } cases[] = {
-      // Map point (3.2, 1, 5.2) plus 0.5 east is (3.7, 1, 5.2), which snaps to (3.5, 0.921875, 5.5).
-      {{13.2f, 1, 25.2f}, 0.5f, {13.5f, 0.921875f, 25.5f}},
-      // A distance of 1 ends inside the spawn step: (4.2, 1, 0.2) in the map.
-      {{13.2f, 1, 20.2f}, 1.0f, {14.5f, 0.921875f, 20.5f}},
+      // Half a cell east, not drawn to the middle or a corner of a cell.
+      {{13.2f, 1, 25.2f}, 0.5f, {13.7f, 0.921875f, 25.2f}},
+      // A distance of 1 ends inside the spawn step.
+      {{13.2f, 1, 20.2f}, 1.0f, {14.2f, 0.921875f, 20.2f}},
   };
   for (const auto& c : cases) {
     Report report;
@@ -162,7 +163,43 @@ TEST_F(SpellEffectsTest, AMissilePassesThroughItsCastersOwnBodyAndFliesNineAndAT
   for (int i = 0; i < 8 && report.Calls == 0; ++i) runtime.Step(Tick);
   ASSERT_EQ(report.Calls, 1);
   EXPECT_EQ(report.Impact.Collider, &far_wall);
-  ExpectNear(report.Impact.Position, {0.5f, 0.421875f, 5.5f});
+  ExpectNear(report.Impact.Position, {0, 0.421875f, 4.9921875f});
+}
+
+TEST_F(SpellEffectsTest, AMissileSweepsItsRadiusAndBurstsWhereItsEdgeMetThePost) {
+  // A post whose near face, at z 2, begins 0.08 beside the missile's line: a ray passes it, a missile of
+  // radius 0.12 meets its edge with its centre sqrt(0.12² − 0.08²) short of the face.
+  engine::Collider& post = Wall({0.13f, 0.5f, 2.05f}, {0.1f, 4, 0.1f});
+  const struct {
+    float Radius;
+    engine::Collider* Struck;
+    float BurstZ;
+  } cases[] = {{0.0f, nullptr, 4.0f}, {0.12f, &post, 2.0f - std::sqrt(0.0080f) - 1.0f / 128}};
+  for (const auto& c : cases) {
+    Report report;
+    ASSERT_TRUE(runtime.LaunchProjectile(Fire, {0, 0.5f, 0}, {0, 0, 1}, 4, nullptr, Into(report), c.Radius));
+    for (int i = 0; i < 8 && report.Calls == 0; ++i) runtime.Step(Tick);
+    ASSERT_EQ(report.Calls, 1) << c.Radius;
+    EXPECT_EQ(report.Impact.Collider, c.Struck) << c.Radius;
+    ExpectNear(report.Impact.Position, {0, 0.421875f, c.BurstZ});
+    runtime.ResetPresentation();
+  }
+}
+
+TEST_F(SpellEffectsTest, AMissileMeetsACreatureThatStepsIntoItsSphereBetweenTicks) {
+  engine::Node& caster = scene.CreateNode("caster");
+  Wall({0, 0.5f, 0}, {0.4f, 1, 0.4f}, &caster);
+  // Within the sphere where it leaves, as the aim's sweep it passes what holds its start.
+  Wall({0.15f, 0.5f, 0}, {0.1f, 1, 0.1f});
+  Report report;
+  ASSERT_TRUE(runtime.LaunchProjectile(Fire, {0, 0.5f, 0}, {0, 0, 1}, 10, &caster, Into(report), 0.12f));
+  EXPECT_EQ(report.Calls, 0);
+  // Beside the missile, now at z 1.5625, and within its radius, but not over its centre.
+  engine::Collider& body = Wall({0.1f, 0.5f, 1.5625f}, {0.1f, 1, 0.1f});
+  runtime.Step(Tick);
+  ASSERT_EQ(report.Calls, 1);
+  EXPECT_EQ(report.Impact.Collider, &body);
+  ExpectNear(report.Impact.Position, {0, 0.421875f, 1.5625f - 1.0f / 128});
 }
 
 TEST_F(SpellEffectsTest, AnArrowHangsWhilePausedAndVanishesUnreportedAfterThirtyTicks) {

@@ -493,7 +493,7 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   const auto misses = [&](std::string_view text, std::int32_t cell_x, std::int32_t cell_y) {
     const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, cell_x, cell_y);
     return testing::TextMisses(screens.input->Canvas(), font, text, door.X - font.Measure(text) / 2,
-                               door.Y - 3 - font.Height() - 1, AutomapEntry(6));
+                               door.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1, AutomapEntry(6));
   };
   EXPECT_EQ(misses("Tavern", 40, 30), 0);
   EXPECT_GT(misses("Temple", 41, 30), 0);
@@ -503,9 +503,10 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   EXPECT_EQ(misses("Mages Guild", 30, 26), 0);
 }
 
-// Names stand above their doors, or below them where that is taken or off the map, across their doors and
-// inside the map with their shadows; no two touch, none covers the player's dart, and each is drawn where
-// it was placed. A crowded town at three zooms, with doors against every edge of the map.
+// Names stand above their doors' pins, or below them where that is taken or off the map, across their doors
+// and inside the map with their shadows, each joined to its pin by a stem; no two touch, none covers the
+// player's dart, and each is drawn where it was placed, with its pin and stem. A crowded town at three
+// zooms, with doors against every edge of the map.
 TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   for (const float zoom : {1.5f, 3.0f, 6.0f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -530,10 +531,19 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       EXPECT_EQ(Intersect(patch, area), patch);
       EXPECT_GE(patch.Right(), name.At.X + font.Measure(name.Text) + 1) << "the shadow's column";
       EXPECT_GE(patch.Bottom(), name.At.Y + font.Height() + 1) << "the shadow's row";
-      const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name.Label->X, name.Label->Y);
-      EXPECT_TRUE(patch.Bottom() == door.Y || patch.Y == door.Bottom());
-      const std::int32_t middle = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y).X;
-      EXPECT_TRUE(patch.X <= middle && middle < patch.Right());
+      const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y);
+      const VuldoNativeRectV01 pin = name.Pin;
+      EXPECT_TRUE(pin.X <= door.X && door.X < pin.Right() && pin.Y <= door.Y && door.Y < pin.Bottom());
+      EXPECT_GE(std::min(pin.Width, pin.Height), 3);
+      const bool above = patch.Bottom() < pin.Y;
+      EXPECT_EQ(above ? pin.Y - patch.Bottom() : patch.Y - pin.Bottom(), Maps::AutomapLabelStem);
+      const VuldoNativeRectV01 stem{door.X, above ? patch.Bottom() : pin.Bottom(), 1, Maps::AutomapLabelStem};
+      EXPECT_EQ(name.Stem, stem);
+      EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
+      for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) EXPECT_EQ(screens.At(door.X, y), AutomapEntry(6));
+      if (Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
+        EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
+      }
       EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width,
                 0);
       for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -579,10 +589,32 @@ TEST(Automap, NamesTheNearestBuildingsFirstAndMovesANameBelowItsDoor) {
     const std::optional<Maps::AutomapLabelPlacement> name = find(c.Text);
     ASSERT_TRUE(name.has_value());
     const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
-    EXPECT_EQ(c.Above ? name->Patch.Bottom() : name->Patch.Y, c.Above ? door.Y : door.Bottom());
+    EXPECT_EQ(c.Above ? name->Patch.Bottom() + Maps::AutomapLabelStem : name->Patch.Y,
+              c.Above ? door.Y : door.Bottom() + Maps::AutomapLabelStem);
     const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
     EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
     EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
+  }
+}
+
+// At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
+// is named with its door under its name and its name off the player's dart: shifted along, not dropped.
+TEST(Automap, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
+  for (const std::int32_t door_x : {14, 26}) {
+    SCOPED_TRACE(door_x);
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(1.0f));
+    level->PlayerCellX = 20;
+    level->PlayerCellY = 32;
+    level->BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
+    MapScreens screens;
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    const VuldoNativeRectV01 patch = placed[0].Patch;
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, door_x, 32);
+    EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
+    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 20, 32);
+    EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width, 0);
   }
 }
 
@@ -609,7 +641,7 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
   const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, 40, 30);
   const std::int32_t x = door.X - font.Measure("Tavern") / 2;
-  const std::int32_t y = door.Y - 3 - font.Height() - 1;
+  const std::int32_t y = door.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1;
   EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Tavern", x, y, AutomapEntry(6)), 0);
   const VuldoNativeRectV01 wall_row = Maps::AutomapCellRectangle(*level, 40, 28);
   ASSERT_GE(wall_row.Bottom(), y) << "the wall line must cross the name for the check to mean anything";
@@ -619,7 +651,7 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
   EXPECT_GT(
       testing::TextMisses(screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
-                          temple.Y - 3 - font.Height() - 1, AutomapEntry(6)),
+                          temple.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1, AutomapEntry(6)),
       0);
 }
 
@@ -636,7 +668,7 @@ TEST(Automap, ClearsANamesPatchToThePageBeneathIt) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 22;
-  level->BuildingLabels = {{"", 35, 40, "Tavern"}};
+  level->BuildingLabels = {{"", 35, 41, "Tavern"}};
   screens.maps->ComposeAutomap(level, {});
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
   const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);

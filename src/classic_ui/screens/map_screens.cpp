@@ -425,10 +425,14 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
                    [&distance](const auto* a, const auto* b) { return distance(a) < distance(b); });
   std::vector<const VuldoAutomapBuildingLabelV02*> named;
   std::vector<AutomapLabelPlacement> placed;
+  // The named doors' pins with their rings.
+  std::vector<VuldoNativeRectV01> pins;
   for (const VuldoAutomapBuildingLabelV02* label : order) {
-    const VuldoNativeRectV01 door = AutomapCellRectangle(p, label->X, label->Y);
+    const VuldoNativeRectV01 cell = AutomapCellRectangle(p, label->X, label->Y);
     const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, label->X, label->Y);
     if (!area.Contains(middle)) continue;
+    const VuldoNativeRectV01 pin =
+        Intersect(cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3}, area);
     // A building with two doors near each other, as a palace's gate and door, is named once.
     if (std::any_of(named.begin(), named.end(), [label](const VuldoAutomapBuildingLabelV02* other) {
           return other->Text == label->Text && std::abs(other->X - label->X) <= 4 &&
@@ -438,18 +442,39 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
     // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
     std::string text = ClipTextToWidth(font, label->Text, area.Width - 2);
     const std::int32_t width = font.Measure(text);
-    const std::int32_t x = std::clamp(middle.X - width / 2, area.X + 1, area.Right() - width - 1);
-    for (const std::int32_t y : {door.Y - font.Height() - 1, door.Bottom() + 1}) {
+    // Centred on its door, else shifted to either side of it, the door still under the name: so that the
+    // name of a door by the player moves off their dart.
+    const auto inside = [&](std::int32_t x) { return std::clamp(x, area.X + 1, area.Right() - width - 1); };
+    const std::array<std::int32_t, 3> xs = {inside(middle.X - width / 2), inside(middle.X - 1),
+                                            inside(middle.X - width + 1)};
+    constexpr std::int32_t stem = AutomapLabelStem;
+    const VuldoNativeRectV01 halo{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
+    const auto clashes = [](const std::vector<VuldoNativeRectV01>& rects, const VuldoNativeRectV01& r,
+                            std::size_t from = 0) {
+      return std::any_of(rects.begin() + static_cast<std::ptrdiff_t>(from), rects.end(),
+                         [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
+    };
+    // The pin may lie by the player's dart, which is drawn over it, and by another door's pin, but on no
+    // name or stem.
+    if (clashes(taken, halo, 1)) continue;
+    bool done = false;
+    for (std::size_t i = 0; i < xs.size() * 2 && !done; ++i) {
+      const std::int32_t x = xs[i / 2];
+      const bool above = i % 2 == 0;
+      if (i >= 2 && x == xs[0]) continue;
+      const std::int32_t y = above ? pin.Y - stem - font.Height() - 1 : pin.Bottom() + stem + 1;
       const VuldoNativeRectV01 patch{x - 1, y - 1, width + 2, font.Height() + 2};
+      const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
       const VuldoNativeRectV01 apart{patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2};
-      if (!within(patch) || std::any_of(taken.begin(), taken.end(), [&](const VuldoNativeRectV01& other) {
-            return Intersect(apart, other).Width > 0;
-          }))
+      if (!within(patch) || clashes(taken, apart) || clashes(pins, apart) || clashes(taken, line) ||
+          clashes(pins, line))
         continue;
       taken.push_back(patch);
+      taken.push_back(line);
+      pins.push_back(halo);
       named.push_back(label);
-      placed.push_back({label, std::move(text), {x, y}, patch});
-      break;
+      placed.push_back({label, std::move(text), {x, y}, patch, pin, line});
+      done = true;
     }
   }
   return placed;
@@ -458,12 +483,24 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
                                                    const VuldoClassicBitmapFontV01& font) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  // Each on a patch of bare page, so that walls do not run through its letters.
-  for (const AutomapLabelPlacement& label : PlaceBuildingLabels(p, font)) {
-    for (std::int32_t py = label.Patch.Y; py < label.Patch.Bottom(); ++py)
-      for (std::int32_t px = label.Patch.X; px < label.Patch.Right(); ++px)
+  const auto clear = [&](const VuldoNativeRectV01& r) {
+    const VuldoNativeRectV01 clipped = Intersect(r, layout::AutomapMapRectangle);
+    for (std::int32_t py = clipped.Y; py < clipped.Bottom(); ++py)
+      for (std::int32_t px = clipped.X; px < clipped.Right(); ++px)
         canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
-    canvas.DrawText(font, label.Text, label.At.X, label.At.Y, palette_.AutomapPaletteColor(6), true);
+  };
+  const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
+  const std::vector<AutomapLabelPlacement> labels = PlaceBuildingLabels(p, font);
+  // The pins in the letters' colour, each on a ring of bare page, so that they stand out of the walls'
+  // lines; all rings first, since two doors' pins may lie side by side.
+  for (const AutomapLabelPlacement& label : labels)
+    clear({label.Pin.X - 1, label.Pin.Y - 1, label.Pin.Width + 2, label.Pin.Height + 2});
+  // Each name on a patch of bare page, so that walls do not run through its letters.
+  for (const AutomapLabelPlacement& label : labels) {
+    clear(label.Patch);
+    canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
+    FillInMap(label.Stem, ink);
+    FillInMap(label.Pin, ink);
   }
 }
 

@@ -136,18 +136,24 @@ class VuldoClassicMapScreensV01 {
   static VuldoNativeRectV01 AutomapAnnotationLineRectangle(std::int32_t row) {
     return {236, 68 + 10 * row, 78, 10};
   }
-  // A building's name as the automap writes it: its text drawn from `At`, and the patch of bare page under
-  // it and its shadow.
+  // A building's name as the automap writes it: its text drawn from `At`, the patch of bare page under it
+  // and its shadow, the pin on its door (the door's cell, at least three pixels square, on a ring of bare
+  // page) and the stem that joins the two, so that the name reads as the door's and not as a neighbour's.
   struct AutomapLabelPlacement {
     const VuldoAutomapBuildingLabelV02* Label = nullptr;
     std::string Text;
     VuldoClassicPointV01 At;
     VuldoNativeRectV01 Patch;
+    VuldoNativeRectV01 Pin;
+    VuldoNativeRectV01 Stem;
   };
+  // The pixels of page between a name's patch and its door's pin.
+  static constexpr std::int32_t AutomapLabelStem = 2;
   // The names of the buildings whose doors lie on the map, the nearest the player first: each above its
-  // door, or below it where that is taken or off the map, across its door and inside the map area. A name
-  // keeps a pixel of page from every name placed before it and clear of the player's dart; one that fits
-  // nowhere is left out, and a building with two doors near each other is named once.
+  // door's pin, or below it where that is taken or off the map, centred on the door or else shifted to
+  // either side, across the door and inside the map area. A name and its stem keep a pixel of page from
+  // every name, pin and stem placed before them and clear of the player's dart; one that fits nowhere is
+  // left out, and a building with two doors near each other is named once.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
   // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.

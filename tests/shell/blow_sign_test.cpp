@@ -162,6 +162,54 @@ TEST(BlowSign, TheGlowHoldsThenFadesAndANewBlowStartsItAgain) {
   EXPECT_FALSE(sign.At(5.6, -right, false).Any());
 }
 
+// How opaque the glow's bands make the screen at `point`, laid one over another as they are drawn.
+float Cover(const std::vector<BlowSign::Band>& bands, engine::Vec2 point) {
+  float clear = 1.0f;
+  for (const BlowSign::Band& band : bands)
+    if (band.Rect.Contains(point)) clear *= 1.0f - band.Color.A;
+  return 1.0f - clear;
+}
+
+// The glow must be seen out of the corner of the eye over dark stone or red brick: nearly opaque at the
+// edge, still strong well into the view, and the middle of the view clear. Seen at 1280x800 and 800x600.
+TEST(BlowSign, AFullGlowStandsDeepAndStrongAtItsEdgeAndLeavesTheMiddleClear) {
+  const float pi = std::numbers::pi_v<float>;
+  struct Case {
+    const char* Where;
+    float Bearing;
+    bool Seen;
+    // The middle of the edge that should glow, as shares of the view's width and height, and the way in.
+    engine::Vec2 Edge;
+    engine::Vec2 Inwards;
+  };
+  for (const engine::ScreenRect& world :
+       {engine::ScreenRect{0.0f, 0.0f, 1280.0f, 588.0f}, engine::ScreenRect{0.0f, 0.0f, 800.0f, 441.0f}}) {
+    for (const Case& c : {
+             Case{"from the left", -pi / 2.0f, false, {0.0f, 0.5f}, {1.0f, 0.0f}},
+             Case{"from the right", pi / 2.0f, false, {1.0f, 0.5f}, {-1.0f, 0.0f}},
+             Case{"from ahead, seen", 0.0f, true, {0.5f, 0.0f}, {0.0f, 1.0f}},
+             Case{"from behind: the bottom", pi, false, {0.5f, 1.0f}, {0.0f, -1.0f}},
+             Case{"from behind: the left", pi, false, {0.0f, 0.5f}, {1.0f, 0.0f}},
+             Case{"from behind: the right", pi, false, {1.0f, 0.5f}, {-1.0f, 0.0f}},
+         }) {
+      SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(world.Width));
+      BlowSign sign;
+      sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+      const std::vector<BlowSign::Band> bands = BlowSign::Bands(sign.At(0.0, c.Bearing, c.Seen), world);
+      const float span = c.Inwards.x != 0.0f ? world.Width : world.Height;
+      const auto at = [&](float share) {
+        const engine::Vec2 edge{world.X + c.Edge.x * (world.Width - 1.0f),
+                                world.Y + c.Edge.y * (world.Height - 1.0f)};
+        return Cover(bands, edge + c.Inwards * (share * span));
+      };
+      EXPECT_GE(at(0.0f), 0.85f) << "at the edge";
+      EXPECT_GE(at(0.03f), 0.8f) << "3% in";
+      EXPECT_GE(at(0.08f), 0.4f) << "8% in";
+      EXPECT_FLOAT_EQ(at(0.45f), 0.0f) << "near the middle";
+    }
+  }
+}
+
 // The world camera as the game fits it on a `width` × `height` screen, at the eye's height over the floor,
 // looking north.
 struct WorldEye {

@@ -18,11 +18,16 @@ constexpr float Dead = 0.2f;
 constexpr float Span = 0.5f;
 // Within this share of the sideways reach, some 3 degrees, a creature behind stands straight behind.
 constexpr float StraightBehind = 0.05f;
-// The glow's depth into the view, as a share of its width, and at most of its height.
-constexpr float DepthOfWidth = 0.07f;
-constexpr float DepthOfHeight = 0.2f;
-constexpr int Strips = 12;
-constexpr engine::Color Red{0.85f, 0.03f, 0.02f, 0.7f};
+// How deep the glow reaches into the view: a side as a share of the view's width, at most of its height; the
+// top and bottom as a share of its height, at most of its width. Deep and strong enough to be seen out of
+// the corner of the eye over dark stone, red brick or a lit floor.
+constexpr float SideOfWidth = 0.13f;
+constexpr float SideOfHeight = 0.3f;
+constexpr float EndOfHeight = 0.14f;
+constexpr float EndOfWidth = 0.13f;
+constexpr int Strips = 16;
+// A bright red, lighter than the dungeon's red brick, nearly opaque at the edge.
+constexpr engine::Color Red{1.0f, 0.14f, 0.08f, 0.9f};
 
 float Reach(float share) { return std::clamp((share - Dead) / Span, 0.0f, 1.0f); }
 
@@ -99,27 +104,30 @@ BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
   return At(unscaled_time, *bearing, InPicture(camera, attacker_, world, screen_width, screen_height));
 }
 
-void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter) {
-  if (!glow.Any() || world.Width <= 0.0f || world.Height <= 0.0f) return;
-  const float depth = std::min(world.Width * DepthOfWidth, world.Height * DepthOfHeight);
-  const float strip = depth / Strips;
+std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::ScreenRect& world) {
+  std::vector<Band> bands;
+  if (!glow.Any() || world.Width <= 0.0f || world.Height <= 0.0f) return bands;
+  const float side = std::min(world.Width * SideOfWidth, world.Height * SideOfHeight) / Strips;
+  const float end = std::min(world.Height * EndOfHeight, world.Width * EndOfWidth) / Strips;
   for (int i = 0; i < Strips; ++i) {
-    // Strongest at the edge, falling off inwards.
-    const float fall = 1.0f - static_cast<float>(i) / Strips;
-    const float alpha = Red.A * fall * fall;
-    const float in = strip * static_cast<float>(i);
-    if (glow.Left > 0.0f)
-      painter.FillRect({world.X + in, world.Y, strip, world.Height},
-                       {Red.R, Red.G, Red.B, alpha * glow.Left});
-    if (glow.Right > 0.0f)
-      painter.FillRect({world.X + world.Width - in - strip, world.Y, strip, world.Height},
-                       {Red.R, Red.G, Red.B, alpha * glow.Right});
-    if (glow.Top > 0.0f)
-      painter.FillRect({world.X, world.Y + in, world.Width, strip}, {Red.R, Red.G, Red.B, alpha * glow.Top});
-    if (glow.Bottom > 0.0f)
-      painter.FillRect({world.X, world.Y + world.Height - in - strip, world.Width, strip},
-                       {Red.R, Red.G, Red.B, alpha * glow.Bottom});
+    // Full at the edge and most of the way in, falling off towards the middle of the view.
+    const float into = static_cast<float>(i) / Strips;
+    const float alpha = Red.A * (1.0f - into * into);
+    const auto add = [&](float strength, engine::ScreenRect rect) {
+      if (strength > 0.0f) bands.push_back({rect, {Red.R, Red.G, Red.B, alpha * strength}});
+    };
+    const float across = side * static_cast<float>(i);
+    const float down = end * static_cast<float>(i);
+    add(glow.Left, {world.X + across, world.Y, side, world.Height});
+    add(glow.Right, {world.X + world.Width - across - side, world.Y, side, world.Height});
+    add(glow.Top, {world.X, world.Y + down, world.Width, end});
+    add(glow.Bottom, {world.X, world.Y + world.Height - down - end, world.Width, end});
   }
+  return bands;
+}
+
+void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter) {
+  for (const Band& band : Bands(glow, world)) painter.FillRect(band.Rect, band.Color);
 }
 
 }  // namespace vuldo

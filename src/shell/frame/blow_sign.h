@@ -7,11 +7,13 @@
 // to, both sides when it is straight behind. A creature ahead but below the picture, at the player's feet
 // under the interface, lights the bottom edge alone. The glow holds for `HoldSeconds`, fades out by
 // `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
-// creature's spot as the eye turns. Under a panel it is not drawn.
+// creature's spot as the eye turns. It lies under the interface, and under a panel it is not drawn.
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "engine/interface/painter.h"
 #include "engine/scene/math.h"
 #include "shell/frame/world_viewport.h"
 
@@ -19,8 +21,6 @@ namespace vuldo {
 
 namespace engine {
 class Camera;
-class Painter;
-struct ScreenRect;
 }  // namespace engine
 
 // The bearing of `attacker` from an eye at `eye` looking along `forward`, across the floor: 0 straight
@@ -39,8 +39,8 @@ bool InPicture(const engine::Camera& camera, engine::Vec3 attacker, const engine
 
 class BlowSign {
  public:
-  static constexpr double HoldSeconds = 0.35;
-  static constexpr double FadeSeconds = 1.1;
+  static constexpr double HoldSeconds = 0.5;
+  static constexpr double FadeSeconds = 1.5;
 
   // How strongly each edge glows, 0 to 1.
   struct Glow {
@@ -61,7 +61,15 @@ class BlowSign {
   // `InPicture` for `world` and the screen's size).
   Glow At(double unscaled_time, const engine::Camera& camera, const engine::ScreenRect& world,
           float screen_width, float screen_height) const;
-  // The glow along the edges of `world`, the world view's rectangle on the screen.
+  // One strip of the glow and its colour, drawn over the view with straight alpha blending.
+  struct Band {
+    engine::ScreenRect Rect;
+    engine::Color Color;
+  };
+  // The strips of `glow` along the edges of `world`, the world view's rectangle on the screen, in the order
+  // that they are drawn.
+  static std::vector<Band> Bands(const Glow& glow, const engine::ScreenRect& world);
+  // The glow along the edges of `world`.
   static void Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter);
   void Reset() { struck_at_.reset(); }
 

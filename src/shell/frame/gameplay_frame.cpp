@@ -721,6 +721,13 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
     if (const std::shared_ptr<engine::Texture> prow = services_.World->BoatProw())
       painter.DrawTexture(VuldoClassicPresenterV01::ToRect(geometry.WorldLogicalRect(0, 69, 320, 78)), prow,
                           {}, engine::kWhite, true);
+  // A blow's glow lies over the view and under the interface, so that the compass and the panel stay clear.
+  if (const engine::Camera* eye = camera_.Get(); eye != nullptr && !panels_.AnyOpen()) {
+    const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
+                                 static_cast<float>(geometry.ClientHeight())),
+                   world, painter);
+  }
   if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
     renderer.Presenter().PresentModernMinimalHud(painter, *services_.System, renderer.Hud(), geometry,
                                                  settings.UiScale, camera.WaterPitch, camera.FieldOfView);
@@ -750,12 +757,6 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                    .Time = pass.UnscaledTime};
   if (viewport_.CrossHatchVisible(flash))
     painter.FillRect(VuldoClassicPresenterV01::ToRect(geometry.WorldRect()), {0.72f, 0.0f, 0.0f, 0.34f});
-  if (const engine::Camera* eye = camera_.Get(); eye != nullptr && !flash.PanelOpen) {
-    const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
-    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
-                                 static_cast<float>(geometry.ClientHeight())),
-                   world, painter);
-  }
 }
 
 void GameplayFrame::DrawStatusLines(engine::Painter& painter) {

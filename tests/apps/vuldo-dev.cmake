@@ -464,7 +464,7 @@ endforeach()
 
 
 # Tavern work: arriving in the home town fills its stock; in the inn entered from the west, the innkeeper's
-# rumours of work offer it, and the player accepts. The smith of The Iron Emporium hands over the splintered
+# rumours of work offer it, and the player accepts. The smith of The Iron Forge hands over the splintered
 # staff, and back at the inn the innkeeper's work pays for it once.
 set(work_rumour "place 1344 1856 256
 wait 10
@@ -573,7 +573,7 @@ file(READ ${work}/tavern-paid.json paid)
 file(READ ${work}/tavern-paid-again.json again)
 foreach(pattern "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN")
   if(NOT picked MATCHES "${pattern}")
-    fail("the staff at The Iron Emporium does not match \"${pattern}\":\n${picked}")
+    fail("the staff at The Iron Forge does not match \"${pattern}\":\n${picked}")
   endif()
 endforeach()
 string(REGEX MATCH "\"gold\": [0-9]+" gold_accepted "${accepted}")

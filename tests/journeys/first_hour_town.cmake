@@ -1,5 +1,5 @@
 # The first hour's second journey, played by input alone (first_hour_town.script) from the save that the first
-# left in journey-first-hour-save/ of the build on arriving in the home town: a purchase in the Iron Emporium,
+# left in journey-first-hour-save/ of the build on arriving in the home town: a purchase in the Iron Forge,
 # seen in the gold before and after; the temple open at noon and shut in the evening; rest at the inn; the
 # town gate out and back; a save and the quit from the pause menu; and a new run that loads the last save
 # and the one made in the shop, and walks out of the shop's door. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the
@@ -29,9 +29,9 @@ expect(${work}/bought.json "${store}" "\"panel\": \"SERVICE\"" "\"escaped_errors
 number_of(${work}/store.json gold before)
 number_of(${work}/bought.json gold after)
 if(NOT after LESS before)
-  fail("the purchase in the Iron Emporium took no gold: ${before} before, ${after} after")
+  fail("the purchase in the Iron Forge took no gold: ${before} before, ${after} after")
 endif()
-message(STATUS "the Iron Emporium: ${before} gold before the purchase, ${after} after")
+message(STATUS "the Iron Forge: ${before} gold before the purchase, ${after} after")
 expect(${work}/shop-saved.json "${store}" "\"status\": \"GAME SAVED TO SLOT 04\"")
 # Out of the door the player came in by, facing away from it into the street.
 expect(${work}/street.json "${town}" "\"cell_x\": 37," "\"cell_y\": 93," "\"heading\": 128," "\"escaped_errors\": 0")

@@ -69,7 +69,7 @@ if(NOT refused_at EQUAL arrival)
   fail("the refused rest let the clock run from minute ${arrival} to ${refused_at}")
 endif()
 
-# The citizen's direction to the Iron Emporium, whose door is at 36,93, is where the door lies from the
+# The citizen's direction to the Iron Forge, whose door is at 36,93, is where the door lies from the
 # player.
 set(door_x 36)
 set(door_y 93)
@@ -86,7 +86,7 @@ compass_point(${dx} ${dy} point)
 if(NOT named STREQUAL point)
   fail("a citizen at ${asked_x},${asked_y} said the store at ${door_x},${door_y} lies ${named}, not ${point}")
 endif()
-message(STATUS "from ${asked_x},${asked_y} the Iron Emporium lies ${named}, the citizen said")
+message(STATUS "from ${asked_x},${asked_y} the Iron Forge lies ${named}, the citizen said")
 
 # Facing that way (north is heading 256, east 384), and walking on, brings the player nearer to the door.
 set(headings north 256 northeast 320 east 384 southeast 448 south 0 southwest 64 west 128 northwest 192)
@@ -103,7 +103,7 @@ if(NOT after LESS before)
 endif()
 
 # Near its door a citizen marks the store on the automap, at the door's cell, and the door leads into it.
-expect(marked.json "${town}" "\"automap_notes\": \\[\n    \"${door_x},${door_y} The Iron Emporium\"")
+expect(marked.json "${town}" "\"automap_notes\": \\[\n    \"${door_x},${door_y} The Iron Forge\"")
 expect(automap.json "\"panel\": \"AUTOMAP\"")
 expect(store.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 

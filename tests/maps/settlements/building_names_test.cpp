@@ -1,7 +1,10 @@
 #include "maps/settlements/building_names.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -56,18 +59,18 @@ TEST(SettlementBuildingNames, DrawEachFamilyFromItsOwnStart) {
   const auto& first_store = bindings.at(surfaces[1].SurfaceBindingId);
   EXPECT_EQ(first_store.FirstIndex, 9);
   EXPECT_EQ(first_store.SecondIndex, 0);
-  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armory");
+  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armoury");
   EXPECT_EQ(first_store.SourceRowIndex, 5 * 128 + 10);
-  EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Wares");
+  EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Weapon Shop");
   // The tavern starts again from the post state: 109 % 23 = 17 and 9810 % 23 = 12, inland.
-  EXPECT_EQ(bindings.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Kettle");
+  EXPECT_EQ(bindings.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Kettle Inn");
   // The temple from the seed too: 109 % 3 = 1, and 9810 % 9 = 0 of that order's nine deities.
   EXPECT_EQ(bindings.at(surfaces[3].SurfaceBindingId).DisplayNameTemplate, "The Temple of the Twin Moons");
   EXPECT_THAT(first_store.Authority, ::testing::EndsWith("; GENERATOR_POST_STATE=00000001"));
 
   // A maritime place takes the same index from the maritime suffixes.
   const auto coast = Names::BuildBindings(Plan(0), surfaces);
-  EXPECT_EQ(coast.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Barnacle");
+  EXPECT_EQ(coast.at(surfaces[2].SurfaceBindingId).DisplayNameTemplate, "The Quiet Barnacle Inn");
   EXPECT_TRUE(Names::BuildBindings(Plan(3), std::vector{gate}).empty());
 }
 
@@ -84,16 +87,32 @@ TEST(SettlementBuildingNames, CodesNeverRepeatAndRunOut) {
                      "Settlement building family has no original name stream: MAGE");
 }
 
-// The texts say "at %nt" and "at %tl": every tavern and temple name brings its own article.
-TEST(SettlementBuildingNames, TavernsAndTemplesCarryTheirArticle) {
+// The texts say "at %nt" and "at %tl": every tavern and temple name brings its own article. And every name
+// says what the place is, since a map's label and a citizen's answer give the name alone.
+TEST(SettlementBuildingNames, NamesCarryTheirArticleAndSayWhatThePlaceIs) {
   const auto& pools = Names::Pools();
+  const auto says = [](const std::string& name, std::initializer_list<std::string_view> kinds) {
+    return std::ranges::any_of(kinds,
+                               [&name](std::string_view kind) { return name.find(kind) != name.npos; });
+  };
   for (std::size_t first = 0; first < pools.TavernPrefixes.size(); ++first)
     for (std::int32_t selector : {3, 0})
-      EXPECT_THAT(Names::FormatTemplate("TAVERN", static_cast<std::int32_t>(first), 0, selector, "TOWN"),
-                  ::testing::StartsWith("The "));
+      for (std::size_t second = 0; second < pools.TavernLandSuffixes.size(); ++second) {
+        const std::string name = Names::FormatTemplate("TAVERN", static_cast<std::int32_t>(first),
+                                                       static_cast<std::int32_t>(second), selector, "TOWN");
+        EXPECT_THAT(name, ::testing::StartsWith("The "));
+        EXPECT_TRUE(says(name, {" Inn", " Tavern"})) << name;
+      }
   for (std::size_t order = 0; order < pools.TemplePrefixes.size(); ++order)
-    EXPECT_THAT(Names::FormatTemplate("TEMPLE", static_cast<std::int32_t>(order), 0, 3, "TOWN"),
-                ::testing::StartsWith("The "));
+    for (std::size_t deity = 0; deity < pools.TempleSuffixes[order].size(); ++deity) {
+      const std::string name = Names::FormatTemplate("TEMPLE", static_cast<std::int32_t>(order),
+                                                     static_cast<std::int32_t>(deity), 3, "TOWN");
+      EXPECT_THAT(name, ::testing::StartsWith("The "));
+      EXPECT_TRUE(says(name, {"Shrine", "Temple", "Chapel"})) << name;
+    }
+  // A store's suffix ends every store's name, whatever its prefix.
+  for (const std::string& suffix : pools.EquipmentSuffixes)
+    EXPECT_TRUE(says(suffix, {"Armour", "Smith", "Forge", "Arms", "Weapon", "Blade"})) << suffix;
 }
 
 TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {
@@ -107,7 +126,7 @@ TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {
   EXPECT_VULDO_ERROR(Names::ResolveDisplayName(" ", "Anna", "Town"), ErrorKind::Argument,
                      "Building name template is required.");
 
-  VuldoSettlementBuildingNameBindingV01 binding{"id", "EQUIP", 127 * 128 + 127, 3, 2, "The Town Outfitters",
+  VuldoSettlementBuildingNameBindingV01 binding{"id", "EQUIP", 127 * 128 + 127, 3, 2, "The Town Arms Shop",
                                                 ""};
   EXPECT_EQ(Names::SourceBuildingRecordDword(binding), 0x02037F7Fu);
   binding.SourceRowIndex = 16384;

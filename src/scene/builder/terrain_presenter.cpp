@@ -85,6 +85,10 @@ void NormalizedMapTerrainPresenter::ClearTerrainMutationIndexes() {
   for (const VuldoNormalizedSurfaceBinding& binding : made_bindings_)
     generator_.Context().SurfaceBindingById.erase(binding.SurfaceBindingId);
   made_bindings_.clear();
+  // Every build makes a new merged floor that shows all its triangles.
+  batch_original_triangles_.reset();
+  batch_blocked_.clear();
+  batch_mask_dirty_ = false;
   shown_state_.reset();
   override_sequence_ = -1;
   view_sequence_ = -1;

@@ -4,6 +4,7 @@
 
 #include "builder_fixture.h"
 #include "engine/collision/collision_world.h"
+#include "maps/state/terrain_mutations.h"
 #include "maps/state/terrain_projection.h"
 #include "scene/builder/standard_pieces.h"
 #include "support/error_matchers.h"
@@ -171,6 +172,30 @@ TEST_F(TerrainPresenter, BuildsItsIndexesOncePerBuild) {
   Build(twice);
   EXPECT_VULDO_ERROR(Presenter().FindGeneratedObject("wall:L1:2:1"), ErrorKind::InvalidOperation,
                      "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:floor:L1:0:0");
+}
+
+TEST_F(TerrainPresenter, AWildernessCellWithoutItsFloorLosesItsMergedTrianglesAfterEveryBuild) {
+  namespace Terrain = VuldoTerrainMagicRuntimeV01;
+  generator.Options.FloorMaterial = std::make_shared<engine::Material>(
+      std::make_shared<engine::Shader>(engine::ShaderDescription{"Plain", "v", "f", {}}));
+  auto package = testing::FlatPackage(3, 3, "WILDERNESS_COMPOSITION_BASE");
+  for (auto& cell : package.TileGrid) cell.FloorWord = "0x0101";
+  state.TerrainMutationByKey[Terrain::MutationKey("L1", 1, 1, Terrain::FloorLayer)] =
+      std::string(Terrain::Absent);
+  const auto shown = [&] { return generator.Context().BatchedFloors.Mesh->GetSubmesh(0).Indexes.size(); };
+
+  Build(package);
+  ASSERT_TRUE(generator.UsesBatchedWildernessFloors());
+  const std::size_t whole = shown();
+  Presenter().ApplyPersistentTerrainMutations(state);
+  const std::size_t masked = shown();
+  EXPECT_LT(masked, whole);
+  // Coming back builds a new merged floor, which loses the same cell's triangles.
+  generator.UnloadGeneratedMap();
+  Build(package);
+  ASSERT_EQ(shown(), whole);
+  Presenter().ApplyPersistentTerrainMutations(state);
+  EXPECT_EQ(shown(), masked);
 }
 
 TEST_F(TerrainPresenter, TheChasmScanLooksFartherWithTheEyeAboveTheGround) {

@@ -351,10 +351,11 @@ void NormalizedMapTerrainPresenter::RefreshSourceChasmSides(std::string_view lev
   if (typed_floors_.contains(key) || !IsChasmKind(effective->second->Kind)) return;
 
   engine::Node& group = TerrainGroup(level_id, x, y, Names::ChasmSidesLayer);
+  // The material first: it refuses a map without a presentation compiler, whose profile is read next.
+  const std::shared_ptr<engine::Material> material = RequireTypedFloorMaterial(*effective->second);
   const VuldoMapPresentationProfileV01& profile = generator_.Context().Compiler->RequiredProfile();
   generator_.Finish().CreateChasmBoundaryWalls(
-      group, *effective->second, effective_floors_, profile.PrismUnitsPerOriginalVerticalUnit,
-      RequireTypedFloorMaterial(*effective->second),
+      group, *effective->second, effective_floors_, profile.PrismUnitsPerOriginalVerticalUnit, material,
       generator_.Materials().ResolveChasmWallLayerMaterial(
           source.SurfaceBindingId, generator_.Options.FloorMaterial, effective->second->Kind == "WetChasm"));
 }

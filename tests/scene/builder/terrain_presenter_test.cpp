@@ -120,6 +120,17 @@ TEST_F(TerrainPresenter, AFloorDestroyedWithoutAPresentationCompilerIsPutBack) {
   EXPECT_TRUE(Surface("floor:L1:3:2").ActiveSelf());
 }
 
+TEST_F(TerrainPresenter, AChasmGivenBackItsOwnWordWithoutAPresentationCompilerFailsCleanly) {
+  auto package = WalledPackage();
+  testing::SetFloor(package, 3, 2, "DryChasm", -80);
+  for (auto& cell : package.TileGrid)
+    if (cell.X == 3 && cell.Y == 2) cell.FloorWord = "0x0C00";
+  Build(package);
+  VuldoTerrainMagicRuntimeV01::StoreFloorWord(state, "L1", 3, 2, 0x0C00);
+  EXPECT_VULDO_ERROR(Presenter().ApplyPersistentTerrainMutations(state), ErrorKind::InvalidOperation,
+                     "TERRAIN_PRESENTATION_COMPILER_REQUIRED");
+}
+
 TEST_F(TerrainPresenter, APickTakesTheCellOfTheFirstSurfaceItHits) {
   Build(WalledPackage());
   const engine::Node& root = *generator.GeneratedRoot();

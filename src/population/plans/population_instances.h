@@ -201,6 +201,7 @@ struct VuldoPopulationCompilationPlanV01 {
   std::int32_t ManualEntityPlacements = 0;
   std::int32_t MapSpecificCorrectiveBranches = 0;
 
+  // The lists are values, so two plans with equal lists are equal whichever copies hold them.
   bool operator==(const VuldoPopulationCompilationPlanV01&) const = default;
 };
 VULDO_FIELDS(VuldoPopulationCompilationPlanV01, MapId, Actors, Entities, Containers, EncounterRegions,

@@ -113,6 +113,7 @@ struct VuldoHumanoidCombatProfileV01 {
   // Which classic routines and tables each step reproduces; informative only.
   std::vector<std::string> SourceAddresses;
 
+  // The attribute arrays and lists are values, so equal contents make equal profiles.
   bool operator==(const VuldoHumanoidCombatProfileV01&) const = default;
 };
 VULDO_FIELDS(VuldoHumanoidCombatProfileV01, GeneratorId, StableInstanceId, OriginalClassId, FullClassCode,

@@ -578,6 +578,7 @@ void VuldoStartingDungeonPlayableController::ResetPlayableRuntime(bool project_i
     MakeEncounters();
   }
   player_attack_ = VuldoPlayerAttackRuntimeV01{};
+  spellcasting_.ForgetSpellPresentation();
   SelectedAttackFamily = VuldoAttackFamilyV02::ForwardThrust;
   if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get())
     view->Hide(session_.State->Player.EquippedWeaponId);

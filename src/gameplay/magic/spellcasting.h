@@ -147,6 +147,8 @@ class Spellcasting {
   bool CancelPendingWorldSpell();
   // A new map: nothing of the last one waits.
   void DropPendingTerrainMagic() { pending_terrain_.reset(); }
+  // A reset of the session puts away a spell in hand without readying the weapon.
+  void ForgetSpellPresentation() { presentation_active_ = false; }
 
  private:
   VuldoProductSpellCastOutcomeV02 CastTerrainSpell(const VuldoSpellDefinitionV01& spell);

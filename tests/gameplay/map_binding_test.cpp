@@ -395,8 +395,11 @@ TEST_F(MapBindingTest, AResetWithoutProjectionLeavesThePlayerAndTheMap) {
   controller->EnableBoundGameplayRuntime();
   const engine::Vec3 standing = player->Position();
   const auto before = controller->GetSession().State;
+  controller->GetSpellcasting().EnterSpellReadyPresentation();
   controller->ResetPlayableRuntimeWithoutMapProjection();
   EXPECT_EQ(controller->GetSession().Status, "ROOT-INDEPENDENT PLAYABLE RUNTIME RESET");
+  // A spell in hand goes with the old session.
+  EXPECT_FALSE(controller->GetSpellcasting().SpellPresentationActive());
   EXPECT_FALSE(controller->Enabled());
   EXPECT_EQ(controller->GameplayEnableCountSinceUnboundReset, 0);
   EXPECT_EQ(player->Position(), standing);
@@ -573,6 +576,24 @@ TEST_F(MapBindingTest, ASavedActorOfTheLevelWithoutItsActorFailsTheCount) {
   saved.ActorStateById[std::string(StartingDungeon) + ":L000:anchor:monster:ghost"] = text;
   EXPECT_VULDO_ERROR(Load(StartingDungeon, true, 3), ErrorKind::InvalidOperation,
                      "PERSISTENT_ACTOR_STATE_CARDINALITY_MISMATCH");
+}
+
+TEST_F(MapBindingTest, AnEmptyDoorRecordIsMissingAndAMalformedOneFailsAsItsText) {
+  AdoptStartingDungeon();
+  const std::string door_id = State().Doors.front().StableDoorId;
+  Load(Town, false, 2);
+  VuldoPersistentMapStateV01& saved = world.Maps.at(std::string(StartingDungeon));
+  saved.DoorStateById[door_id] = "{\"stable_door_id\":";
+  try {
+    Load(StartingDungeon, true, 3);
+    ADD_FAILURE() << "a malformed door record was read";
+  } catch (const Error& failure) {
+    EXPECT_NE(failure.Kind(), ErrorKind::InvalidOperation) << failure.what();
+  }
+  // The failed load put the world's map states back, so they are looked up again.
+  world.Maps.at(std::string(StartingDungeon)).DoorStateById[door_id] = "null";
+  EXPECT_VULDO_ERROR(Load(StartingDungeon, true, 4), ErrorKind::InvalidOperation,
+                     "PERSISTENT_DOOR_STATE_MISSING:" + door_id);
 }
 
 }  // namespace

@@ -258,6 +258,7 @@ void MapStateStore::RestoreActors(const BoundMap& map, bool restore) const {
   std::size_t level_keys = 0;
   for (const auto& [key, text] : saved)
     if (key.starts_with(map.LevelPrefix())) ++level_keys;
+  // Every removal forgets its actor's record, so one left over means a save of another build of the map.
   RequireOperation(level_keys == map.LiveActors().size(), "PERSISTENT_ACTOR_STATE_CARDINALITY_MISMATCH");
 }
 
@@ -416,8 +417,10 @@ void MapStateStore::RestoreDoors(const BoundMap& map) const {
     const auto saved_open = persistent.DoorOpenById.find(id);
     const bool open = saved_open != persistent.DoorOpenById.end() ? saved_open->second : built.Open;
     if (const auto saved = persistent.DoorStateById.find(id); saved != persistent.DoorStateById.end()) {
-      VuldoDoorStateV01 door =
-          DeserializePersistent<VuldoDoorStateV01>(saved->second, "PERSISTENT_DOOR_STATE_MISSING:" + id);
+      // Only an empty record is missing; a malformed one fails as the reader found it.
+      std::optional<VuldoDoorStateV01> read = json::Read<std::optional<VuldoDoorStateV01>>(saved->second);
+      RequireOperation(read.has_value(), "PERSISTENT_DOOR_STATE_MISSING:{}", id);
+      VuldoDoorStateV01 door = *std::move(read);
       RequireOperation(door.StableDoorId == id, "PERSISTENT_DOOR_IDENTITY_MISMATCH:{}", id);
       door.Open = open;
       state.Doors.push_back(std::move(door));

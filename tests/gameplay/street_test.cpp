@@ -330,10 +330,13 @@ TEST_F(StreetTest, CitizensWalkOnAFixedStepAndAFrozenWorldHoldsThem) {
   for (const VuldoCitizenRuntimeV01* citizen : street.Citizens())
     before.emplace_back(citizen->State->X, citizen->State->Y);
 
+  // Part of a step waits; a freeze holds it, and resuming starts a fresh step.
+  street.AdvanceCitizenRuntime(0.05);
   controller->SetSimulationFrozen(true);
   street.AdvanceCitizenRuntime(1.0);
-  EXPECT_EQ(street.Accumulator(), 0.0f);
+  EXPECT_FLOAT_EQ(street.Accumulator(), 0.05f);
   controller->SetSimulationFrozen(false);
+  EXPECT_EQ(street.Accumulator(), 0.0f);
 
   // A frame of 0.3 s runs four steps of 1/14 s and keeps the rest.
   street.AdvanceCitizenRuntime(0.3);

@@ -19,6 +19,7 @@
 #include "population/citizens/guard_response.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/magic/visibility.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
@@ -470,6 +471,7 @@ std::vector<VuldoCitizenStateV01> Street::CaptureWildernessCitizenHandoff(
 
 void Street::SetSimulationFrozen(bool frozen) {
   for (VuldoCitizenRuntimeV01* citizen : Citizens()) citizen->SetFrozen(frozen);
+  if (!frozen && map_.Builder && map_.Builder->GeneratedRoot() != nullptr) accumulator_ = 0;
 }
 
 void Street::CommitCitizenCorpseGold(std::string_view citizen_id, std::int32_t amount) {

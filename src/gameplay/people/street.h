@@ -79,6 +79,7 @@ class Street : public GuardAlarm {
   // Each citizen's living sprite family for its sex, the map's climate and the weather now: snow dresses
   // women for the cold. Nothing without a population and its catalog.
   void RebindCitizenPresentationFamilies();
+  // A resumed world on a built map starts a fresh citizen step.
   void SetSimulationFrozen(bool frozen);
   // The citizens as they would stand in the window that the player steps into, under its ids; none unless
   // it is an orthogonal neighbour of this window.

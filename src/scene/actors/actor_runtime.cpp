@@ -13,6 +13,7 @@
 #include "scene/actors/actor_simulation_clock.h"
 #include "scene/actors/population_collision.h"
 #include "scene/actors/sprite_directions.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 
@@ -41,8 +42,13 @@ void VuldoPopulationActorRuntime::InitializeRuntimeProjection() {
   if (HumanoidPresentation && HumanoidPresentation->ResolverId.empty() &&
       HumanoidPresentation->WalkDirections.empty())
     HumanoidPresentation.reset();
-  RequireOperation(CoordinateMapRoot.Get() != nullptr, "ACTOR_COORDINATE_MAP_ROOT_REQUIRED");
   engine::Node& node = GetNode();
+  // Without a root of its own the actor takes the generated root of the map builder it stands under.
+  if (CoordinateMapRoot.Get() == nullptr)
+    if (const auto* builder = node.GetComponentInParent<NormalizedMapPrismGenerator>(engine::Inactive::Include))
+      if (engine::Node* generated = builder->GeneratedRoot())
+        CoordinateMapRoot = engine::Handle<engine::Node>(*generated);
+  RequireOperation(CoordinateMapRoot.Get() != nullptr, "ACTOR_COORDINATE_MAP_ROOT_REQUIRED");
   initial_position_ = node.Position();
   initial_rotation_ = node.Rotation();
   Simulation.Initialize(Visual ? Visual->StableVisualId : std::string(), WorldToVuldo(initial_position_),

@@ -62,7 +62,8 @@ class VuldoPopulationActorRuntime : public engine::Component {
   std::int32_t ActorOccupancyRejections = 0;
   std::string CurrentHumanoidPresentationState = "NOT_BOUND";
 
-  // Once; fails with "ACTOR_COORDINATE_MAP_ROOT_REQUIRED" without a map root.
+  // Once. The map root is `CoordinateMapRoot`, else the generated root of the nearest map builder above;
+  // "ACTOR_COORDINATE_MAP_ROOT_REQUIRED" without either.
   void InitializeRuntimeProjection();
   bool Initialized() const { return initialized_; }
 

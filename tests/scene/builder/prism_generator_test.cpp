@@ -10,6 +10,7 @@
 #include "engine/collision/collider.h"
 #include "engine/render/renderer.h"
 #include "maps/model/canonical_json.h"
+#include "scene/actors/actor_runtime.h"
 #include "scene/builder/batched_floors.h"
 #include "scene/builder/scene_anchors.h"
 #include "scene/presentation/fixture_billboards.h"
@@ -335,6 +336,17 @@ TEST_F(GeneratorTest, MergesWildernessFloorsIntoOneMeshThatKnowsEachTrianglesCel
   Build(package);
   EXPECT_FALSE(generator.UsesBatchedWildernessFloors());
   EXPECT_NE(generator.GeneratedRoot()->FindDescendant("floor:L1:0:0"), nullptr);
+}
+
+TEST_F(GeneratorTest, AnActorWithoutAMapRootTakesTheBuiltMapsRoot) {
+  Build(SteppedPackage());
+  engine::Node& node = scene.CreateNode("ENTITY__start:L000:rat", generator.GeneratedRoot());
+  node.SetActive(false);
+  auto& actor = node.AddComponent<VuldoPopulationActorRuntime>();
+  actor.Simulation.StableInstanceId = "start:L000:rat";
+  actor.Simulation.SourceProfileBound = true;
+  actor.InitializeRuntimeProjection();
+  EXPECT_EQ(actor.CoordinateMapRoot.Get(), generator.GeneratedRoot());
 }
 
 TEST_F(GeneratorTest, StandsAFixtureOnItsSpotAtItsClassicSize) {

@@ -200,8 +200,9 @@ TEST_F(BootstrapPreparationTest, CleanUpFailuresAreKeptInOrderBehindTheirCode) {
   EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage, "FAIL_CLOSED_RETIRED_TEST_PHASE");
   EXPECT_EQ(state.LastDirectBootstrapPreparation->Error, "invalid-data:" + retired);
   EXPECT_EQ(state.BootstrapProduct, nullptr);
-  // Each reset woke its broken actor before failing on it, and the actor's own start failed in turn.
-  EXPECT_THAT(errors, ::testing::Each(::testing::Eq("ACTOR_COORDINATE_MAP_ROOT_REQUIRED")));
+  // Each reset woke its broken actor before failing on it, and the actor's own start failed in turn: it
+  // found the map's root but no template.
+  EXPECT_THAT(errors, ::testing::Each(::testing::Eq("CREATURE_AUTHORITY_UNKNOWN_TEMPLATE: ")));
   errors.clear();
 }
 

@@ -19,12 +19,12 @@
 #include "population/citizens/guard_response.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/magic/visibility.h"
-#include "scene/builder/prism_generator.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
+#include "scene/builder/prism_generator.h"
 #include "source/coordinate_bridge.h"
 #include "world/clock_projection_records.h"
 

@@ -45,7 +45,8 @@ void VuldoPopulationActorRuntime::InitializeRuntimeProjection() {
   engine::Node& node = GetNode();
   // Without a root of its own the actor takes the generated root of the map builder it stands under.
   if (CoordinateMapRoot.Get() == nullptr)
-    if (const auto* builder = node.GetComponentInParent<NormalizedMapPrismGenerator>(engine::Inactive::Include))
+    if (const auto* builder =
+            node.GetComponentInParent<NormalizedMapPrismGenerator>(engine::Inactive::Include))
       if (engine::Node* generated = builder->GeneratedRoot())
         CoordinateMapRoot = engine::Handle<engine::Node>(*generated);
   RequireOperation(CoordinateMapRoot.Get() != nullptr, "ACTOR_COORDINATE_MAP_ROOT_REQUIRED");

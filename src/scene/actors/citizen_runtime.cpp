@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "engine/scene/scene.h"
 #include "scene/actors/population_collision.h"
+#include "scene/builder/prism_generator.h"
 #include "scene/presentation/classic_materials.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
@@ -48,8 +49,14 @@ engine::Vec3 VuldoCitizenRuntimeV01::TargetPoint() const {
 void VuldoCitizenRuntimeV01::InitializeProjection() {
   if (initialized_) return;
   RequireOperation(State && LivingVisual && CorpseVisual, "CITIZEN_RUNTIME_INITIALIZATION_REQUIRED");
-  RequireOperation(CoordinateMapRoot.Get() != nullptr, "CITIZEN_COORDINATE_MAP_ROOT_REQUIRED");
   engine::Node& node = GetNode();
+  // Without a root of its own the citizen takes the generated root of the map builder it stands under.
+  if (CoordinateMapRoot.Get() == nullptr)
+    if (const auto* builder =
+            node.GetComponentInParent<NormalizedMapPrismGenerator>(engine::Inactive::Include))
+      if (engine::Node* generated = builder->GeneratedRoot())
+        CoordinateMapRoot = engine::Handle<engine::Node>(*generated);
+  RequireOperation(CoordinateMapRoot.Get() != nullptr, "CITIZEN_COORDINATE_MAP_ROOT_REQUIRED");
   engine::Node* presentation = node.FindChild("VISUAL__" + StableCitizenId());
   auto* renderer = presentation ? presentation->GetComponent<engine::Renderer>() : nullptr;
   auto* billboard = presentation ? presentation->GetComponent<VuldoPopulationBillboardRuntime>() : nullptr;

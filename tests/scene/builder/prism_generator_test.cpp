@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "maps/model/canonical_json.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/citizen_runtime.h"
 #include "scene/builder/batched_floors.h"
 #include "scene/builder/scene_anchors.h"
 #include "scene/presentation/fixture_billboards.h"
@@ -338,15 +339,26 @@ TEST_F(GeneratorTest, MergesWildernessFloorsIntoOneMeshThatKnowsEachTrianglesCel
   EXPECT_NE(generator.GeneratedRoot()->FindDescendant("floor:L1:0:0"), nullptr);
 }
 
-TEST_F(GeneratorTest, AnActorWithoutAMapRootTakesTheBuiltMapsRoot) {
+TEST_F(GeneratorTest, APersonWithoutAMapRootTakesTheBuiltMapsRoot) {
   Build(SteppedPackage());
-  engine::Node& node = scene.CreateNode("ENTITY__start:L000:rat", generator.GeneratedRoot());
-  node.SetActive(false);
-  auto& actor = node.AddComponent<VuldoPopulationActorRuntime>();
+  engine::Node& rat_node = scene.CreateNode("ENTITY__start:L000:rat", generator.GeneratedRoot());
+  rat_node.SetActive(false);
+  auto& actor = rat_node.AddComponent<VuldoPopulationActorRuntime>();
   actor.Simulation.StableInstanceId = "start:L000:rat";
   actor.Simulation.SourceProfileBound = true;
   actor.InitializeRuntimeProjection();
   EXPECT_EQ(actor.CoordinateMapRoot.Get(), generator.GeneratedRoot());
+
+  // A citizen gets past the root to the parts it lacks here.
+  engine::Node& citizen_node = scene.CreateNode("CITIZEN__start:L000:walker", generator.GeneratedRoot());
+  citizen_node.SetActive(false);
+  auto& citizen = citizen_node.AddComponent<VuldoCitizenRuntimeV01>();
+  citizen.State = std::make_shared<VuldoCitizenStateV01>();
+  citizen.LivingVisual = std::make_shared<VuldoPopulationVisualBindingV01>();
+  citizen.CorpseVisual = std::make_shared<VuldoPopulationVisualBindingV01>();
+  EXPECT_VULDO_ERROR(citizen.InitializeProjection(), ErrorKind::InvalidOperation,
+                     "CITIZEN_RUNTIME_COMPONENTS_REQUIRED");
+  EXPECT_EQ(citizen.CoordinateMapRoot.Get(), generator.GeneratedRoot());
 }
 
 TEST_F(GeneratorTest, StandsAFixtureOnItsSpotAtItsClassicSize) {

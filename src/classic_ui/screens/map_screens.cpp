@@ -588,6 +588,7 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
         canvas.Blit(outline, location.WorldX - outline->Width / 2, location.WorldY - outline->Height / 2,
                     false);
     }
+    if (view.CurrentLocation != nullptr) DrawYouAreHere(*view.CurrentLocation);
     DrawWorldMapButtonOutline(view.SelectedButton, {214, 18, 18, 255});
     if (view.HoveredButton != view.SelectedButton)
       DrawWorldMapButtonOutline(view.HoveredButton, {255, 44, 32, 255});
@@ -597,6 +598,24 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
   VuldoClassicPointV01 pointer;
   if (input_.Pass().Event != nullptr && input_.TryPointer(pointer)) input_.Compositor().DrawCursorAt(pointer);
   if (canvas.IsRenderEvent()) canvas.Snapshot(world_map_presentation_frame_);
+}
+
+// Four white ticks, edged in black, point in at the place from around its icon.
+void VuldoClassicMapScreensV01::DrawYouAreHere(const VuldoWorldLocationDefinitionV02& location) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  constexpr VuldoColor32 Edge{0, 0, 0, 255};
+  constexpr VuldoColor32 Tick{255, 255, 255, 255};
+  constexpr std::int32_t Gap = 5;
+  constexpr std::int32_t Length = 4;
+  const std::int32_t x = location.WorldX;
+  const std::int32_t y = location.WorldY;
+  const VuldoNativeRectV01 ticks[] = {{x - Gap - Length, y, Length, 1},
+                                      {x + Gap + 1, y, Length, 1},
+                                      {x, y - Gap - Length, 1, Length},
+                                      {x, y + Gap + 1, 1, Length}};
+  for (const VuldoNativeRectV01& tick : ticks)
+    canvas.FillRect({tick.X - 1, tick.Y - 1, tick.Width + 2, tick.Height + 2}, Edge);
+  for (const VuldoNativeRectV01& tick : ticks) canvas.FillRect(tick, Tick);
 }
 
 void VuldoClassicMapScreensV01::DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button,

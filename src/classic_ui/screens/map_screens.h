@@ -94,6 +94,8 @@ struct VuldoClassicWorldMapViewV01 {
   VuldoWorldMapRuntimeStateV01 State;
   const VuldoProvinceDefinitionV01* Province = nullptr;
   const VuldoWorldLocationDefinitionV02* SelectedLocation = nullptr;
+  // Where the player is, marked on its province's map; null elsewhere.
+  const VuldoWorldLocationDefinitionV02* CurrentLocation = nullptr;
   std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
   std::string InformationText;
   bool LocalTabHovered = false;
@@ -166,6 +168,7 @@ class VuldoClassicMapScreensV01 {
   void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
   void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
   void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
+  void DrawYouAreHere(const VuldoWorldLocationDefinitionV02& location);
   void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
   // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
   const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;

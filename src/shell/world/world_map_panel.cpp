@@ -297,6 +297,8 @@ WorldMapPanel::Places WorldMapPanel::FindPlaces(const VuldoWorldMapRuntimeStateV
   if (places.Province != nullptr) {
     places.Visible = registry.Search(places.Province->ProvinceId, "", &map.RevealedLocationIds);
     places.Results = registry.Search(places.Province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
+    const VuldoWorldLocationDefinitionV02* current = registry.Find(map.CurrentLocationId);
+    if (current != nullptr && current->ProvinceId == places.Province->ProvinceId) places.Current = current;
   }
   if (map.State == State::LocationSearch) {
     if (!places.Results.empty())
@@ -326,6 +328,7 @@ WorldMapPanel::Pointer WorldMapPanel::Compose(VuldoClassicGameStartRendererV01& 
   view.State = map;
   view.Province = places.Province;
   view.SelectedLocation = places.Selected;
+  view.CurrentLocation = places.Current;
   view.VisibleLocations = places.Visible;
   view.InformationText = InformationLine(map, places.Results, places.Selected);
   view.SelectedButton = selected_button_;

@@ -91,12 +91,14 @@ class WorldMapPanel final : public IPanel {
                               const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
                               const VuldoWorldLocationDefinitionV02* selected);
   // What a pass shows: the chosen province with its revealed locations and the search's results among them,
-  // and the selected location (in a search, the result under the cursor).
+  // the selected location (in a search, the result under the cursor) and the player's own.
   struct Places {
     const VuldoProvinceDefinitionV01* Province = nullptr;
     std::vector<const VuldoWorldLocationDefinitionV02*> Visible;
     std::vector<const VuldoWorldLocationDefinitionV02*> Results;
     const VuldoWorldLocationDefinitionV02* Selected = nullptr;
+    // Where the player is, when it lies in the chosen province.
+    const VuldoWorldLocationDefinitionV02* Current = nullptr;
   };
   // Where the pointer is and what it is over.
   struct Pointer {

@@ -105,6 +105,8 @@ struct GlDevice::State {
   GLuint interface_vertices = 0;
   GLuint interface_indexes = 0;
   ProgramUpload interface_program;
+  // Counts the camera draws, from 1.
+  std::uint64_t camera_draws = 0;
   // The driver's most anisotropy; 0 without the extension.
   float most_anisotropy = 0.0f;
 
@@ -260,9 +262,17 @@ void SetCameraUniforms(ProgramUpload& program, const CameraDraw& camera, Rect vi
   glUniform4f(program.Location("u_viewport"), viewport.X, viewport.Y, viewport.Width, viewport.Height);
 }
 
-// The shader's globals that the frame publishes: a float, colour, int or array by that name.
-void SetGlobalUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals) {
+bool IsProperty(const ShaderDescription& d, const std::string& name) {
+  return std::any_of(d.Properties.begin(), d.Properties.end(),
+                     [&](const ShaderProperty& property) { return property.Name == name; });
+}
+
+// The shader's globals that the frame publishes: a float, colour, int or array by that name; with
+// `over_properties` only those that share a name with one of the shader's properties.
+void SetGlobalUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals,
+                       bool over_properties = false) {
   for (const std::string& name : d.Globals) {
+    if (over_properties && !IsProperty(d, name)) continue;
     const GLint location = program.Location(name);
     if (location < 0) continue;
     if (const auto f = globals.Floats().find(name); f != globals.Floats().end()) {
@@ -329,9 +339,15 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   if (program.Failed) return;
   glUseProgram(program.Program);
 
-  SetCameraUniforms(program, camera, viewport);
+  const bool fresh = program.CameraDraw != camera_draws;
+  if (fresh) SetCameraUniforms(program, camera, viewport);
   SetMaterialProperties(program, material, d);
-  SetGlobalUniforms(program, d, globals);
+  // The globals come after the material's own properties, and win where a global has a property's name.
+  if (fresh)
+    SetGlobalUniforms(program, d, globals);
+  else
+    SetGlobalUniforms(program, d, globals, true);
+  program.CameraDraw = camera_draws;
   SetLightUniforms(program, d, globals, item);
   ApplyRenderState(material, d.State, item);
   DrawInstances(item, list);
@@ -398,6 +414,7 @@ void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list,
   const auto y = static_cast<GLint>(viewport.Y);
   const auto w = static_cast<GLsizei>(viewport.Width);
   const auto h = static_cast<GLsizei>(viewport.Height);
+  ++camera_draws;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);

@@ -27,6 +27,9 @@ struct ProgramUpload {
   // The text did not compile; reported once, at its first draw.
   bool Failed = false;
   std::unordered_map<std::string, std::int32_t> Locations;
+  // The camera draw whose camera and globals the program's uniforms hold; 0 for none. A program keeps its
+  // uniforms from draw to draw, so they are set once a camera draw.
+  std::uint64_t CameraDraw = 0;
 
   // The uniform's location, looked up once.
   std::int32_t Location(const std::string& name);

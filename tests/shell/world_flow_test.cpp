@@ -450,6 +450,17 @@ TEST_F(WorldFlowTest, AStoryDungeonsStairsChangeLevelWithoutBouncingBackAndItsEx
   Frames(30);
   EXPECT_EQ(world->Loader()->CurrentLevelId(), to);
   EXPECT_FALSE(session.transitionInProgress);
+  // Nor does the shell take them when asked directly before the player has stepped off: nothing changes.
+  VuldoMapTransitionRuntimeV01* back = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Trigger().Arming() == VuldoMapTransitionArmingV01::Suppressed) back = runtime;
+  ASSERT_NE(back, nullptr);
+  const std::string status = session.Status;
+  EXPECT_FALSE(Use(*back));
+  EXPECT_EQ(world->Loader()->CurrentLevelId(), to);
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+  EXPECT_EQ(session.Status, status);
+  EXPECT_FALSE(session.transitionInProgress);
 }
 
 TEST_F(WorldFlowTest, ACompletedCampaignReturnsThePlayerFromTheFinalPalaceToTheCapitalOnce) {

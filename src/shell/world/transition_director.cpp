@@ -155,7 +155,8 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
     return false;
   if (session.ScreenState != VuldoGameStartScreenV01::Gameplay || services_.Host->Panels().AnyOpen())
     return false;
-  if (!IsMapTransitionEntrant(collider) || !IsCurrentTransition(transition)) return false;
+  if (!IsMapTransitionEntrant(collider) || !transition.Trigger().Armed() || !IsCurrentTransition(transition))
+    return false;
   const VuldoMapTransitionTriggerBindingV01& binding = transition.Binding();
   if (binding.LevelId != loader.CurrentLevelId()) return false;
 

@@ -157,6 +157,8 @@ bool Interactions::TakeQuestItem(VuldoPopulationInteractionRuntime& interaction)
 }
 
 void Interactions::CountLootGeneration() {
+  // The count lives in the map state alone, where the save and the review telemetry read it; the controller
+  // keeps no copy, and a reset's new state starts again at 0.
   VuldoStartingDungeonStateV01& state = session_.RequireState();
   state.RandomLootGenerationEvents += 1;
 }

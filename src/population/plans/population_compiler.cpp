@@ -343,6 +343,8 @@ VuldoActorInstance BuildHumanoidActor(
 float CellElevation(const VuldoNormalizedMapPackage& package, std::string_view level_id, std::int32_t x,
                     std::int32_t y) {
   const VuldoNormalizedMapPackageIndex& index = package.Index();
+  // The index holds a cell's one wall besides its upper walls (it refuses a second), and upper walls are
+  // never raised, so this wall is the cell's first raised wall when it is raised at all.
   const VuldoNormalizedSurfaceDescriptor* wall = index.WallAt(level_id, x, y);
   if (wall != nullptr && wall->Kind == "Raised" && wall->OriginalVerticalOffsetVuldoUnits &&
       wall->OriginalVerticalSizeVuldoUnits)

@@ -433,6 +433,8 @@ std::vector<std::string> VuldoHydratedPopulationAssetsV01::FolderKeys(std::strin
 }
 
 void VuldoHydratedPopulationAssetsV01::ListFolders(const std::vector<std::string>& folders) {
+  // The on-demand store is filled from the player's copy and active only with it, so keys and frames always
+  // come from the copy; there is no listing of the store's own folders.
   RequireOperation(VuldoDirectSourceRuntimeV01::Active(), "LAZY_POPULATION_DIRECT_SOURCE_REQUIRED");
   std::vector<std::string> missing;
   std::set<std::string, IgnoreCaseLess> seen;

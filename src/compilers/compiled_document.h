@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,14 +26,16 @@ inline constexpr std::string_view PresentationStaticProducer = "PRESENTATION_STA
 inline constexpr std::string_view GlobalRpgProducer = "GLOBAL_RPG_AUTHORITY_GRAPH_V01";
 
 // The inputs of one build: the unpacked module, the classic files that the compiler reads (by name, case
-// ignored) with their lower-case digests, and, for the compilers that need them, a catalog's text and the
-// starting dungeon's package JSON.
+// ignored) with their lower-case digests, and, for the compilers that need them, a catalog's text, the
+// starting dungeon's package JSON, and the map digests that the release measured for the loot contracts.
 struct VuldoCompilerInputs {
   VuldoSharedBytes Module;
   SortedIgnoreCaseMap<VuldoSharedBytes> Files;
   SortedIgnoreCaseMap<std::string> FileSha256;
   std::string CatalogText;
   std::string PackageJson;
+  std::optional<std::string> Stage8CatalogSha256;
+  std::vector<ReleaseProfileDocument> PilotPackages;
 
   // The bytes of `name`; invalid data "COMPILER_INPUT_MISSING:" + name when the build was not given it.
   const VuldoBytes& File(std::string_view name) const;

@@ -16,6 +16,7 @@ std::vector<VuldoReleaseStep> Steps() {
       {"source", steps::MeasureFiles},
       {"inf key", steps::RecoverInfKey},
       {"starting dungeon", steps::BuildStartingDungeon},
+      {"loot pilots", steps::MeasureLootPilots},
       {"recipe", steps::ExpandRecipe},
       {"named files", steps::RequireNamedFiles},
       {"pictures", steps::MeasurePictures},

@@ -71,6 +71,8 @@ VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<Vul
   VuldoCompilerInputs inputs;
   inputs.Module = draft.UnpackedExecutable;
   inputs.PackageJson = draft.StartingDungeonPackageJson;
+  inputs.Stage8CatalogSha256 = draft.Profile.Compilers.Stage8CatalogSha256;
+  inputs.PilotPackages = draft.Profile.Compilers.PilotPackages;
   for (const VuldoCompilerKey& key : keys) {
     for (const std::string& name : key.ClassicFiles) {
       if (inputs.Files.contains(name)) continue;
@@ -83,12 +85,13 @@ VuldoCompilerInputs Inputs(const VuldoReleaseDraft& draft, const std::vector<Vul
   return inputs;
 }
 
-// Sets every figure that a build measured in the profile's compiler section.
+// Sets every figure that a build measured in the profile's compiler section. The lists are the release's own
+// rows, never a build's figures.
 void MergeFigures(ReleaseProfileCompilers& compilers, const ReleaseProfileCompilers& figures) {
   json::Value merged = json::Parse(json::Write(compilers, json::StoredRecord));
   const json::Value measured = json::Parse(json::Write(figures, json::StoredRecord));
   for (const json::Member& member : measured.Members())
-    if (!member.Value.IsNull() && member.Name != "documents") merged.Set(member.Name, member.Value);
+    if (!member.Value.IsNull() && !member.Value.IsArray()) merged.Set(member.Name, member.Value);
   compilers = json::FromTree<ReleaseProfileCompilers>(merged);
 }
 

@@ -1,4 +1,4 @@
-// The first steps: the copy's files, the INF key and the starting dungeon.
+// The first steps: the copy's files, the INF key, the starting dungeon and the loot pilots' maps.
 #include <algorithm>
 #include <set>
 
@@ -6,8 +6,11 @@
 #include "base/hash/sha256.h"
 #include "base/log/log.h"
 #include "base/text/strings.h"
+#include "compilers/loot/loot_contracts_v2.h"
+#include "maps/import/importer.h"
 #include "maps/model/canonical_json.h"
 #include "maps/providers/manifest.h"
+#include "maps/providers/source_catalog_builder.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "release/builder_steps.h"
 #include "release/catalogs.h"
@@ -121,6 +124,33 @@ void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContex
   draft.StartingDungeonPackageJson = product.CanonicalPackageJson;
   draft.StartingDungeonManifestJson = product.CanonicalManifestJson;
   draft.Profile.Presentation.StartingDungeonPackageSha256 = product.PackageSha256;
+}
+
+void MeasureLootPilots(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
+  // Without the archive (already listed as missing) there is no catalog and no template.
+  if (!draft.Profile.Files.GlobalQdaSha256) return;
+  const VuldoSourceSession& session = *draft.Session;
+  const VuldoWorldMapSourceCatalogV01 catalog = VuldoWorldMapSourceCatalogBuilderV01::Build(session);
+  ReleaseProfileCompilers& compilers = draft.Profile.Compilers;
+  compilers.Stage8CatalogSha256 = Sha256HexLower(VuldoWorldMapSourceCatalogBuilderV01::Serialize(catalog));
+  const auto measure = [&](std::string_view map_id, const std::string& package_json) {
+    compilers.PilotPackages.push_back(
+        {std::string(map_id), static_cast<std::int64_t>(package_json.size()), Sha256HexLower(package_json)});
+  };
+  for (const VuldoLootContractsV2::VuldoLootPilotV2& pilot : VuldoLootContractsV2::Pilots) {
+    // The starting dungeon's package is the one that the game plays, built above.
+    if (pilot.MapId == VuldoRuntimeMapProviderV01::StartingDungeonMapId) {
+      if (!draft.StartingDungeonPackageJson.empty()) measure(pilot.MapId, draft.StartingDungeonPackageJson);
+      continue;
+    }
+    // A pilot map that the copy lacks stays unmeasured.
+    const auto record = std::ranges::find(catalog.Records, pilot.MapId, &VuldoWorldMapSourceRecordV01::MapId);
+    if (record == catalog.Records.end()) continue;
+    const VuldoNormalizedMapImportRequestV02 request =
+        VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, *record, session.RootPath());
+    measure(pilot.MapId, VuldoNormalizedMapImporterV02::SerializeCanonical(
+                             VuldoNormalizedMapImporterV02::ImportFromSession(request, &session)));
+  }
 }
 
 void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {

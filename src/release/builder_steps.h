@@ -11,6 +11,8 @@ void MeasureFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& conte
 void RecoverInfKey(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The starting dungeon's product, built from the digests just measured; its package JSON is kept.
 void BuildStartingDungeon(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
+// The digest of the world's map source catalog and of each loot pilot map's package that the copy has.
+void MeasureLootPilots(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // The asset recipe against the copy, with the catalogs' pictures; its missing files join the list.
 void ExpandRecipe(VuldoReleaseDraft& draft, const VuldoReleaseStepContext& context);
 // Fails once with every named file that the copy lacks.

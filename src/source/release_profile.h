@@ -97,8 +97,8 @@ VULDO_FIELDS(ReleaseProfileContent, SourceValidationManifestSha256, SourceValida
              HydratedRuntimeRegistrySha256, HydratedTargetManifestSha256, PackFiles)
 
 // What the registry compilers check of their inputs and outputs. The classic files first, then what falls out
-// of the executable's tables, then the two catalogs that the release generates beside the copy, then one row
-// for each rebuilt document.
+// of the executable's tables, then the two catalogs that the release generates beside the copy, then the map
+// digests that the loot contracts quote, then one row for each rebuilt document.
 struct ReleaseProfileCompilers {
   std::optional<std::string> PalColSha256;
   // RAND.DAT whole, its level selectors (the first 1,190 bytes) and its encounter rows (the rest).
@@ -131,6 +131,10 @@ struct ReleaseProfileCompilers {
   std::optional<std::string> FrameCatalogSha256;
   std::optional<std::int64_t> FrameCatalogLength;
   std::optional<std::int32_t> FrameCatalogLines;
+  // The world's map source catalog, written canonically: the catalog that the loot zones are resolved over.
+  std::optional<std::string> Stage8CatalogSha256;
+  // The canonical package of each loot pilot map that the copy has: map id, length and digest.
+  std::vector<ReleaseProfileDocument> PilotPackages;
   std::vector<ReleaseProfileDocument> Documents;
 
   // The row of `key` (ordinal), or null.
@@ -147,7 +151,7 @@ VULDO_FIELDS(ReleaseProfileCompilers, PalColSha256, RandDatSha256, RandSelectorS
              CustomSpellsSha256, SpellListSha256, SpellEffectSubtypeTotal, StartingDungeonContainers,
              MaterialCatalogSha256, MaterialCatalogLength, MaterialCatalogRows, MaterialAtlasRows,
              MaterialPresentationRows, MaterialSourceMembers, CompactManifestSha256, FrameCatalogSha256,
-             FrameCatalogLength, FrameCatalogLines, Documents)
+             FrameCatalogLength, FrameCatalogLines, Stage8CatalogSha256, PilotPackages, Documents)
 
 // The three films that are decoded whole, and the archive record that the scroll's frames are signed against.
 struct ReleaseProfileCinematics {

@@ -296,7 +296,7 @@ TEST(LootRandAuthority, TheDocumentDependsOnlyOnTheDigestsItCites) {
   EXPECT_EQ(regions[1].Find("sha256")->AsString(), "r");
 }
 
-TEST(LootContractsV2, OnlyTheMaterialNamesComeFromTheInputs) {
+TEST(LootContractsV2, OnlyTheMaterialNamesAndTheMeasuredDigestsComeFromTheInputs) {
   const Value materials = A({O({{"original_name", "Oak"}}), O({{"original_name", "Ash"}})});
   const Value contract = V2::BuildConditionV2(materials);
   EXPECT_EQ(*contract.Find("materials"), A({"Oak", "Ash"}));
@@ -304,8 +304,12 @@ TEST(LootContractsV2, OnlyTheMaterialNamesComeFromTheInputs) {
                      "LOOT_GRAPH_REQUIRED_FIELD_MISSING:original_name");
 
   const std::array<std::int32_t, 5> counts = {442, 13, 60, 19, 16};
-  const Value mapping = V2::BuildSourceMappingV2(counts);
+  const std::string catalog(64, 'c');
+  const Value mapping = V2::BuildSourceMappingV2(counts, catalog);
   EXPECT_EQ(mapping.Find("catalog_records")->AsInt64(), 550);
+  EXPECT_EQ(mapping.Find("catalog_sha256")->AsString(), catalog);
+  EXPECT_EQ(V2::BuildSourceMappingV2(counts, std::nullopt).Find("catalog_sha256")->AsString(),
+            V2::NotRecordedSha256);
   EXPECT_EQ(mapping.Find("coverage")->Items()[2].Find("records")->AsInt64(), 60);
   const std::vector<Value>& rules = mapping.Find("rules")->Items();
   ASSERT_EQ(rules.size(), 5u);
@@ -316,10 +320,21 @@ TEST(LootContractsV2, OnlyTheMaterialNamesComeFromTheInputs) {
   }
   EXPECT_EQ(rules[2].Find("loot_table_id")->AsString(), "VULDO-LOOT-ZONE-1-PALACE-V01");
 
-  const Value differential = V2::BuildDifferentialV2();
+  // Each pilot quotes its own map's measured package by map id; a map that was not measured reads all zeros.
+  const std::vector<ReleaseProfileDocument> packages = {
+      {"VULDO-MAP-TEMPLATE-BS1", 10, std::string(64, 'b')},
+      {"VULDO-MAP-STARTING-DUNGEON-0001", 20, std::string(64, 'a')},
+  };
+  const Value differential = V2::BuildDifferentialV2(packages);
   std::int64_t containers = 0;
-  for (const Value& pilot : differential.Find("pilot_packages")->Items())
+  std::vector<std::string> digests;
+  for (const Value& pilot : differential.Find("pilot_packages")->Items()) {
     containers += pilot.Find("container_count")->AsInt64();
+    digests.push_back(pilot.Find("package_sha256")->AsString());
+  }
+  const std::string zeros(V2::NotRecordedSha256);
+  EXPECT_EQ(digests,
+            (std::vector<std::string>{std::string(64, 'a'), zeros, zeros, zeros, std::string(64, 'b')}));
   EXPECT_EQ(containers, differential.Find("proven")->Find("pilot_source_proven_containers")->AsInt64());
   EXPECT_EQ(containers, 40);
 }

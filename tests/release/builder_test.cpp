@@ -10,7 +10,11 @@
 #include "content/context.h"
 #include "content/ondemand/routing_index.h"
 #include "encoders/still_writers.h"
+#include "maps/import/importer.h"
+#include "maps/model/canonical_json.h"
+#include "maps/providers/source_catalog_builder.h"
 #include "release/index.h"
+#include "source/archive/source_session.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_copy.h"
 #include "support/temp_dir.h"
@@ -49,6 +53,27 @@ TEST(ReleaseBuilder, BuildsTheSamplesPackWithIndexesThatLoad) {
             Sha256HexLower(files.at(builder::SourceValidationManifestPath())));
   EXPECT_EQ(profile.Content.PackFiles.size(), files.size() - 1);
   ASSERT_FALSE(profile.Compilers.Documents.empty());
+
+  // The loot contracts' map digests: the canonical package of each pilot map that the sample has (it has no
+  // NBBD09A), the starting dungeon's the one that the game plays, and the world's map source catalog.
+  std::vector<std::string> pilots;
+  for (const ReleaseProfileDocument& row : profile.Compilers.PilotPackages) pilots.push_back(row.Key);
+  EXPECT_EQ(pilots, (std::vector<std::string>{"VULDO-MAP-STARTING-DUNGEON-0001", "VULDO-MAP-TEMPLATE-WCRYPT1",
+                                              "VULDO-MAP-TEMPLATE-PALACE3", "VULDO-MAP-TEMPLATE-BS1"}));
+  ASSERT_EQ(pilots.size(), 4u);
+  EXPECT_EQ(profile.Compilers.PilotPackages[0].Sha256, profile.Presentation.StartingDungeonPackageSha256);
+  const auto session = VuldoSourceSession::OpenValidated(SampleFolder());
+  const std::string crypt[] = {"WCRYPT1.MIF"};
+  const VuldoWorldMapSourceCatalogV01 selected =
+      VuldoWorldMapSourceCatalogBuilderV01::BuildSelectedFromSession(*session, crypt);
+  const VuldoNormalizedMapPackage package = VuldoNormalizedMapImporterV02::ImportFromSession(
+      VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(selected, selected.Records.front(),
+                                                            session->RootPath()),
+      session.get());
+  EXPECT_EQ(profile.Compilers.PilotPackages[1].Sha256, VuldoCanonicalJsonHashV01::ComputeSha256(package));
+  EXPECT_EQ(
+      profile.Compilers.Stage8CatalogSha256,
+      VuldoCanonicalJsonHashV01::ComputeSha256(VuldoWorldMapSourceCatalogBuilderV01::Build(SampleFolder())));
 
   TempDirectory root;
   for (const auto& [path, bytes] : files) {

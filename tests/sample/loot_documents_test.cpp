@@ -56,6 +56,9 @@ struct LootCopy {
     Profile.Files.KvdExeSha256 = Sha256HexLower(*packed.Bytes);
     Profile.Files.GlobalQdaSha256 = ToLower(Session->GlobalQdaSha256());
     Profile.Executable.UnpackedSha256 = Sha256HexLower(*Session->UnpackedExecutable());
+    // The map digests of a release; the documents only quote them.
+    Profile.Compilers.Stage8CatalogSha256 = std::string(64, 'c');
+    Profile.Compilers.PilotPackages = {{"VULDO-MAP-TEMPLATE-WCRYPT1", 1, std::string(64, 'd')}};
     const VuldoCompilerInputs inputs = Inputs();
     const VuldoBytes& rand = inputs.File("RAND.DAT");
     Profile.Compilers.RandDatSha256 = Sha256HexLower(rand);
@@ -65,8 +68,11 @@ struct LootCopy {
     Profile.Compilers.Documents = Built.Measured;
   }
 
-  VuldoCompilerInputs Inputs() const {
+  VuldoCompilerInputs Inputs() const { return Inputs(Profile); }
+  VuldoCompilerInputs Inputs(const ReleaseProfile& profile) const {
     VuldoCompilerInputs inputs;
+    inputs.Stage8CatalogSha256 = profile.Compilers.Stage8CatalogSha256;
+    inputs.PilotPackages = profile.Compilers.PilotPackages;
     inputs.Module = Session->UnpackedExecutable();
     inputs.FileSha256["GLOBAL.QDA"] = ToLower(Session->GlobalQdaSha256());
     inputs.Files["RAND.DAT"] = Session->Provider().ReadAllBytes("RAND.DAT").Bytes;
@@ -240,6 +246,29 @@ TEST_F(SampleLootDocuments, AnyProfileMismatchIsRefusedWithItsOwnCode) {
     // Any key builds the whole set, so every key is refused alike.
     EXPECT_VULDO_ERROR(Router::BuildCanonicalAsset(*context, GlobalRpgProducer, Loot::CreatureAlias),
                        ErrorKind::InvalidData, c.Code);
+  }
+
+  // A map digest that differs from the pack's changes the document that quotes it, which then misses its pin.
+  const struct {
+    std::function<void(ReleaseProfile&)> Edit;
+    std::string_view Document;
+  } quoted[] = {
+      {[](ReleaseProfile& p) { p.Compilers.PilotPackages[0].Sha256 = std::string(64, 'e'); },
+       "VULDO_LOOT_DIFFERENTIAL_V02.json"},
+      {[](ReleaseProfile& p) { p.Compilers.Stage8CatalogSha256.reset(); },
+       "VULDO_LOOT_SOURCE_MAPPING_V02.json"},
+  };
+  for (const auto& q : quoted) {
+    SCOPED_TRACE(q.Document);
+    ReleaseProfile profile = measured;
+    q.Edit(profile);
+    const VuldoCompilerOutput rebuilt = Loot::Build(copy_->Inputs(profile));
+    const auto row = std::ranges::find(rebuilt.Measured, Key(q.Document), &ReleaseProfileDocument::Key);
+    ASSERT_NE(row, rebuilt.Measured.end());
+    const auto context = copy_->Activate(profile, Sha256HexLower(copy_->Folder.string()));
+    EXPECT_VULDO_ERROR(Router::BuildCanonicalAsset(*context, GlobalRpgProducer, Loot::CreatureAlias),
+                       ErrorKind::InvalidData,
+                       "LOOT_GRAPH_OUTPUT_" + std::string(q.Document) + "_SHA256_MISMATCH:" + row->Sha256);
   }
 
   // The module cache of the content side refuses a changed module before the loot compiler sees it; the

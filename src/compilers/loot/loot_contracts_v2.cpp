@@ -23,22 +23,16 @@ Value Zone(std::size_t z) { return Zones::ZoneIds[z]; }
 
 Value ConditionPercentages() { return Ints(Zones::ConditionPercentages); }
 
-struct Pilot {
-  std::string_view MapId;
-  std::size_t Zone;
-  std::int32_t Containers;
-};
-constexpr std::array<Pilot, 5> Pilots = {{
-    {"VULDO-MAP-STARTING-DUNGEON-0001", 3, 15},
-    {"VULDO-MAP-TEMPLATE-WCRYPT1", 4, 25},
-    {"VULDO-MAP-TEMPLATE-PALACE3", 1, 0},
-    {"VULDO-MAP-TEMPLATE-NBBD09A", 2, 0},
-    {"VULDO-MAP-TEMPLATE-BS1", 0, 0},
-}};
+// The measured digest of `map_id`, or the not-recorded one.
+std::string_view PilotSha256(std::span<const ReleaseProfileDocument> packages, std::string_view map_id) {
+  for (const ReleaseProfileDocument& package : packages)
+    if (package.Key == map_id) return package.Sha256;
+  return NotRecordedSha256;
+}
 
 std::int32_t PilotContainers() {
   std::int32_t sum = 0;
-  for (const Pilot& pilot : Pilots) sum += pilot.Containers;
+  for (const VuldoLootPilotV2& pilot : Pilots) sum += pilot.Containers;
   return sum;
 }
 
@@ -84,7 +78,7 @@ Value BuildConditionV2(const Value& materials) {
   });
 }
 
-Value BuildDifferentialV2() {
+Value BuildDifferentialV2(std::span<const ReleaseProfileDocument> pilot_packages) {
   Value proven = O({
       {"location_zone_rows", 5},
       {"slot_chance_values", 20},
@@ -106,11 +100,11 @@ Value BuildDifferentialV2() {
       {"pilot_source_proven_containers", PilotContainers()},
   });
   Value pilots = Value::EmptyArray();
-  for (const Pilot& pilot : Pilots)
+  for (const VuldoLootPilotV2& pilot : Pilots)
     pilots.Append(O({{"map_id", pilot.MapId},
                      {"loot_table_id", Zone(pilot.Zone)},
                      {"container_count", pilot.Containers},
-                     {"package_sha256", ZeroSha256}}));
+                     {"package_sha256", PilotSha256(pilot_packages, pilot.MapId)}}));
   return O({
       {"schema", "VULDO_LOOT_DIFFERENTIAL_V02"},
       {"result", "PASS"},
@@ -175,7 +169,8 @@ Value BuildGenerationV2(std::string_view module_sha256) {
   });
 }
 
-Value BuildSourceMappingV2(std::span<const std::int32_t> location_source_counts) {
+Value BuildSourceMappingV2(std::span<const std::int32_t> location_source_counts,
+                           const std::optional<std::string>& catalog_sha256) {
   std::int32_t records = 0;
   Value coverage = Value::EmptyArray();
   for (std::size_t z = 0; z < Zones::ZoneCount; ++z) {
@@ -203,7 +198,7 @@ Value BuildSourceMappingV2(std::span<const std::int32_t> location_source_counts)
       {"schema", "VULDO_LOOT_SOURCE_MAPPING_V02"},
       {"result", "PASS"},
       {"catalog_records", records},
-      {"catalog_sha256", Stage8CatalogSha256},
+      {"catalog_sha256", catalog_sha256 ? std::string_view(*catalog_sha256) : NotRecordedSha256},
       {"resolver", "VuldoLootTableIdentityV02.ResolveMapLootTableId"},
       {"rules", std::move(rules)},
       {"coverage", std::move(coverage)},

@@ -117,9 +117,10 @@ VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs) {
   namespace World = VuldoWorldLootTableV01;
   documents[std::string(World::CompleteWorldName)] = World::BuildCompleteWorld(zones, counts, module_sha256);
   documents[std::string(V2::ConditionName)] = V2::BuildConditionV2(Reading::Required(quality, "materials"));
-  documents[std::string(V2::DifferentialName)] = V2::BuildDifferentialV2();
+  documents[std::string(V2::DifferentialName)] = V2::BuildDifferentialV2(inputs.PilotPackages);
   documents[std::string(V2::GenerationName)] = V2::BuildGenerationV2(module_sha256);
-  documents[std::string(V2::SourceMappingName)] = V2::BuildSourceMappingV2(counts);
+  documents[std::string(V2::SourceMappingName)] =
+      V2::BuildSourceMappingV2(counts, inputs.Stage8CatalogSha256);
   documents[std::string(World::CoverageName)] =
       World::BuildPopulationCoverage(global_qda_sha256, module_sha256);
   documents[std::string(Rand::DocumentName)] = Rand::BuildRandAuthority(
@@ -181,6 +182,9 @@ VuldoBytes RequireCanonicalAsset(VuldoContentContext& context, std::string_view 
     inputs.FileSha256[std::string(GlobalQdaFile)] = ToLower(session->GlobalQdaSha256());
     inputs.Files[std::string(RandDatFile)] =
         context.SourceRuntime().ValidatedSourceProvider().ReadAllBytes(RandDatFile).Bytes;
+    // The map digests were measured with the pack; the documents that quote them are held to it below.
+    inputs.Stage8CatalogSha256 = context.Profile().Compilers.Stage8CatalogSha256;
+    inputs.PilotPackages = context.Profile().Compilers.PilotPackages;
     CheckSources(inputs, context.Profile());
     VuldoCompilerOutput output = Build(inputs);
     CheckOutputs(output, context.Profile());

@@ -7,8 +7,9 @@
 // and returns the fifteen documents under `Prefix`, then the creature loot profiles again under
 // `CreatureAlias`, where the item runtime fetches them. `CheckSources` and `CheckOutputs` hold the inputs and
 // the documents to the release profile. `RequireCanonicalAsset` reads the files through the context's
-// session, runs the checks and the build in that order, and keeps one complete set for each session identity
-// in the context; a failed build keeps nothing, and the next request builds again.
+// session and the map digests from its profile, runs the checks and the build in that order, and keeps one
+// complete set for each session identity in the context; a failed build keeps nothing, and the next request
+// builds again.
 //
 // Every failure of its own is invalid data with a "LOOT_GRAPH_" code; the session's and the module cache's
 // errors pass through.
@@ -64,9 +65,10 @@ bool SupportsAsset(std::string_view asset_key);
 // The sixteen keys, with the producer that serves them and the classic files they are built from.
 std::vector<VuldoCompilerKey> Keys();
 
-// The documents from the inputs' module, RAND.DAT and GLOBAL.QDA digest (its bytes are never read). The item
-// definitions come from the item registry's own builder over the same module. `Figures` holds the digests of
-// RAND.DAT whole and of its two regions.
+// The documents from the inputs' module, RAND.DAT and GLOBAL.QDA digest (its bytes are never read), and the
+// measured digests of the pilot maps' packages and the map source catalog, which the second-version contracts
+// quote. The item definitions come from the item registry's own builder over the same module. `Figures` holds
+// the digests of RAND.DAT whole and of its two regions.
 VuldoCompilerOutput Build(const VuldoCompilerInputs& inputs);
 
 // The module, GLOBAL.QDA and RAND.DAT (whole, then its selector and row regions) against the profile, each

@@ -76,6 +76,11 @@ void MeasureRand(ReleaseProfile& profile, std::span<const std::uint8_t> bytes) {
   profile.Compilers.RandRowsSha256 = Sha256HexLower(bytes.last(kRandRowBytes));
 }
 
+// A map file's failure to read: bad content, or a file cut short.
+bool DoesNotRead(const Error& error) {
+  return error.Kind() == ErrorKind::InvalidData || error.Kind() == ErrorKind::IndexOutOfRange;
+}
+
 }  // namespace
 
 void MeasureFiles(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&) {
@@ -130,7 +135,16 @@ void MeasureLootPilots(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&)
   // Without the archive (already listed as missing) there is no catalog and no template.
   if (!draft.Profile.Files.GlobalQdaSha256) return;
   const VuldoSourceSession& session = *draft.Session;
-  const VuldoWorldMapSourceCatalogV01 catalog = VuldoWorldMapSourceCatalogBuilderV01::Build(session);
+  // The digests are only quoted: a map file of the copy that does not read leaves them unmeasured (written
+  // as zeros) rather than stopping the release.
+  VuldoWorldMapSourceCatalogV01 catalog;
+  try {
+    catalog = VuldoWorldMapSourceCatalogBuilderV01::Build(session);
+  } catch (const Error& error) {
+    if (!DoesNotRead(error)) throw;
+    LogInformation("RELEASE_LOOT_PILOTS_SKIPPED: " + error.Message());
+    return;
+  }
   ReleaseProfileCompilers& compilers = draft.Profile.Compilers;
   compilers.Stage8CatalogSha256 = Sha256HexLower(VuldoWorldMapSourceCatalogBuilderV01::Serialize(catalog));
   const auto measure = [&](std::string_view map_id, const std::string& package_json) {
@@ -148,8 +162,13 @@ void MeasureLootPilots(VuldoReleaseDraft& draft, const VuldoReleaseStepContext&)
     if (record == catalog.Records.end()) continue;
     const VuldoNormalizedMapImportRequestV02 request =
         VuldoWorldMapSourceCatalogBuilderV01::ToImportRequest(catalog, *record, session.RootPath());
-    measure(pilot.MapId, VuldoNormalizedMapImporterV02::SerializeCanonical(
-                             VuldoNormalizedMapImporterV02::ImportFromSession(request, &session)));
+    try {
+      measure(pilot.MapId, VuldoNormalizedMapImporterV02::SerializeCanonical(
+                               VuldoNormalizedMapImporterV02::ImportFromSession(request, &session)));
+    } catch (const Error& error) {
+      if (!DoesNotRead(error)) throw;
+      LogInformation("RELEASE_LOOT_PILOT_SKIPPED: " + std::string(pilot.MapId) + ": " + error.Message());
+    }
   }
 }
 

@@ -134,6 +134,19 @@ TEST(ReleaseBuilder, ANewScreenOfTheCopyGetsItsRouteWithoutAChangeToTheRecipe) {
   EXPECT_EQ(route.Find("source_members")->Items().front().AsString(), "HARBOUR.IMG");
 }
 
+TEST(ReleaseBuilder, AMapFileThatDoesNotReadLeavesTheLootDigestsUnmeasured) {
+  TempDirectory root;
+  const fs::path folder = root / "copy";
+  testing::WriteSampleCopy(folder);
+  WriteFile(folder / "RUINS.MIF", std::string_view("not a map"));
+  const VuldoReleasePackFiles files = BuildSample(folder);
+  const VuldoBytes& text = files.at(std::string(ReleaseProfileFileName));
+  const ReleaseProfile profile = ReadReleaseProfile(std::string(text.begin(), text.end()));
+  EXPECT_FALSE(profile.Compilers.Stage8CatalogSha256.has_value());
+  EXPECT_TRUE(profile.Compilers.PilotPackages.empty());
+  EXPECT_FALSE(profile.Compilers.Documents.empty());
+}
+
 TEST(ReleaseBuilder, StopsWhenCancelled) {
   CancellationSource source;
   source.Cancel();

@@ -22,7 +22,6 @@ struct QuietWorld final : IPanelHostWorld {
   void ApplySimulationPause(bool) override {}
   void EnterClassicInputState() override {}
   void EnterAttackBoundary() override {}
-  void DisableInteractionCursor() override {}
   void CloseRuntimeInteractions() override {}
   void ResetSessionPrompts() override {}
   bool CancelPendingDoorSpell() override { return false; }

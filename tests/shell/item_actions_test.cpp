@@ -295,7 +295,6 @@ struct HostWorld final : IPanelHostWorld {
   void ApplySimulationPause(bool value) override { paused = value; }
   void EnterClassicInputState() override {}
   void EnterAttackBoundary() override {}
-  void DisableInteractionCursor() override {}
   void CloseRuntimeInteractions() override {}
   void ResetSessionPrompts() override {}
   bool CancelPendingDoorSpell() override { return false; }

@@ -14,7 +14,6 @@ struct FakeWorld final : IPanelHostWorld {
   void ApplySimulationPause(bool value) override { paused.push_back(value); }
   void EnterClassicInputState() override { ++input_states; }
   void EnterAttackBoundary() override { ++attack_boundaries; }
-  void DisableInteractionCursor() override { cursor_on = false; }
   void CloseRuntimeInteractions() override { ++runtime_closes; }
   void ResetSessionPrompts() override { ++prompt_resets; }
   bool CancelPendingDoorSpell() override {
@@ -32,7 +31,6 @@ struct FakeWorld final : IPanelHostWorld {
   int runtime_closes = 0;
   int prompt_resets = 0;
   int reveals = 0;
-  bool cursor_on = true;
   bool door_spell = false;
   bool gameplay = true;
   bool resting = false;
@@ -82,7 +80,6 @@ TEST_F(PanelHostTest, TogglingTwiceClosesAndResumesAndTellsOnlyTheInvolvedPanel)
   host.Shared().SelectedInventoryRow = 4;
   host.TogglePanel(PanelId::Inventory);
   EXPECT_EQ(host.ActivePanel(), "INVENTORY");
-  EXPECT_FALSE(world.cursor_on);
   host.Shared().SelectedInventoryRow = 3;
   host.TogglePanel(PanelId::Inventory);
   EXPECT_EQ(host.ActivePanel(), "");

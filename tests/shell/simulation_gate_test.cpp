@@ -49,17 +49,24 @@ TEST_F(SimulationGateTest, TheInputModeFollowsThePauseTheProfileAndTheCursor) {
   }
 }
 
-TEST_F(SimulationGateTest, TheInteractionCursorGoesOffForTheClassicProfileAndForAnotherGame) {
+// The pointer that the player asked for stays through a panel and a load: a click meant for a HUD button
+// after either presses the button instead of striking whoever stands in the view.
+TEST_F(SimulationGateTest, TheInteractionCursorStaysUntilSwitchedOrTheClassicProfileTakesOver) {
   gate.SetInteractionCursor(true);
-  gate.ApplyProductSimulationPause(false, Profile::ModernQeldmoorStyle, false);
+  gate.ApplyProductSimulationPause(true, Profile::ModernQeldmoorStyle, false);  // a panel opens
+  gate.ApplyProductSimulationPause(false, Profile::ModernQeldmoorStyle, false);  // and closes
   EXPECT_TRUE(gate.InteractionCursorEnabled());
+  EXPECT_EQ(session.InputState, State::GameplayCursorZones);
+
+  session.Transient.BeginSession();  // a load
+  gate.ResetForSession();
+  gate.ApplyProductSimulationPause(false, Profile::Controller, false);
+  EXPECT_TRUE(gate.InteractionCursorEnabled());
+  EXPECT_EQ(session.InputState, State::GameplayCursorZones);
+
   gate.ApplyProductSimulationPause(false, Profile::ClassicVuldo, false);
   EXPECT_FALSE(gate.InteractionCursorEnabled());
-
-  gate.SetInteractionCursor(true);
-  session.Transient.BeginSession();  // a new game
-  gate.ApplyProductSimulationPause(false, Profile::Controller, false);
-  EXPECT_FALSE(gate.InteractionCursorEnabled());
+  gate.ApplyProductSimulationPause(false, Profile::ModernQeldmoorStyle, false);
   EXPECT_EQ(session.InputState, State::GameplayLookCaptured);
 }
 

@@ -63,7 +63,6 @@ struct HostWorld final : IPanelHostWorld {
   void ApplySimulationPause(bool) override {}
   void EnterClassicInputState() override {}
   void EnterAttackBoundary() override {}
-  void DisableInteractionCursor() override {}
   void CloseRuntimeInteractions() override {}
   void ResetSessionPrompts() override {}
   bool CancelPendingDoorSpell() override { return false; }

@@ -164,7 +164,6 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void ApplySimulationPause(bool paused) override;
   void EnterClassicInputState() override;
   void EnterAttackBoundary() override;
-  void DisableInteractionCursor() override { gate_.DisableInteractionCursor(); }
   // The gameplay runtime's open container, open service and citizen conversation.
   void CloseRuntimeInteractions() override;
   void ResetSessionPrompts() override;

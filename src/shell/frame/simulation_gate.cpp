@@ -6,21 +6,13 @@
 
 namespace vuldo {
 
-std::int64_t SimulationGate::CurrentGame() const {
-  return session_.game ? session_.Transient.GameSessionGenerationId() : 0;
-}
-
-void SimulationGate::SetInteractionCursor(bool enabled) {
-  interaction_cursor_game_ = CurrentGame();
-  interaction_cursor_enabled_ = enabled;
-}
-
 void SimulationGate::ApplyProductSimulationPause(bool paused, VuldoControlProfileV01 profile,
                                                  bool attack_held) {
+  // The pointer stays until the player puts it away, through panels and loads, so that a click aimed at a
+  // HUD button after one never lands in the view as a blow.
   const bool cursor_profile =
       profile == VuldoControlProfileV01::ModernQeldmoorStyle || profile == VuldoControlProfileV01::Controller;
-  if (interaction_cursor_game_ != CurrentGame() || !cursor_profile) interaction_cursor_enabled_ = false;
-  interaction_cursor_game_ = CurrentGame();
+  if (!cursor_profile) interaction_cursor_enabled_ = false;
   if (freeze_) freeze_(paused);
   if (paused)
     session_.InputState = VuldoGameplayInputStateV03::UiPointerReleased;
@@ -38,10 +30,6 @@ void SimulationGate::ApplyProductSimulationPause(bool paused, VuldoControlProfil
   attack_edge_.EnterBoundary(attack_held);
 }
 
-void SimulationGate::ResetForSession() {
-  attack_edge_ = VuldoAttackInputEdgeV03();
-  interaction_cursor_enabled_ = false;
-  interaction_cursor_game_ = 0;
-}
+void SimulationGate::ResetForSession() { attack_edge_ = VuldoAttackInputEdgeV03(); }
 
 }  // namespace vuldo

@@ -41,26 +41,22 @@ class SimulationGate {
   void ApplyProductSimulationPause(bool paused, VuldoControlProfileV01 profile, bool attack_held);
 
   bool InteractionCursorEnabled() const { return interaction_cursor_enabled_; }
-  // The cursor switch, remembered for the running game.
-  void SetInteractionCursor(bool enabled);
-  void DisableInteractionCursor() { interaction_cursor_enabled_ = false; }
+  // The cursor switch, kept until it is switched again or the classic profile takes over.
+  void SetInteractionCursor(bool enabled) { interaction_cursor_enabled_ = enabled; }
 
   VuldoAttackInputEdgeV03& AttackEdge() { return attack_edge_; }
   const VuldoAttackInputEdgeV03& AttackEdge() const { return attack_edge_; }
 
+  // A new or loaded game starts with a fresh attack edge; the interaction cursor stays as it was.
   void ResetForSession();
 
  private:
-  // The running game's serial number, 0 without a game.
-  std::int64_t CurrentGame() const;
-
   GameSession& session_;
   std::function<void(bool frozen)> freeze_;
   DevRoomOperatorController* rig_ = nullptr;
   engine::InputState* system_ = nullptr;
   VuldoAttackInputEdgeV03 attack_edge_;
   bool interaction_cursor_enabled_ = false;
-  std::int64_t interaction_cursor_game_ = 0;
 };
 
 }  // namespace vuldo

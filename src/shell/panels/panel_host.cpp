@@ -80,7 +80,6 @@ void PanelHost::SetPanelDirect(std::string_view id) {
 }
 
 void PanelHost::MarkPanelOpened() {
-  world_.DisableInteractionCursor();
   opened_frame_ = frame_;
   wait_for_confirm_release_ = true;
   last_observed_ = active_panel_;

@@ -27,8 +27,6 @@ class IPanelHostWorld {
   virtual void EnterClassicInputState() = 0;
   // The attack edge enters a new boundary with the attack button's current held state.
   virtual void EnterAttackBoundary() = 0;
-  // Opening a panel switches the interaction cursor off.
-  virtual void DisableInteractionCursor() = 0;
   // The gameplay runtime closes its open container, service and citizen dialogue.
   virtual void CloseRuntimeInteractions() = 0;
   // The session's own prompts: the overwrite question and the delete-save confirmation.

@@ -357,22 +357,33 @@ void GlowingArch(PictureCanvas& canvas, SampleRandom& random) {
 
 void BarredDoor(PictureCanvas& canvas, SampleRandom& random) {
   const TilingTexture rust(random, Side, 8);
-  // Index 0 between the bars: the dark cell shows through.
+  // Eight square bars a hand apart in a heavy frame with three rails, dark iron lit on its edges, and a lock
+  // plate with a brass keyhole: from across a room it reads as a shut door, not an open way. Index 0
+  // between the bars: the cell beyond shows through.
   for (std::int32_t y = 0; y < Side; ++y) {
     for (std::int32_t x = 0; x < Side; ++x) {
-      const bool bar = x % 10 < 3;
-      const bool rail = y < 5 || y >= 59 || (y >= 28 && y < 33);
+      const std::int32_t column = x % 8;
+      const bool bar = column < 4 || x >= 60;
+      const bool rail = y < 6 || y >= 58 || (y >= 29 && y < 35);
       if (!bar && !rail) {
         canvas.Set(x, y, 0);
         continue;
       }
-      std::int32_t level = 150 + (rust.At(x, y) - 128) / 3;
-      if (bar && !rail) level += (x % 10 == 0 ? 50 : x % 10 == 2 ? -50 : 0);
-      if (rail && (y == 0 || y == 28 || y == 59)) level += 50;
-      if (rail && (y == 4 || y == 32 || y == 63)) level -= 60;
-      canvas.SetShade(x, y, SampleRamp::Slate, level);
+      std::int32_t level = 170 + (rust.At(x, y) - 128) / 4;
+      if (bar && !rail) level += column == 0 ? 70 : column == 3 ? -70 : 0;
+      if (rail) level += (y == 0 || y == 29 || y == 58) ? 70 : (y == 5 || y == 34 || y == 63) ? -70 : 15;
+      // A rivet where a bar crosses a rail, lit at its upper left.
+      for (const std::int32_t top : {2, 31, 60})
+        if (rail && bar && (column == 1 || column == 2) && (y == top || y == top + 1))
+          level = column == 1 && y == top ? 255 : 215;
+      canvas.SetShade(x, y, SampleRamp::Ink, level);
     }
   }
+  // The lock plate on the middle rail, and its keyhole.
+  canvas.ShadeRect(45, 26, 10, 12, SampleRamp::Ink, 200);
+  canvas.Bevel(45, 26, 10, 12, SampleRamp::Ink, 1);
+  canvas.ShadeEllipse(48, 28, 4, 4, SampleRamp::Brass, 210);
+  canvas.ShadeRect(49, 31, 2, 4, SampleRamp::Brass, 180);
 }
 
 void Plaster(PictureCanvas& canvas, SampleRandom& random) {

@@ -465,8 +465,10 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
       if (gameplay->Talk->IsOpen()) state.Dialogue = gameplay->Talk->ActiveCitizenDialogue();
     }
   }
-  // The vision's subtitle over its picture.
+  // The vision's subtitle over its picture, and the main menu's line after a death.
   if (vision_->Active()) state.Text = vision_->Subtitle(RealTime());
+  if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu && !load_list_visible_ && !import_list_visible_)
+    state.Text = std::string(MainMenuNotice());
   // The main menu's load and import lists stand over it, and stay open under their messages.
   if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu &&
       (load_list_visible_ || import_list_visible_))
@@ -508,6 +510,7 @@ void VuldoGameStartShellV01::EndGame() {
   OpenMainMenu();
   main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
   save_after_death_ = LatestCompatibleSlot();
+  menu_after_death_ = true;
 }
 
 std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const {

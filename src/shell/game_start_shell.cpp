@@ -404,6 +404,7 @@ void VuldoGameStartShellV01::OpenInGameSettings() {
 
 void VuldoGameStartShellV01::OpenMainMenu() {
   save_after_death_.reset();
+  menu_after_death_ = false;
   opening_->ResetForSession();
   EndVision();
   creation_->ResetForSession();
@@ -604,6 +605,11 @@ void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
   ApplyAudioSettings();
 }
 
+std::string_view VuldoGameStartShellV01::MainMenuNotice() const {
+  if (!menu_after_death_) return {};
+  return save_after_death_ ? DeathNoticeWithSave : DeathNoticeWithoutSave;
+}
+
 void VuldoGameStartShellV01::DrawMainMenu() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   if (import_list_visible_) {
@@ -623,6 +629,12 @@ void VuldoGameStartShellV01::DrawMainMenu() {
   // A player who died most likely wants the last save back.
   if (save_after_death_)
     renderer.KeyboardMenuFocus().PreferTarget(MainMenuButtonRectangle(MainMenuButton::Load));
+  if (const std::string_view notice = MainMenuNotice(); !notice.empty()) {
+    // Pale parchment, as the menu's own line under its title.
+    constexpr VuldoColor32 MainMenuNoticeColor{236, 222, 184, 255};
+    VuldoClassicScreenContextV01& screens = renderer.Screens();
+    screens.Canvas().DrawCenteredText(screens.Font("FONT_A"), notice, 160, 186, MainMenuNoticeColor, true);
+  }
   const bool quiet = RealTime() < main_menu_quiet_until_;
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);

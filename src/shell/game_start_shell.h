@@ -99,6 +99,12 @@ class VuldoGameStartShellV01 final : public engine::Component,
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
   // How long the main menu that a death ends in stays deaf to presses.
   static constexpr double MainMenuQuietSecondsAfterDeath = 1.5;
+  // What the main menu that a death ends in says under its buttons: that the character died, and how to go
+  // on, with or without a save to go back to.
+  static constexpr std::string_view DeathNoticeWithSave =
+      "You have died. Load Game takes you back to your last save.";
+  static constexpr std::string_view DeathNoticeWithoutSave =
+      "You have died, and no game was saved. New Game begins again.";
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
   // The load list over LOADSAVE: slot k's row, whose focus frame lies on the row's own box around its
@@ -237,6 +243,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::uint32_t NewCharacterSeed() const;
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
+  // The main menu's line after a death, empty at any other time.
+  std::string_view MainMenuNotice() const;
   void DrawLoadList();
   // The classic slots of the copy's folder, read afresh.
   void OpenImportList();
@@ -305,6 +313,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // The newest save when the main menu is the one that a death ends in: the menu opens with the focus on
   // Load Game, and the load list on that save.
   std::optional<std::int32_t> save_after_death_;
+  bool menu_after_death_ = false;
   ClassicImportList import_list_;
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;

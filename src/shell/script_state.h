@@ -90,8 +90,8 @@ struct VuldoScriptStateV01 {
   std::string Status;
   // The launcher's notice while it is open (the copy's missing features, a failed check), empty when none.
   std::string Notice;
-  // The text over the view: a quest's or the place's over the world, the vision's subtitle over the vision;
-  // empty when none shows.
+  // The text over the view: a quest's or the place's over the world, the vision's subtitle over the vision,
+  // the main menu's line after a death; empty when none shows.
   std::string Text;
   // What plays: the music's resource ("VuldoOriginalAudio/SHEET"), empty for silence; the last sound's event
   // and how many sounds and creature voices have played.

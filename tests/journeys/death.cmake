@@ -21,8 +21,10 @@ play("the death" ${script})
 # The speech of a death in the early dungeons is Ilvra's, and its film is on screen while it plays.
 expect(${work}/death.json "\"screen\": \"Gameplay\"" "\"panel\": \"DEATH\""
        "\"status\": \"EARLY CASTREL DUNGEONS DEATH [^\"]*ILVRA VELLAMOR\"" "\"escaped_errors\": 0")
-# The main menu keeps no word of the death on its status line.
-expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"status\": \"\"" "\"escaped_errors\": 0")
+# The main menu keeps no word of the death on its status line; under its buttons it says that the character
+# died and, with no save to go back to, that New Game begins again.
+expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"status\": \"\"" "\"escaped_errors\": 0"
+       "\"text\": \"You have died, and no game was saved\\. New Game begins again\\.\"")
 
 # A game loaded after another names no sound of the one before (after a death it named the death's cry):
 # the weapon's swing is heard, and the game loaded next has heard nothing yet.
@@ -76,6 +78,7 @@ save 1
 wound 100000
 until screen MainMenu 6000
 wait 120
+state died_notice.json
 key Return
 wait 10
 state died_menu.json
@@ -85,7 +88,9 @@ wait 5
 state died_load.json
 ")
 play("a death with a save" ${work}/died_saved.script USER ${work}/user-died)
-expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+expect(${work}/died_notice.json "\"text\": \"You have died\\. Load Game takes you back to your last save\\.\"")
+expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST\"" "\"text\": \"\""
+       "\"escaped_errors\": 0")
 expect(${work}/died_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
 

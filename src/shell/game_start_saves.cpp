@@ -467,7 +467,8 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
   }
   // The vision's subtitle over its picture, and the main menu's line after a death.
   if (vision_->Active()) state.Text = vision_->Subtitle(RealTime());
-  if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu && !load_list_visible_ && !import_list_visible_)
+  if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu && !load_list_visible_ &&
+      !import_list_visible_)
     state.Text = std::string(MainMenuNotice());
   // The main menu's load and import lists stand over it, and stay open under their messages.
   if (session_.ScreenState == VuldoGameStartScreenV01::MainMenu &&

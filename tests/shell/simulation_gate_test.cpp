@@ -53,7 +53,7 @@ TEST_F(SimulationGateTest, TheInputModeFollowsThePauseTheProfileAndTheCursor) {
 // after either presses the button instead of striking whoever stands in the view.
 TEST_F(SimulationGateTest, TheInteractionCursorStaysUntilSwitchedOrTheClassicProfileTakesOver) {
   gate.SetInteractionCursor(true);
-  gate.ApplyProductSimulationPause(true, Profile::ModernQeldmoorStyle, false);  // a panel opens
+  gate.ApplyProductSimulationPause(true, Profile::ModernQeldmoorStyle, false);   // a panel opens
   gate.ApplyProductSimulationPause(false, Profile::ModernQeldmoorStyle, false);  // and closes
   EXPECT_TRUE(gate.InteractionCursorEnabled());
   EXPECT_EQ(session.InputState, State::GameplayCursorZones);

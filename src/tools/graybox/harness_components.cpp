@@ -175,15 +175,18 @@ void VuldoGrayboxPlayerController::OnCreated() {
     ObjectiveState =
         GetScene().FindComponent<VuldoGrayboxFirstDungeonObjectiveState>(engine::Inactive::Include);
   if (!Core.T.HasRespawnPosition) Core.SetRespawnPoint(Position());
+  // The copy reads the objective from its state; the player's own objective fields change only at the exit.
   Core.OnCapture = [this](VuldoGrayboxPlayerTelemetry& t, std::int32_t selected_spell_index) {
-    if (ObjectiveState != nullptr) {
-      t.FirstDungeonObjectiveComplete = ObjectiveState->Data.IsObjectiveComplete;
-      t.LastFirstDungeonObjectiveStatus = ObjectiveState->Data.LastObjectiveStatus;
-      t.LastExitTransitionId = ObjectiveState->Data.LastExitTransitionId;
-    }
     if (HudFeedback == nullptr) return;
-    HudFeedback->Data = t;
-    HudFeedback->Data.SelectedSpellIndex = selected_spell_index;
+    VuldoGrayboxPlayerTelemetry& copy = HudFeedback->Data;
+    copy = t;
+    copy.SelectedSpellIndex = selected_spell_index;
+    copy.FirstDungeonObjectiveComplete =
+        ObjectiveState != nullptr && ObjectiveState->Data.IsObjectiveComplete;
+    copy.LastFirstDungeonObjectiveStatus =
+        ObjectiveState != nullptr ? ObjectiveState->Data.LastObjectiveStatus : std::string();
+    copy.LastExitTransitionId =
+        ObjectiveState != nullptr ? ObjectiveState->Data.LastExitTransitionId : std::string();
   };
   Core.Capture("Ready");
 }

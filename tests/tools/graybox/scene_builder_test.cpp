@@ -236,6 +236,41 @@ TEST_F(GrayboxSceneBuilderTest, TheSettingsNameThePawnsFallbackTargets) {
   EXPECT_EQ(player->Core.T.LastCombatEntityId, "proof:enemy:opening");
 }
 
+TEST_F(GrayboxSceneBuilderTest, TheHudCopyReadsTheObjectiveAndThePlayerOnlyAtTheExit) {
+  VuldoGrayboxSettings settings = OnSample();
+  settings.ManualFallbackItemTargetId = "proof:item:opening";
+  MakeBuilder(settings).BuildVuldoGraybox();
+  std::vector<VuldoGrayboxPlayerController*> players;
+  scene_.FindComponents(players);
+  VuldoGrayboxPlayerController* player = nullptr;
+  for (VuldoGrayboxPlayerController* candidate : players)
+    if (candidate->ManualFallbackItemTarget != nullptr) player = candidate;
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->HudFeedback, nullptr);
+  ASSERT_NE(player->ObjectiveState, nullptr);
+  const auto& objective = player->ObjectiveState->Data;
+  const auto& copy = player->HudFeedback->Data;
+
+  // Taking the loot is captured: the copy shows the objective's progress, the player's own fields stay blank.
+  ASSERT_TRUE(player->TryManualFallbackInteraction());
+  player->ObjectiveState->CaptureProgress(player->Core.T.CollectedItemCount,
+                                          player->Core.T.DefeatedEntityCount);
+  player->Core.Capture("ItemCollected");
+  EXPECT_EQ(copy.LastFeedbackKind, "ItemCollected");
+  EXPECT_FALSE(objective.LastObjectiveStatus.empty());
+  EXPECT_EQ(copy.LastFirstDungeonObjectiveStatus, objective.LastObjectiveStatus);
+  EXPECT_EQ(player->Core.T.LastFirstDungeonObjectiveStatus, "");
+  EXPECT_FALSE(player->Core.T.FirstDungeonObjectiveComplete);
+
+  // The exit sets the player's fields from the state.
+  VuldoGrayboxLevelTransitionData exit;
+  exit.Id = "transition:exit";
+  player->MarkFirstDungeonExitForRuntimeSmoke(exit);
+  EXPECT_EQ(player->Core.T.LastFirstDungeonObjectiveStatus, objective.LastObjectiveStatus);
+  EXPECT_EQ(player->Core.T.LastExitTransitionId, objective.LastExitTransitionId);
+  EXPECT_EQ(copy.LastExitTransitionId, objective.LastExitTransitionId);
+}
+
 TEST_F(GrayboxSceneBuilderTest, TheHudNamesThePlayersOwnKeys) {
   VuldoGrayboxSettings settings = OnSample();
   MakeBuilder(settings).BuildVuldoGraybox();

@@ -1,9 +1,15 @@
 #include "tools/map_packages/map_atlas.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <set>
+#include <typeinfo>
 
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
@@ -35,6 +41,17 @@ std::vector<Candidate> Select(std::vector<Candidate> candidates, std::span<const
   std::ranges::stable_sort(candidates, {}, &Candidate::MapId);
   RequireData(!candidates.empty(), "{}", empty_message);
   return candidates;
+}
+
+// The failure's class without its namespace: "system_error", "bad_alloc".
+std::string SimpleTypeName(const std::exception& error) {
+  const char* mangled = typeid(error).name();
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                    std::free);
+  std::string name = status == 0 && full != nullptr ? full.get() : mangled;
+  if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  return name;
 }
 
 struct AtlasKind {
@@ -69,6 +86,18 @@ VuldoMapAtlasBuildSummaryV01 Run(const AtlasKind& kind, const VuldoMapBuildOptio
       ahead.push_back(workers->Run([&build, candidate] { return build(*candidate); }));
     }
   };
+  const auto journal_failure = [&](const Candidate& candidate, std::string_view exception,
+                                   std::string_view message) {
+    summary.FailedMapIds.push_back(candidate.MapId);
+    VuldoMapCompileFailEventV01 event;
+    event.Utc = JournalTime();
+    event.EventType = std::string(kind.FailEvent);
+    event.MapId = candidate.MapId;
+    if (kind.JournalLocation) event.LocationId = candidate.LocationId;
+    event.Exception = std::string(exception);
+    event.Message = std::string(message);
+    AppendJournal(options, json::Write(event, json::StoredRecord));
+  };
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& candidate = candidates[i];
     start_ahead(i);
@@ -85,15 +114,10 @@ VuldoMapAtlasBuildSummaryV01 Run(const AtlasKind& kind, const VuldoMapBuildOptio
       ++summary.Passed;
       if (result.Resumed) ++summary.Resumed;
     } catch (const Error& error) {
-      summary.FailedMapIds.push_back(candidate.MapId);
-      VuldoMapCompileFailEventV01 event;
-      event.Utc = JournalTime();
-      event.EventType = std::string(kind.FailEvent);
-      event.MapId = candidate.MapId;
-      if (kind.JournalLocation) event.LocationId = candidate.LocationId;
-      event.Exception = std::string(ErrorKindName(error.Kind()));
-      event.Message = error.Message();
-      AppendJournal(options, json::Write(event, json::StoredRecord));
+      journal_failure(candidate, ErrorKindName(error.Kind()), error.Message());
+    } catch (const std::exception& error) {
+      // A failure from outside the project, such as a read the system refuses, fails only this map.
+      journal_failure(candidate, SimpleTypeName(error), error.what());
     }
   }
   summary.Failed = static_cast<std::int32_t>(summary.FailedMapIds.size());

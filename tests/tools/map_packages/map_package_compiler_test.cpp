@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include "base/files/files.h"
 #include "base/json/serialize.h"
+#include "base/text/case.h"
 #include "base/workers/worker_pool.h"
 #include "map_package_test_world.h"
 #include "maps/providers/starting_dungeon_provider.h"
@@ -197,6 +200,55 @@ TEST(MapPackageCompiler, RefusesInputsThatDoNotOwnTheMapBeforeAnyFolder) {
   bad.RunId = " ";
   EXPECT_VULDO_ERROR(compiler::CompileOne(world.Sources, SourceRecord("START.MIF"), bad), ErrorKind::Argument,
                      "Run ID, normalized root and output root are required.");
+}
+
+// The copy, except that the system refuses to read one file.
+class RefusingSession final : public IVuldoSourceSession {
+ public:
+  RefusingSession(std::shared_ptr<const IVuldoSourceSession> copy, std::string refused)
+      : copy_(std::move(copy)), refused_(std::move(refused)) {}
+  const std::string& RootPath() const override { return copy_->RootPath(); }
+  const std::string& Identity() const override { return copy_->Identity(); }
+  const std::string& GlobalQdaSha256() const override { return copy_->GlobalQdaSha256(); }
+  const VuldoSourceIndex& Index() const override { return copy_->Index(); }
+  const VuldoSourceValidationResult& Validation() const override { return copy_->Validation(); }
+  VuldoSourceSlice Open(std::string_view path) const override {
+    Refuse(path);
+    return copy_->Open(path);
+  }
+  std::optional<VuldoSourceSlice> TryOpen(std::string_view path) const override {
+    Refuse(path);
+    return copy_->TryOpen(path);
+  }
+  void VerifyStillValid() const override { copy_->VerifyStillValid(); }
+  const VuldoFileProvider& Provider() const override { return copy_->Provider(); }
+
+ private:
+  void Refuse(std::string_view path) const {
+    if (EqualsIgnoreCase(path, refused_))
+      throw std::system_error(std::make_error_code(std::errc::io_error), std::string(path));
+  }
+  std::shared_ptr<const IVuldoSourceSession> copy_;
+  std::string refused_;
+};
+
+TEST(MapAtlas, AReadTheSystemRefusesFailsOnlyItsMap) {
+  TempDirectory root;
+  const auto& world = MapPackageWorld();
+  const auto& start = SourceRecord("START.MIF");
+  const auto catalog = VuldoMapPackageWorldCatalogsV01::Cut(world.Sources, {});
+  const auto& refused =
+      *std::ranges::find_if(catalog.Records, [&](const auto& r) { return r.MifName != start.MifName; });
+  auto source = world.BuildSource();
+  source.Session = std::make_shared<RefusingSession>(source.Session, refused.MifName);
+  const auto options = MapBuildOptions(root.Path(), "refused");
+  const std::vector<std::string> selection = {start.MapId, refused.MapId};
+  const auto summary = compiler::CompileAtlas(catalog, options, selection, source);
+  EXPECT_EQ(summary.Result, "PARTIAL");
+  EXPECT_EQ(summary.Passed, 1);
+  EXPECT_EQ(summary.FailedMapIds, std::vector<std::string>{refused.MapId});
+  EXPECT_THAT(ReadFileText(compiler::JournalPath(options), 1 << 20),
+              HasSubstr("\"map_id\":\"" + refused.MapId + "\",\"exception\":\"system_error\""));
 }
 
 TEST(MapAtlas, RefusesPhasesItDoesNotBuild) {

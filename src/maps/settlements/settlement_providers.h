@@ -41,7 +41,9 @@ class VuldoSettlementExteriorContentProviderV01 final : public IVuldoRuntimeMapP
   VuldoSettlementExteriorContentProviderV01(std::shared_ptr<IVuldoRuntimeContentService> content_service,
                                             ReleaseProfile profile, bool retain_canonical_payload = false);
 
-  // The copy's settlement index, built on first use.
+  // The copy's settlement index, built on first use. Each copy has one exterior provider, which every user
+  // reaches, so this is the session's one index. A failed build is not kept, so that a copy put right serves
+  // again without a restart.
   std::shared_ptr<const VuldoSettlementExactSourceIndexV01> SourceIndex() const;
   std::int64_t DecoderInvocationCount() const;
 

@@ -51,7 +51,7 @@ VuldoWildernessStreamingSourceV02 CompileStreamingSource(
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,
     const VuldoWildernessExpectedDigestsV01& digests);
 
-// The same read through the session.
+// The same read through the session: the shell's form, so that every file comes from the validated copy.
 VuldoWildernessStreamingSourceV02 CompileStreamingSource(
     const IVuldoSourceSession& session, const VuldoWildernessRuntimeWindowRequestV01& request,
     const std::shared_ptr<const VuldoNormalizedMapPackage>& settlement,

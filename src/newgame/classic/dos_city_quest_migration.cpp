@@ -107,6 +107,7 @@ Parties NameParties(const VuldoSettlementExactSourceIndexV01& index,
   Parties parties;
   parties.Giver = ResolveBuilding(slice->InteriorSlice, saved.GiverWord, 0);
   parties.Target = ResolveBuilding(slice->InteriorSlice, saved.TargetWord, saved.Pool);
+  // The name rules know races 0 to 7; province 8 names its people as a generated offer does, as race 0.
   const std::int32_t race = city.ProvinceIndex % 8;
   parties.GiverGender = (saved.Seed & 3) == 0 ? Gender::Female : Gender::Male;
   parties.RecipientGender = r[40] != 0 ? Gender::Female : Gender::Male;

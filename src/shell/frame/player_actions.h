@@ -102,7 +102,8 @@ class PlayerActions {
   // A prepared terrain or door spell is cancelled and the hand gives way to the equipped weapon, ready.
   void PutAwaySpell();
   // Readies the selected known spell (the first known when the selection is no longer known) and casts it;
-  // "You know no spells." without one; nothing for an offensive spell while wet.
+  // "You know no spells." without one; nothing for an offensive spell while wet. Its words are the one place
+  // that names the selected spell, so nothing else resolves that name.
   void CastSelectedSpell();
 
   // A press and release in one frame: a new edge boundary, a transaction for the equipped weapon, cancelled

@@ -55,13 +55,27 @@ VuldoDescriptiveTextEntryV01 Air(std::string event_id, std::int32_t x) {
   return entry;
 }
 
+// Another way, named on a cell beside each of the cells above.
+VuldoDescriptiveTextEntryV01 South(std::string event_id, std::int32_t x, std::int32_t y) {
+  VuldoDescriptiveTextEntryV01 entry =
+      Entry(std::move(event_id), "Fresh air blows in from the south.", false);
+  entry.X = x;
+  entry.Y = y;
+  return entry;
+}
+
 VuldoDescriptiveTextRegistryV01 Registry() {
   const std::vector<VuldoDescriptiveTextEntryV01> entries = {
-      Entry("E1", "A cold draught rises from below.", true), Entry("E2", "Water drips.", false), Riddle(),
-      Air("A1", 10), Air("A2", 11)};
+      Entry("E1", "A cold draught rises from below.", true),
+      Entry("E2", "Water drips.", false),
+      Riddle(),
+      Air("A1", 10),
+      Air("A2", 11),
+      South("S1", 10, 11),
+      South("S2", 3, 5)};
   return VuldoDescriptiveTextRegistryV01::Load(
       fmt::format(R"({{"SCHEMA": "VULDO_TRIGGER_TEXT_REGISTRY_V02", "result": "PASS", "compiler_id": )"
-                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 5, )"
+                  R"("VULDO_TRIGGER_TEXT_COMPILER_V02", "package_count": 1, "product_bound_count": 7, )"
                   R"("quest_owned_deferred_count": 0, "unresolved_nonquest_count": 0, "entries": {}}})",
                   json::Write(entries, json::Lines)));
 }
@@ -158,6 +172,33 @@ TEST_F(DescriptiveTextsTest, ATextLeavesWhenThePlayerWalksAwayFromTheCellsThatHo
   texts.Update("MAP-A", "L000", 3, 7, memory_, 3.5, false);
   EXPECT_EQ(texts.Page(), "");
   texts.Update("MAP-A", "L000", 3, 8, memory_, 30.0, false);
+  EXPECT_EQ(texts.Page(), "");
+}
+
+TEST_F(DescriptiveTextsTest, ARepeatingTextGivesWayToTheTextOfTheCellSteppedOn) {
+  DescriptiveTextPresenter texts = Presenter();
+  const std::string west = "Fresh air blows in from the west.";
+  const std::string south = "Fresh air blows in from the south.";
+  texts.Update("MAP-A", "L000", 10, 10, memory_, 0.0, false);
+  EXPECT_EQ(texts.Page(), west);
+  // A step onto a cell that names another way shows that way at once, and a step back the first again.
+  texts.Update("MAP-A", "L000", 10, 11, memory_, 0.5, false);
+  EXPECT_EQ(texts.Page(), south);
+  texts.Update("MAP-A", "L000", 10, 10, memory_, 1.0, false);
+  EXPECT_EQ(texts.Page(), west);
+  // A cell with no text of its own leaves the text on screen.
+  texts.Update("MAP-A", "L000", 9, 10, memory_, 1.5, false);
+  EXPECT_EQ(texts.Page(), west);
+
+  // A once-only text stays its time; the repeating text queued behind it gives way, and the new cell's
+  // text follows.
+  texts.Update("MAP-A", "L000", 3, 4, memory_, 2.0, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  texts.Update("MAP-A", "L000", 3, 5, memory_, 2.5, false);
+  EXPECT_EQ(texts.Page(), "A cold draught rises from below.");
+  texts.Update("MAP-A", "L000", 3, 5, memory_, 10.0, false);
+  EXPECT_EQ(texts.Page(), south);
+  texts.Update("MAP-A", "L000", 3, 5, memory_, 18.0, false);
   EXPECT_EQ(texts.Page(), "");
 }
 

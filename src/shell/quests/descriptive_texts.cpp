@@ -55,6 +55,22 @@ void DescriptiveTextPresenter::LeavePlacesBehind(std::int32_t cell_x, std::int32
   expires_at_ = 0.0;
 }
 
+void DescriptiveTextPresenter::GiveWayTo(const std::vector<VuldoDescriptiveTextEntryV01>& entries) {
+  if (entries.empty()) return;
+  const auto held = [&](const std::string& text) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const VuldoDescriptiveTextEntryV01& entry) { return entry.Text == text; });
+  };
+  std::erase_if(queue_, [&](const VuldoDescriptiveTextEntryV01& queued) {
+    return !VuldoDescriptiveTextRuntimeV01::PersistsOnEntry(queued) && !held(queued.Text);
+  });
+  if (block_.empty() || !block_repeats_ || held(block_)) return;
+  pages_.clear();
+  page_.clear();
+  block_.clear();
+  expires_at_ = 0.0;
+}
+
 void DescriptiveTextPresenter::Expire(double now) {
   if (page_.empty() || now < expires_at_) return;
   page_.clear();
@@ -78,6 +94,7 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
     last_cell_ = cell;
     const std::vector<VuldoDescriptiveTextEntryV01> entries = VuldoDescriptiveTextRuntimeV01::CommitCellEntry(
         *registry_, {memory.MapId, memory.ConsumedDescriptiveEventIds}, map_id, level_id, cell_x, cell_y);
+    GiveWayTo(entries);
     bool persisted = false;
     for (const VuldoDescriptiveTextEntryV01& entry : entries) {
       persisted = persisted || VuldoDescriptiveTextRuntimeV01::PersistsOnEntry(entry);
@@ -110,6 +127,7 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
     const VuldoDescriptiveTextEntryV01 entry = std::move(queue_.front());
     queue_.pop_front();
     block_ = entry.Text;
+    block_repeats_ = !VuldoDescriptiveTextRuntimeV01::PersistsOnEntry(entry);
     place_x_ = entry.X;
     place_y_ = entry.Y;
     if (services_.Pages && !entry.Text.empty())

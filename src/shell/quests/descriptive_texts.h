@@ -4,7 +4,9 @@
 //
 // A text speaks of the cells that hold it: it leaves the screen, with its pages still to come, once the
 // player stands farther than `PlaceReachCells` from the last of them that they stepped on, and a text queued
-// on a cell left as far behind is dropped unshown.
+// on a cell left as far behind is dropped unshown. A repeating text also gives way, on screen or queued, as
+// soon as the player steps on a cell that holds other texts and not it: it is shown again on its own cells,
+// and the place the player stands on speaks at once. A once-only text is never cut short so.
 //
 // The registry is made on first need; a failure blocks the texts for the life of the shell and says so once.
 // Leaving a map or a level drops what it queued. The clock is real time, which runs while the world is
@@ -62,6 +64,9 @@ class DescriptiveTextPresenter {
   // Drops the texts of places farther than `PlaceReachCells` from the player's cell: the page on screen
   // with its pages to come, and those queued.
   void LeavePlacesBehind(std::int32_t cell_x, std::int32_t cell_y);
+  // Drops the repeating texts, on screen or queued, that the cell just stepped on does not hold, when it
+  // holds any.
+  void GiveWayTo(const std::vector<VuldoDescriptiveTextEntryV01>& entries);
 
   Services services_;
   std::optional<VuldoDescriptiveTextRegistryV01> registry_;
@@ -72,6 +77,8 @@ class DescriptiveTextPresenter {
   std::deque<VuldoDescriptiveTextEntryV01> queue_;
   std::deque<std::string> pages_;
   std::string block_;
+  // The text on screen shows again when its cell is stepped on anew.
+  bool block_repeats_ = false;
   std::string page_;
   double expires_at_ = 0.0;
   // The cell that the text on screen speaks of.

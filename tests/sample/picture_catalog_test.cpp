@@ -447,8 +447,8 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     EXPECT_TRUE(named);
   }
 
-  // The dungeon's texts name the way to their place as the automap draws it from each of their cells: within
-  // an eighth of a turn.
+  // The dungeon's texts name their heading as the automap draws the step that way from each of their cells:
+  // within an eighth of a turn.
   for (const SampleStartDungeon::DirectionHint& hint : SampleStartDungeon::DirectionHints()) {
     SCOPED_TRACE(hint.Text);
     const Case* named = nullptr;
@@ -457,9 +457,10 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
           hint.Text.find(fmt::format(" {}.", c.Name)) != std::string::npos)
         named = &c;
     ASSERT_NE(named, nullptr);
-    const VuldoClassicPointV01 to = on_map(hint.ToX, hint.ToY);
+    ASSERT_NE(std::abs(hint.StepX) + std::abs(hint.StepY), 0);
     for (const SampleStartDungeon::DirectionHint::Cell& cell : hint.Cells) {
       const VuldoClassicPointV01 from = on_map(cell.X, cell.Y);
+      const VuldoClassicPointV01 to = on_map(cell.X + hint.StepX, cell.Y + hint.StepY);
       const double page = std::atan2(to.Y - from.Y, to.X - from.X);
       const double way = std::atan2(named->PageY, named->PageX);
       const double apart = std::abs(std::remainder(page - way, 2 * std::numbers::pi));

@@ -422,45 +422,44 @@ Cell Step(std::string_view heading) {
   return step == steps.end() ? Cell{0, 0} : step->second;
 }
 
-// The cells from which `to` is walked to without a step against `heading`: with no step east for "west", none
-// north or east for "southwest". Doors count as open.
-std::set<Cell> OpenWayTo(const StartDungeon& d, Cell heading, Cell to) {
-  std::set<Cell> open = {to};
-  std::deque<Cell> queue = {to};
-  while (!queue.empty()) {
-    const Cell at = queue.front();
-    queue.pop_front();
-    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      // The step from `from` to `at` is (-dx, -dy).
-      const Cell from{at.first + dx, at.second + dy};
-      if (-dx * heading.first < 0 || -dy * heading.second < 0) continue;
-      if (open.contains(from) || !Walkable(d, from.first, from.second, false)) continue;
-      open.insert(from);
-      queue.push_back(from);
-    }
-  }
-  return open;
+// A step that a player takes from `at`: onto a walkable cell, or the way out, and aslant only past no corner.
+bool Walks(const StartDungeon& d, Cell at, Cell step) {
+  const auto open = [&](int x, int y) {
+    return Cell{x, y} == Cell{GateX, GateY} || Walkable(d, x, y, false);
+  };
+  const int x = at.first + step.first, y = at.second + step.second;
+  return open(x, y) && (step.first == 0 || step.second == 0 || (open(x, at.second) && open(at.first, y)));
+}
+// That step brings the player nearer the way out.
+bool LeadsOn(const std::map<Cell, int>& to_gate, Cell at, Cell step) {
+  const Cell to{at.first + step.first, at.second + step.second};
+  if (to == Cell{GateX, GateY}) return true;
+  const auto next = to_gate.find(to);
+  return next != to_gate.end() && next->second < to_gate.at(at);
 }
 
-// Each draught is held by its cells and no others, and it names the way on from every cell where it can be
-// read: its own cells and each cell that the player walks to from one of them while the text stays on
-// screen, no farther off along either axis than a text's place reaches. From each of those the cell it
-// names lies the named way, as the compass and the townsfolk name a heading, and nearer the way out; and
-// from each of its own cells that way is open: the cell is reached without ever stepping against it.
-TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) {
+// Each draught is held by its cells and no others, and its text names the heading of its step, as the
+// compass and the townsfolk name a heading. Wherever it is on screen that step is walked and leads nearer
+// the way out: on each of its cells, and on each cell that the player walks to from one of them while it
+// stays, no farther off along either axis than a text's place reaches, over floor that holds no text of its
+// own (a cell that holds a draught shows that at once, and the riddle's cell opens its panel). A doorway, and
+// the place beyond it, is left out: there the player is leaving the room that the text speaks of.
+TEST(SampleStartDungeon, EveryDraughtNamesAWalkedWayFromEveryCellWhereItIsOnScreen) {
   const StartDungeon& d = Dungeon();
   const std::map<Cell, int> to_gate = StepsToTheGate(d);
   const int reach = VuldoDescriptiveTextRuntimeV01::PlaceReachCells;
   const std::vector<DirectionHint> hints = DirectionHints();
-  EXPECT_GE(hints.size(), 5u);
+  EXPECT_GE(hints.size(), 8u);
+  std::set<Cell> held_by_any;
+  for (const DirectionHint& hint : hints)
+    for (const DirectionHint::Cell& cell : hint.Cells)
+      EXPECT_TRUE(held_by_any.insert({cell.X, cell.Y}).second) << "twice " << cell.X << "," << cell.Y;
+  std::set<Cell> triggered;
+  for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers) triggered.insert({trigger.X, trigger.Y});
   for (const DirectionHint& hint : hints) {
     SCOPED_TRACE(hint.Text);
-    const std::string_view heading = NamedHeading(hint);
-    const Cell target{hint.ToX, hint.ToY};
-    ASSERT_TRUE(to_gate.contains(target) || (target == Cell{GateX, GateY}));
-    const int target_steps = target == Cell{GateX, GateY} ? -1 : to_gate.at(target);
-    const std::set<Cell> open =
-        OpenWayTo(d, Step(heading), target == Cell{GateX, GateY} ? Cell{GateX, GateY - 1} : target);
+    const Cell step{hint.StepX, hint.StepY};
+    EXPECT_EQ(Step(NamedHeading(hint)), step);
 
     // One text index for all its cells, and for no other cell.
     std::set<Cell> held;
@@ -476,9 +475,6 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
 
     std::set<Cell> read;
     for (const Cell& from : held) {
-      ASSERT_TRUE(to_gate.contains(from)) << from.first << "," << from.second;
-      EXPECT_TRUE(open.contains(from))
-          << "no open way " << heading << " from " << from.first << "," << from.second;
       std::deque<Cell> queue = {from};
       std::set<Cell> seen = {from};
       while (!queue.empty()) {
@@ -489,21 +485,62 @@ TEST(SampleStartDungeon, EveryDraughtNamesItsWayFromEveryCellWhereItIsOnScreen) 
           const Cell next{at.first + dx, at.second + dy};
           if (std::abs(next.first - from.first) > reach || std::abs(next.second - from.second) > reach)
             continue;
-          if (seen.contains(next) || !Walkable(d, next.first, next.second, false)) continue;
+          if (seen.contains(next) || triggered.contains(next) ||
+              !Walkable(d, next.first, next.second, false) || IsDoor(d.Map1At(next.first, next.second)))
+            continue;
           seen.insert(next);
           queue.push_back(next);
         }
       }
     }
     for (const Cell& at : read) {
-      SCOPED_TRACE(fmt::format("read at {},{}", at.first, at.second));
-      const std::int32_t sector = VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
-          at.first * 128 + 64, at.second * 128 + 64, target.first, target.second);
-      EXPECT_EQ(
-          VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(sector)),
-          heading);
-      EXPECT_LT(target_steps, to_gate.at(at));
+      ASSERT_TRUE(to_gate.contains(at)) << at.first << "," << at.second;
+      EXPECT_TRUE(Walks(d, at, step) && LeadsOn(to_gate, at, step))
+          << "walled or leading back " << NamedHeading(hint) << " at " << at.first << "," << at.second;
     }
+  }
+}
+
+// The text that the level shows on a cell, by its trigger and the INF's text block: its first line.
+std::string ShownAt(const StartDungeon& d, Cell at) {
+  for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers) {
+    if (Cell{trigger.X, trigger.Y} != at) continue;
+    const std::string head = fmt::format("*TEXT {}\r\n", trigger.TextIndex);
+    const std::size_t block = d.InfText.find(head);
+    if (block == std::string::npos) return {};
+    const std::size_t line = block + head.size();
+    return d.InfText.substr(line, d.InfText.find('\r', line) - line);
+  }
+  return {};
+}
+
+// In a room or its corner, where the straight line to the room's way on crosses a wall, the draught that
+// the level shows names a heading that the player walks a cell at once and that leads on.
+TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  struct Case {
+    const char* Where;
+    Cell At;
+  };
+  const Case cases[] = {
+      {"the first room's north-west corner, three rows above its corridor west", {11, 20}},
+      {"the first room's south-west corner, three rows below that corridor", {11, 26}},
+      {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
+      {"the hall's south-west pocket, behind its west wall", {17, 37}},
+      {"the hall's north-west pocket, two rows above its door west", {24, 31}},
+      {"the next room's north-west corner, its door two rows south", {31, 31}},
+      {"the next room's south-west corner", {31, 37}},
+      {"the long hall's south wall, its way south further west", {41, 34}},
+      {"the room before the way out, beside a wall that hides the arch", {47, 43}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    const std::string shown = ShownAt(d, c.At);
+    ASSERT_FALSE(shown.empty()) << "no draught at " << c.At.first << "," << c.At.second;
+    const Cell step = Step(NamedHeading({{}, 0, 0, shown}));
+    EXPECT_TRUE(Walks(d, c.At, step)) << shown;
+    EXPECT_TRUE(LeadsOn(to_gate, c.At, step)) << shown;
   }
 }
 
@@ -539,8 +576,7 @@ TEST(SampleStartDungeon, FromEveryCellOfADraughtItsWayIsOpen) {
 }
 
 // A draught reads wherever the player stands in the rooms that the way out passes through: every floor
-// cell of them, the rooms bounded by their doors, holds one. Left out are the far end's room, within 18
-// steps of the way out, where the exit's arch is in sight, and the passage to the riddle's door, a dead end.
+// cell of them, the rooms bounded by their doors, holds one, but for the cell that poses the riddle.
 TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
   const StartDungeon& d = Dungeon();
   const std::map<Cell, int> to_gate = StepsToTheGate(d);
@@ -577,11 +613,8 @@ TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
     }
   }
   EXPECT_GT(rooms.size(), 300u);
-  const auto riddle_passage = [](Cell at) {
-    return at.first >= 29 && at.first <= 36 && at.second >= 38 && at.second <= 40;
-  };
   for (const Cell& at : rooms) {
-    if (to_gate.at(at) <= 18 || riddle_passage(at)) continue;
+    if (at == Cell{33, 40}) continue;
     EXPECT_TRUE(held.contains(at)) << "no draught at " << at.first << "," << at.second;
   }
 }

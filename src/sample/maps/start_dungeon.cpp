@@ -3,9 +3,13 @@
 
 #include "sample/maps/start_dungeon.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -96,65 +100,208 @@ const SampleMapLevel& ArtLevel() {
   return level;
 }
 
-// The cells from `x0, y0` to `x1, y1` that one stands on dry-shod: open floor or a flat that is not baggage,
-// neither a door nor water.
-void AddFloorCells(std::vector<DirectionHint::Cell>& cells, int x0, int y0, int x1, int y1) {
-  const SampleMapLevel& level = ArtLevel();
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y * Side + x);
-      const std::uint16_t word = level.Map1[at];
-      const bool flat = (word & 0x8000) != 0 && (word >> 12) != 0xB && word != Map1Flat(BaggageFlat);
-      if ((word == SampleWords::Open || flat) && level.Floor[at] != FloorLegend().at('~'))
-        cells.push_back({x, y});
-    }
-  }
+// A cell that one stands on dry-shod: open floor or a flat that is not baggage, neither a door nor water.
+bool StandsOn(const SampleMapLevel& level, int x, int y) {
+  if (x < 0 || y < 0 || x >= Side || y >= Side) return false;
+  const std::uint16_t word = level.Map1At(x, y);
+  const bool flat = (word & 0x8000) != 0 && (word >> 12) != 0xB && word != Map1Flat(BaggageFlat);
+  return (word == SampleWords::Open || flat) && level.FloorAt(x, y) != FloorLegend().at('~');
 }
 
-// The floor of a few rectangles of the level, each `x0, y0, x1, y1`.
+// The way out as a draught feels it: the fewest steps from each cell to the arch, over floor and through
+// doors, a step straight or aslant past no corner; and from a cell, the heading of the way's next straight
+// leg, which a player walks at once.
+class WayOut {
+ public:
+  explicit WayOut(const SampleMapLevel& level) : level_(level), cost_(Side * Side, Unreached) {
+    // Straight steps cost 5, aslant 7: the walk's length to a few hundredths.
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
+    cost_[At(GateX, GateY)] = 0;
+    queue.push({0, At(GateX, GateY)});
+    while (!queue.empty()) {
+      const auto [cost, at] = queue.top();
+      queue.pop();
+      if (cost > cost_[at]) continue;
+      for (const Step& step : Steps) {
+        const int x = at % Side + step.X, y = at / Side + step.Y;
+        if (!CanStep(at % Side, at / Side, step)) continue;
+        const int next = cost + StepCost(step);
+        if (next >= cost_[At(x, y)]) continue;
+        cost_[At(x, y)] = next;
+        queue.push({next, At(x, y)});
+      }
+    }
+  }
+
+  bool Leads(int x, int y) const { return cost_[At(x, y)] != Unreached; }
+
+  // The heading, as the townsfolk name one, that the draught names from `x, y`: that of the farthest cell of
+  // the way on that is in a straight line of open floor, or, where the line's heading is walled at the first
+  // step, the nearest heading whose step is open and leads nearer.
+  std::int32_t Heading(int x, int y) const {
+    int far_x = x, far_y = y;
+    for (int at_x = x, at_y = y; cost_[At(at_x, at_y)] > 0;) {
+      const Step* on = nullptr;
+      for (const Step& step : Steps)
+        if (CanStep(at_x, at_y, step) &&
+            cost_[At(at_x + step.X, at_y + step.Y)] + StepCost(step) == cost_[At(at_x, at_y)]) {
+          on = &step;
+          break;
+        }
+      at_x += on->X;
+      at_y += on->Y;
+      if (!InSight(x, y, at_x, at_y)) break;
+      far_x = at_x;
+      far_y = at_y;
+    }
+    const std::int32_t named = VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
+        x * 128 + 64, y * 128 + 64, far_x, far_y);
+    for (const std::int32_t turn : {0, 1, -1, 2, -2, 3, -3, 4}) {
+      const std::int32_t heading = (named + turn + 8) % 8;
+      const Step step = StepOf(heading);
+      if (CanStep(x, y, step) && cost_[At(x + step.X, y + step.Y)] < cost_[At(x, y)]) return heading;
+    }
+    return named;
+  }
+
+  // The step to the next cell that a heading names, as the townsfolk name it.
+  struct Step {
+    int X = 0;
+    int Y = 0;
+  };
+  static Step StepOf(std::int32_t heading) {
+    for (const Step& step : Steps)
+      if (VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
+              10 * 128 + 64, 10 * 128 + 64, 10 + 3 * step.X, 10 + 3 * step.Y) == heading)
+        return step;
+    return {};
+  }
+
+ private:
+  static constexpr int Unreached = 1 << 30;
+  static constexpr std::array<Step, 8> Steps = {
+      {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
+  static int At(int x, int y) { return y * Side + x; }
+  static int StepCost(Step step) { return step.X != 0 && step.Y != 0 ? 7 : 5; }
+
+  // Floor, a door or the arch.
+  bool Open(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Side || y >= Side) return false;
+    return StandsOn(level_, x, y) || (level_.Map1At(x, y) >> 12) == 0xB || (x == GateX && y == GateY);
+  }
+  bool CanStep(int x, int y, Step step) const {
+    if (!Open(x + step.X, y + step.Y)) return false;
+    return step.X == 0 || step.Y == 0 || (Open(x + step.X, y) && Open(x, y + step.Y));
+  }
+  // The line between the cells' middles, a body's half width of a fifth of a cell to each side, crosses
+  // only open cells.
+  bool InSight(int x0, int y0, int x1, int y1) const {
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    const int samples = std::max(1, static_cast<int>(length * 20));
+    for (int i = 0; i <= samples; ++i) {
+      const double t = static_cast<double>(i) / samples;
+      const double x = x0 + 0.5 + (x1 - x0) * t, y = y0 + 0.5 + (y1 - y0) * t;
+      for (const auto& [dx, dy] : {std::pair{0.2, 0.2}, {0.2, -0.2}, {-0.2, 0.2}, {-0.2, -0.2}})
+        if (!Open(static_cast<int>(std::floor(x + dx)), static_cast<int>(std::floor(y + dy)))) return false;
+    }
+    return true;
+  }
+
+  const SampleMapLevel& level_;
+  std::vector<int> cost_;
+};
+
+const WayOut& TheWayOut() {
+  static const WayOut way(ArtLevel());
+  return way;
+}
+
+// The cells that hold a text of their own, or a sound: no draught is felt there.
+const std::vector<MifTriggerRecordMetadata> PlaceTriggers = {
+    {KeyX, KeyY, KeyText, NoSound}, {StartX, StartY, LedgeText, NoSound}, {32, 9, WarrenText, NoSound},
+    {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound},        {16, 10, NoText, GrindSound}};
+
+// The floor of a few rectangles of the level, each `x0, y0, x1, y1`, from which the way out is walked, once
+// each and but for the cells of other triggers.
 std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4>> rectangles) {
+  const SampleMapLevel& level = ArtLevel();
+  const WayOut& way = TheWayOut();
   std::vector<DirectionHint::Cell> cells;
-  for (const auto& [x0, y0, x1, y1] : rectangles) AddFloorCells(cells, x0, y0, x1, y1);
+  for (const auto& [x0, y0, x1, y1] : rectangles) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const auto same = [&](const auto& cell) { return cell.X == x && cell.Y == y; };
+        if (!StandsOn(level, x, y) || !way.Leads(x, y) || std::ranges::any_of(cells, same) ||
+            std::ranges::any_of(PlaceTriggers, same))
+          continue;
+        cells.push_back({x, y});
+      }
+    }
+  }
   return cells;
 }
 
-// The draughts that lead the way out, in the order of their texts from `AirText`. Each holds the whole floor
-// of its room or leg of the way, so that it reads wherever the player stands there, and names a heading that
-// is true, and open to walk, from each of those cells and from the two beyond, where it is still on screen:
-// the way out south from the long hall's far end; the cell's room and the way west from its door, the
-// corridor's turn south, the hall, the room between the hall's barred doors, and the long hall in two
-// halves, west and south, as the way bends to its far end; and the pools' way back south to the hall. In the
-// room beyond the long hall's far end, where no one heading holds, the exit's arch is in sight. The corridor
-// south ends in a barred door a cell above the hall: its draught holds the corridor down to the door, where
-// the hall's mouth is still beyond the text's reach, and the hall's begins past it, where the hall opens.
+// The draughts that lead the way out: for each room or leg of the way, the words around the heading that
+// they name. Each holds the whole floor of its room, so that it reads wherever the player stands there, and
+// names from each cell the heading of the way's next straight leg from there, open to walk at once: from a
+// corner whose straight line to the next door crosses a wall, the way along the wall to it. The rooms: the
+// cell's room and the way west from its door, the corridor's turn south, the hall, the room between the
+// hall's barred doors with the passage to the riddle's door, the long hall in two halves as the way bends
+// to its far end, the room beyond the far end down to the way out, and the pools' room back to the hall.
 struct DraughtPlan {
   std::vector<DirectionHint::Cell> Cells;
-  int ToX = 0;
-  int ToY = 0;
   std::string_view Before;
   std::string_view After;
   // A line shown after the one that names the way.
   std::string_view Then;
 };
 std::vector<DraughtPlan> Draughts() {
-  return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {46, 39, 47, 40}, {47, 41, 47, 43}}), GateX, GateY,
-           "Fresh air blows in from the ", ".", "The way out cannot be far."},
-          {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), 46, 34, "A faint draught stirs from the ", "."},
-          {FloorOf({{17, 23, 17, 30}}), 17, 33, "The draught comes up from the ", "."},
-          {FloorOf({{10, 31, 25, 37}}), 33, 33, "Cool air flows from the ", "."},
-          {FloorOf({{27, 31, 31, 37}}), 46, 34, "Fresh air drifts from the ", "."},
-          {FloorOf({{33, 28, 38, 34}}), 47, 31, "The draught runs on from the ", "."},
-          {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), 43, 47, "Cold air sinks in from the ", "."},
-          {{{20, 11}}, 20, 30, "Damp air rises from the ", "."}};
+  return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {38, 37, 48, 47}}), "Fresh air blows in from the ",
+           ".", "The way out cannot be far."},
+          {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), "A faint draught stirs from the ", "."},
+          {FloorOf({{17, 23, 17, 30}}), "The draught comes up from the ", "."},
+          {FloorOf({{10, 31, 25, 37}}), "Cool air flows from the ", "."},
+          {FloorOf({{27, 31, 31, 37}, {28, 38, 36, 40}}), "Fresh air drifts from the ", "."},
+          {FloorOf({{33, 28, 38, 34}}), "The draught runs on from the ", "."},
+          {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), "Cold air sinks in from the ", "."},
+          {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), "Damp air rises from the ", "."}};
+}
+
+// The draughts as the level holds them: one text for each room and heading, and the line that follows it.
+struct DraughtText {
+  DirectionHint Hint;
+  std::string_view Then;
+};
+std::vector<DraughtText> DraughtTexts() {
+  const WayOut& way = TheWayOut();
+  std::vector<DraughtText> texts;
+  for (const DraughtPlan& draught : Draughts()) {
+    const std::size_t first = texts.size();
+    for (const DirectionHint::Cell& cell : draught.Cells) {
+      const std::int32_t heading = way.Heading(cell.X, cell.Y);
+      const WayOut::Step step = WayOut::StepOf(heading);
+      auto text = std::find_if(
+          texts.begin() + static_cast<std::ptrdiff_t>(first), texts.end(),
+          [&](const DraughtText& t) { return t.Hint.StepX == step.X && t.Hint.StepY == step.Y; });
+      if (text == texts.end()) {
+        const std::string_view name =
+            VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(heading));
+        texts.push_back(
+            {{{}, step.X, step.Y, fmt::format("{}{}{}", draught.Before, name, draught.After)}, draught.Then});
+        text = texts.end() - 1;
+      }
+      text->Hint.Cells.push_back(cell);
+    }
+  }
+  return texts;
 }
 
 std::vector<MifTriggerRecordMetadata> Triggers() {
-  std::vector<MifTriggerRecordMetadata> triggers = {
-      {KeyX, KeyY, KeyText, NoSound}, {StartX, StartY, LedgeText, NoSound}, {32, 9, WarrenText, NoSound},
-      {33, 40, RiddleText, NoSound},  {21, 27, IslandText, NoSound},        {16, 10, NoText, GrindSound}};
+  std::vector<MifTriggerRecordMetadata> triggers = PlaceTriggers;
   std::int8_t text = AirText;
-  for (const DraughtPlan& draught : Draughts()) {
-    for (const DirectionHint::Cell& cell : draught.Cells) triggers.push_back({cell.X, cell.Y, text, NoSound});
+  for (const DraughtText& draught : DraughtTexts()) {
+    for (const DirectionHint::Cell& cell : draught.Hint.Cells)
+      triggers.push_back({cell.X, cell.Y, text, NoSound});
     ++text;
   }
   return triggers;
@@ -204,11 +351,10 @@ InfToWrite StartInf() {
                  "The stone door does not move."}},
       {.TextId = IslandText, .Lines = {"~Something glints on a shelf of rock out in the cold water."}},
   };
-  const std::vector<DraughtPlan> draughts = Draughts();
-  const std::vector<DirectionHint> hints = SampleStartDungeon::DirectionHints();
-  for (std::size_t i = 0; i < hints.size(); ++i) {
-    InfTextBlockToWrite text{.TextId = static_cast<std::int32_t>(AirText + i), .Lines = {hints[i].Text}};
-    if (!draughts[i].Then.empty()) text.Lines.emplace_back(draughts[i].Then);
+  std::int32_t id = AirText;
+  for (const DraughtText& draught : DraughtTexts()) {
+    InfTextBlockToWrite text{.TextId = id++, .Lines = {draught.Hint.Text}};
+    if (!draught.Then.empty()) text.Lines.emplace_back(draught.Then);
     inf.Texts.push_back(std::move(text));
   }
   return inf;
@@ -218,14 +364,7 @@ InfToWrite StartInf() {
 
 std::vector<DirectionHint> SampleStartDungeon::DirectionHints() {
   std::vector<DirectionHint> hints;
-  for (const DraughtPlan& draught : Draughts()) {
-    // Named from the first cell as the townsfolk name a way and the compass shows it.
-    const DirectionHint::Cell from = draught.Cells.front();
-    const std::string_view way = VuldoCitizenConversationAuthorityV01::WhereIsDirection(
-        from.X * 128 + 64, from.Y * 128 + 64, draught.ToX, draught.ToY);
-    hints.push_back(
-        {draught.Cells, draught.ToX, draught.ToY, fmt::format("{}{}{}", draught.Before, way, draught.After)});
-  }
+  for (DraughtText& draught : DraughtTexts()) hints.push_back(std::move(draught.Hint));
   return hints;
 }
 

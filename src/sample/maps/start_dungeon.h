@@ -30,16 +30,17 @@ inline constexpr std::uint8_t TreasureFlat = 10;
 inline constexpr std::uint8_t RatFlat = 47;
 inline constexpr std::uint8_t GoblinFlat = 48;
 
-// A text of the level that names the way on out from the cells that hold it to a cell farther along: the
-// draught felt past each door and each turn of the way.
+// A text of the level that names the way on out from the cells that hold it: the draught felt in each room
+// of the way, one text for each heading that its cells name.
 struct DirectionHint {
   struct Cell {
     int X = 0;
     int Y = 0;
   };
   std::vector<Cell> Cells;
-  int ToX = 0;
-  int ToY = 0;
+  // The named heading as the step to the next cell that way: +x is west and +y south.
+  int StepX = 0;
+  int StepY = 0;
   std::string Text;
 };
 std::vector<DirectionHint> DirectionHints();

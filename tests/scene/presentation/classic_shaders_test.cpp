@@ -63,8 +63,8 @@ class DistanceLightTest : public RenderTest {
   std::shared_ptr<engine::Material> wall = Classic(names::Opaque);
 };
 
-// Full light to 1.17, falling to the afterglow's half by 2.5 and from there evenly to none at ten cells.
-TEST_F(DistanceLightTest, WallsDimInTheTablesStepsToAnAfterglowThatFadesToBlackByTenCells) {
+// Full light to 1.17, falling to the afterglow's half by 2.5 and from there evenly to none at sixteen cells.
+TEST_F(DistanceLightTest, WallsDimInTheTablesStepsToAnAfterglowThatFadesToBlackBySixteenCells) {
   const struct {
     float Distance;
     int Level;
@@ -74,10 +74,10 @@ TEST_F(DistanceLightTest, WallsDimInTheTablesStepsToAnAfterglowThatFadesToBlackB
       {AtLevel(7), 7},
       {AtLevel(4), 6},
       {2.5f, 6},
-      // 6 × (10 - d) / 7.5 of twelve.
-      {5.0f, 4},
-      {7.5f, 2},
-      {10.5f, 0},
+      // 6 × (16 - d) / 13.5 of twelve.
+      {7.0f, 4},
+      {11.5f, 2},
+      {16.5f, 0},
   };
   constexpr int count = int(std::size(cases));
   std::vector<Vec3> cards;
@@ -91,12 +91,13 @@ TEST_F(DistanceLightTest, WallsDimInTheTablesStepsToAnAfterglowThatFadesToBlackB
 
 TEST_F(DistanceLightTest, TheLightSpellLampsAndWanderlightsLightFarWallsAndFullBrightLightsAll) {
   const Vec3 far = CardAt(4.0f, -20.0f);
-  const Vec3 lamp_lit = CardAt(12.0f, 0.0f);
+  const Vec3 lamp_lit = CardAt(17.0f, 0.0f);
   const Vec3 wander_lit = CardAt(10.5f, 20.0f);
   const RgbaImage dark = Shot("classic-light-dark");
-  // The afterglow: 0.5 × (10 - 4) / 7.5 = 0.4, 4.8 of 12, dithered between 4 and 5; none past ten cells.
-  // A dithered pixel may sit a level off, so a level between two is read from a block; 0 and 12 stay exact.
-  EXPECT_THAT(SeenBlock(dark, camera, far), DitheredGrey(4.8));
+  // The afterglow: 0.5 × (16 - 4) / 13.5 = 0.44, 5.33 of 12, dithered between 5 and 6; none past sixteen
+  // cells. A dithered pixel may sit a level off, so a level between two is read from a block; 0 and 12 stay
+  // exact.
+  EXPECT_THAT(SeenBlock(dark, camera, far), DitheredGrey(12.0 * 0.5 * 12.0 / 13.5));
   EXPECT_THAT(Seen(dark, camera, lamp_lit), Grey(0));
 
   // Light to 8 cells: (8 - 4) / (8 - 1.171875) = 0.59 of full light, 7.03 of 12; its afterglow reaches 16.
@@ -185,9 +186,9 @@ TEST_F(CorridorLightTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALa
   const Vec3 eye{0.0f, 0.47f, 0.0f};
   engine::Camera& camera = AddCamera(eye);
   const auto wall = Classic(names::Opaque);
-  for (int z = 0; z <= 12; ++z)
+  for (int z = 0; z <= 18; ++z)
     for (const float x : {-1.0f, 1.0f}) AddShape(engine::Mesh::UnitCube(), wall, {x, 0.5f, float(z)});
-  AddShape(engine::Mesh::UnitCube(), wall, {0.0f, 0.5f, 13.0f});
+  AddShape(engine::Mesh::UnitCube(), wall, {0.0f, 0.5f, 19.0f});
   // Points on the left wall's inner face, 0.6 to the side of the eye's line.
   const auto on_wall = [&](float z) { return Vec3(-0.5f, 0.47f, z); };
   const auto brightness = [&](const RgbaImage& image, float z) { return Seen(image, camera, on_wall(z))[0]; };
@@ -201,24 +202,25 @@ TEST_F(CorridorLightTest, DownACorridorTheWallsDimToAnAfterglowAndTheSpellAndALa
   const RgbaImage dark = Shot("classic-corridor-dark");
   EXPECT_EQ(brightness(dark, 0.8f), 255) << "within 1.17 of the eye";
   double previous = 255.0;
-  for (const float z : {1.2f, 1.6f, 2.0f, 3.0f, 5.0f, 7.0f, 9.0f}) {
+  for (const float z : {1.2f, 1.6f, 2.0f, 3.0f, 5.0f, 7.0f, 10.0f, 13.0f}) {
     const double now = mean(dark, z);
     EXPECT_LE(now, previous) << z;
     previous = now;
   }
-  // The walls of the corridor still read five and seven cells down it.
+  // The walls of the corridor still read five, seven and ten cells down it.
   EXPECT_GT(mean(dark, 5.0f), 80);
   EXPECT_GT(mean(dark, 7.0f), 40);
-  EXPECT_EQ(brightness(dark, 11.0f), 0) << "past ten cells";
+  EXPECT_GT(mean(dark, 10.0f), 40);
+  EXPECT_EQ(brightness(dark, 17.0f), 0) << "past sixteen cells";
 
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 5.0f);
   EXPECT_GT(mean(Shot("classic-corridor-light-spell"), 3.0f), mean(dark, 3.0f));
   Globals().SetFloat("_VuldoPlayerSpellLightEnd", 0.0f);
-  Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 10.5f, 1.28f * 4.0f}});
+  Globals().SetArray("_VuldoLocalLights", {{-0.3f, 0.47f, 16.5f, 1.28f * 4.0f}});
   Globals().SetInt("_VuldoLocalLightCount", 1);
   const RgbaImage lamp = Shot("classic-corridor-lamp");
-  EXPECT_EQ(brightness(lamp, 10.5f), 255) << "a lamp lights the far wall";
-  EXPECT_EQ(Seen(lamp, camera, {0.0f, 0.47f, 12.5f})[0], 255) << "and the end wall within half its radius";
+  EXPECT_EQ(brightness(lamp, 16.5f), 255) << "a lamp lights the far wall";
+  EXPECT_EQ(Seen(lamp, camera, {0.0f, 0.47f, 18.5f})[0], 255) << "and the end wall within half its radius";
 }
 
 class ShaderPictureTest : public RenderTest {

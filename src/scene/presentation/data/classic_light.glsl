@@ -23,11 +23,11 @@ float ClassicRamp(float distance_to, float full, float none) {
   return clamp((none - distance_to) / (none - full), 0.0, 1.0);
 }
 
-// Past the eye's light a dim afterglow, half the full light where that light ends, fading out by ten cells
-// (or twice the light's reach, if the spell pushes it farther): the walls of a corridor read some way down
-// it and show where it turns, while the far end stays dark.
+// Past the eye's light a dim afterglow, half the full light where that light ends, fading out by sixteen
+// cells (or twice the light's reach, if the spell pushes it farther): the walls of a corridor or a hall read
+// a dozen cells down it and show where it turns and where its door stands, while the far end stays dark.
 const float kAfterglow = 0.5;
-const float kDarkness = 10.0;
+const float kDarkness = 16.0;
 
 // The night outdoors: three tenths of the day's light near the eye, a fifth by 24 cells. A lamp lights the
 // foot of its post to seven tenths and falls off with the square of the way to its radius, so that it pools

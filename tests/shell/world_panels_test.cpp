@@ -120,6 +120,21 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     return std::abs(point.X - middle.X) + std::abs(point.Y - middle.Y);
   };
 
+  // The map opens with the player's mark in the page's middle, also at the arrival by the level's west edge,
+  // where centring as far as the edge allows leaves it far off the middle.
+  session.game->Automap.PlayerLocation = session.game->Dungeon.Player.Position;
+  ASSERT_EQ(session.game->Automap.PlayerLocation.X >> 7, 2);
+  dirty = true;
+  frame.Panels().TogglePanel(PanelId::Automap);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+  EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
+  const float opened_x = session.game->Automap.PanX;
+  panel->CenterAutomap();
+  ASSERT_GT(off_middle(player_at()), 30);
+  panel->PutPlayerInMiddle();
+  EXPECT_EQ(session.game->Automap.PanX, opened_x);
+
   // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: away from
   // the level's edge a step brings them nearer to it. At the closest zoom, 24 pixels a cell, a player in the
   // middle of the level is drawn in the page's middle. By the level's east edge the view stops at the edge,
@@ -273,7 +288,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   // Home puts the player's mark in the page's middle, also at the arrival by the level's west edge, where
-  // the view that the map opens with stops at the edge and leaves the mark far off the middle.
+  // the view that the keys zoom with stops at the edge and leaves the mark far off the middle.
   panel->CenterAutomap();
   ASSERT_GT(off_middle(player_at()), 30);
   VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
@@ -301,7 +316,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
 
   // Opened again after the player walked off the page, or after it was panned away, the map finds them; with
   // them on the page it keeps its pan.
-  panel->CenterAutomap();
+  panel->PutPlayerInMiddle();
   const float found_x = session.game->Automap.PanX;
   const float found_y = session.game->Automap.PanY;
   panel->PanAutomap(-40.0f, 30.0f);
@@ -319,17 +334,13 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_EQ(session.game->Automap.PanX, kept_x);
   EXPECT_EQ(session.game->Automap.PanY, kept_y);
-  // Once they walked a cell on, though still on the page, it opens centred on them.
+  // Once they walked a cell on, though still on the page, it opens with them in the middle.
   session.game->Automap.PlayerLocation.Y += 128;
   dirty = true;
   frame.Panels().TogglePanel(PanelId::Automap);
   frame.Panels().TogglePanel(PanelId::Automap);
-  const float opened_x = session.game->Automap.PanX;
-  const float opened_y = session.game->Automap.PanY;
-  EXPECT_NE(opened_y, kept_y);
-  panel->CenterAutomap();
-  EXPECT_EQ(session.game->Automap.PanX, opened_x);
-  EXPECT_EQ(session.game->Automap.PanY, opened_y);
+  EXPECT_NE(session.game->Automap.PanY, kept_y);
+  EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
 
   // Fit fills the page with what the player has seen, not with the whole level: every seen cell is on the
   // page, and one pixel a cell more would take some off it.

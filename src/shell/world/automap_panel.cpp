@@ -93,9 +93,11 @@ void AutomapPanel::FindPlayer() {
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoClassicPointV01 player = PlayerPixel(*view, view->PanX, view->PanY, view->Zoom);
+  // The map opens on the player, not on the view that stops at the level's edge: they arrive and walk by
+  // its edges, and a mark at the page's border reads as a map that lost them.
   if (!StillShown(*view) ||
       OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0})
-    CenterAutomap();
+    PutPlayerInMiddle();
   Remember(*view);
 }
 
@@ -180,7 +182,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
       automap.Zoom = layout::AutomapOpeningZoomOf(projection_->SettlementMode);
       scroll_offset_ = 0;
       drag_start_.reset();
-      CenterAutomap();
+      PutPlayerInMiddle();
     }
     automap.Zoom = std::max(automap.Zoom, LeastZoom());
   }

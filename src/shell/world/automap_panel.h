@@ -86,13 +86,14 @@ class AutomapPanel final : public IPanel {
   void FitAutomapToLevel();
   // Moves the view by `x` cells east and `y` cells south, as far as the view follows.
   void PanAutomap(float x, float y);
-  // Centres the view on the player as far as the level's edge allows, as the map opens and zooms.
+  // Centres the view on the player as far as the level's edge allows, as the keys and buttons zoom.
   void CenterAutomap();
-  // Home and the compass's middle: the player's cell in the page's middle, also by the level's edge.
+  // The map's opening, Home and the compass's middle: the player's cell in the page's middle, also by the
+  // level's edge.
   void PutPlayerInMiddle();
-  // Centres on the player when they moved since the map last showed them, or when their cell is not on the
-  // page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it was closed
-  // keeps its pan.
+  // Puts the player in the page's middle when they moved since the map last showed them, or when their cell
+  // is not on the page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it
+  // was closed keeps its pan.
   void FindPlayer();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
   void ActivateAutomapPoint(VuldoClassicPointV01 point);

@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+#include "classic_ui/bitmap_font.h"
+#include "sample/sample_context.h"
+#include "sample/steps.h"
+
 namespace vuldo {
 namespace {
 
@@ -37,6 +41,28 @@ TEST(SampleFaces, KeepTheirHeightsAndTheWidthsThatTheScreensNeed) {
   // The inn's longest room row fits the 112 pixels that a list row with a price keeps for its text.
   EXPECT_LE(text.Measure("Emperor's Suite - 1 DAY"), 112);
   EXPECT_EQ(std::string_view("Along the cold causeway the lanterns of Qeldmoor swing low.").size() + 1, 60u);
+}
+
+// The HUD draws the character's name in CHARFNT and cuts it, a letter at a time, to the 65 pixels of its
+// name box: written in the small face's spacing, as TEENYFNT is, "Nawen Whitmor" lost its last letter. Set
+// close, a name of two words of some fifteen letters, wide ones among them, stands whole.
+TEST(SampleFaces, SetANameOfTwoWordsWholeInTheHudsNameBox) {
+  SampleContext context;
+  AddSampleFonts(context);
+  const auto font = [&context](std::string_view name) {
+    const SampleFile* file = context.Files.Find(name);
+    EXPECT_NE(file, nullptr) << name;
+    return VuldoClassicBitmapFontV01(std::string(name),
+                                     file != nullptr ? file->Bytes : std::vector<std::uint8_t>{});
+  };
+  const VuldoClassicBitmapFontV01 name_font = font("CHARFNT.DAT");
+  const VuldoClassicBitmapFontV01 small_font = font("TEENYFNT.DAT");
+  constexpr std::int32_t NameBoxWidth = 65;
+  for (const std::string_view name :
+       {"Nawen Whitmor", "Ilvra Vellamor", "Mirow Wendmoor", "Ulmara Evermark"}) {
+    EXPECT_GT(small_font.Measure(name), NameBoxWidth) << name;
+    EXPECT_LE(name_font.Measure(name), NameBoxWidth) << name;
+  }
 }
 
 TEST(SampleFaces, TellLookalikeCharactersApart) {

@@ -59,6 +59,13 @@ SampleFace Heighten(const SampleFace& text) {
   return tall;
 }
 
+// The face with the blank column after each glyph's art left out of its width.
+SampleFace SetClose(const SampleFace& face) {
+  SampleFace close = face;
+  for (int glyph = 0; glyph < GlyphCount - 1; ++glyph) --close.Widths[glyph];
+  return close;
+}
+
 int GlyphOf(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code >= 33 && code <= 126 ? code - 33 : '?' - 33;
@@ -76,6 +83,7 @@ const SampleFace& SampleFaceOf(SampleFaceKind kind) {
   static const SampleFace small = ReadFace("small_face.txt");
   static const SampleFace text = ReadFace("text_face.txt");
   static const SampleFace display = Heighten(text);
+  static const SampleFace close = SetClose(small);
   switch (kind) {
     case SampleFaceKind::Small:
       return small;
@@ -83,6 +91,8 @@ const SampleFace& SampleFaceOf(SampleFaceKind kind) {
       return text;
     case SampleFaceKind::Display:
       return display;
+    case SampleFaceKind::Close:
+      return close;
   }
   return text;
 }
@@ -132,7 +142,7 @@ void AddSampleFonts(SampleContext& context) {
     SampleFaceKind Face;
   };
   constexpr std::array<FontFile, 9> Files = {{
-      {"CHARFNT.DAT", SampleFaceKind::Small},
+      {"CHARFNT.DAT", SampleFaceKind::Close},
       {"TEENYFNT.DAT", SampleFaceKind::Small},
       {"FONT4.DAT", SampleFaceKind::Small},
       {"FONT_S.DAT", SampleFaceKind::Small},

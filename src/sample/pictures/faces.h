@@ -1,9 +1,10 @@
 // The three type faces of the sample world, drawn as text art in data/: the small face (numbers and labels),
 // the text face (subtitles, lists and books) and the display face (headings on parchment), which is the text
-// face drawn taller.
+// face drawn taller; and the small face set close, for the character's name.
 //
 // A glyph's width counts one blank column after its art, since some texts are set with no gap between
-// letters. The faces are written as the game's nine font files, and the kit sets text in them on pictures.
+// letters; only the close face leaves it out. The faces are written as the game's nine font files, and the
+// kit sets text in them on pictures.
 #pragma once
 
 #include <array>
@@ -27,7 +28,10 @@ struct SampleFace {
   std::int32_t Measure(std::string_view text) const;
 };
 
-enum class SampleFaceKind : std::uint8_t { Small, Text, Display };
+// `Close` is the small face set one column closer, with no blank column in its widths: the face of the
+// character's name and figures, which the game draws a column apart, so that a name of two words stands
+// whole in the HUD's name box.
+enum class SampleFaceKind : std::uint8_t { Small, Text, Display, Close };
 
 // The face, read once from its text art. Invalid data "SAMPLE_DATA_INVALID:<file>: <rule>" for a glyph that
 // is missing, out of order, of the wrong height or wider than 15 columns.

@@ -30,6 +30,18 @@ constexpr Box ScrollUp = OnBar({208, 150, 9, 9});
 constexpr Box ScrollDown = OnBar({208, 191, 9, 9});
 constexpr Box Messages = OnBar({220, 151, 92, 45});
 
+// The letters over the three meters, four rows high, for the strip between the name box and the meters:
+// fatigue, health and magicka, in the meters' own colours.
+struct MeterLabel {
+  std::array<std::string_view, 4> Art;
+  std::uint8_t Colour;
+};
+const std::array<MeterLabel, 3> MeterLabels = {{
+    {{"###", "#..", "##.", "#.."}, fixed::MeterGreen},
+    {{"#.#", "###", "#.#", "#.#"}, fixed::MeterRed},
+    {{"#...#", "##.##", "#.#.#", "#...#"}, fixed::MeterYellow},
+}};
+
 // A dark box: dark fill, lit top, shadowed bottom, and a right edge with its bright side outward.
 void DarkBox(PictureCanvas& canvas, Box box) {
   canvas.FillRect(box.X, box.Y, box.Width, box.Height, fixed::BoxFill);
@@ -177,6 +189,19 @@ IndexedPictureToWrite PaintBar(SampleRandom& random) {
   for (const Box& meter : Meters) {
     canvas.Bevel(meter.X - 1, meter.Y - 1, meter.Width + 2, meter.Height + 2, SampleRamp::Stone, 1, true);
     canvas.FillRect(meter.X, meter.Y, meter.Width, meter.Height, RampIndex(SampleRamp::Ink, 2));
+  }
+  // A newcomer cannot tell three bare bars apart: each is named by its letter on a dark strip above it.
+  const std::int32_t label_y = NameBox.Y + NameBox.Height + 1;
+  canvas.FillRect(Meters[0].X - 1, label_y, Meters[2].X + Meters[2].Width - Meters[0].X + 2, 4,
+                  RampIndex(SampleRamp::Ink, 2));
+  for (std::size_t m = 0; m < Meters.size(); ++m) {
+    const MeterLabel& label = MeterLabels[m];
+    const auto width = static_cast<std::int32_t>(label.Art[0].size());
+    const std::int32_t x = Meters[m].X + (Meters[m].Width - width) / 2;
+    for (std::int32_t row = 0; row < 4; ++row)
+      for (std::int32_t column = 0; column < width; ++column)
+        if (label.Art[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '#')
+          canvas.Set(x + column, label_y + row, label.Colour);
   }
   for (const HudButton& button : Buttons) Button(canvas, button);
   Arrow(canvas, ScrollUp, true);

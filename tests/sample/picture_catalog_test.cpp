@@ -631,10 +631,13 @@ TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
   }
 }
 
-// The equipment screen's list carries lines in two inks: the parchment's dark ink (85, 44, 20) of what may be
-// equipped, and the sheet's light grey (199, 199, 199), with its black shadow, of the spells and of what
-// cannot be equipped. Its ground is a parchment of middle tone, so that each ink stands well off it.
-TEST(SampleScreens, TheEquipmentListsGroundLetsBothInksRead) {
+// The equipment screen's list, which a trade's list shares, carries lines in dark inks drawn as they are, the
+// parchment's ink (85, 44, 20) of what may be equipped and the red (190, 45, 35) of what may not, and in
+// lighter colours drawn over a black shadow: the sheet's light grey of the spells, of what cannot be equipped
+// and of every row of a trade, the gold of what is worn, the blues of magic. Its ground is a light parchment:
+// the dark inks stand well below it, and the shadows' black, which carries the light lines, far below it. A
+// middle tone left the grey rows of an inn's rooms with nothing to stand off it.
+TEST(SampleScreens, TheEquipmentListsGroundLetsEveryInkRead) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
   const SamplePictureEntry& entry = *FindSamplePicture(catalog, "EQUIP.IMG");
@@ -652,8 +655,9 @@ TEST(SampleScreens, TheEquipmentListsGroundLetsBothInksRead) {
       ++count;
     }
   const double ground = sum / count;
-  EXPECT_GE(ground - brightness(85, 44, 20), 45.0) << ground;
-  EXPECT_GE(brightness(199, 199, 199) - ground, 45.0) << ground;
+  EXPECT_GE(ground - brightness(85, 44, 20), 90.0) << ground;
+  EXPECT_GE(ground - brightness(190, 45, 35), 90.0) << ground;
+  EXPECT_GE(ground, 180.0) << ground;
 }
 
 }  // namespace

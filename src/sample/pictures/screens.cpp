@@ -230,11 +230,12 @@ IndexedPictureToWrite EquipmentScreen() {
   PictureCanvas canvas(320, 200);
   canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
   canvas.Bevel(0, 0, 171, 180, SampleRamp::Slate, 2);
-  // The list is parchment, as the game writes what may be equipped in the parchment's dark ink; a tan one of
-  // middle tone, since the spells and what cannot be equipped come in the sheet's light grey.
+  // The list is light parchment. The game writes what may be equipped in the parchment's dark ink and what
+  // may not in red, which read on it by their own colour; every lighter line, the spells and a trade's rows
+  // among them, it writes with a black shadow, which reads on it where a middle tone hid the light grey.
   for (std::int32_t y = 54; y < 125; ++y)
     for (std::int32_t x = 8; x < 162; ++x)
-      canvas.SetShade(x, y, SampleRamp::Parchment, 124 + PaperFibre(x, y));
+      canvas.SetShade(x, y, SampleRamp::Parchment, 200 + PaperFibre(x, y));
   canvas.Bevel(7, 53, 156, 73, SampleRamp::Slate, 1, true);
   canvas.ShadeRect(8, 145, 154, 30, SampleRamp::Ink, 30);
   canvas.Bevel(7, 144, 156, 32, SampleRamp::Slate, 1, true);
@@ -363,7 +364,7 @@ IndexedPictureToWrite ClassPopup() {
   canvas.ShadeRect(1, 1, Width - 2, Height - 2, SampleRamp::Brass, 110);
   for (std::int32_t y = 36; y < Height - 6; ++y)
     for (std::int32_t x = 6; x < Width - 6; ++x)
-      canvas.SetShade(x, y, SampleRamp::Parchment, 214 + PaperFibre(x, y));
+      canvas.SetShade(x, y, SampleRamp::Parchment, 200 + PaperFibre(x, y));
   canvas.ShadeRect(6, 6, Width - 12, 30, SampleRamp::Slate, 40);
   canvas.Bevel(0, 0, Width, Height, SampleRamp::Brass, 2);
   canvas.Bevel(5, 5, Width - 10, Height - 10, SampleRamp::Brass, 1, true);

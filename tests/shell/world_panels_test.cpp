@@ -135,51 +135,31 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->PutPlayerInMiddle();
   EXPECT_EQ(session.game->Automap.PanX, opened_x);
 
-  // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: away from
-  // the level's edge a step brings them nearer to it. At the closest zoom, 24 pixels a cell, a player in the
-  // middle of the level is drawn in the page's middle. By the level's east edge the view stops at the edge,
-  // which then lies on the page's border, as long as that leaves two cells between theirs and the border; a
-  // cell nearer the edge, it goes past it by that cell, so that their mark is never cut by the border. Each
-  // step of 0.5 adds one pixel a cell, up to 24; past 12 nothing changes. Out, the starting dungeon's 50
-  // cells square stop at two pixels a cell, where the whole of it fits the page.
+  // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: a step brings
+  // their mark to the middle, in the middle of the level and by its west edge alike, and it stays there up
+  // to the closest zoom. Each step of 0.5 adds one pixel a cell, up to 24; past 12 nothing changes. Out, the
+  // starting dungeon's 50 cells square stop at two pixels a cell, where the whole of it fits the page.
   const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
   const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-  struct Case {
-    VuldoPoint2 Location;
-    bool EdgeOnBorder;
-  };
   ASSERT_EQ(arrival.X >> 7, 2);
-  for (const Case c : {Case{{25 * 128 + 64, 25 * 128 + 64}, false}, Case{arrival, true},
-                       Case{{arrival.X - 128, arrival.Y}, false}}) {
-    session.game->Automap.PlayerLocation = c.Location;
+  for (const VuldoPoint2 location :
+       {VuldoPoint2{25 * 128 + 64, 25 * 128 + 64}, arrival, VuldoPoint2{arrival.X - 128, arrival.Y}}) {
+    const std::string where = fmt::format("cell {}", location.X >> 7);
+    session.game->Automap.PlayerLocation = location;
     session.game->Automap.Zoom = 3.0f;
     dirty = true;
     (void)panel->Projection();
-    panel->CenterAutomap();
+    panel->PutPlayerInMiddle();
     panel->PanAutomap(4.0f, -3.0f);
     const VuldoClassicPointV01 before = player_at();
-    ASSERT_TRUE(page.Contains(before));
-    ASSERT_NE(before, middle);
+    ASSERT_TRUE(page.Contains(before)) << where;
+    ASSERT_GT(off_middle(before), 20) << where;
     panel->ZoomAutomap(AutomapPanel::ZoomStep);
-    if (c.Location.X >> 7 == 25) {
-      EXPECT_LT(off_middle(player_at()), off_middle(before));
-    }
+    EXPECT_LE(off_middle(player_at()), 2) << where;
     for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
     EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
-    const VuldoAutomapProjectionV02 closest = view_now();
-    const std::int32_t edge = VuldoClassicMapScreensV01::AutomapCellRectangle(closest, 0, 0).Right();
-    const std::string where = fmt::format("cell {}", c.Location.X >> 7);
-    EXPECT_LE(std::abs(player_at().Y - middle.Y), 1) << where;
-    if (c.Location.X >> 7 == 25) {
-      EXPECT_LE(std::abs(player_at().X - middle.X), 1) << where;
-    } else if (c.EdgeOnBorder) {
-      EXPECT_EQ(edge, page.Right()) << where;
-      EXPECT_EQ(page.Right() - player_at().X, 2 * 24 + 12) << where;
-    } else {
-      EXPECT_EQ(page.Right() - player_at().X, 2 * 24 + 12) << where;
-      EXPECT_EQ(edge, page.Right() - 24) << where;
-    }
+    EXPECT_LE(off_middle(player_at()), 2) << where;
   }
   session.game->Automap.PlayerLocation = kept;
   dirty = true;

@@ -224,11 +224,12 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   const VuldoAutomapProjectionV02& current = *view;
   const VuldoClassicPointV01 player =
       Screens::AutomapCellPixelCenter(current, current.PlayerCellX, current.PlayerCellY);
-  // The keys and buttons zoom onto the player while they are on the page: at each zoom the map centres on
-  // them as far as the level's edge allows, so that what lies around them comes into view on every side.
+  // The keys and buttons zoom onto the player while they are on the page: at each zoom their cell comes to
+  // the page's middle, where the map opens with it, so that what lies around them comes into view on every
+  // side and a zoom from the opening view leaves the mark where it was.
   if (!anchor && layout::AutomapMapRectangle.Contains(player)) {
     automap.Zoom = zoom;
-    CenterAutomap();
+    PutPlayerInMiddle();
     return;
   }
   // The wheel zooms about the pointer, the keys about the page's middle when the player is off it.

@@ -77,19 +77,19 @@ class AutomapPanel final : public IPanel {
   bool OwnsEscape() const override { return entry_active_; }
 
   // --- The operations, also for tests ---
-  // Zooms by `change` about a point of the map area, which keeps the cell under it: the wheel's pointer, or
-  // without one the player's cell (the view's centre while the player is off the page), as the buttons, the
-  // keys and the pad zoom. A player on the page stays on it, a cell inside its edge.
+  // Zooms by `change`: about the wheel's pointer, which keeps the cell under it; without one, as the buttons,
+  // the keys and the pad zoom, onto the player, whose cell comes to the page's middle (about the view's
+  // centre while the player is off the page). A player on the page stays on it, a cell inside its edge.
   void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   // Fits what the player has seen of a dungeon's level to the page; a town, or a level seen nowhere yet,
   // whole, down to a pixel a cell.
   void FitAutomapToLevel();
   // Moves the view by `x` cells east and `y` cells south, as far as the view follows.
   void PanAutomap(float x, float y);
-  // Centres the view on the player as far as the level's edge allows, as the keys and buttons zoom.
+  // Centres the view on the player as far as the level's edge allows.
   void CenterAutomap();
-  // The map's opening, Home and the compass's middle: the player's cell in the page's middle, also by the
-  // level's edge.
+  // The map's opening, the zoom keys, Home and the compass's middle: the player's cell in the page's middle,
+  // also by the level's edge.
   void PutPlayerInMiddle();
   // Puts the player in the page's middle when they moved since the map last showed them, or when their cell
   // is not on the page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it

@@ -350,6 +350,11 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
               [this](const VuldoNormalizedMapPackage& package) {
                 return controller_ != nullptr ? controller_->GetConversation().BuildingLabels(package)
                                               : std::vector<VuldoAutomapBuildingLabelV02>{};
+              },
+          .BuildingName =
+              [this] {
+                return controller_ != nullptr ? controller_->GetConversation().ParentBuildingName()
+                                              : std::nullopt;
               }}));
 }
 

@@ -549,11 +549,13 @@ TEST_F(WorldFlowTest, TheAutomapTitlesAPlaceWithItsNameInTheWorld) {
     const VuldoAutomapPackageV02 compiled = VuldoGenericAutomapTopologyV02::Compile(package);
     session.game->Automap.MapId = package.Identity.MapId;
     session.game->Automap.LevelId = session.game->Universal.WorldRuntime.CurrentLevelId;
-    AutomapPanel panel(AutomapPanel::Services{.Session = &session,
-                                              .Loader = world->Loader(),
-                                              .Menu = frame.MenuInput(),
-                                              .Locations = world->Locations(),
-                                              .Package = [&compiled] { return &compiled; }});
+    AutomapPanel panel(AutomapPanel::Services{
+        .Session = &session,
+        .Loader = world->Loader(),
+        .Menu = frame.MenuInput(),
+        .Locations = world->Locations(),
+        .Package = [&compiled] { return &compiled; },
+        .BuildingName = [this] { return world->Gameplay()->Talk->ParentBuildingName(); }});
     const VuldoAutomapProjectionV02* projection = panel.Projection();
     return projection != nullptr ? projection->DisplayName : std::string("no projection");
   };
@@ -564,6 +566,29 @@ TEST_F(WorldFlowTest, TheAutomapTitlesAPlaceWithItsNameInTheWorld) {
   EXPECT_EQ(title(), "Castrel Dungeons");
   LeaveTheStartingDungeon();
   EXPECT_EQ(title(), here());
+
+  // A store's page takes the name that its door bears on the town's map, not its kind in capitals.
+  const std::shared_ptr<const VuldoNormalizedMapPackage> town_package =
+      world->Loader()->CurrentGenerator()->LoadedPackage();
+  const VuldoNormalizedMapPackage& town = *town_package;
+  VuldoMapTransitionRuntimeV01* store = Entrance("EQUIP");
+  ASSERT_NE(store, nullptr);
+  const VuldoNormalizedTransition* door = nullptr;
+  for (const VuldoNormalizedTransition& transition : town.EntrancesAndExits)
+    if (transition.TransitionId == store->Binding().TransitionId) door = &transition;
+  ASSERT_NE(door, nullptr);
+  std::string door_label;
+  for (const VuldoAutomapBuildingLabelV02& label : world->Gameplay()->Talk->BuildingLabels(town))
+    if (label.X == door->X && label.Y == door->Y) door_label = label.Text;
+  ASSERT_FALSE(door_label.empty());
+  store->SelectInteractionApproach(ProxyOf(store->Binding().TransitionId));
+  ASSERT_TRUE(Use(*store));
+  ASSERT_NE(world->Loader()->CurrentMapId(), town.Identity.MapId) << session.Status;
+  EXPECT_TRUE(title().starts_with("EQUIP")) << title();
+  // The town as the interior's parent, as the game's dialogue context binds it on entering.
+  world->Gameplay()->Talk->BindCitizenDirectionsParentContext(world->Loader()->CurrentMapId(), town_package,
+                                                              std::nullopt, nullptr);
+  EXPECT_EQ(title(), door_label);
 }
 
 TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {

@@ -149,14 +149,20 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
     projection_ = std::make_shared<VuldoAutomapProjectionV02>(VuldoGenericAutomapTopologyV02::Project(
         source, *package, automap.LevelId, state, automap.PlayerLocation.X, automap.PlayerLocation.Y,
         automap.PlayerFacing, &projected, automap.PanX, automap.PanY, automap.Zoom));
-    // The player knows a place by the name that the world map, travel and the status sheet give it, not by
-    // the name of its map's package.
+    // The player knows a place by the name that the world map, travel and the status sheet give it, and a
+    // building by the name that its door bears on the town's map, not by its map package's name, which for
+    // a building is its kind in capitals ("TAVERN").
+    bool named = false;
     if (services_.Locations != nullptr)
       for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations)
         if (location.DestinationMapId == automap.MapId && !location.DisplayName().empty()) {
           projection_->DisplayName = location.DisplayName();
+          named = true;
           break;
         }
+    if (!named && services_.BuildingName)
+      if (std::optional<std::string> building = services_.BuildingName(); building && !IsBlank(*building))
+        projection_->DisplayName = std::move(*building);
     if (projection_->SettlementMode && services_.BuildingLabels) {
       if (building_labels_source_ != &source || building_labels_serial_ != source.Serial()) {
         building_labels_ = services_.BuildingLabels(source);

@@ -65,6 +65,8 @@ class AutomapPanel final : public IPanel {
     std::function<bool(VuldoInputIntentV01)> IntentDown;
     // The names of a settlement map's buildings at their doors; none when empty.
     std::function<std::vector<VuldoAutomapBuildingLabelV02>(const VuldoNormalizedMapPackage&)> BuildingLabels;
+    // Inside a settlement's building, its name; none elsewhere.
+    std::function<std::optional<std::string>()> BuildingName;
   };
 
   explicit AutomapPanel(Services services);

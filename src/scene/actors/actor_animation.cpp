@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vuldo::VuldoActorAnimationV01 {
 namespace {
@@ -43,12 +44,22 @@ float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame) {
   return Shares[std::clamp(attack_frame - 8, 0, 4)];
 }
 
-float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held) {
+float CreaturePictureNearestDepthFor(float eye_over_floor, float view_height_degrees,
+                                     float pitch_up_degrees) {
+  const float below = (view_height_degrees / 2.0f - pitch_up_degrees) * std::numbers::pi_v<float> / 180.0f;
+  // Looking up by the view's half height or more, the bottom of the view never meets the floor.
+  if (below <= 0.0f) return CreaturePictureDeepestHold;
+  const float depth = std::max(0.0f, eye_over_floor) / std::tan(below);
+  return std::clamp(depth, CreaturePictureNearestDepth, CreaturePictureDeepestHold);
+}
+
+float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held,
+                              float nearest_depth) {
   const float leapt = distance - lunge_share * std::min(CreatureLungeCells,
                                                         std::max(0.0f, distance - CreatureLungeNearestCells));
   if (!held) return leapt;
   const float hold =
-      std::min(CreaturePictureFarthestHold, CreaturePictureNearestDepth / std::max(ahead, 0.01f));
+      std::min(std::max(CreaturePictureFarthestHold, nearest_depth), nearest_depth / std::max(ahead, 0.01f));
   return std::max(leapt, hold);
 }
 

@@ -54,11 +54,20 @@ inline constexpr float CreaturePictureNearestDepth = 0.82f;
 // Far to a side, out of the view, the held picture stands at most this far from the eye, so that it comes
 // in at the view's edge as the eye turns to it.
 inline constexpr float CreaturePictureFarthestHold = 1.4f;
+// The deepest that the held picture goes when the eye looks up: beyond it the floor is out of the view
+// whatever stands there.
+inline constexpr float CreaturePictureDeepestHold = 2.0f;
+// Where the floor meets the bottom of the view for an eye `eye_over_floor` above the creature's floor, a
+// view `view_height_degrees` high and looking `pitch_up_degrees` above the level (negative: down), in
+// cells across the floor: `CreaturePictureNearestDepth` for a level eye or one looking down, deeper the
+// more the eye looks up, at most `CreaturePictureDeepestHold`.
+float CreaturePictureNearestDepthFor(float eye_over_floor, float view_height_degrees, float pitch_up_degrees);
 // Where a creature's picture stands, in cells across the floor from the eye: `distance` is the creature's
 // own, `ahead` the cosine of its bearing from the line of sight (1 straight ahead, 0 abeam), `lunge_share`
 // the share of its leap. A living or dying creature (`held`) stands no shallower in the view than
-// `CreaturePictureNearestDepth`; a corpse lies where it fell.
-float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held);
+// `nearest_depth` (see `CreaturePictureNearestDepthFor`); a corpse lies where it fell.
+float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held,
+                              float nearest_depth = CreaturePictureNearestDepth);
 
 // A humanoid piece against its anchor, in world units: across (negated when mirrored) between the centres
 // of the two frames with their offsets, and up between their bottoms, squashed like every animated sprite.

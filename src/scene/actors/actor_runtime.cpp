@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "base/error.h"
@@ -265,6 +266,10 @@ void VuldoPopulationActorRuntime::PlaceCreaturePicture(float share) {
       share > 0.0f || held ? ResolveActiveCamera(active_camera_, GetScene()) : nullptr;
   if (camera != nullptr) {
     engine::Vec3 forward = camera->GetNode().Forward();
+    // The eye looking up lifts the bottom of the view off the floor nearby: the picture stands deeper.
+    const float pitch_up = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * 180.0f / std::numbers::pi_v<float>;
+    const float nearest = Animation::CreaturePictureNearestDepthFor(
+        camera->GetNode().Position().y - GetNode().Position().y, camera->FieldOfView(), pitch_up);
     forward.y = 0.0f;
     const float forward_length = glm::length(forward);
     forward = forward_length > 0.0001f ? forward / forward_length : engine::Vec3{0.0f};
@@ -274,7 +279,7 @@ void VuldoPopulationActorRuntime::PlaceCreaturePicture(float share) {
     // Straight under the eye, the picture goes along the line of sight.
     const engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
     const float ahead = -glm::dot(to_eye, forward);
-    const float shown = Animation::CreaturePictureDistance(distance, ahead, share, held);
+    const float shown = Animation::CreaturePictureDistance(distance, ahead, share, held, nearest);
     leap = to_eye * (distance - shown);
   }
   const engine::Vec3 local = GetNode().InverseTransformPoint(GetNode().Position() + leap);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
+#include "base/time/clock.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
 namespace vuldo::testing {
 namespace {
 
@@ -79,6 +87,61 @@ TEST(ActorAnimationTest, ALivingCreaturesPictureStandsNoShallowerThanTheBottomOf
        }) {
     SCOPED_TRACE(c.Where);
     EXPECT_NEAR(Animation::CreaturePictureDistance(c.Distance, c.Ahead, c.Share, c.Held), c.Shown, 1e-4f);
+  }
+}
+
+// The bottom of the view meets the floor deeper the more the eye looks up; level or looking down, the
+// picture keeps its level depth.
+TEST(ActorAnimationTest, ThePicturesNearestDepthFollowsTheEyesLookUp) {
+  const float eye = 0.46875f;
+  struct Case {
+    const char* Where;
+    float PitchUp;
+    float Nearest;
+  };
+  for (const Case& c : {
+           Case{"level", 0.0f, Animation::CreaturePictureNearestDepth},
+           Case{"looking down", -20.0f, Animation::CreaturePictureNearestDepth},
+           Case{"looking up 5 degrees", 5.0f, eye / std::tan(25.0f * std::numbers::pi_v<float> / 180.0f)},
+           Case{"looking up 12 degrees", 12.0f, eye / std::tan(18.0f * std::numbers::pi_v<float> / 180.0f)},
+           Case{"looking up as far as the view's half height", 30.0f, Animation::CreaturePictureDeepestHold},
+           Case{"looking at the ceiling", 80.0f, Animation::CreaturePictureDeepestHold},
+       }) {
+    SCOPED_TRACE(c.Where);
+    EXPECT_NEAR(Animation::CreaturePictureNearestDepthFor(eye, 60.0f, c.PitchUp), c.Nearest, 1e-4f);
+  }
+  // Held deeper, a creature at the feet stands at that depth, and one well to a side no nearer than it.
+  const float deep = Animation::CreaturePictureNearestDepthFor(eye, 60.0f, 16.0f);
+  EXPECT_GT(deep, Animation::CreaturePictureFarthestHold);
+  EXPECT_FLOAT_EQ(Animation::CreaturePictureDistance(0.3f, 1.0f, 0.0f, true, deep), deep);
+  EXPECT_FLOAT_EQ(Animation::CreaturePictureDistance(0.3f, 0.2f, 0.0f, true, deep), deep);
+}
+
+// A rat bites from the player's feet while the eye looks level or a little up: its picture shows whole in
+// the world view above the interface, which is the camera's viewport here (60 degrees high, 1280 x 588).
+TEST(ActorAnimationTest, ARatAtTheFeetShowsWholeWhileTheEyeLooksUpALittle) {
+  ManualMonotonicClock clock;
+  engine::Scene scene(
+      engine::SceneSetup{&clock, {1280, 588}, [](const engine::HookError& e) { FAIL() << e.Message; }});
+  engine::Node& eye = scene.CreateNode("eye");
+  engine::Camera& camera = eye.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(60.0f);
+  camera.SetNearPlane(0.015625f);
+  camera.SetAspect(1280.0f / 588.0f);
+  const float eye_height = 0.46875f;
+  const float rat_height = 0.2f;
+  eye.SetPosition({0.0f, eye_height, 0.0f});
+  for (const float pitch_up : {0.0f, 3.0f, 8.0f, 14.0f}) {
+    SCOPED_TRACE(pitch_up);
+    eye.SetEulerAngles({-pitch_up, 0.0f, 0.0f});
+    ASSERT_NEAR(std::asin(eye.Forward().y) * 180.0f / std::numbers::pi_v<float>, pitch_up, 1e-3f);
+    const float nearest = Animation::CreaturePictureNearestDepthFor(eye_height, 60.0f, pitch_up);
+    const float shown = Animation::CreaturePictureDistance(0.4f, 1.0f, 0.0f, true, nearest);
+    const engine::Vec3 feet = camera.WorldToViewportPoint({0.0f, 0.0f, shown});
+    const engine::Vec3 ears = camera.WorldToViewportPoint({0.0f, rat_height, shown});
+    EXPECT_GE(feet.y, -1e-3f) << "the feet under the interface";
+    EXPECT_LE(ears.y, 1.0f);
+    EXPECT_GT(feet.z, 0.0f);
   }
 }
 

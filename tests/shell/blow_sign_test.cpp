@@ -74,12 +74,13 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
                 Side::Right},
            Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, false, Side::Left},
            Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, false, true, Side::Right},
-           // Unlike one at the feet, one behind lights the side to turn to, or both.
+           // Unlike one at the feet, one behind lights both sides with the bottom, so that it reads as behind
+           // and not as one from the side that would glow alone.
            Case{"behind, a little right",
                 north,
                 {0.2f, 0.0f, -1.0f},
                 false,
-                false,
+                true,
                 true,
                 false,
                 true,
@@ -89,10 +90,19 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
                 {-0.2f, -1.5f, -1.0f},
                 false,
                 true,
-                false,
+                true,
                 false,
                 true,
                 Side::Unknown},
+           Case{"behind, 30 degrees to the left",
+                north,
+                {-0.577f, 0.0f, -1.0f},
+                false,
+                true,
+                true,
+                false,
+                true,
+                Side::Left},
            Case{"straight behind", north, {0.0f, 0.0f, -1.0f}, false, true, true, false, true, Side::Unknown},
            Case{
                "north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, false, Side::Right},
@@ -140,6 +150,19 @@ TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   const BlowSign::Glow abeam = sign.At(0.0, 0.6f * std::numbers::pi_v<float>, false);
   EXPECT_FLOAT_EQ(abeam.Right, 1.0f);
   EXPECT_FLOAT_EQ(abeam.Left, 0.0f);
+  // Within some 18 degrees of straight behind, both sides glow fully beside the bottom; nearer the side,
+  // the side to turn to glows the more.
+  for (const float off : {-0.3f, -0.1f, 0.0f, 0.1f, 0.3f}) {
+    SCOPED_TRACE(off);
+    const BlowSign::Glow back = sign.At(0.0, std::numbers::pi_v<float> - off, false);
+    EXPECT_FLOAT_EQ(back.Left, 1.0f);
+    EXPECT_FLOAT_EQ(back.Right, 1.0f);
+    EXPECT_FLOAT_EQ(back.Bottom, 1.0f);
+  }
+  const BlowSign::Glow back_right = sign.At(0.0, 0.8f * std::numbers::pi_v<float>, false);
+  EXPECT_FLOAT_EQ(back_right.Right, 1.0f);
+  EXPECT_GT(back_right.Left, 0.0f);
+  EXPECT_LT(back_right.Left, back_right.Right);
   // The attacker on the eye's own spot, or an eye that looks straight down, has no bearing.
   EXPECT_FALSE(BlowBearing({1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
   EXPECT_FALSE(BlowBearing({0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}));
@@ -208,6 +231,51 @@ TEST(BlowSign, AFullGlowStandsDeepAndStrongAtItsEdgeAndLeavesTheMiddleClear) {
       EXPECT_FLOAT_EQ(at(0.45f), 0.0f) << "near the middle";
     }
   }
+}
+
+// At 1280x800 the classic panel stands on the view's foot, narrower than the view: the view goes on down the
+// strips on either side of it, and the glow with it. Over the panel the bottom stays on the view's foot.
+TEST(BlowSign, TheGlowRunsDownTheStripsOfViewBesideThePanel) {
+  const float pi = std::numbers::pi_v<float>;
+  const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, VuldoHudProfileV01::ClassicVuldo);
+  ASSERT_TRUE(geometry.HasClassicHudSideGutters());
+  const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  const engine::ScreenRect panel = VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect());
+  const float strip = panel.X - world.X;
+  ASSERT_GT(strip, 50.0f);
+  BlowSign sign;
+  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+  const float foot = panel.Y + panel.Height - 1.0f;
+  const float mid_strip = panel.Y + panel.Height / 2.0f;
+  struct Case {
+    const char* Where;
+    float Bearing;
+    engine::Vec2 Lit;
+    engine::Vec2 Dark;
+  };
+  for (const Case& c : {
+           Case{"from the left: down the left strip", -pi / 2.0f, {2.0f, mid_strip}, {1277.0f, mid_strip}},
+           Case{"from the right: down the right strip", pi / 2.0f, {1277.0f, mid_strip}, {2.0f, mid_strip}},
+           // Straight behind lights both sides; the bottom lies at the foot of each strip and over the panel.
+           Case{"from behind: the foot of the left strip", pi, {strip - 2.0f, foot}, {640.0f, 300.0f}},
+           Case{"from behind: the foot of the right strip",
+                pi,
+                {1280.0f - strip + 2.0f, foot},
+                {640.0f, 300.0f}},
+           Case{"from behind: over the panel", pi, {640.0f, panel.Y - 2.0f}, {640.0f, 300.0f}},
+       }) {
+    SCOPED_TRACE(c.Where);
+    const std::vector<BlowSign::Band> bands = BlowSign::Bands(sign.At(0.0, c.Bearing, false), world, panel);
+    EXPECT_GE(Cover(bands, c.Lit), 0.85f);
+    EXPECT_FLOAT_EQ(Cover(bands, c.Dark), 0.0f);
+  }
+  // Over the panel's middle, the bottom is not drawn at the panel's foot, where the panel covers the view.
+  const std::vector<BlowSign::Band> behind = BlowSign::Bands(sign.At(0.0, pi, false), world, panel);
+  EXPECT_FLOAT_EQ(Cover(behind, {640.0f, foot}), 0.0f);
+  // Without a panel beside it, the view's rectangle alone bounds the glow.
+  const std::vector<BlowSign::Band> plain = BlowSign::Bands(sign.At(0.0, -pi / 2.0f, false), world);
+  EXPECT_FLOAT_EQ(Cover(plain, {2.0f, mid_strip}), 0.0f);
+  EXPECT_GE(Cover(plain, {2.0f, world.Height / 2.0f}), 0.85f);
 }
 
 // The world camera as the game fits it on a `width` × `height` screen, at the eye's height over the floor,

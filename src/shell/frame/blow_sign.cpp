@@ -18,6 +18,11 @@ constexpr float Dead = 0.2f;
 constexpr float Span = 0.5f;
 // Within this share of the sideways reach, some 3 degrees, a creature behind stands straight behind.
 constexpr float StraightBehind = 0.05f;
+// Behind, the side away from the creature lights as well, from some 41 degrees off straight behind and
+// fully within 18 of it, so that a blow from behind lights the bottom and both sides and reads as behind,
+// not as one from the side that glows alone.
+constexpr float FarSideDead = 0.75f;
+constexpr float FarSideSpan = 0.2f;
 // How deep the glow reaches into the view: a side as a share of the view's width, at most of its height; the
 // top and bottom as a share of its height, at most of its width. Deep and strong enough to be seen out of
 // the corner of the eye over dark stone, red brick or a lit floor.
@@ -87,8 +92,9 @@ BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture
   // One behind lights the side to turn to as well, both sides straight behind, so that it does not read as
   // one at the feet, which lights the bottom alone.
   const float back = Reach(-std::cos(bearing));
-  if (across >= -StraightBehind) right = std::max(right, back);
-  if (across <= StraightBehind) left = std::max(left, back);
+  const float far_side = std::clamp((-std::cos(bearing) - FarSideDead) / FarSideSpan, 0.0f, 1.0f);
+  right = std::max(right, across >= -StraightBehind ? back : far_side);
+  left = std::max(left, across <= StraightBehind ? back : far_side);
   return {.Left = strength * left,
           .Right = strength * right,
           .Top = in_picture ? strength * Reach(std::cos(bearing)) : 0.0f,
@@ -104,9 +110,18 @@ BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
   return At(unscaled_time, *bearing, InPicture(camera, attacker_, world, screen_width, screen_height));
 }
 
-std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::ScreenRect& world) {
+std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::ScreenRect& world,
+                                            const engine::ScreenRect& panel) {
   std::vector<Band> bands;
   if (!glow.Any() || world.Width <= 0.0f || world.Height <= 0.0f) return bands;
+  // The view goes on down beside a panel narrower than itself that stands on its foot.
+  const float bottom = world.Y + world.Height;
+  const bool beside = panel.Height > 0.0f && panel.Width > 0.0f && std::abs(panel.Y - bottom) < 1.0f &&
+                      (panel.X > world.X + 0.5f || panel.X + panel.Width < world.X + world.Width - 0.5f);
+  const float left_foot = beside ? std::max(world.X, panel.X) : world.X;
+  const float right_foot =
+      beside ? std::min(world.X + world.Width, panel.X + panel.Width) : world.X + world.Width;
+  const float strip_bottom = beside ? panel.Y + panel.Height : bottom;
   const float side = std::min(world.Width * SideOfWidth, world.Height * SideOfHeight) / Strips;
   const float end = std::min(world.Height * EndOfHeight, world.Width * EndOfWidth) / Strips;
   for (int i = 0; i < Strips; ++i) {
@@ -114,20 +129,30 @@ std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::Scre
     const float into = static_cast<float>(i) / Strips;
     const float alpha = Red.A * (1.0f - into * into);
     const auto add = [&](float strength, engine::ScreenRect rect) {
-      if (strength > 0.0f) bands.push_back({rect, {Red.R, Red.G, Red.B, alpha * strength}});
+      if (strength > 0.0f && rect.Width > 0.0f)
+        bands.push_back({rect, {Red.R, Red.G, Red.B, alpha * strength}});
     };
     const float across = side * static_cast<float>(i);
     const float down = end * static_cast<float>(i);
-    add(glow.Left, {world.X + across, world.Y, side, world.Height});
-    add(glow.Right, {world.X + world.Width - across - side, world.Y, side, world.Height});
+    // A side runs down the strip beside the panel; under the panel the interface covers it.
+    add(glow.Left, {world.X + across, world.Y, side, strip_bottom - world.Y});
+    add(glow.Right, {world.X + world.Width - across - side, world.Y, side, strip_bottom - world.Y});
     add(glow.Top, {world.X, world.Y + down, world.Width, end});
-    add(glow.Bottom, {world.X, world.Y + world.Height - down - end, world.Width, end});
+    if (!beside) {
+      add(glow.Bottom, {world.X, bottom - down - end, world.Width, end});
+      continue;
+    }
+    // The bottom follows the view's foot: over the panel, and at the foot of each strip beside it.
+    add(glow.Bottom, {left_foot, bottom - down - end, right_foot - left_foot, end});
+    add(glow.Bottom, {world.X, strip_bottom - down - end, left_foot - world.X, end});
+    add(glow.Bottom, {right_foot, strip_bottom - down - end, world.X + world.Width - right_foot, end});
   }
   return bands;
 }
 
-void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter) {
-  for (const Band& band : Bands(glow, world)) painter.FillRect(band.Rect, band.Color);
+void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, const engine::ScreenRect& panel,
+                    engine::Painter& painter) {
+  for (const Band& band : Bands(glow, world, panel)) painter.FillRect(band.Rect, band.Color);
 }
 
 }  // namespace vuldo

@@ -3,9 +3,10 @@
 // A creature strikes whatever way the player faces, from anywhere within its reach, so a blow often comes
 // from out of the picture. Each blow lights the edge of the world view on the side it came from, as on a
 // compass laid around the view: the right or left edge for one from that side, the top edge for one from
-// ahead whose creature stands in the picture. One from behind lights the bottom edge and the side to turn
-// to, both sides when it is straight behind. A creature ahead but below the picture, at the player's feet
-// under the interface, lights the bottom edge alone. The glow holds for `HoldSeconds`, fades out by
+// ahead whose creature stands in the picture. One from behind lights the bottom edge and both sides, the
+// side to turn to the more where it is off straight behind. A creature ahead but below the picture, at the
+// player's feet under the interface, lights the bottom edge alone. Beside a panel narrower than the view,
+// the glow runs down the strips of view on either side of it. The glow holds for `HoldSeconds`, fades out by
 // `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
 // creature's spot as the eye turns. It lies under the interface, and under a panel it is not drawn.
 #pragma once
@@ -67,10 +68,14 @@ class BlowSign {
     engine::Color Color;
   };
   // The strips of `glow` along the edges of `world`, the world view's rectangle on the screen, in the order
-  // that they are drawn.
-  static std::vector<Band> Bands(const Glow& glow, const engine::ScreenRect& world);
-  // The glow along the edges of `world`.
-  static void Draw(const Glow& glow, const engine::ScreenRect& world, engine::Painter& painter);
+  // that they are drawn. `panel` is the interface panel on the view's foot; where it is narrower than the
+  // view, the view goes on down beside it, and the sides and the bottom follow the view's edges there.
+  // Empty: no panel beside the view.
+  static std::vector<Band> Bands(const Glow& glow, const engine::ScreenRect& world,
+                                 const engine::ScreenRect& panel = {});
+  // The glow along the edges of `world` and beside `panel` (see `Bands`).
+  static void Draw(const Glow& glow, const engine::ScreenRect& world, const engine::ScreenRect& panel,
+                   engine::Painter& painter);
   void Reset() { struck_at_.reset(); }
 
  private:

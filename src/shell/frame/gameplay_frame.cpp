@@ -724,9 +724,12 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
   // A blow's glow lies over the view and under the interface, so that the compass and the panel stay clear.
   if (const engine::Camera* eye = camera_.Get(); eye != nullptr && !panels_.AnyOpen()) {
     const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+    const engine::ScreenRect panel = geometry.HasClassicHudSideGutters()
+                                         ? VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect())
+                                         : engine::ScreenRect{};
     BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
                                  static_cast<float>(geometry.ClientHeight())),
-                   world, painter);
+                   world, panel, painter);
   }
   if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
     renderer.Presenter().PresentModernMinimalHud(painter, *services_.System, renderer.Hud(), geometry,

@@ -183,6 +183,14 @@ TEST(BlowSign, TheGlowHoldsThenFadesAndANewBlowStartsItAgain) {
   EXPECT_FLOAT_EQ(sign.At(5.6, -right, false).Left, 1.0f);
   sign.Reset();
   EXPECT_FALSE(sign.At(5.6, -right, false).Any());
+  // A panel that covered the view for 3 s, from just after the blow, holds the glow for when it closes.
+  sign.Strike({1.0f, 0.0f, 0.0f}, 10.0);
+  sign.Hold(3.0);
+  EXPECT_FLOAT_EQ(sign.At(13.2, right, false).Right, 1.0f);
+  EXPECT_FALSE(sign.At(13.0 + BlowSign::FadeSeconds + 1e-6, right, false).Any());
+  BlowSign unstruck;
+  unstruck.Hold(3.0);
+  EXPECT_FALSE(unstruck.At(3.0, right, false).Any());
 }
 
 // How opaque the glow's bands make the screen at `point`, laid one over another as they are drawn.

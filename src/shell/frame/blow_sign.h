@@ -8,7 +8,7 @@
 // player's feet under the interface, lights the bottom edge alone. Beside a panel narrower than the view,
 // the glow runs down the strips of view on either side of it. The glow holds for `HoldSeconds`, fades out by
 // `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
-// creature's spot as the eye turns. It lies under the interface, and under a panel it is not drawn.
+// creature's spot as the eye turns. It lies under the interface; under a panel it is not drawn, and waits.
 #pragma once
 
 #include <optional>
@@ -76,6 +76,11 @@ class BlowSign {
   // The glow along the edges of `world` and beside `panel` (see `Bands`).
   static void Draw(const Glow& glow, const engine::ScreenRect& world, const engine::ScreenRect& panel,
                    engine::Painter& painter);
+  // A panel covered the view for `seconds`: the glow, not drawn under it, waits that long, so that a blow
+  // just before a panel opens still shows when it closes.
+  void Hold(double seconds) {
+    if (struck_at_) *struck_at_ += seconds;
+  }
   void Reset() { struck_at_.reset(); }
 
  private:

@@ -297,6 +297,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);
+  if (panels_.AnyOpen()) blow_sign_.Hold(unscaled_delta);
   FeedSpellLandings();
   FeedDefeatMessage();
   FeedStatusMessage();

@@ -1,5 +1,8 @@
 #include "rules/rpg/magic/conditions.h"
 
+#include <array>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "support/error_matchers.h"
@@ -34,6 +37,54 @@ TEST(Conditions, DrawsTheDailyModifiersOfAClassicDisease) {
   for (int i = 0; i < 8; ++i) replay.NextUInt16();
   EXPECT_EQ(modifiers[8], -(2 + replay.NextUInt16() % 8));
   EXPECT_VULDO_ERROR(creature::RollDiseaseModifiers(27, rng), ErrorKind::ArgumentOutOfRange, ::testing::_);
+}
+
+TEST(Conditions, AClassicDiseaseOnlyWearsAttributesDown) {
+  // Each attribute slot loses a value from its two boundaries in rising order: 2..9, 5..9, 5..29, 5..29,
+  // 5..9, 1..9, 1..4, 2..4. The odd slots' boundaries run downwards and once wrapped into gains.
+  constexpr std::array<std::pair<std::int32_t, std::int32_t>, 8> losses = {
+      {{2, 9}, {5, 9}, {5, 29}, {5, 29}, {5, 9}, {1, 9}, {1, 4}, {2, 4}}};
+  for (std::int32_t disease = creature::FirstDisease; disease <= creature::LastDisease; ++disease) {
+    for (std::uint32_t seed = 1; seed <= 64; ++seed) {
+      VuldoRpgRngV01 rng(seed);
+      const auto modifiers = creature::RollDiseaseModifiers(disease, rng);
+      EXPECT_EQ(rng.ConsumptionCount, creature::DiseaseAffectedSlots(disease).size());
+      for (std::uint8_t slot : creature::DiseaseAffectedSlots(disease)) {
+        if (slot >= 8) continue;
+        const auto [least, most] = losses[slot];
+        EXPECT_TRUE(-modifiers[slot] >= least && -modifiers[slot] <= most)
+            << "disease " << disease << " seed " << seed << " slot " << int{slot} << ": " << modifiers[slot];
+      }
+    }
+  }
+}
+
+TEST(Conditions, ALoadedDiseaseThatRaisedAnAttributeIsDrawnAgain) {
+  // Disease 18 wears every attribute; a save made before the windows were ordered holds +41 agility.
+  const auto loaded = [](std::int32_t agility) {
+    VuldoGlobalRpgStateV01 state;
+    state.RngState = 5;
+    VuldoActiveSpellEffectV01 disease{.EffectId = 0,
+                                      .ElementId = identity::Disease,
+                                      .RemainingTicks = creature::UntilCured,
+                                      .PeriodicIntervalMinutes = creature::DiseaseIntervalMinutes,
+                                      .SourceKind = "DISEASE"};
+    disease.OriginalConditionId = 18;
+    disease.ConditionPeriodicModifiers = {-4, -5, -26, agility, -8, -3, -2, -3, -5, 0, -2, 0, -3};
+    state.ActiveEffects.push_back(disease);
+    return state;
+  };
+  VuldoGlobalRpgStateV01 sound = loaded(-7);
+  creature::UpgradeLegacyDiseaseEffects(sound);
+  EXPECT_EQ(sound.ActiveEffects.back().ConditionPeriodicModifiers[3], -7);
+  EXPECT_EQ(sound.RngConsumptionCount, 0u);
+
+  VuldoGlobalRpgStateV01 raised = loaded(41);
+  creature::UpgradeLegacyDiseaseEffects(raised);
+  const auto& modifiers = raised.ActiveEffects.back().ConditionPeriodicModifiers;
+  ASSERT_EQ(modifiers.size(), VuldoActiveSpellEffectV01::ConditionModifierCount);
+  for (std::int32_t slot = 0; slot < 8; ++slot) EXPECT_LT(modifiers[slot], 0) << "slot " << slot;
+  EXPECT_GT(raised.RngConsumptionCount, 0u);
 }
 
 TEST(Conditions, WrapsAWindowWhoseBoundLiesBelowItsStart) {

@@ -65,6 +65,12 @@ bool IsDisease(std::int32_t id) { return id >= FirstDisease && id <= LastDisease
 
 bool LimitedDuration(std::int32_t id) { return id == 17 || id == 22 || id == 26; }
 
+// A disease drawn before the windows were put in order may hold a gain in an attribute slot.
+bool RaisesAnAttribute(const std::vector<std::int32_t>& modifiers) {
+  return std::any_of(modifiers.begin(), modifiers.begin() + std::min<std::ptrdiff_t>(8, std::ssize(modifiers)),
+                     [](std::int32_t modifier) { return modifier > 0; });
+}
+
 }  // namespace
 
 const std::vector<std::uint8_t>& DiseaseAffectedSlots(std::int32_t disease_id) {
@@ -88,8 +94,11 @@ std::array<std::int32_t, 13> RollDiseaseModifiers(std::int32_t disease_id, Vuldo
   RequireInRange(IsDisease(disease_id), "diseaseId");
   std::array<std::int32_t, 13> modifiers{};
   for (const std::uint8_t slot : DiseaseAffectedSlots(disease_id)) {
-    const std::uint16_t value =
-        NextOriginalWordRangeExclusive(rng, DiseaseRangeBoundaries[slot], DiseaseRangeBoundaries[slot + 1u]);
+    // The odd slots' neighbours run downwards ([10, 5) for intelligence); taken as they stand, the 16-bit
+    // draw wrapped to almost any value, whose signed byte could be a gain of up to 127 points. A disease
+    // wears down, so each slot draws from its two boundaries in rising order, one draw as before.
+    const auto [low, high] = std::minmax(DiseaseRangeBoundaries[slot], DiseaseRangeBoundaries[slot + 1u]);
+    const std::uint16_t value = NextOriginalWordRangeExclusive(rng, low, high);
     const std::int32_t negated = -std::int32_t{value};
     modifiers[slot] = slot < 8 ? std::int32_t{static_cast<std::int8_t>(negated)}
                                : std::int32_t{static_cast<std::int16_t>(negated)};
@@ -127,7 +136,8 @@ void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state) {
     return VuldoConditionIdentityV01::Matches(effect, VuldoConditionIdentityV01::Disease) &&
            effect.OriginalConditionId && IsDisease(*effect.OriginalConditionId) &&
            (effect.PeriodicIntervalMinutes == 0 ||
-            effect.ConditionPeriodicModifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount);
+            effect.ConditionPeriodicModifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount ||
+            RaisesAnAttribute(effect.ConditionPeriodicModifiers));
   };
   if (std::none_of(state.ActiveEffects.begin(), state.ActiveEffects.end(), is_candidate)) return;
   CharacterStream stream(state);

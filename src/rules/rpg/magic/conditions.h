@@ -61,13 +61,16 @@ bool TryApplyOriginalDisease(VuldoGlobalRpgStateV01& recipient, std::int32_t dis
                              IdSource& ids);
 // Minutes: 3 to 17 days for ids 17, 22 and 26 (one draw), else `UntilCured` (none).
 std::int32_t ResolveDiseaseDuration(std::int32_t disease_id, VuldoRpgRngV01& rng);
-// One draw for each affected slot, in the table's order; a slot listed twice keeps its second draw.
+// One draw for each affected slot, in the table's order; a slot listed twice keeps its second draw. Slot a
+// loses a value between boundaries a and a + 1, the lower included and the higher not, so every modifier is
+// a loss.
 std::array<std::int32_t, 13> RollDiseaseModifiers(std::int32_t disease_id, VuldoRpgRngV01& rng);
 // min + draw mod ((max - min) mod 65536), in 16 bits: a window whose bound lies below its start yields almost
 // any 16-bit value.
 std::uint16_t NextOriginalWordRangeExclusive(VuldoRpgRngV01& rng, std::int32_t minimum, std::int32_t maximum);
-// Gives older classic disease effects (no interval, or no thirteen modifiers) a daily pulse and fresh rolls,
-// drawing from the state's own stream; a state without such effects keeps its stream untouched.
+// Gives older classic disease effects (no interval, no thirteen modifiers, or a gain in an attribute slot)
+// a daily pulse and fresh rolls, drawing from the state's own stream; a state without such effects keeps its
+// stream untouched.
 void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state);
 
 }  // namespace VuldoCreatureConditionRuntimeV01

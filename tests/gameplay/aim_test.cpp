@@ -171,6 +171,39 @@ TEST_F(AimTest, TheForgivingSearchReachesSmallThingsBesideTheRayInClearSight) {
   EXPECT_EQ(interactions.Calls.size(), before);
 }
 
+TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsFaced) {
+  using K = VuldoPopulationInteractionKind;
+  struct Case {
+    const char* Where;
+    Vec3 Citizen;
+    bool Faced;        // the shop's door, ahead on the line of sight
+    const char* Call;  // null: nothing is taken
+  };
+  // A citizen's body touches the eye's sweep at the back and at the shoulder; the ray meets neither.
+  for (const Case& c : {Case{"behind", {0, 0, -0.35f}, true, "use DOOR"},
+                        Case{"beside", {0.38f, 0, 0.05f}, true, "use DOOR"},
+                        Case{"ahead, nearer", {0, 0, 0.6f}, true, "use CITIZEN"},
+                        Case{"behind, nothing faced", {0, 0, -0.35f}, false, nullptr},
+                        Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr}}) {
+    SCOPED_TRACE(c.Where);
+    auto& citizen = Object(Eye() + c.Citizen, K::CitizenNpc, "CITIZEN");
+    citizen.GetNode().GetComponent<engine::BoxCollider>()->SetSize({0.5f, 1.6f, 0.4f});
+    VuldoPopulationInteractionRuntime* door =
+        c.Faced ? &Object(Eye() + Vec3{0, 0, 1.2f}, K::Container, "DOOR", 0.4f) : nullptr;
+    const auto before = interactions.Calls.size();
+    if (c.Call != nullptr) {
+      EXPECT_TRUE(aim.TryInteract(false));
+      ASSERT_EQ(interactions.Calls.size(), before + 1);
+      EXPECT_EQ(interactions.Calls.back(), c.Call);
+    } else {
+      EXPECT_FALSE(aim.TryInteract(false));
+      EXPECT_EQ(interactions.Calls.size(), before);
+    }
+    scene.Destroy(citizen.GetNode());
+    if (door != nullptr) scene.Destroy(door->GetNode());
+  }
+}
+
 TEST_F(AimTest, APileOrAnItemUnderfootIsTakenWhereNoRayMeetsIt) {
   struct Case {
     VuldoPopulationInteractionKind Kind;

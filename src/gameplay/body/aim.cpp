@@ -104,6 +104,18 @@ const engine::Collider* HasEnabledInteractionCollider(const VuldoPopulationInter
   return nullptr;
 }
 
+// Whether the player can see the collider from the view at `view` looking along `direction`: the view stands
+// inside it, or its nearest part to the line of sight lies ahead, within 45 degrees of it. A citizen at the
+// player's back or shoulder may touch the eye's sweep, but the player does not see it.
+bool LiesInView(const engine::Collider& collider, engine::Vec3 view, engine::Vec3 direction) {
+  const float along = glm::dot(direction, collider.WorldBounds().Center() - view);
+  const engine::Vec3 sight_point = view + direction * std::max(0.0f, along);
+  const engine::Vec3 offset = collider.ClosestPointOnBounds(sight_point) - view;
+  const float ahead = glm::dot(direction, offset);
+  const float aside = glm::length(offset - direction * ahead);
+  return glm::dot(offset, offset) <= 1e-8f || (ahead > 0.0f && aside <= ahead);
+}
+
 bool IsPalaceEntranceProxy(const VuldoBuildingEntranceInteractionProxyV01& proxy) {
   return std::abs(proxy.GetNode().LocalScale().z - kPalaceDepthScale) <= 0.001f;
 }
@@ -277,14 +289,19 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
   std::vector<engine::RayHit> swept;
   engine::CollisionWorld::Of(adapter_.Rig().GetScene())
       .SphereCastAll(ray, InteractionRadius, InteractionRange, engine::Triggers::Include, swept);
+  const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
   SweptHits sorted;
   for (const engine::RayHit& hit : swept) {
     if (BelongsToOperator(*hit.Collider)) continue;
     const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider);
     if (hit.Distance == 0.0f && proxy != nullptr && IsPalaceEntranceProxy(*proxy)) continue;
     float second = 0.0f;
-    if (hit.Distance == 0.0f)
-      if (const auto entry = hit.Collider->Raycast(ray, InteractionRange)) second = entry->Distance;
+    if (hit.Distance == 0.0f) {
+      const auto entry = hit.Collider->Raycast(ray, InteractionRange);
+      if (entry) second = entry->Distance;
+      // The sweep starts inside what touches the eye; what the ray does not meet counts only when in view.
+      if (!entry && !LiesInView(*hit.Collider, view, ray.Direction)) continue;
+    }
     sorted.emplace_back(hit, second);
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
@@ -495,6 +512,7 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInterac
     engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse) {
   std::vector<VuldoPopulationInteractionRuntime*> interactions;
   adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
+  const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
   std::optional<InteractionSurfaceCandidate> best;
   for (VuldoPopulationInteractionRuntime* interaction : interactions) {
     if (!interaction->InteractionAvailable()) continue;
@@ -504,7 +522,8 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInterac
     const auto candidate = SurfaceCandidate(*interaction, origin, direction);
     if (!candidate || candidate->ForwardDistance <= 0.0f ||
         glm::length(candidate->Delta) > InteractionRange ||
-        candidate->LateralDistance > InteractionSurfaceAssistRadius)
+        candidate->LateralDistance > InteractionSurfaceAssistRadius ||
+        !LiesInView(*HasEnabledInteractionCollider(*interaction), view, direction))
       continue;
     if (!HasClearLineOfSight(origin, interaction->GetNode(), candidate->Delta,
                              quest_item_behind_looted_corpse))

@@ -180,11 +180,11 @@ TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsF
     const char* Call;  // null: nothing is taken
   };
   // A citizen's body touches the eye's sweep at the back and at the shoulder; the ray meets neither.
-  for (const Case& c : {Case{"behind", {0, 0, -0.35f}, true, "use DOOR"},
-                        Case{"beside", {0.38f, 0, 0.05f}, true, "use DOOR"},
-                        Case{"ahead, nearer", {0, 0, 0.6f}, true, "use CITIZEN"},
-                        Case{"behind, nothing faced", {0, 0, -0.35f}, false, nullptr},
-                        Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr}}) {
+  for (const Case& c :
+       {Case{"behind", {0, 0, -0.35f}, true, "use DOOR"}, Case{"beside", {0.38f, 0, 0.05f}, true, "use DOOR"},
+        Case{"ahead, nearer", {0, 0, 0.6f}, true, "use CITIZEN"},
+        Case{"behind, nothing faced", {0, 0, -0.35f}, false, nullptr},
+        Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr}}) {
     SCOPED_TRACE(c.Where);
     auto& citizen = Object(Eye() + c.Citizen, K::CitizenNpc, "CITIZEN");
     citizen.GetNode().GetComponent<engine::BoxCollider>()->SetSize({0.5f, 1.6f, 0.4f});

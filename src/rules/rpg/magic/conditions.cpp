@@ -67,7 +67,8 @@ bool LimitedDuration(std::int32_t id) { return id == 17 || id == 22 || id == 26;
 
 // A disease drawn before the windows were put in order may hold a gain in an attribute slot.
 bool RaisesAnAttribute(const std::vector<std::int32_t>& modifiers) {
-  return std::any_of(modifiers.begin(), modifiers.begin() + std::min<std::ptrdiff_t>(8, std::ssize(modifiers)),
+  return std::any_of(modifiers.begin(),
+                     modifiers.begin() + std::min<std::ptrdiff_t>(8, std::ssize(modifiers)),
                      [](std::int32_t modifier) { return modifier > 0; });
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "maps/model/map_ids.h"
 #include "rules/items/item_state.h"
 #include "shell/panels/character_panels.h"
 #include "support/rules/item_registry_builder.h"
@@ -23,6 +24,13 @@ TEST(InventoryPanel, RegionalRatingsTruncateTowardZero) {
   EXPECT_EQ(InventoryPanel::RegionalRatings(0, {0, 45, 4, -7, 12}),
             (std::vector<std::int32_t>{10, 1, 10, 11, 8}));
   EXPECT_EQ(InventoryPanel::RegionalRatings(-10, {3}), (std::vector<std::int32_t>{11}));
+}
+
+TEST(StatusPanel, WildernessWindowIsNamedAsTheWildernessNearItsPlace) {
+  const std::string window = VuldoWildernessProductRuntimeV01::BuildMapId("MIROS", 30, 31);
+  EXPECT_EQ(StatusPanel::PlaceText("Miros", window), "the wilderness near Miros");
+  EXPECT_EQ(StatusPanel::PlaceText(std::string(StatusPanel::UnknownPlace), window), "the wilderness");
+  EXPECT_EQ(StatusPanel::PlaceText("Miros", "VULDO-MAP-LOCATION-P08-S00"), "Miros");
 }
 
 TEST(StatusPanel, CarriedWeightRoundsDownPerItem) {

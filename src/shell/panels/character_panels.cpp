@@ -6,6 +6,7 @@
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/character_sheet_screens.h"
+#include "maps/model/map_ids.h"
 #include "newgame/game_state.h"
 #include "newgame/portrait.h"
 #include "shell/items/item_actions.h"
@@ -75,6 +76,12 @@ std::int32_t StatusPanel::CarriedKilograms(const VuldoItemRuntimeStateV01* items
   return static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
 }
 
+std::string StatusPanel::PlaceText(std::string place, std::string_view current_map_id) {
+  if (!VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id)) return place;
+  if (place == UnknownPlace) return "the wilderness";
+  return "the wilderness near " + place;
+}
+
 void StatusPanel::Draw(PanelDrawContext& context) {
   VuldoClassicGameStartRendererV01* renderer = context.Renderer;
   VuldoNewGameStateV01* game = world_.Game();
@@ -86,7 +93,7 @@ void StatusPanel::Draw(PanelDrawContext& context) {
       if (std::optional<std::string> name = hooks_.LocationName(location_id); name && !name->empty())
         location = std::move(*name);
     ItemTexts::StatusTextInput input;
-    input.Location = location;
+    input.Location = PlaceText(std::move(location), game->Universal.WorldRuntime.CurrentMapId);
     input.WorldMinutes = game->Universal.WorldMap.WorldMinutes;
     input.CarriedWeight = CarriedKilograms(world_.Items(), world_.Catalog());
     input.MaximumWeight = std::max(0, game->Rpg.Derived.Encumbrance);

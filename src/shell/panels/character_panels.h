@@ -58,6 +58,9 @@ class StatusPanel final : public IPanel {
   // rounded down per item); items the catalog does not know weigh nothing.
   static std::int32_t CarriedKilograms(const VuldoItemRuntimeStateV01* items,
                                        const VuldoItemCatalogV01* catalog);
+  // Where the status says the player is: the place itself, or the wilderness near it while the current
+  // map is one of its wilderness windows.
+  static std::string PlaceText(std::string place, std::string_view current_map_id);
 
  private:
   IItemWorld& world_;

@@ -1,6 +1,8 @@
 #include "scene/builder/transition_runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/error.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
@@ -9,6 +11,9 @@ namespace vuldo {
 namespace {
 
 namespace Vocabulary = VuldoMapTransitionVocabularyV01;
+
+// Overlap up to this depth is touching, as it is to the collision world's trigger events.
+constexpr float TouchDepth = 0.0001f;
 
 }  // namespace
 
@@ -56,6 +61,26 @@ bool VuldoMapTransitionRuntimeV01::IsPlayer(const engine::Collider* entrant) con
 
 bool VuldoMapTransitionRuntimeV01::IsInSourceApproachCell(const engine::Collider* entrant) const {
   return trigger_.IsSourceApproachCell(EntrantCell(entrant));
+}
+
+void VuldoMapTransitionRuntimeV01::SuppressOnArrival(const engine::Collider* player) {
+  if (player != nullptr && Binding().ActivationPolicy != Vocabulary::ForwardCollisionSpecialWall) {
+    std::vector<engine::Collider*> colliders;
+    GetNode().GetComponentsInChildren(colliders);
+    const engine::Bounds body = player->WorldBounds();
+    // Boxes that only touch, as a player in the next cell touches a full-cell trigger, do not overlap.
+    const auto overlaps = [&](const engine::Bounds& box) {
+      for (int axis = 0; axis < 3; ++axis)
+        if (box.Min[axis] + TouchDepth >= body.Max[axis] || body.Min[axis] + TouchDepth >= box.Max[axis])
+          return false;
+      return true;
+    };
+    const bool inside = std::any_of(colliders.begin(), colliders.end(), [&](const engine::Collider* c) {
+      return c->IsTrigger() && c->Enabled() && overlaps(c->WorldBounds());
+    });
+    if (!inside) return;
+  }
+  trigger_.SuppressUntilPlayerExit();
 }
 
 bool VuldoMapTransitionRuntimeV01::TryActivateFromInteraction(const engine::Collider* entrant) {

@@ -95,6 +95,11 @@ class VuldoMapTransitionRuntimeV01 final : public engine::Component {
   }
   void ClearOneShotBuildingLockpickAuthorization() { trigger_.ClearOneShotBuildingLockpickAuthorization(); }
   void SuppressUntilPlayerExit() { trigger_.SuppressUntilPlayerExit(); }
+  // Holds the transition back for a player who arrives on it. A special wall waits until the player has left
+  // its approach cells; any other transition only while `player` stands inside one of its triggers, since a
+  // player placed beside it never leaves it and would find the first walk in refused. Without a player
+  // collider the transition is held back.
+  void SuppressOnArrival(const engine::Collider* player);
   void RearmAfterFailedActivation() { trigger_.RearmAfterFailedActivation(); }
 
   // The map frame: `CoordinateMapRoot`, else the grandparent of this node, else none.

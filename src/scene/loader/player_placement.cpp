@@ -156,12 +156,14 @@ void VuldoLoaderPlayerPlacementV01::SuppressTransitionAtCell(NormalizedMapPrismG
   const VuldoMapCellDestinationV01 cell = VuldoMapTransitionDestinationRuntimeV01::ParseCell(cell_id);
   const NormalizedMapTransitionSet* transitions = TransitionSetOf(builder);
   if (transitions == nullptr) return;
+  const engine::Collider* player =
+      state_.Placer.PlayerRoot ? state_.Placer.PlayerRoot->GetComponent<engine::Body>() : nullptr;
   for (const NormalizedMapTransitionRecord& record : transitions->Transitions()) {
     VuldoMapTransitionRuntimeV01* runtime = record.Runtime.Get();
     if (runtime == nullptr) continue;
     const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
     if (binding.LevelId == cell.LevelId && binding.SourceX == cell.CellX && binding.SourceY == cell.CellY)
-      runtime->SuppressUntilPlayerExit();
+      runtime->SuppressOnArrival(player);
   }
 }
 

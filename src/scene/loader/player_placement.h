@@ -42,7 +42,8 @@ class VuldoLoaderPlayerPlacementV01 {
   // root and the map state; nothing without a player root or the plan's level.
   void FaceIntoSettlement(const VuldoNormalizedMapPackage& package, const VuldoProductionMapLoadPlanV01& plan,
                           VuldoPersistentMapStateV01& state);
-  // Holds back the transitions on the arrival cell until the player has stepped off it.
+  // Holds back the transitions on the arrival cell that the player arrived on, until the player has left
+  // them.
   void SuppressTransitionAtCell(NormalizedMapPrismGenerator& builder, std::string_view cell_id) const;
 
  private:

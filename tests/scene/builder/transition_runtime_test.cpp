@@ -97,6 +97,51 @@ TEST_F(TransitionRuntime, AStairFiresOnceWhenWalkedIntoAndASuppressedOneOnlyAfte
   EXPECT_EQ(sink.Fired.size(), 2u);
 }
 
+// Arrival by stairs puts the player beside the stairs back or on them; only the one on them is held back.
+TEST_F(TransitionRuntime, AnArrivalHoldsAStairBackOnlyWhileThePlayerStandsInIt) {
+  const struct {
+    const char* name;
+    float x, z;
+    std::size_t fired_on_first_walk_in;
+  } cases[] = {
+      {"beside the stairs", 5.0f, 4.0f, 1u},
+      {"on the stairs", 4.0f, 4.0f, 0u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Fired.clear();
+    auto stair = Stair();
+    stair.TransitionId += c.name;
+    auto& runtime = AddTransition(stair);
+    body->GetNode().SetPosition(root.TransformPoint({c.x, 0.2f, c.z}));
+    runtime.SuppressOnArrival(body);
+    Frame();
+    EXPECT_TRUE(sink.Fired.empty());
+    PlaceBodyAtCell(6.0f, 4.0f);
+    PlaceBodyAtCell(4.0f, 4.0f);
+    EXPECT_EQ(sink.Fired.size(), 1u);
+    runtime.GetNode().SetActive(false);
+    PlaceBodyAtCell(c.x, c.z);
+  }
+}
+
+TEST_F(TransitionRuntime, AnArrivalHoldsASpecialWallBackUntilThePlayerLeavesItsApproach) {
+  auto wall = Stair();
+  wall.ActivationPolicy = "FORWARD_COLLISION_SPECIAL_WALL";
+  wall.SourceApproachX = 4;
+  wall.SourceApproachY = 5;
+  wall.SourceApproachDirection = "S";
+  wall.HeadingDelta512 = 256;
+  auto& runtime = AddTransition(wall);
+  body->GetNode().SetPosition(root.TransformPoint({4.0f, 0.2f, 5.4f}));
+  runtime.SuppressOnArrival(body);
+  EXPECT_FALSE(runtime.TryActivateFromForwardCollision(body, {0.0f, 0.0f, -1.0f}, 1.0f));
+  body->GetNode().SetPosition(root.TransformPoint({4.0f, 0.2f, 6.4f}));
+  runtime.RefreshForwardCollisionRearm(body);
+  body->GetNode().SetPosition(root.TransformPoint({4.0f, 0.2f, 5.4f}));
+  EXPECT_TRUE(runtime.TryActivateFromForwardCollision(body, {0.0f, 0.0f, -1.0f}, 1.0f));
+}
+
 TEST_F(TransitionRuntime, AColliderOutsideThePlayersRigNeitherFiresNorCounts) {
   auto& runtime = AddTransition(Stair());
   engine::Node& rat = scene.CreateNode("rat");

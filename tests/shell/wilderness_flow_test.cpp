@@ -376,17 +376,7 @@ TEST_F(WildernessFlowTest, SavesInAWindowAndInADenLoadThereAndTheDensStairsAndEx
     EXPECT_NE(world->Loader()->CurrentLevelId(), level) << session.Status;
     const auto up = Transitions("LEVEL_UP");
     ASSERT_FALSE(up.empty());
-    // The player arrives beside the stairs back up, which wait until the player has walked into them and
-    // stepped back; until then the shell refuses them too.
-    EXPECT_FALSE(Use(*up.front())) << session.Status;
-    const VuldoPoint2 arrival = PlayerPoint();
-    const VuldoPoint2 stairs{up.front()->Binding().SourceX * 128 + 64,
-                             up.front()->Binding().SourceY * 128 + 64};
-    Stand({arrival.X + (stairs.X - arrival.X) * 3 / 8, arrival.Y + (stairs.Y - arrival.Y) * 3 / 8}, 0);
-    Frames(3);
-    EXPECT_FALSE(up.front()->Trigger().Armed());
-    Stand(arrival, 0);
-    Frames(3);
+    // The player arrives beside the stairs back up, not on them: they are ready for the first walk in.
     ASSERT_TRUE(up.front()->Trigger().Armed());
     ASSERT_TRUE(Use(*up.front())) << session.Status;
     EXPECT_EQ(world->Loader()->CurrentLevelId(), level) << session.Status;

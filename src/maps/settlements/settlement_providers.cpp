@@ -112,7 +112,8 @@ VuldoSettlementExteriorContentProviderV01::VuldoSettlementExteriorContentProvide
 std::shared_ptr<const VuldoSettlementExactSourceIndexV01>
 VuldoSettlementExteriorContentProviderV01::SourceIndex() const {
   const std::lock_guard lock(index_sync_);
-  // The index holds the session through the service that owns it.
+  // The index holds the session through the service that owns it and reads its identity and digest from that
+  // session, so "SETTLEMENT_EXACT_SOURCE_INDEX_SESSION_MISMATCH" cannot arise here and is not checked.
   if (!index_)
     index_ = VuldoSettlementExactSourceIndexV01::Build(
         std::shared_ptr<const IVuldoSourceSession>(content_service_, &content_service_->SourceSession()),

@@ -155,6 +155,7 @@ std::string SetPeople(const Request& request, const Factory& factory, const Cand
   const std::uint32_t c = type == 4 ? static_cast<std::uint32_t>(factory.OriginalClassCode) : 0;
   RequireData(c < 256, "GENERATED_QUEST_NAME_SEED_CONTEXT_INVALID");
   const std::int64_t start = OriginalQuestStartNoon(factory.WorldMinutes);
+  // The central province's people bear race 0's names, as its citizens do; its candidates' speakers race 7's.
   const std::int32_t race = request.OriginProvinceIndex % 8;
   const auto female = factory.OriginalGenderFlag == 1 ? VuldoCitizenDialogueGenderV01::Female
                                                       : VuldoCitizenDialogueGenderV01::Male;

@@ -73,8 +73,8 @@ bool UseKingBastrelsCoffer(VuldoGlobalRpgStateV01& owner, VuldoRpgItemStateV01& 
 // The points the tome grants: what the attributes lack of 100 percent, at most 50.
 std::int32_t UlmaraEvermarkPoints(const VuldoGlobalRpgStateV01& owner);
 // `allocation` (attribute key to points) must share out exactly the points the tome grants; the tome is
-// consumed. Play spends the points one at a time through the inventory's `BeginUlmara`; this one-step
-// form is for callers that hold the whole allocation.
+// consumed. Nothing in play calls it: the inventory's tome opens a sheet through `BeginUlmara`, and
+// `AdjustUlmara` and `CommitUlmara` place the points one at a time (rules/items/artifact_use.h).
 bool UseUlmaraEvermark(VuldoGlobalRpgStateV01& owner, const VuldoRpgItemStateV01& item,
                        const OrderedMap<std::string, std::int32_t>& allocation);
 // Once a day: the owner's key word, which the inventory turns into an open-lock spell.

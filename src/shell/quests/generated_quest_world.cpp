@@ -91,6 +91,7 @@ std::vector<NamedBuilding> NamePool(const Location& settlement,
       std::tie(building.First, building.Second) = Names::NextSourceNameCode(rng, name_family, used_codes);
     const std::uint32_t m = settlement.SourceSeed() + static_cast<std::uint32_t>(row.SourceRow);
     building.SpeakerGender = GenderOf(m);
+    // The central province's speakers bear race 7's names, as the classic generation has them; offers race 0.
     building.Speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
         std::clamp(settlement.ProvinceIndex, 0, 7), building.SpeakerGender,
         m + static_cast<std::uint32_t>(pool) * 16777216u, catalog.NameChunks);
@@ -226,6 +227,7 @@ void AddLocalDungeonCandidates(const CandidateScope& scope, const VuldoCitizenDi
     const std::int32_t slot = dungeon->SourceSlot - 34;
     const std::uint32_t seed = dungeon->SourceSeed() + static_cast<std::uint32_t>(slot);
     const Gender gender = GenderOf(seed);
+    // Race 7 for the central province, as for its buildings' speakers above.
     const std::string speaker = VuldoCitizenNameRuntimeV01::GenerateHumanName(
         std::clamp(origin.ProvinceIndex, 0, 7), gender, seed, catalog.NameChunks);
     const std::string actor = scope.ActorName(slot);

@@ -34,17 +34,17 @@ bool Turner::Toward(engine::ScriptedInput& input, bool by_keys, std::int32_t hea
   }
   if (pending_ != 0) {
     const std::int32_t turned = TurnBetween(before_, heading);
-    if (std::abs(pending_) >= 8 && turned != 0) per_pixel_ = static_cast<float>(turned) / pending_;
+    if (std::abs(pending_) >= 8 && turned != 0) per_step_ = static_cast<float>(turned) / pending_;
     pending_ = 0;
   }
   const std::int32_t turn = TurnBetween(heading, target);
   if (std::abs(turn) <= tolerance) return true;
-  float pixels = static_cast<float>(turn) / per_pixel_;
-  pixels = std::clamp(pixels, -400.0f, 400.0f);
-  const auto whole = static_cast<std::int32_t>(std::lround(pixels));
-  pending_ = whole != 0 ? whole : (turn > 0) == (per_pixel_ > 0) ? 1 : -1;
+  float steps = static_cast<float>(turn) / per_step_;
+  steps = std::clamp(steps, -400.0f, 400.0f);
+  const auto whole = static_cast<std::int32_t>(std::lround(steps));
+  pending_ = whole != 0 ? whole : (turn > 0) == (per_step_ > 0) ? 1 : -1;
   before_ = heading;
-  input.Look({static_cast<float>(pending_), 0.0f});
+  input.Look({static_cast<float>(pending_) * PixelsPerStep, 0.0f});
   settle_ = 2;
   return false;
 }

@@ -196,7 +196,7 @@ class RandomPlay {
         Hold(input,
              {run.Frame + 1 + Draw(20), Held::Mouse, {}, button < 6 ? 0 : static_cast<int>(button) - 5});
     } else if (kind < 90) {
-      input.Look({Between(-60.0f, 60.0f), Between(-30.0f, 30.0f)});
+      input.Look({Between(-120.0f, 120.0f), Between(-60.0f, 60.0f)});
     } else if (kind < 92) {
       input.Wheel(Draw(2) == 0 ? 1.0f : -1.0f);
     } else if (kind < 97) {

@@ -76,6 +76,10 @@ std::int32_t ClassicAttackButton(const VuldoGameSettingsV01& settings, InputRout
 
 float Press(InputRouter& input, Intent intent) { return input.IntentHeld(intent) ? 1.0f : 0.0f; }
 
+// Mouse look hands the rig half of the look axes, which already hold the sensitivity; at the rig's two
+// degrees a unit, a unit of look turns the view by the sensitivity in degrees.
+constexpr float MouseLookScale = 0.5f;
+
 // The centre attack begins on a press while held. A click shorter than a frame, as a touchpad's tap is, comes
 // down and up between two frames: it was held when it went down, so it counts as held in that frame.
 bool AttackHeld(InputRouter& input) {
@@ -256,8 +260,8 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
   const float forward = input.IntentStrength(Intent::MoveForward);
   const float back = input.IntentStrength(Intent::MoveBackward);
   if (!cursor && !over_hud) {
-    float look_x = input.IntentAxis(Intent::LookX);
-    float look_y = input.IntentAxis(Intent::LookY);
+    float look_x = input.IntentAxis(Intent::LookX) * MouseLookScale;
+    float look_y = input.IntentAxis(Intent::LookY) * MouseLookScale;
     // The right stick turns as far for the time it is held at any frame rate, as the turning keys do.
     if (input.IntentHasBinding(Intent::LookX, "RightStick") ||
         input.IntentHasBinding(Intent::LookY, "RightStick")) {

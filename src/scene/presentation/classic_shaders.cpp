@@ -99,7 +99,7 @@ ShaderDescription SkyGradient() {
   ShaderDescription d = Unlit(VuldoClassicShaderNamesV01::SkyGradient, "sky_gradient.frag", SkyGradientQueue);
   d.Properties[0] = MainTexture({150.0f, 1.0f, 0.0f, 0.0f});
   d.Globals = {"_VuldoSettlementSkyFogEnabled", "_VuldoOvercastSkyFogEnabled",
-               "_VuldoExteriorDistanceFogColor"};
+               "_VuldoExteriorDistanceFogColor", "_VuldoDrearySky"};
   return d;
 }
 

@@ -124,7 +124,7 @@ void Environment::Deactivate() {
        {PlayerSpellLightEndShaderProperty, ExteriorFullBrightShaderProperty,
         ExteriorHorizonFogBlendShaderProperty, ExteriorDistanceFogEnabledShaderProperty,
         SettlementSkyFogEnabledShaderProperty, OvercastSkyFogEnabledShaderProperty,
-        ExteriorNightShaderProperty})
+        ExteriorNightShaderProperty, DrearySkyShaderProperty})
     globals.SetFloat(flag, 0.0f);
   globals.Lighting().LightIntensity = 0.0f;
 }
@@ -170,6 +170,7 @@ void Environment::ApplyExterior() {
   Globals().SetFloat(ExteriorFullBrightShaderProperty, 1.0f);
   Globals().SetFloat(ExteriorHorizonFogBlendShaderProperty, 0.0f);
   Globals().SetFloat(ExteriorNightShaderProperty, 0.0f);
+  Globals().SetFloat(DrearySkyShaderProperty, 0.0f);
   ClearDistanceFog();
   if (VuldoClassicSkyRuntimeV01* sky = classic_sky_.Get()) sky->SetEnvironmentActive(true);
   if (!GetScene().Cameras().empty()) SetCameras(ExteriorSkyBackgroundColor, EffectiveOutdoorFarClip());
@@ -189,6 +190,7 @@ void Environment::ApplyInterior(const VuldoMapPresentationProfileV01& profile) {
   lighting.FogEnd = profile.FogEnd;
   Globals().SetFloat(ExteriorFullBrightShaderProperty, SourceOutdoorDungeonSky ? 1.0f : 0.0f);
   Globals().SetFloat(ExteriorNightShaderProperty, 0.0f);
+  Globals().SetFloat(DrearySkyShaderProperty, 0.0f);
   if (SourceOutdoorDungeonSky)
     SetDistanceFog(OutdoorDungeonFogColor, profile.PlayerLightStartRadius, profile.PlayerLightEndRadius);
   else
@@ -298,6 +300,8 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
   ExteriorHorizonFogBlend = fog.HorizonBlend;
   Globals().SetFloat(ExteriorHorizonFogBlendShaderProperty, fog.HorizonBlend);
   Globals().SetFloat(ExteriorNightShaderProperty, fog.NightBlend);
+  Globals().SetFloat(DrearySkyShaderProperty,
+                     !fog.NonExterior && projection.WeatherPresentation.UsesDrearyPalette() ? 1.0f : 0.0f);
   if (fog.NonExterior) return;
   Globals().Lighting().Fog = false;
   if (!fog.Active) {

@@ -45,6 +45,8 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   static constexpr std::string_view SettlementSkyFogEnabledShaderProperty = "_VuldoSettlementSkyFogEnabled";
   // 1 while snow falls over the wilderness, whose sky then shows its fog as a settlement's does, else 0.
   static constexpr std::string_view OvercastSkyFogEnabledShaderProperty = "_VuldoOvercastSkyFogEnabled";
+  // 1 under a dreary sky (any weather but clear), whose colour bands then turn grey, else 0.
+  static constexpr std::string_view DrearySkyShaderProperty = "_VuldoDrearySky";
   static constexpr std::string_view ExteriorDistanceFogColorShaderProperty = "_VuldoExteriorDistanceFogColor";
   static constexpr std::string_view ExteriorDistanceFogStartShaderProperty = "_VuldoExteriorDistanceFogStart";
   static constexpr std::string_view ExteriorDistanceFogEndShaderProperty = "_VuldoExteriorDistanceFogEnd";

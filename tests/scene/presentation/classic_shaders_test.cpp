@@ -381,6 +381,14 @@ TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheFogAndItsObjectsFadeByTheColou
   Globals().SetFloat("_VuldoOvercastSkyFogEnabled", 1.0f);
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.1f, 0.1f, 0.1f, 1.0f});
   EXPECT_THAT(PixelAt(Shot("classic-sky-wilderness-snow"), 5, 5), ::testing::ElementsAre(26, 26, 26, 255));
+
+  // A dreary sky keeps the bands' brightness and loses most of their colour.
+  Globals().SetFloat("_VuldoOvercastSkyFogEnabled", 0.0f);
+  Globals().SetFloat("_VuldoDrearySky", 1.0f);
+  const auto grey = PixelAt(Shot("classic-sky-dreary"), 5, 5);
+  EXPECT_NEAR(grey[0], 120, 2);
+  EXPECT_NEAR(grey[1], 162, 2);
+  EXPECT_NEAR(grey[2], 127, 2);
 }
 
 TEST_F(ShaderPictureTest, TheFactorysMaterialsDrawLitCutAndTheUnresolvedMarkInMagenta) {

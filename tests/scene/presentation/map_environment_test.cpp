@@ -11,6 +11,7 @@
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
+#include "world/weather/weather.h"
 
 namespace vuldo::testing {
 namespace {
@@ -74,6 +75,30 @@ TEST_F(MapEnvironmentTest, IndoorsTheProfileSetsTheCameraAndTheDarknessAndAnOpen
   EXPECT_FALSE(dungeon.WorldClockHookBound) << "indoors the clock changes nothing";
   dungeon.ApplyPlayerSpellLight(nullptr);
   EXPECT_EQ(Flag("_VuldoPlayerSpellLightEnd"), 0.0f);
+}
+
+TEST_F(MapEnvironmentTest, EveryWeatherButClearGreysTheSkyUntilTheMapIsLeft) {
+  Environment& town = AddMap("town", "SETTLEMENT_TOWN");
+  Environment& dungeon = AddMap("dungeon", "FIXED_STARTING_DUNGEON");
+  town.Activate(profile);
+  // By the weather code: clear, overcast, rain, snow, snow-covered overcast, then clear again.
+  for (const auto& [code, dreary] :
+       {std::pair{0, 0.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f}, {4, 1.0f}, {0, 0.0f}}) {
+    VuldoWorldClockProjectionV02 projection = Clock(12);
+    projection.WeatherPresentation = VuldoOriginalWeatherRuntimeV01::ResolvePresentation(code, 0);
+    town.ApplyWorldClock(projection);
+    EXPECT_EQ(Flag("_VuldoDrearySky"), dreary) << "weather code " << code;
+  }
+  VuldoWorldClockProjectionV02 overcast = Clock(12);
+  overcast.WeatherPresentation = VuldoOriginalWeatherRuntimeV01::ResolvePresentation(1, 0);
+  town.ApplyWorldClock(overcast);
+  dungeon.Activate(profile);
+  EXPECT_EQ(Flag("_VuldoDrearySky"), 0.0f) << "indoors there is no sky";
+  town.Activate(profile);
+  town.ApplyWorldClock(overcast);
+  EXPECT_EQ(Flag("_VuldoDrearySky"), 1.0f) << "the same weather again greys the sky of a map taken back";
+  town.Deactivate();
+  EXPECT_EQ(Flag("_VuldoDrearySky"), 0.0f);
 }
 
 TEST_F(MapEnvironmentTest, AnotherMapTakesOverAndTheOldOnesDeactivationLeavesItsGlobals) {

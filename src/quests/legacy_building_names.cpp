@@ -58,6 +58,7 @@ std::string DisplayName(const Named& named, const Quest& quest, const VuldoWorld
   const std::uint32_t seed = location.SourceSeed() + static_cast<std::uint32_t>(named.Binding.SourceRowIndex);
   const auto gender =
       (seed & 1u) == 0 ? VuldoCitizenDialogueGenderV01::Male : VuldoCitizenDialogueGenderV01::Female;
+  // As the quest candidates name it: race 7 in the central province, where directions use local race 0.
   const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
       std::clamp(location.ProvinceIndex, 0, 7), gender,
       seed + static_cast<std::uint32_t>(quest.SourceCandidatePoolIndex) * 16777216u, catalog().NameChunks);

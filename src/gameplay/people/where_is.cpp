@@ -140,6 +140,7 @@ std::string OwnedBuildingName(const VuldoSettlementBuildingNameBindingV01& bindi
       VuldoSettlementBuildingNameAuthorityV01::SourcePoolForFamily(binding.BuildingFamily));
   const auto gender =
       (seed & 1) == 0 ? VuldoCitizenDialogueGenderV01::Male : VuldoCitizenDialogueGenderV01::Female;
+  // The local race names the owner, 0 in the central province; a quest's text there names it by race 7.
   const std::string owner = VuldoCitizenNameRuntimeV01::GenerateHumanName(
       naming.LocalRaceId, gender, seed + pool * 16777216u, naming.Catalog->NameChunks);
   return VuldoSettlementBuildingNameAuthorityV01::ResolveDisplayName(name_template, owner,

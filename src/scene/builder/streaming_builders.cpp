@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 
@@ -133,6 +134,12 @@ void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const Su
     if ((left_out & (1u << i)) != 0) continue;
     const SurfaceMaterialKey& key = i < 4 ? side : i == 4 ? top : bottom;
     AddQuad(key, faces[i].A, faces[i].B, faces[i].C, faces[i].D, faces[i].Normal);
+    if (i >= 4) continue;
+    // A side's corners are listed as seen from inside; its triangles turn to face out, as the caps' do.
+    std::vector<std::int32_t>& triangles = TrianglesByMaterial[key];
+    const auto end = triangles.end();
+    std::swap(end[-5], end[-4]);
+    std::swap(end[-2], end[-1]);
   }
 }
 

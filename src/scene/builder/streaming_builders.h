@@ -2,11 +2,12 @@
 // triangle lists by material, and the collision one. Free of the engine.
 //
 // A triangle whose corners appear clockwise to the viewer faces the viewer. A quad's corners a, b, c, d make
-// the triangles (a, c, b) and (a, d, c). The streamed blocks' materials draw both faces of a triangle, so a
-// visual quad is written once and seen from either side; a two-sided collision quad adds the reversed
-// triangles on the same vertices. The sides of a box are listed as seen from inside it, so they face inward;
-// its top and bottom face outward. Mesh colliders block from both sides, which is why a body is still
-// stopped by a streamed building from outside.
+// the triangles (a, c, b) and (a, d, c). Most streamed surfaces draw both faces of a triangle, so a visual
+// quad is written once and seen from either side; a two-sided collision quad adds the reversed triangles on
+// the same vertices. The sides of a box are listed as seen from inside it; its top and bottom face outward.
+// A visual box turns its sides' triangles to face outward too, so that a closed box can cull its back faces.
+// A collider keeps the listed order, its sides facing inward: mesh colliders block from both sides, which is
+// why a body is still stopped by a streamed building from outside.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +76,8 @@ class VisualGeometryBuilder {
   // Across cell (x, z): right-handed from its (-x, -z) corner to its (+x, +z) corner.
   void AddDiagonalQuad(const SurfaceMaterialKey& key, float x, float z, float bottom, float top,
                        bool right_handed);
-  // The four sides, then with `caps` the top and the bottom, less the faces in `left_out`.
+  // The four sides, then with `caps` the top and the bottom, less the faces in `left_out`; every face
+  // facing outward.
   void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
                    const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps,
                    std::uint8_t left_out = 0);

@@ -135,6 +135,19 @@ struct Map1Box {
   SurfaceMaterialKey Side, Top, Bottom;
 };
 
+bool Opaque(const Map1Box& box) {
+  return box.Side.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
+         box.Top.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
+         box.Bottom.TransparencyMode == SurfaceMaterialKey::OpaqueMode;
+}
+
+// An opaque box is closed, and it blocks, so no eye sees its faces from inside: they cull their back faces.
+// A box that shows through its holes draws both faces of each.
+Map1Box Closed(Map1Box box) {
+  if (Opaque(box)) box.Side.CullBack = box.Top.CullBack = box.Bottom.CullBack = true;
+  return box;
+}
+
 std::optional<Map1Box> BoxOf(const TemplateBuild& build, const LayerReferenceMetadata& reference,
                              std::int32_t x, std::int32_t y) {
   if (reference.Kind == "Empty" || reference.Kind == "EntityOrFlat" || reference.Kind == "Edge" ||
@@ -157,18 +170,12 @@ std::optional<Map1Box> BoxOf(const TemplateBuild& build, const LayerReferenceMet
                                                                       SurfaceMaterialKey::OpaqueMode);
     SurfaceMaterialKey bottom = GeometryCompiler::ResolveTextureMaterial(FirstTexture(reference, "Floor"),
                                                                          SurfaceMaterialKey::OpaqueMode);
-    return Map1Box{box, std::move(side), std::move(top), std::move(bottom)};
+    return Closed({box, std::move(side), std::move(top), std::move(bottom)});
   }
   // Doors of streamed blocks are closed, static boxes.
   const PlanBox box{fx, 0.0f, fz, snapshot.WallThickness, build.CeilingHeight, snapshot.WallThickness};
   SurfaceMaterialKey top = side, bottom = side;
-  return Map1Box{box, std::move(side), std::move(top), std::move(bottom)};
-}
-
-bool Opaque(const Map1Box& box) {
-  return box.Side.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
-         box.Top.TransparencyMode == SurfaceMaterialKey::OpaqueMode &&
-         box.Bottom.TransparencyMode == SurfaceMaterialKey::OpaqueMode;
+  return Closed({box, std::move(side), std::move(top), std::move(bottom)});
 }
 
 // The faces of cell (x, y)'s box that no eye outside the boxes can see: a side against a neighbouring box

@@ -32,6 +32,9 @@ struct SurfaceMaterialKey {
   std::string TextureIdentity;
   // "OPAQUE" or "INDEX_0_BINARY_CUTOUT".
   std::string TransparencyMode;
+  // Whether the surface's back faces are culled: the faces of a closed box, which no eye sees from inside.
+  // Every other streamed surface draws both faces.
+  bool CullBack = false;
 
   auto operator<=>(const SurfaceMaterialKey&) const = default;
 };

@@ -13,10 +13,12 @@
 #include "engine/collision/collider.h"
 #include "engine/collision/mesh_shape.h"
 #include "engine/render/scene_drawing.h"
+#include "engine/render/shader.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "maps/model/map_ids.h"
 #include "scene/builder/streaming_geometry.h"
+#include "scene/builder/surface_materials.h"
 #include "scene/presentation/map_environment.h"
 #include "scene/presentation/weather_surface.h"
 
@@ -404,7 +406,15 @@ std::shared_ptr<engine::Material> VuldoWildernessStreamingRuntimeV02::ResolveMat
   if (cached != material_cache_.end()) return cached->second;
 
   std::shared_ptr<engine::Material> material;
-  if (key.Kind == SurfaceMaterialKey::WaterKind) {
+  if (key.CullBack) {
+    // A closed box's faces: a copy of the surface's own material that culls back faces, kept with the others.
+    SurfaceMaterialKey both_faces = key;
+    both_faces.CullBack = false;
+    const std::shared_ptr<engine::Material> source = ResolveMaterial(both_faces, weather);
+    material = std::make_shared<engine::Material>(*source);
+    material->SetName(source->Name() + std::string(CullBackSuffix));
+    material->SetFloat(MapSurfaceMaterials::CullProperty, engine::kCullBack);
+  } else if (key.Kind == SurfaceMaterialKey::WaterKind) {
     material = assets_->WaterMaterial;
     RequireOperation(material != nullptr, "WILDERNESS_STREAMING_WATER_MATERIAL_REQUIRED");
   } else if (key.Kind == SurfaceMaterialKey::DryChasmKind) {

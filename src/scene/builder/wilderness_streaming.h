@@ -67,6 +67,8 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   static constexpr std::int32_t BlockCells = 64;
   static constexpr std::int32_t BlockSourceUnits = 8192;
   static constexpr std::int32_t Unbound = INT32_MIN;
+  // Ends the name of a material's copy that culls back faces, for a key that asks for it.
+  static constexpr std::string_view CullBackSuffix = ":CULL_BACK";
 
   // An adopted template: its meshes belong to the component.
   struct RuntimeTemplate {
@@ -115,7 +117,8 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   // The figures and fixture sprites that the compile needs, copied off the catalog and the profile.
   static PresentationSnapshot Capture(const VuldoPresentationAssetCatalogV01& catalog,
                                       const VuldoMapPresentationProfileV01& profile);
-  // The material of a key in a weather ("NORMAL", "RAIN", "SNOW"), cached. Invalid operation
+  // The material of a key in a weather ("NORMAL", "RAIN", "SNOW"), cached; with `CullBack`, a copy of the
+  // key's material without it, named with `CullBackSuffix`, that culls back faces. Invalid operation
   // "WILDERNESS_STREAMING_ASSET_CATALOG_REQUIRED", "WILDERNESS_STREAMING_WATER_MATERIAL_REQUIRED",
   // "WILDERNESS_STREAMING_DRY_CHASM_MATERIAL_REQUIRED" or
   // "WILDERNESS_STREAMING_MATERIAL_REQUIRED:<identity>".

@@ -70,6 +70,12 @@ SurfaceMaterialKey Catalog(std::string identity, std::string mode = "OPAQUE") {
   return {"CATALOG", std::move(identity), std::move(mode)};
 }
 
+// The key of a closed box's faces.
+SurfaceMaterialKey Culled(SurfaceMaterialKey key) {
+  key.CullBack = true;
+  return key;
+}
+
 // Quads are four vertices in a row; the first vertex of every quad that `fits`.
 template <typename F>
 std::vector<std::size_t> Quads(const std::vector<PlanPoint>& vertices, F fits) {
@@ -89,7 +95,7 @@ TEST(StreamingGeometry, AFlatTemplateIsOneFloorWithAFloorThickSkirtAllRound) {
   const auto plan = Compile(Template{});
   ASSERT_EQ(plan.Parts.size(), 1u);
   EXPECT_EQ(plan.Parts[0].MaterialKey, Catalog("WALL2.IMG#frame:0"));
-  // 4 floor vertices and 4 for each skirt: the blocks' materials draw both faces, so no quad is doubled.
+  // 4 floor vertices and 4 for each skirt: the floor's material draws both faces, so no quad is doubled.
   EXPECT_EQ(plan.Vertices.size(), 4u + 4u * 4u);
   EXPECT_EQ(plan.Normals.size(), plan.Vertices.size());
   EXPECT_EQ(plan.Uvs.size(), plan.Vertices.size());
@@ -284,7 +290,69 @@ TEST(StreamingGeometry, AWallIsACeilingHighBoxWithOneSidedInwardSides) {
                                       plan.CollisionTriangles.begin() + first + 6),
             (std::vector<std::int32_t>{base, base + 2, base + 1, base, base + 3, base + 2}));
   ASSERT_EQ(plan.Parts.size(), 2u);
-  EXPECT_EQ(plan.Parts[0].MaterialKey, Catalog("WALL1.IMG#frame:0"));
+  EXPECT_EQ(plan.Parts[0].MaterialKey, Culled(Catalog("WALL1.IMG#frame:0")));
+}
+
+// A closed box culls its back faces, so each of its drawn triangles must face out of it: the front of a
+// triangle (p0, p1, p2) lies along (p1 - p0) x (p2 - p0), which is the face's outward normal. A raised
+// platform stands above its floor and so draws its bottom too.
+TEST(StreamingGeometry, EveryDrawnFaceOfAClosedBoxFacesOut) {
+  const struct {
+    const char* Name;
+    std::int32_t Word;
+    std::size_t Faces;
+  } cases[] = {{"wall", 0x0101, 5}, {"door", 0xB001, 5}, {"raised platform", 0x1211, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Template t;
+    t.Set(t.Map1, 20, 20, c.Word);
+    const auto plan = Compile(t);
+    std::size_t triangles = 0;
+    for (const auto& part : plan.Parts) {
+      if (!part.MaterialKey.CullBack) continue;
+      for (std::size_t i = 0; i + 2 < part.Triangles.size(); i += 3, ++triangles) {
+        const PlanPoint& p0 = plan.Vertices[part.Triangles[i]];
+        const PlanPoint& p1 = plan.Vertices[part.Triangles[i + 1]];
+        const PlanPoint& p2 = plan.Vertices[part.Triangles[i + 2]];
+        const PlanPoint u{p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const PlanPoint v{p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        const PlanPoint front{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                              u[0] * v[1] - u[1] * v[0]};
+        const PlanPoint& out = plan.Normals[part.Triangles[i]];
+        EXPECT_GT(front[0] * out[0] + front[1] * out[1] + front[2] * out[2], 0.0f) << "triangle " << i / 3;
+      }
+    }
+    EXPECT_EQ(triangles, 2 * c.Faces);
+  }
+}
+
+// Only a closed box culls its back faces. A box that shows through its holes, an open upper storey, an
+// edge, a diagonal and the floor are seen from both sides.
+TEST(StreamingGeometry, OnlyAClosedBoxCullsItsBackFaces) {
+  const struct {
+    const char* Name;
+    std::int32_t Map1, Map2;
+    bool CullBack;
+  } cases[] = {
+      {"wall", 0x0101, 0, true},
+      {"door", 0xB001, 0, true},
+      {"raised platform", 0x1211, 0, true},
+      {"solid transparent wall", 0x9001, 0, false},
+      {"solid edge", 0xA101, 0, false},
+      {"diagonal", 0xD001, 0, false},
+      {"upper storey", 0, 0x0101, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Template t;
+    t.Set(t.Map1, 20, 20, c.Map1);
+    t.Set(t.Map2, 20, 20, c.Map2);
+    const auto plan = Compile(t);
+    ASSERT_GE(plan.Parts.size(), 2u);
+    for (const auto& part : plan.Parts)
+      EXPECT_EQ(part.MaterialKey.CullBack, part.MaterialKey != Catalog("WALL2.IMG#frame:0") && c.CullBack)
+          << part.MaterialKey.TextureIdentity;
+  }
 }
 
 // A shop sign on an edge that lets the player through hangs in front of the wall and past both ends; the

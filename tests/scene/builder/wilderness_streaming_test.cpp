@@ -326,6 +326,25 @@ TEST_F(StreamingTest, DrawsTheGroundInTheWeathersFormWhereItHasOne) {
                      ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_MATERIAL_REQUIRED:WALL0.IMG#frame:0");
 }
 
+// A closed box's key draws with a copy of its surface's material, in the weather's form, that culls back
+// faces; the surface's own material still draws both, and the copy keeps its queue.
+TEST_F(StreamingTest, DrawsAClosedBoxWithACopyThatCullsBackFaces) {
+  Configured();
+  for (const char* weather : {"NORMAL", "RAIN"}) {
+    SCOPED_TRACE(weather);
+    const Runtime::SurfaceMaterialKey both{"CATALOG", "NGRASS.IMG#frame:0", "OPAQUE"};
+    Runtime::SurfaceMaterialKey closed = both;
+    closed.CullBack = true;
+    const std::shared_ptr<engine::Material> source = runtime.ResolveMaterial(both, weather);
+    const std::shared_ptr<engine::Material> culled = runtime.ResolveMaterial(closed, weather);
+    EXPECT_EQ(culled->Name(), source->Name() + ":CULL_BACK");
+    EXPECT_EQ(culled->GetFloat("_Cull"), engine::kCullBack);
+    EXPECT_EQ(source->GetFloat("_Cull"), engine::kCullOff);
+    EXPECT_EQ(culled->Queue(), source->Queue());
+    EXPECT_EQ(runtime.ResolveMaterial(closed, weather), culled);
+  }
+}
+
 // From the middle of the grid every block in view is drawn, each once: the near ones whole, with template
 // 5's wall, and those beyond `GroundOnlyDistance` as their ground alone, the grass without its skirts.
 TEST_F(StreamingTest, DrawsAFarBlocksGroundAlone) {

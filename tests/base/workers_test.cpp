@@ -231,6 +231,26 @@ TEST(Workers, WaitIdleIncludesContinuationsOfQueuedWork) {
   EXPECT_EQ(done, 50);
 }
 
+TEST(Workers, IdleOnlyOnceQueuedAndRunningWorkHasEnded) {
+  WorkerPool pool(1);
+  EXPECT_TRUE(pool.Idle());
+  std::promise<void> started;
+  std::promise<void> release;
+  auto blocker = std::make_unique<Blocker>(pool);
+  const Task<void> task = pool.Run([&started, finish = release.get_future()] {
+    started.set_value();
+    finish.wait();
+  });
+  EXPECT_FALSE(pool.Idle());  // queued behind the blocker
+  blocker.reset();
+  started.get_future().wait();
+  EXPECT_FALSE(pool.Idle());  // running, with nothing queued
+  release.set_value();
+  task.Wait();
+  pool.WaitIdle();
+  EXPECT_TRUE(pool.Idle());
+}
+
 TEST(Workers, DrainFinishesWhatWasGivenThenRefusesMore) {
   auto pool = std::make_unique<WorkerPool>(2);
   std::atomic<int> done{0};

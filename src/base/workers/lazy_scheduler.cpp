@@ -29,5 +29,6 @@ std::counting_semaphore<MaximumConcurrency>& Slots() { return TheGate().Slots; }
 }  // namespace detail
 
 void WaitIdle() { detail::Pool().WaitIdle(); }
+bool Idle() { return detail::Pool().Idle(); }
 
 }  // namespace vuldo::VuldoLazyAudioMaterializationSchedulerV01

@@ -26,6 +26,8 @@ CancellationToken ShutdownToken();
 // Waits until the gate has nothing queued or running: a headless frame starts so, that media work ends at the
 // same frame on every machine.
 void WaitIdle();
+// Whether the gate has nothing queued or running as it asks.
+bool Idle();
 
 namespace detail {
 WorkerPool& Pool();

@@ -55,6 +55,11 @@ class PoolCore {
     }
   }
 
+  bool Idle() {
+    const std::lock_guard lock(mutex_);
+    return pending_ == 0;
+  }
+
   void WaitIdle() {
     RequireOperation(current_pool != this, "WORKER_POOL_WAIT_FROM_OWN_THREAD");
     std::unique_lock lock(mutex_);
@@ -204,6 +209,8 @@ WorkerPool::~WorkerPool() { Drain(); }
 std::size_t WorkerPool::ThreadCount() const { return threads_.size(); }
 
 bool WorkerPool::IsWorkerThread() const { return core_->IsCurrent(); }
+
+bool WorkerPool::Idle() const { return core_->Idle(); }
 
 void WorkerPool::WaitIdle() { core_->WaitIdle(); }
 

@@ -9,10 +9,10 @@
 // task that takes a `CancellationToken` gets the one it was started with; a task whose token is cancelled
 // before it starts does not run and ends cancelled. Tasks start in the order they were queued.
 //
-// `WaitIdle` waits until nothing is queued or running. `Drain` refuses new work, lets every task already
-// given, and the continuations of those, run to the end, and stops the threads; the destructor drains, so the
-// process's pool drains at exit. Neither may be called from the pool's own threads or tasks, which would wait
-// for themselves.
+// `Idle` tells whether nothing is queued or running as it asks; `WaitIdle` waits until nothing is. `Drain`
+// refuses new work, lets every task already given, and the continuations of those, run to the end, and stops
+// the threads; the destructor drains, so the process's pool drains at exit. Neither may be called from the
+// pool's own threads or tasks, which would wait for themselves.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +59,7 @@ class WorkerPool {
     }
   }
 
+  bool Idle() const;
   void WaitIdle();
   void Drain();
 

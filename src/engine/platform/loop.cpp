@@ -102,6 +102,24 @@ void Loop::ReloadScene(std::function<void(Scene&)> build) {
   if (!scene_->Phase()) ApplyReload();
 }
 
+void Loop::ReturnMemory() {
+  if (return_memory_ && !scene_->FreeingPending()) {
+    return_memory_ = false;
+    settled_frames_ = 0;
+    return_when_settled_ = true;
+    (void)Workers().Run([] { ReturnFreedMemory(); });
+    return;
+  }
+  if (!return_when_settled_) return;
+  // What the work after an arrival frees on the workers (the next window's compile, the new map's indexes)
+  // would stay in their pools: once they have had nothing to do for a few frames, it goes back too.
+  const bool idle = Workers().Idle() && VuldoLazyAudioMaterializationSchedulerV01::Idle();
+  settled_frames_ = idle ? settled_frames_ + 1 : 0;
+  if (settled_frames_ < SettledFramesBeforeReturn) return;
+  return_when_settled_ = false;
+  (void)Workers().Run([] { ReturnFreedMemory(); });
+}
+
 void Loop::ApplyReload() {
   if (!reload_) return;
   const std::function<void(Scene&)> build = std::move(reload_);
@@ -186,10 +204,7 @@ bool Loop::Step() {
   CountFrame(frame_start, present_seconds, draw);
   ApplyReload();
   mixer_.Collect();
-  if (return_memory_ && !scene_->FreeingPending()) {
-    return_memory_ = false;
-    (void)Workers().Run([] { ReturnFreedMemory(); });
-  }
+  ReturnMemory();
 
   if (options_.Headless && script_ && script_->Finished()) Quit();
   if (quit_requested_) {

@@ -103,7 +103,7 @@ class Loop {
   // Ends the run after this frame.
   void Quit(int exit_code = 0);
   // After this frame, or after the later frame by which the scene has freed what was destroyed, gives freed
-  // memory back to the system on a worker (memory.h).
+  // memory back to the system on a worker (memory.h); and again once the workers have settled after it.
   void ReturnFreedMemoryAfterFrame() { return_memory_ = true; }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
@@ -127,6 +127,7 @@ class Loop {
   void MakeScene();
   void ApplyReload();
   void DestroyScene();
+  void ReturnMemory();
 
   LoopOptions options_;
   bool fixed_clock_ = false;
@@ -155,6 +156,10 @@ class Loop {
   bool resumed_ = false;
   bool quit_requested_ = false;
   bool return_memory_ = false;
+  // Frames in a row with the workers idle, counted from the return after a map was freed.
+  static constexpr int SettledFramesBeforeReturn = 10;
+  bool return_when_settled_ = false;
+  int settled_frames_ = 0;
   bool ended_ = false;
   int exit_code_ = 0;
 };

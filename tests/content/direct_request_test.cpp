@@ -268,6 +268,19 @@ TEST_F(DirectRequest, AManifestChangedAfterItWasProvenIsProvenAgain) {
                      "DIRECT_CONTENT_ARTIFACT_HASH_MISMATCH:GROUP_AUTHORITY:UI_SOURCE/INTRO");
 }
 
+TEST_F(DirectRequest, AMemberServedUnderAProvenManifestStillNeedsItsSourceMembers) {
+  // Both frames also read the whole archive, which the player may take away while the game runs.
+  auto routes = copy_.DefaultRoutes();
+  for (auto& asset : routes.Assets)
+    if (asset.Key == testing::kGroupFrameA || asset.Key == testing::kGroupFrameB)
+      asset.SourceMembers.push_back("GLOBAL.QDA");
+  copy_.Activate(copy_.WriteIndexes(routes));
+  request::RequireAsset(testing::kGroupFrameA);
+  std::filesystem::rename(copy_.SourceRoot() / "GLOBAL.QDA", copy_.SourceRoot() / "GLOBAL.OLD");
+  EXPECT_VULDO_ERROR(request::RequireAsset(testing::kGroupFrameB), ErrorKind::FileNotFound,
+                     "DIRECT_CONTENT_GLOBAL_QDA_MISSING");
+}
+
 TEST_F(DirectRequest, AnEditedReceiptFailsForGoodAndOneWithoutArtifactIsReplaced) {
   copy_.Activate(profile_);
   const auto question = request::RequireAsset(testing::kQuestionKey);

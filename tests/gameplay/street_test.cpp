@@ -30,6 +30,8 @@
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/render_fixture.h"
+#include "scene/scene_fixture.h"
+#include "still_view.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
@@ -631,6 +633,46 @@ TEST_F(StreetTest, SnowDressesTheWomenForTheColdWithoutMakingTheStreetAnewAndRai
   }
   controller->ApplyWorldClockProjection(InWeather(noon + 3, 1));
   EXPECT_EQ(dress(), before);
+}
+
+// A village bound without a loader: its package holds the bound level once, twice or not at all.
+class StreetLevelTest : public SceneTest {
+ protected:
+  StreetLevelTest() {
+    package->Identity.MapFamily = "SETTLEMENT_VILLAGE";
+    map.MapId = "hamlet";
+    map.LevelId = "hamlet:L000";
+    map.Package = package;
+    map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(
+        scene.CreateNode("population").AddComponent<VuldoPopulationCompilerRuntimeV01>());
+  }
+
+  std::shared_ptr<VuldoNormalizedMapPackage> package = std::make_shared<VuldoNormalizedMapPackage>();
+  Session session;
+  BoundMap map;
+  Navigation navigation;
+  StillView view;
+  MapStateStore store{session};
+  Street street{session, map, navigation, view, store, {}};
+};
+
+TEST_F(StreetLevelTest, AVillageWithoutItsOneActiveLevelFailsTheBinding) {
+  const VuldoNormalizedLevel level{.LevelId = "hamlet:L000", .Width = 4, .Height = 4};
+  const struct {
+    std::size_t levels;
+    std::string_view failure;
+  } cases[] = {{0, "Sequence contains no matching element"},
+               {2, "Sequence contains more than one matching element"}};
+  for (const auto& c : cases) {
+    package->Levels.assign(c.levels, level);
+    EXPECT_VULDO_ERROR(street.MaterializeTransientCitizens({256, 256}, nullptr), ErrorKind::InvalidOperation,
+                       std::string(c.failure))
+        << c.levels << " levels";
+  }
+  // Its one level with no cell for a citizen leaves the village empty and the binding standing.
+  package->Levels.assign(1, level);
+  street.MaterializeTransientCitizens({256, 256}, nullptr);
+  EXPECT_EQ(street.CitizenCount(), 0);
 }
 
 // The innkeeper of one of the town's taverns, loaded with its settlement's building names.

@@ -139,6 +139,34 @@ TEST_F(BootstrapPreparationTest, AFailedStageIsRecordedAndItsWorkUnloaded) {
   EXPECT_EQ(generator.GeneratedRoot(), nullptr);
 }
 
+TEST_F(BootstrapPreparationTest, AFirstStepThatFailsLeavesNoRunningRecord) {
+  // A population left standing without its map.
+  population->GeneratedRoot = engine::Handle<engine::Node>(scene.CreateNode("stray population"));
+  {
+    VuldoDirectBootstrapRunV01 run = bootstrap.Prepare(record);
+    EXPECT_VULDO_ERROR(run.Step(), ErrorKind::InvalidOperation,
+                       "DIRECT_BOOTSTRAP_POPULATION_WITHOUT_MAP_ROOT");
+  }
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Result, "FAIL");
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage, "SOURCE_PRODUCT_READY");
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Error,
+            "invalid-operation:DIRECT_BOOTSTRAP_POPULATION_WITHOUT_MAP_ROOT");
+
+  // A stale build whose fresh product cannot be had: the retirement's own record stands.
+  population->GeneratedRoot = nullptr;
+  {
+    VuldoDirectBootstrapRunV01 run = bootstrap.Prepare(record);
+    RunToEnd(run);
+  }
+  state.BootstrapProduct = StartingDungeon(OtherSha);
+  provider->product = nullptr;
+  VuldoDirectBootstrapRunV01 run = bootstrap.Prepare(record);
+  EXPECT_VULDO_ERROR(run.Step(), ErrorKind::InvalidOperation, "DIRECT_BOOTSTRAP_PRODUCT_IDENTITY_MISMATCH");
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Result, "FAIL");
+  EXPECT_EQ(state.LastDirectBootstrapPreparation->Stage,
+            "FAIL_CLOSED_RETIRED_STALE_DIRECT_SOURCE_BOOTSTRAP_IDENTITY");
+}
+
 TEST_F(BootstrapPreparationTest, AStaleBuildIsRetiredAndBuiltAgain) {
   {
     VuldoDirectBootstrapRunV01 run = bootstrap.Prepare(record);

@@ -532,9 +532,12 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   } else if (in(layout::AutomapCompassCenterRectangle)) {
     PutPlayerInMiddle();
   } else if (in(layout::AutomapNotesRectangle)) {
-    const std::int32_t row = (point.Y - layout::AutomapNotesRectangle.Y) / 10;
+    std::int32_t row = 0;
+    while (row < layout::AutomapNoteRowsPerPage &&
+           !Screens::AutomapAnnotationLineRectangle(row).Contains(point))
+      ++row;
     const std::int32_t index = scroll_offset_ + row;
-    if (projection_ && index >= 0 && index < NoteCount()) {
+    if (projection_ && row < layout::AutomapNoteRowsPerPage && index >= 0 && index < NoteCount()) {
       const VuldoAutomapAnnotationProjectionV02& note =
           projection_->Annotations[static_cast<std::size_t>(index)];
       selected_note_id_ = note.StableId;

@@ -85,6 +85,16 @@ TEST(SampleFaces, TellLookalikeCharactersApart) {
     std::size_t differing = 0;
     for (std::size_t row = 0; row < face.Height; ++row) differing += rows('u')[row] != rows('v')[row] ? 1 : 0;
     EXPECT_GE(differing, 2u) << "uv of the face of height " << int{face.Height};
+    // A list line marks an equipped item with a "*" before its name: an asterisk without an upright through
+    // its middle read as an "x", and "*Dagger" as a count of daggers.
+    const std::vector<std::uint16_t>& star = rows('*');
+    const std::uint16_t middle = 0x8000u >> ((WidthOf(face, '*') - 2) / 2);
+    const auto has_ink = [](std::uint16_t row) { return row != 0; };
+    const auto top = std::find_if(star.begin(), star.end(), has_ink);
+    const auto bottom = std::find_if(star.rbegin(), star.rend(), has_ink);
+    ASSERT_NE(top, star.end());
+    EXPECT_NE(*top & middle, 0u) << "* of the face of height " << int{face.Height};
+    EXPECT_NE(*bottom & middle, 0u) << "* of the face of height " << int{face.Height};
     // In the text face, an N's stroke runs from its left stem down to its right one, a pixel further right in
     // each row, over at least three columns: a stroke of two pixels read as the notch of an M ("Mobody"). The
     // small face keeps an N of four columns, since the compass sets "WNW" within the sixteen columns between

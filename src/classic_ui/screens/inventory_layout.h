@@ -62,7 +62,7 @@ inline constexpr std::array<VuldoClassicPointV01, 7> FemaleRegionalArmorRatingPo
 
 // Over the figure, the words that say what its seven numbers are. A rating falls as armour is added, so
 // a smaller number is the better guard.
-inline constexpr std::string_view ArmorRatingCaption = "Armour: lower is better";
+inline constexpr std::string_view ArmorRatingCaption = "Armor: lower is better";
 inline constexpr std::int32_t ArmorRatingCaptionCentreX = 245;
 inline constexpr std::int32_t ArmorRatingCaptionY = 6;
 

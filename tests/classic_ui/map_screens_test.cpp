@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -481,7 +482,7 @@ TEST(Automap, ZoomsOutUntilTheWholeLevelFits) {
 }
 
 // A building's name stands above its door, centred on it; a name that would cover one already drawn is left
-// out.
+// out there. Of two doors side by side the left one on the page, the greater cell x, is named first.
 TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
@@ -495,8 +496,8 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
     return testing::TextMisses(screens.input->Canvas(), font, text, door.X - font.Measure(text) / 2,
                                door.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1, AutomapEntry(6));
   };
-  EXPECT_EQ(misses("Tavern", 40, 30), 0);
-  EXPECT_GT(misses("Temple", 41, 30), 0);
+  EXPECT_EQ(misses("Temple", 41, 30), 0);
+  EXPECT_GT(misses("Tavern", 40, 30), 0);
   EXPECT_EQ(misses("Palace", 40, 36), 0);
   EXPECT_GT(misses("Palace", 40, 38), 0);
   EXPECT_EQ(misses("Mages Guild", 30, 36), 0);
@@ -558,17 +559,17 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   }
 }
 
-// Nearest the player first: of two doors side by side the nearer is named above its door and the other
-// below its own; a door at the top of the map is named below it; one against the map's left or right edge
-// keeps its name inside the map and across the door.
-TEST(Automap, NamesTheNearestBuildingsFirstAndMovesANameBelowItsDoor) {
+// Down the page, then from left to right: of two doors side by side the left one on the page (the greater
+// cell x) is named above its door and the other below its own; a door at the top of the map is named below
+// it; one against the map's left or right edge keeps its name inside the map and across the door.
+TEST(Automap, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 40;
   // At six pixels a cell, columns 17 to 46 and rows 21 to 42 lie on the map.
-  level->BuildingLabels = {{"", 36, 30, "Temple"},
-                           {"", 35, 30, "Tavern"},
+  level->BuildingLabels = {{"", 35, 30, "Tavern"},
+                           {"", 36, 30, "Temple"},
                            {"", 30, 21, "Guild Hall"},
                            {"", 46, 35, "Mill"},
                            {"", 17, 25, "Smithy"}};
@@ -583,7 +584,7 @@ TEST(Automap, NamesTheNearestBuildingsFirstAndMovesANameBelowItsDoor) {
     std::string_view Text;
     bool Above;
   };
-  for (const Case c : {Case{"Tavern", true}, Case{"Temple", false}, Case{"Guild Hall", false},
+  for (const Case c : {Case{"Temple", true}, Case{"Tavern", false}, Case{"Guild Hall", false},
                        Case{"Mill", true}, Case{"Smithy", true}}) {
     SCOPED_TRACE(c.Text);
     const std::optional<Maps::AutomapLabelPlacement> name = find(c.Text);
@@ -594,6 +595,84 @@ TEST(Automap, NamesTheNearestBuildingsFirstAndMovesANameBelowItsDoor) {
     const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
     EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
     EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
+  }
+}
+
+// A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
+// the next. A name keeps its place on its door at every step, unless the player's dart, or the map's edge,
+// comes near that place; then it stands clear of the dart. The places are those that the names take with
+// the player far off the map.
+TEST(Automap, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
+  for (const float zoom : {1.0f, 1.5f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    MapScreens screens;
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    VuldoAutomapProjectionV02 level = Level(zoom);
+    level.MapWidth = 96;
+    const std::array<std::string, 5> names = {"Inn", "The Silver Anvil", "Temple", "Mages Guild", "Keep"};
+    for (std::int32_t y = 4; y < 64; y += 5)
+      for (std::int32_t x = 2 + y % 3; x < 96; x += 7)
+        level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x * 3 + y) % 5)]});
+    const std::int32_t scale = Maps::AutomapCellScale(level);
+    const std::int32_t dart = std::max(6, scale);
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    // Each name's patch from its door's middle, as it stands with nobody near it.
+    const auto offsets = [&](const VuldoAutomapProjectionV02& view) {
+      std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> at;
+      for (const Maps::AutomapLabelPlacement& name : Maps::PlaceBuildingLabels(view, font)) {
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+        at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Patch.Width,
+                                              name.Patch.Height};
+      }
+      return at;
+    };
+    // Those well inside the map at one of three pans, away from where the edge may move a name.
+    VuldoAutomapProjectionV02 away = level;
+    away.PlayerCellX = -1000;
+    std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> free;
+    for (const float pan : {-30.0f, 0.0f, 30.0f}) {
+      away.PanX = pan;
+      const VuldoNativeRectV01 inner{area.X + 16, area.Y + 16, area.Width - 32, area.Height - 32};
+      for (const auto& [door, offset] : offsets(away)) {
+        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(away, door.first, door.second);
+        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
+        if (inner.Contains(middle) && patch.X > area.X && patch.Right() < area.Right())
+          free.emplace(door, offset);
+      }
+    }
+    ASSERT_GE(free.size(), 20u);
+    std::set<std::pair<std::int32_t, std::int32_t>> moved;
+    for (std::int32_t x = 90; x >= 5; --x) {
+      SCOPED_TRACE(::testing::Message() << "player at column " << x);
+      VuldoAutomapProjectionV02 view = level;
+      view.PlayerCellX = x;
+      view.PlayerCellY = 31;
+      view.PanX = static_cast<float>(x) - (view.MapWidth - 1) / 2.0f;
+      const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(view, x, 31);
+      const VuldoNativeRectV01 near{player.X - dart - 1, player.Y - dart - 1, player.Width + 2 * dart + 2,
+                                    player.Height + 2 * dart + 2};
+      const auto shown = offsets(view);
+      for (const auto& [door, offset] : free) {
+        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
+        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
+        // Its stem runs from the patch to the door's pin.
+        const VuldoNativeRectV01 reach{patch.X, std::min(patch.Y, middle.Y), patch.Width,
+                                       std::max(patch.Bottom(), middle.Y + 1) - std::min(patch.Y, middle.Y)};
+        if (Intersect(patch, area) != patch || !area.Contains(middle)) continue;
+        const auto found = shown.find(door);
+        if (Intersect(reach, near).Width > 0) {
+          if (found == shown.end()) continue;
+          const VuldoNativeRectV01 now{middle.X + found->second.X, middle.Y + found->second.Y,
+                                       found->second.Width, found->second.Height};
+          EXPECT_EQ(Intersect(now, near).Width, 0) << "on the dart: " << door.first << ", " << door.second;
+          if (found->second != offset) moved.insert(door);
+          continue;
+        }
+        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
+        EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
+      }
+    }
+    EXPECT_FALSE(moved.empty()) << "the walk must pass names that the dart pushes aside";
   }
 }
 

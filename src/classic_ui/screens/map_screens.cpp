@@ -407,74 +407,125 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
   const auto within = [&area](const VuldoNativeRectV01& r) {
     return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
   };
-  // The player's dart keeps clear of names.
-  const VuldoNativeRectV01 player = AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
-  const std::int32_t dart = std::max(6, scale);
-  std::vector<VuldoNativeRectV01> taken{
-      {player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
-  // What lies near the player matters most to them, and their place does not change with the zoom, so
-  // that a name shown at one zoom stays while there is room for it at the next.
+  const auto clashes = [](const std::vector<VuldoNativeRectV01>& rects, const VuldoNativeRectV01& r) {
+    return std::any_of(rects.begin(), rects.end(),
+                       [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
+  };
+  // The names go down the page and then from left to right on it (cell x grows to the left): an order of
+  // the town's own, so that where the player stands and which part of the town the map shows change none
+  // of them.
   std::vector<const VuldoAutomapBuildingLabelV02*> order;
   for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) order.push_back(&label);
-  const auto distance = [&p](const VuldoAutomapBuildingLabelV02* label) {
-    const std::int64_t dx = label->X - p.PlayerCellX;
-    const std::int64_t dy = label->Y - p.PlayerCellY;
-    return dx * dx + dy * dy;
-  };
   std::stable_sort(order.begin(), order.end(),
-                   [&distance](const auto* a, const auto* b) { return distance(a) < distance(b); });
-  std::vector<const VuldoAutomapBuildingLabelV02*> named;
-  std::vector<AutomapLabelPlacement> placed;
-  // The named doors' pins with their rings.
+                   [](const auto* a, const auto* b) { return a->Y != b->Y ? a->Y < b->Y : a->X > b->X; });
+  constexpr std::int32_t stem = AutomapLabelStem;
+  // A name with its letters from x, above its door's pin or below it.
+  const auto spot = [&](const AutomapLabelPlacement& name, std::int32_t x, bool above) {
+    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
+    const VuldoNativeRectV01& pin = name.Pin;
+    const std::int32_t y = above ? pin.Y - stem - font.Height() - 1 : pin.Bottom() + stem + 1;
+    // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
+    const VuldoNativeRectV01 patch{x - 1, y - 1, font.Measure(name.Text) + 2, font.Height() + 2};
+    const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
+    return AutomapLabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
+  };
+  const auto inside = [&](const AutomapLabelPlacement& name, std::int32_t x) {
+    return std::clamp(x, area.X + 1, area.Right() - font.Measure(name.Text) - 1);
+  };
+  // A name's places: centred on its door, else shifted to either side of it, the door still under the name;
+  // each above the door's pin, else below it. `keep_inside` keeps the name within the map.
+  const auto places = [&](const AutomapLabelPlacement& name, bool keep_inside) {
+    const std::int32_t middle = AutomapCellPixelCenter(p, name.Label->X, name.Label->Y).X;
+    const std::int32_t width = font.Measure(name.Text);
+    std::array<std::int32_t, 3> xs = {middle - width / 2, middle - 1, middle - width + 1};
+    if (keep_inside)
+      for (std::int32_t& x : xs) x = inside(name, x);
+    std::vector<AutomapLabelPlacement> found;
+    for (std::size_t i = 0; i < xs.size() * 2; ++i)
+      if (i < 2 || xs[i / 2] != xs[0]) found.push_back(spot(name, xs[i / 2], i % 2 == 0));
+    return found;
+  };
+  // A name and its stem keep a pixel of page from the names, stems and pins in `taken` and `pins`.
+  const auto free = [&](const AutomapLabelPlacement& at, const std::vector<VuldoNativeRectV01>& taken,
+                        const std::vector<VuldoNativeRectV01>& pins) {
+    const VuldoNativeRectV01 apart{at.Patch.X - 1, at.Patch.Y - 1, at.Patch.Width + 2, at.Patch.Height + 2};
+    return !clashes(taken, apart) && !clashes(pins, apart) && !clashes(taken, at.Stem) &&
+           !clashes(pins, at.Stem);
+  };
+  const auto halo = [](const VuldoNativeRectV01& pin) {
+    return VuldoNativeRectV01{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
+  };
+
+  // First every name as it stands on the whole page, without the player and with no edge.
+  std::vector<AutomapLabelPlacement> page;
+  std::vector<VuldoNativeRectV01> taken;
   std::vector<VuldoNativeRectV01> pins;
   for (const VuldoAutomapBuildingLabelV02* label : order) {
-    const VuldoNativeRectV01 cell = AutomapCellRectangle(p, label->X, label->Y);
-    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, label->X, label->Y);
-    if (!area.Contains(middle)) continue;
-    const VuldoNativeRectV01 pin =
-        Intersect(cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3}, area);
     // A building with two doors near each other, as a palace's gate and door, is named once.
-    if (std::any_of(named.begin(), named.end(), [label](const VuldoAutomapBuildingLabelV02* other) {
-          return other->Text == label->Text && std::abs(other->X - label->X) <= 4 &&
-                 std::abs(other->Y - label->Y) <= 4;
+    if (std::any_of(page.begin(), page.end(), [label](const AutomapLabelPlacement& other) {
+          return other.Label->Text == label->Text && std::abs(other.Label->X - label->X) <= 4 &&
+                 std::abs(other.Label->Y - label->Y) <= 4;
         }))
       continue;
-    // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
-    std::string text = ClipTextToWidth(font, label->Text, area.Width - 2);
-    const std::int32_t width = font.Measure(text);
-    // Centred on its door, else shifted to either side of it, the door still under the name: so that the
-    // name of a door by the player moves off their dart.
-    const auto inside = [&](std::int32_t x) { return std::clamp(x, area.X + 1, area.Right() - width - 1); };
-    const std::array<std::int32_t, 3> xs = {inside(middle.X - width / 2), inside(middle.X - 1),
-                                            inside(middle.X - width + 1)};
-    constexpr std::int32_t stem = AutomapLabelStem;
-    const VuldoNativeRectV01 halo{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
-    const auto clashes = [](const std::vector<VuldoNativeRectV01>& rects, const VuldoNativeRectV01& r,
-                            std::size_t from = 0) {
-      return std::any_of(rects.begin() + static_cast<std::ptrdiff_t>(from), rects.end(),
-                         [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
-    };
-    // The pin may lie by the player's dart, which is drawn over it, and by another door's pin, but on no
-    // name or stem.
-    if (clashes(taken, halo, 1)) continue;
-    bool done = false;
-    for (std::size_t i = 0; i < xs.size() * 2 && !done; ++i) {
-      const std::int32_t x = xs[i / 2];
-      const bool above = i % 2 == 0;
-      if (i >= 2 && x == xs[0]) continue;
-      const std::int32_t y = above ? pin.Y - stem - font.Height() - 1 : pin.Bottom() + stem + 1;
-      const VuldoNativeRectV01 patch{x - 1, y - 1, width + 2, font.Height() + 2};
-      const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
-      const VuldoNativeRectV01 apart{patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2};
-      if (!within(patch) || clashes(taken, apart) || clashes(pins, apart) || clashes(taken, line) ||
-          clashes(pins, line))
-        continue;
-      taken.push_back(patch);
-      taken.push_back(line);
-      pins.push_back(halo);
-      named.push_back(label);
-      placed.push_back({label, std::move(text), {x, y}, patch, pin, line});
-      done = true;
+    const VuldoNativeRectV01 cell = AutomapCellRectangle(p, label->X, label->Y);
+    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, label->X, label->Y);
+    AutomapLabelPlacement name{label, ClipTextToWidth(font, label->Text, area.Width - 2), {}, {}, {}, {}};
+    name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
+    // The pin may lie by another door's pin, but on no name or stem.
+    if (clashes(taken, halo(name.Pin))) continue;
+    for (const AutomapLabelPlacement& at : places(name, false)) {
+      if (!free(at, taken, pins)) continue;
+      taken.push_back(at.Patch);
+      taken.push_back(at.Stem);
+      pins.push_back(halo(at.Pin));
+      page.push_back(at);
+      break;
+    }
+  }
+
+  // Then the map: a name that the map's edge cuts, or that would lie on the player's dart, moves to the
+  // first of its other places that is clear of the dart and of every name kept, or is left out. The rest
+  // stay as they stand on the page, so that only the dart and the edge ever move a name.
+  const VuldoNativeRectV01 player = AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
+  const std::int32_t dart = std::max(6, scale);
+  const std::vector<VuldoNativeRectV01> dart_box{
+      {player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
+  const auto shown = [&](const AutomapLabelPlacement& at) {
+    return within(at.Patch) && free(at, dart_box, {});
+  };
+  std::vector<bool> kept(page.size());
+  taken.clear();
+  pins.clear();
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (!area.Contains(AutomapCellPixelCenter(p, page[i].Label->X, page[i].Label->Y))) continue;
+    pins.push_back(halo(Intersect(page[i].Pin, area)));
+    kept[i] = shown(page[i]);
+    if (!kept[i]) continue;
+    taken.push_back(page[i].Patch);
+    taken.push_back(page[i].Stem);
+  }
+  std::vector<AutomapLabelPlacement> placed;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    AutomapLabelPlacement name = page[i];
+    name.Pin = Intersect(name.Pin, area);
+    if (kept[i]) {
+      placed.push_back(std::move(name));
+      continue;
+    }
+    if (!area.Contains(AutomapCellPixelCenter(p, name.Label->X, name.Label->Y))) continue;
+    // Its own pin is no obstacle to it.
+    std::vector<VuldoNativeRectV01> others = pins;
+    if (const auto own = std::find(others.begin(), others.end(), halo(name.Pin)); own != others.end())
+      others.erase(own);
+    // First its own place slid inside the map, on the same side of its door.
+    std::vector<AutomapLabelPlacement> tries = places(name, true);
+    tries.insert(tries.begin(), spot(name, inside(name, name.At.X), name.Patch.Bottom() <= name.Pin.Y));
+    for (AutomapLabelPlacement& at : tries) {
+      if (!shown(at) || !free(at, taken, others)) continue;
+      taken.push_back(at.Patch);
+      taken.push_back(at.Stem);
+      placed.push_back(std::move(at));
+      break;
     }
   }
   return placed;

@@ -184,7 +184,8 @@ TEST(CitizenWhereIs, ListsASettlementsPlacesInMenuOrder) {
 }
 
 // The automap names the doors of the places a citizen can point to: by the name binding, else by the family
-// with a capital; a house, and a building that cannot be entered, carry no name.
+// with a capital; a house, and a building that cannot be entered, carry no name. The gates are named where
+// a citizen sends the player who asks for them, each of them.
 TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
   Town town = SampleTown();
   town.Package.EntrancesAndExits[4].BuildingAccess->PolicyId = "SOURCE_NONENTERABLE";
@@ -197,7 +198,9 @@ TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
   EXPECT_EQ(labels, (std::vector<VuldoAutomapBuildingLabelV02>{{std::string(kLevel), 1, 1, "The Gilded Eel"},
                                                                {std::string(kLevel), 4, 1, "Temple"},
                                                                {std::string(kLevel), 7, 1, "Palace"},
-                                                               {std::string(kLevel), 5, 4, "Tavern"}}));
+                                                               {std::string(kLevel), 5, 4, "Tavern"},
+                                                               {std::string(kLevel), 19, 2, "City gates"},
+                                                               {std::string(kLevel), 0, 3, "City gates"}}));
 }
 
 TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {

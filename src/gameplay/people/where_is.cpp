@@ -20,6 +20,9 @@ namespace {
 
 namespace Authority = VuldoCitizenConversationAuthorityV01;
 
+// "City gates": the player's ways in, where a citizen sends one who asks for the gates.
+constexpr std::string_view CityGatesLabel = Authority::CityWhereIsChoices[5];
+
 const VuldoNormalizedCell& TargetCell(const VuldoNormalizedMapPackage& package, std::string_view level_id,
                                       std::int32_t x, std::int32_t y, std::string_view target_id) {
   const VuldoNormalizedCell* cell = package.Index().CellAt(level_id, x, y);
@@ -176,6 +179,10 @@ std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNo
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     labels.push_back({transition.LevelId, transition.X, transition.Y, std::move(text)});
   }
+  // A town's gates, at each of its ways in; a building's way in is its own door.
+  if (package.Identity.MapFamily.starts_with("SETTLEMENT_"))
+    for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
+      labels.push_back({anchor.LevelId, anchor.X, anchor.Y, std::string(CityGatesLabel)});
   return labels;
 }
 
@@ -257,7 +264,7 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
 
   std::vector<VuldoCitizenWhereIsTargetV01> gates;
   for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
-    gates.push_back(BuildCitizenWhereIsTarget(package, origin, anchor, "City gates"));
+    gates.push_back(BuildCitizenWhereIsTarget(package, origin, anchor, std::string(CityGatesLabel)));
   // Ties of distance go to the lower anchor id, which is the target's id.
   const std::optional<VuldoCitizenWhereIsTargetV01> gate = Nearest(gates);
 
@@ -270,7 +277,7 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
   options.push_back(Named("Equipment Store", stores));
   options.push_back(Direct("Mages Guild", direct("Mages Guild", {"MAGE"})));
   options.push_back(Direct("Palace", direct("Palace", {"PALACE", "TOWNPAL", "VILPAL"})));
-  options.push_back(Direct("City gates", gate));
+  options.push_back(Direct(CityGatesLabel, gate));
   options.push_back(Direct("Nearest Inn", Nearest(inns)));
   options.push_back(Direct("Nearest Temple", Nearest(temples)));
   options.push_back(Direct("Nearest Store", Nearest(stores)));

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
@@ -265,6 +266,8 @@ void VuldoGameStartShellV01::HandleSaveIntents() {
 
 void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  // Two marked rows would leave the player guessing which one Load takes.
+  const ScopeGuard one_marked_row([&] { KeepListFrameOnSelection(SaveSlots::SlotCount, selected_slot_); });
   // The arrows and the pad move the selection; a confirm on it loads, a click only selects.
   if (const std::optional<std::int32_t> keyed = KeyedListRow(SaveSlots::SlotCount)) selected_slot_ = *keyed;
   const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());

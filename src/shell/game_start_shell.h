@@ -251,6 +251,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void DrawImportList();
   // The row of a list of `rows` that a key or the pad moved the menu focus onto this frame.
   std::optional<std::int32_t> KeyedListRow(std::int32_t rows);
+  // In the repaint, takes the frame off a row of a list of `rows` that the mouse is over when it is not
+  // the selected row, which is marked already: a click there only selects it.
+  void KeepListFrameOnSelection(std::int32_t rows, std::int32_t selected);
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot.
   void HandleSaveIntents();
   // The first-person water and lava frames of the renderer, from their presentation groups.

@@ -138,6 +138,8 @@ TEST_F(CreationScreensTest, AHoveredAnswerIsOutlinedButNeverAboveTheTextArea) {
 }
 
 TEST_F(CreationScreensTest, TheDirectListShowsSixNamesAndMarksTheSelection) {
+  // A pale start picture, on which only a shadow is black.
+  Pictures = {SolidPicture("STARTGAM", 320, 200, {230, 210, 160, 255})};
   Build();
   Questionnaire screens(*Context);
   const std::vector<std::string> names = {"a", "a", "a", "a", "a", "a", "a", "a"};
@@ -145,6 +147,11 @@ TEST_F(CreationScreensTest, TheDirectListShowsSixNamesAndMarksTheSelection) {
   const VuldoColor32 chosen{255, 207, 0, 255};
   EXPECT_TRUE(Shows({84, 67, 6, 9}, chosen));
   EXPECT_FALSE(Shows({84, 45, 6, 20}, chosen));
+  // The chosen name's pale yellow casts a black shadow a pixel right and down; the dark names cast none.
+  const VuldoColor32 black{0, 0, 0, 255};
+  EXPECT_TRUE(Shows({84, 67, 7, 10}, black));
+  EXPECT_FALSE(Shows({84, 45, 7, 21}, black));
+  EXPECT_FALSE(Shows({84, 78, 7, 54}, black));
   EXPECT_TRUE(Shows({84, 100, 6, 9}, Questionnaire::ParchmentListText));
   EXPECT_FALSE(Shows({84, 111, 6, 9}, Questionnaire::ParchmentListText));
   screens.ComposeDirectClass(names, 8, 2, 1.0f);

@@ -8,6 +8,7 @@
 
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/stat_fields.h"
@@ -151,6 +152,17 @@ TEST(SamplePanels, TheParchmentAndTheClassListAreLightUnderTheirDarkText) {
   EXPECT_GE(brightness({70, 45, 170, 66}), 150);
   // The light grey title stands on a dark band.
   EXPECT_LE(brightness({65, 20, 180, 24}), 100);
+}
+
+// The caption over the armour ratings stands whole between the equipment list's edge and the screen's.
+TEST(SamplePanels, TheArmourCaptionFitsBetweenTheListAndTheScreensEdge) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  SamplePanels panels;
+  const std::int32_t width =
+      panels.renderer->Compositor().Font("VULDOFNT").Measure(layout::ArmorRatingCaption);
+  const std::int32_t left = layout::ArmorRatingCaptionCentreX - width / 2;
+  EXPECT_GE(left, 171);
+  EXPECT_LE(left + width, 320);
 }
 
 TEST(SamplePanels, TheSamplesSheetFontFitsEveryStatisticsField) {

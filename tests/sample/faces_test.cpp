@@ -73,6 +73,14 @@ TEST(SampleFaces, TellLookalikeCharactersApart) {
     EXPECT_NE(rows('1'), rows('l'));
     EXPECT_NE(rows('1'), rows('I'));
     EXPECT_NE(rows('l'), rows('I'));
+    EXPECT_NE(rows('5'), rows('S'));
+    // A B stands on a straight stem where an 8 rounds both sides: an 8 with a full left column read as B
+    // among the character sheet's numbers.
+    const auto on_a_stem = [&rows](char c) {
+      return std::ranges::all_of(rows(c), [](std::uint16_t row) { return row == 0 || (row & 0x8000u) != 0; });
+    };
+    EXPECT_TRUE(on_a_stem('B')) << "B of the face of height " << int{face.Height};
+    EXPECT_FALSE(on_a_stem('8')) << "8 of the face of height " << int{face.Height};
     // Lower case is its own, not small capitals.
     EXPECT_NE(rows('a'), rows('A'));
     EXPECT_NE(rows('e'), rows('E'));

@@ -328,6 +328,37 @@ TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {
   EXPECT_FALSE(save_load->OverwritePending());
 }
 
+// The two answers of the overwrite question are drawn alike: the one that Return takes is framed, under
+// the keyboard profile too, and the frame follows a step to the other answer.
+TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
+  testing::ActivatedSample sample;
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  const auto framed = [&](const VuldoNativeRectV01& rect) {
+    VuldoClassicPassV01 repaint;
+    PanelDrawContext context{&renderer, repaint, host};
+    save_load->Draw(context);
+    const VuldoClassicLogicalCanvasV01& canvas = renderer.Compositor().Canvas();
+    const VuldoColor32 frame = VuldoClassicBasicScreensV01::FocusHighlight;
+    return canvas.LogicalPixel(rect.X, rect.Y + rect.Height / 2) == frame &&
+           canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Y) == frame;
+  };
+  using Screens = VuldoClassicPanelScreensV01;
+  shell.used = {0};
+  OpenSaveLoad();
+  // No question, no profile that points at buttons: no frame.
+  EXPECT_FALSE(framed(SaveLoadPanel::ActionRectangle(SaveLoadPanel::Action::Save)));
+  Confirm();
+  ASSERT_TRUE(save_load->OverwritePending());
+  EXPECT_TRUE(framed(Screens::SaveOverwriteYesRectangle));
+  EXPECT_FALSE(framed(Screens::SaveOverwriteNoRectangle));
+  Horizontal(+1);
+  EXPECT_TRUE(framed(Screens::SaveOverwriteNoRectangle));
+  EXPECT_FALSE(framed(Screens::SaveOverwriteYesRectangle));
+}
+
 TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {
   using A = SaveLoadPanel::Action;
   OpenSaveLoad();

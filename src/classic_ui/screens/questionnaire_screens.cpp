@@ -282,8 +282,11 @@ void Screens::ComposeDirectClass(std::span<const std::string> class_names, std::
   for (std::int32_t i = 0; i < DirectClassRows; ++i) {
     const std::int32_t index = first_visible + i;
     if (index < 0 || index >= count) break;
-    const VuldoColor32 color = index == selected ? VuldoColor32{255, 207, 0, 255} : ParchmentListText;
-    canvas.DrawText(font, class_names[static_cast<std::size_t>(index)], 84, 45 + 11 * i, color, false);
+    // The chosen name's yellow is too pale to read on parchment alone: it casts the canvas's black shadow,
+    // which sets it off as the title is set off.
+    const bool chosen = index == selected;
+    const VuldoColor32 color = chosen ? VuldoColor32{255, 207, 0, 255} : ParchmentListText;
+    canvas.DrawText(font, class_names[static_cast<std::size_t>(index)], 84, 45 + 11 * i, color, chosen);
   }
   // Six rows of eighteen: the arrows tell that the list goes on, and which way.
   if (const VuldoClassicPicture arrows = context_.Resources().First("UPDOWN")) {

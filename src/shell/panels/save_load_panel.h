@@ -26,7 +26,8 @@ class ISaveLoadWorld {
   virtual bool DeletePending() const = 0;
   // What has been typed so far. A wrong word ends the confirmation, so no rejection is ever shown.
   virtual std::string DeleteEntry() const = 0;
-  // Under the Controller control profile the focused control is highlighted.
+  // Under the Controller control profile the focused action is highlighted; the chosen answer of the
+  // overwrite question is under every profile.
   virtual bool ControllerProfile() const = 0;
   // The one selected slot of the game, 0 to 9: the one this screen saves into and loads, and the one that
   // the save and load keys of play use.

@@ -374,7 +374,8 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
         town.Map2At(x, y) = TownWallWord;
       }
     }
-  // The gates: a pair of halves in the west and the east wall, with a road in to the blocks.
+  // The gates: a pair of halves in the wall of column 0 (the east) and of the last column (the west), with a
+  // road in to the blocks.
   const int gate_y = SampleBaseStart(base).Y;
   for (const int x : {0, w - 1}) {
     for (int i = 0; i < 2; ++i) {

@@ -37,7 +37,8 @@ SampleTownLevel TurnSampleBlock(const SampleTownLevel& block);
 // A base map: its ring, gates, palace front, the ground between, and its reserved cells.
 SampleTownLevel DrawSampleBase(SampleRandom& random, const SampleSettlement::BaseMap& base);
 
-// The cell of start point 0 of a base: just inside its west gate.
+// The cell of start point 0 of a base: just inside its gate in column 0, which the game calls its east gate
+// (the game's +X runs west).
 SampleCell SampleBaseStart(const SampleSettlement::BaseMap& base);
 
 // The base of `files` filled with their blocks, the families taken in turn over its free grid cells, as a

@@ -1,8 +1,9 @@
-// The four interfaces through which the shell's higher parts reach each other.
+// The five interfaces through which the shell's higher parts reach each other.
 //
 // `ISessionCommands` is the shell's own: saving, loading, a new game, the main menu, a loading operation and
-// the in-game settings, for panels and scripts. The other three are filled in by the parts of the game that
-// own them; until then their defaults do nothing, and a new or loaded game goes straight to play.
+// the in-game settings, for panels and scripts. `IWorldSession`, `IQuestEvents` and `IShellAudio` are filled
+// in by the parts of the game that own them; until then their defaults do nothing, and a new or loaded game
+// goes straight to play. An `ISessionBoundaryListener` is told when a session resets and when the run ends.
 #pragma once
 
 #include <array>

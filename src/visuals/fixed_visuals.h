@@ -74,11 +74,12 @@ VuldoOriginalSkyIndexedFrameV01 RequireActiveOriginalSkyFrame(std::string_view s
 std::vector<std::uint8_t> RequireActiveOriginalSkyPalette(std::string_view source_member);
 std::vector<std::uint8_t> RequireActiveOriginalSkyPaletteRaw(std::string_view source_member);
 
-// The floor texture of a FLOR word of a level, through the level's INF, which must still have the digest that
-// the map package recorded. Invalid data "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED" for a chasm word (before any
-// lease), "TERRAIN_SOURCE_INFO_IDENTITY_MISMATCH", "TERRAIN_FLOOR_TEXTURE_UNRESOLVED" and
-// "TERRAIN_FLOOR_FRAME_INVALID".
-// Invalid data "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED" unless the FLOR word is a floor (not a chasm word).
+// `RequireNormalFloorWord` returns when the FLOR word is a floor; for a chasm word it throws invalid data
+// "TERRAIN_NORMAL_FLOOR_WORD_REQUIRED".
+// `RequireActiveOriginalFloorVisual` returns the floor texture of a FLOR word of a level, through the level's
+// INF, which must still have the digest that the map package recorded. It first makes the same check as
+// `RequireNormalFloorWord`, before any lease; then invalid data "TERRAIN_SOURCE_INFO_IDENTITY_MISMATCH",
+// "TERRAIN_FLOOR_TEXTURE_UNRESOLVED" and "TERRAIN_FLOOR_FRAME_INVALID".
 void RequireNormalFloorWord(std::uint16_t floor_word);
 VuldoSourceFloorVisualV01 RequireActiveOriginalFloorVisual(std::string_view info_name,
                                                            std::string_view info_sha256,

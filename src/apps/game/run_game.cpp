@@ -583,7 +583,7 @@ int RunGame(int argc, char** argv, bool development, const DevelopmentTools* too
   std::string description;
   std::string size;
   std::uint64_t seed = 0;
-  app.add_option("--data", data, "The copy of the classic data for this run (a folder)");
+  app.add_option("--data", data, "The copy of the classic data for this run: a folder, or a ZIP of one");
   app.add_option("--description", description, "The release description");
   app.add_option("--user-dir", options.UserDir, "The private data folder");
   app.add_option("--seed", seed, "Fixes every seed, every new id and the wall clock");

@@ -66,30 +66,34 @@ class VuldoClassicQuestionnaireScreensV01 {
   std::int32_t QuestionnaireAnswerAt(const VuldoQuestionV01& question, VuldoClassicPointV01 point) const {
     return QuestionnaireAnswerAt(question, 0, point);
   }
-  // One rectangle an answer, holding all its visible lines; empty for an answer out of view.
-  std::vector<VuldoNativeRectV01> QuestionnaireAnswerHitRegions(const VuldoQuestionV01& question,
-                                                                std::int32_t scroll_line) const;
-  std::vector<VuldoNativeRectV01> QuestionnaireAnswerHitRegions(const VuldoQuestionV01& question) const {
-    return QuestionnaireAnswerHitRegions(question, 0);
-  }
   std::int32_t QuestionnaireMaximumScrollLine(const VuldoQuestionV01& question) const;
-  bool IsQuestionnaireAnswerVisible(const VuldoQuestionV01& question, std::int32_t answer_index,
-                                    std::int32_t scroll_line) const;
   // The scroll line nearest to the current one that shows the answer: its last line at the bottom when it is
   // below, its first at the top when it is above or taller than the window.
   std::int32_t QuestionnaireScrollForAnswer(const VuldoQuestionV01& question, std::int32_t answer_index,
                                             std::int32_t current_scroll_line) const;
   static std::int32_t QuestionnaireVisibleLineCount(const VuldoClassicBitmapFontV01& font);
-  // −1 on the up arrow, +1 on the down arrow, else 0.
-  static std::int32_t QuestionnaireScrollDeltaAt(VuldoClassicPointV01 point);
   // True and the target line on the scroll bar; false and the clamped current line elsewhere.
   static bool TryQuestionnaireScrollTargetAt(VuldoClassicPointV01 point, std::int32_t current_scroll_line,
                                              std::int32_t maximum_scroll_line, std::int32_t& target);
   // −1 on the class list's up arrow, +1 on its down arrow, else 0; an arrow that is not shown answers 0.
   static std::int32_t DirectClassScrollDeltaAt(VuldoClassicPointV01 point, std::int32_t class_count,
                                                std::int32_t first_visible);
+
+  // The shell hit-tests through `QuestionnaireAnswerAt` and `TryQuestionnaireScrollTargetAt`; these four
+  // answer the same areas for tests and tools.
+  // One rectangle an answer, holding all its visible lines; empty for an answer out of view.
+  std::vector<VuldoNativeRectV01> QuestionnaireAnswerHitRegions(const VuldoQuestionV01& question,
+                                                                std::int32_t scroll_line) const;
+  std::vector<VuldoNativeRectV01> QuestionnaireAnswerHitRegions(const VuldoQuestionV01& question) const {
+    return QuestionnaireAnswerHitRegions(question, 0);
+  }
+  bool IsQuestionnaireAnswerVisible(const VuldoQuestionV01& question, std::int32_t answer_index,
+                                    std::int32_t scroll_line) const;
+  // −1 on the up arrow, +1 on the down arrow, else 0.
+  static std::int32_t QuestionnaireScrollDeltaAt(VuldoClassicPointV01 point);
   VuldoNativeRectV01 QuestionnaireScrollbarThumbRectangle(const VuldoQuestionV01& question,
                                                           std::int32_t scroll_line) const;
+
   // One pixel wider than the track on each side; fills the track when nothing scrolls.
   static VuldoNativeRectV01 QuestionnaireScrollbarThumbRectangle(std::int32_t scroll_line,
                                                                  std::int32_t maximum_scroll_line,

@@ -68,8 +68,7 @@ using Intent = VuldoInputIntentV01;
 
 // The number of the classic profile's mouse attack button: the first "Mouse0".."Mouse6" binding of the
 // centre attack, else the right button.
-std::int32_t ClassicAttackButton(const VuldoGameSettingsV01& settings, InputRouter& input) {
-  (void)settings;
+std::int32_t ClassicAttackButton(InputRouter& input) {
   return VuldoInputIntentRuntimeV01::ClassicAttackMouseButton(
       input.BindingTexts(Intent::AttackCenterOrThrust));
 }
@@ -189,7 +188,7 @@ engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, c
   const Session& record = *runtime_.Record;
   const bool drawn =
       !record.HasState() || record.RequireState().Player.WeaponState != VuldoWeaponState::Sheathed;
-  const std::int32_t button = ClassicAttackButton(settings, input);
+  const std::int32_t button = ClassicAttackButton(input);
   const bool button_down = polled.MouseWentDown(button);
   const bool button_held = polled.MouseHeld(button);
 

@@ -172,7 +172,7 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
 
   const bool in_world = geometry.WorldRect().Contains(pointer.x, pointer.y);
   const engine::Vec2 movement =
-      classic ? DriveClassic(settings, frame, over_hud, classic_turn, *actions)
+      classic ? DriveClassic(frame, over_hud, classic_turn, *actions)
               : DriveModern(settings, frame, over_hud, analog_turn, pointer, in_world, *actions);
   // A verb may have opened a panel or left the game; the body then stands.
   if (session.game == nullptr || !gameplay->Enabled()) return;
@@ -180,8 +180,8 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
                 input->IntentDown(Intent::Jump), settings.SelectedMovementSpeedTier, maximum);
 }
 
-engine::Vec2 GameplayInput::DriveClassic(const VuldoGameSettingsV01& settings, const Frame& frame,
-                                         bool over_hud, float classic_turn, PlayerActions& actions) {
+engine::Vec2 GameplayInput::DriveClassic(const Frame& frame, bool over_hud, float classic_turn,
+                                         PlayerActions& actions) {
   InputRouter& input = *links_.Input;
   const engine::InputState& polled = *links_.Polled;
   DevRoomOperatorController& rig = *links_.World->Rig();

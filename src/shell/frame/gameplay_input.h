@@ -115,8 +115,7 @@ class GameplayInput {
 
  private:
   // The classic profile's zones, strokes and keys; returns the movement (strafe, forward).
-  engine::Vec2 DriveClassic(const VuldoGameSettingsV01& settings, const Frame& frame, bool over_hud,
-                            float classic_turn, PlayerActions& actions);
+  engine::Vec2 DriveClassic(const Frame& frame, bool over_hud, float classic_turn, PlayerActions& actions);
   // The modern and controller profiles; returns the movement (strafe, forward).
   // `pointer` is where the interaction cursor points (client pixels, top left) and `in_world` whether it lies
   // in the world view.

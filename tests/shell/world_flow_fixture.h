@@ -2,6 +2,7 @@
 // renderer, a new game at noon of its first day, and the transitions of the loaded map.
 #pragma once
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
+#include "classic_ui/interface_input.h"
+#include "classic_ui/presenter.h"
 #include "engine/collision/body.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
@@ -23,6 +26,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
+#include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/world/transition_director.h"
@@ -118,6 +122,31 @@ class WorldFlowTest : public ::testing::Test {
         return runtime;
     }
     return nullptr;
+  }
+
+  // One frame of the menu in which `keys` go down one after another, as the window delivers them: each key
+  // with its text, a space as Space and '\r' as Return, which types nothing; then the router's frame. The
+  // keys' events as the panels see them.
+  std::vector<VuldoClassicEventV01> TypeMenuFrame(std::string_view keys, std::int64_t number) {
+    input.BeginFrame();
+    for (const char letter : keys) {
+      const std::string name =
+          letter == ' ' ? std::string("Space")
+          : letter == '\r'
+              ? std::string("Return")
+              : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+      const engine::KeyCode key = engine::KeyFromName(name);
+      input.OnKeyDown(key, false);
+      if (letter != '\r') input.OnText(std::string(1, letter));
+      input.OnKeyUp(key);
+    }
+    router.BeginFrame(number, 1.0 / 30.0, VuldoGameSettingsV01{}, VuldoBindingContextV01::Menu);
+    std::vector<VuldoClassicEventV01> events;
+    for (const engine::InterfaceEvent& polled : input.Events())
+      events.push_back({.Kind = VuldoClassicEventKindV01::KeyDown,
+                        .Key = VuldoClassicPresenterV01::KeyOf(polled.Key),
+                        .Character = polled.Character});
+    return events;
   }
 
   const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }

@@ -309,28 +309,16 @@ TEST_F(WorldFlowTest, TheSearchTypesTheLettersThatAlsoWalk) {
   ASSERT_FALSE(name.empty());
   map.SelectedProvinceId = home.ProvinceId;
   map.State = VuldoWorldMapStateV01::ProvinceMap;
-  const VuldoGameSettingsV01 settings;
   std::int64_t number = 10;
   // One frame of the menu in which the letters go down, delivered as the interface pass does: each key
   // event, then the repaint.
   const auto type = [&](std::string_view letters) {
     ++number;
-    input.BeginFrame();
-    for (const char letter : letters) {
-      const engine::KeyCode key = engine::KeyFromName(
-          std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
-      input.OnKeyDown(key, false);
-      input.OnText(std::string(1, letter));
-      input.OnKeyUp(key);
-    }
-    router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Menu);
     const auto results = [&] {
       return world->Locations()->Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
     };
-    for (const engine::InterfaceEvent& polled : input.Events()) {
-      VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = polled.Character};
+    for (VuldoClassicEventV01& event : TypeMenuFrame(letters, number))
       panel.HandleWorldMapSearchEntry(map, results(), &event, number);
-    }
     panel.HandleWorldMapSearchEntry(map, results(), nullptr, number);
   };
   for (const bool one_frame : {false, true}) {

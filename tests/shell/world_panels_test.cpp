@@ -67,6 +67,49 @@ TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArriva
   EXPECT_NE(panel->Intro()->Lore, stage.ArrivalText);
 }
 
+// A note is typed as the window delivers keys, through the router, where Space is also the menu's confirm:
+// the space goes into the note, and Return alone commits it, whether the player types a key a frame or, as at
+// a low frame rate, the whole note in one frame.
+TEST_F(WorldFlowTest, SpaceTypesASpaceInANoteAndReturnCommitsIt) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+  auto panel =
+      std::make_shared<AutomapPanel>(AutomapPanel::Services{.Session = &session,
+                                                            .Loader = world->Loader(),
+                                                            .Menu = frame.MenuInput(),
+                                                            .Package = [&compiled] { return &compiled; },
+                                                            .ProjectionDirty = [] { return true; },
+                                                            .ClearProjectionDirty = [] {}});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  std::int64_t number = 10;
+  for (const bool one_frame : {false, true}) {
+    session.game->Universal.AutomapAnnotations.clear();
+    panel->CenterAutomap();
+    (void)panel->Projection();
+    panel->ActivateAutomapPoint({115, 103});
+    ASSERT_TRUE(panel->EntryActive());
+    const auto type = [&](std::string_view keys) {
+      for (VuldoClassicEventV01& event : TypeMenuFrame(keys, ++number))
+        panel->HandleAutomapAnnotationEntry(&event);
+      if (panel->EntryActive()) panel->HandleAutomapAnnotationEntry(nullptr);
+    };
+    if (one_frame) {
+      type("Brass key\r");
+    } else {
+      for (const char key : std::string_view("Brass key")) type(std::string(1, key));
+      ASSERT_TRUE(panel->EntryActive());
+      EXPECT_EQ(panel->EntryText(), "Brass key");
+      type("\r");
+    }
+    const std::string how = one_frame ? "in one frame" : "a key a frame";
+    EXPECT_FALSE(panel->EntryActive()) << how;
+    ASSERT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u) << how;
+    EXPECT_EQ(session.game->Universal.AutomapAnnotations.front().Text, "Brass key") << how;
+  }
+}
+
 TEST(StoryLocationIntros, OnlyAStageWithAnArrivalTextAtALocationWithAPictureHasOne) {
   VuldoQuestStageDefinitionV01 stage;
   stage.MainLocationId = "VULDO-LOCATION-P03-S32";

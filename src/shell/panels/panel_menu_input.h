@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+struct VuldoClassicEventV01;
+
 namespace vuldo {
 
 class IPanelMenuInput {
@@ -22,6 +24,11 @@ class IPanelMenuInput {
   // Whether raw pointer presses reach the classic screens.
   virtual bool RawScreenPointerAllowed() const = 0;
 };
+
+// Whether `event` is a printable key typed into a text field. Such a key also brings the menu's step (W, S)
+// or confirm (Space) in its frame: when it types, that step and that confirm are spent on it, so that it
+// types and does nothing else.
+bool TakeTypedKey(IPanelMenuInput& menu, const VuldoClassicEventV01* event);
 
 class InputRouter;
 

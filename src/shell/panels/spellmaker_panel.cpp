@@ -301,8 +301,8 @@ void SpellmakerPanel::HandleSpellmakerNameEntry(PanelDrawContext& context) {
     status_ = "NAME ENTRY CANCELLED";
   } else if (event->Key == VuldoClassicKeyV01::Backspace) {
     if (!name.empty()) name.pop_back();
-  } else if (event->Character >= 32 && event->Character <= 126 && name.size() < MaximumNameLength) {
-    name += static_cast<char>(event->Character);
+  } else if (TakeTypedKey(menu_, event)) {
+    if (name.size() < MaximumNameLength) name += static_cast<char>(event->Character);
   } else {
     return;
   }

@@ -382,6 +382,12 @@ void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
 }
 
 bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
+  // A typed key comes first: Space types a space and does not confirm the note.
+  if (TakeTypedKey(*services_.Menu, event)) {
+    if (entry_text_.size() < MaximumNoteText) entry_text_.push_back(static_cast<char>(event->Character));
+    event->Used = true;
+    return true;
+  }
   if ((event != nullptr && event->IsMouseDown(1)) || services_.Menu->ConsumeMenuConfirm()) {
     if (event != nullptr && event->IsMouseDown(1)) event->Used = true;
     CommitAutomapAnnotation();
@@ -398,8 +404,6 @@ bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
     CancelAutomapAnnotation(true);
   } else if (IsKeyDown(event, VuldoClassicKeyV01::Backspace)) {
     if (!entry_text_.empty()) entry_text_.pop_back();
-  } else if (event->Character >= 32 && event->Character != 127 && event->Character < 128) {
-    if (entry_text_.size() < MaximumNoteText) entry_text_.push_back(static_cast<char>(event->Character));
   } else {
     return false;
   }

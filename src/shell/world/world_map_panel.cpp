@@ -221,12 +221,7 @@ void WorldMapPanel::HandleWorldMapSearchEntry(
     selected_button_ = Button::None;
     return;
   }
-  // A printable key types, also one that walks (W, S) or confirms (Space) and so steps or confirms the menu
-  // in its frame: that step and that confirm are spent on it.
-  if (event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown && event->Character >= 32 &&
-      event->Character <= 126) {
-    services_.Menu->ConsumeMenuNavigation();
-    services_.Menu->ConsumeMenuConfirm();
+  if (TakeTypedKey(*services_.Menu, event)) {
     ApplyWorldMapSearchKey(map, results, *event, frame);
     return;
   }

@@ -59,6 +59,7 @@ struct StateValue {
 };
 
 inline constexpr float kCullOff = 0.0f;
+inline constexpr float kCullFront = 1.0f;
 inline constexpr float kCullBack = 2.0f;
 inline constexpr float kBlendZero = 0.0f;
 inline constexpr float kBlendOne = 1.0f;

@@ -13,6 +13,7 @@
 #include "maps/import/surface_rules.h"
 #include "scene/builder/batched_floors.h"
 #include "scene/builder/level_rules.h"
+#include "scene/builder/transition_set.h"
 #include "scene/presentation/presentation_compiler_v02.h"
 
 namespace vuldo {
@@ -313,8 +314,28 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
       owner_.meshes_.InsetHedgeTopSurface(box);
     MapSceneTransitionSteps* gates = owner_.pieces_.Transitions.get();
     if (gates != nullptr) gates->ConfigurePairedSettlementGatePresentation(package_, box, wall, material);
+    if (wall.ColliderEnabled && wall.Kind != "TransparentWall") CloseBox(box);
     owner_.finish_.BindWeatherSurface(box, wall.SurfaceBindingId, 0, false);
     if (gates != nullptr) gates->BindWildernessGate(package_, box, wall);
+  }
+
+  // A solid, opaque wall is a closed box that blocks the player, so no eye sees its faces from inside: they
+  // draw toward the outside alone. Seen nearly edge-on from below, a top drawn from inside can hold the
+  // software renderer's frame for seconds under a door's or gate's anisotropic filtering. A hedge's top is
+  // set into the box, and a cut-out face shows the box's inside through its holes, so both draw both faces.
+  void CloseBox(engine::Node& box) {
+    auto& renderer = *box.GetComponent<engine::Renderer>();
+    const VuldoPresentationAssetCatalogV01* catalog = context_.Catalog();
+    const std::shared_ptr<engine::Mesh>& mesh = renderer.GetMesh();
+    const bool box_mesh = mesh == NormalizedMapTransitionSet::PairedGateFaceBoxMesh() ||
+                          (catalog != nullptr && mesh == catalog->UvStableBoxMesh);
+    const engine::Vec3 scale = box.LocalScale();
+    if (mesh == nullptr || !box_mesh || scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f) return;
+    std::vector<std::shared_ptr<engine::Material>> faces = renderer.Materials();
+    for (const auto& face : faces)
+      if (face == nullptr || face->Queue() >= engine::kCutOutQueue) return;
+    for (auto& face : faces) face = owner_.materials_.ClosedBoxMaterial(face);
+    renderer.SetMaterials(std::move(faces));
   }
 
   void BuildCeiling(const VuldoNormalizedCeilingDescriptor& ceiling) {

@@ -118,6 +118,9 @@ void MapSurfaceFinish::BindWeatherSurface(engine::Node& object, std::string_view
   std::shared_ptr<engine::Material> materials[] = {normal.Material, rain.Material, snow.Material};
   if (!keep_source_two_sided_materials && meshes_.UsesExplicitTwoSidedPlane(object))
     for (auto& material : materials) material = materials_.ExplicitTwoSidedMaterial(material);
+  // A closed box keeps drawing toward its outside alone in every weather.
+  if (materials_.IsClosedBoxMaterial(renderer->Materials()[static_cast<std::size_t>(material_slot)]))
+    for (auto& material : materials) material = materials_.ClosedBoxMaterial(material);
 
   auto* runtime = object.GetComponent<VuldoWeatherSurfaceRuntimeV01>();
   if (runtime == nullptr) runtime = &object.AddComponent<VuldoWeatherSurfaceRuntimeV01>();

@@ -1,5 +1,6 @@
 #include "scene/builder/surface_materials.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "content/runtime/direct_source_runtime.h"
+#include "engine/render/shader.h"
 #include "maps/import/surface_rules.h"
 #include "scene/presentation/presentation_assets.h"
 
@@ -166,8 +168,28 @@ std::shared_ptr<engine::Material> MapSurfaceMaterials::ExplicitTwoSidedMaterial(
   return variant;
 }
 
+std::shared_ptr<engine::Material> MapSurfaceMaterials::ClosedBoxMaterial(
+    const std::shared_ptr<engine::Material>& source) {
+  if (source == nullptr || !source->HasProperty(CullProperty) ||
+      source->GetFloat(CullProperty) != engine::kCullOff)
+    return source;
+  std::shared_ptr<engine::Material>& variant = owned_closed_box_variants_[source];
+  if (variant == nullptr) {
+    variant = std::make_shared<engine::Material>(*source);
+    variant->SetName(source->Name() + std::string(ClosedBoxVariantSuffix));
+    variant->SetFloat(CullProperty, engine::kCullFront);
+  }
+  return variant;
+}
+
+bool MapSurfaceMaterials::IsClosedBoxMaterial(const std::shared_ptr<engine::Material>& material) const {
+  return std::any_of(owned_closed_box_variants_.begin(), owned_closed_box_variants_.end(),
+                     [&](const auto& entry) { return entry.second == material; });
+}
+
 void MapSurfaceMaterials::ReleaseExplicitTwoSidedMaterialVariants() {
   owned_explicit_two_sided_material_variants_.clear();
+  owned_closed_box_variants_.clear();
 }
 
 }  // namespace vuldo

@@ -6,7 +6,8 @@
 // catalog material ("SOURCE_PRESENTATION_MATERIAL_REQUIRED:<map>:<binding>:<identity>:<mode>"); a surface
 // without a texture identity gets its fallback only when no starting-dungeon catalog is configured. Every
 // resolution is counted as resolved or unresolved in the build context. The explicit two-sided variants
-// (back faces culled) are made once per source material and owned here until released. Main thread only.
+// (back faces culled) and the closed boxes' variants are made once per source material and owned here until
+// released. Main thread only.
 #pragma once
 
 #include <map>
@@ -26,6 +27,7 @@ class MapSurfaceMaterials {
   static constexpr std::string_view TerrainFloorBindingPrefix = "TERRAIN_FLOOR_TEXTURE:";
   static constexpr std::string_view CullProperty = "_Cull";
   static constexpr std::string_view TwoSidedVariantSuffix = ":EXPLICIT_TWO_SIDED_CULL_BACK";
+  static constexpr std::string_view ClosedBoxVariantSuffix = ":CLOSED_BOX_CULL_INSIDE";
 
   explicit MapSurfaceMaterials(MapSceneBuildContext& context);
 
@@ -56,6 +58,12 @@ class MapSurfaceMaterials {
   // The source itself when it has no "_Cull" or already culls back faces (2); else its cached copy named
   // "<name>:EXPLICIT_TWO_SIDED_CULL_BACK" that does.
   std::shared_ptr<engine::Material> ExplicitTwoSidedMaterial(const std::shared_ptr<engine::Material>& source);
+  // The map's boxes are wound inward. A closed box is seen only from outside, so its faces need draw only
+  // toward it: the source itself when it has no "_Cull" or culls already, else its cached copy named
+  // "<name>:CLOSED_BOX_CULL_INSIDE" that culls the faces wound toward the eye, in the source's queue.
+  std::shared_ptr<engine::Material> ClosedBoxMaterial(const std::shared_ptr<engine::Material>& source);
+  bool IsClosedBoxMaterial(const std::shared_ptr<engine::Material>& material) const;
+  // Both kinds of variant.
   void ReleaseExplicitTwoSidedMaterialVariants();
 
  private:
@@ -65,6 +73,7 @@ class MapSurfaceMaterials {
   MapSceneBuildContext& context_;
   std::map<std::shared_ptr<engine::Material>, std::shared_ptr<engine::Material>>
       owned_explicit_two_sided_material_variants_;
+  std::map<std::shared_ptr<engine::Material>, std::shared_ptr<engine::Material>> owned_closed_box_variants_;
 };
 
 }  // namespace vuldo

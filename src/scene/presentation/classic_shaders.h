@@ -4,8 +4,9 @@
 // Opaque and Cutout darken by distance from the eye in the classic table's steps, lit further by the light
 // spell, lamps and wanderlights, with the outdoor distance fog over that; Cutout also draws the distant-land
 // cards behind the whole map. Water Screen lays its frame over the viewport. Sky Gradient and Sky Object are
-// unlit. Every one draws both faces unless a material sets "_Cull" to 2, since the map's boxes are wound
-// inward and the sky dome outward. Textures are taken as their bytes stand, with no colour-space conversion.
+// unlit. Every one draws both faces unless a material sets "_Cull", since the map's boxes are wound inward
+// and the sky dome outward: 2 culls back faces, and 1 the front faces of a closed box, which face its
+// inside. Textures are taken as their bytes stand, with no colour-space conversion.
 #pragma once
 
 #include <string_view>

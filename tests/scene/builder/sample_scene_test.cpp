@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_scene_fixture.h"
+#include "scene/builder/surface_materials.h"
 
 namespace vuldo {
 namespace {
@@ -213,6 +214,47 @@ TEST_F(SampleSceneTest, ShowsTheLargestCitysGateWallsAsPairedPicturesThatLeadOut
            "largest-city-gate-one-side");
   ShotFrom({middle.x + 2.5f * across.x, 0.5f, middle.z + 2.5f * across.z}, {-10.0f, yaw + 180.0f, 0.0f},
            "largest-city-gate-other-side");
+}
+
+// A city's solid, opaque walls and gates are closed boxes: only their outsides are drawn, in every weather.
+// A box that can be walked into or seen into, or that shows through a cut-out, draws both faces.
+TEST_F(SampleSceneTest, DrawsACitysSolidWallsAndGatesAsClosedBoxesInEveryWeather) {
+  const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  MapSurfaceMaterials& materials = built.Generator->Materials();
+  const engine::Mesh* box = built.Generator->Context().Catalog()->UvStableBoxMesh.get();
+  const engine::Mesh* gate = NormalizedMapTransitionSet::PairedGateFaceBoxMesh().get();
+  std::vector<engine::Renderer*> renderers;
+  built.Generator->GeneratedRoot()->GetComponentsInChildren(renderers, engine::Inactive::Include);
+  std::size_t closed = 0, closed_gates = 0, open_boxes = 0;
+  for (const engine::Renderer* renderer : renderers) {
+    const auto& faces = renderer->Materials();
+    const auto count = std::count_if(faces.begin(), faces.end(),
+                                     [&](const auto& face) { return materials.IsClosedBoxMaterial(face); });
+    SCOPED_TRACE(renderer->GetNode().Name());
+    const engine::Mesh* mesh = renderer->GetMesh().get();
+    if (count == 0) {
+      if (mesh == box || mesh == gate) ++open_boxes;
+      continue;
+    }
+    ++closed;
+    EXPECT_EQ(static_cast<std::size_t>(count), faces.size());
+    EXPECT_TRUE(mesh == box || mesh == gate);
+    if (mesh == gate) ++closed_gates;
+    for (const auto& face : faces) EXPECT_LT(face->Queue(), engine::kCutOutQueue);
+    const auto* collider = renderer->GetNode().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->Enabled() && !collider->IsTrigger());
+    if (const auto* weather = renderer->GetNode().GetComponent<VuldoWeatherSurfaceRuntimeV01>()) {
+      for (const auto& slot : weather->MaterialSlots())
+        for (const auto& form : {slot.NormalMaterial, slot.RainMaterial, slot.SnowMaterial})
+          EXPECT_TRUE(materials.IsClosedBoxMaterial(form)) << form->Name();
+    }
+  }
+  EXPECT_GT(closed, 1000u);
+  EXPECT_GT(closed_gates, 0u);
+  // The floors' slabs and the walls that let the player through still draw both faces.
+  EXPECT_GT(open_boxes, 0u);
 }
 
 TEST_F(SampleSceneTest, LightsTheStartingDungeonsLampsOnlyOnceTheLoaderActivatesIt) {

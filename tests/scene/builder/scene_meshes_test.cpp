@@ -106,6 +106,26 @@ TEST_F(MeshHelpersTest, GivesPlanesOneCullingVariantPerMaterialAndKeepsOneThatCu
   EXPECT_FALSE(generator.Meshes().UsesExplicitTwoSidedPlane(kept));
 }
 
+// The map's boxes are wound inward, so a closed box's copy culls front faces and keeps its queue; a
+// material that culls already, or has no "_Cull", is kept as it is.
+TEST_F(MeshHelpersTest, GivesClosedBoxesOneVariantPerMaterialThatCullsTheirInsides) {
+  const auto open = Opaque("WALL", 0.0f);
+  const auto culled = Opaque("SIGN", 2.0f);
+  MapSurfaceMaterials& materials = generator.Materials();
+  const auto variant = materials.ClosedBoxMaterial(open);
+  ASSERT_NE(variant, open);
+  EXPECT_EQ(variant->Name(), "WALL:CLOSED_BOX_CULL_INSIDE");
+  EXPECT_EQ(variant->GetFloat("_Cull"), engine::kCullFront);
+  EXPECT_EQ(open->GetFloat("_Cull"), 0.0f);
+  EXPECT_EQ(variant->Queue(), open->Queue());
+  EXPECT_EQ(materials.ClosedBoxMaterial(open), variant);
+  EXPECT_EQ(materials.ClosedBoxMaterial(variant), variant);
+  EXPECT_EQ(materials.ClosedBoxMaterial(culled), culled);
+  EXPECT_TRUE(materials.IsClosedBoxMaterial(variant));
+  EXPECT_FALSE(materials.IsClosedBoxMaterial(open));
+  EXPECT_FALSE(materials.IsClosedBoxMaterial(materials.ExplicitTwoSidedMaterial(open)));
+}
+
 TEST_F(MeshHelpersTest, PushesATransparentWallOutByTheBiasInSceneUnits) {
   engine::Node& wall =
       generator.Meshes().CreateBox(parent, "w", nullptr, true, nullptr, {}, {1.0f, 0.5f, 1.0f});
@@ -224,7 +244,9 @@ struct MaterialResolutionTest : MeshHelpersTest {
 TEST_F(MaterialResolutionTest, DrawsABoundWallWithItsCatalogMaterialAndCountsIt) {
   generator.Options.FloorMaterial = Opaque("FALLBACK FLOOR", 0.0f);
   Build(package);
-  EXPECT_EQ(Surface("wall:L1:1:1").GetComponent<engine::Renderer>()->GetMaterial(), wall_material);
+  // A solid wall is a closed box: it draws with its catalog material's copy that culls its inside.
+  EXPECT_EQ(Surface("wall:L1:1:1").GetComponent<engine::Renderer>()->GetMaterial(),
+            generator.Materials().ClosedBoxMaterial(wall_material));
   EXPECT_EQ(Surface("floor:L1:0:0").GetComponent<engine::Renderer>()->GetMaterial(),
             generator.Options.FloorMaterial);
   // Only the wall resolved through the catalog; a floor without texture takes its fallback uncounted.

@@ -190,6 +190,32 @@ TEST(CharacterRuntime, SpendsAndTakesBackBonusPointsUntilTheCommit) {
   EXPECT_EQ(runtime::CommitPendingLevelUp(state).Code, "NO_LEVEL_UP_PENDING");
 }
 
+TEST(CharacterRuntime, KeepsTheRecoveryRoomOfAnAttributeWornDownWhenAPointIsSpent) {
+  const auto& mage = TestRuleRegistry().Class(0);
+  auto state = Character(128);
+  state.ClassId = 0;
+  // A disease has worn Strength from 55 % (its ceiling) down to 48 %.
+  state.AttributeRecoveryCeilingsEncoded.insert_or_assign("Strength", std::uint8_t{141});
+  state.AttributesEncoded.insert_or_assign("Strength", std::uint8_t{123});
+  state.PendingLevelUp = VuldoLevelUpAllocationStateV01{"x", 0, 1, 1, 3, 3, 0, state.AttributesEncoded};
+  using A = VuldoAttributeIdV01;
+  struct Step {
+    std::int32_t Delta;
+    std::int32_t Attribute;
+    std::int32_t Ceiling;
+  };
+  for (const Step& step : {Step{1, 49, 56}, Step{1, 50, 57}, Step{-1, 49, 56}}) {
+    SCOPED_TRACE(step.Delta);
+    EXPECT_EQ(runtime::AdjustPendingLevelUp(state, mage, A::Strength, step.Delta).DisplayValue,
+              step.Attribute);
+    EXPECT_EQ(math::EncodedToPercentUnsigned(state.AttributeRecoveryCeilingsEncoded.at("Strength")),
+              step.Ceiling);
+  }
+  // An attribute at its ceiling moves its ceiling with it.
+  runtime::AdjustPendingLevelUp(state, mage, A::Luck, 1);
+  EXPECT_EQ(state.AttributeRecoveryCeilingsEncoded.at("Luck"), state.AttributesEncoded.at("Luck"));
+}
+
 TEST(CharacterRuntime, EmptiesTheMagickaOfClassThreeWhenIntelligenceRises) {
   auto state = Character(128);
   state.ClassId = 3;

@@ -278,7 +278,15 @@ VuldoLevelUpAdjustmentResultV01 AdjustPendingLevelUp(VuldoGlobalRpgStateV01& sta
   const auto value =
       static_cast<std::uint8_t>(std::min(255, math::PercentToEncodedUnsigned(current + delta)));
   current_entry->second = value;
-  state.AttributeRecoveryCeilingsEncoded.insert_or_assign(key, value);
+  // The recovery ceiling moves by the same point from where it stands: an attribute worn down by a disease
+  // keeps the room that rest gives back, and never reads above its ceiling.
+  const auto ceiling_entry = state.AttributeRecoveryCeilingsEncoded.find(key);
+  const std::int32_t ceiling = ceiling_entry == state.AttributeRecoveryCeilingsEncoded.end()
+                                   ? current
+                                   : math::EncodedToPercentUnsigned(ceiling_entry->second);
+  const std::int32_t raised_ceiling = std::min(255, math::PercentToEncodedUnsigned(ceiling + delta));
+  state.AttributeRecoveryCeilingsEncoded.insert_or_assign(
+      key, static_cast<std::uint8_t>(std::max<std::int32_t>(value, raised_ceiling)));
   pending.RemainingPoints -= delta;
   if (AllAttributesAtMaximum(state.AttributesEncoded)) pending.RemainingPoints = 0;
   const std::int32_t remaining = pending.RemainingPoints;

@@ -370,6 +370,22 @@ std::map<Cell, int> StepsToTheGate(const StartDungeon& d) {
   return to_gate;
 }
 
+// The way from `from` to the cell before the way out, always a step nearer it.
+std::vector<Cell> WayFrom(const std::map<Cell, int>& to_gate, Cell from) {
+  std::vector<Cell> way = {from};
+  while (to_gate.at(way.back()) > 0 && way.size() < 200) {
+    const Cell at = way.back();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const auto next = to_gate.find({at.first + dx, at.second + dy});
+      if (next != to_gate.end() && next->second < to_gate.at(at)) {
+        way.push_back(next->first);
+        break;
+      }
+    }
+  }
+  return way;
+}
+
 // What hangs from the ceiling in the room before the way out leaves its arch in sight: from no floor cell of
 // that room does a lantern, chain or root hang within 0.4 of a cell of the line to the arch's middle.
 TEST(SampleStartDungeon, NothingHangsBetweenTheWayOutAndTheRoomBeforeIt) {
@@ -527,7 +543,7 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
       {"the first room's north-west corner, three rows above its corridor west", {11, 20}},
       {"the first room's south-west corner, three rows below that corridor", {11, 26}},
       {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
-      {"the hall's south-west pocket, behind its west wall", {17, 37}},
+      {"the hall's south-west pocket, behind its west wall", {16, 36}},
       {"the hall's north-west pocket, two rows above its door west", {24, 31}},
       {"the next room's north-west corner, its door two rows south", {31, 31}},
       {"the next room's south-west corner", {31, 37}},
@@ -585,19 +601,9 @@ TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
     for (const DirectionHint::Cell& cell : hint.Cells) held.insert({cell.X, cell.Y});
   const auto door = [&](Cell at) { return IsDoor(d.Map1At(at.first, at.second)); };
 
-  // The way: from the cell beyond the cell's door, always a step nearer the way out.
-  std::vector<Cell> way = {{KeyDoorX + 1, KeyDoorY}};
-  while (to_gate.at(way.back()) > 0) {
-    const Cell at = way.back();
-    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      const auto next = to_gate.find({at.first + dx, at.second + dy});
-      if (next != to_gate.end() && next->second < to_gate.at(at)) {
-        way.push_back(next->first);
-        break;
-      }
-    }
-    ASSERT_LT(way.size(), 200u);
-  }
+  // The way: from the cell beyond the cell's door.
+  const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX + 1, KeyDoorY});
+  ASSERT_EQ(to_gate.at(way.back()), 0);
   // Its rooms: the floor reached from its cells without passing a door.
   std::set<Cell> rooms;
   std::deque<Cell> queue;
@@ -674,6 +680,37 @@ TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
     EXPECT_TRUE(out);
   }
   EXPECT_GE(starts, 1);
+}
+
+// One who comes through a door of the way walks straight on until a wall or another door stops them, reading
+// the draughts as they go: none names the way straight back through that door. A dead end in line beyond the
+// door would, its draught leading back out of it toward the door, and the walker, who has just read the
+// draught beyond the door lead in, turns back and forth between the two.
+TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  std::map<Cell, Cell> named;
+  for (const DirectionHint& hint : DirectionHints())
+    for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = {hint.StepX, hint.StepY};
+  const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX, KeyDoorY});
+  ASSERT_EQ(to_gate.at(way.back()), 0);
+  int doors = 0;
+  for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+    const Cell door = way[i];
+    if (!IsDoor(d.Map1At(door.first, door.second))) continue;
+    ++doors;
+    const Cell on{way[i + 1].first - door.first, way[i + 1].second - door.second};
+    for (Cell at = way[i + 1];
+         Walkable(d, at.first, at.second, false) && !IsDoor(d.Map1At(at.first, at.second));
+         at = {at.first + on.first, at.second + on.second}) {
+      const auto here = named.find(at);
+      ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
+      EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
+          << "back through " << door.first << "," << door.second << " from " << at.first << "," << at.second;
+    }
+  }
+  // The cell's door, the one at the corridor's foot and the two of the room between the halls.
+  EXPECT_EQ(doors, 4);
 }
 
 }  // namespace

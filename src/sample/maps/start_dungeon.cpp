@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <functional>
 #include <initializer_list>
 #include <map>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "population/dialogue/conversation.h"
 #include "sample/maps/inf_kit.h"
 #include "sample/maps/map_grid.h"
+#include "sample/maps/way_out.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
 
@@ -108,111 +106,15 @@ bool StandsOn(const SampleMapLevel& level, int x, int y) {
   return (word == SampleWords::Open || flat) && level.FloorAt(x, y) != FloorLegend().at('~');
 }
 
-// The way out as a draught feels it: the fewest steps from each cell to the arch, over floor and through
-// doors, a step straight or aslant past no corner; and from a cell, the heading of the way's next straight
-// leg, which a player walks at once.
-class WayOut {
- public:
-  explicit WayOut(const SampleMapLevel& level) : level_(level), cost_(Side * Side, Unreached) {
-    // Straight steps cost 5, aslant 7: the walk's length to a few hundredths.
-    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
-    cost_[At(GateX, GateY)] = 0;
-    queue.push({0, At(GateX, GateY)});
-    while (!queue.empty()) {
-      const auto [cost, at] = queue.top();
-      queue.pop();
-      if (cost > cost_[at]) continue;
-      for (const Step& step : Steps) {
-        const int x = at % Side + step.X, y = at / Side + step.Y;
-        if (!CanStep(at % Side, at / Side, step)) continue;
-        const int next = cost + StepCost(step);
-        if (next >= cost_[At(x, y)]) continue;
-        cost_[At(x, y)] = next;
-        queue.push({next, At(x, y)});
-      }
-    }
-  }
-
-  bool Leads(int x, int y) const { return cost_[At(x, y)] != Unreached; }
-
-  // The heading, as the townsfolk name one, that the draught names from `x, y`: that of the farthest cell of
-  // the way on that is in a straight line of open floor, or, where the line's heading is walled at the first
-  // step, the nearest heading whose step is open and leads nearer.
-  std::int32_t Heading(int x, int y) const {
-    int far_x = x, far_y = y;
-    for (int at_x = x, at_y = y; cost_[At(at_x, at_y)] > 0;) {
-      const Step* on = nullptr;
-      for (const Step& step : Steps)
-        if (CanStep(at_x, at_y, step) &&
-            cost_[At(at_x + step.X, at_y + step.Y)] + StepCost(step) == cost_[At(at_x, at_y)]) {
-          on = &step;
-          break;
-        }
-      at_x += on->X;
-      at_y += on->Y;
-      if (!InSight(x, y, at_x, at_y)) break;
-      far_x = at_x;
-      far_y = at_y;
-    }
-    const std::int32_t named = VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
-        x * 128 + 64, y * 128 + 64, far_x, far_y);
-    for (const std::int32_t turn : {0, 1, -1, 2, -2, 3, -3, 4}) {
-      const std::int32_t heading = (named + turn + 8) % 8;
-      const Step step = StepOf(heading);
-      if (CanStep(x, y, step) && cost_[At(x + step.X, y + step.Y)] < cost_[At(x, y)]) return heading;
-    }
-    return named;
-  }
-
-  // The step to the next cell that a heading names, as the townsfolk name it.
-  struct Step {
-    int X = 0;
-    int Y = 0;
-  };
-  static Step StepOf(std::int32_t heading) {
-    for (const Step& step : Steps)
-      if (VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
-              10 * 128 + 64, 10 * 128 + 64, 10 + 3 * step.X, 10 + 3 * step.Y) == heading)
-        return step;
-    return {};
-  }
-
- private:
-  static constexpr int Unreached = 1 << 30;
-  static constexpr std::array<Step, 8> Steps = {
-      {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
-  static int At(int x, int y) { return y * Side + x; }
-  static int StepCost(Step step) { return step.X != 0 && step.Y != 0 ? 7 : 5; }
-
-  // Floor, a door or the arch.
-  bool Open(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Side || y >= Side) return false;
-    return StandsOn(level_, x, y) || (level_.Map1At(x, y) >> 12) == 0xB || (x == GateX && y == GateY);
-  }
-  bool CanStep(int x, int y, Step step) const {
-    if (!Open(x + step.X, y + step.Y)) return false;
-    return step.X == 0 || step.Y == 0 || (Open(x + step.X, y) && Open(x, y + step.Y));
-  }
-  // The line between the cells' middles, a body's half width of a fifth of a cell to each side, crosses
-  // only open cells.
-  bool InSight(int x0, int y0, int x1, int y1) const {
-    const double length = std::hypot(x1 - x0, y1 - y0);
-    const int samples = std::max(1, static_cast<int>(length * 20));
-    for (int i = 0; i <= samples; ++i) {
-      const double t = static_cast<double>(i) / samples;
-      const double x = x0 + 0.5 + (x1 - x0) * t, y = y0 + 0.5 + (y1 - y0) * t;
-      for (const auto& [dx, dy] : {std::pair{0.2, 0.2}, {0.2, -0.2}, {-0.2, 0.2}, {-0.2, -0.2}})
-        if (!Open(static_cast<int>(std::floor(x + dx)), static_cast<int>(std::floor(y + dy)))) return false;
-    }
-    return true;
-  }
-
-  const SampleMapLevel& level_;
-  std::vector<int> cost_;
-};
-
+// The way out over floor and through doors, as the draughts name it.
 const WayOut& TheWayOut() {
-  static const WayOut way(ArtLevel());
+  static const WayOut way(
+      Side, Side,
+      [](int x, int y) {
+        const SampleMapLevel& level = ArtLevel();
+        return StandsOn(level, x, y) || (level.Map1At(x, y) >> 12) == 0xB;
+      },
+      GateX, GateY);
   return way;
 }
 

@@ -1,0 +1,112 @@
+#include "sample/maps/way_out.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <queue>
+#include <utility>
+
+#include "population/dialogue/conversation.h"
+
+namespace vuldo {
+namespace {
+
+using Step = WayOut::Step;
+
+constexpr int Unreached = 1 << 30;
+constexpr std::array<Step, 8> Steps = {
+    {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
+
+// Straight steps cost 5, aslant 7: the walk's length to a few hundredths.
+int StepCost(Step step) { return step.X != 0 && step.Y != 0 ? 7 : 5; }
+
+}  // namespace
+
+WayOut::WayOut(int width, int height, std::function<bool(int x, int y)> open, int exit_x, int exit_y)
+    : width_(width),
+      height_(height),
+      open_(std::move(open)),
+      exit_x_(exit_x),
+      exit_y_(exit_y),
+      cost_(static_cast<std::size_t>(width * height), Unreached) {
+  std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
+  cost_[At(exit_x, exit_y)] = 0;
+  queue.push({0, At(exit_x, exit_y)});
+  while (!queue.empty()) {
+    const auto [cost, at] = queue.top();
+    queue.pop();
+    if (cost > cost_[at]) continue;
+    for (const Step& step : Steps) {
+      const int x = at % width_ + step.X, y = at / width_ + step.Y;
+      if (!CanStep(at % width_, at / width_, step)) continue;
+      const int next = cost + StepCost(step);
+      if (next >= cost_[At(x, y)]) continue;
+      cost_[At(x, y)] = next;
+      queue.push({next, At(x, y)});
+    }
+  }
+}
+
+bool WayOut::Leads(int x, int y) const {
+  return x >= 0 && y >= 0 && x < width_ && y < height_ && cost_[At(x, y)] != Unreached;
+}
+
+std::int32_t WayOut::Heading(int x, int y) const {
+  int far_x = x, far_y = y;
+  for (int at_x = x, at_y = y; cost_[At(at_x, at_y)] > 0;) {
+    const Step* on = nullptr;
+    for (const Step& step : Steps)
+      if (CanStep(at_x, at_y, step) &&
+          cost_[At(at_x + step.X, at_y + step.Y)] + StepCost(step) == cost_[At(at_x, at_y)]) {
+        on = &step;
+        break;
+      }
+    at_x += on->X;
+    at_y += on->Y;
+    if (!InSight(x, y, at_x, at_y)) break;
+    far_x = at_x;
+    far_y = at_y;
+  }
+  const std::int32_t named =
+      VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(x * 128 + 64, y * 128 + 64, far_x, far_y);
+  for (const std::int32_t turn : {0, 1, -1, 2, -2, 3, -3, 4}) {
+    const std::int32_t heading = (named + turn + 8) % 8;
+    const Step step = StepOf(heading);
+    if (CanStep(x, y, step) && cost_[At(x + step.X, y + step.Y)] < cost_[At(x, y)]) return heading;
+  }
+  return named;
+}
+
+Step WayOut::StepOf(std::int32_t heading) {
+  for (const Step& step : Steps)
+    if (VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(
+            10 * 128 + 64, 10 * 128 + 64, 10 + 3 * step.X, 10 + 3 * step.Y) == heading)
+      return step;
+  return {};
+}
+
+bool WayOut::Open(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  return (x == exit_x_ && y == exit_y_) || open_(x, y);
+}
+
+bool WayOut::CanStep(int x, int y, Step step) const {
+  if (!Open(x + step.X, y + step.Y)) return false;
+  return step.X == 0 || step.Y == 0 || (Open(x + step.X, y) && Open(x, y + step.Y));
+}
+
+// The line between the cells' middles, a body's half width of a fifth of a cell to each side, crosses only
+// open cells.
+bool WayOut::InSight(int x0, int y0, int x1, int y1) const {
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  const int samples = std::max(1, static_cast<int>(length * 20));
+  for (int i = 0; i <= samples; ++i) {
+    const double t = static_cast<double>(i) / samples;
+    const double x = x0 + 0.5 + (x1 - x0) * t, y = y0 + 0.5 + (y1 - y0) * t;
+    for (const auto& [dx, dy] : {std::pair{0.2, 0.2}, {0.2, -0.2}, {-0.2, 0.2}, {-0.2, -0.2}})
+      if (!Open(static_cast<int>(std::floor(x + dx)), static_cast<int>(std::floor(y + dy)))) return false;
+  }
+  return true;
+}
+
+}  // namespace vuldo

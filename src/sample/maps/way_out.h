@@ -1,0 +1,50 @@
+// The way out of a level as a draught feels it, which the draughts' texts name: the fewest steps from each
+// cell to the way out, over open cells, a step straight or aslant past no corner; and from a cell, the
+// heading of the way's next straight leg, which a player walks at once.
+//
+// Cells are those of the level's art: +x is west and +y south. Headings are named as the townsfolk, the
+// compass and the automap name them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vuldo {
+
+class WayOut {
+ public:
+  // The way to `exit_x, exit_y` over the cells of a `width` by `height` level for which `open` holds, floor
+  // or a door; the way out itself is open.
+  WayOut(int width, int height, std::function<bool(int x, int y)> open, int exit_x, int exit_y);
+
+  // The way out is reached from `x, y`.
+  bool Leads(int x, int y) const;
+
+  // The heading, 0 to 7 as the townsfolk name one, that the draught names from `x, y`, a cell that leads:
+  // that of the farthest cell of the way on that is in a straight line of open floor, or, where the line's
+  // heading is walled at the first step, the nearest heading whose step is open and leads nearer.
+  std::int32_t Heading(int x, int y) const;
+
+  // The step to the next cell that a heading names.
+  struct Step {
+    int X = 0;
+    int Y = 0;
+  };
+  static Step StepOf(std::int32_t heading);
+
+ private:
+  int At(int x, int y) const { return y * width_ + x; }
+  bool Open(int x, int y) const;
+  bool CanStep(int x, int y, Step step) const;
+  bool InSight(int x0, int y0, int x1, int y1) const;
+
+  int width_;
+  int height_;
+  std::function<bool(int, int)> open_;
+  int exit_x_;
+  int exit_y_;
+  std::vector<int> cost_;
+};
+
+}  // namespace vuldo

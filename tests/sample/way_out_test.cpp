@@ -1,0 +1,103 @@
+#include "sample/maps/way_out.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+#include "population/dialogue/conversation.h"
+
+namespace vuldo {
+namespace {
+
+// A room whose way out lies straight behind its back wall, at X: the crow's line from the room says south,
+// while the way leaves by the room's door north, runs east along the top, down the passage and west along
+// the foot to X. Column 0 is the east edge, as in the levels' art.
+constexpr int Width = 9;
+constexpr std::array<std::string_view, 9> Art = {
+    "#########",  //
+    "#.......#",  //
+    "#.##.####",  //
+    "#.#...###",  //
+    "#.#...###",  //
+    "#.#...###",  //
+    "#.#######",  //
+    "#....X###",  //
+    "#########",
+};
+constexpr int ExitX = 5;
+constexpr int ExitY = 7;
+
+WayOut RoomWithTheWayOutBehindIt() {
+  return WayOut(
+      Width, static_cast<int>(Art.size()), [](int x, int y) { return Art[y][x] == '.'; }, ExitX, ExitY);
+}
+
+TEST(SampleWayOut, NamesTheWalkedWayWhereTheStraightLineCrossesAWall) {
+  const WayOut way = RoomWithTheWayOutBehindIt();
+  struct Case {
+    const char* Where;
+    int X;
+    int Y;
+    std::string_view Named;
+  };
+  const Case cases[] = {
+      {"the room's back wall, the way out just behind it", 5, 5, "north"},
+      {"the back wall's middle", 4, 5, "north"},
+      {"the corner east of the door's foot", 3, 3, "west"},
+      {"the corner west of the door's foot", 5, 3, "east"},
+      {"a step aslant to the door's foot, past no corner", 5, 4, "northeast"},
+      {"the other side's step aslant", 3, 4, "northwest"},
+      {"the door", 4, 2, "north"},
+      {"out of the door, where the way turns east", 4, 1, "east"},
+      {"the dead end west of the door, the way back past it", 7, 1, "east"},
+      {"the top's east end, where the passage turns south", 1, 1, "south"},
+      {"the passage south", 1, 4, "south"},
+      {"the foot, west to the way out", 2, 7, "west"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    ASSERT_TRUE(way.Leads(c.X, c.Y));
+    const std::int32_t heading = way.Heading(c.X, c.Y);
+    EXPECT_EQ(
+        VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(heading)),
+        c.Named);
+  }
+}
+
+// A heading's step is the one that the townsfolk, the compass and the automap name so: +x west, +y south.
+TEST(SampleWayOut, StepsAsTheCompassNamesTheHeadings) {
+  struct Case {
+    std::string_view Named;
+    int X;
+    int Y;
+  };
+  const Case cases[] = {{"north", 0, -1}, {"northeast", -1, -1}, {"east", -1, 0}, {"southeast", -1, 1},
+                        {"south", 0, 1},  {"southwest", 1, 1},   {"west", 1, 0},  {"northwest", 1, -1}};
+  for (std::int32_t heading = 0; heading < 8; ++heading) {
+    const Case& c = cases[heading];
+    SCOPED_TRACE(c.Named);
+    EXPECT_EQ(
+        VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(heading)),
+        c.Named);
+    const WayOut::Step step = WayOut::StepOf(heading);
+    EXPECT_EQ(step.X, c.X);
+    EXPECT_EQ(step.Y, c.Y);
+  }
+}
+
+TEST(SampleWayOut, LeadsFromNoWallAndNoSealedFloor) {
+  const WayOut way = RoomWithTheWayOutBehindIt();
+  EXPECT_TRUE(way.Leads(ExitX, ExitY));
+  EXPECT_FALSE(way.Leads(2, 4));
+  EXPECT_FALSE(way.Leads(-1, 4));
+  EXPECT_FALSE(way.Leads(Width, 4));
+  const WayOut sealed(
+      Width, static_cast<int>(Art.size()), [](int x, int y) { return Art[y][x] == '.' && y != 6; }, ExitX,
+      ExitY);
+  EXPECT_FALSE(sealed.Leads(4, 4));
+  EXPECT_TRUE(sealed.Leads(2, 7));
+}
+
+}  // namespace
+}  // namespace vuldo

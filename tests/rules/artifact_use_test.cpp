@@ -129,5 +129,36 @@ TEST_F(ArtifactUse, TheTomeGrantsPointsThatAreSpentAndCommitted) {
   EXPECT_EQ(total, 8 * 50 + 50);
 }
 
+TEST_F(ArtifactUse, TheTomeKeepsTheRecoveryRoomOfAttributesWornDown) {
+  namespace math = VuldoGlobalRpgMathV01;
+  using A = VuldoAttributeIdV01;
+  rpg.AttributeRecoveryCeilingsEncoded = rpg.AttributesEncoded;
+  // A disease has worn Strength from its ceiling of 55 % to 48 %, and Agility from 60 % to 45 %.
+  rpg.AttributesEncoded.insert_or_assign("Strength", std::uint8_t{123});
+  rpg.AttributeRecoveryCeilingsEncoded.insert_or_assign("Strength", std::uint8_t{141});
+  rpg.AttributesEncoded.insert_or_assign("Agility", std::uint8_t{115});
+  rpg.AttributeRecoveryCeilingsEncoded.insert_or_assign("Agility", std::uint8_t{154});
+  Carry(142, 25000, 25000);
+  ASSERT_EQ(use::BeginUlmara(TestItemCatalog(), items, rpg, "artifact-142").Telemetry,
+            "ULMARA_ALLOCATION_REQUIRED");
+  ASSERT_EQ(rpg.PendingUlmaraAllocation->RemainingPoints, 50);
+  for (const auto& [attribute, points] : {std::pair{A::Strength, 3}, {A::Luck, 2}, {A::Speed, 45}})
+    for (int i = 0; i < points; ++i) ASSERT_TRUE(use::AdjustUlmara(rpg, attribute, 1).Applied);
+  ASSERT_EQ(use::CommitUlmara(rpg, testing::TestRuleRegistry().Classes[0]).Code,
+            "ULMARA_ALLOCATION_COMMITTED");
+
+  struct Row {
+    const char* Name;
+    std::int32_t Attribute;
+    std::int32_t Ceiling;
+  };
+  for (const Row& row : {Row{"Strength", 51, 58}, Row{"Agility", 45, 60}, Row{"Luck", 52, 52},
+                         Row{"Speed", 95, 95}, Row{"Endurance", 50, 50}}) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(math::EncodedToPercentUnsigned(rpg.AttributesEncoded.at(row.Name)), row.Attribute);
+    EXPECT_EQ(math::EncodedToPercentUnsigned(rpg.AttributeRecoveryCeilingsEncoded.at(row.Name)), row.Ceiling);
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

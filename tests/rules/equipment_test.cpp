@@ -299,9 +299,17 @@ TEST_F(ItemUse, TheTomeSharesOutExactlyItsPoints) {
   OrderedMap<std::string, std::int32_t> spread;
   for (const char* name : {"Strength", "Intelligence", "Willpower", "Agility", "Speed"})
     spread.insert_or_assign(name, 10);
+  // A disease has worn Speed and Luck 5 points below their ceilings of 95 %.
+  owner.AttributeRecoveryCeilingsEncoded.insert_or_assign("Speed", std::uint8_t{243});
+  owner.AttributeRecoveryCeilingsEncoded.insert_or_assign("Luck", std::uint8_t{243});
   EXPECT_TRUE(equipment::UseUlmaraEvermark(owner, owner.Items[0], spread));
   EXPECT_EQ(owner.AttributesEncoded.at("Strength"), 255);
   EXPECT_EQ(owner.AttributesEncoded.at("Luck"), 230);
+  // Each ceiling moves by the points spent on its attribute and keeps the room that rest gives back.
+  EXPECT_EQ(owner.AttributeRecoveryCeilingsEncoded.at("Strength"), 255);
+  EXPECT_EQ(owner.AttributeRecoveryCeilingsEncoded.at("Speed"), 255);
+  EXPECT_EQ(owner.AttributeRecoveryCeilingsEncoded.at("Luck"), 243);
+  EXPECT_EQ(owner.AttributeRecoveryCeilingsEncoded.at("Endurance"), 230);
   EXPECT_TRUE(owner.Items.empty());
   EXPECT_TRUE(owner.ArtifactIdentities.empty());
 }

@@ -161,10 +161,11 @@ VuldoUlmaraCommitResultV01 CommitUlmara(VuldoGlobalRpgStateV01& owner,
   const auto health = owner.Health;
   const auto magicka = owner.Magicka;
   const auto fatigue = owner.FatigueStored;
-  for (const auto& [name, value] : allocation.DraftAttributesEncoded) {
-    owner.AttributesEncoded.insert_or_assign(name, value);
-    owner.AttributeRecoveryCeilingsEncoded.insert_or_assign(name, value);
-  }
+  for (const auto& [name, value] : allocation.DraftAttributesEncoded)
+    VuldoCharacterRuntimeV01::StoreSpentAttributePoints(
+        owner, name, value,
+        Percent(allocation.DraftAttributesEncoded, name) -
+            Percent(allocation.BaselineAttributesEncoded, name));
   for (const auto& [name, value] : allocation.DraftAttributesEncoded) {
     if (const auto attribute = TryParseEnum<VuldoAttributeIdV01>(name))
       VuldoCharacterRuntimeV01::RecalculateAfterLevelAttributeEdit(owner, character_class, *attribute);

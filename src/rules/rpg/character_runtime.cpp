@@ -275,18 +275,9 @@ VuldoLevelUpAdjustmentResultV01 AdjustPendingLevelUp(VuldoGlobalRpgStateV01& sta
   if (delta == 1 && !(current + 1 <= 100 && pending.RemainingPoints != 0))
     return Refused(AttributeOrPoolMaximum, attribute, current, pending.RemainingPoints);
 
-  const auto value =
-      static_cast<std::uint8_t>(std::min(255, math::PercentToEncodedUnsigned(current + delta)));
-  current_entry->second = value;
-  // The recovery ceiling moves by the same point from where it stands: an attribute worn down by a disease
-  // keeps the room that rest gives back, and never reads above its ceiling.
-  const auto ceiling_entry = state.AttributeRecoveryCeilingsEncoded.find(key);
-  const std::int32_t ceiling = ceiling_entry == state.AttributeRecoveryCeilingsEncoded.end()
-                                   ? current
-                                   : math::EncodedToPercentUnsigned(ceiling_entry->second);
-  const std::int32_t raised_ceiling = std::min(255, math::PercentToEncodedUnsigned(ceiling + delta));
-  state.AttributeRecoveryCeilingsEncoded.insert_or_assign(
-      key, static_cast<std::uint8_t>(std::max<std::int32_t>(value, raised_ceiling)));
+  StoreSpentAttributePoints(
+      state, key, static_cast<std::uint8_t>(std::min(255, math::PercentToEncodedUnsigned(current + delta))),
+      delta);
   pending.RemainingPoints -= delta;
   if (AllAttributesAtMaximum(state.AttributesEncoded)) pending.RemainingPoints = 0;
   const std::int32_t remaining = pending.RemainingPoints;
@@ -297,6 +288,22 @@ VuldoLevelUpAdjustmentResultV01 AdjustPendingLevelUp(VuldoGlobalRpgStateV01& sta
           attribute,
           current + delta,
           remaining};
+}
+
+void StoreSpentAttributePoints(VuldoGlobalRpgStateV01& state, const std::string& key, std::uint8_t value,
+                               std::int32_t points) {
+  state.AttributesEncoded.insert_or_assign(key, value);
+  auto& ceilings = state.AttributeRecoveryCeilingsEncoded;
+  const auto ceiling = ceilings.find(key);
+  if (ceiling == ceilings.end()) {
+    ceilings.insert_or_assign(key, value);
+    return;
+  }
+  const std::int32_t moved =
+      points == 0 ? ceiling->second
+                  : std::min(255, math::PercentToEncodedUnsigned(
+                                      math::EncodedToPercentUnsigned(ceiling->second) + points));
+  ceiling->second = static_cast<std::uint8_t>(std::max<std::int32_t>(value, moved));
 }
 
 void RecalculateAfterLevelAttributeEdit(VuldoGlobalRpgStateV01& state,

@@ -85,6 +85,12 @@ std::int32_t GenerateCreationAttributePool(VuldoRpgRngV01& rng);
 VuldoLevelUpAdjustmentResultV01 AdjustPendingLevelUp(VuldoGlobalRpgStateV01& state,
                                                      const VuldoClassDefinitionV01& character_class,
                                                      VuldoAttributeIdV01 attribute, std::int32_t delta);
+// Stores `value` as the attribute `key`, which `points` percent points (negative when taken back) have
+// raised, and moves its recovery ceiling by the same points from where it stands: an attribute worn down by a
+// disease keeps the room that rest gives back. The ceiling never reads below the attribute, and an attribute
+// without a ceiling takes its value as one.
+void StoreSpentAttributePoints(VuldoGlobalRpgStateV01& state, const std::string& key, std::uint8_t value,
+                               std::int32_t points);
 // Derived statistics after an attribute changed during a level-up: maximum health stays, nothing is drawn;
 // Intelligence refills magicka (empties it for class 3), Strength and Endurance refill fatigue.
 void RecalculateAfterLevelAttributeEdit(VuldoGlobalRpgStateV01& state,

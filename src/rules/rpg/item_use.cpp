@@ -4,6 +4,7 @@
 
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
+#include "rules/rpg/character_runtime.h"
 #include "rules/rpg/character_stream.h"
 #include "rules/rpg/magic/casting.h"
 #include "rules/rpg/magic/telemetry.h"
@@ -292,9 +293,10 @@ bool UseUlmaraEvermark(VuldoGlobalRpgStateV01& owner, const VuldoRpgItemStateV01
     for (const auto& [key, value] : percent)
       if (value >= 101) return false;
     for (const auto& [key, value] : percent) {
-      const auto encoded = static_cast<std::uint8_t>(std::min(255, math::PercentToEncodedUnsigned(value)));
-      owner.AttributesEncoded.insert_or_assign(key, encoded);
-      owner.AttributeRecoveryCeilingsEncoded.insert_or_assign(key, encoded);
+      const auto points = allocation.contains(key) ? allocation.at(key) : 0;
+      VuldoCharacterRuntimeV01::StoreSpentAttributePoints(
+          owner, key, static_cast<std::uint8_t>(std::min(255, math::PercentToEncodedUnsigned(value))),
+          points);
     }
   }
   RemoveItem(owner, std::string(item.StableInstanceId));

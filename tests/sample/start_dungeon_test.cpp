@@ -543,7 +543,7 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
       {"the first room's north-west corner, three rows above its corridor west", {11, 20}},
       {"the first room's south-west corner, three rows below that corridor", {11, 26}},
       {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
-      {"the hall's south-west pocket, behind its west wall", {16, 36}},
+      {"the alcove by the hall's east door, behind its west wall", {13, 37}},
       {"the hall's north-west pocket, two rows above its door west", {24, 31}},
       {"the next room's north-west corner, its door two rows south", {31, 31}},
       {"the next room's south-west corner", {31, 37}},
@@ -682,10 +682,11 @@ TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
   EXPECT_GE(starts, 1);
 }
 
-// One who comes through a door of the way walks straight on until a wall or another door stops them, reading
-// the draughts as they go: none names the way straight back through that door. A dead end in line beyond the
-// door would, its draught leading back out of it toward the door, and the walker, who has just read the
-// draught beyond the door lead in, turns back and forth between the two.
+// One who comes through a door of the way walks on the way they came until a wall or another door stops them,
+// straight or drifting a cell to a side after the first step, reading the draughts as they go: none names the
+// way straight back through that door. A dead end ahead beyond the door would, its draught leading back out
+// of it toward the door, and the walker, who read the draught before the door lead them in, turns back and
+// forth between the two.
 TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
   const StartDungeon& d = Dungeon();
   const std::map<Cell, int> to_gate = StepsToTheGate(d);
@@ -700,13 +701,18 @@ TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
     if (!IsDoor(d.Map1At(door.first, door.second))) continue;
     ++doors;
     const Cell on{way[i + 1].first - door.first, way[i + 1].second - door.second};
-    for (Cell at = way[i + 1];
-         Walkable(d, at.first, at.second, false) && !IsDoor(d.Map1At(at.first, at.second));
-         at = {at.first + on.first, at.second + on.second}) {
-      const auto here = named.find(at);
-      ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
-      EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
-          << "back through " << door.first << "," << door.second << " from " << at.first << "," << at.second;
+    const Cell aside{on.second, on.first};
+    for (const int side : {0, 1, -1}) {
+      for (int ahead = side == 0 ? 1 : 2;; ++ahead) {
+        const Cell at{door.first + ahead * on.first + side * aside.first,
+                      door.second + ahead * on.second + side * aside.second};
+        if (!Walkable(d, at.first, at.second, false) || IsDoor(d.Map1At(at.first, at.second))) break;
+        const auto here = named.find(at);
+        ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
+        EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
+            << "back through " << door.first << "," << door.second << " from " << at.first << ","
+            << at.second;
+      }
     }
   }
   // The cell's door, the one at the corridor's foot and the two of the room between the halls.

@@ -17,6 +17,7 @@
 #include "source/world/continental.h"
 #include "source/world/travel_terrain.h"
 #include "world/palaces/palace_registry.h"
+#include "world/travel/travel_geography.h"
 
 namespace vuldo {
 namespace {
@@ -73,6 +74,14 @@ TEST(SamplePlaces, EverySeedGivesTheSlotsThatTheGameCountsAndServesEveryPalace) 
             << location.LocationId;
       }
       positions[location.ProvinceIndex].emplace_back(location.WorldX, location.WorldY);
+      // The provinces' rectangles overlap: a place of the snowy province takes its own weather, not a
+      // neighbour's.
+      const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
+      if (location.ProvinceIndex == SampleSnowyProvince) {
+        EXPECT_EQ(VuldoOriginalTravelRuntimeV03::FindWeatherBand(registry, point.X, point.Y) / 4,
+                  SampleSnowyProvince)
+            << location.LocationId << " at " << point.X << "," << point.Y;
+      }
     }
     EXPECT_EQ(active, 401);
     EXPECT_EQ(named, 273);

@@ -15,6 +15,7 @@
 #include "source/world/continental.h"
 #include "source/world/palace_variant.h"
 #include "world/palaces/palace_registry.h"
+#include "world/travel/travel_geography.h"
 
 namespace vuldo {
 namespace {
@@ -131,11 +132,90 @@ bool MayMoveTo(const std::array<SampleProvince, SampleProvinceCount>& provinces,
   return spread;
 }
 
+// The province whose weather a continental point takes, as the game reads it: the lowest-numbered province
+// whose rectangle holds the point.
+int WeatherProvinceAt(const VuldoWorldLocationRegistryV02& rectangles, VuldoContinentalPointV01 point) {
+  const std::int32_t band = VuldoOriginalTravelRuntimeV03::FindWeatherBand(rectangles, point.X, point.Y);
+  return band == VuldoOriginalTravelRuntimeV03::NoProvinceWeatherBand ? -1 : band / 4;
+}
+
+// The provinces' rectangles as the game holds them, for `WeatherProvinceAt`.
+VuldoWorldLocationRegistryV02 RectanglesOf(const std::array<SampleProvince, SampleProvinceCount>& provinces) {
+  VuldoWorldLocationRegistryV02 rectangles;
+  for (int i = 0; i < SampleProvinceCount; ++i) {
+    VuldoProvinceDefinitionV01& rectangle = rectangles.Provinces.emplace_back();
+    rectangle.ProvinceIndex = i;
+    rectangle.ContinentalX = provinces[i].X;
+    rectangle.ContinentalY = provinces[i].Y;
+    rectangle.ContinentalWidth = provinces[i].Width;
+    rectangle.ContinentalHeight = provinces[i].Height;
+  }
+  return rectangles;
+}
+
+// Whether a place of `province` may stand at x, y on its province map for its weather: anywhere outside the
+// snowy province, and in it only where the place takes the snowy province's own weather.
+bool WeatherAllows(const VuldoWorldLocationRegistryV02& rectangles, const SampleProvince& province,
+                   int province_index, int x, int y) {
+  return province_index != SampleSnowyProvince ||
+         WeatherProvinceAt(rectangles, ContinentalOf(province, x, y)) == province_index;
+}
+
+// Whether a dungeon or bare position may stand at x, y instead: the rules of a drawn position.
+bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& place, int x, int y) {
+  if (!SamplePositionFits(x, y)) return false;
+  for (const SamplePlace& other : places) {
+    if (&other == &place) continue;
+    if (other.X == x && other.Y == y) return false;
+    if (other.Province == place.Province && BoxesOverlap(x, y, other.X, other.Y)) return false;
+  }
+  return true;
+}
+
+// The provinces' rectangles overlap, and a place in a lower-numbered neighbour's rectangle takes that
+// neighbour's weather: a town of the snowy province could see no snow. Moves each such place of the snowy
+// province to the nearest free position under its own weather, keeping its palace map and the sex of its
+// ruler. No draw is made, so no other place moves. The other provinces' places keep their drawn positions:
+// a move shifts the travel between them, which the story's journeys are timed by. Invalid operation
+// "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is free.
+void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                               const VuldoWorldLocationRegistryV02& rectangles,
+                               std::vector<SamplePlace>& places) {
+  for (SamplePlace& place : places) {
+    const SampleProvince& province = provinces[place.Province];
+    const auto under_own_weather = [&](int x, int y) {
+      return WeatherAllows(rectangles, province, place.Province, x, y);
+    };
+    if (under_own_weather(place.X, place.Y)) continue;
+    const bool settlement = place.Slot < SampleMainDungeonSlot;
+    const bool male = SampleRulerIsMale(province, place.X, place.Y);
+    // The nearest; at one distance, the least change of row, then the smallest x and y.
+    std::optional<std::tuple<int, int, int, int>> best;
+    for (int y = 1; y <= 199; ++y) {
+      for (int x = 0; x <= 319; ++x) {
+        const int dx = x - place.X;
+        const int dy = y - place.Y;
+        const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
+        if (best && rank >= *best) continue;
+        if (!under_own_weather(x, y)) continue;
+        if (settlement
+                ? SampleRulerIsMale(province, x, y) == male && MayMoveTo(provinces, places, place, x, y, true)
+                : MayMoveBareTo(places, place, x, y))
+          best = rank;
+      }
+    }
+    RequireOperation(best.has_value(), "SAMPLE_PLACE_WEATHER_UNPLACEABLE");
+    place.X = static_cast<std::uint16_t>(std::get<2>(*best));
+    place.Y = static_cast<std::uint16_t>(std::get<3>(*best));
+  }
+}
+
 // Moves the city of each ruler giver to the nearest free position that gives its palace a ruler of the
 // giver's sex (the ruler's sex follows the column alone), keeping its palace map where it can (on some flags
 // the sex and the map go together, and the palace maps must stay spread). No draw is made, so no other place
-// moves.
+// moves. In the snowy province the new position keeps the province's own weather.
 void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                     const VuldoWorldLocationRegistryV02& rectangles,
                      const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male,
                      std::vector<SamplePlace>& places) {
   for (SamplePlace& city : places) {
@@ -153,6 +233,7 @@ void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& prov
           const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
           if (best && rank >= *best) continue;
           if (SampleRulerIsMale(province, x, y) == *male &&
+              WeatherAllows(rectangles, province, city.Province, x, y) &&
               MayMoveTo(provinces, places, city, x, y, keep_palace))
             best = rank;
         }
@@ -242,7 +323,9 @@ std::vector<SamplePlace> MakeSamplePlaces(
     }
   }
   SpreadPalaceVariants(random, provinces, places);
-  SeatRulerGivers(provinces, ruler_givers_male, places);
+  const VuldoWorldLocationRegistryV02 rectangles = RectanglesOf(provinces);
+  KeepPlacesUnderOwnWeather(provinces, rectangles, places);
+  SeatRulerGivers(provinces, rectangles, ruler_givers_male, places);
   return places;
 }
 

@@ -164,6 +164,11 @@ void Screens::ComposeEarlyDungeonDeath(std::int32_t frame, std::string_view subt
   ComposeSourceDeath("VISION", frame, subtitle, EarlyDeathSubtitleColor, fade_to_black);
 }
 
+void Screens::ComposePreparing(std::string_view text) {
+  context_.ComposeBlack();
+  context_.Canvas().DrawCenteredText(context_.Font("VULDOFNT"), text, 160, 96, SheetChoice, true);
+}
+
 std::vector<VuldoClassicUiResourcesV01::FrameKey> Screens::GameplayPanelFrames(
     std::string_view panel_name, const VuldoPaperDollCompositionV01* paper_doll) {
   using Key = VuldoClassicUiResourcesV01::FrameKey;

@@ -107,6 +107,8 @@ class VuldoClassicPanelScreensV01 {
                           const VuldoColor32& subtitle_color, float fade_to_black);
   void ComposeEarlyDungeonDeath(std::int32_t frame, std::string_view subtitle, float fade_to_black);
 
+  // What a panel shows while its pictures are read in: `text` in the middle of a black screen.
+  void ComposePreparing(std::string_view text);
   // The pictures a panel draws, in order: true once all are ready, else preparation goes on. The automap
   // also needs its palette, which `automap_palette_ready` prepares and answers for; both are asked every
   // call. Panels without pictures of their own are ready at once.

@@ -14,6 +14,8 @@ namespace {
 
 const std::string* Entry(const VuldoPersistentMapStateV01& state, std::string_view level_id, std::int32_t x,
                          std::int32_t y, std::string_view layer) {
+  // Most maps hold no entry at all: their cells are asked for without making a key for each.
+  if (state.TerrainMutationByKey.empty()) return nullptr;
   const auto it = state.TerrainMutationByKey.find(MutationKey(level_id, x, y, layer));
   return it == state.TerrainMutationByKey.end() ? nullptr : &it->second;
 }

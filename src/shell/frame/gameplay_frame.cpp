@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/log/log.h"
 #include "base/numbers/checked.h"
 #include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
@@ -54,6 +55,7 @@
 #include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/atlas_review.h"
+#include "shell/world/automap_panel.h"
 #include "world/weather/weather.h"
 
 namespace vuldo {
@@ -228,6 +230,7 @@ void GameplayFrame::ResetForSession() {
   input_step_->ResetForSession();
   viewport_.ResetForSession();
   blow_sign_.Reset();
+  automap_prepared_ = false;
 }
 
 bool GameplayFrame::AttackInputHeld() const {
@@ -598,7 +601,20 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
     enhanced_hud_->Draw(geometry, interactive, drawn ? painter : nullptr);
   if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
-  if (panels_.AnyOpen()) DrawOpenPanel(pass, painter);
+  if (panels_.AnyOpen())
+    DrawOpenPanel(pass, painter);
+  else
+    PrepareAutomapAhead();
+}
+
+void GameplayFrame::PrepareAutomapAhead() {
+  if (automap_prepared_) return;
+  try {
+    automap_prepared_ = AutomapPanel::TryPrepare(*services_.Renderer);
+  } catch (const Error& error) {
+    LogWarning("AUTOMAP_PREPARATION_AHEAD_FAILED: " + error.Message());
+    automap_prepared_ = true;
+  }
 }
 
 void GameplayFrame::HandleGameplayEscape(const VuldoClassicPassV01& pass) {

@@ -245,6 +245,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void DrawStatusLines(engine::Painter& painter);
   // The open panel over play, and the text entry's keyboard over it.
   void DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter);
+  // While the player plays, the automap's picture and palette are read on a worker until they are ready, so
+  // that the first opening of the map does not wait for them. A failure is left for the map to tell.
+  void PrepareAutomapAhead();
   // The message box and the STATUS control of the modern minimal HUD.
   void DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
                               const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);
@@ -290,6 +293,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   double real_time_ = 0.0;
   double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
+  bool automap_prepared_ = false;
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.
   WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;

@@ -156,11 +156,7 @@ bool InventoryPanel::PrepareScreen(PanelDrawContext& context, std::string_view m
     }
     VuldoClassicPanelScreensV01 screens(renderer.Screens());
     if (!screens.TryPrepareGameplayPanel(mode, doll ? &*doll : nullptr)) {
-      if (context.Pass.IsRenderEvent()) {
-        renderer.ComposeBlack();
-        renderer.Screens().Canvas().DrawCenteredText(renderer.Screens().Font("VULDOFNT"), PreparingText, 160,
-                                                     96, VuldoClassicPanelScreensV01::SheetChoice, true);
-      }
+      if (context.Pass.IsRenderEvent()) screens.ComposePreparing(PreparingText);
       if (menu_.ConsumeMenuBack()) host.CloseSourcePanel();
       return false;
     }

@@ -46,11 +46,7 @@ void PausePanel::Draw(PanelDrawContext& context) {
     return;
   }
   if (!ready) {
-    if (context.Pass.IsRenderEvent()) {
-      renderer->ComposeBlack();
-      renderer->Screens().Canvas().DrawCenteredText(renderer->Screens().Font("VULDOFNT"), PreparingText, 160,
-                                                    96, VuldoClassicPanelScreensV01::SheetChoice, true);
-    }
+    if (context.Pass.IsRenderEvent()) screens.ComposePreparing(PreparingText);
     if (menu_.ConsumeMenuBack()) context.Host.TogglePanel(PanelId::Pause);
     return;
   }

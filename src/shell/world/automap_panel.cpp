@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,6 +10,7 @@
 #include "base/numbers/rounding.h"
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/panel_screens.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
@@ -148,7 +148,8 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
         projected.push_back({note.StableId, note.Location.X, note.Location.Y, note.Text});
     projection_ = std::make_shared<VuldoAutomapProjectionV02>(VuldoGenericAutomapTopologyV02::Project(
         source, *package, automap.LevelId, state, automap.PlayerLocation.X, automap.PlayerLocation.Y,
-        automap.PlayerFacing, &projected, automap.PanX, automap.PanY, automap.Zoom));
+        automap.PlayerFacing, &projected, automap.PanX, automap.PanY, automap.Zoom, std::nullopt,
+        &level_counts_));
     // The player knows a place by the name that the world map, travel and the status sheet give it, and a
     // building by the name that its door bears on the town's map, not by its map package's name, which for
     // a building is its kind in capitals ("TAVERN").
@@ -169,12 +170,20 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
         building_labels_source_ = &source;
         building_labels_serial_ = source.Serial();
       }
-      // Only the doors the player has seen are named.
-      std::set<std::pair<std::int32_t, std::int32_t>> revealed;
+      // Only the doors the player has seen are named. A town shows all its cells, so they are marked on a
+      // grid of the level rather than looked up one by one.
+      const std::int32_t width = std::max(0, projection_->MapWidth);
+      const std::int32_t height = std::max(0, projection_->MapHeight);
+      std::vector<bool> revealed(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      const auto at = [width, height](std::int32_t x, std::int32_t y) -> std::optional<std::size_t> {
+        if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      };
       for (const VuldoAutomapProjectionCellV02& cell : projection_->VisibleCells)
-        revealed.insert({cell.X, cell.Y});
+        if (const std::optional<std::size_t> index = at(cell.X, cell.Y)) revealed[*index] = true;
       for (const VuldoAutomapBuildingLabelV02& label : building_labels_)
-        if (label.LevelId == automap.LevelId && revealed.contains({label.X, label.Y}))
+        if (const std::optional<std::size_t> index = at(label.X, label.Y);
+            label.LevelId == automap.LevelId && index && revealed[*index])
           projection_->BuildingLabels.push_back(label);
     }
     projection_source_ = &source;
@@ -632,9 +641,24 @@ bool AutomapPanel::HandlePad() {
   return false;
 }
 
+bool AutomapPanel::TryPrepare(VuldoClassicGameStartRendererV01& renderer) {
+  VuldoClassicAutomapPaletteV01& palette = renderer.AutomapPalette();
+  return VuldoClassicPanelScreensV01(renderer.Screens())
+      .TryPrepareGameplayPanel(PanelId::Automap, nullptr,
+                               [&palette] { return palette.TryPrepareAutomapPalette(); });
+}
+
 void AutomapPanel::Draw(PanelDrawContext& context) {
   RequireOperation(context.Renderer != nullptr, "SOURCE_AUTOMAP_RENDERER_REQUIRED");
   VuldoClassicGameStartRendererV01& renderer = *context.Renderer;
+  // Until the picture and the palette are ready only the ways back work.
+  if (!TryPrepare(renderer)) {
+    if (context.Pass.IsRenderEvent())
+      VuldoClassicPanelScreensV01(renderer.Screens()).ComposePreparing(PreparingText);
+    if (!CloseOnAutomapKey(context.Host) && services_.Menu->ConsumeMenuBack())
+      context.Host.CloseSourcePanel();
+    return;
+  }
   VuldoClassicEventV01* event = context.Pass.Event;
   VuldoClassicPointV01 pointer;
   const bool has_pointer = renderer.TryPointer(pointer);

@@ -19,6 +19,7 @@
 #include "frontend/input/intents.h"
 #include "shell/panels/panel.h"
 #include "world/automap/automap_package.h"
+#include "world/automap/automap_projection.h"
 #include "world/automap/automap_records.h"
 
 namespace vuldo {
@@ -40,6 +41,7 @@ class AutomapPanel final : public IPanel {
   static constexpr std::size_t MaximumNoteText = 64;
   static constexpr float ZoomStep = 0.5f;
   static constexpr float PanStep = 8.0f;
+  static constexpr std::string_view PreparingText = "Preparing map...";
 
   // What the panel reaches; every member outlives it.
   struct Services {
@@ -70,6 +72,10 @@ class AutomapPanel final : public IPanel {
   };
 
   explicit AutomapPanel(Services services);
+
+  // Reads the map's picture and palette on a worker, over some frames: true once both are ready. The panel
+  // asks each time it draws, and play asks before the first opening, so that the map opens at once.
+  static bool TryPrepare(VuldoClassicGameStartRendererV01& renderer);
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
@@ -143,6 +149,8 @@ class AutomapPanel final : public IPanel {
   const VuldoAutomapPackageV02* projection_package_ = nullptr;
   std::size_t projection_note_count_ = 0;
   bool projection_dirty_ = true;
+  // The level's counts of revealed and hidden cells, counted again only when the revealed cells changed.
+  VuldoAutomapLevelCountsV02 level_counts_;
   // The loaded map's building labels, on every level, and the map they were made for.
   std::vector<VuldoAutomapBuildingLabelV02> building_labels_;
   const VuldoNormalizedMapPackage* building_labels_source_ = nullptr;

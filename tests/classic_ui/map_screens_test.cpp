@@ -460,6 +460,25 @@ TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
   EXPECT_EQ(screens.At(50, 170), AutomapEntry(6));
 }
 
+// While a note is written the side hint stands whole in the notes box: wider than a row, it breaks after its
+// slash onto the next row, which the paging controls leave free; cut to its row it read "Enter save / Esc".
+TEST(Automap, WritingANoteShowsTheWholeSideHint) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level());
+  VuldoClassicAutomapUiV01 ui;
+  ui.EntryActive = true;
+  ui.NoteEntryText = "Well";
+  screens.maps->ComposeAutomap(level, ui);
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const VuldoNativeRectV01 row = Maps::AutomapAnnotationLineRectangle(6);
+  ASSERT_GT(font.Measure("Enter save / Esc cancel"), row.Width) << "the hint must be wider than its row";
+  const VuldoNativeRectV01 next = Maps::AutomapAnnotationLineRectangle(7);
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Enter save /", row.X, row.Y, AutomapEntry(6)),
+            0);
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Esc cancel", next.X, next.Y, AutomapEntry(6)),
+            0);
+}
+
 // A level that does not fit the map area at three pixels a cell zooms out until it does, to one pixel a
 // cell; "-" stays enabled until then.
 TEST(Automap, ZoomsOutUntilTheWholeLevelFits) {
@@ -732,6 +751,54 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
       testing::TextMisses(screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
                           temple.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1, AutomapEntry(6)),
       0);
+}
+
+// Walls stand a space's width off a name's letters on its rows: a wall line a letter's gap after the name
+// read as one more letter of it ("Tavern]"). A block of houses, whose wall lines run every way, about a door.
+TEST(Automap, KeepsWallsASpaceOffTheEndsOfAName) {
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
+  level->PlayerCellX = 20;
+  level->PlayerCellY = 30;
+  for (std::int32_t y = 22; y < 30; ++y)
+    for (std::int32_t x = 25; x <= 55; ++x) {
+      VuldoAutomapProjectionCellV02 cell = Cell((x + y) % 2 == 0 ? Visual::Wall : Visual::Walkable, 21, "0");
+      cell.X = x;
+      cell.Y = y;
+      level->VisibleCells.push_back(cell);
+    }
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::string text = "Tavern";
+  // The name's inked columns from its first letter's left to its last letter's right, and a space beyond.
+  std::int32_t first = 1000, last = -1, left = 0;
+  for (const char ch : text) {
+    for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+      for (std::int32_t row = 0; row < font.Height(); ++row)
+        if (font.Pixel(ch, column, row)) {
+          first = std::min(first, left + column);
+          last = std::max(last, left + column);
+        }
+    left += font.Advance(ch);
+  }
+  const std::int32_t space = font.Advance(U' ');
+  level->BuildingLabels = {{"", 40, 30, text}};
+  const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+  ASSERT_EQ(placed.size(), 1u);
+  const VuldoClassicPointV01 at = placed[0].At;
+  const auto walls_beside = [&] {
+    std::int32_t found = 0;
+    for (std::int32_t y = at.Y; y < at.Y + font.Height(); ++y)
+      for (std::int32_t x = at.X + first - space; x <= at.X + last + space; ++x)
+        found += screens.At(x, y) == AutomapEntry(53) ? 1 : 0;
+    return found;
+  };
+  auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  bare->BuildingLabels.clear();
+  screens.maps->ComposeAutomap(bare, {});
+  ASSERT_GT(walls_beside(), 0) << "walls must run where the name stands for the check to mean anything";
+  screens.maps->ComposeAutomap(level, {});
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, text, at.X, at.Y, AutomapEntry(6)), 0);
+  EXPECT_EQ(walls_beside(), 0);
 }
 
 // The patch under a name is the page as it lies at that very place: on a page whose every row has a colour

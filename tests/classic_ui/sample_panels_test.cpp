@@ -9,6 +9,7 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/inventory_layout.h"
+#include "classic_ui/screens/inventory_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
 #include "classic_ui/screens/stat_fields.h"
@@ -152,6 +153,36 @@ TEST(SamplePanels, TheParchmentAndTheClassListAreLightUnderTheirDarkText) {
   EXPECT_GE(brightness({70, 45, 170, 66}), 150);
   // The light grey title stands on a dark band.
   EXPECT_LE(brightness({65, 20, 180, 24}), 100);
+}
+
+// The equipment list sets its rows off their ground: the inventory's dark ink on the sample's light
+// parchment, and the rows of a trade and of the spellbook, every one in the sheet's light grey, on a dark
+// ground, where on the parchment they could hardly be read.
+TEST(SamplePanels, TheEquipmentListsGroundSetsOffTheColourOfItsRows) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  SamplePanels panels;
+  VuldoClassicInventoryScreensV01 screens(panels.renderer->Screens());
+  // The mean of red, green and blue over the list below its one row, from 0 to 255.
+  const auto ground = [&] {
+    const VuldoNativeRectV01& list = layout::InventoryListRectangle;
+    std::int64_t sum = 0;
+    for (int y = list.Y + 20; y < list.YMax(); ++y) {
+      for (int x = list.X; x < list.XMax(); ++x) {
+        const VuldoColor32 pixel = panels.Canvas().LogicalPixel(x, y);
+        sum += pixel.R + pixel.G + pixel.B;
+      }
+    }
+    return sum / (3 * list.Width * (list.Height - 20));
+  };
+  const std::vector<VuldoClassicInventoryLineV02> carried = {{"Staff 300/300", {85, 44, 20, 255}}};
+  screens.ComposeInventory(carried, 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  EXPECT_GE(ground(), 150);
+  const std::vector<VuldoClassicInventoryLineV02> stock = {{"Staff 300/300", layout::SheetText, "11"}};
+  screens.ComposeServiceInventory(stock, 0, "Buy weapons", 54, 1);
+  EXPECT_LE(ground(), 80);
+  const std::vector<VuldoClassicInventoryLineV02> spells = {{"Spark Bolt  10", layout::SheetText}};
+  screens.ComposeInventory(spells, 0, "SPELLBOOK", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  EXPECT_LE(ground(), 80);
 }
 
 // The caption over the armour ratings stands whole between the equipment list's edge and the screen's.

@@ -81,6 +81,9 @@ TEST(SampleFaces, TellLookalikeCharactersApart) {
     };
     EXPECT_TRUE(on_a_stem('B')) << "B of the face of height " << int{face.Height};
     EXPECT_FALSE(on_a_stem('8')) << "8 of the face of height " << int{face.Height};
+    // So does a D where a 0 leaves a corner of its left side open: a 0 drawn as a full box read as D.
+    EXPECT_TRUE(on_a_stem('D')) << "D of the face of height " << int{face.Height};
+    EXPECT_FALSE(on_a_stem('0')) << "0 of the face of height " << int{face.Height};
     // Lower case is its own, not small capitals.
     EXPECT_NE(rows('a'), rows('A'));
     EXPECT_NE(rows('e'), rows('E'));

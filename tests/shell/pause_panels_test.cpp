@@ -59,7 +59,7 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   void BeginDeleteSave(std::int32_t slot) override { deletes.push_back(slot); }
   bool DeletePending() const override { return false; }
   std::string DeleteEntry() const override { return {}; }
-  bool ControllerProfile() const override { return false; }
+  bool ControllerProfile() const override { return controller; }
   std::int32_t SelectedSaveSlot() const override { return selected; }
   void SelectSaveSlot(std::int32_t slot) override { selected = slot; }
 
@@ -74,7 +74,7 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   std::int32_t volume_writes = 0, settings_opened = 0, new_games = 0, quits = 0;
   std::vector<std::int32_t> saved, loaded, deletes;
   std::set<std::int32_t> used;
-  bool back = false, confirm = false;
+  bool back = false, confirm = false, controller = false;
   std::int32_t vertical = 0, horizontal = 0;
   std::int32_t selected = 0;
 };
@@ -329,23 +329,34 @@ TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {
 }
 
 // The two answers of the overwrite question are drawn alike: the one that Return takes is framed, under
-// the keyboard profile too, and the frame follows a step to the other answer.
+// the keyboard profile too, and the frame follows a step to the other answer. Under the Controller profile
+// the focused action is framed. Every frame stands off the screen's edges: framed on its button, which
+// runs to the edge, a frame ran off the foot of the screen.
 TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
   testing::ActivatedSample sample;
   auto resources =
       std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
   resources->Load();
   VuldoClassicGameStartRendererV01 renderer(resources);
-  const auto framed = [&](const VuldoNativeRectV01& rect) {
+  using Screens = VuldoClassicPanelScreensV01;
+  const VuldoColor32 frame = VuldoClassicBasicScreensV01::FocusHighlight;
+  // Draws the panel; true when the frame of `button` shows, and none of the frame colour lies within three
+  // pixels of the screen's edges.
+  const auto framed = [&](const VuldoNativeRectV01& button) {
     VuldoClassicPassV01 repaint;
     PanelDrawContext context{&renderer, repaint, host};
     save_load->Draw(context);
     const VuldoClassicLogicalCanvasV01& canvas = renderer.Compositor().Canvas();
-    const VuldoColor32 frame = VuldoClassicBasicScreensV01::FocusHighlight;
+    for (std::int32_t y = 0; y < 200; ++y)
+      for (std::int32_t x = 0; x < 320; ++x)
+        if ((x < 3 || x >= 317 || y < 3 || y >= 197) && canvas.LogicalPixel(x, y) == frame) {
+          ADD_FAILURE() << "a frame at the screen's edge, at " << x << ", " << y;
+          return false;
+        }
+    const VuldoNativeRectV01 rect = Screens::SaveLoadFrameRectangle(button);
     return canvas.LogicalPixel(rect.X, rect.Y + rect.Height / 2) == frame &&
-           canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Y) == frame;
+           canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Bottom() - 1) == frame;
   };
-  using Screens = VuldoClassicPanelScreensV01;
   shell.used = {0};
   OpenSaveLoad();
   // No question, no profile that points at buttons: no frame.
@@ -357,6 +368,15 @@ TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
   Horizontal(+1);
   EXPECT_TRUE(framed(Screens::SaveOverwriteNoRectangle));
   EXPECT_FALSE(framed(Screens::SaveOverwriteYesRectangle));
+  shell.back = true;
+  save_load->HandleInput(host, std::nullopt);
+  ASSERT_FALSE(save_load->OverwritePending());
+  shell.controller = true;
+  for (std::int32_t action = 0; action < SaveLoadPanel::ActionCount; ++action) {
+    SCOPED_TRACE(action);
+    EXPECT_TRUE(framed(SaveLoadPanel::ActionRectangle(static_cast<SaveLoadPanel::Action>(action))));
+    Horizontal(+1);
+  }
 }
 
 TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {

@@ -60,11 +60,12 @@ inline constexpr std::array<VuldoClassicPointV01, 7> MaleRegionalArmorRatingPosi
 inline constexpr std::array<VuldoClassicPointV01, 7> FemaleRegionalArmorRatingPositions{
     {{200, 51}, {207, 70}, {198, 117}, {290, 35}, {206, 35}, {205, 21}, {197, 149}}};
 
-// Over the figure, the words that say what its seven numbers are. A bare body part rates about 10 (less
-// with a nimble body), and each piece of armor lowers it, so a smaller number is the better guard; the
-// caption gives that scale, since a "+9" on bare skin reads as a bonus without it. It fills the right half
-// of the screen from the list's edge at x 171.
-inline constexpr std::string_view ArmorRatingCaption = "Armor: 10 bare, less is better";
+// Over the figure, the words that say what its seven numbers are. Each counts the body's agility as well as
+// the armor on that part, so that a bare part of a nimble body rates below 10, and each piece of armor lowers
+// it: a smaller number is the better guard. The caption gives that scale, since a "+8" on bare skin reads as
+// a bonus without it, and names no bare figure, which agility moves. It fills the right half of the screen
+// from the list's edge at x 171.
+inline constexpr std::string_view ArmorRatingCaption = "Armor rating: less is better";
 inline constexpr std::int32_t ArmorRatingCaptionCentreX = 246;
 inline constexpr std::int32_t ArmorRatingCaptionY = 6;
 

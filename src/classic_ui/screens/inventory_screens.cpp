@@ -58,6 +58,11 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
          {layout::InventorySpellsButtonRectangle, layout::InventoryThirdButtonRectangle})
       canvas.FillRect(button, {0, 0, 0, 255});
   }
+  // A trade and the spellbook write every row in the sheet's light grey, which a light ground under the list
+  // hides: their list gets the dark ground of the screen's panels, on which that grey reads as it does in the
+  // detail box below.
+  if (mode == "SERVICE" || mode == "SPELLBOOK")
+    canvas.FillRect(layout::InventoryListRectangle, layout::EnhancedPanelBackground);
 
   const std::string_view name = Trim(character_name);
   if (!name.empty()) boxes.DrawClippedText(font, name, {10, 8, 150, 9}, layout::SheetChoice, true);

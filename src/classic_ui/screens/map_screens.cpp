@@ -546,9 +546,14 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   // lines; all rings first, since two doors' pins may lie side by side.
   for (const AutomapLabelPlacement& label : labels)
     clear({label.Pin.X - 1, label.Pin.Y - 1, label.Pin.Width + 2, label.Pin.Height + 2});
-  // Each name on a patch of bare page, so that walls do not run through its letters.
+  // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
+  // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
+  // letter of it ("Tavern]"). Every patch is cleared before any name is written, so that where two names
+  // stand close, the one's margin leaves the other's letters whole.
+  const std::int32_t margin = font.Advance(U' ') - 1;
+  for (const AutomapLabelPlacement& label : labels)
+    clear({label.Patch.X - margin, label.Patch.Y, label.Patch.Width + 2 * margin, label.Patch.Height});
   for (const AutomapLabelPlacement& label : labels) {
-    clear(label.Patch);
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);
     FillInMap(label.Pin, ink);
@@ -573,7 +578,16 @@ void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& 
     std::int32_t y = 78;
     for (std::size_t i = first; i < lines.size(); ++i, y += font.LineHeight())
       boxes.DrawClippedText(font, lines[i], {236, y, 78, font.Height()}, text_color, false);
-    boxes.DrawClippedText(font, "Enter save / Esc cancel", row(6), text_color, false);
+    // Wider than a row, the hint breaks after its slash onto the row below, which the paging controls
+    // leave free while a note is written: clipped to one row it read "Enter save / Esc".
+    constexpr std::string_view hint = "Enter save / Esc cancel";
+    if (font.Measure(hint) <= row(6).Width) {
+      boxes.DrawClippedText(font, hint, row(6), text_color, false);
+    } else {
+      const std::size_t slash = hint.find('/') + 1;
+      boxes.DrawClippedText(font, hint.substr(0, slash), row(6), text_color, false);
+      boxes.DrawClippedText(font, Trim(hint.substr(slash)), row(7), text_color, false);
+    }
     return;
   }
   for (std::int32_t i = 0; i < rows && scroll + i < count; ++i) {

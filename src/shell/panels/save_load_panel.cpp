@@ -45,10 +45,10 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     // The overwrite question's two answers are drawn alike, so the one that Return takes is always framed;
     // the focused action only under the Controller profile, where nothing else points at a button.
     if (!delete_pending && overwrite_pending_)
-      renderer->HighlightControl(overwrite_yes_selected_ ? Screens::SaveOverwriteYesRectangle
-                                                         : Screens::SaveOverwriteNoRectangle);
+      renderer->HighlightControl(Screens::SaveLoadFrameRectangle(
+          overwrite_yes_selected_ ? Screens::SaveOverwriteYesRectangle : Screens::SaveOverwriteNoRectangle));
     else if (!delete_pending && world_.ControllerProfile())
-      renderer->HighlightControl(ActionRectangle(FocusedAction()));
+      renderer->HighlightControl(Screens::SaveLoadFrameRectangle(ActionRectangle(FocusedAction())));
   }
   // The typing of a delete confirmation is the shell's.
   if (delete_pending) return;

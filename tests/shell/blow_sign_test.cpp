@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/time/clock.h"
 #include "classic_ui/hud/presentation_geometry.h"
@@ -33,90 +36,94 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
   const engine::Vec3 north{0.0f, 0.0f, 1.0f};
   const engine::Vec3 east{1.0f, 0.0f, 0.0f};
   const engine::Vec3 west{-1.0f, 0.0f, 0.0f};
-  for (const Case& c : {
-           Case{"straight ahead", north, {0.0f, 0.0f, 1.0f}, true, false, false, true, false, Side::Ahead},
-           Case{"ahead, at the feet under the interface",
-                north,
-                {0.1f, -1.5f, 0.6f},
-                false,
-                false,
-                false,
-                false,
-                true,
-                Side::Ahead},
-           Case{"ahead and a little right",
-                north,
-                {0.5f, 0.0f, 1.0f},
-                true,
-                false,
-                true,
-                true,
-                false,
-                Side::Right},
-           Case{"a little right, below the picture",
-                north,
-                {0.5f, -1.5f, 1.0f},
-                false,
-                false,
-                true,
-                false,
-                true,
-                Side::Right},
-           Case{"right", north, {1.0f, 0.0f, 0.0f}, false, false, true, false, false, Side::Right},
-           Case{"ahead and right, out of the picture",
-                north,
-                {1.0f, 0.0f, 1.0f},
-                false,
-                false,
-                true,
-                false,
-                false,
-                Side::Right},
-           Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, false, Side::Left},
-           Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, false, true, Side::Right},
-           // Unlike one at the feet, one behind lights both sides with the bottom, so that it reads as behind
-           // and not as one from the side that would glow alone.
-           Case{"behind, a little right",
-                north,
-                {0.2f, 0.0f, -1.0f},
-                false,
-                true,
-                true,
-                false,
-                true,
-                Side::Unknown},
-           Case{"behind, a little left, below the eye",
-                north,
-                {-0.2f, -1.5f, -1.0f},
-                false,
-                true,
-                true,
-                false,
-                true,
-                Side::Unknown},
-           Case{"behind, 30 degrees to the left",
-                north,
-                {-0.577f, 0.0f, -1.0f},
-                false,
-                true,
-                true,
-                false,
-                true,
-                Side::Left},
-           Case{"straight behind", north, {0.0f, 0.0f, -1.0f}, false, true, true, false, true, Side::Unknown},
-           Case{
-               "north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, false, Side::Right},
-           Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, false, Side::Left},
-           Case{"north, looking down while facing east",
-                {0.7f, -0.7f, 0.0f},
-                {0.0f, 0.0f, 1.0f},
-                false,
-                true,
-                false,
-                false,
-                false,
-                Side::Left},
-       }) {
+  for (
+      const Case& c : {
+          Case{"straight ahead", north, {0.0f, 0.0f, 1.0f}, true, false, false, true, false, Side::Ahead},
+          Case{"ahead, at the feet under the interface",
+               north,
+               {0.1f, -1.5f, 0.6f},
+               false,
+               false,
+               false,
+               false,
+               true,
+               Side::Ahead},
+          Case{"ahead and a little right",
+               north,
+               {0.5f, 0.0f, 1.0f},
+               true,
+               false,
+               true,
+               true,
+               false,
+               Side::Right},
+          Case{"a little right, below the picture",
+               north,
+               {0.5f, -1.5f, 1.0f},
+               false,
+               false,
+               true,
+               false,
+               true,
+               Side::Right},
+          Case{"right", north, {1.0f, 0.0f, 0.0f}, false, false, true, false, false, Side::Right},
+          Case{"ahead and right, out of the picture",
+               north,
+               {1.0f, 0.0f, 1.0f},
+               false,
+               false,
+               true,
+               false,
+               false,
+               Side::Right},
+          Case{"left", north, {-1.0f, 0.0f, 0.1f}, false, true, false, false, false, Side::Left},
+          Case{"behind and right", north, {1.0f, 0.0f, -1.0f}, false, false, true, false, true, Side::Right},
+          Case{"behind and left", north, {-1.0f, 0.0f, -1.0f}, false, true, false, false, true, Side::Left},
+          Case{
+              "ahead and left, seen", north, {-0.5f, 0.0f, 1.0f}, true, true, false, true, false, Side::Left},
+          // One from behind lights the bottom alone, the edge at one's back; the sides join only as it
+          // comes round to one of them.
+          Case{"behind, a little right",
+               north,
+               {0.2f, 0.0f, -1.0f},
+               false,
+               false,
+               false,
+               false,
+               true,
+               Side::Unknown},
+          Case{"behind, a little left, below the eye",
+               north,
+               {-0.2f, -1.5f, -1.0f},
+               false,
+               false,
+               false,
+               false,
+               true,
+               Side::Unknown},
+          Case{"behind, 30 degrees to the left",
+               north,
+               {-0.577f, 0.0f, -1.0f},
+               false,
+               true,
+               false,
+               false,
+               true,
+               Side::Left},
+          Case{
+              "straight behind", north, {0.0f, 0.0f, -1.0f}, false, false, false, false, true, Side::Unknown},
+          Case{"north, facing west", west, {0.0f, 0.0f, 1.0f}, false, false, true, false, false, Side::Right},
+          Case{"north, facing east", east, {0.0f, 0.0f, 1.0f}, false, true, false, false, false, Side::Left},
+          Case{"north, looking down while facing east",
+               {0.7f, -0.7f, 0.0f},
+               {0.0f, 0.0f, 1.0f},
+               false,
+               true,
+               false,
+               false,
+               false,
+               Side::Left},
+      }) {
     SCOPED_TRACE(c.Where);
     const std::optional<float> bearing = BlowBearing({0.0f, 0.0f, 0.0f}, c.Forward, c.Attacker);
     ASSERT_TRUE(bearing.has_value());
@@ -144,25 +151,26 @@ TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   EXPECT_FLOAT_EQ(right.Bottom, 0.0f);
   const BlowSign::Glow behind = sign.At(0.0, std::numbers::pi_v<float>, false);
   EXPECT_FLOAT_EQ(behind.Bottom, 1.0f);
-  EXPECT_FLOAT_EQ(behind.Left, 1.0f);
-  EXPECT_FLOAT_EQ(behind.Right, 1.0f);
+  EXPECT_FLOAT_EQ(behind.Left, 0.0f);
+  EXPECT_FLOAT_EQ(behind.Right, 0.0f);
+  EXPECT_FALSE(behind.Feet);
   // Half way round, a side already glows fully and what lies behind adds nothing to it.
   const BlowSign::Glow abeam = sign.At(0.0, 0.6f * std::numbers::pi_v<float>, false);
   EXPECT_FLOAT_EQ(abeam.Right, 1.0f);
   EXPECT_FLOAT_EQ(abeam.Left, 0.0f);
-  // Within some 18 degrees of straight behind, both sides glow fully beside the bottom; nearer the side,
-  // the side to turn to glows the more.
-  for (const float off : {-0.3f, -0.1f, 0.0f, 0.1f, 0.3f}) {
+  // Within some 11 degrees of straight behind, the bottom glows alone; further round, the side to turn to
+  // joins it and the other stays dark.
+  for (const float off : {-0.19f, -0.1f, 0.0f, 0.1f, 0.19f}) {
     SCOPED_TRACE(off);
     const BlowSign::Glow back = sign.At(0.0, std::numbers::pi_v<float> - off, false);
-    EXPECT_FLOAT_EQ(back.Left, 1.0f);
-    EXPECT_FLOAT_EQ(back.Right, 1.0f);
+    EXPECT_FLOAT_EQ(back.Left, 0.0f);
+    EXPECT_FLOAT_EQ(back.Right, 0.0f);
     EXPECT_FLOAT_EQ(back.Bottom, 1.0f);
   }
   const BlowSign::Glow back_right = sign.At(0.0, 0.8f * std::numbers::pi_v<float>, false);
-  EXPECT_FLOAT_EQ(back_right.Right, 1.0f);
-  EXPECT_GT(back_right.Left, 0.0f);
-  EXPECT_LT(back_right.Left, back_right.Right);
+  EXPECT_GT(back_right.Right, 0.5f);
+  EXPECT_FLOAT_EQ(back_right.Left, 0.0f);
+  EXPECT_FLOAT_EQ(back_right.Bottom, 1.0f);
   // The attacker on the eye's own spot, or an eye that looks straight down, has no bearing.
   EXPECT_FALSE(BlowBearing({1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 1.0f}));
   EXPECT_FALSE(BlowBearing({0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}));
@@ -220,8 +228,8 @@ TEST(BlowSign, AFullGlowStandsDeepAndStrongAtItsEdgeAndLeavesTheMiddleClear) {
              Case{"from the right", pi / 2.0f, false, {1.0f, 0.5f}, {-1.0f, 0.0f}},
              Case{"from ahead, seen", 0.0f, true, {0.5f, 0.0f}, {0.0f, 1.0f}},
              Case{"from behind: the bottom", pi, false, {0.5f, 1.0f}, {0.0f, -1.0f}},
-             Case{"from behind: the left", pi, false, {0.0f, 0.5f}, {1.0f, 0.0f}},
-             Case{"from behind: the right", pi, false, {1.0f, 0.5f}, {-1.0f, 0.0f}},
+             Case{"from behind and left: the left", -0.75f * pi, false, {0.0f, 0.5f}, {1.0f, 0.0f}},
+             Case{"from behind and left: the bottom", -0.75f * pi, false, {0.5f, 1.0f}, {0.0f, -1.0f}},
          }) {
       SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(world.Width));
       BlowSign sign;
@@ -264,7 +272,7 @@ TEST(BlowSign, TheGlowRunsDownTheStripsOfViewBesideThePanel) {
   for (const Case& c : {
            Case{"from the left: down the left strip", -pi / 2.0f, {2.0f, mid_strip}, {1277.0f, mid_strip}},
            Case{"from the right: down the right strip", pi / 2.0f, {1277.0f, mid_strip}, {2.0f, mid_strip}},
-           // Straight behind lights both sides; the bottom lies at the foot of each strip and over the panel.
+           // Straight behind, the bottom lies at the foot of each strip and over the panel.
            Case{"from behind: the foot of the left strip", pi, {strip - 2.0f, foot}, {640.0f, 300.0f}},
            Case{"from behind: the foot of the right strip",
                 pi,
@@ -284,6 +292,90 @@ TEST(BlowSign, TheGlowRunsDownTheStripsOfViewBesideThePanel) {
   const std::vector<BlowSign::Band> plain = BlowSign::Bands(sign.At(0.0, -pi / 2.0f, false), world);
   EXPECT_FLOAT_EQ(Cover(plain, {2.0f, mid_strip}), 0.0f);
   EXPECT_GE(Cover(plain, {2.0f, world.Height / 2.0f}), 0.85f);
+}
+
+// The colour last drawn at `point`, over which nothing else lies; clear where no band covers it.
+engine::Color Topmost(const std::vector<BlowSign::Band>& bands, engine::Vec2 point) {
+  engine::Color top{0.0f, 0.0f, 0.0f, 0.0f};
+  for (const BlowSign::Band& band : bands)
+    if (band.Rect.Contains(point)) top = band.Color;
+  return top;
+}
+
+bool Dark(engine::Color c) { return c.A > 0.5f && c.R < 0.2f; }
+bool Bright(engine::Color c) { return c.A > 0.9f && c.R > 0.9f; }
+
+// Walking from `from` along `step`, whether an arrowhead's dark rim and then its bright red are met within
+// `steps` pixels: the shape that reads where the glow melts into red brick.
+bool MeetsRimmedArrow(const std::vector<BlowSign::Band>& bands, engine::Vec2 from, engine::Vec2 step,
+                      int steps) {
+  bool rim = false;
+  for (int i = 0; i < steps; ++i) {
+    const engine::Color c = Topmost(bands, from + step * static_cast<float>(i));
+    if (Dark(c)) rim = true;
+    if (rim && Bright(c)) return true;
+  }
+  return false;
+}
+
+// Each lit side and the bottom carry an arrowhead in a dark rim: a side's at its middle, the bottom's under a
+// creature at the feet, or two in the middle for one behind. Seen at 1280x800 beside the panel.
+TEST(BlowSign, AnArrowheadInADarkRimPointsToTheCreature) {
+  const float pi = std::numbers::pi_v<float>;
+  const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, VuldoHudProfileV01::ClassicVuldo);
+  const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  const engine::ScreenRect panel = VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect());
+  const float middle = world.Y + world.Height / 2.0f;
+  const float foot = world.Y + world.Height - 1.0f;
+  const int reach = static_cast<int>(world.Height * 0.2f);
+  BlowSign sign;
+  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+  struct Case {
+    const char* Where;
+    float Bearing;
+    std::optional<float> Feet;
+    // Walks from the edge inwards that must meet an arrowhead, and ones that must not.
+    std::vector<std::pair<engine::Vec2, engine::Vec2>> Met;
+    std::vector<std::pair<engine::Vec2, engine::Vec2>> Missed;
+  };
+  const engine::Vec2 left_in{world.X, middle};
+  const engine::Vec2 right_in{world.X + world.Width - 1.0f, middle};
+  for (const Case& c : std::vector<Case>{
+           {"from the right",
+            pi / 2.0f,
+            std::nullopt,
+            {{right_in, {-1.0f, 0.0f}}},
+            {{left_in, {1.0f, 0.0f}}}},
+           {"from the left",
+            -pi / 2.0f,
+            std::nullopt,
+            {{left_in, {1.0f, 0.0f}}},
+            {{right_in, {-1.0f, 0.0f}}}},
+           {"straight behind: two in the middle of the bottom",
+            pi,
+            std::nullopt,
+            {{{640.0f, foot}, {0.0f, -1.0f}}, {{640.0f, foot - world.Height * 0.05f}, {0.0f, -1.0f}}},
+            {{left_in, {1.0f, 0.0f}}, {right_in, {-1.0f, 0.0f}}, {{400.0f, foot}, {0.0f, -1.0f}}}},
+           {"at the feet, to the right: under the creature",
+            0.2f,
+            0.75f,
+            {{{960.0f, foot}, {0.0f, -1.0f}}},
+            {{{640.0f, foot}, {0.0f, -1.0f}}, {right_in, {-1.0f, 0.0f}}}},
+           {"at the feet, far left, over the strip beside the panel",
+            -0.1f,
+            0.02f,
+            {{{world.X + 30.0f, panel.Y + panel.Height - 1.0f}, {0.0f, -1.0f}}},
+            {{{640.0f, foot}, {0.0f, -1.0f}}}},
+       }) {
+    SCOPED_TRACE(c.Where);
+    const std::vector<BlowSign::Band> bands =
+        BlowSign::Bands(sign.At(0.0, c.Bearing, false, c.Feet), world, panel);
+    for (const auto& [from, step] : c.Met) EXPECT_TRUE(MeetsRimmedArrow(bands, from, step, reach));
+    for (const auto& [from, step] : c.Missed) EXPECT_FALSE(MeetsRimmedArrow(bands, from, step, reach));
+  }
+  // One seen ahead has no arrowhead: the creature shows.
+  const std::vector<BlowSign::Band> seen = BlowSign::Bands(sign.At(0.0, 0.0f, true), world, panel);
+  for (const BlowSign::Band& band : seen) EXPECT_FALSE(Dark(band.Color));
 }
 
 // The world camera as the game fits it on a `width` × `height` screen, at the eye's height over the floor,
@@ -331,6 +423,33 @@ TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) 
       SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(width));
       EXPECT_EQ(InPicture(view.Camera, c.Attacker, view.World, view.Width, view.Height), c.Seen);
     }
+  }
+}
+
+// A creature ahead that the picture does not show stands at the feet: the glow says where across the view.
+TEST(BlowSign, ACreatureAtTheFeetIsPlacedAcrossTheView) {
+  WorldEye view(1280, 800);
+  struct Case {
+    const char* Where;
+    engine::Vec3 Attacker;
+    bool Feet;
+    float Across;  // the least share from the left, or the most for one left of the middle
+  };
+  for (const Case& c : {Case{"at the feet, a little right", {0.15f, 0.0f, 0.4f}, true, 0.55f},
+                        Case{"at the feet, a little left", {-0.15f, 0.0f, 0.4f}, true, 0.45f},
+                        Case{"two cells ahead, seen", {0.0f, 0.0f, 4.0f}, false, 0.0f},
+                        Case{"behind", {0.0f, 1.0f, -1.0f}, false, 0.0f}}) {
+    SCOPED_TRACE(c.Where);
+    BlowSign sign;
+    sign.Strike(c.Attacker, 1.0);
+    const BlowSign::Glow glow = sign.At(1.0, view.Camera, view.World, view.Width, view.Height);
+    ASSERT_EQ(glow.Feet.has_value(), c.Feet);
+    if (!c.Feet) continue;
+    EXPECT_GT(glow.Bottom, 0.0f);
+    if (c.Attacker.x > 0.0f)
+      EXPECT_GT(*glow.Feet, c.Across);
+    else
+      EXPECT_LT(*glow.Feet, c.Across);
   }
 }
 

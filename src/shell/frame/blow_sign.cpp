@@ -16,13 +16,6 @@ namespace {
 // 134.
 constexpr float Dead = 0.2f;
 constexpr float Span = 0.5f;
-// Within this share of the sideways reach, some 3 degrees, a creature behind stands straight behind.
-constexpr float StraightBehind = 0.05f;
-// Behind, the side away from the creature lights as well, from some 41 degrees off straight behind and
-// fully within 18 of it, so that a blow from behind lights the bottom and both sides and reads as behind,
-// not as one from the side that glows alone.
-constexpr float FarSideDead = 0.75f;
-constexpr float FarSideSpan = 0.2f;
 // How deep the glow reaches into the view: a side as a share of the view's width, at most of its height; the
 // top and bottom as a share of its height, at most of its width. Deep and strong enough to be seen out of
 // the corner of the eye over dark stone, red brick or a lit floor.
@@ -33,8 +26,49 @@ constexpr float EndOfWidth = 0.13f;
 constexpr int Strips = 16;
 // A bright red, lighter than the dungeon's red brick, nearly opaque at the edge.
 constexpr engine::Color Red{1.0f, 0.14f, 0.08f, 0.9f};
+// Each lit edge carries an arrowhead pointing out of the view towards the creature, red in a near-black
+// rim, so that its shape reads where the glow itself melts into red brick or a lit floor. Its length and
+// margin from the edge are shares of the view's height, its base a share of its length.
+constexpr float ArrowOfHeight = 0.065f;
+constexpr float ArrowBaseOfLength = 1.5f;
+constexpr float ArrowMarginOfHeight = 0.012f;
+constexpr float RimPixels = 3.0f;
+constexpr int ArrowSteps = 10;
+// Below this strength an edge carries no arrow: the side of a creature well behind it, say.
+constexpr float ArrowFrom = 0.5f;
+constexpr engine::Color Rim{0.06f, 0.0f, 0.0f, 0.9f};
 
 float Reach(float share) { return std::clamp((share - Dead) / Span, 0.0f, 1.0f); }
+
+// A solid arrowhead in steps, its tip at `tip` and pointing along `out` (a unit step along x or y), `length`
+// long and `base` wide where it ends, in `color`.
+void AddArrow(std::vector<BlowSign::Band>& bands, engine::Vec2 tip, engine::Vec2 out, float length,
+              float base, engine::Color color) {
+  const float step = length / ArrowSteps;
+  for (int i = 0; i < ArrowSteps; ++i) {
+    const float near = step * static_cast<float>(i);
+    const float half = base / 2.0f * static_cast<float>(i + 1) / ArrowSteps;
+    engine::ScreenRect rect;
+    if (out.x == 0.0f) {
+      const float y = out.y > 0.0f ? tip.y - near - step : tip.y + near;
+      rect = {tip.x - half, y, 2.0f * half, step};
+    } else {
+      const float x = out.x > 0.0f ? tip.x - near - step : tip.x + near;
+      rect = {x, tip.y - half, step, 2.0f * half};
+    }
+    bands.push_back({rect, color});
+  }
+}
+
+// The arrowhead at `tip` with its near-black rim, both as strong as `strength`.
+void AddRimmedArrow(std::vector<BlowSign::Band>& bands, engine::Vec2 tip, engine::Vec2 out, float length,
+                    float strength) {
+  const float base = length * ArrowBaseOfLength;
+  // The rim's arrowhead lies round the red one: its tip further out, longer and wider.
+  AddArrow(bands, tip + out * (RimPixels * 1.8f), out, length + RimPixels * 3.2f, base + RimPixels * 4.0f,
+           {Rim.R, Rim.G, Rim.B, Rim.A * strength});
+  AddArrow(bands, tip, out, length, base, {Red.R, Red.G, Red.B, strength});
+}
 
 }  // namespace
 
@@ -81,24 +115,22 @@ float BlowSign::Strength(double unscaled_time) const {
   return static_cast<float>(since <= HoldSeconds ? 1.0 : (FadeSeconds - since) / (FadeSeconds - HoldSeconds));
 }
 
-BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture) const {
+BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture,
+                            std::optional<float> feet) const {
   const float strength = Strength(unscaled_time);
   if (strength <= 0.0f) return {};
   const float across = std::sin(bearing);
-  float left = Reach(-across);
-  float right = Reach(across);
+  const float left = Reach(-across);
+  const float right = Reach(across);
   // One out of the picture and not far to a side lies below it, or behind.
   const float below = in_picture ? 0.0f : 1.0f - std::max(left, right);
-  // One behind lights the side to turn to as well, both sides straight behind, so that it does not read as
-  // one at the feet, which lights the bottom alone.
-  const float back = Reach(-std::cos(bearing));
-  const float far_side = std::clamp((-std::cos(bearing) - FarSideDead) / FarSideSpan, 0.0f, 1.0f);
-  right = std::max(right, across >= -StraightBehind ? back : far_side);
-  left = std::max(left, across <= StraightBehind ? back : far_side);
+  const bool ahead = std::cos(bearing) > 0.0f;
   return {.Left = strength * left,
           .Right = strength * right,
           .Top = in_picture ? strength * Reach(std::cos(bearing)) : 0.0f,
-          .Bottom = strength * std::max(Reach(-std::cos(bearing)), below)};
+          .Bottom = strength * std::max(Reach(-std::cos(bearing)), below),
+          .Feet = !in_picture && ahead && feet ? std::optional<float>(std::clamp(*feet, 0.0f, 1.0f))
+                                               : std::nullopt};
 }
 
 BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
@@ -107,7 +139,15 @@ BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
   const engine::Node& eye = camera.GetNode();
   const std::optional<float> bearing = BlowBearing(eye.Position(), eye.Forward(), attacker_);
   if (!bearing) return {};
-  return At(unscaled_time, *bearing, InPicture(camera, attacker_, world, screen_width, screen_height));
+  const bool in_picture = InPicture(camera, attacker_, world, screen_width, screen_height);
+  // A creature ahead that the picture does not show stands at the feet: where across the view it stands.
+  std::optional<float> feet;
+  if (const engine::Vec3 seen = camera.WorldToViewportPoint(attacker_); seen.z > 0.0f && world.Width > 0.0f) {
+    const engine::Rect viewport = camera.Viewport();
+    const float x = (viewport.X + seen.x * viewport.Width) * screen_width;
+    if (x >= world.X && x <= world.X + world.Width) feet = (x - world.X) / world.Width;
+  }
+  return At(unscaled_time, *bearing, in_picture, feet);
 }
 
 std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::ScreenRect& world,
@@ -146,6 +186,25 @@ std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::Scre
     add(glow.Bottom, {left_foot, bottom - down - end, right_foot - left_foot, end});
     add(glow.Bottom, {world.X, strip_bottom - down - end, left_foot - world.X, end});
     add(glow.Bottom, {right_foot, strip_bottom - down - end, world.X + world.Width - right_foot, end});
+  }
+  // The arrowheads, over the glow: a side's at its middle, the bottom's under the creature at the feet or,
+  // for one behind, two in the middle. The top needs none: its creature shows in the picture.
+  const float length = world.Height * ArrowOfHeight;
+  const float margin = world.Height * ArrowMarginOfHeight + RimPixels * 2.0f;
+  const float middle = world.Y + world.Height / 2.0f;
+  const float centre = world.X + world.Width / 2.0f;
+  if (glow.Left >= ArrowFrom)
+    AddRimmedArrow(bands, {world.X + margin, middle}, {-1.0f, 0.0f}, length, glow.Left);
+  if (glow.Right >= ArrowFrom)
+    AddRimmedArrow(bands, {world.X + world.Width - margin, middle}, {1.0f, 0.0f}, length, glow.Right);
+  if (glow.Bottom >= ArrowFrom) {
+    const float x = glow.Feet ? world.X + *glow.Feet * world.Width : centre;
+    const float foot = x >= left_foot && x <= right_foot ? bottom : strip_bottom;
+    const float half = length * ArrowBaseOfLength / 2.0f + RimPixels * 2.0f;
+    const float clamped = std::clamp(x, world.X + half, world.X + world.Width - half);
+    AddRimmedArrow(bands, {clamped, foot - margin}, {0.0f, 1.0f}, length, glow.Bottom);
+    if (!glow.Feet)
+      AddRimmedArrow(bands, {clamped, foot - margin - length * 0.7f}, {0.0f, 1.0f}, length, glow.Bottom);
   }
   return bands;
 }

@@ -3,12 +3,14 @@
 // A creature strikes whatever way the player faces, from anywhere within its reach, so a blow often comes
 // from out of the picture. Each blow lights the edge of the world view on the side it came from, as on a
 // compass laid around the view: the right or left edge for one from that side, the top edge for one from
-// ahead whose creature stands in the picture. One from behind lights the bottom edge and both sides, the
-// side to turn to the more where it is off straight behind. A creature ahead but below the picture, at the
-// player's feet under the interface, lights the bottom edge alone. Beside a panel narrower than the view,
-// the glow runs down the strips of view on either side of it. The glow holds for `HoldSeconds`, fades out by
-// `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
-// creature's spot as the eye turns. It lies under the interface; under a panel it is not drawn, and waits.
+// ahead whose creature stands in the picture, the bottom edge for one behind, with the side to turn to where
+// it is well off straight behind. A creature ahead but below the picture, at the player's feet under the
+// interface, lights the bottom edge too. An arrowhead in a dark rim on each lit side and on the bottom
+// points out of the view: on the bottom, under the creature at the feet, or doubled in the middle for one
+// behind. Beside a panel narrower than the view, the glow runs down the strips of view on either side of it.
+// The glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts it
+// again. While it shows, its edges follow the creature's spot as the eye turns. It lies under the
+// interface; under a panel it is not drawn, and waits.
 #pragma once
 
 #include <optional>
@@ -49,6 +51,9 @@ class BlowSign {
     float Right = 0.0f;
     float Top = 0.0f;
     float Bottom = 0.0f;
+    // Where across the view, as a share of its width from the left, a creature ahead stands that the
+    // picture does not show, at the feet under the interface; none for one behind or in the picture.
+    std::optional<float> Feet;
 
     bool Any() const { return Left > 0.0f || Right > 0.0f || Top > 0.0f || Bottom > 0.0f; }
   };
@@ -56,8 +61,10 @@ class BlowSign {
   // A blow from a creature at `attacker` landed at `unscaled_time`.
   void Strike(engine::Vec3 attacker, double unscaled_time);
   // The glow at `unscaled_time` for a creature at `bearing` (see `BlowBearing`) from the eye as it is then;
-  // `in_picture`: the creature shows in the world view then.
-  Glow At(double unscaled_time, float bearing, bool in_picture) const;
+  // `in_picture`: the creature shows in the world view then; `feet`: where across the view (see
+  // `Glow::Feet`) it stands, for one ahead out of the picture.
+  Glow At(double unscaled_time, float bearing, bool in_picture,
+          std::optional<float> feet = std::nullopt) const;
   // The glow at `unscaled_time`, its bearing and picture taken from `camera` as it looks then (see
   // `InPicture` for `world` and the screen's size).
   Glow At(double unscaled_time, const engine::Camera& camera, const engine::ScreenRect& world,

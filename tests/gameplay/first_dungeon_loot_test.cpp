@@ -38,13 +38,14 @@ class FirstDungeonLootTest : public SampleDungeonTest {
     const VuldoItemCatalogV01& catalog = *controller->GetSession().ItemCatalog;
     const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
     const VuldoCommerceRuntimeV01 shop(catalog, permissions, nullptr);
+    const VuldoCommerceStateV01 nothing_bought;
     std::int64_t worth = 0;
     for (const VuldoItemInstanceV01& item : items) {
       const VuldoItemFamilyV01 family = catalog.Require(item.ItemDefinitionId).Family;
       if (family == VuldoItemFamilyV01::Gold) {
         worth += item.Quantity;
       } else if (family != VuldoItemFamilyV01::Key && family != VuldoItemFamilyV01::QuestItem) {
-        worth += std::int64_t{item.Quantity} * BestAsk(shop.QuoteOrdinaryEquipmentSale(item));
+        worth += std::int64_t{item.Quantity} * BestAsk(shop.QuoteSaleToVenue(nothing_bought, item, 0));
       }
     }
     return worth;

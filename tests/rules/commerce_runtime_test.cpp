@@ -299,7 +299,7 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         const std::uint32_t base = runtime.QuoteStockPurchase(&row, 1, 0);
         std::string negotiation;
         const auto paid = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Buy, base,
-                                                    row.StockEntryId, "", negotiation);
+                                                    row.StockEntryId, nullptr, negotiation);
         auto buy = Request(Kind::Buy, "SHOP", Family::EquipmentStore);
         buy.StockEntryId = row.StockEntryId;
         buy.NegotiationId = negotiation;
@@ -309,9 +309,10 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         const std::string item_id = buy.TransactionId + ":PURCHASE";
         ASSERT_NE(items.Inventory.Find(item_id), nullptr);
 
-        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, *items.Inventory.Find(item_id));
+        const VuldoItemInstanceV01* item = items.Inventory.Find(item_id);
+        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, *item, 0);
         const auto asked = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Sell, quote, "",
-                                                     name_the_item ? item_id : "", negotiation);
+                                                     name_the_item ? item : nullptr, negotiation);
         auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
         sell.ItemInstanceId = item_id;
         sell.NegotiationId = negotiation;

@@ -1,12 +1,16 @@
 // Trade in the sample world's equipment stores with the sample's own items: whatever the player buys in one,
 // haggles for and sells back, there or at another store of the town, at once, days later or after a save and
-// a load, the purse never grows. (The mages' guild buys nothing.)
+// a load, the purse never grows; and what he brings in fetches no more than a new one costs there. (The
+// mages' guild buys nothing.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/containers/enum_names.h"
 #include "base/json/serialize.h"
@@ -52,7 +56,11 @@ class SampleTrade : public ::testing::Test {
  protected:
   SampleTrade()
       : catalog(VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(sample.Context()))),
-        runtime(catalog, permissions, nullptr) {}
+        runtime(catalog, permissions, nullptr),
+        half_price_day(catalog, permissions, nullptr,
+                       {.EquipmentPurchasePriceQuarters = [](std::uint32_t, VuldoItemFamilyV01) {
+                         return std::uint8_t{2};
+                       }}) {}
 
   VuldoServiceInstanceStateV01& Open(Trade& trade, std::string_view shop,
                                      std::uint32_t world_time = 0) const {
@@ -72,41 +80,48 @@ class SampleTrade : public ::testing::Test {
   }
 
   // Buys the row at the price haggled down to the keeper's limit, or at his first price; returns the item.
-  std::string Buy(Trade& trade, const VuldoCommerceStockEntryV01& row) {
-    const std::uint32_t price = runtime.QuoteStockPurchase(&row, 1, 0);
+  std::string Buy(const VuldoCommerceRuntimeV01& day, Trade& trade, const VuldoCommerceStockEntryV01& row) {
+    const std::uint32_t price = day.QuoteStockPurchase(&row, 1, 0);
     std::string negotiation;
-    const auto paid = testing::HaggleAtTheLimit(runtime, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
-                                                row.StockEntryId, "", negotiation);
+    const auto paid = testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
+                                                row.StockEntryId, nullptr, negotiation);
     haggled_buys += paid.has_value();
     auto buy = Request(trade, Shop, Kind::Buy);
     buy.StockEntryId = row.StockEntryId;
     buy.NegotiationId = negotiation;
     buy.QuotedPrice = paid.value_or(price);
-    const auto bought = runtime.Commit(trade.Commerce, trade.Items, trade.Rpg, buy);
+    const auto bought = day.Commit(trade.Commerce, trade.Items, trade.Rpg, buy);
     EXPECT_TRUE(bought.Committed) << bought.ResultCode;
     return buy.TransactionId + ":PURCHASE";
   }
 
-  // Sells the item at the price haggled up to the keeper's limit, or at his first offer.
-  void Sell(Trade& trade, std::string_view shop, const std::string& item_id) {
+  // Sells the item at the price haggled up to the keeper's limit, or at his first offer; returns the result.
+  // The haggle names the item, as the counter does, unless `name_the_item` is false.
+  std::string Sell(const VuldoCommerceRuntimeV01& day, Trade& trade, std::string_view shop,
+                   const std::string& item_id, bool name_the_item = true) {
     const VuldoItemInstanceV01* item = trade.Items.Inventory.Find(item_id);
-    ASSERT_NE(item, nullptr);
-    const std::uint32_t quote = runtime.QuoteSaleToVenue(trade.Commerce, *item);
+    if (item == nullptr) return "NOT_CARRIED";
+    const std::uint32_t quote = day.QuoteSaleToVenue(trade.Commerce, *item, 0);
     std::string negotiation;
-    const auto asked = testing::HaggleAtTheLimit(runtime, trade.Commerce, trade.Rpg, shop, Kind::Sell, quote,
-                                                 "", item_id, negotiation);
+    const auto asked = testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, shop, Kind::Sell, quote, "",
+                                                 name_the_item ? item : nullptr, negotiation);
     haggled_sales += asked.has_value();
     auto sell = Request(trade, shop, Kind::Sell);
     sell.ItemInstanceId = item_id;
     sell.NegotiationId = negotiation;
     sell.QuotedPrice = asked.value_or(quote);
-    EXPECT_EQ(runtime.Commit(trade.Commerce, trade.Items, trade.Rpg, sell).ResultCode, "SALE_COMMITTED");
+    const auto receipt = day.Commit(trade.Commerce, trade.Items, trade.Rpg, sell);
+    // As at the counter, a haggle whose sale failed is dropped.
+    if (!receipt.Committed) VuldoCommerceRuntimeV01::AbandonNegotiation(trade.Commerce, negotiation);
+    return receipt.ResultCode;
   }
 
   testing::ActivatedSample sample;
   const VuldoItemCatalogV01 catalog;
   const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
   const VuldoCommerceRuntimeV01 runtime;
+  // A day on which the stores sell arms and armour at half price.
+  const VuldoCommerceRuntimeV01 half_price_day;
   int sequence = 0;
   int haggled_buys = 0;
   int haggled_sales = 0;
@@ -140,7 +155,7 @@ TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
         ++rows;
         Trade bought = opened;
         bought.Items.Inventory.Gold = bought.Rpg.Gold = Purse;
-        const std::string item = Buy(bought, row);
+        const std::string item = Buy(runtime, bought, row);
         for (const SoldBack when :
              {SoldBack::AtOnce, SoldBack::AfterASaveAndALoad, SoldBack::DaysLater, SoldBack::AtAnotherShop}) {
           SCOPED_TRACE(EnumToString(when));
@@ -161,7 +176,7 @@ TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
               shop = OtherShop;
               break;
           }
-          Sell(trade, shop, item);
+          EXPECT_EQ(Sell(runtime, trade, shop, item), "SALE_COMMITTED");
           EXPECT_LE(trade.Items.Inventory.Gold, Purse)
               << "paid " << Purse - bought.Items.Inventory.Gold << ", sold for "
               << trade.Items.Inventory.Gold - bought.Items.Inventory.Gold;
@@ -172,6 +187,79 @@ TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
   // The table reaches haggling on both sides of the counter, not only first prices.
   RecordProperty("Rows", rows);
   EXPECT_GT(haggled_buys, 0);
+  EXPECT_GT(haggled_sales, 0);
+}
+
+TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
+  // The three starting weapons and a plate helm, whole: what a new character carries or a dungeon gives.
+  const std::vector<const VuldoItemDefinitionV01*> pieces = {
+      &catalog.Require("VULDO-ITEM-WEAPON-01-DAGGER"), &catalog.Require("VULDO-ITEM-WEAPON-02-SHORTSWORD"),
+      &catalog.Require("VULDO-ITEM-WEAPON-03-BROADSWORD"), [&] {
+        for (const VuldoItemDefinitionV01& definition : catalog.Definitions()) {
+          if (definition.SourceName == "Great Helm" && definition.Material == "plate") return &definition;
+        }
+        return static_cast<const VuldoItemDefinitionV01*>(nullptr);
+      }()};
+  ASSERT_NE(pieces.back(), nullptr);
+  const auto new_row = [](const VuldoServiceInstanceStateV01& store, const VuldoItemDefinitionV01& piece) {
+    for (const VuldoCommerceStockEntryV01& row : store.Stock) {
+      if (row.Item.ItemDefinitionId == piece.ItemDefinitionId &&
+          row.Item.ItemInstanceId.find(":baseline-item:") != std::string::npos)
+        return std::optional(row);
+    }
+    return std::optional<VuldoCommerceStockEntryV01>();
+  };
+  // The store of the lowest worth that sells all four new: its keeper pays the most.
+  std::uint32_t generator = 0;
+  std::int32_t worth = 21;
+  for (std::uint32_t candidate = 1; candidate < 2000; ++candidate) {
+    Trade trade{.Rpg = Character(candidate, 50)};
+    const VuldoServiceInstanceStateV01& store = Open(trade, Shop);
+    const bool sells_all =
+        std::ranges::all_of(pieces, [&](const auto* piece) { return new_row(store, *piece).has_value(); });
+    if (sells_all && store.VenueValue < worth) {
+      generator = candidate;
+      worth = store.VenueValue;
+    }
+  }
+  ASSERT_NE(generator, 0u);
+
+  for (const VuldoCommerceRuntimeV01* day : {&runtime, &half_price_day}) {
+    for (const int personality : {0, 100}) {
+      for (const bool name_the_item : {true, false}) {
+        for (const VuldoItemDefinitionV01* piece : pieces) {
+          SCOPED_TRACE(::testing::Message()
+                       << piece->SourceName << ", worth " << worth << ", personality " << personality
+                       << (day == &half_price_day ? ", half-price day" : "")
+                       << (name_the_item ? "" : ", item unnamed"));
+          Trade trade{.Rpg = Character(generator, personality)};
+          const std::optional<VuldoCommerceStockEntryV01> row = new_row(Open(trade, Shop), *piece);
+          ASSERT_TRUE(row.has_value());
+          const std::uint32_t new_price = day->QuoteStockPurchase(&*row, 1, 0);
+          trade.Items.Inventory.Gold = trade.Rpg.Gold = Purse;
+          trade.Items.Inventory.Items.push_back({.ItemInstanceId = "brought-in",
+                                                 .ItemDefinitionId = piece->ItemDefinitionId,
+                                                 .CurrentCondition = piece->ConditionMaximum,
+                                                 .MaximumCondition = piece->ConditionMaximum});
+
+          // A haggle over the item ends in a sale; one that did not name it and would pay more than the
+          // store's ceiling is refused.
+          const auto settles = [&](const std::string& code) {
+            return code == "SALE_COMMITTED" || (!name_the_item && code == "NEGOTIATION_RECEIPT_MISMATCH");
+          };
+          const std::string sold = Sell(*day, trade, Shop, "brought-in", name_the_item);
+          EXPECT_TRUE(settles(sold)) << sold;
+          EXPECT_LE(trade.Items.Inventory.Gold, Purse + new_price);
+
+          const std::int32_t before = trade.Items.Inventory.Gold;
+          const std::string bought = Buy(*day, trade, *row);
+          const std::string sold_back = Sell(*day, trade, Shop, bought, name_the_item);
+          EXPECT_TRUE(settles(sold_back)) << sold_back;
+          EXPECT_LE(trade.Items.Inventory.Gold, before);
+        }
+      }
+    }
+  }
   EXPECT_GT(haggled_sales, 0);
 }
 

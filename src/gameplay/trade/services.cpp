@@ -237,8 +237,8 @@ std::uint32_t Services::QuoteActiveTempleBlessMinimum() {
 
 std::uint32_t Services::QuoteInventorySale(const VuldoItemInstanceV01& item) {
   EnsureCommerceRuntime();
-  RequireActiveService();
-  return runtime_->QuoteSaleToVenue(Commerce(), item);
+  const auto request = CreateActiveServiceRequest(VuldoCommerceTransactionKindV01::Sell);
+  return runtime_->QuoteSaleToVenue(Commerce(), item, request.WorldTime);
 }
 
 VuldoP27RepairQuote Services::QuoteEquipmentRepair(const VuldoItemInstanceV01& item) const {
@@ -296,8 +296,13 @@ const VuldoCommerceNegotiationSessionV01& Services::BeginActiveServiceNegotiatio
   RequireActiveService();
   const std::string negotiation_id = "NEGOTIATION:" + TransactionSuffix(kind);
   const auto request = CreateActiveServiceRequest(kind);
+  const VuldoItemInstanceV01* sale_item = nullptr;
+  if (!sale_item_instance_id.empty()) {
+    sale_item = session_.RequireState().ItemRuntime.Inventory.Find(sale_item_instance_id);
+    RequireOperation(sale_item != nullptr, "ITEM_OR_QUANTITY_NOT_FOUND");
+  }
   return runtime_->BeginNegotiation(Commerce(), *session_.Rpg, negotiation_id, active_service_id_, kind,
-                                    base_price, stock_entry_id, request.WorldTime, sale_item_instance_id);
+                                    base_price, stock_entry_id, request.WorldTime, sale_item);
 }
 
 VuldoP27NegotiationOutcome Services::SubmitActiveServiceNegotiation(std::string_view negotiation_id,

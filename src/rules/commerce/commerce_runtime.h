@@ -144,9 +144,11 @@ class VuldoCommerceRuntimeV01 {
   static std::optional<std::uint32_t> PriceTakenForItem(const VuldoCommerceStateV01& commerce,
                                                         std::string_view item_instance_id);
   // What a venue pays for one unit: the ordinary sale price, but never more than the player paid for the
-  // item, so that buying in one shop and selling there or in another gains nothing.
-  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
-                                 const VuldoItemInstanceV01& item) const;
+  // item, so that buying in one shop and selling there or in another gains nothing; and for a weapon, armour
+  // piece or shield that no venue sold, never more than the venue asks today for a new one of its kind, so
+  // that selling it and buying a new one gains nothing.
+  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce, const VuldoItemInstanceV01& item,
+                                 std::uint32_t world_time) const;
   static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
   // An item without condition but with charges repairs by charges.
   static bool RepairUsesCharges(const VuldoItemInstanceV01& item);
@@ -193,11 +195,12 @@ class VuldoCommerceRuntimeV01 {
                                                 VuldoCommerceTransactionKindV01 kind);
   static bool CanNegotiateStockPurchase(const VuldoServiceInstanceStateV01& service,
                                         const VuldoCommerceStockEntryV01& stock);
+  // A sale names the item sold, and the keeper then offers no more than the venue's ceiling for it.
   const VuldoCommerceNegotiationSessionV01& BeginNegotiation(
       VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, const std::string& negotiation_id,
       std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
       std::string_view stock_entry_id, std::uint32_t world_time,
-      std::string_view sale_item_instance_id = {}) const;
+      const VuldoItemInstanceV01* sale_item = nullptr) const;
   VuldoP27NegotiationOutcome SubmitNegotiationOffer(VuldoCommerceStateV01& commerce,
                                                     VuldoGlobalRpgStateV01& rpg,
                                                     std::string_view negotiation_id,
@@ -245,6 +248,10 @@ class VuldoCommerceRuntimeV01 {
   Outcome GuildIdentify(Working& working) const;
   Outcome GuildBuySpell(Working& working) const;
   Outcome GuildCreateSpell(Working& working) const;
+  // The most a venue pays for one unit, haggled or not: what the player paid for this very item, else, for a
+  // weapon, armour piece or shield, what the venue asks for a new one; none for any other item.
+  std::optional<std::uint32_t> SaleCeiling(const VuldoCommerceStateV01& commerce,
+                                           const VuldoItemInstanceV01& item, std::uint32_t world_time) const;
   // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
   static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
                                         std::string_view stale_code);

@@ -31,6 +31,11 @@ constexpr std::string_view kOtherStockAuthority = "No stock: venue value only";
 constexpr std::string_view kExactDrinkAuthority = "Drink seed of the classic building record";
 constexpr std::string_view kDerivedDrinkAuthority = "Drink seed derived from the venue's identity";
 
+// What a store asks for a new piece of its baseline, before the factor of the day.
+std::uint32_t BaselineUnitPrice(const VuldoItemDefinitionV01& definition) {
+  return static_cast<std::uint32_t>(std::max(1, CheckedMultiply(*definition.Value, 3) / 4));
+}
+
 bool KeepsDailyStock(Family family) {
   return family == Family::EquipmentStore || family == Family::MagesGuild;
 }
@@ -85,15 +90,15 @@ std::vector<VuldoCommerceStockEntryV01> VuldoCommerceRuntimeV01::EquipmentStoreS
   for (const std::string_view material : {"plate", "chain", "leather", ""}) {
     for (const auto* definition : Baseline(catalog_, material)) {
       if (*definition->MinimumGenerationLevel > venue_value) continue;
-      const std::int32_t price = std::max(1, CheckedMultiply(*definition->Value, 3) / 4);
+      const std::uint32_t price = BaselineUnitPrice(*definition);
       VuldoCommerceStockEntryV01 row;
       row.StockEntryId = row_id();
       row.Item.ItemInstanceId = fmt::format("{}:baseline-item:{:03}", service_id, stock.size());
       row.Item.ItemDefinitionId = definition->ItemDefinitionId;
       row.Item.CurrentCondition = definition->ConditionMaximum;
       row.Item.MaximumCondition = definition->ConditionMaximum;
-      row.Item.GeneratedValue = price;
-      row.UnitPrice = static_cast<std::uint32_t>(price);
+      row.Item.GeneratedValue = static_cast<std::int32_t>(price);
+      row.UnitPrice = price;
       row.StockKind = StockKind::Equipment;
       row.SourceAuthority = std::string(kEquipmentRowAuthority);
       stock.push_back(std::move(row));
@@ -297,11 +302,28 @@ std::optional<std::uint32_t> VuldoCommerceRuntimeV01::PriceTakenForItem(const Vu
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> VuldoCommerceRuntimeV01::SaleCeiling(const VuldoCommerceStateV01& commerce,
+                                                                  const VuldoItemInstanceV01& item,
+                                                                  std::uint32_t world_time) const {
+  if (const auto taken = PriceTakenForItem(commerce, item.ItemInstanceId)) return taken;
+  using ItemFamily = VuldoItemFamilyV01;
+  const auto& definition = catalog_.Require(item.ItemDefinitionId);
+  const bool equipment = definition.Family == ItemFamily::Weapon || definition.Family == ItemFamily::Armor ||
+                         definition.Family == ItemFamily::Shield;
+  if (!equipment || !definition.Value || *definition.Value <= 0) return std::nullopt;
+  VuldoCommerceStockEntryV01 fresh;
+  fresh.Item.ItemDefinitionId = definition.ItemDefinitionId;
+  fresh.UnitPrice = BaselineUnitPrice(definition);
+  fresh.StockKind = StockKind::Equipment;
+  return QuoteStockPurchase(&fresh, 1, world_time);
+}
+
 std::uint32_t VuldoCommerceRuntimeV01::QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
-                                                        const VuldoItemInstanceV01& item) const {
+                                                        const VuldoItemInstanceV01& item,
+                                                        std::uint32_t world_time) const {
   const std::uint32_t ordinary = QuoteOrdinaryEquipmentSale(item);
-  const auto taken = PriceTakenForItem(commerce, item.ItemInstanceId);
-  return taken ? std::min(ordinary, *taken) : ordinary;
+  const auto ceiling = SaleCeiling(commerce, item, world_time);
+  return ceiling ? std::min(ordinary, *ceiling) : ordinary;
 }
 
 }  // namespace vuldo

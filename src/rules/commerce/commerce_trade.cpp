@@ -49,7 +49,7 @@ bool VuldoCommerceRuntimeV01::CanNegotiateStockPurchase(const VuldoServiceInstan
 const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiation(
     VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, const std::string& negotiation_id,
     std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
-    std::string_view stock_entry_id, std::uint32_t world_time, std::string_view sale_item_instance_id) const {
+    std::string_view stock_entry_id, std::uint32_t world_time, const VuldoItemInstanceV01* sale_item) const {
   RequireOperation(!negotiation_id.empty(), "NEGOTIATION_ID_REQUIRED");
   RequireOperation(!commerce.Negotiations.contains(negotiation_id), "NEGOTIATION_ID_ALREADY_ACTIVE");
   const auto found = commerce.Services.find(std::string(service_stable_id));
@@ -63,7 +63,7 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   } else {
     RequireOperation(stock_entry_id.empty(), "BARGAIN_STOCK_ENTRY_NOT_APPLICABLE");
   }
-  RequireOperation(sale_item_instance_id.empty() || kind == Kind::Sell, "BARGAIN_SALE_ITEM_NOT_APPLICABLE");
+  RequireOperation(sale_item == nullptr || kind == Kind::Sell, "BARGAIN_SALE_ITEM_NOT_APPLICABLE");
   const auto mode = ModeForNegotiation(service.Family, kind);
   const auto personality = rpg.AttributesEncoded.find("Personality");
   const std::int32_t percent =
@@ -81,16 +81,16 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   session.ServiceStableId = std::string(service_stable_id);
   session.TransactionKind = kind;
   session.StockEntryId = std::string(stock_entry_id);
-  session.SaleItemInstanceId = std::string(sale_item_instance_id);
+  if (sale_item != nullptr) session.SaleItemInstanceId = sale_item->ItemInstanceId;
   session.BasePrice = base_price;
   session.State = VuldoP27ServiceAuthorityV01::BeginNegotiation(mode, base_price, profile);
-  // The classic sale rules let the merchant go well above his first offer. For an item that a venue sold the
-  // player, he goes no higher than the price the player paid for it, or selling it back, there or in the
-  // next shop, would gain.
-  if (const auto taken = PriceTakenForItem(commerce, sale_item_instance_id)) {
+  // The classic sale rules let the merchant go well above his first offer. He goes no higher than the
+  // venue's ceiling for the item (what the player paid for it, else what a new one costs here), or selling
+  // it back, or selling it and buying a new one, would gain.
+  if (const auto most = sale_item ? SaleCeiling(commerce, *sale_item, world_time) : std::nullopt) {
     auto& state = session.State;
     const auto ceiling = static_cast<std::uint16_t>(
-        std::min<std::uint32_t>(state.LargePriceScaled ? *taken / 2 : *taken, 65535));
+        std::min<std::uint32_t>(state.LargePriceScaled ? *most / 2 : *most, 65535));
     state.CurrentOffer = std::min(state.CurrentOffer, ceiling);
     state.AcceptableBoundary = std::min(state.AcceptableBoundary, ceiling);
   }
@@ -198,7 +198,7 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
 
   std::uint32_t unit = 0;
   try {
-    unit = QuoteSaleToVenue(working.Commerce, *item);
+    unit = QuoteSaleToVenue(working.Commerce, *item, request.WorldTime);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     return {Contains(error.Message(), "AUTHORITY_PENDING") ? Disposition::AuthorityPendingFailClosed
@@ -208,13 +208,13 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
   const std::uint32_t price = TransactionPrice(
       working, CheckedMultiply(static_cast<std::uint32_t>(quantity), unit), "STALE_SALE_QUOTE");
   if (!request.NegotiationId.empty()) {
-    // A haggle over another item, or one begun without naming an item that a venue sold, never pays more
-    // than the player paid for it.
+    // A haggle over another item is refused, and one begun without naming the item never pays more than the
+    // venue's ceiling for it.
     const auto& session = working.Commerce.Negotiations.find(request.NegotiationId)->second;
-    const auto taken = PriceTakenForItem(working.Commerce, item->ItemInstanceId);
+    const auto ceiling = SaleCeiling(working.Commerce, *item, request.WorldTime);
     const bool same_item =
         session.SaleItemInstanceId.empty() || session.SaleItemInstanceId == item->ItemInstanceId;
-    if (!same_item || (taken && price > CheckedMultiply(static_cast<std::uint32_t>(quantity), *taken)))
+    if (!same_item || (ceiling && price > CheckedMultiply(static_cast<std::uint32_t>(quantity), *ceiling)))
       return {Disposition::Rejected, "NEGOTIATION_RECEIPT_MISMATCH"};
   }
   const auto removed =

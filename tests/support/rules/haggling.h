@@ -12,16 +12,15 @@
 namespace vuldo::testing {
 
 // Offers the merchant's own limit, session after session, until he takes it; failing that, none, and the
-// player pays or takes his first price. Returns the gold agreed; `negotiation_id` names the session that
-// agreed it, or is empty.
+// player pays or takes his first price. A sale may name the item sold. Returns the gold agreed;
+// `negotiation_id` names the session that agreed it, or is empty.
 inline std::optional<std::uint32_t> HaggleAtTheLimit(
     const VuldoCommerceRuntimeV01& runtime, VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg,
     std::string_view service_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base,
-    const std::string& stock_entry_id, const std::string& item_id, std::string& negotiation_id) {
+    const std::string& stock_entry_id, const VuldoItemInstanceV01* item, std::string& negotiation_id) {
   for (int session = 0; session < 60; ++session) {
     negotiation_id = "NEGOTIATION:0:" + std::to_string(session) + ":" + EnumToString(kind);
-    runtime.BeginNegotiation(commerce, rpg, negotiation_id, service_id, kind, base, stock_entry_id, 0,
-                             item_id);
+    runtime.BeginNegotiation(commerce, rpg, negotiation_id, service_id, kind, base, stock_entry_id, 0, item);
     for (;;) {
       const auto& state = commerce.Negotiations.find(negotiation_id)->second.State;
       const auto outcome =

@@ -79,7 +79,8 @@ void CharacterCreation::ResetForSession() {
   labels_.clear();
   class_names_.clear();
   class_ids_.clear();
-  selected_answer_ = scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
+  selected_answer_.Reset();
+  scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
   points_left_until_ = -1.0;
   hovered_race_ = -1;
 }
@@ -120,14 +121,16 @@ void CharacterCreation::BeginQuestionnaire(double now) {
     return;
   }
   labels_.clear();
-  selected_answer_ = scroll_line_ = 0;
+  selected_answer_.Reset();
+  scroll_line_ = 0;
   Enter(Screen::Questionnaire, now);
   session_.Status = fmt::format("QUESTION 1 OF {}", questions_.size());
 }
 
 void CharacterCreation::Answer(char label, double now) {
   labels_.push_back(label);
-  selected_answer_ = scroll_line_ = 0;
+  selected_answer_.Reset();
+  scroll_line_ = 0;
   if (labels_.size() < questions_.size()) {
     entered_ = now;
     session_.Status = fmt::format("QUESTION {} OF {}", labels_.size() + 1, questions_.size());
@@ -340,13 +343,13 @@ void CharacterCreation::Frame(double now, const engine::InputState& input,
       }
       const int step = input_.ConsumeSourceMenuNavigation();
       if (step != 0) {
-        const auto count = static_cast<std::int32_t>(question.Answers.size());
-        selected_answer_ = std::clamp(selected_answer_ + step, 0, count - 1);
+        selected_answer_.Step(step, static_cast<std::int32_t>(question.Answers.size()));
         VuldoClassicQuestionnaireScreensV01 screens(renderer_.Screens());
-        scroll_line_ = screens.QuestionnaireScrollForAnswer(question, selected_answer_, scroll_line_);
+        scroll_line_ =
+            screens.QuestionnaireScrollForAnswer(question, selected_answer_.Answer(), scroll_line_);
       }
       if (input_.ConsumeSourceMenuConfirm())
-        Answer(question.Answers[static_cast<std::size_t>(selected_answer_)].Label, now);
+        Answer(question.Answers[static_cast<std::size_t>(selected_answer_.Answer())].Label, now);
       return;
     }
     case Screen::DirectClass: {
@@ -510,9 +513,10 @@ void CharacterCreation::DrawQuestion(double now) {
   const VuldoQuestionV01& question = questions_[labels_.size()];
   const std::int32_t maximum = questionnaire.QuestionnaireMaximumScrollLine(question);
   scroll_line_ = std::clamp(scroll_line_, 0, maximum);
-  const std::int32_t hovered =
-      pointer ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, *pointer) : -1;
-  questionnaire.ComposeQuestion(question, scroll_line_, hovered >= 0 ? hovered : selected_answer_, progress);
+  // The highlight is the answer that a confirm takes: the pointer moves it only by moving onto an answer.
+  selected_answer_.Point(
+      pointer, pointer ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, *pointer) : -1);
+  questionnaire.ComposeQuestion(question, scroll_line_, selected_answer_.Answer(), progress);
 
   const std::optional<VuldoClassicPointV01> press = TakePress();
   if (!press) return;

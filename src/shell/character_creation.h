@@ -32,6 +32,7 @@
 #include "newgame/character_creation.h"
 #include "rules/rpg/registry.h"
 #include "shell/game_session.h"
+#include "shell/questionnaire_selection.h"
 #include "shell/session_interfaces.h"
 #include "source/maps/questionnaire.h"
 
@@ -166,7 +167,7 @@ class CharacterCreation {
   // The questionnaire: the questions, the letters given, the answer shown selected and the scroll line.
   std::vector<VuldoQuestionV01> questions_;
   std::vector<char> labels_;
-  std::int32_t selected_answer_ = 0;
+  QuestionnaireSelection selected_answer_;
   std::int32_t scroll_line_ = 0;
   // The class list, in alphabetical order, with its window and selection.
   std::vector<std::string> class_names_;

@@ -400,135 +400,201 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   automap_frame_ui_ = ui;
 }
 
-std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
-    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  const std::int32_t scale = AutomapCellScale(p);
+// --- Building names on the automap ---
+
+namespace {
+
+using Maps = VuldoClassicMapScreensV01;
+using LabelPlacement = Maps::AutomapLabelPlacement;
+using Rects = std::vector<VuldoNativeRectV01>;
+
+// The rectangle with a pixel more on every side.
+VuldoNativeRectV01 Ringed(const VuldoNativeRectV01& r) {
+  return {r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2};
+}
+
+bool Clashes(const Rects& rects, const VuldoNativeRectV01& r) {
+  return std::any_of(rects.begin(), rects.end(),
+                     [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
+}
+
+bool WithinMap(const VuldoNativeRectV01& r) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const auto within = [&area](const VuldoNativeRectV01& r) {
-    return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
-  };
-  const auto clashes = [](const std::vector<VuldoNativeRectV01>& rects, const VuldoNativeRectV01& r) {
-    return std::any_of(rects.begin(), rects.end(),
-                       [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
-  };
-  // The names go down the page and then from left to right on it (cell x grows to the left): an order of
-  // the town's own, so that where the player stands and which part of the town the map shows change none
-  // of them.
+  return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
+}
+
+// What the names placed so far take of the page: their patches and stems, and the rings about their pins.
+struct TakenPage {
+  Rects Names;
+  Rects Pins;
+
+  void Take(const LabelPlacement& at) {
+    Names.push_back(at.Patch);
+    Names.push_back(at.Stem);
+  }
+};
+
+// A name and its stem keep a pixel of page from the names, stems and pins in `names` and `pins`.
+bool KeepsApart(const LabelPlacement& at, const Rects& names, const Rects& pins) {
+  const VuldoNativeRectV01 apart = Ringed(at.Patch);
+  return !Clashes(names, apart) && !Clashes(pins, apart) && !Clashes(names, at.Stem) &&
+         !Clashes(pins, at.Stem);
+}
+
+// The names go down the page and then from left to right on it (cell x grows to the left): an order of the
+// town's own, so that where the player stands and which part of the town the map shows change none of them.
+std::vector<const VuldoAutomapBuildingLabelV02*> LabelsDownThePage(const VuldoAutomapProjectionV02& p) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order;
   for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) order.push_back(&label);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto* a, const auto* b) { return a->Y != b->Y ? a->Y < b->Y : a->X > b->X; });
-  constexpr std::int32_t stem = AutomapLabelStem;
+  return order;
+}
+
+// A building with two doors near each other, as a palace's gate and door, is named once.
+bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBuildingLabelV02& label) {
+  return std::any_of(named.begin(), named.end(), [&label](const LabelPlacement& other) {
+    return other.Label->Text == label.Text && std::abs(other.Label->X - label.X) <= 4 &&
+           std::abs(other.Label->Y - label.Y) <= 4;
+  });
+}
+
+// The places that a name may take about its door on one projection.
+class LabelPlaces {
+ public:
+  LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font)
+      : p_(p), font_(font) {}
+
+  // A name not yet placed: its text fitted to the map's width and the pin on its door (the door's cell,
+  // at least three pixels square).
+  LabelPlacement Unplaced(const VuldoAutomapBuildingLabelV02& label) const {
+    const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(p_, label.X, label.Y);
+    const VuldoClassicPointV01 middle = Door(label);
+    LabelPlacement name{
+        &label, ClipTextToWidth(font_, label.Text, layout::AutomapMapRectangle.Width - 2), {}, {}, {}, {}};
+    name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
+    return name;
+  }
+
+  VuldoClassicPointV01 Door(const VuldoAutomapBuildingLabelV02& label) const {
+    return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
+  }
+
   // A name with its letters from x, above its door's pin or below it.
-  const auto spot = [&](const AutomapLabelPlacement& name, std::int32_t x, bool above) {
-    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
+  LabelPlacement Spot(const LabelPlacement& name, std::int32_t x, bool above) const {
+    constexpr std::int32_t stem = Maps::AutomapLabelStem;
+    const VuldoClassicPointV01 middle = Door(*name.Label);
     const VuldoNativeRectV01& pin = name.Pin;
-    const std::int32_t y = above ? pin.Y - stem - font.Height() - 1 : pin.Bottom() + stem + 1;
+    const std::int32_t y = above ? pin.Y - stem - font_.Height() - 1 : pin.Bottom() + stem + 1;
     // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
-    const VuldoNativeRectV01 patch{x - 1, y - 1, font.Measure(name.Text) + 2, font.Height() + 2};
+    const VuldoNativeRectV01 patch{x - 1, y - 1, font_.Measure(name.Text) + 2, font_.Height() + 2};
     const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
-    return AutomapLabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
-  };
-  const auto inside = [&](const AutomapLabelPlacement& name, std::int32_t x) {
-    return std::clamp(x, area.X + 1, area.Right() - font.Measure(name.Text) - 1);
-  };
+    return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
+  }
+
+  // The letters' x slid so that the name lies within the map.
+  std::int32_t Inside(const LabelPlacement& name, std::int32_t x) const {
+    const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+    return std::clamp(x, area.X + 1, area.Right() - font_.Measure(name.Text) - 1);
+  }
+
   // A name's places: centred on its door, else shifted to either side of it, the door still under the name;
   // each above the door's pin, else below it. `keep_inside` keeps the name within the map.
-  const auto places = [&](const AutomapLabelPlacement& name, bool keep_inside) {
-    const std::int32_t middle = AutomapCellPixelCenter(p, name.Label->X, name.Label->Y).X;
-    const std::int32_t width = font.Measure(name.Text);
+  std::vector<LabelPlacement> All(const LabelPlacement& name, bool keep_inside) const {
+    const std::int32_t middle = Door(*name.Label).X;
+    const std::int32_t width = font_.Measure(name.Text);
     std::array<std::int32_t, 3> xs = {middle - width / 2, middle - 1, middle - width + 1};
     if (keep_inside)
-      for (std::int32_t& x : xs) x = inside(name, x);
-    std::vector<AutomapLabelPlacement> found;
+      for (std::int32_t& x : xs) x = Inside(name, x);
+    std::vector<LabelPlacement> found;
     for (std::size_t i = 0; i < xs.size() * 2; ++i)
-      if (i < 2 || xs[i / 2] != xs[0]) found.push_back(spot(name, xs[i / 2], i % 2 == 0));
+      if (i < 2 || xs[i / 2] != xs[0]) found.push_back(Spot(name, xs[i / 2], i % 2 == 0));
     return found;
-  };
-  // A name and its stem keep a pixel of page from the names, stems and pins in `taken` and `pins`.
-  const auto free = [&](const AutomapLabelPlacement& at, const std::vector<VuldoNativeRectV01>& taken,
-                        const std::vector<VuldoNativeRectV01>& pins) {
-    const VuldoNativeRectV01 apart{at.Patch.X - 1, at.Patch.Y - 1, at.Patch.Width + 2, at.Patch.Height + 2};
-    return !clashes(taken, apart) && !clashes(pins, apart) && !clashes(taken, at.Stem) &&
-           !clashes(pins, at.Stem);
-  };
-  const auto halo = [](const VuldoNativeRectV01& pin) {
-    return VuldoNativeRectV01{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
-  };
+  }
 
-  // First every name as it stands on the whole page, without the player and with no edge.
-  std::vector<AutomapLabelPlacement> page;
-  std::vector<VuldoNativeRectV01> taken;
-  std::vector<VuldoNativeRectV01> pins;
-  for (const VuldoAutomapBuildingLabelV02* label : order) {
-    // A building with two doors near each other, as a palace's gate and door, is named once.
-    if (std::any_of(page.begin(), page.end(), [label](const AutomapLabelPlacement& other) {
-          return other.Label->Text == label->Text && std::abs(other.Label->X - label->X) <= 4 &&
-                 std::abs(other.Label->Y - label->Y) <= 4;
-        }))
-      continue;
-    const VuldoNativeRectV01 cell = AutomapCellRectangle(p, label->X, label->Y);
-    const VuldoClassicPointV01 middle = AutomapCellPixelCenter(p, label->X, label->Y);
-    AutomapLabelPlacement name{label, ClipTextToWidth(font, label->Text, area.Width - 2), {}, {}, {}, {}};
-    name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
+ private:
+  const VuldoAutomapProjectionV02& p_;
+  const VuldoClassicBitmapFontV01& font_;
+};
+
+// Every name as it stands on the whole page, without the player and with no edge: each takes the first of
+// its places that keeps apart from the names before it, or is left out.
+std::vector<LabelPlacement> PlaceOnWholePage(const VuldoAutomapProjectionV02& p, const LabelPlaces& places) {
+  std::vector<LabelPlacement> page;
+  TakenPage taken;
+  for (const VuldoAutomapBuildingLabelV02* label : LabelsDownThePage(p)) {
+    if (AlreadyNamed(page, *label)) continue;
+    const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
-    if (clashes(taken, halo(name.Pin))) continue;
-    for (const AutomapLabelPlacement& at : places(name, false)) {
-      if (!free(at, taken, pins)) continue;
-      taken.push_back(at.Patch);
-      taken.push_back(at.Stem);
-      pins.push_back(halo(at.Pin));
+    if (Clashes(taken.Names, Ringed(name.Pin))) continue;
+    for (const LabelPlacement& at : places.All(name, false)) {
+      if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
+      taken.Take(at);
+      taken.Pins.push_back(Ringed(at.Pin));
       page.push_back(at);
       break;
     }
   }
+  return page;
+}
 
-  // Then the map: a name that the map's edge cuts, or that would lie on the player's dart, moves to the
-  // first of its other places that is clear of the dart and of every name kept, or is left out. The rest
-  // stay as they stand on the page, so that only the dart and the edge ever move a name.
-  const VuldoNativeRectV01 player = AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
-  const std::int32_t dart = std::max(6, scale);
-  const std::vector<VuldoNativeRectV01> dart_box{
-      {player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
-  const auto shown = [&](const AutomapLabelPlacement& at) {
-    return within(at.Patch) && free(at, dart_box, {});
+// Then the map: a name that the map's edge cuts, or that would lie on the player's dart, moves to the first
+// of its other places that is clear of the dart and of every name kept, or is left out. The rest stay as
+// they stand on the page, so that only the dart and the edge ever move a name.
+std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectionV02& p,
+                                                     const LabelPlaces& places,
+                                                     const std::vector<LabelPlacement>& page) {
+  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+  const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
+  const std::int32_t dart = std::max(6, Maps::AutomapCellScale(p));
+  const Rects dart_box{{player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
+  const auto shown = [&](const LabelPlacement& at) {
+    return WithinMap(at.Patch) && KeepsApart(at, dart_box, {});
   };
+  const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
+
+  // The names that stand as they are, and the pins of every door on the map.
   std::vector<bool> kept(page.size());
-  taken.clear();
-  pins.clear();
+  TakenPage taken;
   for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!area.Contains(AutomapCellPixelCenter(p, page[i].Label->X, page[i].Label->Y))) continue;
-    pins.push_back(halo(Intersect(page[i].Pin, area)));
+    if (!on_map(page[i])) continue;
+    taken.Pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     kept[i] = shown(page[i]);
-    if (!kept[i]) continue;
-    taken.push_back(page[i].Patch);
-    taken.push_back(page[i].Stem);
+    if (kept[i]) taken.Take(page[i]);
   }
-  std::vector<AutomapLabelPlacement> placed;
+  std::vector<LabelPlacement> placed;
   for (std::size_t i = 0; i < page.size(); ++i) {
-    AutomapLabelPlacement name = page[i];
+    LabelPlacement name = page[i];
     name.Pin = Intersect(name.Pin, area);
     if (kept[i]) {
       placed.push_back(std::move(name));
       continue;
     }
-    if (!area.Contains(AutomapCellPixelCenter(p, name.Label->X, name.Label->Y))) continue;
+    if (!on_map(name)) continue;
     // Its own pin is no obstacle to it.
-    std::vector<VuldoNativeRectV01> others = pins;
-    if (const auto own = std::find(others.begin(), others.end(), halo(name.Pin)); own != others.end())
+    Rects others = taken.Pins;
+    if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
       others.erase(own);
     // First its own place slid inside the map, on the same side of its door.
-    std::vector<AutomapLabelPlacement> tries = places(name, true);
-    tries.insert(tries.begin(), spot(name, inside(name, name.At.X), name.Patch.Bottom() <= name.Pin.Y));
-    for (AutomapLabelPlacement& at : tries) {
-      if (!shown(at) || !free(at, taken, others)) continue;
-      taken.push_back(at.Patch);
-      taken.push_back(at.Stem);
+    std::vector<LabelPlacement> tries = places.All(name, true);
+    tries.insert(tries.begin(),
+                 places.Spot(name, places.Inside(name, name.At.X), name.Patch.Bottom() <= name.Pin.Y));
+    for (LabelPlacement& at : tries) {
+      if (!shown(at) || !KeepsApart(at, taken.Names, others)) continue;
+      taken.Take(at);
       placed.push_back(std::move(at));
       break;
     }
   }
   return placed;
+}
+
+}  // namespace
+
+std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
+    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
+  const LabelPlaces places(p, font);
+  return PushOffTheDartAndTheEdge(p, places, PlaceOnWholePage(p, places));
 }
 
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,

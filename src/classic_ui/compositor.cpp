@@ -1,7 +1,9 @@
 #include "classic_ui/compositor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/io/byte_order.h"
@@ -116,7 +118,12 @@ std::array<std::uint8_t, 32 * 7> VuldoClassicCompositorV01::CompassWindow(
       if (slider[static_cast<std::size_t>(y * Width + x)] != ground) return true;
     return false;
   };
-  // Each run of ink that reaches into the window, in slider columns [from, to).
+  // Each run of ink that reaches into the window, in slider columns [from, to): the names, and the slider's
+  // pattern when a run is as wide as the window.
+  struct Run {
+    std::int32_t From, To;
+  };
+  std::vector<Run> names;
   for (std::int32_t x = left; x < left + Window; ++x) {
     if (!inked(x)) continue;
     // Widen the run while more ink lies within the gap past either end.
@@ -128,9 +135,19 @@ std::array<std::uint8_t, 32 * 7> VuldoClassicCompositorV01::CompassWindow(
       if (inked(to - 1 + step)) to += std::exchange(step, 0);
     }
     x = to;
-    const bool cut = from == 0 || to == Width || from < left || to > left + Window;
-    if (!cut || to - from >= Window) continue;
-    for (std::int32_t column = std::max(from, left); column < std::min(to, left + Window); ++column)
+    if (to - from < Window) names.push_back({from, to});
+  }
+  // The one name kept is the whole one whose middle stands nearest the pointer, the left one of two as near.
+  const std::int32_t pointer = left + Window / 2;
+  const auto off = [pointer](const Run& run) { return std::abs(run.From + run.To - 1 - 2 * pointer); };
+  const Run* kept = nullptr;
+  for (const Run& run : names) {
+    const bool cut = run.From == 0 || run.To == Width || run.From < left || run.To > left + Window;
+    if (!cut && (kept == nullptr || off(run) < off(*kept))) kept = &run;
+  }
+  for (const Run& run : names) {
+    if (&run == kept) continue;
+    for (std::int32_t column = std::max(run.From, left); column < std::min(run.To, left + Window); ++column)
       for (std::int32_t y = 0; y < Height; ++y)
         window[static_cast<std::size_t>(y * Window + column - left)] = ground;
   }

@@ -60,10 +60,12 @@ class VuldoClassicCompositorV01 {
   // The HUD compass: the slider window of the heading under the 38×17 frame at (141, 0).
   void DrawHudCompass(std::int32_t facing_heading);
   static std::int32_t CompassSourceX(std::int32_t facing_heading);
-  // The 32 × 7 indices of the slider (289 × 7) that the window shows at the heading. A name the window's
-  // edge or the slider's end cuts is laid over with the slider's ground (its top-left index), so that a
-  // piece of a name never reads as another. A name is a run of ink columns with at most two clear columns
-  // inside it; a run as wide as the window or wider is the slider's pattern, not a name, and stays.
+  // The 32 × 7 indices of the slider (289 × 7) that the window shows at the heading. Only one name stands in
+  // it: the whole name nearest the pointer over the window's middle column. Every other name, and any piece
+  // of a name that the window's edge or the slider's end cuts, is laid over with the slider's ground (its
+  // top-left index), so that the window never reads as two headings. A name is a run of ink columns with at
+  // most two clear columns inside it; a run as wide as the window or wider is the slider's pattern, not a
+  // name, and stays.
   static std::array<std::uint8_t, 32 * 7> CompassWindow(std::span<const std::uint8_t> slider,
                                                         std::int32_t facing_heading);
 

@@ -290,15 +290,6 @@ std::string ReadLabel(const IndexedPictureToWrite& strip, std::int32_t from, std
   return read;
 }
 
-// The one ink of a label in columns [from, to) of a strip.
-std::uint8_t InkOf(const IndexedPictureToWrite& strip, std::int32_t from, std::int32_t to,
-                   const std::set<std::uint8_t>& inks) {
-  for (std::int32_t x = from; x < to; ++x)
-    for (std::int32_t y = 0; y < strip.Height; ++y)
-      if (inks.contains(strip.Indices[y * strip.Width + x])) return strip.Indices[y * strip.Width + x];
-  return 0;
-}
-
 // The label strip's labels, each a run of ink columns with at most two blank columns inside it: the columns
 // it spans, [from, to).
 std::vector<std::pair<std::int32_t, std::int32_t>> Labels(const IndexedPictureToWrite& strip,
@@ -395,11 +386,10 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
     if (from >= 16 && from < 16 + 256) read_once.insert(ReadLabel(slider, from, to, inks));
   EXPECT_EQ(read_once, std::multiset<std::string>(points.begin(), points.end()));
 
-  // At every heading a label nearest the pointer stands whole within 8 columns of it and names the sixteenth
-  // of the turn that the heading lies in (either one on the line between two, to the column: a column is two
-  // headings). Every other label the window shows is in another ink, so that no name reads twice. The window
-  // as drawn shows only whole labels, as the strip holds them: no ink of a label that its edge cuts, so that
-  // a cut "SSW" never reads "SW" and a cut "WNW" never reads "NW".
+  // At every heading the window as drawn shows one label and no ink besides: whole, as the strip holds it,
+  // within 8 columns of the pointer, inside the bezel's clear columns, and naming the sixteenth of the turn
+  // that the heading lies in (either one on the line between two, to the column: a column is two headings).
+  // A second name beside it, or a piece of one that the edge cuts (a cut "SSW" reading "SW"), fails here.
   for (std::int32_t heading = 0; heading < 512; ++heading) {
     SCOPED_TRACE(heading);
     const std::int32_t left = VuldoClassicCompositorV01::CompassSourceX(heading);
@@ -407,44 +397,25 @@ TEST(SampleHud, TheCompassTheAutomapTheTownsfolkAndTheDungeonNameEveryHeadingAli
         VuldoClassicCompositorV01::CompassWindow(slider.Indices, heading);
     IndexedPictureToWrite drawn{.Width = 32, .Height = 7};
     drawn.Indices.assign(shown.begin(), shown.end());
-    for (const auto& [from, to] : Labels(drawn, inks)) {
-      EXPECT_NE(std::ranges::find(labels, std::pair{left + from, left + to}), labels.end())
-          << "a piece of " << ReadLabel(drawn, from, to, inks) << " at column " << from;
-    }
-    for (const auto& [from, to] : labels) {
-      if (from < left || to > left + 32) continue;
-      for (std::int32_t x = from; x < to; ++x)
-        for (std::int32_t y = 0; y < 7; ++y)
-          EXPECT_EQ(drawn.Indices[static_cast<std::size_t>(y * 32 + x - left)],
-                    slider.Indices[static_cast<std::size_t>(y * slider.Width + x)])
-              << ReadLabel(slider, from, to, inks) << " drawn whole";
-    }
-    const std::int32_t pointer = left + Pointer;
-    const auto off = [pointer](const std::pair<std::int32_t, std::int32_t>& label) {
-      return std::abs(label.first + label.second - 1 - 2 * pointer);
-    };
-    const std::int32_t least = off(*std::min_element(
-        labels.begin(), labels.end(), [&off](const auto& a, const auto& b) { return off(a) < off(b); }));
-    EXPECT_LE(least, 2 * 8 + 1);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> seen = Labels(drawn, inks);
+    ASSERT_EQ(seen.size(), 1u);
+    const auto [from, to] = std::pair{left + seen[0].first, left + seen[0].second};
+    ASSERT_NE(std::ranges::find(labels, std::pair{from, to}), labels.end())
+        << "a piece of " << ReadLabel(drawn, seen[0].first, seen[0].second, inks);
+    for (std::int32_t x = from; x < to; ++x)
+      for (std::int32_t y = 0; y < 7; ++y)
+        EXPECT_EQ(drawn.Indices[static_cast<std::size_t>(y * 32 + x - left)],
+                  slider.Indices[static_cast<std::size_t>(y * slider.Width + x)]);
+    EXPECT_LE(std::abs(from + to - 1 - 2 * (left + Pointer)), 2 * 8 + 1);
+    EXPECT_GE(from, left + window_from);
+    EXPECT_LE(to, left + window_to);
+    const std::string read = ReadLabel(slider, from, to, inks);
     bool named = false;
-    for (const auto& label : labels) {
-      if (off(label) > least + 1) continue;
-      const auto [from, to] = label;
-      if (from < left + window_from || to > left + window_to) continue;
-      const std::string read = ReadLabel(slider, from, to, inks);
-      for (std::size_t point = 0; point < points.size(); ++point) {
-        const std::int32_t apart = std::abs(((heading - point_heading(point)) % 512 + 512 + 256) % 512 - 256);
-        if (apart <= 17 && read == points[point]) named = true;
-      }
-      if (!named) continue;
-      for (const auto& other : labels) {
-        if (other == label || other.first >= left + window_to || other.second <= left + window_from) continue;
-        EXPECT_NE(InkOf(slider, other.first, other.second, inks), InkOf(slider, from, to, inks))
-            << read << " beside " << ReadLabel(slider, other.first, other.second, inks);
-      }
-      break;
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      const std::int32_t apart = std::abs(((heading - point_heading(point)) % 512 + 512 + 256) % 512 - 256);
+      if (apart <= 17 && read == points[point]) named = true;
     }
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(named) << read;
   }
 
   // The dungeon's texts name their heading as the automap draws the step that way from each of their cells:

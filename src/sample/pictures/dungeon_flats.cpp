@@ -1,4 +1,4 @@
-// The starting dungeon's flats and screens: the ruby key, a burst purse, a heap of coins, crates and sacks,
+// The starting dungeon's flats and screens: the brass key, a burst purse, a heap of coins, crates and sacks,
 // hanging roots and chains, and the water and lava that loop across the lower view.
 
 #include <algorithm>
@@ -15,15 +15,15 @@ namespace {
 const std::uint8_t Outline = RampIndex(SampleRamp::Ink, 1);
 
 void Key(PictureCanvas& canvas) {
-  // A ruby bow, a ruby shaft and two teeth, with a bright glint.
-  canvas.FillEllipse(0, 0, 7, 7, RampIndex(SampleRamp::Blood, 10));
+  // A brass bow, a brass shaft and two teeth, with a bright glint.
+  canvas.FillEllipse(0, 0, 7, 7, RampIndex(SampleRamp::Brass, 10));
   canvas.FillEllipse(2, 2, 3, 3, 0);
-  canvas.FillRect(6, 2, 14, 3, RampIndex(SampleRamp::Blood, 11));
-  canvas.FillRect(6, 2, 14, 1, RampIndex(SampleRamp::Blood, 15));
-  canvas.FillRect(14, 5, 2, 2, RampIndex(SampleRamp::Blood, 9));
-  canvas.FillRect(18, 5, 2, 2, RampIndex(SampleRamp::Blood, 9));
+  canvas.FillRect(6, 2, 14, 3, RampIndex(SampleRamp::Brass, 11));
+  canvas.FillRect(6, 2, 14, 1, RampIndex(SampleRamp::Brass, 14));
+  canvas.FillRect(14, 5, 2, 2, RampIndex(SampleRamp::Brass, 8));
+  canvas.FillRect(18, 5, 2, 2, RampIndex(SampleRamp::Brass, 8));
   canvas.Set(1, 1, RampIndex(SampleRamp::Pale, 15));
-  canvas.Set(2, 0, RampIndex(SampleRamp::Blood, 15));
+  canvas.Set(2, 0, RampIndex(SampleRamp::Brass, 15));
 }
 
 // A leather purse that has burst open on the floor, coins spilling from its mouth: the picture of what a

@@ -244,8 +244,8 @@ IndexedPictureToWrite PaintSlider() {
   // The window shows 32 columns, an eighth of the turn. Each of the sixteen points stands once, centred on
   // its own column, so the name nearest the pointer always stands whole within 8 columns of it and no name
   // shows twice. The letters stand one column apart, so that the widest, "WNW", stands whole 8 columns off
-  // the pointer. The eight main points are dark and the eight between them light, so that the eye takes the
-  // main name under the pointer first. The compass draws no name that the window's edge cuts.
+  // the pointer. The eight main points are dark and the eight between them light. The compass draws only the
+  // name nearest the pointer, so that the window never reads as two headings.
   for (std::int32_t at = -Sixteenth; at < Width + Sixteenth; at += Sixteenth) {
     const std::size_t point = static_cast<std::size_t>((at / Sixteenth + 16) % 16);
     const std::string_view name = Names[point];

@@ -14,24 +14,36 @@ using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
 
 void CellTable::clear() { *this = CellTable(); }
 
+void CellTable::Level::Set(std::size_t cell, std::uint8_t value) {
+  Members[cell / 64] |= std::uint64_t{1} << (cell % 64);
+  if (value != 0 && Values.empty())
+    Values.resize(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+  if (!Values.empty()) Values[cell] = value;
+}
+
 void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
+  const auto cells = [](std::int32_t w, std::int32_t h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  };
   if (width <= Width) {
     if (height > Height) {
-      Cells.resize(static_cast<std::size_t>(height) * static_cast<std::size_t>(Width));
+      Members.resize((cells(Width, height) + 63) / 64);
+      if (!Values.empty()) Values.resize(cells(Width, height));
       Height = height;
     }
     return;
   }
   // A wider level is laid out anew, at least twice as wide up to the widest a level may be, so that a level
   // explored cell by cell widens only a few times.
-  const std::int32_t wider = std::min(CompactSide, std::max(width, 2 * Width));
-  const std::int32_t higher = std::max(height, Height);
-  std::vector<std::uint16_t> cells(static_cast<std::size_t>(wider) * static_cast<std::size_t>(higher), 0);
+  Level wider{.Id = std::move(Id),
+              .Width = std::min(CompactSide, std::max(width, 2 * Width)),
+              .Height = std::max(height, Height)};
+  wider.Members.resize((cells(wider.Width, wider.Height) + 63) / 64);
+  if (!Values.empty()) wider.Values.resize(cells(wider.Width, wider.Height));
   for (std::int32_t y = 0; y < Height; ++y)
-    std::copy_n(Row(y), Width, cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wider));
-  Cells = std::move(cells);
-  Width = wider;
-  Height = higher;
+    for (std::int32_t x = 0; x < Width; ++x)
+      if (const std::size_t cell = Index(x, y); Has(cell)) wider.Set(wider.Index(x, y), Value(cell));
+  *this = std::move(wider);
 }
 
 bool CellTable::Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count) {
@@ -74,9 +86,9 @@ std::optional<std::uint8_t> CellTable::Find(std::string_view level_id, std::int3
   }
   const Level* level = FindLevel(level_id);
   if (level == nullptr || y >= level->Height || x >= level->Width) return std::nullopt;
-  const std::uint16_t stored = level->Row(y)[x];
-  if (stored == 0) return std::nullopt;
-  return static_cast<std::uint8_t>(stored - 1);
+  const std::size_t cell = level->Index(x, y);
+  if (!level->Has(cell)) return std::nullopt;
+  return level->Value(cell);
 }
 
 std::optional<std::uint8_t> CellTable::Find(std::string_view id) const {
@@ -108,17 +120,17 @@ void CellTable::PutRow(std::string_view level_id, std::int32_t x, std::int32_t y
   const std::uint32_t index = LevelIndex(level_id);
   Level& level = levels_[index];
   level.Cover(x + count, y + 1);
-  const auto stored = static_cast<std::uint16_t>(value + 1);
-  std::uint16_t* const cells = level.Row(y);
+  const std::size_t row = level.Index(0, y);
   // Each stretch of new cells is appended as one run; cells already there keep their place.
   for (std::int32_t cell = x; cell < x + count;) {
-    if (cells[cell] != 0) {
-      if (assign) cells[cell] = stored;
+    if (level.Has(row + static_cast<std::size_t>(cell))) {
+      if (assign) level.Set(row + static_cast<std::size_t>(cell), value);
       ++cell;
       continue;
     }
     const std::int32_t first = cell;
-    for (; cell < x + count && cells[cell] == 0; ++cell) cells[cell] = stored;
+    for (; cell < x + count && !level.Has(row + static_cast<std::size_t>(cell)); ++cell)
+      level.Set(row + static_cast<std::size_t>(cell), value);
     Append(index, first, y, static_cast<std::uint32_t>(cell - first));
   }
 }
@@ -179,8 +191,7 @@ std::pair<std::string, std::uint8_t> CellTable::At(std::size_t run, std::uint32_
   if (at.Level == kTextLevel) return texts_.begin()[at.Count];
   const Level& level = levels_[at.Level];
   const std::int32_t x = at.X + static_cast<std::int32_t>(offset);
-  const std::uint16_t stored = level.Row(at.Y)[x];
-  return {CellIdInLevel(level.Id, x, at.Y), static_cast<std::uint8_t>(stored - 1)};
+  return {CellIdInLevel(level.Id, x, at.Y), level.Value(level.Index(x, at.Y))};
 }
 
 bool CellTable::operator==(const CellTable& other) const {
@@ -197,9 +208,10 @@ bool CellTable::operator==(const CellTable& other) const {
     const Level& level_a = levels_[a.Level];
     const Level& level_b = other.levels_[b.Level];
     if (level_a.Id != level_b.Id || a.X != b.X || a.Y != b.Y || a.Count != b.Count) return false;
-    const std::uint16_t* row_a = level_a.Row(a.Y) + a.X;
-    const std::uint16_t* row_b = level_b.Row(b.Y) + b.X;
-    if (!std::equal(row_a, row_a + a.Count, row_b)) return false;
+    const std::size_t row_a = level_a.Index(a.X, a.Y);
+    const std::size_t row_b = level_b.Index(b.X, b.Y);
+    for (std::uint32_t i = 0; i < a.Count; ++i)
+      if (level_a.Value(row_a + i) != level_b.Value(row_b + i)) return false;
   }
   return true;
 }

@@ -78,11 +78,11 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::uint16_t* const row = level.Row(run.Y);
+      const std::size_t row = level.Index(0, run.Y);
       member = {level.Id, 0, run.Y, {}, 0};
       for (std::uint32_t i = 0; i < run.Count; ++i) {
         member.X = run.X + static_cast<std::int32_t>(i);
-        member.Value = static_cast<std::uint8_t>(row[member.X] - 1);
+        member.Value = level.Value(row + static_cast<std::size_t>(member.X));
         visit(member);
       }
     }
@@ -101,15 +101,15 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::uint16_t* const cells = level.Row(run.Y);
+      const std::size_t row = level.Index(0, run.Y);
       member = {level.Id, 0, run.Y, {}, 0};
       const std::uint32_t end = static_cast<std::uint32_t>(run.X) + run.Count;
       for (std::uint32_t x = static_cast<std::uint32_t>(run.X); x < end;) {
         const std::uint32_t first = x;
-        const std::uint16_t stored = cells[x];
-        while (x < end && cells[x] == stored) ++x;
+        const std::uint8_t value = level.Value(row + x);
+        while (x < end && level.Value(row + x) == value) ++x;
         member.X = static_cast<std::int32_t>(first);
-        member.Value = static_cast<std::uint8_t>(stored - 1);
+        member.Value = value;
         visit(member, x - first);
       }
     }
@@ -134,20 +134,24 @@ class CellTable {
     std::int32_t X = 0;
     std::int32_t Y = 0;
   };
-  // A level's cells in one block, row after row, `Width` cells a row: each cell's value + 1, and 0 for a cell
-  // that is no member.
+  // A level's cells in one block, row after row, `Width` cells a row. A level of 128 x 128 cells holds 2 kB
+  // of members and, in a map of grades, 16 kB of values.
   struct Level {
     std::string Id;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::vector<std::uint16_t> Cells;
+    // A bit for each cell, set for a member.
+    std::vector<std::uint64_t> Members;
+    // Each cell's value; empty while every member's value is 0, as in every set of ids.
+    std::vector<std::uint8_t> Values;
 
-    const std::uint16_t* Row(std::int32_t y) const {
-      return Cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
+    std::size_t Index(std::int32_t x, std::int32_t y) const {
+      return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x);
     }
-    std::uint16_t* Row(std::int32_t y) {
-      return Cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
-    }
+    bool Has(std::size_t cell) const { return (Members[cell / 64] >> (cell % 64)) & 1u; }
+    std::uint8_t Value(std::size_t cell) const { return Values.empty() ? 0 : Values[cell]; }
+    // Makes the cell a member with `value`.
+    void Set(std::size_t cell, std::uint8_t value);
     // Makes room for the cells x < `width` of the rows y < `height`, keeping every cell where it is.
     void Cover(std::int32_t width, std::int32_t height);
   };

@@ -39,13 +39,20 @@ class FirstDungeonLootTest : public SampleDungeonTest {
     const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
     const VuldoCommerceRuntimeV01 shop(catalog, permissions, nullptr);
     const VuldoCommerceStateV01 nothing_bought;
+    // A store of the highest worth and a player without personality: the keeper's floor for a new piece,
+    // which caps what he pays for a carried-in one, is at its highest.
+    VuldoServiceInstanceStateV01 store;
+    store.Family = VuldoServiceFamilyV01::EquipmentStore;
+    store.VenueValue = 20;
+    const VuldoGlobalRpgStateV01 dull;
     std::int64_t worth = 0;
     for (const VuldoItemInstanceV01& item : items) {
       const VuldoItemFamilyV01 family = catalog.Require(item.ItemDefinitionId).Family;
       if (family == VuldoItemFamilyV01::Gold) {
         worth += item.Quantity;
       } else if (family != VuldoItemFamilyV01::Key && family != VuldoItemFamilyV01::QuestItem) {
-        worth += std::int64_t{item.Quantity} * BestAsk(shop.QuoteSaleToVenue(nothing_bought, item, 0));
+        worth += std::int64_t{item.Quantity} *
+                 BestAsk(shop.QuoteSaleToVenue(nothing_bought, store, dull, item, 0));
       }
     }
     return worth;

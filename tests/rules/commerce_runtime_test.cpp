@@ -310,7 +310,7 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         ASSERT_NE(items.Inventory.Find(item_id), nullptr);
 
         const VuldoItemInstanceV01* item = items.Inventory.Find(item_id);
-        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, *item, 0);
+        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, venue, rpg, *item, 0);
         const auto asked = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Sell, quote, "",
                                                      name_the_item ? item : nullptr, negotiation);
         auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);

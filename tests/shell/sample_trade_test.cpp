@@ -1,7 +1,7 @@
 // Trade in the sample world's equipment stores with the sample's own items: whatever the player buys in one,
 // haggles for and sells back, there or at another store of the town, at once, days later or after a save and
-// a load, the purse never grows; and what he brings in fetches no more than a new one costs there. (The
-// mages' guild buys nothing.)
+// a load, the purse never grows; and what he brings in fetches no more than the least he could haggle a new
+// one down to there. (The mages' guild buys nothing.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,11 +80,16 @@ class SampleTrade : public ::testing::Test {
   }
 
   // Buys the row at the price haggled down to the keeper's limit, or at his first price; returns the item.
-  std::string Buy(const VuldoCommerceRuntimeV01& day, Trade& trade, const VuldoCommerceStockEntryV01& row) {
+  // `to_the_floor` haggles on, session after session, for the lowest price he agrees to.
+  std::string Buy(const VuldoCommerceRuntimeV01& day, Trade& trade, const VuldoCommerceStockEntryV01& row,
+                  bool to_the_floor = false) {
     const std::uint32_t price = day.QuoteStockPurchase(&row, 1, 0);
     std::string negotiation;
-    const auto paid = testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
-                                                row.StockEntryId, nullptr, negotiation);
+    const auto paid = to_the_floor
+                          ? testing::HaggleDownToTheFloor(day, trade.Commerce, trade.Rpg, Shop, price,
+                                                          row.StockEntryId, negotiation)
+                          : testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
+                                                      row.StockEntryId, nullptr, negotiation);
     haggled_buys += paid.has_value();
     auto buy = Request(trade, Shop, Kind::Buy);
     buy.StockEntryId = row.StockEntryId;
@@ -101,7 +106,8 @@ class SampleTrade : public ::testing::Test {
                    const std::string& item_id, bool name_the_item = true) {
     const VuldoItemInstanceV01* item = trade.Items.Inventory.Find(item_id);
     if (item == nullptr) return "NOT_CARRIED";
-    const std::uint32_t quote = day.QuoteSaleToVenue(trade.Commerce, *item, 0);
+    const std::uint32_t quote = day.QuoteSaleToVenue(
+        trade.Commerce, trade.Commerce.Services.at(std::string(shop)), trade.Rpg, *item, 0);
     std::string negotiation;
     const auto asked = testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, shop, Kind::Sell, quote, "",
                                                  name_the_item ? item : nullptr, negotiation);
@@ -251,8 +257,13 @@ TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
           EXPECT_TRUE(settles(sold)) << sold;
           EXPECT_LE(trade.Items.Inventory.Gold, Purse + new_price);
 
+          // Nor does haggling for a new one, down to the lowest the keeper takes, pay back more than the
+          // carried-in piece fetched.
           const std::int32_t before = trade.Items.Inventory.Gold;
-          const std::string bought = Buy(*day, trade, *row);
+          const std::string bought = Buy(*day, trade, *row, true);
+          EXPECT_LE(trade.Items.Inventory.Gold, Purse)
+              << "sold for " << before - Purse << ", bought a new one for "
+              << before - trade.Items.Inventory.Gold;
           const std::string sold_back = Sell(*day, trade, Shop, bought, name_the_item);
           EXPECT_TRUE(settles(sold_back)) << sold_back;
           EXPECT_LE(trade.Items.Inventory.Gold, before);

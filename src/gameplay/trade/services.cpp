@@ -238,7 +238,8 @@ std::uint32_t Services::QuoteActiveTempleBlessMinimum() {
 std::uint32_t Services::QuoteInventorySale(const VuldoItemInstanceV01& item) {
   EnsureCommerceRuntime();
   const auto request = CreateActiveServiceRequest(VuldoCommerceTransactionKindV01::Sell);
-  return runtime_->QuoteSaleToVenue(Commerce(), item, request.WorldTime);
+  return runtime_->QuoteSaleToVenue(Commerce(), RequireActiveService(), *session_.Rpg, item,
+                                    request.WorldTime);
 }
 
 VuldoP27RepairQuote Services::QuoteEquipmentRepair(const VuldoItemInstanceV01& item) const {

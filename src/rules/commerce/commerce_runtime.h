@@ -145,9 +145,11 @@ class VuldoCommerceRuntimeV01 {
                                                         std::string_view item_instance_id);
   // What a venue pays for one unit: the ordinary sale price, but never more than the player paid for the
   // item, so that buying in one shop and selling there or in another gains nothing; and for a weapon, armour
-  // piece or shield that no venue sold, never more than the venue asks today for a new one of its kind, so
-  // that selling it and buying a new one gains nothing.
-  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce, const VuldoItemInstanceV01& item,
+  // piece or shield that no venue sold, never more than the least this keeper could take from this player
+  // today for a new one of its kind, so that selling it and haggling for a new one gains nothing.
+  std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
+                                 const VuldoServiceInstanceStateV01& service,
+                                 const VuldoGlobalRpgStateV01& rpg, const VuldoItemInstanceV01& item,
                                  std::uint32_t world_time) const;
   static VuldoCommerceStockKindV01 ResolveStockKind(const VuldoCommerceStockEntryV01& stock);
   // An item without condition but with charges repairs by charges.
@@ -249,9 +251,16 @@ class VuldoCommerceRuntimeV01 {
   Outcome GuildBuySpell(Working& working) const;
   Outcome GuildCreateSpell(Working& working) const;
   // The most a venue pays for one unit, haggled or not: what the player paid for this very item, else, for a
-  // weapon, armour piece or shield, what the venue asks for a new one; none for any other item.
+  // weapon, armour piece or shield, the least the keeper could take for a new one; none for any other item.
   std::optional<std::uint32_t> SaleCeiling(const VuldoCommerceStateV01& commerce,
+                                           const VuldoServiceInstanceStateV01& service,
+                                           const VuldoGlobalRpgStateV01& rpg,
                                            const VuldoItemInstanceV01& item, std::uint32_t world_time) const;
+  // The lowest price at which this keeper could take any offer for the row from this player: the boundary of
+  // a purchase haggle with the keeper in his most yielding mood, or the asked price where none is allowed.
+  std::uint32_t LowestPurchasePrice(const VuldoServiceInstanceStateV01& service,
+                                    const VuldoGlobalRpgStateV01& rpg, const VuldoCommerceStockEntryV01& row,
+                                    std::uint32_t world_time) const;
   // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
   static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
                                         std::string_view stale_code);

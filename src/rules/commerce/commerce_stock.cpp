@@ -303,6 +303,8 @@ std::optional<std::uint32_t> VuldoCommerceRuntimeV01::PriceTakenForItem(const Vu
 }
 
 std::optional<std::uint32_t> VuldoCommerceRuntimeV01::SaleCeiling(const VuldoCommerceStateV01& commerce,
+                                                                  const VuldoServiceInstanceStateV01& service,
+                                                                  const VuldoGlobalRpgStateV01& rpg,
                                                                   const VuldoItemInstanceV01& item,
                                                                   std::uint32_t world_time) const {
   if (const auto taken = PriceTakenForItem(commerce, item.ItemInstanceId)) return taken;
@@ -315,14 +317,16 @@ std::optional<std::uint32_t> VuldoCommerceRuntimeV01::SaleCeiling(const VuldoCom
   fresh.Item.ItemDefinitionId = definition.ItemDefinitionId;
   fresh.UnitPrice = BaselineUnitPrice(definition);
   fresh.StockKind = StockKind::Equipment;
-  return QuoteStockPurchase(&fresh, 1, world_time);
+  return LowestPurchasePrice(service, rpg, fresh, world_time);
 }
 
 std::uint32_t VuldoCommerceRuntimeV01::QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
+                                                        const VuldoServiceInstanceStateV01& service,
+                                                        const VuldoGlobalRpgStateV01& rpg,
                                                         const VuldoItemInstanceV01& item,
                                                         std::uint32_t world_time) const {
   const std::uint32_t ordinary = QuoteOrdinaryEquipmentSale(item);
-  const auto ceiling = SaleCeiling(commerce, item, world_time);
+  const auto ceiling = SaleCeiling(commerce, service, rpg, item, world_time);
   return ceiling ? std::min(ordinary, *ceiling) : ordinary;
 }
 

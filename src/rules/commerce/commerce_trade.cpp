@@ -22,6 +22,15 @@ void WriteBack(const VuldoRpgRngV01& rng, VuldoGlobalRpgStateV01& rpg) {
   rpg.RngConsumptionCount = rng.ConsumptionCount;
 }
 
+// The player's personality as the haggle counts it.
+std::uint8_t HagglePersonality(const VuldoGlobalRpgStateV01& rpg) {
+  const auto personality = rpg.AttributesEncoded.find("Personality");
+  return static_cast<std::uint8_t>(
+      std::clamp(VuldoGlobalRpgMathV01::EncodedToPercentSigned(
+                     personality == rpg.AttributesEncoded.end() ? 0 : personality->second),
+                 0, 255));
+}
+
 }  // namespace
 
 bool VuldoCommerceRuntimeV01::CanNegotiate(VuldoServiceFamilyV01 family,
@@ -65,16 +74,11 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   }
   RequireOperation(sale_item == nullptr || kind == Kind::Sell, "BARGAIN_SALE_ITEM_NOT_APPLICABLE");
   const auto mode = ModeForNegotiation(service.Family, kind);
-  const auto personality = rpg.AttributesEncoded.find("Personality");
-  const std::int32_t percent =
-      std::clamp(VuldoGlobalRpgMathV01::EncodedToPercentSigned(
-                     personality == rpg.AttributesEncoded.end() ? 0 : personality->second),
-                 0, 255);
   VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   const std::uint16_t first = rng.NextUInt16();
   const std::uint16_t second = rng.NextUInt16();
   const auto profile = VuldoP27ServiceAuthorityV01::GenerateNegotiationProfile(
-      mode, service.VenueValue, static_cast<std::uint8_t>(percent), first, second);
+      mode, service.VenueValue, HagglePersonality(rpg), first, second);
 
   VuldoCommerceNegotiationSessionV01 session;
   session.NegotiationId = negotiation_id;
@@ -85,9 +89,10 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   session.BasePrice = base_price;
   session.State = VuldoP27ServiceAuthorityV01::BeginNegotiation(mode, base_price, profile);
   // The classic sale rules let the merchant go well above his first offer. He goes no higher than the
-  // venue's ceiling for the item (what the player paid for it, else what a new one costs here), or selling
-  // it back, or selling it and buying a new one, would gain.
-  if (const auto most = sale_item ? SaleCeiling(commerce, *sale_item, world_time) : std::nullopt) {
+  // venue's ceiling for the item (what the player paid for it, else the least a new one could cost here), or
+  // selling it back, or selling it and haggling for a new one, would gain.
+  if (const auto most =
+          sale_item ? SaleCeiling(commerce, service, rpg, *sale_item, world_time) : std::nullopt) {
     auto& state = session.State;
     const auto ceiling = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(state.LargePriceScaled ? *most / 2 : *most, 65535));
@@ -98,6 +103,21 @@ const VuldoCommerceNegotiationSessionV01& VuldoCommerceRuntimeV01::BeginNegotiat
   ++commerce.PlayerStateVersion;
   WriteBack(rng, rpg);
   return stored;
+}
+
+std::uint32_t VuldoCommerceRuntimeV01::LowestPurchasePrice(const VuldoServiceInstanceStateV01& service,
+                                                           const VuldoGlobalRpgStateV01& rpg,
+                                                           const VuldoCommerceStockEntryV01& row,
+                                                           std::uint32_t world_time) const {
+  namespace rules = VuldoP27ServiceAuthorityV01;
+  const std::uint32_t asked = QuoteStockPurchase(&row, 1, world_time);
+  if (!CanNegotiateStockPurchase(service, row) || asked > rules::LargestNegotiablePrice) return asked;
+  // The keeper's mood is drawn afresh for each haggle. Zero draws give his lowest attributes, and the lower
+  // his attribute the lower the boundary, below which he takes no offer.
+  const auto mode = ModeForNegotiation(service.Family, Kind::Buy);
+  const auto state = rules::BeginNegotiation(
+      mode, asked, rules::GenerateNegotiationProfile(mode, service.VenueValue, HagglePersonality(rpg), 0, 0));
+  return rules::RestoreDisplayedPrice(state.AcceptableBoundary, state.LargePriceScaled);
 }
 
 VuldoP27NegotiationOutcome VuldoCommerceRuntimeV01::SubmitNegotiationOffer(
@@ -198,7 +218,7 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
 
   std::uint32_t unit = 0;
   try {
-    unit = QuoteSaleToVenue(working.Commerce, *item, request.WorldTime);
+    unit = QuoteSaleToVenue(working.Commerce, working.Service, working.Rpg, *item, request.WorldTime);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::InvalidOperation) throw;
     return {Contains(error.Message(), "AUTHORITY_PENDING") ? Disposition::AuthorityPendingFailClosed
@@ -211,7 +231,8 @@ VuldoCommerceRuntimeV01::Outcome VuldoCommerceRuntimeV01::Sell(Working& working)
     // A haggle over another item is refused, and one begun without naming the item never pays more than the
     // venue's ceiling for it.
     const auto& session = working.Commerce.Negotiations.find(request.NegotiationId)->second;
-    const auto ceiling = SaleCeiling(working.Commerce, *item, request.WorldTime);
+    const auto ceiling =
+        SaleCeiling(working.Commerce, working.Service, working.Rpg, *item, request.WorldTime);
     const bool same_item =
         session.SaleItemInstanceId.empty() || session.SaleItemInstanceId == item->ItemInstanceId;
     if (!same_item || (ceiling && price > CheckedMultiply(static_cast<std::uint32_t>(quantity), *ceiling)))

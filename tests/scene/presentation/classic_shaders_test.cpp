@@ -374,21 +374,39 @@ TEST_F(ShaderPictureTest, TheSkyShowsItsBandsOrTheFogAndItsObjectsFadeByTheColou
   EXPECT_NEAR(half_sun[1], 255, 2);
   EXPECT_NEAR(half_sun[2], 128, 2);
 
+  // A fogged sky overhead is the fog lit by the bands: a white fog stays white; a dark one under the bright
+  // band lifts by 0.7 of its brightness (0.82) towards white, and, the sky being clear, takes 0.45 of the
+  // band's colour by the fog's darkness.
   Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 1.0f);
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {1.0f, 1.0f, 1.0f, 1.0f});
   EXPECT_THAT(PixelAt(Shot("classic-sky-settlement-fog"), 5, 5), ::testing::ElementsAre(255, 255, 255, 255));
   Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 0.0f);
   Globals().SetFloat("_VuldoOvercastSkyFogEnabled", 1.0f);
   Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.1f, 0.1f, 0.1f, 1.0f});
-  EXPECT_THAT(PixelAt(Shot("classic-sky-wilderness-snow"), 5, 5), ::testing::ElementsAre(26, 26, 26, 255));
+  const auto snow = PixelAt(Shot("classic-sky-wilderness-snow"), 5, 5);
+  EXPECT_NEAR(snow[0], 94, 2);
+  EXPECT_NEAR(snow[1], 197, 2);
+  EXPECT_NEAR(snow[2], 94, 2);
 
-  // A dreary sky keeps the bands' brightness and loses most of their colour.
+  // A dreary sky loses most of the bands' colour and greys to their brightest channel, a little dimmed: a
+  // pure green band, whose weighted brightness would be 0.59, greys at 0.82.
   Globals().SetFloat("_VuldoOvercastSkyFogEnabled", 0.0f);
   Globals().SetFloat("_VuldoDrearySky", 1.0f);
   const auto grey = PixelAt(Shot("classic-sky-dreary"), 5, 5);
-  EXPECT_NEAR(grey[0], 120, 2);
-  EXPECT_NEAR(grey[1], 162, 2);
-  EXPECT_NEAR(grey[2], 127, 2);
+  EXPECT_NEAR(grey[0], 167, 2);
+  EXPECT_NEAR(grey[1], 211, 2);
+  EXPECT_NEAR(grey[2], 178, 2);
+
+  // The dark grey ash of a city on a dreary day lifts to a pale grey overhead, with none of the band's
+  // colour.
+  Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 1.0f);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.26f, 0.26f, 0.26f, 1.0f});
+  const auto ash = PixelAt(Shot("classic-sky-ash-overcast"), 5, 5);
+  EXPECT_NEAR(ash[0], 175, 2);
+  EXPECT_NEAR(ash[1], 175, 2);
+  EXPECT_NEAR(ash[2], 175, 2);
+  Globals().SetFloat("_VuldoSettlementSkyFogEnabled", 0.0f);
+  Globals().SetFloat("_VuldoDrearySky", 0.0f);
 }
 
 TEST_F(ShaderPictureTest, TheFactorysMaterialsDrawLitCutAndTheUnresolvedMarkInMagenta) {

@@ -695,6 +695,37 @@ TEST(Automap, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
   }
 }
 
+// A name stands by its own door: its middle within `AutomapLabelReach` cells of the door's across the page,
+// also where the map's edge slides it, and never on the door's cell or pin. Crowded doors with long names
+// at three zooms and three pans, which put doors against both edges of the map.
+TEST(Automap, KeepsEachNameByItsOwnDoor) {
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::array<std::string, 3> names = {"The Keen Smithy", "The Temple of the Morning Lantern", "Inn"};
+  for (const float zoom : {0.5f, 1.0f, 1.5f})
+    for (const float pan : {-20.0f, 0.0f, 17.0f}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", pan " << pan);
+      VuldoAutomapProjectionV02 level = Level(zoom);
+      level.PanX = pan;
+      level.PlayerCellX = -1000;
+      for (std::int32_t y = 2; y < 64; y += 4)
+        for (std::int32_t x = y % 5; x < 64; x += 5)
+          level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 3)]});
+      const std::int32_t reach = Maps::AutomapLabelReach * Maps::AutomapCellScale(level);
+      const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(level, font);
+      ASSERT_GE(placed.size(), 4u);
+      for (const Maps::AutomapLabelPlacement& name : placed) {
+        SCOPED_TRACE(::testing::Message() << name.Text << " at " << name.Label->X << ", " << name.Label->Y);
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
+        EXPECT_LE(std::abs(name.At.X + font.Measure(name.Text) / 2 - door.X), reach);
+        EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+        EXPECT_EQ(Intersect(name.Patch, name.Pin).Width, 0);
+        EXPECT_EQ(
+            Intersect(name.Patch, Maps::AutomapCellRectangle(level, name.Label->X, name.Label->Y)).Width, 0);
+      }
+    }
+}
+
 // At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
 // is named with its door under its name and its name off the player's dart: shifted along, not dropped.
 TEST(Automap, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {

@@ -498,12 +498,25 @@ class LabelPlaces {
     return std::clamp(x, area.X + 1, area.Right() - font_.Measure(name.Text) - 1);
   }
 
-  // A name's places: centred on its door, else shifted to either side of it, the door still under the name;
-  // each above the door's pin, else below it. `keep_inside` keeps the name within the map.
-  std::vector<LabelPlacement> All(const LabelPlacement& name, bool keep_inside) const {
+  // The pixels that a name's middle may stand off its door's.
+  std::int32_t Reach() const { return Maps::AutomapLabelReach * Maps::AutomapCellScale(p_); }
+
+  // Whether the name's middle stands within reach of its door, so that it reads as that door's and not as
+  // a building's farther along.
+  bool ByItsDoor(const LabelPlacement& at) const {
+    return std::abs(at.At.X + font_.Measure(at.Text) / 2 - Door(*at.Label).X) <= Reach();
+  }
+
+  // A name's places: centred on its door, else shifted to either side of it, by as much as its reach or,
+  // `off_the_dart`, as far as the door still under the name lets it; each above the door's pin, else below
+  // it. `keep_inside` keeps the name within the map.
+  std::vector<LabelPlacement> All(const LabelPlacement& name, bool keep_inside, bool off_the_dart) const {
     const std::int32_t middle = Door(*name.Label).X;
     const std::int32_t width = font_.Measure(name.Text);
-    std::array<std::int32_t, 3> xs = {middle - width / 2, middle - 1, middle - width + 1};
+    const std::int32_t most = off_the_dart ? width : Reach();
+    const std::int32_t centred = middle - width / 2;
+    std::array<std::int32_t, 3> xs = {centred, centred + std::clamp(width / 2 - 1, 0, most),
+                                      centred - std::clamp(width - width / 2 - 1, 0, most)};
     if (keep_inside)
       for (std::int32_t& x : xs) x = Inside(name, x);
     std::vector<LabelPlacement> found;
@@ -527,7 +540,7 @@ std::vector<LabelPlacement> PlaceOnWholePage(const VuldoAutomapProjectionV02& p,
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
     if (Clashes(taken.Names, Ringed(name.Pin))) continue;
-    for (const LabelPlacement& at : places.All(name, false)) {
+    for (const LabelPlacement& at : places.All(name, false, false)) {
       if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
       taken.Take(at);
       taken.Pins.push_back(Ringed(at.Pin));
@@ -539,7 +552,8 @@ std::vector<LabelPlacement> PlaceOnWholePage(const VuldoAutomapProjectionV02& p,
 }
 
 // Then the map: a name that the map's edge cuts, or that would lie on the player's dart, moves to the first
-// of its other places that is clear of the dart and of every name kept, or is left out. The rest stay as
+// of its other places that is clear of the dart and of every name kept and still by its door, or is left
+// out. The rest stay as
 // they stand on the page, so that only the dart and the edge ever move a name.
 std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectionV02& p,
                                                      const LabelPlaces& places,
@@ -575,12 +589,16 @@ std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectio
     Rects others = taken.Pins;
     if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
       others.erase(own);
-    // First its own place slid inside the map, on the same side of its door.
-    std::vector<LabelPlacement> tries = places.All(name, true);
+    // First its own place slid inside the map, on the same side of its door. A name by the player may stand
+    // farther along from its door to clear the dart, which itself shows where the door is; one slid off the
+    // edge stays within reach of its door.
+    const bool off_the_dart = !KeepsApart(name, dart_box, {});
+    std::vector<LabelPlacement> tries = places.All(name, true, off_the_dart);
     tries.insert(tries.begin(),
                  places.Spot(name, places.Inside(name, name.At.X), name.Patch.Bottom() <= name.Pin.Y));
     for (LabelPlacement& at : tries) {
-      if (!shown(at) || !KeepsApart(at, taken.Names, others)) continue;
+      if (!shown(at) || (!off_the_dart && !places.ByItsDoor(at)) || !KeepsApart(at, taken.Names, others))
+        continue;
       taken.Take(at);
       placed.push_back(std::move(at));
       break;

@@ -159,8 +159,9 @@ class VuldoClassicMapScreensV01 {
   // its stem keep a pixel of page from every name, pin and stem placed before them, a name that fits nowhere
   // is left out, and a building with two doors near each other is named once. Then a name that the map's edge
   // cuts or that comes within a pixel of the player's dart takes the first of its places, shifted inside the
-  // map, that is clear of the dart and of every other name and keeps its reach, or is left out; the others
-  // keep their places wherever the player stands.
+  // map, that is clear of the dart and of every other name, or is left out; one that the edge moved keeps its
+  // reach, one that the dart moved may shift as far as its door still lies under it. The others keep their
+  // places wherever the player stands.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
   // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.

@@ -26,6 +26,7 @@
 #include "content/runtime/file_recovery.h"
 #include "content/service/boot_guard.h"
 #include "engine/interface/interface_pass.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
@@ -715,7 +716,9 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
                                        *painter, *services_.System);
       return;
     }
-    gameplay_->DrawGameplay(services_.Store->Settings(), painter);
+    // Under a panel that hides the whole world, the world is not drawn.
+    if (gameplay_->DrawGameplay(services_.Store->Settings(), painter))
+      GetScene().System<engine::SceneDrawing>().CoverWorld();
     return;
   } else if (CharacterCreation::IsCreationState(state)) {
     creation_->Draw(now);

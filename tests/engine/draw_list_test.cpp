@@ -6,6 +6,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/global_values.h"
 #include "engine/render/scene_drawing.h"
+#include "interface_fixture.h"
 #include "render_fixture.h"
 #include "scene_fixture.h"
 #include "support/error_matchers.h"
@@ -460,6 +461,50 @@ TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {
     EXPECT_FALSE(graphics.Drawing());
     EXPECT_EQ(graphics.Counters().DrawCalls, c.Calls);
     EXPECT_EQ(graphics.Counters().Triangles, c.Triangles);
+  }
+}
+
+// A screen that covers the world in one interface pass spares the world's draws of the frames under it; the
+// frame that the screen leaves draws the world before its interface, not a frame late.
+TEST_F(DrawListTest, AWorldCoveredByTheInterfaceIsNotDrawnUnderIt) {
+  AddCamera(scene, {0, 0, -10});
+  AddRenderer(scene, Mesh::UnitCube(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});
+  Graphics graphics;
+  ConnectScene(scene, graphics);
+  bool cover = false;
+  bool held = false;
+  AddInterfaceHook(scene, [&](InterfacePass&) {
+    held = scene.System<SceneDrawing>().Holding();
+    if (cover) scene.System<SceneDrawing>().CoverWorld();
+  });
+  const struct {
+    bool Cover;
+    // The world's draws counted in the frame, and whether its drawing phase held the list back.
+    std::size_t Calls;
+    bool Held;
+  } frames[] = {
+      {false, 1, false},
+      // Opened: this frame's world was drawn before the screen came.
+      {true, 1, false},
+      {true, 0, true},
+      {true, 0, true},
+      // Closed: the held list is drawn under the interface of the same frame.
+      {false, 1, true},
+      {false, 1, false},
+      // Open for one frame only.
+      {true, 1, false},
+      {false, 1, true},
+  };
+  for (std::size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    cover = frames[i].Cover;
+    graphics.BeginFrame({.Draw = false, .CountUndrawn = true, .Screen = {320, 200}});
+    Frame();
+    EXPECT_EQ(graphics.Counters().DrawCalls, frames[i].Calls);
+    EXPECT_EQ(graphics.Counters().Triangles, 12 * frames[i].Calls);
+    EXPECT_EQ(held, frames[i].Held);
+    // Every held list is drawn or dropped within its frame.
+    EXPECT_FALSE(scene.System<SceneDrawing>().Holding());
   }
 }
 

@@ -13,6 +13,10 @@
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "engine/input/input_state.h"
+#include "frontend/input/input_router.h"
+#include "shell/frame/gameplay_frame.h"
+#include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
@@ -396,6 +400,39 @@ TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {
   shell.back = true;
   save_load->HandleInput(host, std::nullopt);
   EXPECT_FALSE(host.AnyOpen());
+}
+
+// The world is not drawn under a panel that hides all of it: the full screens hide it, while the pause menu,
+// the status box, the rest and the talks leave the view around them, or over them, in sight.
+TEST(PanelsOverTheWorld, TheFullScreensHideTheWorldAndThePanelsOverItDoNot) {
+  GameSession session;
+  engine::InputState input;
+  InputRouter router{input};
+  FakeShell shell;
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session,
+                                              .Input = &router,
+                                              .Polled = &input,
+                                              .Commands = &shell,
+                                              .Pause = &shell,
+                                              .SaveLoad = &shell}};
+  const struct {
+    std::string_view Id;
+    bool Hides;
+  } panels[] = {
+      {PanelId::Character, true},  {PanelId::Inventory, true},    {PanelId::Spellbook, true},
+      {PanelId::Journal, true},    {PanelId::SaveLoad, true},     {PanelId::Death, true},
+      {PanelId::Spellmaker, true}, {PanelId::Pause, false},       {PanelId::Status, false},
+      {PanelId::Rest, false},      {PanelId::Dialogue, false},    {PanelId::QuestDialogue, false},
+      {PanelId::Riddle, false},    {PanelId::EntryNotice, false}, {PanelId::LevelUpNotice, false},
+      {PanelId::Container, false},
+  };
+  for (const auto& [id, hides] : panels) {
+    SCOPED_TRACE(id);
+    const IPanel* panel = frame.Panels().Find(id);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(HidesWorld(panel->Presentation()), hides);
+  }
+  EXPECT_TRUE(HidesWorld(PanelPresentation::WorldMap));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/interface/painter_frame.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/graphics.h"
+#include "engine/render/scene_drawing.h"
 
 namespace vuldo::engine {
 namespace {
@@ -246,8 +247,13 @@ void InterfacePass::BeginPhase(FramePhase phase) {
     if (!event.Used) Deliver(event, hooks);
   }
   current_ = nullptr;
+  // The world that the drawing phase held back goes under the interface, unless the interface covers it.
+  const auto draw_held_world = [this] {
+    if (SceneDrawing* drawing = scene_.FindSystem<SceneDrawing>()) drawing->DrawHeld();
+  };
   try {
     Repaint(hooks);
+    draw_held_world();
     if (graphics_ != nullptr && (graphics_->Drawing() || graphics_->Frame().CountUndrawn)) {
       DrawCounters& counters = graphics_->MutableCounters();
       for (const InterfaceBatch& batch : painter_->Frame().Data.Batches) {
@@ -263,6 +269,7 @@ void InterfacePass::BeginPhase(FramePhase phase) {
     current_ = nullptr;
     calling_ = nullptr;
     scene_.ReportError(std::current_exception(), "the interface pass");
+    draw_held_world();
   }
 }
 

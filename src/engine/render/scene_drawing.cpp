@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/error.h"
 #include "engine/render/gl_device.h"
@@ -432,16 +433,38 @@ const DrawList& SceneDrawing::Build() {
 void SceneDrawing::BeginPhase(FramePhase phase) {
   // Before the frame frees what was destroyed.
   if (phase == FramePhase::Freeing) TakeLeaving();
-  if (phase != FramePhase::Drawing || graphics_ == nullptr) return;
-  const bool drawing = graphics_->Drawing();
-  if (!drawing && !graphics_->Frame().CountUndrawn) return;
-  const auto report = [this](std::exception_ptr error) { scene_.ReportError(error, "drawing"); };
+  if (phase != FramePhase::Drawing) return;
+  // What the last interface covered, this frame's holds back; its own interface pass says again.
+  const bool covered = std::exchange(covered_, false);
+  holding_ = false;
+  if (graphics_ == nullptr) return;
+  if (!graphics_->Drawing() && !graphics_->Frame().CountUndrawn) return;
   try {
     Build();
+  } catch (...) {
+    scene_.ReportError(std::current_exception(), "drawing");
+    return;
+  }
+  // The list is built even when held, so that the chunks and sorts go on as on a drawn frame.
+  if (covered)
+    holding_ = true;
+  else
+    DrawBuilt();
+}
+
+void SceneDrawing::DrawHeld() {
+  if (!std::exchange(holding_, false) || covered_) return;
+  DrawBuilt();
+}
+
+void SceneDrawing::DrawBuilt() {
+  const auto report = [this](std::exception_ptr error) { scene_.ReportError(error, "drawing"); };
+  try {
     DrawCounters& counters = graphics_->MutableCounters();
     counters.DrawCalls += list_.DrawCalls;
     counters.Triangles += list_.Triangles;
-    if (drawing) graphics_->Device().DrawScene(list_, globals_, graphics_->Frame().Screen, counters, report);
+    if (graphics_->Drawing())
+      graphics_->Device().DrawScene(list_, globals_, graphics_->Frame().Screen, counters, report);
   } catch (...) {
     report(std::current_exception());
   }

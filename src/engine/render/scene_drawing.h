@@ -4,6 +4,11 @@
 // the scene's drawing phase it builds the frame's draw list when its graphics draws the frame (or counts an
 // undrawn one), and hands the list to the GL half. Without graphics it builds nothing.
 //
+// An interface that hides the whole world under opaque pixels says so (`CoverWorld`) in its interface pass.
+// The next frame then builds its list as ever but holds it back; its interface pass draws it before the
+// interface (`DrawHeld`) unless it covers the world again. The frame that a covering screen leaves thus
+// shows the world as it stands, and a covered frame issues none of the world's draws.
+//
 // Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
 // a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
 // by one, for comparison; the picture is the same. The renderers drawn one by one keep their candidates from
@@ -61,6 +66,13 @@ class SceneDrawing : public SceneSystem {
 
   // Builds the draw list of the live cameras now; the drawing phase calls it.
   const DrawList& Build();
+  // This frame's interface hides every pixel of the world.
+  void CoverWorld() { covered_ = true; }
+  // The list that the drawing phase held back, drawn and counted now, unless this frame's interface covers
+  // the world again; the interface pass calls it before drawing the interface.
+  void DrawHeld();
+  // Whether this frame's drawing phase held its list back.
+  bool Holding() const { return holding_; }
   const DrawList& LastList() const { return list_; }
   // The merged chunks and the pieces they hold, for tests and counters.
   std::size_t ChunkCount();
@@ -70,6 +82,9 @@ class SceneDrawing : public SceneSystem {
   void EndPhase(FramePhase phase) override;
 
  private:
+  // Counts the built list and, on a drawn frame, hands it to the GL half.
+  void DrawBuilt();
+
   friend class Renderer;
 
   struct ChunkKey {
@@ -158,6 +173,10 @@ class SceneDrawing : public SceneSystem {
   Graphics* graphics_ = nullptr;
   GlobalValues globals_;
   bool merging_ = true;
+  // Told by the last interface pass, and by this frame's once it covers the world again.
+  bool covered_ = false;
+  // The drawing phase built this frame's list and held it back.
+  bool holding_ = false;
   WatchChannel channel_;
   // The records of each renderer below (a few small ones each) come from a pool of their own: a map that is
   // hidden gives back tens of thousands of them at once, which the heap would take apart and merge again.

@@ -575,9 +575,9 @@ void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const V
     view->DrawInHud(*painter, {std::max(1, pass.ScreenWidth), std::max(1, pass.ScreenHeight)});
 }
 
-void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
+bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
   GameSession& session = *services_.Session;
-  if (session.game == nullptr || services_.Renderer == nullptr) return;
+  if (session.game == nullptr || services_.Renderer == nullptr) return false;
   settings_ = &settings;
   const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
   panels_.BeginFrame(pass.Frame, pass.UnscaledTime);
@@ -601,10 +601,9 @@ void GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
     enhanced_hud_->Draw(geometry, interactive, drawn ? painter : nullptr);
   if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
-  if (panels_.AnyOpen())
-    DrawOpenPanel(pass, painter);
-  else
-    PrepareAutomapAhead();
+  if (panels_.AnyOpen()) return DrawOpenPanel(pass, painter);
+  PrepareAutomapAhead();
+  return false;
 }
 
 void GameplayFrame::PrepareAutomapAhead() {
@@ -793,11 +792,11 @@ void GameplayFrame::DrawStatusLines(engine::Painter& painter) {
   }
 }
 
-void GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter) {
+bool GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter) {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};
   const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
-  if (painter == nullptr || services_.System == nullptr || !presentation) return;
+  if (painter == nullptr || services_.System == nullptr || !presentation) return false;
   const bool pointer = panels_.ActivePointerShown();
   if (*presentation == PanelPresentation::FullScreen)
     renderer.Present(*painter, *services_.System, pointer);
@@ -808,6 +807,7 @@ void GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Paint
   if (services_.TextEntry != nullptr)
     services_.TextEntry->DrawKeyboard(*painter, static_cast<float>(pass.ScreenWidth),
                                       static_cast<float>(pass.ScreenHeight));
+  return HidesWorld(*presentation);
 }
 
 }  // namespace vuldo

@@ -157,8 +157,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
              double unscaled_time, double real_time, double smoothed_frame_seconds, engine::Camera* camera,
              std::int32_t screen_width, std::int32_t screen_height);
-  // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel.
-  void DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
+  // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel. True when
+  // the panel was presented and hides the whole world (`HidesWorld`).
+  bool DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
 
   // IPanelHostWorld and IWorldFlowHost.
   void ApplySimulationPause(bool paused) override;
@@ -244,7 +245,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // The development guide and the shell's status line over play.
   void DrawStatusLines(engine::Painter& painter);
   // The open panel over play, and the text entry's keyboard over it.
-  void DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter);
+  bool DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Painter* painter);
   // While the player plays, the automap's picture and palette are read on a worker until they are ready, so
   // that the first opening of the map does not wait for them. A failure is left for the map to tell.
   void PrepareAutomapAhead();

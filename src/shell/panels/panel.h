@@ -62,6 +62,13 @@ enum class PanelPresentation : std::int32_t {
   WorldMap = 3,
 };
 
+// Whether a panel shown so hides every pixel of the 3D view, which then need not be drawn: the full classic
+// screen and the world map lay opaque black over the whole screen before their picture. The overlay leaves
+// the view beside it, and a panel that presents itself may show the world.
+constexpr bool HidesWorld(PanelPresentation presentation) {
+  return presentation == PanelPresentation::FullScreen || presentation == PanelPresentation::WorldMap;
+}
+
 // What a panel change means to one panel.
 enum class PanelTransition : std::int32_t {
   // The change neither opened nor closed this panel.

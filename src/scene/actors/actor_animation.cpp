@@ -11,6 +11,12 @@ std::int32_t FramesSince(float animation_time) {
   return static_cast<std::int32_t>(std::floor(animation_time * FramesPerSecond));
 }
 
+// The creature's depth with the share of its leap.
+float Leapt(float distance, float lunge_share) {
+  return distance -
+         lunge_share * std::min(CreatureLungeCells, std::max(0.0f, distance - CreatureLungeNearestCells));
+}
+
 }  // namespace
 
 SpriteFrame ForCreature(VuldoAiState state, bool moved, float animation_time, std::int32_t attack_frame,
@@ -55,12 +61,19 @@ float CreaturePictureNearestDepthFor(float eye_over_floor, float view_height_deg
 
 float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held,
                               float nearest_depth) {
-  const float leapt = distance - lunge_share * std::min(CreatureLungeCells,
-                                                        std::max(0.0f, distance - CreatureLungeNearestCells));
+  const float leapt = Leapt(distance, lunge_share);
   if (!held) return leapt;
   const float hold =
       std::min(std::max(CreaturePictureFarthestHold, nearest_depth), nearest_depth / std::max(ahead, 0.01f));
   return std::max(leapt, hold);
+}
+
+float CreaturePictureGrowth(float distance, float ahead, float lunge_share, bool held, float nearest_depth) {
+  if (!held) return 1.0f;
+  const float shown = CreaturePictureDistance(distance, ahead, lunge_share, held, nearest_depth);
+  const float leapt = Leapt(distance, lunge_share);
+  if (leapt * CreaturePictureLargestGrowth <= shown) return CreaturePictureLargestGrowth;
+  return std::max(1.0f, shown / leapt);
 }
 
 float ComponentHorizontalOffset(std::int32_t frame_width, std::int32_t component_x_offset,

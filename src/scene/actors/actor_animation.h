@@ -40,8 +40,12 @@ std::int32_t HumanoidAttackFrame(std::int32_t attack_frame);
 // 1.34 cells, where a low creature looks farther off, so its picture comes forward through the wind-up,
 // furthest at the impact, and falls back in the recovery.
 inline constexpr float CreatureLungeCells = 0.5f;
-// The nearest to the eye that the leap brings the picture, in cells across the floor.
-inline constexpr float CreatureLungeNearestCells = 0.7f;
+// The nearest to the eye that the leap brings the picture, in cells across the floor: a little more than
+// the creature's and the player's bodies side by side.
+inline constexpr float CreatureLungeNearestCells = 0.4f;
+// A held picture grows by as much as it is held deeper than where the creature looks, at most this much,
+// so that a creature at the feet looks as big as it would there.
+inline constexpr float CreaturePictureLargestGrowth = 2.0f;
 // The share of the leap for the rules' attack frame 8..12 while attacking; 0 in any other state.
 float CreatureLungeShare(VuldoAiState state, std::int32_t attack_frame);
 
@@ -68,6 +72,11 @@ float CreaturePictureNearestDepthFor(float eye_over_floor, float view_height_deg
 // `nearest_depth` (see `CreaturePictureNearestDepthFor`); a corpse lies where it fell.
 float CreaturePictureDistance(float distance, float ahead, float lunge_share, bool held,
                               float nearest_depth = CreaturePictureNearestDepth);
+// How much bigger than its frames the picture of `CreaturePictureDistance` is drawn: the depth it is held
+// at over the depth of the creature with its leap, 1 for a picture that is not held deeper, at most
+// `CreaturePictureLargestGrowth`. Its feet stay on the floor.
+float CreaturePictureGrowth(float distance, float ahead, float lunge_share, bool held,
+                            float nearest_depth = CreaturePictureNearestDepth);
 
 // A humanoid piece against its anchor, in world units: across (negated when mirrored) between the centres
 // of the two frames with their offsets, and up between their bottoms, squashed like every animated sprite.

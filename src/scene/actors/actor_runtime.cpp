@@ -260,6 +260,7 @@ void VuldoPopulationActorRuntime::Animate(float frame_seconds) {
 
 void VuldoPopulationActorRuntime::PlaceCreaturePicture(float share) {
   engine::Vec3 leap{0.0f};
+  float growth = 1.0f;
   const VuldoAiState state = FoundationState()->State;
   const bool held = state != VuldoAiState::CorpseOrRemnant && state != VuldoAiState::Removed;
   const engine::Camera* camera =
@@ -279,11 +280,21 @@ void VuldoPopulationActorRuntime::PlaceCreaturePicture(float share) {
     // Straight under the eye, the picture goes along the line of sight.
     const engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
     const float ahead = -glm::dot(to_eye, forward);
-    const float shown = Animation::CreaturePictureDistance(distance, ahead, share, held, nearest);
+    // The view may stand behind the player's body: a living creature looks as far off as it stands from
+    // the body, where its blows are measured from, not from the view.
+    float depth = distance;
+    if (held && host_ != nullptr) {
+      engine::Vec3 from_body =
+          VuldoToWorld(host_->PlayerPoint(), GetNode().Position()) - GetNode().Position();
+      from_body.y = 0.0f;
+      depth = std::min(distance, glm::length(from_body));
+    }
+    const float shown = Animation::CreaturePictureDistance(depth, ahead, share, held, nearest);
+    growth = Animation::CreaturePictureGrowth(depth, ahead, share, held, nearest);
     leap = to_eye * (distance - shown);
   }
   const engine::Vec3 local = GetNode().InverseTransformPoint(GetNode().Position() + leap);
-  sprite_.SetCreatureOffset(local.x, local.z);
+  sprite_.SetCreatureOffset(local.x, local.z, growth);
 }
 
 void VuldoPopulationActorRuntime::CompleteDeathAnimation() {

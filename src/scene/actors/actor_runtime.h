@@ -138,8 +138,8 @@ class VuldoPopulationActorRuntime : public engine::Component {
   void UpdateViewDirection();
   void Animate(float frame_seconds);
   void ShowFrame(std::int32_t file_direction, std::int32_t frame, bool mirrored);
-  // Puts a creature's picture `share` of its leap towards the eye, held off the eye while it lives (see
-  // `CreaturePictureDistance`), at its feet otherwise.
+  // Puts a creature's picture `share` of its leap towards the eye, held off the eye and grown by as much
+  // while it lives (see `CreaturePictureDistance` and `CreaturePictureGrowth`), at its feet otherwise.
   void PlaceCreaturePicture(float share);
   void CompleteDeathAnimation();
   void RestoreRevivedPresentation();

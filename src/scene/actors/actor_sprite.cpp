@@ -52,6 +52,7 @@ void VuldoActorSpriteV01::Bind(engine::Node& actor, VuldoPopulationVisual visual
   humanoid_ = humanoid;
   body_ = LayerOf(primary);
   creature_foot_.reset();
+  creature_growth_ = 1.0f;
   if (!body_.Renderer) {
     if (auto* renderer = actor.GetComponentInChildren<engine::Renderer>(engine::Inactive::Include)) {
       body_.Object = engine::Handle<engine::Node>(renderer->GetNode());
@@ -100,22 +101,33 @@ void VuldoActorSpriteV01::ShowCreatureFrame(std::int32_t file_direction, std::in
   const std::shared_ptr<engine::Texture>* texture = FrameOf(*frames, frame);
   if (texture == nullptr) return;
   if (body_.Material) body_.Material->SetTexture(VuldoClassicShaderNamesV01::MainTexture, *texture);
-  if (engine::Node* object = body_.Object.Get()) {
-    const float width = Geometry::Width((*texture)->Width(), visual_->WorldScale);
-    const float height = Geometry::AnimatedHeight((*texture)->Height(), visual_->WorldScale);
-    object->SetLocalScale({mirrored ? -width : width, height, 1});
-    const engine::Vec3 position = object->LocalPosition();
-    object->SetLocalPosition({position.x, height * 0.5f, position.z});
-  }
+  creature_size_ = {Geometry::Width((*texture)->Width(), visual_->WorldScale),
+                    Geometry::AnimatedHeight((*texture)->Height(), visual_->WorldScale)};
+  creature_mirrored_ = mirrored;
+  SizeCreature();
   if (VuldoPopulationBillboardRuntime* billboard = body_.Billboard.Get()) billboard->MirrorX = mirrored;
 }
 
-void VuldoActorSpriteV01::SetCreatureOffset(float x, float z) {
+void VuldoActorSpriteV01::SizeCreature() {
+  engine::Node* object = body_.Object.Get();
+  if (object == nullptr) return;
+  const float width = creature_size_.x * creature_growth_;
+  const float height = creature_size_.y * creature_growth_;
+  object->SetLocalScale({creature_mirrored_ ? -width : width, height, 1});
+  const engine::Vec3 position = object->LocalPosition();
+  object->SetLocalPosition({position.x, height * 0.5f, position.z});
+}
+
+void VuldoActorSpriteV01::SetCreatureOffset(float x, float z, float growth) {
   engine::Node* object = body_.Object.Get();
   if (object == nullptr) return;
   const engine::Vec3 position = object->LocalPosition();
   if (!creature_foot_) creature_foot_ = engine::Vec2{position.x, position.z};
   object->SetLocalPosition({creature_foot_->x + x, position.y, creature_foot_->y + z});
+  if (growth != creature_growth_) {
+    creature_growth_ = growth;
+    if (creature_size_.x > 0.0f) SizeCreature();
+  }
 }
 
 void VuldoActorSpriteV01::SetShown(Layer& layer, bool shown) {

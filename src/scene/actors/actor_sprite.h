@@ -51,8 +51,9 @@ class VuldoActorSpriteV01 {
   void ShowHumanoidCorpse(std::optional<engine::Vec3> camera_right);
   void SetMirrored(bool mirrored);
   // Sets where a creature's picture stands across the floor, in the actor's own space, from where it was
-  // placed: 0 at its feet, forward while it strikes.
-  void SetCreatureOffset(float x, float z);
+  // placed: 0 at its feet, forward while it strikes; and how much bigger than its frames it is drawn, its
+  // bottom kept on the floor.
+  void SetCreatureOffset(float x, float z, float growth = 1.0f);
 
   // The last death frame of a creature: the last of direction 6, 0 without one.
   std::int32_t DeathFrameCount() const;
@@ -66,6 +67,8 @@ class VuldoActorSpriteV01 {
                    std::int32_t y_offset, const VuldoHumanoidPresentationComponentBindingV01& anchor,
                    std::int32_t frame, bool mirrored, std::optional<engine::Vec3> camera_right);
   static void SetShown(Layer& layer, bool shown);
+  // Scales the creature's body to its frame's size times its growth, its bottom on the floor.
+  void SizeCreature();
 
   engine::Handle<engine::Node> actor_;
   VuldoPopulationVisual visual_;
@@ -76,6 +79,10 @@ class VuldoActorSpriteV01 {
   std::string source_asset_id_;
   // Where the creature's picture was placed across the floor, kept at the first offset.
   std::optional<engine::Vec2> creature_foot_;
+  float creature_growth_ = 1.0f;
+  // The shown creature frame's own width and height, before the growth.
+  engine::Vec2 creature_size_{0.0f};
+  bool creature_mirrored_ = false;
 };
 
 }  // namespace vuldo

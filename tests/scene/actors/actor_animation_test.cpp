@@ -90,6 +90,41 @@ TEST(ActorAnimationTest, ALivingCreaturesPictureStandsNoShallowerThanTheBottomOf
   }
 }
 
+// A creature held deeper than it stands is drawn bigger by as much, so that it looks as near as it is: as
+// deep as a picture of its own size would stand to look that big.
+TEST(ActorAnimationTest, ACreatureThatStrikesLooksWithinItsReach) {
+  struct Case {
+    const char* Where;
+    float Distance;
+    float Ahead;
+    float Share;
+    bool Held;
+    float Looks;
+  };
+  // Walked in to three quarters of a cell, the most that foes close to before they strike.
+  const float walked_in = 96.0f / 128.0f;
+  const float reach = 170.0f / 128.0f;
+  for (const Case& c : {
+           Case{"walked in, standing", walked_in, 1.0f, 0.0f, true, walked_in},
+           // The leap comes 0.35 nearer; held at 0.82 it is drawn twice its size.
+           Case{"walked in, at the impact", walked_in, 1.0f, 1.0f, true, 0.41f},
+           Case{"walked in, 40 degrees off, at the impact", walked_in, 0.766f, 1.0f, true,
+                0.82f / 0.766f / 2},
+           Case{"from its reach, at the impact", reach, 1.0f, 1.0f, true, reach - 0.5f},
+           Case{"from its reach, standing", reach, 1.0f, 0.0f, true, reach},
+           // Nearer than half the depth it is held at, it grows no more.
+           Case{"at the feet", 0.3f, 1.0f, 0.0f, true, 0.41f},
+           Case{"a corpse at the feet", 0.3f, 1.0f, 0.0f, false, 0.3f},
+       }) {
+    SCOPED_TRACE(c.Where);
+    const float shown = Animation::CreaturePictureDistance(c.Distance, c.Ahead, c.Share, c.Held);
+    const float growth = Animation::CreaturePictureGrowth(c.Distance, c.Ahead, c.Share, c.Held);
+    EXPECT_GE(growth, 1.0f);
+    EXPECT_LE(growth, Animation::CreaturePictureLargestGrowth);
+    EXPECT_NEAR(shown / growth, c.Looks, 1e-4f);
+  }
+}
+
 // The bottom of the view meets the floor deeper the more the eye looks up; level or looking down, the
 // picture keeps its level depth.
 TEST(ActorAnimationTest, ThePicturesNearestDepthFollowsTheEyesLookUp) {

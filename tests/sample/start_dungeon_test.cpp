@@ -541,14 +541,14 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
   };
   const Case cases[] = {
       {"the first room's north-west corner, three rows above its corridor west", {11, 20}},
-      {"the first room's south-west corner, three rows below that corridor", {11, 26}},
+      {"the first room's south-west corner, three rows below that corridor", {9, 26}},
       {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
       {"the alcove by the hall's east door, behind its west wall", {13, 37}},
       {"the hall's north-west pocket, two rows above its door west", {24, 31}},
       {"the next room's north-west corner, its door two rows south", {31, 31}},
       {"the next room's south-west corner", {31, 37}},
       {"the long hall's south wall, its way south further west", {41, 34}},
-      {"the room before the way out, beside a wall that hides the arch", {47, 43}},
+      {"the room before the way out, beside a wall that hides the arch", {45, 43}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Where);
@@ -682,17 +682,38 @@ TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
   EXPECT_GE(starts, 1);
 }
 
-// One who comes through a door of the way walks on the way they came until a wall or another door stops them,
-// straight or drifting a cell to a side after the first step, reading the draughts as they go: none names the
-// way straight back through that door. A dead end ahead beyond the door would, its draught leading back out
-// of it toward the door, and the walker, who read the draught before the door lead them in, turns back and
-// forth between the two.
-TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
-  const StartDungeon& d = Dungeon();
-  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+// Walks on from `from` the way `on` until a wall or a door stops one, straight or drifting a cell to a side
+// after the first step, and checks that no draught names the way straight back.
+void NoDraughtNamesTheWayBack(const StartDungeon& d, const std::map<Cell, Cell>& named, Cell from, Cell on) {
+  const Cell aside{on.second, on.first};
+  for (const int side : {0, 1, -1}) {
+    for (int ahead = side == 0 ? 1 : 2;; ++ahead) {
+      const Cell at{from.first + ahead * on.first + side * aside.first,
+                    from.second + ahead * on.second + side * aside.second};
+      if (!Walkable(d, at.first, at.second, false) || IsDoor(d.Map1At(at.first, at.second))) break;
+      const auto here = named.find(at);
+      ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
+      EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
+          << "back past " << from.first << "," << from.second << " from " << at.first << "," << at.second;
+    }
+  }
+}
+
+std::map<Cell, Cell> NamedSteps() {
   std::map<Cell, Cell> named;
   for (const DirectionHint& hint : DirectionHints())
     for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = {hint.StepX, hint.StepY};
+  return named;
+}
+
+// One who comes through a door of the way walks on the way they came, reading the draughts as they go: none
+// names the way straight back through that door. A dead end ahead beyond the door would, its draught leading
+// back out of it toward the door, and the walker, who read the draught before the door lead them in, turns
+// back and forth between the two.
+TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  const std::map<Cell, Cell> named = NamedSteps();
   const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX, KeyDoorY});
   ASSERT_EQ(to_gate.at(way.back()), 0);
   int doors = 0;
@@ -700,23 +721,45 @@ TEST(SampleStartDungeon, BeyondEachDoorOfTheWayNoDraughtSendsOneBackThroughIt) {
     const Cell door = way[i];
     if (!IsDoor(d.Map1At(door.first, door.second))) continue;
     ++doors;
-    const Cell on{way[i + 1].first - door.first, way[i + 1].second - door.second};
-    const Cell aside{on.second, on.first};
-    for (const int side : {0, 1, -1}) {
-      for (int ahead = side == 0 ? 1 : 2;; ++ahead) {
-        const Cell at{door.first + ahead * on.first + side * aside.first,
-                      door.second + ahead * on.second + side * aside.second};
-        if (!Walkable(d, at.first, at.second, false) || IsDoor(d.Map1At(at.first, at.second))) break;
-        const auto here = named.find(at);
-        ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
-        EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
-            << "back through " << door.first << "," << door.second << " from " << at.first << ","
-            << at.second;
-      }
-    }
+    SCOPED_TRACE(testing::Message() << "the door at " << door.first << "," << door.second);
+    NoDraughtNamesTheWayBack(d, named, door,
+                             {way[i + 1].first - door.first, way[i + 1].second - door.second});
   }
   // The cell's door, the one at the corridor's foot and the two of the room between the halls.
   EXPECT_EQ(doors, 4);
+}
+
+// Where the way leaves a room by an opening without a door, one whom a draught of the room leads straight to
+// the cell before the opening and who walks on past it meets no draught that names the way back: the room
+// holds no dead end in line beyond that cell, whose draughts would lead back out of it.
+TEST(SampleStartDungeon, PastEachRoomsMouthOnTheWayNoDraughtSendsOneBack) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  const std::map<Cell, Cell> named = NamedSteps();
+  const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX + 1, KeyDoorY});
+  ASSERT_EQ(to_gate.at(way.back()), 0);
+  const auto open = [&](Cell at) { return Walkable(d, at.first, at.second, false); };
+  int mouths = 0;
+  for (std::size_t i = 1; i < way.size(); ++i) {
+    const Cell mouth = way[i], before = way[i - 1];
+    const Cell on{mouth.first - before.first, mouth.second - before.second};
+    const Cell aside{on.second, on.first};
+    const auto narrow = [&](Cell at) {
+      return !open({at.first + aside.first, at.second + aside.second}) &&
+             !open({at.first - aside.first, at.second - aside.second});
+    };
+    // A cell of the way between walls, the cell before it a room's, with floor to a side.
+    if (IsDoor(d.Map1At(mouth.first, mouth.second)) || !narrow(mouth) || narrow(before)) continue;
+    ++mouths;
+    SCOPED_TRACE(testing::Message() << "the mouth at " << mouth.first << "," << mouth.second);
+    for (const Cell& in : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const auto led = named.find({before.first - in.first, before.second - in.second});
+      if (in != on && led != named.end() && led->second == in) NoDraughtNamesTheWayBack(d, named, before, in);
+    }
+  }
+  // The first room's into the corridor west, that corridor's turn south, the hall's door west and the
+  // column down to the way out.
+  EXPECT_EQ(mouths, 4);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ set(index_name VULDO_ATLAS_REVIEW_INDEX_V01.json)
 set(catalog_name VULDO_PRODUCTION_MAP_PACKAGE_CATALOG_V01.json)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+built(${TOOLS} ${bin}/vuldo)
 set(keep_work TRUE)
 
 # Each run is on a screen of 1280 by 800, where the scripts' clicks land on the window's buttons. A scripted

@@ -15,6 +15,7 @@ set(work ${bin}/../journey-other-copies-${token})
 file(MAKE_DIRECTORY ${work})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+built(${bin}/vuldo-sample)
 # No error escaped a frame up to any state that the journey checks.
 set(expect_always "\"escaped_errors\": 0")
 

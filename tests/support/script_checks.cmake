@@ -121,3 +121,19 @@ function(materials_found label output)
     fail("${label}: a surface has the diagnostic material: ${CMAKE_MATCH_0}")
   endif()
 endfunction()
+
+# Fails at once unless each program given, a path into a build, is built; the message names the target that
+# builds it, whose name is the program's.
+function(built)
+  foreach(program IN LISTS ARGN)
+    if(NOT EXISTS "${program}")
+      get_filename_component(target "${program}" NAME)
+      fail("${target} is not built: build the target ${target}")
+    endif()
+  endforeach()
+endfunction()
+
+# A script's own program, PROGRAM, is the first that it needs.
+if(DEFINED PROGRAM)
+  built(${PROGRAM})
+endif()

@@ -71,12 +71,14 @@ ToolRun SetUp(CLI::App& command) {
   auto build = std::make_shared<BuildOptions>();
   command.require_subcommand(1, 1);
   CLI::App* build_command = command.add_subcommand("build", "Build the scene and print it with its markers");
-  build_command->add_option("--data", build->Data, "The folder of the copy")->required();
+  build_command->add_option("--data", build->Data, "The copy of the classic data: a folder, not a ZIP")
+      ->required();
   build_command->add_option("--settings", build->Settings, "The builder's settings, a JSON file");
   auto textures = std::make_shared<ExportOptions>();
   CLI::App* export_command = command.add_subcommand(
       "export-textures", "Write the first dungeon's pictures as PNG files with a manifest");
-  export_command->add_option("--data", textures->Data, "The folder of the copy")->required();
+  export_command->add_option("--data", textures->Data, "The copy of the classic data: a folder, not a ZIP")
+      ->required();
   export_command->add_option("--out", textures->Out, "The folder for the PNG files and the manifest")
       ->required();
   return [build, build_command, textures, export_command] {

@@ -84,7 +84,8 @@ void Print(const std::string& text) {
 }
 
 void Report(const ReportOptions& options) {
-  RequireArgument(!IsBlank(options.Data), "--data", "The folder of the copy is required.");
+  RequireArgument(!IsBlank(options.Data), "--data",
+                  "The copy of the classic data is required: a folder, not a ZIP.");
   VuldoReplacementCatalog catalog;
   if (!options.Profile.empty()) {
     const VuldoReplacementCatalogProfileLoadPlanMetadata profile =
@@ -133,7 +134,7 @@ ToolRun SetUp(CLI::App& command) {
   auto options = std::make_shared<ProbeOptions>();
   auto report = std::make_shared<ReportOptions>();
   command.require_subcommand(0, 1);
-  command.add_option("--data", report->Data, "The folder of the copy");
+  command.add_option("--data", report->Data, "The copy of the classic data: a folder, not a ZIP");
   command.add_option("--mif", report->Mif, "The map to inspect")->capture_default_str();
   command.add_option("--exe", report->Exe, "The executable's file name in the folder")->capture_default_str();
   command.add_option("--profile", report->Profile, "A replacement profile, a JSON file");
@@ -141,7 +142,8 @@ ToolRun SetUp(CLI::App& command) {
   command.add_flag("--plans", report->Plans, "Add the sound replacement and asset resolution summaries");
   CLI::App* replacements =
       command.add_subcommand("replacements", "Check a replacement profile's pictures and sounds");
-  replacements->add_option("--data", options->Data, "The folder of the copy")->required();
+  replacements->add_option("--data", options->Data, "The copy of the classic data: a folder, not a ZIP")
+      ->required();
   replacements->add_option("--profile", options->Profile, "The replacement profile, a JSON file")->required();
   return [options, report, replacements] {
     if (replacements->parsed())

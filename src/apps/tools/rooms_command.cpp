@@ -149,7 +149,8 @@ ToolRun SetUp(CLI::App& command) {
   CLI::App* catalog =
       command.add_subcommand("catalog", "Make the rooms' catalog of a copy in a folder and validate it");
   auto catalog_options = std::make_shared<CatalogOptions>();
-  catalog->add_option("--data", catalog_options->Data, "The copy of the classic data (a folder)")->required();
+  catalog->add_option("--data", catalog_options->Data, "The copy of the classic data: a folder, not a ZIP")
+      ->required();
   catalog->add_option("--description", catalog_options->Description,
                       "A release description to use instead of the copy's own VULDO-RELEASE.JSON");
   catalog->add_option("--out", catalog_options->Out, "The folder to write the catalog into")->required();

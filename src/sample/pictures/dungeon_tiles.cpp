@@ -448,10 +448,44 @@ void Tapestry(PictureCanvas& canvas, SampleRandom& random) {
   }
 }
 
+// A plank door set in a pale stone frame, with a dark reveal between the two. The planks alone were the
+// brown of a wooden ceiling and a timber wall, so a player looked for the way out along the walls; the pale
+// jambs, lintel and sill and the shadow inside them read as a doorway from across a room.
 void PlankDoor(PictureCanvas& canvas, SampleRandom& random) {
   Planks(canvas, random);
-  for (const std::int32_t band : {10, 50}) {
+  const TilingTexture tooling(random, Side, 8);
+  constexpr std::int32_t Frame = 7;
+  constexpr std::int32_t Reveal = 3;
+  constexpr std::int32_t Sill = 61;
+  for (std::int32_t y = 0; y < Side; ++y) {
     for (std::int32_t x = 0; x < Side; ++x) {
+      const bool jamb = x < Frame || x >= Side - Frame;
+      const bool lintel = y < Frame;
+      if (jamb || lintel || y >= Sill) {
+        // Dressed blocks: the jambs in courses, the lintel in three stones, each a little its own tone.
+        const std::int32_t block = lintel ? x / 22 : y / 12 + (x < Frame ? 0 : 5);
+        std::int32_t level = 196 + (block * 37 % 5) * 6 + (tooling.At(x, y) - 128) / 8;
+        const bool joint = lintel ? (x % 22 == 21 && x >= Frame && x < Side - Frame) : (jamb && y % 12 == 11);
+        if (joint) level = 120;
+        // The frame's outer edge lit above and left, its inner edge shadowed where it meets the reveal.
+        if (x == 0 || y == 0) level += 30;
+        if ((x == Frame - 1 || y == Frame - 1) && !(x >= Side - Frame)) level -= 50;
+        if (x == Side - 1) level -= 40;
+        canvas.SetShade(x, y, SampleRamp::Pale, std::min(level, 250));
+        continue;
+      }
+      // The reveal: the doorway's depth in shadow, darkest against the frame.
+      const std::int32_t in_x = std::min(x - Frame, Side - Frame - 1 - x);
+      const std::int32_t in_y = y - Frame;
+      const std::int32_t depth = std::min(in_x, in_y);
+      if (depth < Reveal) canvas.SetShade(x, y, SampleRamp::Ink, 40 + depth * 30);
+    }
+  }
+  // Two iron bands with nails across the planks, and the brass ring pull.
+  constexpr std::int32_t Left = Frame + Reveal;
+  constexpr std::int32_t Right = Side - Frame - Reveal;
+  for (const std::int32_t band : {18, 48}) {
+    for (std::int32_t x = Left; x < Right; ++x) {
       canvas.SetShade(x, band, SampleRamp::Stone, 120);
       canvas.SetShade(x, band + 1, SampleRamp::Stone, 90);
       canvas.SetShade(x, band + 2, SampleRamp::Stone, 60);
@@ -459,9 +493,8 @@ void PlankDoor(PictureCanvas& canvas, SampleRandom& random) {
       if (x % 10 == 5) canvas.SetShade(x, band + 1, SampleRamp::Pale, 220);
     }
   }
-  canvas.FillEllipse(46, 28, 8, 8, RampIndex(SampleRamp::Brass, 11));
-  canvas.FillEllipse(48, 30, 4, 4, RampIndex(SampleRamp::Wood, 4));
-  canvas.Bevel(0, 0, Side, Side, SampleRamp::Wood, 2);
+  canvas.FillEllipse(42, 30, 8, 8, RampIndex(SampleRamp::Brass, 11));
+  canvas.FillEllipse(44, 32, 4, 4, RampIndex(SampleRamp::Wood, 4));
 }
 
 // A flight of stairs seen from its foot, as the wall of a stair's cell shows it: between two side walls the

@@ -96,7 +96,7 @@ expect(${work}/vision_after2.json ${pieces} "\"status\": \"QUEST CINEMATIC COMPL
 
 play("the main story, main_story_stages_3_to_5.script" main_story_stages_3_to_5.script)
 play("the main story, main_story_stages_6_to_8.script" main_story_stages_6_to_8.script)
-expect(${work}/morning.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
+expect(${work}/morning.json "\"status\": \"You have rested for 5 hours\\.\"" "\"escaped_errors\": 0")
 # The third stage's main dungeon is reached on the world map from Stenvik: the villain's film, with the
 # second piece held, interrupts the journey, which then goes on for days into the night; the fourth city
 # is reached after a night's rest at an inn.
@@ -104,7 +104,7 @@ items_through(2 pieces)
 expect(${work}/villain3.json "\"map_id\": \"VULDO-MAP-LOCATION-P02-S00\"" ${pieces}
        "\"status\": \"QUEST CINEMATIC [^\"]*MORPH\"" "\"escaped_errors\": 0")
 expect(${work}/main3.json "\"status\": \"WORLD TRAVEL ARRIVAL [^\"]* Hrotharn Deep\"")
-expect(${work}/morning4.json "\"status\": \"You have rested for 10 hours\\.\"" "\"escaped_errors\": 0")
+expect(${work}/morning4.json "\"status\": \"You have rested for 6 hours\\.\"" "\"escaped_errors\": 0")
 # Each stage: its giver, the giver's city, the support dungeon, the main dungeon, the save slot, and the
 # word that each of the stage's clues has for where the giver is (a citizen picks one of three).
 set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06 guild)

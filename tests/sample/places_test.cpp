@@ -74,20 +74,30 @@ TEST(SamplePlaces, EverySeedGivesTheSlotsThatTheGameCountsAndServesEveryPalace) 
             << location.LocationId;
       }
       positions[location.ProvinceIndex].emplace_back(location.WorldX, location.WorldY);
-      // The provinces' rectangles overlap: a place of the snowy province takes its own weather, not a
-      // neighbour's.
-      const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
-      if (location.ProvinceIndex == SampleSnowyProvince) {
-        EXPECT_EQ(VuldoOriginalTravelRuntimeV03::FindWeatherBand(registry, point.X, point.Y) / 4,
-                  SampleSnowyProvince)
-            << location.LocationId << " at " << point.X << "," << point.Y;
-      }
     }
     EXPECT_EQ(active, 401);
     EXPECT_EQ(named, 273);
     EXPECT_EQ(settlements, 257);
     for (const auto& palace_family : served) {
       for (int count : palace_family) EXPECT_GE(count, 2);
+    }
+  }
+}
+
+// The provinces' rectangles on the continent overlap, and a place takes the weather of the lowest-numbered
+// province whose rectangle holds it: every place, settlement or dungeon, must lie under its own province's
+// weather, or a desert town would take its neighbour's snow.
+TEST(SamplePlaces, EveryPlaceLiesUnderItsOwnProvincesWeather) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const VuldoWorldLocationRegistryV02 registry = DecodeCityData(CityDataOf(seed));
+    for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
+      if (location.IsBootstrapLocation || !location.Active()) continue;
+      const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
+      const std::int32_t band = VuldoOriginalTravelRuntimeV03::FindWeatherBand(registry, point.X, point.Y);
+      EXPECT_EQ(band == VuldoOriginalTravelRuntimeV03::NoProvinceWeatherBand ? -1 : band / 4,
+                location.ProvinceIndex)
+          << location.LocationId << " " << location.SourceName << " at " << point.X << "," << point.Y;
     }
   }
 }

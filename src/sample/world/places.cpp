@@ -153,12 +153,11 @@ VuldoWorldLocationRegistryV02 RectanglesOf(const std::array<SampleProvince, Samp
   return rectangles;
 }
 
-// Whether a place of `province` may stand at x, y on its province map for its weather: anywhere outside the
-// snowy province, and in it only where the place takes the snowy province's own weather.
+// Whether a place of `province` may stand at x, y on its province map for its weather: only where it takes
+// its own province's weather.
 bool WeatherAllows(const VuldoWorldLocationRegistryV02& rectangles, const SampleProvince& province,
                    int province_index, int x, int y) {
-  return province_index != SampleSnowyProvince ||
-         WeatherProvinceAt(rectangles, ContinentalOf(province, x, y)) == province_index;
+  return WeatherProvinceAt(rectangles, ContinentalOf(province, x, y)) == province_index;
 }
 
 // Whether a dungeon or bare position may stand at x, y instead: the rules of a drawn position.
@@ -173,11 +172,10 @@ bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& pl
 }
 
 // The provinces' rectangles overlap, and a place in a lower-numbered neighbour's rectangle takes that
-// neighbour's weather: a town of the snowy province could see no snow. Moves each such place of the snowy
-// province to the nearest free position under its own weather, keeping its palace map and the sex of its
-// ruler. No draw is made, so no other place moves. The other provinces' places keep their drawn positions:
-// a move shifts the travel between them, which the story's journeys are timed by. Invalid operation
-// "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is free.
+// neighbour's weather: a desert town could see its neighbour's snow. Moves each such place to the nearest
+// free position under its own province's weather, keeping its palace map and the sex of its ruler. No draw
+// is made, so no other place moves. Invalid operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position
+// is free.
 void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCount>& provinces,
                                const VuldoWorldLocationRegistryV02& rectangles,
                                std::vector<SamplePlace>& places) {
@@ -213,7 +211,7 @@ void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCo
 // Moves the city of each ruler giver to the nearest free position that gives its palace a ruler of the
 // giver's sex (the ruler's sex follows the column alone), keeping its palace map where it can (on some flags
 // the sex and the map go together, and the palace maps must stay spread). No draw is made, so no other place
-// moves. In the snowy province the new position keeps the province's own weather.
+// moves. The new position keeps the province's own weather.
 void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& provinces,
                      const VuldoWorldLocationRegistryV02& rectangles,
                      const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male,

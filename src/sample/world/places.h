@@ -18,15 +18,14 @@ namespace vuldo {
 // Province-map hit boxes of the world map: no two may overlap.
 inline constexpr int SamplePlaceBoxWidth = 18;
 inline constexpr int SamplePlaceBoxHeight = 13;
-// Frelund, the province of snow: every place of it takes its own province's weather.
-inline constexpr int SampleSnowyProvince = 2;
 
 // `ruler_givers_male` holds, by province, the sex of a giver who rules the province's slot 0 city: that
 // city is then moved sideways by the fewest pixels that seat a ruler of that sex in its palace, keeping every
-// rule of its position and its palace map, so that every other place stays where the seed put it. A place of
-// the snowy province drawn where a neighbour's rectangle overlaps its own, and would take that neighbour's
-// weather, is moved likewise to the nearest position under its own province's weather. Invalid operation
-// "SAMPLE_RULER_GIVER_UNPLACEABLE" or "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no such position exists.
+// rule of its position and its palace map, so that every other place stays where the seed put it. A place
+// drawn where a lower-numbered neighbour's rectangle overlaps its own province's, and would take that
+// neighbour's weather, is moved likewise to the nearest position under its own province's weather. Invalid
+// operation "SAMPLE_RULER_GIVER_UNPLACEABLE" or "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no such position
+// exists.
 std::vector<SamplePlace> MakeSamplePlaces(
     std::uint32_t seed, const std::array<SampleProvince, SampleProvinceCount>& provinces,
     const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male);

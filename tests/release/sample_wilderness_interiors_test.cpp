@@ -155,11 +155,11 @@ TEST(ReleaseSampleWildernessInteriors, NeighbouringWindowsAgreeInEveryCellTheySh
       seen.Interiors[{entrance.AbsoluteX, entrance.AbsoluteY}] = entrance.DestinationMapId;
     return seen;
   };
-  // A window west of the city and its neighbours east, south and south-east: all four show block (27, 31),
-  // where a wayside tavern stands.
-  const Seen origin = compile(26, 30);
+  // A window and its neighbours east, south and south-east: all four show block (27, 29), where a wayside
+  // building's door stands.
+  const Seen origin = compile(26, 28);
   std::int32_t shared_interiors = 0;
-  for (const auto& [bx, by] : {std::pair{27, 30}, {26, 31}, {27, 31}}) {
+  for (const auto& [bx, by] : {std::pair{27, 28}, {26, 29}, {27, 29}}) {
     SCOPED_TRACE(fmt::format("{}, {}", bx, by));
     const Seen other = compile(bx, by);
     std::int32_t shared = 0;
@@ -170,7 +170,7 @@ TEST(ReleaseSampleWildernessInteriors, NeighbouringWindowsAgreeInEveryCellTheySh
       EXPECT_EQ(found->second, words) << cell.first << ", " << cell.second;
     }
     // Each neighbour shares a 64 x 128 half (a diagonal one a 64 x 64 quarter).
-    EXPECT_EQ(shared, bx != 26 && by != 30 ? 64 * 64 : 64 * 128);
+    EXPECT_EQ(shared, bx != 26 && by != 28 ? 64 * 64 : 64 * 128);
     for (const auto& [cell, interior] : other.Interiors) {
       if (origin.Cells.contains(cell)) {
         EXPECT_EQ(origin.Interiors.at(cell), interior);

@@ -545,7 +545,7 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
       {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
       {"the alcove by the hall's east door, behind its west wall", {13, 37}},
       {"the hall's north-west pocket, two rows above its door west", {24, 31}},
-      {"the next room's north-west corner, its door two rows south", {31, 31}},
+      {"the next room's west wall, a row south of its door", {31, 34}},
       {"the next room's south-west corner", {31, 37}},
       {"the long hall's south wall, its way south further west", {41, 34}},
       {"the room before the way out, beside a wall that hides the arch", {45, 43}},
@@ -682,15 +682,22 @@ TEST(SampleStartDungeon, AWalkerWhoFollowsOnlyTheDraughtsFindsTheWayOut) {
   EXPECT_GE(starts, 1);
 }
 
-// Walks on from `from` the way `on` until a wall or a door stops one, straight or drifting a cell to a side
-// after the first step, and checks that no draught names the way straight back.
-void NoDraughtNamesTheWayBack(const StartDungeon& d, const std::map<Cell, Cell>& named, Cell from, Cell on) {
+// Walks on from `from` the way `on` until a wall or a door stops one, or `reach` steps on, and checks that no
+// draught names the way straight back. One who walks straight may drift a cell to a side after the first
+// step; one who walks aslant keeps to the line and passes no corner.
+void NoDraughtNamesTheWayBack(const StartDungeon& d, const std::map<Cell, Cell>& named, Cell from, Cell on,
+                              int reach = Side) {
+  const auto walkable = [&](int x, int y) { return Walkable(d, x, y, false) && !IsDoor(d.Map1At(x, y)); };
+  const bool aslant = on.first != 0 && on.second != 0;
   const Cell aside{on.second, on.first};
   for (const int side : {0, 1, -1}) {
-    for (int ahead = side == 0 ? 1 : 2;; ++ahead) {
+    if (aslant && side != 0) break;
+    for (int ahead = side == 0 ? 1 : 2; ahead <= reach; ++ahead) {
       const Cell at{from.first + ahead * on.first + side * aside.first,
                     from.second + ahead * on.second + side * aside.second};
-      if (!Walkable(d, at.first, at.second, false) || IsDoor(d.Map1At(at.first, at.second))) break;
+      if (!walkable(at.first, at.second)) break;
+      if (aslant && (!walkable(at.first - on.first, at.second) || !walkable(at.first, at.second - on.second)))
+        break;
       const auto here = named.find(at);
       ASSERT_NE(here, named.end()) << "no draught at " << at.first << "," << at.second;
       EXPECT_NE(here->second, (Cell{-on.first, -on.second}))
@@ -760,6 +767,30 @@ TEST(SampleStartDungeon, PastEachRoomsMouthOnTheWayNoDraughtSendsOneBack) {
   // The first room's into the corridor west, that corridor's turn south, the hall's door west and the
   // column down to the way out.
   EXPECT_EQ(mouths, 4);
+}
+
+// Wherever a draught turns, one whom the draught before the turn leads onto its cell and who misses the turn,
+// walking on a step or two before the new text turns them, straight or a cell aside, meets no draught that
+// names the way back. A dead end in line beyond a turn would: its draughts lead back out of it, past the
+// turn, and the walker goes back and forth across the turn without seeing the way on at their side.
+TEST(SampleStartDungeon, PastEachTurnOfTheDraughtsNoDraughtSendsOneBack) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, Cell> named = NamedSteps();
+  // The turn's cell and two steps past it.
+  constexpr int Missed = 3;
+  std::set<Cell> turns;
+  for (const auto& [at, on] : named) {
+    const Cell to{at.first + on.first, at.second + on.second};
+    const auto next = named.find(to);
+    if (next == named.end() || next->second == on) continue;
+    turns.insert(to);
+    SCOPED_TRACE(testing::Message() << "the turn at " << to.first << "," << to.second << " from " << at.first
+                                    << "," << at.second);
+    NoDraughtNamesTheWayBack(d, named, at, on, Missed);
+  }
+  // Among them the last room's turn to the arch and the turn to the door out of the room between the halls.
+  for (const Cell& turn : {Cell{GateX, GateY - 1}, Cell{31, 33}})
+    EXPECT_TRUE(turns.contains(turn)) << turn.first << "," << turn.second;
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ std::vector<DraughtPlan> Draughts() {
           {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), "A faint draught stirs from the ", "."},
           {FloorOf({{17, 23, 17, 30}}), "The draught comes up from the ", "."},
           {FloorOf({{10, 31, 25, 37}}), "Cool air flows from the ", "."},
-          {FloorOf({{27, 31, 31, 37}, {28, 38, 36, 40}}), "Fresh air drifts from the ", "."},
+          {FloorOf({{27, 33, 31, 37}, {28, 38, 36, 40}}), "Fresh air drifts from the ", "."},
           {FloorOf({{33, 28, 38, 34}}), "The draught runs on from the ", "."},
           {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), "Cold air sinks in from the ", "."},
           {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), "Damp air rises from the ", "."}};

@@ -21,15 +21,18 @@ using Kind = VuldoRandEncounterCallbackKindV01;
 class RecordingEncounters : public RestEncounterSource {
  public:
   bool CanDispatchSourceEncounter() const override { return Possible; }
-  bool DispatchSourceEncounter(Kind kind, std::int64_t minutes, bool rest_clock) override {
+  std::vector<RestArrival> DispatchSourceEncounter(Kind kind, std::int64_t minutes,
+                                                   bool rest_clock) override {
     EXPECT_TRUE(rest_clock);
     Calls.emplace_back(kind, minutes);
-    return kind == SpawnKind && minutes == SpawnAt;
+    if (kind != SpawnKind || minutes != SpawnAt) return {};
+    return Arrivals;
   }
 
   bool Possible = true;
   Kind SpawnKind = Kind::Minute;
   std::int64_t SpawnAt = -1;
+  std::vector<RestArrival> Arrivals = {{"VULDO-ACTOR-RAT-V01", -1, {9, 9}}};
   std::vector<std::pair<Kind, std::int64_t>> Calls;
 };
 
@@ -133,6 +136,48 @@ TEST_F(RestTest, ARestHourRollsEveryMinuteAndTheHourlyCheckFirstAtTheHour) {
 
   EXPECT_VULDO_ERROR(rest.DispatchSourceEncounterAcrossRestHour(std::numeric_limits<std::int64_t>::max(), 0),
                      ErrorKind::Overflow, "REST_MINUTE_OVERFLOW");
+}
+
+TEST_F(RestTest, AnEncounterThatBreaksARestSaysWhatCameAndFromWhere) {
+  VuldoGlobalRpgStateV01 rpg;
+  for (const auto& name : testing::TestRuleRegistry().Attributes)
+    rpg.AttributesEncoded.insert_or_assign(name, 128);
+  rpg.AttributeRecoveryCeilingsEncoded = rpg.AttributesEncoded;
+  rpg.Derived.MaximumHealth = 40;
+  rpg.Health = 10;
+  Bind("DUNGEON_FIXED");
+  // The player stands in classic cell 7,7; +X is west and +Y south. The nearest creature is named.
+  struct Case {
+    std::vector<RestArrival> Arrivals;
+    const char* Notice;
+  };
+  const Case cases[] = {
+      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 1}}, {"VULDO-ACTOR-RAT-V01", -1, {10, 10}}},
+       "A Rat approaches from the southwest."},
+      {{{"VULDO-ACTOR-ORC-V01", -1, {7, 3}}, {"VULDO-ACTOR-RAT-V01", -1, {2, 7}}},
+       "An Orc approaches from the north."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Notice);
+    encounters.Arrivals = c.Arrivals;
+    encounters.SpawnAt = 330;
+    Rest rest = Make();
+    VuldoRestCampSequenceV01 sequence =
+        rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 3, std::nullopt);
+    const VuldoRestCampStepV01 step = rest.AdvanceRest(&sequence);
+    ASSERT_TRUE(step.Result.has_value());
+    EXPECT_EQ(step.Result->Outcome, VuldoRestOutcomeV02::RestInterruptedByRandomEncounter);
+    EXPECT_EQ(rest.InterruptionNotice(), c.Notice);
+
+    // The next rest, which nothing breaks, forgets it.
+    session.State->RestCamp.WorldMinutes = 300;
+    encounters.SpawnAt = -1;
+    VuldoRestCampSequenceV01 quiet =
+        rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 1, std::nullopt);
+    EXPECT_TRUE(rest.AdvanceRest(&quiet).Result.has_value());
+    EXPECT_EQ(rest.InterruptionNotice(), "");
+    session.State->RestCamp.WorldMinutes = 300;
+  }
 }
 
 TEST_F(RestTest, TheStatusCountsHoursAndEndsWithTheResultsMessage) {

@@ -46,6 +46,7 @@ struct FakeRest final : IRestWorld, IPanelMenuInput {
     }
     return step;
   }
+  std::string InterruptionNotice() const override { return notice; }
   void EndRest() override { ++ends; }
   void ShowSystemMessage(std::string_view text) override { messages.emplace_back(text); }
   void DispatchPlayerRested() override { ++rested_events; }
@@ -68,6 +69,7 @@ struct FakeRest final : IRestWorld, IPanelMenuInput {
   std::int32_t hours_to_rest = 1;
   std::int32_t completed = 0;
   VuldoRestOutcomeV02 outcome = VuldoRestOutcomeV02::RestCompletedRequestedDuration;
+  std::string notice;
   std::vector<Begun> begun;
   int ends = 0;
   std::vector<std::string> messages;
@@ -250,17 +252,30 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
   panel->ExecuteSourceRest(host, now);
   EXPECT_TRUE(rest.messages.empty());
 
-  // An encounter in the second hour ends the rest with its message and no rested event.
+  // An encounter in the second hour ends the rest with its message, then what came and from where, and no
+  // rested event; a rest that death ended tells of no creature.
   rest.refusal.reset();
   rest.hours_to_rest = 2;
-  rest.outcome = VuldoRestOutcomeV02::RestInterruptedByRandomEncounter;
-  host.TogglePanel(PanelId::Rest);
-  panel->ExecuteSourceRest(host, now);
-  for (int step = 0; step < 6; ++step) panel->UpdateSourceRestSequence(now += 0.0625);
-  EXPECT_FALSE(panel->Running());
-  EXPECT_EQ(rest.messages, std::vector<std::string>{"Done."});
-  EXPECT_EQ(rest.rested_events, 0);
-  EXPECT_EQ(rest.status, "Done.");
+  rest.notice = "A Rat approaches from the southwest.";
+  const struct {
+    VuldoRestOutcomeV02 Outcome;
+    std::vector<std::string> Messages;
+  } ends[] = {
+      {VuldoRestOutcomeV02::RestInterruptedByRandomEncounter,
+       {"Done.", "A Rat approaches from the southwest."}},
+      {VuldoRestOutcomeV02::RestInterruptedByDeath, {"Done."}},
+  };
+  for (const auto& end : ends) {
+    rest.messages.clear();
+    rest.outcome = end.Outcome;
+    host.TogglePanel(PanelId::Rest);
+    panel->ExecuteSourceRest(host, now);
+    for (int step = 0; step < 6; ++step) panel->UpdateSourceRestSequence(now += 0.0625);
+    EXPECT_FALSE(panel->Running());
+    EXPECT_EQ(rest.messages, end.Messages);
+    EXPECT_EQ(rest.rested_events, 0);
+    EXPECT_EQ(rest.status, "Done.");
+  }
 }
 
 TEST_F(RestPanelTest, ARestNoHoursWouldAllowIsRefusedAsThePanelOpens) {

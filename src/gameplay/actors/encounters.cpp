@@ -317,4 +317,19 @@ void Encounters::CommitSourceEncounterRng(const VuldoRandEncounterRngV01& source
   session_.Status = std::string(status);
 }
 
+std::vector<RestArrival> EncounterRestSource::DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind,
+                                                                      std::int64_t world_minutes,
+                                                                      bool rest_clock) {
+  const VuldoRandEncounterProductDispatchResultV01 result =
+      encounters_.DispatchSourceEncounter(kind, world_minutes, rest_clock);
+  std::vector<RestArrival> arrivals;
+  if (!result.Spawn) return arrivals;
+  // Each actor stands in the classic cell of its placement.
+  for (const VuldoActorInstance& actor : result.Spawn->Materialization.Actors)
+    arrivals.push_back(
+        {actor.ActorTemplateId, actor.OriginalClassId.value_or(-1), {actor.Cell.X, actor.Cell.Y}});
+  RequireOperation(!arrivals.empty(), "RAND_ENCOUNTER_SPAWN_WITHOUT_ACTORS");
+  return arrivals;
+}
+
 }  // namespace vuldo

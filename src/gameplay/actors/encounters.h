@@ -118,11 +118,9 @@ class EncounterRestSource final : public RestEncounterSource {
  public:
   explicit EncounterRestSource(Encounters& encounters) : encounters_(encounters) {}
   bool CanDispatchSourceEncounter() const override { return encounters_.CanDispatchSourceEncounter(); }
-  // Whether creatures came of the check.
-  bool DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind, std::int64_t world_minutes,
-                               bool rest_clock) override {
-    return encounters_.DispatchSourceEncounter(kind, world_minutes, rest_clock).Spawn.has_value();
-  }
+  // The creatures that came of the check, at the cells they were placed in.
+  std::vector<RestArrival> DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind,
+                                                   std::int64_t world_minutes, bool rest_clock) override;
 
  private:
   Encounters& encounters_;

@@ -1,12 +1,16 @@
 #include "gameplay/rest/rest.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/text/article.h"
+#include "gameplay/body/inspection_names.h"
 #include "newgame/universal_state.h"
+#include "population/dialogue/conversation.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/commerce/commerce_runtime.h"
 #include "rules/items/item_projection.h"
@@ -14,6 +18,25 @@
 #include "scene/actors/actor_runtime.h"
 
 namespace vuldo {
+namespace {
+
+// "A Rat approaches from the southwest.": the nearest of the creatures, named as the messages name them.
+std::string ArrivalNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
+                          const VuldoGlobalRpgRegistryV01* registry) {
+  namespace Authority = VuldoCitizenConversationAuthorityV01;
+  const auto distance = [&](const RestArrival& arrival) {
+    return Authority::WhereIsApproximateDistanceCells(player.X, player.Y, arrival.Cell.X, arrival.Cell.Y);
+  };
+  const RestArrival& nearest =
+      *std::min_element(arrivals.begin(), arrivals.end(),
+                        [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+  const std::string name = VuldoInspectionNamesV01::TitleCaseSemantic(
+      VuldoInspectionNamesV01::ActorInspectionSemantic(nearest.ActorTemplateId, nearest.ClassId, registry));
+  return fmt::format("{} {} approaches from the {}.", IndefiniteArticle(name, true), name,
+                     Authority::WhereIsDirection(player.X, player.Y, nearest.Cell.X, nearest.Cell.Y));
+}
+
+}  // namespace
 
 Rest::Rest(Session& session, const std::optional<BoundMap>& map, Hooks hooks)
     : session_(session), map_(map), hooks_(std::move(hooks)) {}
@@ -57,6 +80,7 @@ VuldoRestCampSequenceV01 Rest::BeginRest(const VuldoGlobalRpgRegistryV01& regist
                                          VuldoGlobalRpgStateV01& rpg, VuldoRestModeV02 mode,
                                          std::int32_t requested_hours,
                                          std::optional<std::int32_t> interruption_hour) {
+  interruption_notice_.clear();
   VuldoRestCampRequestV02 request = Request(mode, requested_hours, interruption_hour);
   const RestEncounterSource* encounters = Encounters();
   if (encounters != nullptr && encounters->CanDispatchSourceEncounter())
@@ -85,6 +109,7 @@ VuldoRestCampResultV02 Rest::ExecuteRest(const VuldoGlobalRpgRegistryV01& regist
                                          VuldoGlobalRpgStateV01& rpg, VuldoRestModeV02 mode,
                                          std::int32_t requested_hours,
                                          std::optional<std::int32_t> interruption_hour) {
+  interruption_notice_.clear();
   const VuldoRestCampRequestV02 request = Request(mode, requested_hours, interruption_hour);
   VuldoRestCampResultV02 result =
       VuldoRestCampRuntimeV02::Execute(registry, rpg, session_.RequireState(), request);
@@ -96,11 +121,17 @@ bool Rest::DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64
   Require(before != std::numeric_limits<std::int64_t>::max(), ErrorKind::Overflow, "REST_MINUTE_OVERFLOW");
   RestEncounterSource* encounters = Encounters();
   if (encounters == nullptr) return false;
+  const auto came = [&](const std::vector<RestArrival>& arrivals) {
+    if (arrivals.empty()) return false;
+    const VuldoPoint2 player = session_.HasState() ? session_.State->Player.Position : VuldoPoint2{};
+    interruption_notice_ = ArrivalNotice(arrivals, player, session_.Registry);
+    return true;
+  };
   for (std::int64_t minute = before + 1; minute <= after; ++minute) {
     if (minute % 60 == 0 &&
-        encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, minute, true))
+        came(encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Hour, minute, true)))
       return true;
-    if (encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, minute, true))
+    if (came(encounters->DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01::Minute, minute, true)))
       return true;
   }
   return false;

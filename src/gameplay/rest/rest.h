@@ -2,9 +2,9 @@
 //
 // The rest rules themselves run in the rest camp sequence; this supplies what only the map knows: whether
 // the player is in a town without a paid room, whether a living creature is near, and the classic random
-// encounters rolled for every minute and hour of the rest. It also clears the corpses that a finished rest
-// removed, and offers the two hooks that the shell calls whenever world time passes: the class's daily
-// effects and the ticking of spell effects on creatures.
+// encounters rolled for every minute and hour of the rest, with a notice of what came when one breaks it. It
+// also clears the corpses that a finished rest removed, and offers the two hooks that the shell calls
+// whenever world time passes: the class's daily effects and the ticking of spell effects on creatures.
 //
 // Main thread only.
 #pragma once
@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "base/geometry/point2.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
 #include "population/encounters/encounter_dispatch.h"
@@ -20,15 +23,24 @@
 
 namespace vuldo {
 
+// One creature that an encounter made: its template and classic class (-1 for none), by which the messages
+// name it, and the classic cell it stands in.
+struct RestArrival {
+  std::string ActorTemplateId;
+  std::int32_t ClassId = -1;
+  VuldoPoint2 Cell;
+};
+
 // The bound map's random encounters, as a rest needs them.
 class RestEncounterSource {
  public:
   virtual ~RestEncounterSource() = default;
   // Whether the map can make random encounters at all.
   virtual bool CanDispatchSourceEncounter() const = 0;
-  // Rolls one classic encounter check at `world_minutes`; whether creatures came of it.
-  virtual bool DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind, std::int64_t world_minutes,
-                                       bool rest_clock) = 0;
+  // Rolls one classic encounter check at `world_minutes`; the creatures that came of it, none when nothing
+  // came.
+  virtual std::vector<RestArrival> DispatchSourceEncounter(VuldoRandEncounterCallbackKindV01 kind,
+                                                           std::int64_t world_minutes, bool rest_clock) = 0;
 };
 
 class Rest {
@@ -66,8 +78,13 @@ class Rest {
                                      std::optional<std::int32_t> interruption_hour);
 
   // Rolls the checks of every minute after `before` up to `after`: at a whole hour the hourly check first
-  // and, when it made nothing, the minute's. Whether a check made creatures.
+  // and, when it made nothing, the minute's. Whether a check made creatures; when one did, the notice says
+  // what came.
   bool DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64_t after);
+  // What broke the last rest begun, since an encounter may come out of sight, behind the player or a wall:
+  // "A Rat approaches from the southwest.", the nearest creature that came and the compass direction from
+  // the player to it. Empty when no encounter broke the rest.
+  const std::string& InterruptionNotice() const { return interruption_notice_; }
   // Hides the corpses that the rest removed and shows its message.
   void ApplyCompletedRestProjection(const VuldoRestCampResultV02& result);
 
@@ -84,6 +101,7 @@ class Rest {
   Session& session_;
   const std::optional<BoundMap>& map_;
   Hooks hooks_;
+  std::string interruption_notice_;
 };
 
 }  // namespace vuldo

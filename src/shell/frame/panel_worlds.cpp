@@ -76,6 +76,10 @@ VuldoRestCampStepV01 GameplayPanelWorlds::AdvanceRestHour() {
   return step;
 }
 
+std::string GameplayPanelWorlds::InterruptionNotice() const {
+  return runtime_.Rests != nullptr ? runtime_.Rests->InterruptionNotice() : std::string();
+}
+
 void GameplayPanelWorlds::ApplyClockPresentation() {
   VuldoNewGameStateV01* game = Game();
   VuldoProductionMapLoaderV01* loader = links_.World != nullptr ? links_.World->Loader() : nullptr;

@@ -87,6 +87,7 @@ class GameplayPanelWorlds final : public IRestWorld, public ILevelUpWorld, publi
   std::optional<VuldoRestCampResultV02> BeginRest(VuldoRestModeV02 mode, std::int32_t hours) override;
   bool RefusesAnyRest() override;
   VuldoRestCampStepV01 AdvanceRestHour() override;
+  std::string InterruptionNotice() const override;
   void EndRest() override { rest_.reset(); }
   void DispatchPlayerRested() override;
 

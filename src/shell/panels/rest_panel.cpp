@@ -228,6 +228,9 @@ bool RestPanel::UpdateSourceRestSequence(double now) {
     world_.DispatchPlayerRested();
   else if (outcome != VuldoRestOutcomeV02::Cancelled)
     world_.ShowSystemMessage(step.Result->Message);
+  if (outcome == VuldoRestOutcomeV02::RestInterruptedByRandomEncounter)
+    if (const std::string notice = world_.InterruptionNotice(); !notice.empty())
+      world_.ShowSystemMessage(notice);
   world_.ApplySimulationPause(false);
   world_.SetStatus(step.Result->Message);
   return true;

@@ -4,8 +4,9 @@
 // frame rate. While it runs the world stays paused and the frame step does nothing else; the HUD shows the
 // hours passed, and that line goes 0.0625 seconds after the rest ends. A rest refused at once (a hostile
 // near, a town without a room) shows its message and never pauses the world; such a refusal comes before
-// the hours are asked, since no number of hours would change it. The rules of the rest itself
-// are the rest camp's, behind the gameplay runtime.
+// the hours are asked, since no number of hours would change it. A rest that an encounter broke says, after
+// its message, what came and from where, since the creature may stand out of sight. The rules of the rest
+// itself are the rest camp's, behind the gameplay runtime.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ class IRestWorld {
   // One hour of the running rest, and, when an hour passed, the world's time with it: creatures' spell
   // effects, the world clock, the class's day effects, the weather and the map's time of day.
   virtual VuldoRestCampStepV01 AdvanceRestHour() = 0;
+  // What broke a rest that an encounter interrupted, in a sentence (the creature that came and from where);
+  // empty when nothing is known.
+  virtual std::string InterruptionNotice() const = 0;
   // The rest is over: the gameplay runtime lets the sequence go.
   virtual void EndRest() = 0;
   virtual void ShowSystemMessage(std::string_view text) = 0;

@@ -1,6 +1,7 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
 // across a save and a load, a dungeon's humanoids across a save and a load, a temple's opening hours, and
 // the shared texts and numbers of the transitions.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -286,6 +287,45 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::EntryNotice));
   EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
   EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
+}
+
+// Played by keys, the continent opens on the player's own province, wherever it stands in the list; with a
+// pointer, or once a province is chosen, or off the continent, nothing is chosen for them; with no known
+// place, the first province.
+TEST_F(WorldFlowTest, TheContinentOpensOnTheOwnProvinceForKeys) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  WorldMapPanel& panel = *world->WorldMap();
+  panel.TryOpenWorldMap();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationRegistryV02& registry = *world->Locations();
+  ASSERT_TRUE(map.SelectedProvinceId.empty());
+  // A place of the last province stands for the player's own.
+  const std::string home = registry.Provinces.back().ProvinceId;
+  ASSERT_NE(registry.Provinces.front().ProvinceId, home);
+  const auto far =
+      std::find_if(registry.Locations.begin(), registry.Locations.end(),
+                   [&home](const VuldoWorldLocationDefinitionV02& at) { return at.ProvinceId == home; });
+  ASSERT_NE(far, registry.Locations.end());
+  map.CurrentLocationId = far->LocationId;
+
+  EXPECT_EQ(panel.PreselectOwnProvince(map, true), nullptr);
+  EXPECT_TRUE(map.SelectedProvinceId.empty());
+  map.State = VuldoWorldMapStateV01::ProvinceMap;
+  EXPECT_EQ(panel.PreselectOwnProvince(map, false), nullptr);
+  map.State = VuldoWorldMapStateV01::ContinentalMap;
+  const VuldoProvinceDefinitionV01* own = panel.PreselectOwnProvince(map, false);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->ProvinceId, home);
+  EXPECT_EQ(map.SelectedProvinceId, home);
+
+  map.SelectedProvinceId = registry.Provinces.front().ProvinceId;
+  EXPECT_EQ(panel.PreselectOwnProvince(map, false), nullptr);
+  EXPECT_EQ(map.SelectedProvinceId, registry.Provinces.front().ProvinceId);
+  map.SelectedProvinceId.clear();
+  map.CurrentLocationId = "NOWHERE";
+  ASSERT_NE(panel.PreselectOwnProvince(map, false), nullptr);
+  EXPECT_EQ(map.SelectedProvinceId, registry.Provinces.front().ProvinceId);
 }
 
 // The search types every letter of a name, also the S and W that step through the results when they go down,

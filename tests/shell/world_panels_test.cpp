@@ -581,6 +581,36 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
                     });
   EXPECT_GT(on_page, 0) << "of " << town.BuildingLabels.size() << " named doors, the player at "
                         << town.PlayerCellX << "," << town.PlayerCellY;
+
+  // The player arrives at the town's gate, by its edge: the page shows streets to three cells from its left
+  // edge and its right, not the gate in its middle with bare paper beyond, and the player's mark stays on the
+  // page. So it does after each zoom step of the keys.
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const auto fills_page = [&page](const VuldoAutomapProjectionV02& view) {
+    VuldoClassicPointV01 cell;
+    const std::int32_t middle = page.Y + page.Height / 2;
+    const std::int32_t in = 3 * VuldoClassicMapScreensV01::AutomapCellScale(view);
+    return VuldoClassicMapScreensV01::TryAutomapPixelToCell(view, {page.X + in, middle}, cell) &&
+           VuldoClassicMapScreensV01::TryAutomapPixelToCell(view, {page.Right() - 1 - in, middle}, cell);
+  };
+  const auto player_on_page = [&page](const VuldoAutomapProjectionV02& view) {
+    return page.Contains(
+        VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, view.PlayerCellX, view.PlayerCellY));
+  };
+  ASSERT_GT(town.MapWidth * VuldoClassicMapScreensV01::AutomapCellScale(town), page.Width);
+  ASSERT_TRUE(town.PlayerCellX < 8 || town.PlayerCellX >= town.MapWidth - 8) << town.PlayerCellX;
+  EXPECT_TRUE(fills_page(town)) << "pan " << town.PanX << ", the player at " << town.PlayerCellX;
+  EXPECT_TRUE(player_on_page(town));
+  frame.Panels().TogglePanel(PanelId::Automap);
+  for (int step = 0; step < 4; ++step) {
+    panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    EXPECT_TRUE(fills_page(view)) << "zoom " << view.Zoom;
+    EXPECT_TRUE(player_on_page(view)) << "zoom " << view.Zoom;
+  }
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

@@ -93,11 +93,9 @@ void AutomapPanel::FindPlayer() {
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoClassicPointV01 player = PlayerPixel(*view, view->PanX, view->PanY, view->Zoom);
-  // The map opens on the player, not on the view that stops at the level's edge: they arrive and walk by
-  // its edges, and a mark at the page's border reads as a map that lost them.
   if (!StillShown(*view) ||
       OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0})
-    PutPlayerInMiddle();
+    ShowPlayer();
   Remember(*view);
 }
 
@@ -197,7 +195,7 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
       automap.Zoom = layout::AutomapOpeningZoomOf(projection_->SettlementMode);
       scroll_offset_ = 0;
       drag_start_.reset();
-      PutPlayerInMiddle();
+      ShowPlayer();
     }
     automap.Zoom = std::max(automap.Zoom, LeastZoom());
   }
@@ -244,7 +242,7 @@ void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01>
   // side and a zoom from the opening view leaves the mark where it was.
   if (!anchor && layout::AutomapMapRectangle.Contains(player)) {
     automap.Zoom = zoom;
-    PutPlayerInMiddle();
+    ShowPlayer();
     return;
   }
   // The wheel zooms about the pointer, the keys about the page's middle when the player is off it.
@@ -351,6 +349,17 @@ void AutomapPanel::CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y) {
 
 void AutomapPanel::CenterAutomap() {
   if (projection_) CenterAutomapAt(projection_->PlayerCellX, projection_->PlayerCellY);
+}
+
+void AutomapPanel::ShowPlayer() {
+  // A dungeon's map opens on the player, not on the view that stops at the level's edge: they arrive and walk
+  // by its edges, and a mark at the page's border reads as a map that lost them. A town shows every street,
+  // so its map stops at the town's edge, with the player's mark two cells inside the page: a player at a
+  // gate in the page's middle saw half a page of bare paper and the town's wall where they stood.
+  if (projection_ && projection_->SettlementMode)
+    CenterAutomap();
+  else
+    PutPlayerInMiddle();
 }
 
 void AutomapPanel::PutPlayerInMiddle() {

@@ -86,8 +86,9 @@ class AutomapPanel final : public IPanel {
 
   // --- The operations, also for tests ---
   // Zooms by `change`: about the wheel's pointer, which keeps the cell under it; without one, as the buttons,
-  // the keys and the pad zoom, onto the player, whose cell comes to the page's middle (about the view's
-  // centre while the player is off the page). A player on the page stays on it, a cell inside its edge.
+  // the keys and the pad zoom, onto the player, whose cell comes to the page's middle, in a town as near it
+  // as the town's edge allows (about the view's centre while the player is off the page). A player on the
+  // page stays on it, a cell inside its edge.
   void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   // Fits what the player has seen of a dungeon's level to the page; a town, or a level seen nowhere yet,
   // whole, down to a pixel a cell.
@@ -96,11 +97,13 @@ class AutomapPanel final : public IPanel {
   void PanAutomap(float x, float y);
   // Centres the view on the player as far as the level's edge allows.
   void CenterAutomap();
-  // The map's opening, the zoom keys, Home and the compass's middle: the player's cell in the page's middle,
-  // also by the level's edge.
+  // Home and the compass's middle: the player's cell in the page's middle, also by the level's edge.
   void PutPlayerInMiddle();
-  // Puts the player in the page's middle when they moved since the map last showed them, or when their cell
-  // is not on the page, a cell inside its edge; the panel does so whenever it opens. A map reopened where it
+  // The map's opening and the zoom keys: a dungeon's player in the page's middle, a town's as near it as the
+  // town's edge lets the page stay on its streets.
+  void ShowPlayer();
+  // Shows the player when they moved since the map last showed them, or when their cell is not on the page,
+  // a cell inside its edge; the panel does so whenever it opens. A map reopened where it
   // was closed keeps its pan.
   void FindPlayer();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);

@@ -457,12 +457,29 @@ bool WorldMapPanel::PressMap(VuldoClassicGameStartRendererV01& renderer, VuldoWo
   return true;
 }
 
+const VuldoProvinceDefinitionV01* WorldMapPanel::PreselectOwnProvince(VuldoWorldMapRuntimeStateV01& map,
+                                                                      bool raw_pointer) const {
+  const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
+  if (map.State != State::ContinentalMap || !map.SelectedProvinceId.empty() || raw_pointer ||
+      registry.Provinces.empty())
+    return nullptr;
+  const VuldoWorldLocationDefinitionV02* current = registry.Find(map.CurrentLocationId);
+  const VuldoProvinceDefinitionV01* province = &registry.Provinces.front();
+  for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces)
+    if (current != nullptr && candidate.ProvinceId == current->ProvinceId) province = &candidate;
+  map.SelectedProvinceId = province->ProvinceId;
+  return province;
+}
+
 void WorldMapPanel::HandleNavigation(VuldoWorldMapRuntimeStateV01& map,
                                      const VuldoProvinceDefinitionV01* province,
                                      const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
                                      const VuldoWorldLocationDefinitionV02* selected,
                                      VuldoClassicEventV01* event, std::int64_t frame) {
   const VuldoWorldLocationRegistryV02& registry = *services_.Locations;
+  if (const VuldoProvinceDefinitionV01* own =
+          PreselectOwnProvince(map, services_.Menu->RawScreenPointerAllowed()))
+    province = own;
   const std::int32_t vertical = services_.Menu->ConsumeMenuNavigation();
   const std::int32_t horizontal = services_.Menu->ConsumeMenuHorizontal();
   const std::int32_t step = vertical != 0 ? vertical : horizontal;

@@ -84,6 +84,10 @@ class WorldMapPanel final : public IPanel {
   // Starts the journey when the destination is the one being confirmed.
   bool DispatchWorldMapTravelConfirmation(VuldoWorldMapRuntimeStateV01& map,
                                           const VuldoWorldLocationDefinitionV02* destination);
+  // Played by keys or a pad (no raw pointer), the continent with no province chosen opens on the player's
+  // own province, its name shown, or on the first one; the province chosen, or none.
+  const VuldoProvinceDefinitionV01* PreselectOwnProvince(VuldoWorldMapRuntimeStateV01& map,
+                                                         bool raw_pointer) const;
   VuldoSourceWorldMapButtonV01 SelectedButton() const { return selected_button_; }
 
  private:

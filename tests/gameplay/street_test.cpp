@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -318,6 +321,95 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
                 200);
     } else {
       EXPECT_EQ(steps, 42);
+    }
+  }
+}
+
+// Citizens walking up to a standing player along one street: the one behind waits a little way behind the
+// one ahead, standing or walking, so that the two never stand on one point and read as one; two that meet
+// head-on pass through each other as ever.
+TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = street.Citizens();
+  ASSERT_EQ(citizens.size(), 15u);
+  const VuldoNormalizedMapPackage& package = *controller->Map()->Package;
+  Navigation navigation;
+  navigation.Bind(&package, controller->Map()->LevelId, nullptr, {});
+  // Seven open cells in a row along X near the arrival, each open to the next.
+  constexpr std::int32_t kRow = 7;
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  std::optional<std::pair<std::int32_t, std::int32_t>> row;
+  for (std::int32_t r = 0; r < 24 && !row; ++r)
+    for (std::int32_t y = (arrival.Y >> 7) - r; y <= (arrival.Y >> 7) + r && !row; ++y)
+      for (std::int32_t x = (arrival.X >> 7) - r; x <= (arrival.X >> 7) + r && !row; ++x) {
+        bool open = navigation.CitizenCellAcceptsActor(package, x, y);
+        for (std::int32_t i = 1; i < kRow && open; ++i)
+          open = navigation.CitizenCellAcceptsActor(package, x + i, y) &&
+                 navigation.CitizenCanTraverse(package, x + i - 1, y, x + i, y);
+        if (open) row.emplace(x, y);
+      }
+  ASSERT_TRUE(row.has_value());
+  // Only the citizens of a case walk the street.
+  for (std::size_t i = 3; i < citizens.size(); ++i) citizens[i]->GetNode().SetActive(false);
+
+  struct Walker {
+    // X into the row, and the heading.
+    std::int32_t x;
+    std::uint16_t angle;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Walker> walkers;
+    // The player stands on the row's line this far into it, or across from its middle, out of reach.
+    std::int32_t player_x;
+    bool head_on = false;
+  };
+  const std::int32_t end = kRow * 128 - 64;
+  const Case cases[] = {
+      {"the one ahead steps first", {{400, 128}, {320, 128}}, end},
+      {"the one behind steps first", {{320, 128}, {400, 128}}, end},
+      {"three in a row", {{240, 128}, {400, 128}, {320, 128}}, end},
+      {"walking west", {{end - 400, 384}, {end - 320, 384}}, 64},
+      {"up to one standing across the street", {{end - 180, 0}, {end - 292, 128}}, end},
+      {"head-on", {{64, 128}, {end, 384}}, kRow * 64, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t line_y = row->second * 128 + 64;
+    const VuldoPoint2 player{row->first * 128 + c.player_x, c.head_on ? line_y + 3 * 128 : line_y};
+    controller->RestorePlayerTransform(player, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+      VuldoCitizenStateV01& state = *citizens[i]->State;
+      citizens[i]->GetNode().SetActive(i < c.walkers.size());
+      if (i >= c.walkers.size()) continue;
+      state.X = row->first * 128 + c.walkers[i].x;
+      state.Y = line_y;
+      state.Angle = c.walkers[i].angle;
+      state.Frame = 0;
+      state.Flags = static_cast<std::uint16_t>(state.Flags & ~VuldoCitizenAuthorityV01::IdleFlag);
+    }
+    std::int32_t closest = std::numeric_limits<std::int32_t>::max();
+    bool crossed = false;
+    for (std::int32_t step = 0; step < 100; ++step) {
+      street.AdvanceCitizenRuntime(1.0 / 14.0);
+      for (std::size_t i = 0; i < c.walkers.size(); ++i)
+        for (std::size_t j = i + 1; j < c.walkers.size(); ++j) {
+          const VuldoCitizenStateV01& a = *citizens[i]->State;
+          const VuldoCitizenStateV01& b = *citizens[j]->State;
+          closest = std::min(closest, VuldoCitizenAuthorityV01::ApproximateDistance(a.X, a.Y, b.X, b.Y));
+        }
+      crossed = crossed || citizens[0]->State->X > citizens[1]->State->X;
+    }
+    if (c.head_on) {
+      EXPECT_TRUE(crossed) << "the two never passed";
+    } else {
+      EXPECT_GE(closest, 48) << "two citizens came this close";
+      // Each walked up to the player or to the one ahead.
+      for (std::size_t i = 0; i < c.walkers.size(); ++i)
+        EXPECT_LT(std::abs(citizens[i]->State->X - player.X), 200 + 2 * 64) << "citizen " << i;
     }
   }
 }

@@ -63,6 +63,29 @@ constexpr std::int32_t kYieldSteps = 12;
 // Off the player's line by this much, the citizen is out of the way: the bodies pass with room to spare.
 constexpr std::int32_t kOutOfTheWay = 80;
 
+// A citizen that walks up behind another keeps at least this far from it, so that the two never read as one.
+constexpr std::int32_t kQueueGap = 48;
+
+// Whether the step of `citizen` (the state of `self`) to `next` brings it within the queue gap of another
+// citizen of the street ahead of it that stands or walks its way. Citizens that meet head-on or cross pass
+// through each other as ever.
+bool StepsIntoAnother(const VuldoCitizenStateV01& citizen, const VuldoCitizenRuntimeV01& self,
+                      VuldoPoint2 next, const std::vector<VuldoCitizenRuntimeV01*>& street) {
+  return std::any_of(street.begin(), street.end(), [&](const VuldoCitizenRuntimeV01* other) {
+    if (other == &self || !Present(*other) || !other->IsAlive()) return false;
+    const VuldoCitizenStateV01& ahead = *other->State;
+    const bool standing = (ahead.Flags & Citizens::IdleFlag) != 0;
+    if (!standing && ahead.Angle != citizen.Angle) return false;
+    const std::int64_t dx = std::int64_t{ahead.X} - citizen.X;
+    const std::int64_t dy = std::int64_t{ahead.Y} - citizen.Y;
+    const std::int64_t along = citizen.Angle == 0     ? dy
+                               : citizen.Angle == 128 ? dx
+                               : citizen.Angle == 256 ? -dy
+                                                      : -dx;
+    return along > 0 && Citizens::ApproximateDistance(next.X, next.Y, ahead.X, ahead.Y) < kQueueGap;
+  });
+}
+
 // The heading 0 (+Y), 128 (+X), 256 (-Y) or 384 (-X) along one axis.
 std::uint16_t HeadingAlong(bool x_axis, bool positive) {
   if (x_axis) return positive ? 128 : 384;
@@ -247,7 +270,8 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
   // A citizen stands for the player who comes near, and the player's body stops at its body: one standing in
   // the player's way would hold the player there. Pressed against the player for half a second, it steps
   // aside as if the player walked on, and stands again once out of the way. It never steps into a cell that
-  // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever.
+  // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever. One that
+  // walks up behind another waits a little way behind it, so that two never stand on one point.
   VuldoCitizenStateV01 state = *citizen.State;
   Yield* yield = state.Identity != nullptr && state.Identity->PoolOrdinal >= 0 &&
                          state.Identity->PoolOrdinal < Citizens::CitizenPoolCapacity
@@ -288,7 +312,14 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
     decision.Y = state.Y;
     decision.Frame = state.Frame;
   } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
-    decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
+    if (StepsIntoAnother(state, citizen, {decision.X, decision.Y}, street)) {
+      // It waits behind the one ahead, as at a wall.
+      decision.X = state.X;
+      decision.Y = state.Y;
+      decision.Frame = state.Frame;
+    } else {
+      decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
+    }
   }
   if (yield != nullptr && yield->Steps > 0) {
     const bool across = ((decision.Angle & 0x80) != 0) != yield->MetAlongX;

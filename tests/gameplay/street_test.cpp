@@ -274,6 +274,8 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     bool yields;
     // Another citizen stands in each cell beside it across the player's line.
     bool hemmed = false;
+    // A wall fills the cell behind it, away from the player.
+    bool wall_behind = false;
   };
   const Case cases[] = {
       {"met head-on in the middle of its cell", 128, 64, 64, 52, 0, true},
@@ -281,6 +283,7 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       {"met head-on walking south", 0, 64, 30, 0, 52, true},
       {"met from the side", 0, 64, 64, 52, 0, true},
       {"met from behind", 384, 64, 64, 52, 0, true},
+      {"met head-on past the middle of its cell with a wall behind", 128, 100, 64, 52, 0, true, false, true},
       {"only stood near", 128, 64, 64, 150, 0, false},
       {"hemmed in by two others", 128, 64, 64, 52, 0, false, true},
   };
@@ -296,6 +299,11 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
         other.State->X = open->first * 128 + 64;
         other.State->Y = (open->second + side) * 128 + 64;
       }
+    const std::string wall = VuldoTerrainMagicRuntimeV01::MutationKey(
+        controller->Map()->LevelId, open->first - 1, open->second, VuldoTerrainMagicRuntimeV01::WallLayer);
+    if (c.wall_behind)
+      controller->Map()->Persistent->TerrainMutationByKey[wall] =
+          std::string(VuldoTerrainMagicRuntimeV01::Present);
     const VuldoPoint2 player{citizen.State->X + c.player_dx, citizen.State->Y + c.player_dy};
     // The player walks the last steps up to it.
     controller->RestorePlayerTransform(
@@ -307,11 +315,18 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       return c.player_dx != 0 ? std::abs(citizen.State->Y - player.Y) > 50
                               : std::abs(citizen.State->X - player.X) > 50;
     };
+    // It walks its steps of 16 units; a turn near the middle of its cell brings it onto its new line by at
+    // most 14 more, never by a jump.
     std::int32_t steps = 0;
+    std::int32_t jump = 0;
     while (!aside() && steps < 42) {
+      const VuldoPoint2 was{citizen.State->X, citizen.State->Y};
       street.AdvanceCitizenRuntime(1.0 / 14.0);
+      jump = std::max(jump, std::abs(citizen.State->X - was.X) + std::abs(citizen.State->Y - was.Y));
       ++steps;
     }
+    EXPECT_LE(jump, 30) << "moved this far in one step";
+    controller->Map()->Persistent->TerrainMutationByKey.erase(wall);
     if (c.yields) {
       EXPECT_LE(steps, 16) << "held for " << steps << " steps";
       // It stands again once out of the way, still near enough to be asked.

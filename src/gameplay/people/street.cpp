@@ -368,9 +368,14 @@ std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& ci
   };
   if (aside_along_x != walks_along_x && !CitizenCollisionTurnWindow(citizen)) {
     // A citizen turns only near the middle of its cell: it first backs away from the player along its line,
-    // unless the way back is shut.
-    const std::uint16_t back = HeadingAlong(walks_along_x, (walks_along_x ? dx : dy) > 0);
-    if (open(back)) return back;
+    // unless the way back is shut. Where the middle lies that way within its own cell, the next cell does not
+    // matter.
+    const bool backs_positive = (walks_along_x ? dx : dy) > 0;
+    const std::uint16_t back = HeadingAlong(walks_along_x, backs_positive);
+    const std::int32_t within = (walks_along_x ? citizen.X : citizen.Y) & (Citizens::CellSize - 1);
+    const bool middle_behind = backs_positive ? within < Citizens::CollisionWindowMinimum
+                                              : within > Citizens::CollisionWindowMaximum;
+    if (middle_behind || open(back)) return back;
   }
   const bool positive =
       aside_along_x ? dx > 0 || (dx == 0 && citizen.Angle == 128) : dy > 0 || (dy == 0 && citizen.Angle == 0);

@@ -155,28 +155,32 @@ TEST(SamplePanels, TheParchmentAndTheClassListAreLightUnderTheirDarkText) {
   EXPECT_LE(brightness({65, 20, 180, 24}), 100);
 }
 
-// The equipment list sets its rows off their ground: the inventory's dark ink on the sample's light
-// parchment, and the rows of a trade and of the spellbook, every one in the sheet's light grey, on a dark
-// ground, where on the parchment they could hardly be read.
+// The equipment list sets its rows off their ground: the inventory's rows, in dark and light inks alike,
+// on the sample's own ground of the list, which its picture's test holds to every ink; the rows of a trade
+// and of the spellbook, every one in the sheet's light grey, on a dark ground, where on a light one they
+// could hardly be read.
 TEST(SamplePanels, TheEquipmentListsGroundSetsOffTheColourOfItsRows) {
   namespace layout = VuldoClassicInventoryLayoutV01;
   SamplePanels panels;
   VuldoClassicInventoryScreensV01 screens(panels.renderer->Screens());
+  const VuldoNativeRectV01& list = layout::InventoryListRectangle;
+  const VuldoNativeRectV01 below_row{list.X, list.Y + 20, list.Width, list.Height - 20};
   // The mean of red, green and blue over the list below its one row, from 0 to 255.
   const auto ground = [&] {
-    const VuldoNativeRectV01& list = layout::InventoryListRectangle;
     std::int64_t sum = 0;
-    for (int y = list.Y + 20; y < list.YMax(); ++y) {
-      for (int x = list.X; x < list.XMax(); ++x) {
+    for (int y = below_row.Y; y < below_row.YMax(); ++y) {
+      for (int x = below_row.X; x < below_row.XMax(); ++x) {
         const VuldoColor32 pixel = panels.Canvas().LogicalPixel(x, y);
         sum += pixel.R + pixel.G + pixel.B;
       }
     }
-    return sum / (3 * list.Width * (list.Height - 20));
+    return sum / (3 * below_row.Width * below_row.Height);
   };
+  const VuldoClassicPicture equip = panels.resources->First("EQUIP");
+  ASSERT_TRUE(equip);
   const std::vector<VuldoClassicInventoryLineV02> carried = {{"Staff 300/300", {85, 44, 20, 255}}};
   screens.ComposeInventory(carried, 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
-  EXPECT_GE(ground(), 150);
+  EXPECT_TRUE(panels.ShowsPicture(equip, below_row));
   const std::vector<VuldoClassicInventoryLineV02> stock = {{"Staff 300/300", layout::SheetText, "11"}};
   screens.ComposeServiceInventory(stock, 0, "Buy weapons", 54, 1);
   EXPECT_LE(ground(), 80);

@@ -602,12 +602,12 @@ TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
   }
 }
 
-// The equipment screen's list, which a trade's list shares, carries lines in dark inks drawn as they are, the
-// parchment's ink (85, 44, 20) of what may be equipped and the red (190, 45, 35) of what may not, and in
-// lighter colours drawn over a black shadow: the sheet's light grey of the spells, of what cannot be equipped
-// and of every row of a trade, the gold of what is worn, the blues of magic. Its ground is a light parchment:
-// the dark inks stand well below it, and the shadows' black, which carries the light lines, far below it. A
-// middle tone left the grey rows of an inn's rooms with nothing to stand off it.
+// The equipment screen's list carries the inventory's rows in six inks: the parchment's dark ink of what may
+// be equipped, the red of what may not, the sheet's light grey of what cannot be equipped and the cyan of
+// magic, drawn as they are, and the orange of what is worn and the pale cyan of worn magic over a black
+// shadow. Each stands apart from the list's ground by its own colour, not by its shadow alone: on light
+// parchment the grey came within some 80 of the ground and only its shadow read, blurred, and on a middle tan
+// the orange came within some 160. A trade and the spellbook lay their list on a dark ground of their own.
 TEST(SampleScreens, TheEquipmentListsGroundLetsEveryInkRead) {
   const SampleWorldLists world = World();
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
@@ -615,20 +615,31 @@ TEST(SampleScreens, TheEquipmentListsGroundLetsEveryInkRead) {
   SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
   const IndexedPictureToWrite screen = entry.Painter(input).Frames.front();
   const auto& palette = SampleMasterPalette();
-  // Brightness on 0 to 255 of an eight-bit colour, and of a palette index of six-bit components.
-  const auto brightness = [](double r, double g, double b) { return 0.30 * r + 0.59 * g + 0.11 * b; };
-  double sum = 0.0;
+  // The mean colour of the list, eight bits a channel.
+  double ground[3] = {};
   std::int32_t count = 0;
   for (std::int32_t y = 54; y < 125; ++y)
     for (std::int32_t x = 8; x < 162; ++x) {
       const std::size_t index = screen.Indices[static_cast<std::size_t>(y * 320 + x)] * 3u;
-      sum += brightness(palette[index], palette[index + 1], palette[index + 2]) * 255.0 / 63.0;
+      for (std::size_t c = 0; c < 3; ++c) ground[c] += palette[index + c] * 255.0 / 63.0;
       ++count;
     }
-  const double ground = sum / count;
-  EXPECT_GE(ground - brightness(85, 44, 20), 90.0) << ground;
-  EXPECT_GE(ground - brightness(190, 45, 35), 90.0) << ground;
-  EXPECT_GE(ground, 180.0) << ground;
+  for (double& c : ground) c /= count;
+  // The distance of a colour from the ground, which weighs red and blue by how red the two are.
+  const auto distance = [&](double r, double g, double b) {
+    const double mean_red = (r + ground[0]) / 2;
+    const double dr = r - ground[0], dg = g - ground[1], db = b - ground[2];
+    return std::sqrt((2 + mean_red / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean_red) / 256) * db * db);
+  };
+  const struct {
+    const char* Row;
+    double R, G, B;
+  } inks[] = {{"may be equipped", 85, 44, 20}, {"may not be equipped", 190, 45, 35},
+              {"plain", 199, 199, 199},        {"magic", 25, 175, 205},
+              {"worn", 190, 113, 0},           {"worn magic", 80, 255, 255}};
+  for (const auto& ink : inks)
+    EXPECT_GE(distance(ink.R, ink.G, ink.B), 180.0)
+        << ink.Row << " on " << ground[0] << ", " << ground[1] << ", " << ground[2];
 }
 
 }  // namespace

@@ -230,12 +230,13 @@ IndexedPictureToWrite EquipmentScreen() {
   PictureCanvas canvas(320, 200);
   canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
   canvas.Bevel(0, 0, 171, 180, SampleRamp::Slate, 2);
-  // The list is light parchment. The game writes what may be equipped in the parchment's dark ink and what
-  // may not in red, which read on it by their own colour; every lighter line, the spells and a trade's rows
-  // among them, it writes with a black shadow, which reads on it where a middle tone hid the light grey.
+  // The list is grained grey stone. The game writes its rows in six colours: what may be equipped in the
+  // parchment's dark ink, what may not in red, the plain rows in light grey and magic in cyan, the worn and
+  // the worn magic in orange and pale cyan with a black shadow. Light paper would hide the grey and leave
+  // only its shadow, which reads as a blur, and a middle tan would hide the orange; on this cool middle grey
+  // the dark inks, the light ones and the orange all stand apart from the ground.
   for (std::int32_t y = 54; y < 125; ++y)
-    for (std::int32_t x = 8; x < 162; ++x)
-      canvas.SetShade(x, y, SampleRamp::Parchment, 200 + PaperFibre(x, y));
+    for (std::int32_t x = 8; x < 162; ++x) canvas.SetShade(x, y, SampleRamp::Stone, 150 + PaperFibre(x, y));
   canvas.Bevel(7, 53, 156, 73, SampleRamp::Slate, 1, true);
   canvas.ShadeRect(8, 145, 154, 30, SampleRamp::Ink, 30);
   canvas.Bevel(7, 144, 156, 32, SampleRamp::Slate, 1, true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -335,7 +337,8 @@ TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {
 // The two answers of the overwrite question are drawn alike: the one that Return takes is framed, under
 // the keyboard profile too, and the frame follows a step to the other answer. Under the Controller profile
 // the focused action is framed. Every frame stands off the screen's edges: framed on its button, which
-// runs to the edge, a frame ran off the foot of the screen.
+// runs to the edge, a frame ran off the foot of the screen. Each frame holds its label in its middle, as
+// much clear above the label as below its shadow: framed on its button, the label sat at the frame's top.
 TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
   testing::ActivatedSample sample;
   auto resources =
@@ -357,9 +360,25 @@ TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
           ADD_FAILURE() << "a frame at the screen's edge, at " << x << ", " << y;
           return false;
         }
-    const VuldoNativeRectV01 rect = Screens::SaveLoadFrameRectangle(button);
-    return canvas.LogicalPixel(rect.X, rect.Y + rect.Height / 2) == frame &&
-           canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Bottom() - 1) == frame;
+    const VuldoNativeRectV01 rect = Screens(renderer.Screens()).SaveLoadFrameRectangle(button);
+    if (canvas.LogicalPixel(rect.X, rect.Y + rect.Height / 2) != frame ||
+        canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Bottom() - 1) != frame)
+      return false;
+    // The label's rows within the frame: its ink in the label colour, and its shadow a row below.
+    std::int32_t top = rect.Bottom();
+    std::int32_t bottom = rect.Y;
+    for (std::int32_t y = rect.Y + 1; y < rect.Bottom() - 1; ++y)
+      for (std::int32_t x = rect.X + 1; x < rect.Right() - 1; ++x)
+        if (canvas.LogicalPixel(x, y) == Screens::SheetChoice) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    EXPECT_LT(top, bottom) << "no label within the frame";
+    const std::int32_t above = top - (rect.Y + 1);
+    const std::int32_t below = (rect.Bottom() - 2) - bottom;
+    EXPECT_LE(std::abs(above - below), 1) << above << " rows above the label, " << below << " below";
+    EXPECT_GE(std::min(above, below), 2);
+    return true;
   };
   shell.used = {0};
   OpenSaveLoad();

@@ -68,6 +68,28 @@ VuldoNativeRectV01 Screens::SaveSlotRectangle(std::int32_t slot) {
   return {2, 2 + SaveSlotStepY * slot, 316, 13};
 }
 
+VuldoNativeRectV01 Screens::SaveLoadFrameRectangle(const VuldoNativeRectV01& button) const {
+  // The rows that the foot's labels ink, from the top of their tallest glyph to the foot of their shadow, so
+  // that every frame along the foot stands alike round them.
+  const VuldoClassicBitmapFontV01& font = context_.Font("VULDOFNT");
+  std::int32_t top = font.Height();
+  std::int32_t bottom = 0;
+  for (const std::string_view label : {"Yes", "No", "Save", "Load", "Delete", "Exit"})
+    for (const char32_t ch : DecodeCharacters(label))
+      for (std::int32_t row = 0; row < font.Height(); ++row)
+        for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+          if (font.Pixel(ch, column, row)) {
+            top = std::min(top, row);
+            bottom = std::max(bottom, row + 2);
+          }
+  if (bottom <= top) {
+    top = 0;
+    bottom = font.Height() + 1;
+  }
+  constexpr std::int32_t Clear = 4;
+  return {button.X + 3, SaveLoadFootLabelY + top - Clear - 1, button.Width - 6, bottom - top + 2 * Clear + 2};
+}
+
 void Screens::ComposeSaveLoad(std::span<const std::string> slot_labels, std::int32_t selected_slot,
                               bool overwrite_pending, bool delete_pending, std::string_view delete_entry,
                               bool delete_rejected) {
@@ -89,14 +111,15 @@ void Screens::ComposeSaveLoad(std::span<const std::string> slot_labels, std::int
     return;
   }
   if (overwrite_pending) {
-    boxes.DrawClippedText(font, "Overwrite?", {10, 169, 90, 10}, SheetChoice, true);
-    canvas.DrawCenteredText(font, "Yes", 157, 169, SheetChoice, true);
-    canvas.DrawCenteredText(font, "No", 265, 169, SheetChoice, true);
+    boxes.DrawClippedText(font, "Overwrite?", {10, SaveLoadFootLabelY, 90, 10}, SheetChoice, true);
+    canvas.DrawCenteredText(font, "Yes", 157, SaveLoadFootLabelY, SheetChoice, true);
+    canvas.DrawCenteredText(font, "No", 265, SaveLoadFootLabelY, SheetChoice, true);
     return;
   }
   const std::pair<std::string_view, std::int32_t> actions[] = {
       {"Save", 40}, {"Load", 120}, {"Delete", 200}, {"Exit", 280}};
-  for (const auto& [label, x] : actions) canvas.DrawCenteredText(font, label, x, 169, SheetChoice, true);
+  for (const auto& [label, x] : actions)
+    canvas.DrawCenteredText(font, label, x, SaveLoadFootLabelY, SheetChoice, true);
 }
 
 void Screens::DrawRestCampRow(const VuldoNativeRectV01& rect, std::string_view text) {

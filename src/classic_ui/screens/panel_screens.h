@@ -90,11 +90,13 @@ class VuldoClassicPanelScreensV01 {
 
   // The hit row of a slot; argument-out-of-range "slot" outside 0..9.
   static VuldoNativeRectV01 SaveSlotRectangle(std::int32_t slot);
-  // The frame that marks a chosen answer or action along the foot of the list: its button three pixels in
-  // on every side. The buttons run to the screen's edges, and a frame on them ran off its foot.
-  static VuldoNativeRectV01 SaveLoadFrameRectangle(const VuldoNativeRectV01& button) {
-    return {button.X + 3, button.Y + 3, button.Width - 6, button.Height - 6};
-  }
+  // The row of the answers and actions along the foot of the list, whose buttons reach from y 162 to the
+  // screen's foot.
+  static constexpr std::int32_t SaveLoadFootLabelY = 169;
+  // The frame that marks a chosen answer or action along the foot of the list: three pixels in from its
+  // button's sides, and round the labels' ink with four clear rows above it and below its shadow. Framed on
+  // its whole button, a label sat at the frame's top.
+  VuldoNativeRectV01 SaveLoadFrameRectangle(const VuldoNativeRectV01& button) const;
   // A pending delete hides the actions and the overwrite prompt.
   void ComposeSaveLoad(std::span<const std::string> slot_labels, std::int32_t selected_slot,
                        bool overwrite_pending, bool delete_pending, std::string_view delete_entry,

@@ -39,16 +39,16 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     std::vector<std::string> labels;
     for (std::int32_t slot = 0; slot < Screens::SaveSlotCount; ++slot)
       labels.push_back(world_.SlotLabel(slot));
-    Screens(renderer->Screens())
-        .ComposeSaveLoad(labels, world_.SelectedSaveSlot(), overwrite_pending_, delete_pending,
-                         world_.DeleteEntry(), false);
+    Screens screens(renderer->Screens());
+    screens.ComposeSaveLoad(labels, world_.SelectedSaveSlot(), overwrite_pending_, delete_pending,
+                            world_.DeleteEntry(), false);
     // The overwrite question's two answers are drawn alike, so the one that Return takes is always framed;
     // the focused action only under the Controller profile, where nothing else points at a button.
     if (!delete_pending && overwrite_pending_)
-      renderer->HighlightControl(Screens::SaveLoadFrameRectangle(
+      renderer->HighlightControl(screens.SaveLoadFrameRectangle(
           overwrite_yes_selected_ ? Screens::SaveOverwriteYesRectangle : Screens::SaveOverwriteNoRectangle));
     else if (!delete_pending && world_.ControllerProfile())
-      renderer->HighlightControl(Screens::SaveLoadFrameRectangle(ActionRectangle(FocusedAction())));
+      renderer->HighlightControl(screens.SaveLoadFrameRectangle(ActionRectangle(FocusedAction())));
   }
   // The typing of a delete confirmation is the shell's.
   if (delete_pending) return;

@@ -9,6 +9,7 @@
 
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
+#include "base/text/shared_text_pool.h"
 
 namespace vuldo {
 namespace {
@@ -62,6 +63,106 @@ TEST(SharedText, CopiesMadeAndDroppedOnManyThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(shared, "VULDO-MAP-LOCATION-P01-S02:cell:64:64");
+}
+
+TEST(SharedText, TextsMadeInOneBlockKeepTheirCharactersAndOrder) {
+  // Lengths about the record's size, so that a text that overran its room would show in its neighbour.
+  const std::vector<std::string> source = {"a",           "",   "VULDO-MAP-LOCATION-P01-S02:L000:cell:07:12",
+                                           "bc",          "bc", std::string(300, 'w'),
+                                           "abcdefghijk", "x"};
+  std::vector<std::string_view> views(source.begin(), source.end());
+  std::vector<SharedText> texts = SharedText::InOneBlock(views);
+  ASSERT_EQ(texts.size(), source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i], source[i]);
+    EXPECT_EQ(texts[i].size(), source[i].size());
+    if (!source[i].empty()) {
+      EXPECT_EQ(texts[i].data()[source[i].size()], '\0');
+    }
+  }
+  EXPECT_TRUE(texts[1].empty());
+  EXPECT_FALSE(texts[1].InOneBlockWith(texts[0]));
+  EXPECT_TRUE(texts[0].InOneBlockWith(texts[7]));
+  EXPECT_TRUE(texts[3].InOneBlockWith(texts[4]));
+  EXPECT_FALSE(texts[3].SharesWith(texts[4]));
+  EXPECT_FALSE(SharedText("a").InOneBlockWith(SharedText("a")));
+  EXPECT_FALSE(texts[0].InOneBlockWith(SharedText::InOneBlock(views)[0]));
+  EXPECT_TRUE(SharedText::InOneBlock(std::vector<std::string_view>{"", ""})[0].empty());
+
+  // The block lasts while any of its texts has a copy, however the others went.
+  const SharedText kept = texts[5];
+  SharedText moved = std::move(texts[2]);
+  texts.clear();
+  EXPECT_EQ(kept, std::string(300, 'w'));
+  EXPECT_EQ(moved, "VULDO-MAP-LOCATION-P01-S02:L000:cell:07:12");
+  moved = kept;
+  EXPECT_TRUE(moved.SharesWith(kept));
+}
+
+TEST(SharedText, ABlocksTextsDroppedOnManyThreads) {
+  std::vector<std::string> source;
+  for (int i = 0; i < 64; ++i)
+    source.push_back("VULDO-MAP-LOCATION-P01-S02:L000:surface:floor:" + std::to_string(i));
+  const std::vector<std::string_view> views(source.begin(), source.end());
+  for (int round = 0; round < 50; ++round) {
+    std::vector<SharedText> texts = SharedText::InOneBlock(views);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      std::vector<SharedText> own(texts.begin() + t * 16, texts.begin() + (t + 1) * 16);
+      threads.emplace_back([own = std::move(own), t, &source]() mutable {
+        for (int i = 0; i < 200; ++i) {
+          SharedText copy = own[static_cast<std::size_t>(i % 16)];
+          EXPECT_EQ(copy, source[static_cast<std::size_t>(t * 16 + i % 16)]);
+        }
+        own.clear();
+      });
+    }
+    texts.clear();
+    for (std::thread& thread : threads) thread.join();
+  }
+}
+
+TEST(SharedTextPool, PackGivesEqualTextsOneCopyAndEveryIdItsOwnInOneBlock) {
+  struct Record {
+    SharedText Id;
+    SharedText Level;
+    std::optional<SharedText> Region;
+  };
+  std::vector<Record> records;
+  for (int i = 0; i < 3; ++i)
+    records.push_back({"VULDO-MAP-LOCATION-P01-S02:L000:surface:floor:0" + std::to_string(i),
+                       std::string("VULDO-MAP-LOCATION-P01-S02:L000"), std::nullopt});
+  records[1].Region = SharedText("VULDO-MAP-LOCATION-P01-S02:L000");
+  records[2].Id = records[0].Id;  // a repeated id that is placed stays a text of its own
+  SharedText untouched("VULDO-MAP-LOCATION-P01-S02:L000");
+
+  SharedTextPool pool;
+  for (Record& record : records) {
+    pool.Place(record.Id);
+    pool.Share(record.Level);
+    pool.Share(record.Region);
+  }
+  pool.Pack();
+
+  EXPECT_EQ(records[0].Id, "VULDO-MAP-LOCATION-P01-S02:L000:surface:floor:00");
+  EXPECT_EQ(records[1].Id, "VULDO-MAP-LOCATION-P01-S02:L000:surface:floor:01");
+  EXPECT_EQ(records[2].Id, records[0].Id);
+  EXPECT_FALSE(records[2].Id.SharesWith(records[0].Id));
+  EXPECT_TRUE(records[1].Level.SharesWith(records[0].Level));
+  EXPECT_TRUE(records[1].Region->SharesWith(records[0].Level));
+  EXPECT_FALSE(records[0].Region.has_value());
+  EXPECT_EQ(records[2].Level, "VULDO-MAP-LOCATION-P01-S02:L000");
+  for (const Record& record : records) {
+    EXPECT_TRUE(record.Id.InOneBlockWith(records[0].Level));
+    EXPECT_TRUE(record.Level.InOneBlockWith(records[0].Level));
+  }
+  EXPECT_FALSE(untouched.InOneBlockWith(records[0].Level));
+  EXPECT_FALSE(untouched.SharesWith(records[0].Level));
+
+  // A pool packed once is empty: packing again changes nothing.
+  pool.Pack();
+  EXPECT_TRUE(records[1].Level.SharesWith(records[0].Level));
 }
 
 struct VuldoTestSharedEdgeV01 {

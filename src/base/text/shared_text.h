@@ -2,6 +2,10 @@
 // names its level, its cell or its kind copies the one text instead of holding its own, so a window's tens of
 // thousands of records hold each such text once.
 //
+// Texts made together by `InOneBlock` lie side by side in one block of memory, which goes when the last copy
+// of the last of them goes. A window's tens of thousands of ids then take one block, not a block each that
+// the allocator would scatter among the compile's own blocks and keep pages for.
+//
 // It reads as a std::string_view, compares by its characters with any text, and is written and read in JSON
 // as a plain text. An empty text holds nothing. Copies may be made and dropped on any number of threads.
 #pragma once
@@ -11,8 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,6 +36,10 @@ class SharedText {
   SharedText& operator=(SharedText&& other) noexcept;
   ~SharedText() { Release(); }
 
+  // The texts in their order, each with its characters and all of them in one block; an empty one holds
+  // nothing. Equal texts are not made one: each is its own text in the block.
+  static std::vector<SharedText> InOneBlock(std::span<const std::string_view> texts);
+
   std::string_view View() const noexcept {
     return rep_ == nullptr ? std::string_view() : std::string_view(rep_->Chars, rep_->Size);
   }
@@ -45,6 +55,11 @@ class SharedText {
 
   // Whether the two hold one text, not only the same characters.
   bool SharesWith(const SharedText& other) const noexcept { return rep_ == other.rep_; }
+  // Whether the two lie in one block that `InOneBlock` made.
+  bool InOneBlockWith(const SharedText& other) const noexcept {
+    const char* const block = BlockStart();
+    return block != nullptr && block == other.BlockStart();
+  }
 
   friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
     return a.rep_ == b.rep_ || a.View() == b.View();
@@ -67,10 +82,28 @@ class SharedText {
 
  private:
   struct Rep {
+    // The copies that hold the text.
     std::atomic<std::uint32_t> Count;
     std::uint32_t Size;
+    // 0 for a text of its own; for a text of a block, its distance in bytes from the block's start.
+    std::uint32_t BlockOffset;
     char Chars[1];
   };
+  // The start of a block of texts: how many of its texts still have a copy.
+  struct Block {
+    std::atomic<std::uint32_t> Texts;
+  };
+
+  // A text's bytes: its record and characters, rounded up to the next record's alignment.
+  static std::size_t Footprint(std::size_t size);
+  // Builds the record of `text` at `at`, held once.
+  static Rep* Write(void* at, std::string_view text, std::uint32_t block_offset);
+
+  // The start of the text's block; null for a text of its own.
+  const char* BlockStart() const noexcept {
+    if (rep_ == nullptr || rep_->BlockOffset == 0) return nullptr;
+    return reinterpret_cast<const char*>(rep_) - rep_->BlockOffset;
+  }
 
   void Hold() const noexcept {
     if (rep_ != nullptr) rep_->Count.fetch_add(1, std::memory_order_relaxed);

@@ -14,9 +14,9 @@
 // wilderness took two to four times as long.
 //
 // `ConfigureAllocator`, called once as the loop starts, has every block of 4 MB or more mapped on its own and
-// handed back to the system the moment it is freed: a window's record lists, a map's mesh buffers. Left to
-// itself, the allocator raises that size to the largest block freed so far, up to 32 MB, so that the next
-// map's large lists are carved from the pools, and the pools keep the holes that they leave.
+// handed back to the system the moment it is freed: a window's record lists and their texts, a map's mesh
+// buffers. Left to itself, the allocator raises that size to the largest block freed so far, up to 32 MB, so
+// that the next map's large lists are carved from the pools, and the pools keep the holes that they leave.
 //
 // `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
 // a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that

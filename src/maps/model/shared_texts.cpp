@@ -6,6 +6,7 @@ namespace vuldo {
 namespace {
 
 void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& surface) {
+  pool.Place(surface.SurfaceId);
   pool.Share(surface.LevelId);
   pool.Share(surface.Role);
   pool.Share(surface.Kind);
@@ -28,6 +29,10 @@ void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& s
 
 void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
   SharedTextPool pool;
+  // The most texts that each record names, a surface's flags aside.
+  pool.Reserve(8 * package.TileGrid.size() + 7 * package.TopologyGraph.Edges.size() +
+               16 * (package.FloorDescriptors.size() + package.WallDescriptors.size()) +
+               5 * package.CollisionDescriptors.size());
   // The cells first, so that the edges take their cell ids.
   for (VuldoNormalizedCell& cell : package.TileGrid) {
     pool.Share(cell.CellId);
@@ -40,6 +45,7 @@ void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
     pool.Share(cell.VerticalTraversalClass);
   }
   for (VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
+    pool.Place(edge.EdgeId);
     pool.Share(edge.LevelId);
     pool.Share(edge.FromCellId);
     pool.Share(edge.ToCellId);
@@ -50,11 +56,13 @@ void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
   for (VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) ShareSurfaceTexts(pool, floor);
   for (VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) ShareSurfaceTexts(pool, wall);
   for (VuldoNormalizedCollision& collision : package.CollisionDescriptors) {
+    pool.Place(collision.CollisionId);
     pool.Share(collision.LevelId);
     pool.Share(collision.Kind);
     pool.Share(collision.State);
     pool.Share(collision.Authority);
   }
+  pool.Pack();
 }
 
 }  // namespace vuldo

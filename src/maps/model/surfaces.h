@@ -4,7 +4,7 @@
 //
 // Properties whose names end in VuldoUnits hold classic world units, 128 to a cell side. A window holds
 // tens of thousands of cells, floors and collisions, so their texts are shared: the builder gives equal texts
-// one copy.
+// one copy, and all of a package's texts one block.
 #pragma once
 
 #include <cstdint>

@@ -228,7 +228,8 @@ TEST(MapImporter, TheStartingDungeonImportsToTheSameBytesThroughTheSessionAndThe
 }
 
 // Each cell's id, and the level id that every record repeats, is held once: the edges take their cells' ids,
-// in a package imported and in one read back from its text, and the text is the same either way.
+// in a package imported and in one read back from its text, and the text is the same either way. The ids of
+// edges, surfaces and collisions lie in one block with the level id, not in a block each.
 TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
   Install install(Mif(StartingDungeon(), kStart, kStart), false);
   const VuldoNormalizedMapPackage imported = Importer::Import(install.Request());
@@ -243,6 +244,7 @@ TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
     std::size_t adjacencies = 0;
     for (const VuldoNormalizedTopologyEdge& edge : package->TopologyGraph.Edges) {
       EXPECT_TRUE(edge.LevelId.SharesWith(level));
+      EXPECT_TRUE(edge.EdgeId.InOneBlockWith(level));
       if (edge.DoorId) continue;
       ++adjacencies;
       ASSERT_TRUE(cells.contains(edge.FromCellId) && cells.contains(edge.ToCellId)) << edge.EdgeId.View();
@@ -253,9 +255,15 @@ TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
     for (const VuldoNormalizedSurfaceDescriptor& floor : package->FloorDescriptors) {
       EXPECT_TRUE(floor.LevelId.SharesWith(level));
       EXPECT_TRUE(floor.Role.SharesWith(package->FloorDescriptors.front().Role));
+      EXPECT_TRUE(floor.SurfaceId.InOneBlockWith(level));
     }
-    for (const VuldoNormalizedCollision& collision : package->CollisionDescriptors)
+    EXPECT_FALSE(package->WallDescriptors.empty());
+    for (const VuldoNormalizedSurfaceDescriptor& wall : package->WallDescriptors)
+      EXPECT_TRUE(wall.SurfaceId.InOneBlockWith(level));
+    for (const VuldoNormalizedCollision& collision : package->CollisionDescriptors) {
       EXPECT_TRUE(collision.LevelId.SharesWith(level));
+      EXPECT_TRUE(collision.CollisionId.InOneBlockWith(level));
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Trade in the sample world's equipment stores with the sample's own items: whatever the player buys in one,
 // haggles for and sells back, there or at another store of the town, at once, days later or after a save and
-// a load, the purse never grows; and what he brings in fetches no more than the least he could haggle a new
-// one down to there. (The mages' guild buys nothing.)
+// a load, the purse never grows; what he brings in fetches no more than the least he could haggle a new one
+// down to there; and a keeper never answers an offer with a price better for the player than the offer
+// itself. (The mages' guild buys nothing.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,17 +80,49 @@ class SampleTrade : public ::testing::Test {
     return r;
   }
 
+  // Haggles as a player does, who cannot see the keeper's limit: each round he offers `offer_step` percent
+  // (at least one gold) below the keeper's price when buying, above it when selling, until the keeper agrees
+  // or loses patience. Each counter past the offer it answers (asking less than the player offered to pay, or
+  // offering more than he asked) is noted in `counters_past_the_offer`. Returns the gold agreed, or none.
+  std::optional<std::uint32_t> HaggleByStep(const VuldoCommerceRuntimeV01& day, Trade& trade,
+                                            std::string_view shop, Kind kind, std::uint32_t base,
+                                            const std::string& stock_entry_id,
+                                            const VuldoItemInstanceV01* item, std::string& negotiation) {
+    negotiation = "NEGOTIATION:0:" + std::to_string(++sequence) + ":" + EnumToString(kind);
+    day.BeginNegotiation(trade.Commerce, trade.Rpg, negotiation, shop, kind, base, stock_entry_id, 0, item);
+    for (;;) {
+      const std::uint32_t asked = trade.Commerce.Negotiations.at(negotiation).State.CurrentOffer;
+      const std::uint32_t change = std::max<std::uint32_t>(1, asked * offer_step / 100);
+      const std::uint32_t offer = kind == Kind::Buy ? asked - change : asked + change;
+      const auto outcome = day.SubmitNegotiationOffer(trade.Commerce, trade.Rpg, negotiation, offer);
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Accepted) return outcome.TransactionPrice;
+      if (outcome.Disposition == VuldoP27NegotiationDisposition::Rejected) break;
+      ++counters[kind];
+      const std::uint32_t counter = outcome.DisplayedPrice;
+      if (kind == Kind::Buy ? counter < offer : counter > offer) {
+        counters_past_the_offer.push_back(EnumToString(kind) + ": keeper's price " + std::to_string(asked) +
+                                          ", offer " + std::to_string(offer) + ", counter " +
+                                          std::to_string(counter));
+      }
+    }
+    negotiation.clear();
+    return std::nullopt;
+  }
+
   // Buys the row at the price haggled down to the keeper's limit, or at his first price; returns the item.
-  // `to_the_floor` haggles on, session after session, for the lowest price he agrees to.
+  // `to_the_floor` haggles on, session after session, for the lowest price he agrees to; an `offer_step`
+  // haggles by steps instead.
   std::string Buy(const VuldoCommerceRuntimeV01& day, Trade& trade, const VuldoCommerceStockEntryV01& row,
                   bool to_the_floor = false) {
     const std::uint32_t price = day.QuoteStockPurchase(&row, 1, 0);
     std::string negotiation;
-    const auto paid = to_the_floor
-                          ? testing::HaggleDownToTheFloor(day, trade.Commerce, trade.Rpg, Shop, price,
-                                                          row.StockEntryId, negotiation)
-                          : testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
-                                                      row.StockEntryId, nullptr, negotiation);
+    const auto paid =
+        offer_step > 0
+            ? HaggleByStep(day, trade, Shop, Kind::Buy, price, row.StockEntryId, nullptr, negotiation)
+        : to_the_floor ? testing::HaggleDownToTheFloor(day, trade.Commerce, trade.Rpg, Shop, price,
+                                                       row.StockEntryId, negotiation)
+                       : testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, Shop, Kind::Buy, price,
+                                                   row.StockEntryId, nullptr, negotiation);
     haggled_buys += paid.has_value();
     auto buy = Request(trade, Shop, Kind::Buy);
     buy.StockEntryId = row.StockEntryId;
@@ -100,8 +133,9 @@ class SampleTrade : public ::testing::Test {
     return buy.TransactionId + ":PURCHASE";
   }
 
-  // Sells the item at the price haggled up to the keeper's limit, or at his first offer; returns the result.
-  // The haggle names the item, as the counter does, unless `name_the_item` is false.
+  // Sells the item at the price haggled up to the keeper's limit (or by an `offer_step`), or at his first
+  // offer; returns the result. The haggle names the item, as the counter does, unless `name_the_item` is
+  // false.
   std::string Sell(const VuldoCommerceRuntimeV01& day, Trade& trade, std::string_view shop,
                    const std::string& item_id, bool name_the_item = true) {
     const VuldoItemInstanceV01* item = trade.Items.Inventory.Find(item_id);
@@ -109,8 +143,11 @@ class SampleTrade : public ::testing::Test {
     const std::uint32_t quote = day.QuoteSaleToVenue(
         trade.Commerce, trade.Commerce.Services.at(std::string(shop)), trade.Rpg, *item, 0);
     std::string negotiation;
-    const auto asked = testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, shop, Kind::Sell, quote, "",
-                                                 name_the_item ? item : nullptr, negotiation);
+    const VuldoItemInstanceV01* named = name_the_item ? item : nullptr;
+    const auto asked = offer_step > 0
+                           ? HaggleByStep(day, trade, shop, Kind::Sell, quote, "", named, negotiation)
+                           : testing::HaggleAtTheLimit(day, trade.Commerce, trade.Rpg, shop, Kind::Sell,
+                                                       quote, "", named, negotiation);
     haggled_sales += asked.has_value();
     auto sell = Request(trade, shop, Kind::Sell);
     sell.ItemInstanceId = item_id;
@@ -122,6 +159,38 @@ class SampleTrade : public ::testing::Test {
     return receipt.ResultCode;
   }
 
+  // A store's worth, which sets its stock and how its keeper haggles, is drawn from the character's
+  // generator: one generator for every worth a store can have, 3 to 20.
+  std::map<int, std::uint32_t> GeneratorOfEachWorth() const {
+    std::map<int, std::uint32_t> generator_of_worth;
+    for (std::uint32_t generator = 1; generator < 5000 && generator_of_worth.size() < 18; ++generator) {
+      Trade trade{.Rpg = Character(generator, 50)};
+      generator_of_worth.try_emplace(Open(trade, Shop).VenueValue, generator);
+    }
+    return generator_of_worth;
+  }
+
+  // The three starting weapons and a plate helm: what a new character carries or a dungeon gives.
+  std::vector<const VuldoItemDefinitionV01*> CarriedInPieces() const {
+    return {&catalog.Require("VULDO-ITEM-WEAPON-01-DAGGER"),
+            &catalog.Require("VULDO-ITEM-WEAPON-02-SHORTSWORD"),
+            &catalog.Require("VULDO-ITEM-WEAPON-03-BROADSWORD"), [&] {
+              for (const VuldoItemDefinitionV01& definition : catalog.Definitions()) {
+                if (definition.SourceName == "Great Helm" && definition.Material == "plate")
+                  return &definition;
+              }
+              return static_cast<const VuldoItemDefinitionV01*>(nullptr);
+            }()};
+  }
+
+  // Gives the player the piece, whole, as "brought-in".
+  static void BringIn(Trade& trade, const VuldoItemDefinitionV01& piece) {
+    trade.Items.Inventory.Items.push_back({.ItemInstanceId = "brought-in",
+                                           .ItemDefinitionId = piece.ItemDefinitionId,
+                                           .CurrentCondition = piece.ConditionMaximum,
+                                           .MaximumCondition = piece.ConditionMaximum});
+  }
+
   testing::ActivatedSample sample;
   const VuldoItemCatalogV01 catalog;
   const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
@@ -131,16 +200,13 @@ class SampleTrade : public ::testing::Test {
   int sequence = 0;
   int haggled_buys = 0;
   int haggled_sales = 0;
+  int offer_step = 0;
+  std::map<Kind, int> counters;
+  std::vector<std::string> counters_past_the_offer;
 };
 
 TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
-  // A store's worth, which sets its stock and how its keeper haggles, is drawn from the character's
-  // generator: one generator for every worth a store can have, 3 to 20.
-  std::map<int, std::uint32_t> generator_of_worth;
-  for (std::uint32_t generator = 1; generator < 5000 && generator_of_worth.size() < 18; ++generator) {
-    Trade trade{.Rpg = Character(generator, 50)};
-    generator_of_worth.try_emplace(Open(trade, Shop).VenueValue, generator);
-  }
+  const std::map<int, std::uint32_t> generator_of_worth = GeneratorOfEachWorth();
   ASSERT_EQ(generator_of_worth.size(), 18u);
   ASSERT_EQ(generator_of_worth.begin()->first, 3);
 
@@ -197,15 +263,7 @@ TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
 }
 
 TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
-  // The three starting weapons and a plate helm, whole: what a new character carries or a dungeon gives.
-  const std::vector<const VuldoItemDefinitionV01*> pieces = {
-      &catalog.Require("VULDO-ITEM-WEAPON-01-DAGGER"), &catalog.Require("VULDO-ITEM-WEAPON-02-SHORTSWORD"),
-      &catalog.Require("VULDO-ITEM-WEAPON-03-BROADSWORD"), [&] {
-        for (const VuldoItemDefinitionV01& definition : catalog.Definitions()) {
-          if (definition.SourceName == "Great Helm" && definition.Material == "plate") return &definition;
-        }
-        return static_cast<const VuldoItemDefinitionV01*>(nullptr);
-      }()};
+  const std::vector<const VuldoItemDefinitionV01*> pieces = CarriedInPieces();
   ASSERT_NE(pieces.back(), nullptr);
   const auto new_row = [](const VuldoServiceInstanceStateV01& store, const VuldoItemDefinitionV01& piece) {
     for (const VuldoCommerceStockEntryV01& row : store.Stock) {
@@ -243,10 +301,7 @@ TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
           ASSERT_TRUE(row.has_value());
           const std::uint32_t new_price = day->QuoteStockPurchase(&*row, 1, 0);
           trade.Items.Inventory.Gold = trade.Rpg.Gold = Purse;
-          trade.Items.Inventory.Items.push_back({.ItemInstanceId = "brought-in",
-                                                 .ItemDefinitionId = piece->ItemDefinitionId,
-                                                 .CurrentCondition = piece->ConditionMaximum,
-                                                 .MaximumCondition = piece->ConditionMaximum});
+          BringIn(trade, *piece);
 
           // A haggle over the item ends in a sale; one that did not name it and would pay more than the
           // store's ceiling is refused.
@@ -271,6 +326,55 @@ TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
       }
     }
   }
+  EXPECT_GT(haggled_sales, 0);
+}
+
+TEST_F(SampleTrade, AKeeperNeverCountersPastThePlayersOwnOffer) {
+  // A player who offers a little, some or much off the keeper's price buys each row and sells it back, and
+  // sells what he brought in, at the stores of the lowest, a middling and the highest worth, on an ordinary
+  // and a half-price day. A potion has no ceiling, so its keeper haggles over the whole span.
+  const std::map<int, std::uint32_t> generator_of_worth = GeneratorOfEachWorth();
+  ASSERT_EQ(generator_of_worth.size(), 18u);
+  std::vector<const VuldoItemDefinitionV01*> pieces = CarriedInPieces();
+  ASSERT_NE(pieces.back(), nullptr);
+  pieces.push_back(&catalog.Require("VULDO-ITEM-POTION-02-V01"));
+  for (const int worth : {3, 11, 20}) {
+    for (const int personality : {0, 50, 100}) {
+      Trade opened{.Rpg = Character(generator_of_worth.at(worth), personality)};
+      const std::vector<VuldoCommerceStockEntryV01> stock = Open(opened, Shop).Stock;
+      ASSERT_FALSE(stock.empty());
+      opened.Items.Inventory.Gold = opened.Rpg.Gold = Purse;
+      for (const VuldoCommerceRuntimeV01* day : {&runtime, &half_price_day}) {
+        for (const int step : {2, 10, 25}) {
+          offer_step = step;
+          SCOPED_TRACE(::testing::Message() << "worth " << worth << ", personality " << personality
+                                            << (day == &half_price_day ? ", half-price day" : "")
+                                            << ", offers " << step << "% off");
+          for (const VuldoCommerceStockEntryV01& row : stock) {
+            SCOPED_TRACE(::testing::Message() << row.Item.ItemDefinitionId << " at " << row.UnitPrice);
+            Trade trade = opened;
+            const std::string item = Buy(*day, trade, row);
+            EXPECT_EQ(Sell(*day, trade, Shop, item), "SALE_COMMITTED");
+            EXPECT_LE(trade.Items.Inventory.Gold, Purse);
+          }
+          for (const VuldoItemDefinitionV01* piece : pieces) {
+            SCOPED_TRACE(piece->SourceName);
+            Trade trade = opened;
+            BringIn(trade, *piece);
+            EXPECT_EQ(Sell(*day, trade, Shop, "brought-in"), "SALE_COMMITTED");
+          }
+        }
+      }
+    }
+  }
+  // A counter moves the keeper's price toward the offer and never past it.
+  EXPECT_GT(counters[Kind::Buy], 0);
+  EXPECT_GT(counters[Kind::Sell], 0);
+  EXPECT_TRUE(counters_past_the_offer.empty())
+      << counters_past_the_offer.size()
+      << " counters past the offer, the first: " << counters_past_the_offer.front();
+  // Where his counter would have passed it, he takes the offer: an ask a little above his offer sells.
+  EXPECT_GT(haggled_buys, 0);
   EXPECT_GT(haggled_sales, 0);
 }
 

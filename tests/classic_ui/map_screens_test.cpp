@@ -726,6 +726,44 @@ TEST(Automap, KeepsEachNameByItsOwnDoor) {
     }
 }
 
+// Zooming in keeps every name that was shown, unless its door leaves the middle of the page: on crowded
+// doors a name left out at one zoom took the place of one shown at the zoom before, so the names changed
+// as the map zoomed. From a town's two pixels a cell up to eight.
+TEST(Automap, KeepsTheShownNamesAsTheMapZoomsIn) {
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::array<std::string, 4> names = {"The Keen Smithy", "Inn", "The Temple of the Morning Lantern",
+                                            "The Silver Anvil"};
+  VuldoAutomapProjectionV02 level = Level(1.0f);
+  level.PlayerCellX = -1000;
+  for (std::int32_t y = 2; y < 64; y += 3)
+    for (std::int32_t x = y % 4; x < 64; x += 4)
+      level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + 2 * y) % 4)]});
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const VuldoNativeRectV01 middle{area.X + 50, area.Y + 30, area.Width - 100, area.Height - 60};
+  const auto shown = [&font](const VuldoAutomapProjectionV02& view) {
+    std::set<std::pair<std::int32_t, std::int32_t>> doors;
+    for (const Maps::AutomapLabelPlacement& name : Maps::PlaceBuildingLabels(view, font))
+      doors.insert({name.Label->X, name.Label->Y});
+    return doors;
+  };
+  std::size_t checked = 0;
+  for (float zoom = 1.0f; zoom < 4.0f; zoom += 0.5f) {
+    VuldoAutomapProjectionV02 near = level;
+    near.Zoom = zoom + 0.5f;
+    VuldoAutomapProjectionV02 far = level;
+    far.Zoom = zoom;
+    const auto closer = shown(near);
+    for (const auto& door : shown(far)) {
+      if (!middle.Contains(Maps::AutomapCellPixelCenter(near, door.first, door.second))) continue;
+      ++checked;
+      EXPECT_TRUE(closer.contains(door)) << "zoom " << zoom << " to " << near.Zoom << ": the name at "
+                                         << door.first << ", " << door.second << " went";
+    }
+  }
+  EXPECT_GE(checked, 20u);
+}
+
 // At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
 // is named with its door under its name and its name off the player's dart: shifted along, not dropped.
 TEST(Automap, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 #include <fmt/core.h>
@@ -530,12 +531,13 @@ class LabelPlaces {
   const VuldoClassicBitmapFontV01& font_;
 };
 
-// Every name as it stands on the whole page, without the player and with no edge: each takes the first of
-// its places that keeps apart from the names before it, or is left out.
-std::vector<LabelPlacement> PlaceOnWholePage(const VuldoAutomapProjectionV02& p, const LabelPlaces& places) {
+// Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
+// the first of its places that keeps apart from the names before it, or is left out.
+std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
+                                             const LabelPlaces& places) {
   std::vector<LabelPlacement> page;
   TakenPage taken;
-  for (const VuldoAutomapBuildingLabelV02* label : LabelsDownThePage(p)) {
+  for (const VuldoAutomapBuildingLabelV02* label : order) {
     if (AlreadyNamed(page, *label)) continue;
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
@@ -607,12 +609,36 @@ std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectio
   return placed;
 }
 
+// The order in which the names take their places at the projection's zoom: those that found a place at a
+// smaller cell go first, down the page, so that a name once shown stays as the map zooms in and none
+// gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
+// placed before the rest.
+std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
+                                                              const VuldoClassicBitmapFontV01& font) {
+  std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
+  VuldoAutomapProjectionV02 smaller;
+  smaller.MapWidth = p.MapWidth;
+  smaller.MapHeight = p.MapHeight;
+  smaller.PanX = p.PanX;
+  smaller.PanY = p.PanY;
+  for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
+    smaller.Zoom = static_cast<float>(scale) * 0.5f;
+    std::set<const VuldoAutomapBuildingLabelV02*> placed;
+    for (const LabelPlacement& name : PlaceOnWholePage(order, LabelPlaces(smaller, font)))
+      placed.insert(name.Label);
+    std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
+      return placed.contains(label);
+    });
+  }
+  return order;
+}
+
 }  // namespace
 
 std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
     const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
   const LabelPlaces places(p, font);
-  return PushOffTheDartAndTheEdge(p, places, PlaceOnWholePage(p, places));
+  return PushOffTheDartAndTheEdge(p, places, PlaceOnWholePage(LabelsByZoom(p, font), places));
 }
 
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,

@@ -153,15 +153,15 @@ class VuldoClassicMapScreensV01 {
   static constexpr std::int32_t AutomapLabelStem = 2;
   // The cells that a name's middle may stand off its door's, across the page.
   static constexpr std::int32_t AutomapLabelReach = 3;
-  // The names of the buildings whose doors lie on the map. Each is first placed on the whole page, down
-  // the page and then from left to right, above its door's pin, or below it where that is taken, centred on
-  // the door or else shifted to either side by at most `AutomapLabelReach` cells, across the door; a name and
-  // its stem keep a pixel of page from every name, pin and stem placed before them, a name that fits nowhere
-  // is left out, and a building with two doors near each other is named once. Then a name that the map's edge
-  // cuts or that comes within a pixel of the player's dart takes the first of its places, shifted inside the
-  // map, that is clear of the dart and of every other name, or is left out; one that the edge moved keeps its
-  // reach, one that the dart moved may shift as far as its door still lies under it. The others keep their
-  // places wherever the player stands.
+  // The names of the buildings whose doors lie on the map. Each is first placed on the whole page, those
+  // placed at a smaller zoom first, each group down the page and then from left to right, above its door's
+  // pin, or below it where that is taken, centred on the door or else shifted to either side by at most
+  // `AutomapLabelReach` cells, across the door; a name and its stem keep a pixel of page from every name, pin
+  // and stem placed before them, a name that fits nowhere is left out, and a building with two doors near
+  // each other is named once. Then a name that the map's edge cuts or that comes within a pixel of the
+  // player's dart takes the first of its places, shifted inside the map, that is clear of the dart and of
+  // every other name, or is left out; one that the edge moved keeps its reach, one that the dart moved may
+  // shift as far as its door still lies under it. The others keep their places wherever the player stands.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
   // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.

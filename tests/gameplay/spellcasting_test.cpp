@@ -149,6 +149,14 @@ class SpellcastingTest : public SceneTest {
     return actor;
   }
 
+  // The landing of spell 7 on `rat`.
+  static Spellcasting::SpellLanding LandedOn(const VuldoPopulationActorRuntime& rat) {
+    return {.SpellName = "Spell 7",
+            .Resolution = VuldoEffectResolutionV01::Applied,
+            .CreatureTemplateId = rat.Simulation.ActorTemplateId,
+            .CreatureClassId = rat.Simulation.SourceOriginalClassId};
+  }
+
   // Steps the effects until nothing flies.
   void Fly() {
     for (int i = 0; i < 60 && vfx_runtime.ActiveProjectileCount() > 0; ++i) vfx_runtime.Step(1.0 / 12.0);
@@ -219,8 +227,8 @@ TEST_F(SpellcastingTest, ARangedSpellFliesAndHurtsTheCreatureItReaches) {
   EXPECT_TRUE(casting.TakeSpellLandings().empty());
   Fly();
   EXPECT_EQ(session.Status, "SPELL IMPACT — APPLIED");
-  EXPECT_EQ(casting.TakeSpellLandings(),
-            (std::vector<Spellcasting::SpellLanding>{{"Spell 7", VuldoEffectResolutionV01::Applied}}));
+  EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)});
+  EXPECT_EQ(rat.Simulation.ActorTemplateId, "VULDO-ACTOR-RAT-V01");
   EXPECT_LT(rat.FoundationState()->Health, health);
   EXPECT_EQ(engines.ActorRpgStates.at("crypt:L000:rat").Health, rat.FoundationState()->Health);
   EXPECT_EQ(sounds.back(), "SPELL_PROJECTILE_IMPACT");
@@ -245,9 +253,7 @@ TEST_F(SpellcastingTest, ABoltAimedAtACreatureInFrontHitsItAndBurstsOnIt) {
     const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
     ASSERT_TRUE(outcome.InFlight()) << where << ": " << outcome.Telemetry;
     Fly();
-    EXPECT_EQ(casting.TakeSpellLandings(),
-              (std::vector<Spellcasting::SpellLanding>{{"Spell 7", VuldoEffectResolutionV01::Applied}}))
-        << where;
+    EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)}) << where;
     EXPECT_LT(rat.FoundationState()->Health, health) << where;
     EXPECT_EQ(rpg.Magicka, magicka - outcome.MagickaCost) << where;
     // The burst stands against the rat's body, on the eye's side, not at a corner of its cell.
@@ -278,9 +284,7 @@ TEST_F(SpellcastingTest, ABoltFindsACreatureInViewBesideTheCrosshair) {
     const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
     ASSERT_TRUE(outcome.InFlight()) << where << ": " << outcome.Telemetry;
     Fly();
-    EXPECT_EQ(casting.TakeSpellLandings(),
-              (std::vector<Spellcasting::SpellLanding>{{"Spell 7", VuldoEffectResolutionV01::Applied}}))
-        << where;
+    EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)}) << where;
     EXPECT_LT(rat.FoundationState()->Health, health) << where;
     rat.GetNode().SetActive(false);
     vfx_runtime.ResetPresentation();

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/containers/enum_names.h"
 #include "base/time/clock.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -160,6 +161,30 @@ TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {
   EXPECT_EQ(SpellCastPlayerFeedback("Spark Bolt", Resolution::RejectedNoMagicka),
             "Not enough spell points...");
   EXPECT_EQ(SpellCastPlayerFeedback("Ward", Resolution::FailClosedPendingAuthority), "Ward: Failed.");
+}
+
+TEST(SpellCastFeedback, AMissileTellsWhomItReachedWhereItLands) {
+  using Resolution = VuldoEffectResolutionV01;
+  const struct {
+    Resolution Landed;
+    std::string_view Creature;
+    bool Area;
+    std::string_view Words;
+  } cases[] = {
+      {Resolution::Applied, "goblin", false, "Spark Bolt strikes the goblin."},
+      {Resolution::Applied, "", false, "Spark Bolt strikes your foe."},
+      {Resolution::RejectedInvalidTarget, "", false, "Spark Bolt hits no one."},
+      {Resolution::Resisted, "goblin", false, "The goblin resists Spark Bolt."},
+      {Resolution::RejectedImmune, "", false, "Your foe is immune to Spark Bolt."},
+      {Resolution::Reflected, "rat", false, "The rat turns Spark Bolt back."},
+      {Resolution::Absorbed, "rat", false, "The rat absorbs Spark Bolt."},
+      {Resolution::Applied, "", true, "Spark Bolt bursts over its targets."},
+      {Resolution::RejectedInvalidTarget, "", true, "Spark Bolt bursts over no one."},
+      {Resolution::Resisted, "", true, "Spark Bolt: Resisted."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpellLandingPlayerFeedback("Spark Bolt", c.Landed, c.Creature, c.Area), c.Words)
+        << EnumName(c.Landed) << " " << c.Creature << (c.Area ? " area" : "");
 }
 
 }  // namespace

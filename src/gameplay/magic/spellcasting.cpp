@@ -281,10 +281,20 @@ bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDe
       [this, alive, flight, spell, prepared, area,
        name = std::move(landing_name)](const VuldoSpellVfxImpactV01& impact) {
         if (alive.expired()) return;
+        const VuldoPopulationActorRuntime* met =
+            impact.Collider != nullptr && !area
+                ? impact.Collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>()
+                : nullptr;
         const std::optional<VuldoEffectResolutionV01> landed =
             area ? ResolveAreaSpellProjectileImpact(flight, spell, prepared, impact)
                  : ResolveSingleSpellProjectileImpact(flight, spell, prepared, impact);
-        if (landed && name) landings_.push_back({*name, *landed});
+        if (!landed || !name) return;
+        SpellLanding landing{.SpellName = *name, .Resolution = *landed, .Area = area};
+        if (met != nullptr && *landed != VuldoEffectResolutionV01::RejectedInvalidTarget) {
+          landing.CreatureTemplateId = met->Simulation.ActorTemplateId;
+          landing.CreatureClassId = met->Simulation.SourceOriginalClassId;
+        }
+        landings_.push_back(std::move(landing));
       },
       target);
 }

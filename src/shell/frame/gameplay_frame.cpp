@@ -487,8 +487,15 @@ WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera,
 
 void GameplayFrame::FeedSpellLandings() {
   if (!RuntimeRunning() || parts_.Spells == nullptr) return;
-  for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings())
-    messages_.AddMessage(SpellCastPlayerFeedback(landing.SpellName, landing.Resolution));
+  const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
+  for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings()) {
+    const std::string creature =
+        aim != nullptr && !landing.CreatureTemplateId.empty()
+            ? aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId)
+            : std::string();
+    messages_.AddMessage(
+        SpellLandingPlayerFeedback(landing.SpellName, landing.Resolution, creature, landing.Area));
+  }
 }
 
 void GameplayFrame::FeedDefeatMessage() {

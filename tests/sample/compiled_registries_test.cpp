@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "source/executable/kvd_module.h"
 #include "support/temp_dir.h"
 #include "world/calendar/world_clock.h"
+#include "world/holidays/holidays.h"
 
 namespace vuldo {
 namespace {
@@ -128,6 +131,47 @@ TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSampl
   const json::Value document = json::Parse(std::string(catalog.begin(), catalog.end()));
   EXPECT_EQ(document.Find("occupations")->Items().size(), 100u);
   EXPECT_EQ(document.Find("name_chunks")->Items().size(), 58u);
+}
+
+// A notice promises only what the holiday's prices keep. The prices are the day's and end at midnight, so
+// no notice speaks of the night.
+TEST(SampleCompiledRegistries, EachHolidaysNoticePromisesOnlyItsOwnPrices) {
+  namespace Dialogue = VuldoInProcessCitizenDialogueCompilerV01;
+  using D = VuldoOriginalHolidayDefinitionV01;
+  struct Promise {
+    std::uint8_t service;
+    const char* word;
+    std::uint8_t D::*factor;
+  };
+  // Each service's words, with the factor of the price that each names.
+  const Promise promises[] = {
+      {4, "drink", &D::Parameter2},         {4, "room", &D::RoomPriceQuarters},
+      {5, "heal", &D::Parameter2},          {5, "cure", &D::RoomPriceQuarters},
+      {5, "donation", &D::Parameter5},      {5, "gift", &D::Parameter5},
+      {5, "bless", &D::Parameter5},         {6, "weapon", &D::Parameter2},
+      {6, "armour", &D::RoomPriceQuarters}, {7, "spell", &D::Parameter2},
+      {7, "potion", &D::Parameter5},        {7, "magic item", &D::Parameter4},
+  };
+  SampleCopy copy;
+  const auto context = copy.Activate();
+  const VuldoSharedBytes module =
+      VuldoKvdModuleCache{}.RequireNormalizedKvdModule(*copy.Session, copy.Profile);
+  for (const D& holiday : VuldoOriginalHolidayRuntimeV01::RequireDefinitions(*module)) {
+    SCOPED_TRACE(holiday.Name);
+    std::string notice = Dialogue::RequireHolidayNotice(*context, holiday.SourceIndex);
+    std::transform(notice.begin(), notice.end(), notice.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(notice.find("tonight"), std::string::npos) << notice;
+    bool named = false, free = false;
+    for (const Promise& promise : promises)
+      if (promise.service == holiday.ServiceType && notice.find(promise.word) != std::string::npos) {
+        named = true;
+        free = free || holiday.*promise.factor == 0;
+        EXPECT_LT(holiday.*promise.factor, 4) << promise.word << " is at its normal price: " << notice;
+      }
+    EXPECT_TRUE(named) << notice;
+    EXPECT_TRUE(free || notice.find("free") == std::string::npos) << notice;
+  }
 }
 
 }  // namespace

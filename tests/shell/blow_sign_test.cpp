@@ -153,7 +153,7 @@ TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   EXPECT_FLOAT_EQ(behind.Bottom, 1.0f);
   EXPECT_FLOAT_EQ(behind.Left, 0.0f);
   EXPECT_FLOAT_EQ(behind.Right, 0.0f);
-  EXPECT_FALSE(behind.Feet);
+  EXPECT_FALSE(behind.Across);
   // Half way round, a side already glows fully and what lies behind adds nothing to it.
   const BlowSign::Glow abeam = sign.At(0.0, 0.6f * std::numbers::pi_v<float>, false);
   EXPECT_FLOAT_EQ(abeam.Right, 1.0f);
@@ -302,80 +302,131 @@ engine::Color Topmost(const std::vector<BlowSign::Band>& bands, engine::Vec2 poi
   return top;
 }
 
-bool Dark(engine::Color c) { return c.A > 0.5f && c.R < 0.2f; }
-bool Bright(engine::Color c) { return c.A > 0.9f && c.R > 0.9f; }
+bool Dark(engine::Color c) { return c.A > 0.02f && c.R < 0.2f; }
+// The arrowhead's pale fill, unlike the red glow around it, however far both have faded.
+bool Pale(engine::Color c) { return c.A > 0.02f && c.R > 0.9f && c.G > 0.6f; }
 
-// Walking from `from` along `step`, whether an arrowhead's dark rim and then its bright red are met within
-// `steps` pixels: the shape that reads where the glow melts into red brick.
+// Walking from `from` along `step`, whether an arrowhead's dark rim and then its pale fill are met within
+// `steps` pixels, the fill at least `fill` pixels long: a shape that reads over the glow and red brick.
 bool MeetsRimmedArrow(const std::vector<BlowSign::Band>& bands, engine::Vec2 from, engine::Vec2 step,
-                      int steps) {
+                      int steps, int fill = 1) {
   bool rim = false;
+  int run = 0;
   for (int i = 0; i < steps; ++i) {
     const engine::Color c = Topmost(bands, from + step * static_cast<float>(i));
     if (Dark(c)) rim = true;
-    if (rim && Bright(c)) return true;
+    run = rim && Pale(c) ? run + 1 : 0;
+    if (run >= fill) return true;
   }
   return false;
 }
 
-// Each lit side and the bottom carry an arrowhead in a dark rim: a side's at its middle, the bottom's under a
-// creature at the feet, or two in the middle for one behind. Seen at 1280x800 beside the panel.
+// Each lit edge carries an arrowhead in a dark rim, for as long as the glow shows: a side's at its middle,
+// the top's over a creature seen ahead but beside the compass, the bottom's under a creature at the feet, or
+// two in the middle for one behind. Seen at 1280x800 beside the panel, where it is long enough to be seen
+// at a glance.
 TEST(BlowSign, AnArrowheadInADarkRimPointsToTheCreature) {
   const float pi = std::numbers::pi_v<float>;
   const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, VuldoHudProfileV01::ClassicVuldo);
   const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
   const engine::ScreenRect panel = VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect());
+  const engine::ScreenRect compass =
+      VuldoClassicPresenterV01::ToRect(geometry.WorldLogicalRect(141, 0, 38, 17));
   const float middle = world.Y + world.Height / 2.0f;
   const float foot = world.Y + world.Height - 1.0f;
   const int reach = static_cast<int>(world.Height * 0.2f);
+  // Some 45 pixels of pale fill along its middle at 1280x800.
+  const int fill = static_cast<int>(world.Height * 0.075f);
   BlowSign sign;
   sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
   struct Case {
     const char* Where;
     float Bearing;
-    std::optional<float> Feet;
+    bool Seen;
+    std::optional<float> Across;
+    double Time;
     // Walks from the edge inwards that must meet an arrowhead, and ones that must not.
     std::vector<std::pair<engine::Vec2, engine::Vec2>> Met;
     std::vector<std::pair<engine::Vec2, engine::Vec2>> Missed;
   };
   const engine::Vec2 left_in{world.X, middle};
   const engine::Vec2 right_in{world.X + world.Width - 1.0f, middle};
+  const engine::Vec2 down{0.0f, 1.0f};
+  const engine::Vec2 up{0.0f, -1.0f};
+  const float beside_compass = compass.X + compass.Width + world.Height * 0.1f;
   for (const Case& c : std::vector<Case>{
            {"from the right",
             pi / 2.0f,
+            false,
             std::nullopt,
+            0.0,
             {{right_in, {-1.0f, 0.0f}}},
             {{left_in, {1.0f, 0.0f}}}},
            {"from the left",
             -pi / 2.0f,
+            false,
             std::nullopt,
+            0.0,
             {{left_in, {1.0f, 0.0f}}},
             {{right_in, {-1.0f, 0.0f}}}},
            {"straight behind: two in the middle of the bottom",
             pi,
+            false,
             std::nullopt,
-            {{{640.0f, foot}, {0.0f, -1.0f}}, {{640.0f, foot - world.Height * 0.05f}, {0.0f, -1.0f}}},
-            {{left_in, {1.0f, 0.0f}}, {right_in, {-1.0f, 0.0f}}, {{400.0f, foot}, {0.0f, -1.0f}}}},
+            0.0,
+            {{{640.0f, foot}, up}, {{640.0f, foot - world.Height * 0.08f}, up}},
+            {{left_in, {1.0f, 0.0f}}, {right_in, {-1.0f, 0.0f}}, {{400.0f, foot}, up}}},
+           // The glow has faded to some 30 per cent: the arrow fades with it but stays.
+           {"straight behind, a second after the blow",
+            pi,
+            false,
+            std::nullopt,
+            1.2,
+            {{{640.0f, foot}, up}},
+            {}},
+           {"from the right, as the glow dies",
+            pi / 2.0f,
+            false,
+            std::nullopt,
+            1.4,
+            {{right_in, {-1.0f, 0.0f}}},
+            {}},
            {"at the feet, to the right: under the creature",
             0.2f,
+            false,
             0.75f,
-            {{{960.0f, foot}, {0.0f, -1.0f}}},
-            {{{640.0f, foot}, {0.0f, -1.0f}}, {right_in, {-1.0f, 0.0f}}}},
+            0.0,
+            {{{960.0f, foot}, up}},
+            {{{640.0f, foot}, up}, {right_in, {-1.0f, 0.0f}}}},
            {"at the feet, far left, over the strip beside the panel",
             -0.1f,
+            false,
             0.02f,
-            {{{world.X + 30.0f, panel.Y + panel.Height - 1.0f}, {0.0f, -1.0f}}},
-            {{{640.0f, foot}, {0.0f, -1.0f}}}},
+            0.0,
+            {{{world.X + world.Height * 0.09f, panel.Y + panel.Height - 1.0f}, up}},
+            {{{640.0f, foot}, up}}},
+           // Straight ahead the arrow would stand under the compass and read as its pointer.
+           {"seen straight ahead: beside the compass",
+            0.0f,
+            true,
+            0.5f,
+            0.0,
+            {{{beside_compass, world.Y}, down}},
+            {{{640.0f, world.Y}, down}, {{compass.X + 4.0f, world.Y}, down}, {{640.0f, foot}, up}}},
+           {"seen ahead and left: over the creature",
+            -0.3f,
+            true,
+            0.2f,
+            0.0,
+            {{{world.X + world.Width * 0.2f, world.Y}, down}},
+            {{{640.0f, world.Y}, down}, {left_in, {1.0f, 0.0f}}}},
        }) {
     SCOPED_TRACE(c.Where);
     const std::vector<BlowSign::Band> bands =
-        BlowSign::Bands(sign.At(0.0, c.Bearing, false, c.Feet), world, panel);
-    for (const auto& [from, step] : c.Met) EXPECT_TRUE(MeetsRimmedArrow(bands, from, step, reach));
+        BlowSign::Bands(sign.At(c.Time, c.Bearing, c.Seen, c.Across), world, panel, compass);
+    for (const auto& [from, step] : c.Met) EXPECT_TRUE(MeetsRimmedArrow(bands, from, step, reach, fill));
     for (const auto& [from, step] : c.Missed) EXPECT_FALSE(MeetsRimmedArrow(bands, from, step, reach));
   }
-  // One seen ahead has no arrowhead: the creature shows.
-  const std::vector<BlowSign::Band> seen = BlowSign::Bands(sign.At(0.0, 0.0f, true), world, panel);
-  for (const BlowSign::Band& band : seen) EXPECT_FALSE(Dark(band.Color));
 }
 
 // The world camera as the game fits it on a `width` × `height` screen, at the eye's height over the floor,
@@ -426,30 +477,67 @@ TEST(BlowSign, ACreatureIsInThePictureOnlyWhereTheViewShowsItAboveTheInterface) 
   }
 }
 
-// A creature ahead that the picture does not show stands at the feet: the glow says where across the view.
-TEST(BlowSign, ACreatureAtTheFeetIsPlacedAcrossTheView) {
+// The glow says where across the view a creature ahead stands, seen or at the feet; one at the feet lights
+// the bottom.
+TEST(BlowSign, ACreatureAheadIsPlacedAcrossTheView) {
   WorldEye view(1280, 800);
   struct Case {
     const char* Where;
     engine::Vec3 Attacker;
+    bool Ahead;
     bool Feet;
     float Across;  // the least share from the left, or the most for one left of the middle
   };
-  for (const Case& c : {Case{"at the feet, a little right", {0.15f, 0.0f, 0.4f}, true, 0.55f},
-                        Case{"at the feet, a little left", {-0.15f, 0.0f, 0.4f}, true, 0.45f},
-                        Case{"two cells ahead, seen", {0.0f, 0.0f, 4.0f}, false, 0.0f},
-                        Case{"behind", {0.0f, 1.0f, -1.0f}, false, 0.0f}}) {
+  for (const Case& c : {Case{"at the feet, a little right", {0.15f, 0.0f, 0.4f}, true, true, 0.55f},
+                        Case{"at the feet, a little left", {-0.15f, 0.0f, 0.4f}, true, true, 0.45f},
+                        Case{"two cells ahead, seen", {0.0f, 0.0f, 4.0f}, true, false, 0.55f},
+                        Case{"behind", {0.0f, 1.0f, -1.0f}, false, false, 0.0f}}) {
     SCOPED_TRACE(c.Where);
     BlowSign sign;
     sign.Strike(c.Attacker, 1.0);
     const BlowSign::Glow glow = sign.At(1.0, view.Camera, view.World, view.Width, view.Height);
-    ASSERT_EQ(glow.Feet.has_value(), c.Feet);
-    if (!c.Feet) continue;
-    EXPECT_GT(glow.Bottom, 0.0f);
+    ASSERT_EQ(glow.Across.has_value(), c.Ahead);
+    if (!c.Ahead) continue;
+    EXPECT_EQ(glow.Bottom > 0.0f, c.Feet);
     if (c.Attacker.x > 0.0f)
-      EXPECT_GT(*glow.Feet, c.Across);
+      EXPECT_GT(*glow.Across, c.Across);
     else
-      EXPECT_LT(*glow.Feet, c.Across);
+      EXPECT_LT(*glow.Across, c.Across);
+  }
+}
+
+// Walking away from a rat that keeps up behind and strikes now and then: each blow lights the bottom fully in
+// the frame it lands, and while the glow shows the bottom carries its arrows, however long since the blow.
+TEST(BlowSign, EachBlowLightsTheBottomAtOnceWhileThePlayerWalks) {
+  WorldEye view(1280, 800);
+  const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, VuldoHudProfileV01::ClassicVuldo);
+  const engine::ScreenRect panel = VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect());
+  const float foot = view.World.Y + view.World.Height - 1.0f;
+  const int reach = static_cast<int>(view.World.Height * 0.2f);
+  BlowSign sign;
+  std::optional<double> last_blow;
+  for (int frame = 0; frame < 300; ++frame) {
+    const double now = frame / 60.0;
+    // Three paces a second north; the rat half a pace behind and a little to the left, at the floor.
+    const float z = 0.05f * static_cast<float>(frame);
+    view.Eye.SetPosition({0.0f, 1.0f, z});
+    const engine::Vec3 rat{-0.05f, 0.1f, z - 0.5f};
+    const bool blow = frame == 5 || frame == 90 || frame == 200;
+    if (blow) {
+      sign.Strike(rat, now);
+      last_blow = now;
+    }
+    SCOPED_TRACE(frame);
+    const BlowSign::Glow glow = sign.At(now, view.Camera, view.World, view.Width, view.Height);
+    if (blow) {
+      EXPECT_FLOAT_EQ(glow.Bottom, 1.0f);
+    }
+    if (!last_blow || now - *last_blow >= BlowSign::FadeSeconds - 0.02) continue;
+    EXPECT_GT(glow.Bottom, 0.0f);
+    EXPECT_FLOAT_EQ(glow.Left, 0.0f);
+    EXPECT_FLOAT_EQ(glow.Right, 0.0f);
+    EXPECT_TRUE(
+        MeetsRimmedArrow(BlowSign::Bands(glow, view.World, panel), {640.0f, foot}, {0.0f, -1.0f}, reach));
   }
 }
 

@@ -26,17 +26,21 @@ constexpr float EndOfWidth = 0.13f;
 constexpr int Strips = 16;
 // A bright red, lighter than the dungeon's red brick, nearly opaque at the edge.
 constexpr engine::Color Red{1.0f, 0.14f, 0.08f, 0.9f};
-// Each lit edge carries an arrowhead pointing out of the view towards the creature, red in a near-black
-// rim, so that its shape reads where the glow itself melts into red brick or a lit floor. Its length and
-// margin from the edge are shares of the view's height, its base a share of its length.
-constexpr float ArrowOfHeight = 0.065f;
+// Each lit edge carries an arrowhead pointing out of the view towards the creature, pale gold in a
+// near-black rim, so that its shape reads over the red glow, red brick or a lit floor. Its length and margin
+// from the edge are shares of the view's height, its base a share of its length.
+constexpr float ArrowOfHeight = 0.1f;
 constexpr float ArrowBaseOfLength = 1.5f;
 constexpr float ArrowMarginOfHeight = 0.012f;
-constexpr float RimPixels = 3.0f;
-constexpr int ArrowSteps = 10;
-// Below this strength an edge carries no arrow: the side of a creature well behind it, say.
+constexpr float RimPixels = 4.0f;
+constexpr int ArrowSteps = 12;
+// Below this share of an edge's full reach it carries no arrow: the side of a creature well behind it, say.
+// The arrow stays while the glow fades.
 constexpr float ArrowFrom = 0.5f;
-constexpr engine::Color Rim{0.06f, 0.0f, 0.0f, 0.9f};
+constexpr engine::Color Fill{1.0f, 0.88f, 0.42f, 1.0f};
+constexpr engine::Color Rim{0.06f, 0.0f, 0.0f, 0.95f};
+// The arrow on the top edge keeps this far to the side of what it must leave clear, the compass.
+constexpr float ClearPixels = 6.0f;
 
 float Reach(float share) { return std::clamp((share - Dead) / Span, 0.0f, 1.0f); }
 
@@ -67,7 +71,7 @@ void AddRimmedArrow(std::vector<BlowSign::Band>& bands, engine::Vec2 tip, engine
   // The rim's arrowhead lies round the red one: its tip further out, longer and wider.
   AddArrow(bands, tip + out * (RimPixels * 1.8f), out, length + RimPixels * 3.2f, base + RimPixels * 4.0f,
            {Rim.R, Rim.G, Rim.B, Rim.A * strength});
-  AddArrow(bands, tip, out, length, base, {Red.R, Red.G, Red.B, strength});
+  AddArrow(bands, tip, out, length, base, {Fill.R, Fill.G, Fill.B, Fill.A * strength});
 }
 
 }  // namespace
@@ -116,7 +120,7 @@ float BlowSign::Strength(double unscaled_time) const {
 }
 
 BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture,
-                            std::optional<float> feet) const {
+                            std::optional<float> across_view) const {
   const float strength = Strength(unscaled_time);
   if (strength <= 0.0f) return {};
   const float across = std::sin(bearing);
@@ -129,8 +133,9 @@ BlowSign::Glow BlowSign::At(double unscaled_time, float bearing, bool in_picture
           .Right = strength * right,
           .Top = in_picture ? strength * Reach(std::cos(bearing)) : 0.0f,
           .Bottom = strength * std::max(Reach(-std::cos(bearing)), below),
-          .Feet = !in_picture && ahead && feet ? std::optional<float>(std::clamp(*feet, 0.0f, 1.0f))
-                                               : std::nullopt};
+          .Across = ahead && across_view ? std::optional<float>(std::clamp(*across_view, 0.0f, 1.0f))
+                                         : std::nullopt,
+          .Strength = strength};
 }
 
 BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
@@ -140,18 +145,19 @@ BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
   const std::optional<float> bearing = BlowBearing(eye.Position(), eye.Forward(), attacker_);
   if (!bearing) return {};
   const bool in_picture = InPicture(camera, attacker_, world, screen_width, screen_height);
-  // A creature ahead that the picture does not show stands at the feet: where across the view it stands.
-  std::optional<float> feet;
+  // Where across the view a creature ahead stands, in the picture or at the feet under the interface.
+  std::optional<float> across;
   if (const engine::Vec3 seen = camera.WorldToViewportPoint(attacker_); seen.z > 0.0f && world.Width > 0.0f) {
     const engine::Rect viewport = camera.Viewport();
     const float x = (viewport.X + seen.x * viewport.Width) * screen_width;
-    if (x >= world.X && x <= world.X + world.Width) feet = (x - world.X) / world.Width;
+    if (x >= world.X && x <= world.X + world.Width) across = (x - world.X) / world.Width;
   }
-  return At(unscaled_time, *bearing, in_picture, feet);
+  return At(unscaled_time, *bearing, in_picture, across);
 }
 
 std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::ScreenRect& world,
-                                            const engine::ScreenRect& panel) {
+                                            const engine::ScreenRect& panel,
+                                            const engine::ScreenRect& keep_clear) {
   std::vector<Band> bands;
   if (!glow.Any() || world.Width <= 0.0f || world.Height <= 0.0f) return bands;
   // The view goes on down beside a panel narrower than itself that stands on its foot.
@@ -187,31 +193,45 @@ std::vector<BlowSign::Band> BlowSign::Bands(const Glow& glow, const engine::Scre
     add(glow.Bottom, {world.X, strip_bottom - down - end, left_foot - world.X, end});
     add(glow.Bottom, {right_foot, strip_bottom - down - end, world.X + world.Width - right_foot, end});
   }
-  // The arrowheads, over the glow: a side's at its middle, the bottom's under the creature at the feet or,
-  // for one behind, two in the middle. The top needs none: its creature shows in the picture.
+  // The arrowheads, over the glow: a side's at its middle; the top's over the creature, beside the compass;
+  // the bottom's under the creature at the feet or, for one behind, two in the middle. An edge carries one
+  // while its creature lies well to its side, however far the glow has faded.
+  const auto arrowed = [&glow](float edge) {
+    return glow.Strength > 0.0f && edge >= ArrowFrom * glow.Strength;
+  };
   const float length = world.Height * ArrowOfHeight;
   const float margin = world.Height * ArrowMarginOfHeight + RimPixels * 2.0f;
+  const float half = length * ArrowBaseOfLength / 2.0f + RimPixels * 2.0f;
   const float middle = world.Y + world.Height / 2.0f;
   const float centre = world.X + world.Width / 2.0f;
-  if (glow.Left >= ArrowFrom)
-    AddRimmedArrow(bands, {world.X + margin, middle}, {-1.0f, 0.0f}, length, glow.Left);
-  if (glow.Right >= ArrowFrom)
-    AddRimmedArrow(bands, {world.X + world.Width - margin, middle}, {1.0f, 0.0f}, length, glow.Right);
-  if (glow.Bottom >= ArrowFrom) {
-    const float x = glow.Feet ? world.X + *glow.Feet * world.Width : centre;
+  const auto across = [&](float x) { return std::clamp(x, world.X + half, world.X + world.Width - half); };
+  if (arrowed(glow.Left))
+    AddRimmedArrow(bands, {world.X + margin, middle}, {-1.0f, 0.0f}, length, glow.Strength);
+  if (arrowed(glow.Right))
+    AddRimmedArrow(bands, {world.X + world.Width - margin, middle}, {1.0f, 0.0f}, length, glow.Strength);
+  if (arrowed(glow.Top)) {
+    float x = across(glow.Across ? world.X + *glow.Across * world.Width : centre);
+    const float tip = world.Y + margin;
+    // Beside the compass, on the creature's side of its middle, so that the two never read as one.
+    if (keep_clear.Width > 0.0f && x + half > keep_clear.X && x - half < keep_clear.X + keep_clear.Width &&
+        tip < keep_clear.Y + keep_clear.Height && tip + length > keep_clear.Y)
+      x = x >= keep_clear.X + keep_clear.Width / 2.0f ? keep_clear.X + keep_clear.Width + half + ClearPixels
+                                                      : keep_clear.X - half - ClearPixels;
+    AddRimmedArrow(bands, {across(x), tip}, {0.0f, -1.0f}, length, glow.Strength);
+  }
+  if (arrowed(glow.Bottom)) {
+    const float x = across(glow.Across ? world.X + *glow.Across * world.Width : centre);
     const float foot = x >= left_foot && x <= right_foot ? bottom : strip_bottom;
-    const float half = length * ArrowBaseOfLength / 2.0f + RimPixels * 2.0f;
-    const float clamped = std::clamp(x, world.X + half, world.X + world.Width - half);
-    AddRimmedArrow(bands, {clamped, foot - margin}, {0.0f, 1.0f}, length, glow.Bottom);
-    if (!glow.Feet)
-      AddRimmedArrow(bands, {clamped, foot - margin - length * 0.7f}, {0.0f, 1.0f}, length, glow.Bottom);
+    AddRimmedArrow(bands, {x, foot - margin}, {0.0f, 1.0f}, length, glow.Strength);
+    if (!glow.Across)
+      AddRimmedArrow(bands, {x, foot - margin - length * 0.7f}, {0.0f, 1.0f}, length, glow.Strength);
   }
   return bands;
 }
 
 void BlowSign::Draw(const Glow& glow, const engine::ScreenRect& world, const engine::ScreenRect& panel,
-                    engine::Painter& painter) {
-  for (const Band& band : Bands(glow, world, panel)) painter.FillRect(band.Rect, band.Color);
+                    const engine::ScreenRect& keep_clear, engine::Painter& painter) {
+  for (const Band& band : Bands(glow, world, panel, keep_clear)) painter.FillRect(band.Rect, band.Color);
 }
 
 }  // namespace vuldo

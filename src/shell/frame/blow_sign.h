@@ -5,12 +5,12 @@
 // compass laid around the view: the right or left edge for one from that side, the top edge for one from
 // ahead whose creature stands in the picture, the bottom edge for one behind, with the side to turn to where
 // it is well off straight behind. A creature ahead but below the picture, at the player's feet under the
-// interface, lights the bottom edge too. An arrowhead in a dark rim on each lit side and on the bottom
-// points out of the view: on the bottom, under the creature at the feet, or doubled in the middle for one
-// behind. Beside a panel narrower than the view, the glow runs down the strips of view on either side of it.
-// The glow holds for `HoldSeconds`, fades out by `FadeSeconds` after the blow, and a new blow starts it
-// again. While it shows, its edges follow the creature's spot as the eye turns. It lies under the
-// interface; under a panel it is not drawn, and waits.
+// interface, lights the bottom edge too. An arrowhead in a dark rim on each lit edge points out of the view,
+// for as long as the glow shows: on the top, over the creature and beside the compass; on the bottom, under
+// the creature at the feet, or doubled in the middle for one behind. Beside a panel narrower than the view,
+// the glow runs down the strips of view on either side of it. The glow holds for `HoldSeconds`, fades out by
+// `FadeSeconds` after the blow, and a new blow starts it again. While it shows, its edges follow the
+// creature's spot as the eye turns. It lies under the interface; under a panel it is not drawn, and waits.
 #pragma once
 
 #include <optional>
@@ -51,9 +51,11 @@ class BlowSign {
     float Right = 0.0f;
     float Top = 0.0f;
     float Bottom = 0.0f;
-    // Where across the view, as a share of its width from the left, a creature ahead stands that the
-    // picture does not show, at the feet under the interface; none for one behind or in the picture.
-    std::optional<float> Feet;
+    // Where across the view, as a share of its width from the left, a creature ahead stands, in the
+    // picture or at the feet under the interface; none for one behind.
+    std::optional<float> Across;
+    // How far the glow has faded: 1 while it holds, falling to 0.
+    float Strength = 0.0f;
 
     bool Any() const { return Left > 0.0f || Right > 0.0f || Top > 0.0f || Bottom > 0.0f; }
   };
@@ -61,10 +63,10 @@ class BlowSign {
   // A blow from a creature at `attacker` landed at `unscaled_time`.
   void Strike(engine::Vec3 attacker, double unscaled_time);
   // The glow at `unscaled_time` for a creature at `bearing` (see `BlowBearing`) from the eye as it is then;
-  // `in_picture`: the creature shows in the world view then; `feet`: where across the view (see
-  // `Glow::Feet`) it stands, for one ahead out of the picture.
+  // `in_picture`: the creature shows in the world view then; `across_view`: where across the view (see
+  // `Glow::Across`) it stands, for one ahead.
   Glow At(double unscaled_time, float bearing, bool in_picture,
-          std::optional<float> feet = std::nullopt) const;
+          std::optional<float> across_view = std::nullopt) const;
   // The glow at `unscaled_time`, its bearing and picture taken from `camera` as it looks then (see
   // `InPicture` for `world` and the screen's size).
   Glow At(double unscaled_time, const engine::Camera& camera, const engine::ScreenRect& world,
@@ -77,12 +79,14 @@ class BlowSign {
   // The strips of `glow` along the edges of `world`, the world view's rectangle on the screen, in the order
   // that they are drawn. `panel` is the interface panel on the view's foot; where it is narrower than the
   // view, the view goes on down beside it, and the sides and the bottom follow the view's edges there.
-  // Empty: no panel beside the view.
+  // Empty: no panel beside the view. The top's arrow stands beside `keep_clear`, the compass, where it
+  // would meet it; empty: nothing to keep clear.
   static std::vector<Band> Bands(const Glow& glow, const engine::ScreenRect& world,
-                                 const engine::ScreenRect& panel = {});
-  // The glow along the edges of `world` and beside `panel` (see `Bands`).
+                                 const engine::ScreenRect& panel = {},
+                                 const engine::ScreenRect& keep_clear = {});
+  // The glow along the edges of `world`, beside `panel` and clear of `keep_clear` (see `Bands`).
   static void Draw(const Glow& glow, const engine::ScreenRect& world, const engine::ScreenRect& panel,
-                   engine::Painter& painter);
+                   const engine::ScreenRect& keep_clear, engine::Painter& painter);
   // A panel covered the view for `seconds`: the glow, not drawn under it, waits that long, so that a blow
   // just before a panel opens still shows when it closes.
   void Hold(double seconds) {

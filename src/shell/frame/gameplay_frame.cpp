@@ -750,9 +750,16 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
     const engine::ScreenRect panel = geometry.HasClassicHudSideGutters()
                                          ? VuldoClassicPresenterV01::ToRect(geometry.ClassicHudRect())
                                          : engine::ScreenRect{};
+    // The top's arrow stands beside the compass, not under it, where it would read as the compass's own.
+    namespace destinations = VuldoClassicGameplayDestinationsV01;
+    constexpr VuldoNativeRectV01 dial = destinations::HudCompassRectangle;
+    const engine::ScreenRect compass = VuldoClassicPresenterV01::ToRect(
+        settings.HudProfile == VuldoHudProfileV01::ModernMinimal
+            ? destinations::ModernMinimalCompassDestination(geometry, settings.UiScale)
+            : geometry.WorldLogicalRect(dial.X, dial.Y, dial.Width, dial.Height));
     BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
                                  static_cast<float>(geometry.ClientHeight())),
-                   world, panel, painter);
+                   world, panel, compass, painter);
   }
   if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {
     renderer.Presenter().PresentModernMinimalHud(painter, *services_.System, renderer.Hud(), geometry,

@@ -83,6 +83,7 @@ void CharacterCreation::ResetForSession() {
   scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
   points_left_until_ = -1.0;
   hovered_race_ = -1;
+  over_central_ = false;
 }
 
 std::optional<VuldoCharacterCreationDraftV01> CharacterCreation::TakeConfirmed() {
@@ -97,6 +98,10 @@ void CharacterCreation::Enter(Screen screen, double now) {
   draft_->Screen = screen;
   session_.ScreenState = screen;
   entered_ = now;
+  if (screen == Screen::RaceMapSelect) {
+    pointer_rest_.reset();
+    pointer_left_rest_ = over_central_ = false;
+  }
   audio_.PlayPregameCue(screen);
 }
 
@@ -210,6 +215,7 @@ void CharacterCreation::RollCandidate(double now, std::string_view event) {
     session_.Status = error.Message();
     draft_->Choice.RaceId = -1;
     hovered_race_ = -1;
+    over_central_ = false;
     Enter(Screen::RaceMapSelect, now);
     return;
   }
@@ -369,7 +375,10 @@ void CharacterCreation::Frame(double now, const engine::InputState& input,
       return;
     case Screen::RaceMapSelect: {
       const int step = input_.ConsumeSourceMenuNavigation() + input_.ConsumeSourceMenuHorizontal();
-      if (step != 0) hovered_race_ = hovered_race_ < 0 ? 0 : (hovered_race_ + step + 8) % 8;
+      if (step != 0) {
+        hovered_race_ = hovered_race_ < 0 ? 0 : (hovered_race_ + step + 8) % 8;
+        over_central_ = false;
+      }
       if (input_.ConsumeSourceMenuConfirm() && hovered_race_ >= 0) ChooseRace(hovered_race_, now);
       return;
     }
@@ -603,16 +612,24 @@ void CharacterCreation::DrawGender(double now) {
 void CharacterCreation::DrawRaceMap(double now) {
   VuldoClassicScreenContextV01& context = renderer_.Screens();
   const std::optional<VuldoClassicPointV01> pointer = Pointer();
-  if (pointer && input_.MouseMoved())
-    hovered_race_ = renderer_.Compositor().RaceMap().RaceAt(pointer->X, pointer->Y);
-  VuldoClassicIdentityScreensV01(context).ComposeRaceMap(hovered_race_);
   const VuldoClassicRaceMapMaskV01& map = renderer_.Compositor().RaceMap();
-  const bool central = pointer && map.RaceAt(pointer->X, pointer->Y) < 0 &&
-                       map.ProvinceAt(pointer->X, pointer->Y) == CentralProvince;
+  // The pointer names what it is moved onto, and the province's pulse follows it: one resting where the
+  // screen opened, as on the central province below the gender's Male, leaves the prompt to choose. The
+  // press that opened the map and its release come as mouse events at that spot, so only a pointer that has
+  // left it counts as moved.
+  if (pointer) {
+    if (!pointer_rest_) pointer_rest_ = *pointer;
+    if (!(*pointer == *pointer_rest_)) pointer_left_rest_ = true;
+  }
+  if (pointer && pointer_left_rest_ && input_.MouseMoved()) {
+    hovered_race_ = map.RaceAt(pointer->X, pointer->Y);
+    over_central_ = hovered_race_ < 0 && map.ProvinceAt(pointer->X, pointer->Y) == CentralProvince;
+  }
+  VuldoClassicIdentityScreensV01(context).ComposeRaceMap(hovered_race_);
   const std::string prompt =
-      central ? fmt::format(fmt::runtime(CentralProvincePrompt),
-                            data_->ProvinceNames.at(static_cast<std::size_t>(CentralProvince)))
-              : std::string(RaceMapPrompt);
+      over_central_ ? fmt::format(fmt::runtime(CentralProvincePrompt),
+                                  data_->ProvinceNames.at(static_cast<std::size_t>(CentralProvince)))
+                    : std::string(RaceMapPrompt);
   context.Canvas().DrawCenteredText(context.Font("FONT_C"), prompt, RaceMapPromptCentre.X,
                                     RaceMapPromptCentre.Y, {211, 211, 211, 255}, true);
   if (const std::optional<VuldoClassicPointV01> press = TakePress())

@@ -77,8 +77,8 @@ class CharacterCreation {
   // Over the sea at the top of the continent, while the homeland is to be chosen, as the other choices of
   // creation are asked for.
   static constexpr std::string_view RaceMapPrompt = "Choose thy homeland...";
-  // In its place while the pointer rests on the central province, which is no race's homeland and takes no
-  // click; {} is its name.
+  // In its place once the pointer is moved onto the central province, which is no race's homeland and takes
+  // no click; {} is its name.
   static constexpr std::string_view CentralProvincePrompt = "{} is no people's homeland...";
   static constexpr VuldoClassicPointV01 RaceMapPromptCentre{160, 8};
   static constexpr std::int32_t CentralProvince = 8;
@@ -175,6 +175,11 @@ class CharacterCreation {
   std::int32_t class_first_ = 0;
   std::int32_t class_selected_ = 0;
   std::int32_t hovered_race_ = -1;
+  // Whether the pointer was last moved onto the central province, which is no people's homeland.
+  bool over_central_ = false;
+  // On the homeland map: where the pointer rested as the map opened, and whether it has left that spot.
+  std::optional<VuldoClassicPointV01> pointer_rest_;
+  bool pointer_left_rest_ = false;
   std::int32_t active_row_ = 0;
   std::int32_t portrait_ = 0;
   // Until when the points-left notice shows.

@@ -611,6 +611,10 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
     EXPECT_TRUE(fills_page(view)) << "zoom " << view.Zoom;
     EXPECT_TRUE(player_on_page(view)) << "zoom " << view.Zoom;
   }
+  // The map opens again at the zoom it was left at while the player stays in the town.
+  frame.Panels().TogglePanel(PanelId::Automap);
+  EXPECT_EQ(opened().Zoom, 3.0f);
+  EXPECT_EQ(opened().Zoom, 3.0f);
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/collision/collision_world.h"
 #include "fmt/format.h"
 #include "newgame/universal_state.h"
@@ -67,7 +65,7 @@ VuldoSpriteFrames Frames(std::size_t count, std::int32_t width = 16, std::int32_
 }
 
 // An eye at (0, 0.4, 0.5) looking along +z, down the column of cells x = 0, through the scene's own
-// colliders. It sees 45 degrees to each side of its line.
+// colliders.
 class EyeView final : public PlayerView {
  public:
   explicit EyeView(engine::Scene& scene) : scene_(scene) {}
@@ -76,10 +74,7 @@ class EyeView final : public PlayerView {
   std::optional<engine::Ray> EyeRay() const override {
     return engine::Ray{{0.0f, 0.4f, 0.5f}, engine::kForward};
   }
-  bool InView(engine::Vec3 world) const override {
-    const engine::Vec3 offset = world - EyeRay()->Origin;
-    return offset.z > 0.0f && std::abs(offset.x) <= offset.z && std::abs(offset.y) <= offset.z;
-  }
+  bool InView(engine::Vec3) const override { return true; }
   bool ClearLine(engine::Vec3) const override { return true; }
   std::optional<engine::RayHit> AimRay(float distance, bool triggers) const override {
     return scene_.System<engine::CollisionWorld>().Raycast(
@@ -268,76 +263,16 @@ TEST_F(SpellcastingTest, ABoltAimedAtACreatureInFrontHitsItAndBurstsOnIt) {
   }
 }
 
-TEST_F(SpellcastingTest, ABoltFindsACreatureInViewBesideTheCrosshair) {
-  // Each rat stands `ahead` cells in front of the eye and `aside` off its line, farther than the aim's
-  // sphere reaches: at arm's length striking the player, or down the corridor.
-  const struct {
-    float Ahead;
-    float Aside;
-  } cases[] = {{0.8f, 0.45f}, {0.8f, -0.6f}, {1.2f, 0.9f}, {2.0f, 0.4f}, {5.0f, -2.0f}, {10.0f, 3.0f}};
-  int index = 0;
-  for (const auto& c : cases) {
-    const std::string where = fmt::format("{} ahead, {} aside", c.Ahead, c.Aside);
-    VuldoPopulationActorRuntime& rat = Rat(fmt::format("crypt:L000:rat{}", index++), 1);
-    rat.GetNode().SetPosition({c.Aside, rat.GetNode().Position().y, 0.5f + c.Ahead});
-    const std::int32_t health = rat.FoundationState()->Health;
-    const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
-    ASSERT_TRUE(outcome.InFlight()) << where << ": " << outcome.Telemetry;
-    Fly();
-    EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)}) << where;
-    EXPECT_LT(rat.FoundationState()->Health, health) << where;
-    rat.GetNode().SetActive(false);
-    vfx_runtime.ResetPresentation();
-  }
-}
-
-TEST_F(SpellcastingTest, OfTwoCreaturesInViewTheBoltTakesTheOneNearestTheCrosshair) {
-  // The nearer rat stands farther off the eye's line than the other.
-  VuldoPopulationActorRuntime& near = Rat("crypt:L000:near", 1);
-  near.GetNode().SetPosition({-0.8f, near.GetNode().Position().y, 1.5f});
-  VuldoPopulationActorRuntime& far = Rat("crypt:L000:far", 1);
-  far.GetNode().SetPosition({0.6f, far.GetNode().Position().y, 2.5f});
-  const std::int32_t near_health = near.FoundationState()->Health;
-  const std::int32_t far_health = far.FoundationState()->Health;
-  ASSERT_TRUE(casting.CastProductSpell(Blast).InFlight());
-  Fly();
-  EXPECT_LT(far.FoundationState()->Health, far_health);
-  EXPECT_EQ(near.FoundationState()->Health, near_health);
-  // A touch reaches the rat at arm's length beside the crosshair as it is.
-  far.GetNode().SetActive(false);
-  near.GetNode().SetPosition({0.5f, near.GetNode().Position().y, 1.4f});
-  const VuldoProductSpellCastOutcomeV02 touch = casting.CastProductSpell(Touch);
-  EXPECT_EQ(touch.Resolution, VuldoEffectResolutionV01::Applied) << touch.Telemetry;
-  EXPECT_EQ(touch.Recipients, 1);
-  EXPECT_LT(near.FoundationState()->Health, near_health);
-}
-
-TEST_F(SpellcastingTest, ABoltWithNoFoeInViewIsRefusedAndCostsNothing) {
-  // A wall across the column of cells two cells on.
-  engine::Node& wall = scene.CreateNode("WALL", &root);
-  wall.SetPosition({0.0f, 0.5f, 2.5f});
-  wall.AddComponent<engine::BoxCollider>().SetSize({4.0f, 2.0f, 0.2f});
-  const struct {
-    std::string_view Where;
-    float Ahead;
-    float Aside;
-  } cases[] = {{"behind the wall", 3.0f, 0.4f},
-               {"behind the wall on the crosshair", 4.0f, 0.0f},
-               {"beside the view", 1.0f, 1.5f},
-               {"behind the player", -0.8f, 0.2f},
-               {"at peace beside the crosshair", 1.0f, 0.5f}};
-  int index = 0;
-  for (const auto& c : cases) {
-    VuldoPopulationActorRuntime& rat = Rat(fmt::format("crypt:L000:rat{}", index++), 1);
-    rat.GetNode().SetPosition({c.Aside, rat.GetNode().Position().y, 0.5f + c.Ahead});
-    if (c.Where.starts_with("at peace")) rat.Simulation.HostilityFaction = "NEUTRAL";
-    const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
-    EXPECT_EQ(outcome.Resolution, VuldoEffectResolutionV01::RejectedInvalidTarget) << c.Where;
-    EXPECT_EQ(outcome.Telemetry, "REJECT_BEFORE_DEBIT:INVALID_TARGET") << c.Where;
-    EXPECT_EQ(rpg.Magicka, 100) << c.Where;
-    EXPECT_EQ(vfx_runtime.ActiveProjectileCount(), 0) << c.Where;
-    rat.GetNode().SetActive(false);
-  }
+TEST_F(SpellcastingTest, ABoltWithNoCreatureInTheCrosshairIsRefusedAndCostsNothing) {
+  // Beside the eye's line by more than the rat's body and the aim's sphere.
+  VuldoPopulationActorRuntime& rat = Rat("crypt:L000:rat", 2);
+  rat.GetNode().SetPosition(rat.GetNode().Position() + engine::Vec3{0.35f, 0.0f, 0.0f});
+  const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
+  EXPECT_EQ(outcome.Resolution, VuldoEffectResolutionV01::RejectedInvalidTarget);
+  EXPECT_EQ(outcome.Telemetry, "REJECT_BEFORE_DEBIT:INVALID_TARGET");
+  EXPECT_FALSE(outcome.InFlight());
+  EXPECT_EQ(rpg.Magicka, 100);
+  EXPECT_EQ(vfx_runtime.ActiveProjectileCount(), 0);
 }
 
 TEST_F(SpellcastingTest, AMissileThatMissesItsCreatureLandsAsNoTarget) {

@@ -151,7 +151,7 @@ VuldoMagicItemUseResultV01 Spellcasting::UseProductMagicItem(std::string_view it
   VuldoPopulationActorRuntime* target = nullptr;
   if (!pure_terrain) {
     if (const std::optional<float> reach = Reach(spell.Target)) {
-      target = AcquireAimedMagicTarget(*reach);
+      target = AcquireMagicTarget(*reach);
       if (target == nullptr) return Refusal("MAGIC_ITEM_TARGET_REQUIRED", condition, charges);
     }
     if (flies && !CanPresentProjectile())
@@ -216,7 +216,7 @@ VuldoMagicItemUseResultV01 Spellcasting::DeliverItemSpell(const VuldoSpellDefini
     return resolved;
   }
   RequireOperation(LaunchPreparedMissile(family, spell, *prepared.PreparedCast,
-                                         spell.Target == VuldoSpellTargetV01::AreaRanged, target),
+                                         spell.Target == VuldoSpellTargetV01::AreaRanged),
                    "MAGIC_ITEM_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
   AppendTelemetry(result, "PLAYER_ITEM_MAGIC_ITEM_PROJECTILE_IN_FLIGHT");
   ProjectVitals();
@@ -245,7 +245,7 @@ VuldoMagicItemUseResultV01 Spellcasting::DeliverItemTerrainSpell(const VuldoSpel
     AppendTelemetry(result, area.Telemetry);
   } else if (VuldoSpellPresentationAuthorityV01::UsesProjectile(spell.Target)) {
     const bool area = spell.Target == VuldoSpellTargetV01::AreaRanged;
-    RequireOperation(LaunchPreparedMissile(family, rest, cast, area, target),
+    RequireOperation(LaunchPreparedMissile(family, rest, cast, area),
                      "MAGIC_ITEM_TERRAIN_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
     AppendTelemetry(result, area ? "PLAYER_ITEM_MAGIC_ITEM_TERRAIN_AREA_PROJECTILE_IN_FLIGHT"
                                  : "PLAYER_ITEM_MAGIC_ITEM_TERRAIN_PROJECTILE_IN_FLIGHT");

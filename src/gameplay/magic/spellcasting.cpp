@@ -1,13 +1,11 @@
 #include "gameplay/magic/spellcasting.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/text/case.h"
 #include "fmt/format.h"
-#include "gameplay/actors/melee_sight.h"
 #include "gameplay/interactions/product_route.h"
 #include "newgame/universal_state.h"
 #include "rules/movement/movement.h"
@@ -91,37 +89,6 @@ VuldoPopulationActorRuntime* Spellcasting::AcquireMagicTarget(float range) const
   return actor != nullptr && ActiveAndAlive(*actor) ? actor : nullptr;
 }
 
-VuldoPopulationActorRuntime* Spellcasting::AcquireAimedMagicTarget(float range) const {
-  if (VuldoPopulationActorRuntime* on_the_line = AcquireMagicTarget(range)) return on_the_line;
-  return CreatureNearestTheAim(range);
-}
-
-VuldoPopulationActorRuntime* Spellcasting::CreatureNearestTheAim(float range) const {
-  const std::optional<engine::Ray> eye = view_.EyeRay();
-  if (!eye || !map_) return nullptr;
-  VuldoPopulationActorRuntime* nearest = nullptr;
-  float nearest_cosine = 0.0f;
-  float nearest_distance = 0.0f;
-  for (VuldoPopulationActorRuntime* actor : map_->LiveActors()) {
-    if (!ActiveAndAlive(*actor) || !actor->Simulation.Hostile()) continue;
-    // The point that a blow aims at: the middle of the creature's picture.
-    const engine::Vec3 point = MeleeSight::MeleeTargetPoint(*actor);
-    const engine::Vec3 offset = point - eye->Origin;
-    const float distance = glm::length(offset);
-    if (distance <= 1e-4f || distance > range || !view_.InView(point) ||
-        !MeleeSight::HasClearMeleeLine(view_, actor->GetScene(), actor->GetNode(), point))
-      continue;
-    const float cosine = glm::dot(offset / distance, eye->Direction);
-    const bool alike = std::abs(cosine - nearest_cosine) <= 1e-5f;
-    if (nearest == nullptr || (!alike && cosine > nearest_cosine) || (alike && distance < nearest_distance)) {
-      nearest = actor;
-      nearest_cosine = cosine;
-      nearest_distance = distance;
-    }
-  }
-  return nearest;
-}
-
 VuldoUniversalProductRouteV02* Spellcasting::AcquireWorldMagicRoute(float range) const {
   const std::optional<engine::RayHit> hit = view_.AimRay(range, true);
   if (!hit || hit->Collider == nullptr) return nullptr;
@@ -184,20 +151,13 @@ bool Spellcasting::CanPresentProjectile() const {
   return vfx != nullptr && view_.EyeRay().has_value() && vfx->CanLaunchProjectile();
 }
 
-bool Spellcasting::LaunchSpellProjectile(std::int32_t family_index, ImpactHandler handler,
-                                         const VuldoPopulationActorRuntime* target) {
+bool Spellcasting::LaunchSpellProjectile(std::int32_t family_index, ImpactHandler handler) {
   VuldoSpellVfxRuntime* vfx = vfx_.Get();
   const std::optional<engine::Ray> eye = view_.EyeRay();
   if (vfx == nullptr || !eye) return false;
-  // A creature beside the view's line would be passed by a missile along it: the missile flies at it.
-  engine::Vec3 direction = eye->Direction;
-  if (target != nullptr && AcquireMagicTarget(RangedReach) != target) {
-    const engine::Vec3 offset = MeleeSight::MeleeTargetPoint(*target) - eye->Origin;
-    if (glm::dot(offset, offset) > 1e-6f) direction = engine::Normalized(offset);
-  }
   engine::Node* ignored = hooks_.PlayerCollisionRoot ? hooks_.PlayerCollisionRoot() : nullptr;
-  if (!vfx->LaunchProjectile(family_index, eye->Origin, direction, RangedReach, ignored, std::move(handler),
-                             TargetSphereRadius))
+  if (!vfx->LaunchProjectile(family_index, eye->Origin, eye->Direction, RangedReach, ignored,
+                             std::move(handler), TargetSphereRadius))
     return false;
   EmitSpellAudio("SPELL_PROJECTILE_RELEASE");
   return true;
@@ -272,14 +232,12 @@ std::optional<VuldoEffectResolutionV01> Spellcasting::ResolveAreaSpellProjectile
 
 bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDefinitionV01& spell,
                                          const VuldoPreparedCastV01& prepared, bool area,
-                                         const VuldoPopulationActorRuntime* target,
                                          std::optional<std::string> landing_name) {
   const SpellFlight flight = CurrentFlight();
   std::weak_ptr<bool> alive = alive_;
   return LaunchSpellProjectile(
-      family,
-      [this, alive, flight, spell, prepared, area,
-       name = std::move(landing_name)](const VuldoSpellVfxImpactV01& impact) {
+      family, [this, alive, flight, spell, prepared, area,
+               name = std::move(landing_name)](const VuldoSpellVfxImpactV01& impact) {
         if (alive.expired()) return;
         const VuldoPopulationActorRuntime* met =
             impact.Collider != nullptr && !area
@@ -295,8 +253,7 @@ bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDe
           landing.CreatureClassId = met->Simulation.SourceOriginalClassId;
         }
         landings_.push_back(std::move(landing));
-      },
-      target);
+      });
 }
 
 VuldoCastResultV01 Spellcasting::ResolveOnTarget(const VuldoSpellDefinitionV01& spell,
@@ -351,16 +308,13 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
   if (target == nullptr &&
       (spell.Target == VuldoSpellTargetV01::Touch || spell.Target == VuldoSpellTargetV01::Ranged))
     route = AcquireWorldMagicRoute(*reach);
-  const bool world_magic =
-      route != nullptr && route->SourceAuthorityAccepted && route->RequiredWorldSpellEffectId >= 0;
-  // A door or chest on the view's line takes the spell before a creature beside it.
-  if (target == nullptr && reach && !world_magic) target = CreatureNearestTheAim(*reach);
   const std::int32_t cost = VuldoGlobalRpgMathV01::CastingCost(spell.StoredPointCost, caster.StoredLevel);
   if (Flies(spell.Target) && !CanPresentProjectile())
     return Refusal("SPELL_PROJECTILE_PRESENTATION_UNAVAILABLE_BEFORE_DEBIT", cost);
   if (spell.Target == VuldoSpellTargetV01::Caster && HasWanderlight(spell) && !CanPresentProjectile())
     return Refusal("WANDERLIGHT_PRESENTATION_UNAVAILABLE_BEFORE_DEBIT", cost);
-  if (world_magic) return CastAtWorldRoute(spell, *route);
+  if (route != nullptr && route->SourceAuthorityAccepted && route->RequiredWorldSpellEffectId >= 0)
+    return CastAtWorldRoute(spell, *route);
 
   if (spell.Target != VuldoSpellTargetV01::AreaCaster && spell.Target != VuldoSpellTargetV01::AreaRanged) {
     VuldoGlobalRpgStateV01* record = target != nullptr ? &magic_.ActorMagicState(*target) : nullptr;
@@ -372,7 +326,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
       const VuldoCastResultV01 result = ResolveOnTarget(spell, record, prepared);
       return {result.Resolution, result.MagickaCost, 1, result.DirectHealthDelta, result.Telemetry};
     }
-    RequireOperation(LaunchPreparedMissile(family, spell, prepared, false, target, spell.OriginalName),
+    RequireOperation(LaunchPreparedMissile(family, spell, prepared, false, spell.OriginalName),
                      "SPELL_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
     ProjectVitals();
     return {VuldoEffectResolutionV01::Applied, prepared.MagickaCost, 0, 0, std::string(InFlight)};
@@ -388,7 +342,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
     return {area.Resolution, area.MagickaCost, area.RecipientsSelected, SummedHealthDelta(area),
             area.Telemetry};
   }
-  RequireOperation(LaunchPreparedMissile(family, spell, prepared, true, target, spell.OriginalName),
+  RequireOperation(LaunchPreparedMissile(family, spell, prepared, true, spell.OriginalName),
                    "SPELL_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
   ProjectVitals();
   return {VuldoEffectResolutionV01::Applied, prepared.MagickaCost, 0, 0, std::string(AreaInFlight)};
@@ -434,7 +388,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastTerrainSpell(const VuldoSpellD
   bool valid = true;
   if (mixed) {
     const std::optional<float> reach = Reach(spell.Target);
-    target = reach ? AcquireAimedMagicTarget(*reach) : nullptr;
+    target = reach ? AcquireMagicTarget(*reach) : nullptr;
     if (reach) valid = target != nullptr;
     if (Flies(spell.Target) && !CanPresentProjectile())
       return Refusal("SPELL_PROJECTILE_PRESENTATION_UNAVAILABLE_BEFORE_DEBIT", cost);
@@ -463,7 +417,7 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastTerrainSpell(const VuldoSpellD
                begin.Code + ";" + area.Telemetry};
   } else if (Flies(spell.Target)) {
     const bool area = spell.Target == VuldoSpellTargetV01::AreaRanged;
-    RequireOperation(LaunchPreparedMissile(family, rest, prepared, area, target, spell.OriginalName),
+    RequireOperation(LaunchPreparedMissile(family, rest, prepared, area, spell.OriginalName),
                      "TERRAIN_MAGIC_PROJECTILE_LAUNCH_FAILED_AFTER_PREFLIGHT");
     ProjectVitals();
     outcome = {VuldoEffectResolutionV01::Applied, begin.MagickaCost, 0, 0,

@@ -1,8 +1,8 @@
 // The player's magic in the world: casting a known spell, using a spell-bearing item, an artifact or a
 // potion, and everything the two share: the checks that refuse before any magicka or charge is spent, the
-// target in the crosshair or in view beside it, the casting hand over the view (the weapon put away
-// meanwhile), missiles and the wanderlight, the impacts of missiles that land later, and spells that change
-// the map's walls and floors, which wait for the player to pick the surfaces.
+// target in the crosshair, the casting hand over the view (the weapon put away meanwhile), missiles and the
+// wanderlight, the impacts of missiles that land later, and spells that change the map's walls and floors,
+// which wait for the player to pick the surfaces.
 //
 // The spell rules decide cost, preparation and effects; the actors' records, area candidates and the
 // write-back into creatures are `ActorMagic`'s. A missile outlives its cast: its impact does nothing more
@@ -87,10 +87,6 @@ class Spellcasting {
   // The living, active creature that a small sphere from the eye meets first within `range`; a wall in
   // front shields it.
   VuldoPopulationActorRuntime* AcquireMagicTarget(float range) const;
-  // Nothing marks the view's centre, so a foe in plain view beside it is a spell's target too: the creature
-  // that the sphere meets, else the living hostile creature in view within `range`, on a clear line from
-  // the eye, that stands nearest the line of the view (the nearer one first when two stand alike).
-  VuldoPopulationActorRuntime* AcquireAimedMagicTarget(float range) const;
   // The route among the parents of what the eye ray meets first, triggers included.
   VuldoUniversalProductRouteV02* AcquireWorldMagicRoute(float range) const;
   // Bit 7 of the low behaviour flags and an active effect 17.
@@ -112,10 +108,8 @@ class Spellcasting {
   // Whether a missile can fly now: the spell effects, a camera, and fewer than 12 effects in the world.
   bool CanPresentProjectile() const;
   using ImpactHandler = std::function<void(const VuldoSpellVfxImpactV01&)>;
-  // A missile from the eye, sweeping the aim's sphere: along the view, or straight at `target` when that
-  // creature stands beside the view's line.
-  bool LaunchSpellProjectile(std::int32_t family_index, ImpactHandler handler,
-                             const VuldoPopulationActorRuntime* target = nullptr);
+  // A missile from the eye along the view, sweeping the aim's sphere.
+  bool LaunchSpellProjectile(std::int32_t family_index, ImpactHandler handler);
   // "WANDERLIGHT_LAUNCH_FAILED_AFTER_PREFLIGHT" when it cannot leave.
   void LaunchWanderlight(std::uint16_t radius_source_units);
   SpellFlight CurrentFlight() const;
@@ -170,14 +164,11 @@ class Spellcasting {
                                      const VuldoPreparedCastV01& prepared);
   VuldoAreaCastResultV01 ResolveAreaAroundPlayer(const VuldoSpellDefinitionV01& spell,
                                                  const VuldoPreparedCastV01& prepared);
-  // Launches the missile, at `target` when there is one, whose impact resolves the prepared cast on one
-  // target or an area. The landing of a missile with a `landing_name` is kept for `TakeSpellLandings`.
+  // Launches the missile whose impact resolves the prepared cast on one target or an area. The landing of
+  // a missile with a `landing_name` is kept for `TakeSpellLandings`.
   bool LaunchPreparedMissile(std::int32_t family, const VuldoSpellDefinitionV01& spell,
                              const VuldoPreparedCastV01& prepared, bool area,
-                             const VuldoPopulationActorRuntime* target,
                              std::optional<std::string> landing_name = std::nullopt);
-  // The creature nearest the view's line that AcquireAimedMagicTarget falls back on; none without one.
-  VuldoPopulationActorRuntime* CreatureNearestTheAim(float range) const;
   void ProjectVitals() { session_.ProjectCanonicalVitalsToPlayable(); }
   void EmitSpellAudio(std::string_view event_id) const;
   VuldoMagicItemUseResultV01 UseArtifact(std::uint8_t artifact_id, std::string_view instance_id);

@@ -242,7 +242,8 @@ TEST_F(StreetTest, NoTownCitizenNorGuardStandsInAYardClosedAllRound) {
 // A citizen stands for the player who comes near and the player's body stops at its body. Pressed against
 // the player, it steps out of the player's way within about a second, from whichever side the player came
 // and wherever in its cell it stood; a player who only stands near it keeps it standing, and one with
-// another citizen on either side stands too rather than step into another's place.
+// another citizen on either side backs away from the player to step aside further on, never into another's
+// place.
 TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
   AdoptStartingDungeon();
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
@@ -285,7 +286,7 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       {"met from behind", 384, 64, 64, 52, 0, true},
       {"met head-on past the middle of its cell with a wall behind", 128, 100, 64, 52, 0, true, false, true},
       {"only stood near", 128, 64, 64, 150, 0, false},
-      {"hemmed in by two others", 128, 64, 64, 52, 0, false, true},
+      {"hemmed in by two others", 128, 64, 64, 52, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,16 +320,22 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     // most 14 more, never by a jump.
     std::int32_t steps = 0;
     std::int32_t jump = 0;
+    bool shared = false;
     while (!aside() && steps < 42) {
       const VuldoPoint2 was{citizen.State->X, citizen.State->Y};
       street.AdvanceCitizenRuntime(1.0 / 14.0);
       jump = std::max(jump, std::abs(citizen.State->X - was.X) + std::abs(citizen.State->Y - was.Y));
+      for (std::size_t i = 1; c.hemmed && i < 3; ++i)
+        shared = shared || ((street.Citizens()[i]->State->X >> 7) == (citizen.State->X >> 7) &&
+                            (street.Citizens()[i]->State->Y >> 7) == (citizen.State->Y >> 7));
       ++steps;
     }
     EXPECT_LE(jump, 30) << "moved this far in one step";
+    EXPECT_FALSE(shared) << "it stepped into another's cell";
     controller->Map()->Persistent->TerrainMutationByKey.erase(wall);
     if (c.yields) {
-      EXPECT_LE(steps, 16) << "held for " << steps << " steps";
+      // Hemmed in, it first backs into the next cell.
+      EXPECT_LE(steps, c.hemmed ? 24 : 16) << "held for " << steps << " steps";
       // It stands again once out of the way, still near enough to be asked.
       street.AdvanceCitizenRuntime(2.0);
       EXPECT_LT(VuldoCitizenAuthorityV01::ApproximateDistance(citizen.State->X, citizen.State->Y, player.X,
@@ -337,6 +344,63 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     } else {
       EXPECT_EQ(steps, 42);
     }
+  }
+}
+
+// A citizen in a lane one cell wide, walls on both sides, cannot step aside: pressed by the player walking up
+// the lane, it backs along the lane away from the player, so that the player walks on behind it rather than
+// being held where it stood.
+TEST_F(StreetTest, ACitizenInALaneBacksAwayFromThePlayerWalkingUpIt) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  const std::vector<VuldoCitizenRuntimeV01*> citizens = street.Citizens();
+  ASSERT_FALSE(citizens.empty());
+  const VuldoNormalizedMapPackage& package = *controller->Map()->Package;
+  Navigation navigation;
+  navigation.Bind(&package, controller->Map()->LevelId, nullptr, {});
+  // Five open cells in a row along X near the arrival, each open to the next; walls made on both sides of
+  // them turn the row into a lane.
+  constexpr std::int32_t kRow = 5;
+  const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
+  std::optional<std::pair<std::int32_t, std::int32_t>> row;
+  for (std::int32_t r = 0; r < 24 && !row; ++r)
+    for (std::int32_t y = (arrival.Y >> 7) - r; y <= (arrival.Y >> 7) + r && !row; ++y)
+      for (std::int32_t x = (arrival.X >> 7) - r; x <= (arrival.X >> 7) + r && !row; ++x) {
+        bool open = navigation.CitizenCellAcceptsActor(package, x, y);
+        for (std::int32_t i = 1; i < kRow && open; ++i)
+          open = navigation.CitizenCellAcceptsActor(package, x + i, y) &&
+                 navigation.CitizenCanTraverse(package, x + i - 1, y, x + i, y);
+        if (open) row.emplace(x, y);
+      }
+  ASSERT_TRUE(row.has_value());
+  for (std::int32_t i = 0; i < kRow; ++i)
+    for (const std::int32_t side : {-1, 1})
+      controller->Map()->Persistent->TerrainMutationByKey[VuldoTerrainMagicRuntimeV01::MutationKey(
+          controller->Map()->LevelId, row->first + i, row->second + side,
+          VuldoTerrainMagicRuntimeV01::WallLayer)] = std::string(VuldoTerrainMagicRuntimeV01::Present);
+  for (std::size_t i = 1; i < citizens.size(); ++i) citizens[i]->GetNode().SetActive(false);
+
+  // The citizen walks towards the player, or away, in the lane's fourth cell; the player comes from the east.
+  for (const std::uint16_t angle : {std::uint16_t{128}, std::uint16_t{384}}) {
+    SCOPED_TRACE(angle);
+    VuldoCitizenStateV01& citizen = *citizens.front()->State;
+    citizen.X = (row->first + 3) * 128 + 64;
+    citizen.Y = row->second * 128 + 64;
+    citizen.Angle = angle;
+    citizen.Flags = static_cast<std::uint16_t>(citizen.Flags & ~VuldoCitizenAuthorityV01::IdleFlag);
+    VuldoPoint2 player{citizen.X + 90, citizen.Y};
+    controller->RestorePlayerTransform(player, 0);
+    street.AdvanceCitizenRuntime(1.0 / 14.0);
+    // The player walks west up the lane at some 170 units a second, stopped by the citizen's body.
+    for (std::int32_t step = 0; step < 42; ++step) {
+      player.X = std::max(player.X - 12, citizen.X + 50);
+      controller->RestorePlayerTransform(player, 0);
+      street.AdvanceCitizenRuntime(1.0 / 14.0);
+    }
+    EXPECT_EQ(citizen.Y, row->second * 128 + 64) << "it left the lane";
+    EXPECT_LE(player.X, (row->first + 2) * 128 + 64) << "the player was held at " << player.X;
   }
 }
 

@@ -366,21 +366,29 @@ std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& ci
              VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->Y) == cell_y;
     });
   };
-  if (aside_along_x != walks_along_x && !CitizenCollisionTurnWindow(citizen)) {
-    // A citizen turns only near the middle of its cell: it first backs away from the player along its line,
-    // unless the way back is shut. Where the middle lies that way within its own cell, the next cell does not
-    // matter.
+  // The heading back along its own line away from the player, when that way is open. Where the middle of
+  // its cell lies that way, the next cell does not matter.
+  const auto back = [&]() -> std::optional<std::uint16_t> {
     const bool backs_positive = (walks_along_x ? dx : dy) > 0;
-    const std::uint16_t back = HeadingAlong(walks_along_x, backs_positive);
+    const std::uint16_t heading = HeadingAlong(walks_along_x, backs_positive);
     const std::int32_t within = (walks_along_x ? citizen.X : citizen.Y) & (Citizens::CellSize - 1);
     const bool middle_behind = backs_positive ? within < Citizens::CollisionWindowMinimum
                                               : within > Citizens::CollisionWindowMaximum;
-    if (middle_behind || open(back)) return back;
+    if (middle_behind || open(heading)) return heading;
+    return std::nullopt;
+  };
+  if (aside_along_x != walks_along_x && !CitizenCollisionTurnWindow(citizen)) {
+    // A citizen turns only near the middle of its cell: it first backs away from the player along its line,
+    // unless the way back is shut.
+    if (const std::optional<std::uint16_t> heading = back()) return heading;
   }
   const bool positive =
       aside_along_x ? dx > 0 || (dx == 0 && citizen.Angle == 128) : dy > 0 || (dy == 0 && citizen.Angle == 0);
   for (const bool side : {positive, !positive})
     if (const std::uint16_t heading = HeadingAlong(aside_along_x, side); open(heading)) return heading;
+  // Hemmed in on both sides, as in a lane one cell wide, a citizen on the player's line backs along it away
+  // from the player, and steps aside where the way opens.
+  if (aside_along_x != walks_along_x) return back();
   return std::nullopt;
 }
 

@@ -145,7 +145,8 @@ class Street : public GuardAlarm {
                    VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng);
   // The heading out of the way of the player that `citizen` (the state of `self`) stands against: across the
   // line the player came along, onto a cell that is free and that no other citizen of the street holds,
-  // backing first along its own line to where it may turn; none when hemmed in.
+  // backing first along its own line to where it may turn. Hemmed in on both sides, one on the player's line
+  // backs along it away from the player; none when that way is shut too.
   std::optional<std::uint16_t> AsideHeading(const VuldoCitizenStateV01& citizen,
                                             const VuldoCitizenRuntimeV01& self,
                                             const std::vector<VuldoCitizenRuntimeV01*>& street,

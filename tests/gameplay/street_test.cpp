@@ -405,8 +405,9 @@ TEST_F(StreetTest, ACitizenInALaneBacksAwayFromThePlayerWalkingUpIt) {
 }
 
 // Citizens walking up to a standing player along one street: the one behind waits a little way behind the
-// one ahead, standing or walking, so that the two never stand on one point and read as one; two that meet
-// head-on pass through each other as ever.
+// one ahead, standing or walking, so that the two never stand on one point and read as one, and after some
+// two seconds turns away rather than draw the street into a queue; two that meet head-on pass through each
+// other as ever.
 TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
   AdoptStartingDungeon();
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
@@ -470,25 +471,42 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
       state.Frame = 0;
       state.Flags = static_cast<std::uint16_t>(state.Flags & ~VuldoCitizenAuthorityV01::IdleFlag);
     }
+    // The queue forms within some 1.5 s; the closest two came while it stood, how near each came to the
+    // player, and the longest that each waited on one point without standing for the player.
     std::int32_t closest = std::numeric_limits<std::int32_t>::max();
     bool crossed = false;
+    std::vector<std::int32_t> nearest(c.walkers.size(), std::numeric_limits<std::int32_t>::max());
+    std::vector<std::int32_t> waited(c.walkers.size(), 0);
+    std::vector<std::int32_t> waiting(c.walkers.size(), 0);
     for (std::int32_t step = 0; step < 100; ++step) {
-      street.AdvanceCitizenRuntime(1.0 / 14.0);
+      std::vector<VuldoPoint2> was;
       for (std::size_t i = 0; i < c.walkers.size(); ++i)
-        for (std::size_t j = i + 1; j < c.walkers.size(); ++j) {
-          const VuldoCitizenStateV01& a = *citizens[i]->State;
+        was.push_back({citizens[i]->State->X, citizens[i]->State->Y});
+      street.AdvanceCitizenRuntime(1.0 / 14.0);
+      for (std::size_t i = 0; i < c.walkers.size(); ++i) {
+        const VuldoCitizenStateV01& a = *citizens[i]->State;
+        nearest[i] = std::min(nearest[i], std::abs(a.X - player.X));
+        const bool stood = (a.Flags & VuldoCitizenAuthorityV01::IdleFlag) != 0;
+        waiting[i] = !stood && a.X == was[i].X && a.Y == was[i].Y ? waiting[i] + 1 : 0;
+        waited[i] = std::max(waited[i], waiting[i]);
+        for (std::size_t j = i + 1; j < c.walkers.size() && step < 42; ++j) {
           const VuldoCitizenStateV01& b = *citizens[j]->State;
           closest = std::min(closest, VuldoCitizenAuthorityV01::ApproximateDistance(a.X, a.Y, b.X, b.Y));
         }
+      }
       crossed = crossed || citizens[0]->State->X > citizens[1]->State->X;
     }
     if (c.head_on) {
       EXPECT_TRUE(crossed) << "the two never passed";
     } else {
       EXPECT_GE(closest, 48) << "two citizens came this close";
-      // Each walked up to the player or to the one ahead.
-      for (std::size_t i = 0; i < c.walkers.size(); ++i)
-        EXPECT_LT(std::abs(citizens[i]->State->X - player.X), 200 + 2 * 64) << "citizen " << i;
+      for (std::size_t i = 0; i < c.walkers.size(); ++i) {
+        SCOPED_TRACE(fmt::format("citizen {}", i));
+        // Each walked up to the player or to the one ahead, and waited there at most some two seconds, with
+        // a turn or two at a wall after.
+        EXPECT_LT(nearest[i], 200 + 2 * 64);
+        EXPECT_LE(waited[i], 28 + 3);
+      }
     }
   }
 }

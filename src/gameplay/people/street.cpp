@@ -65,6 +65,8 @@ constexpr std::int32_t kOutOfTheWay = 80;
 
 // A citizen that walks up behind another keeps at least this far from it, so that the two never read as one.
 constexpr std::int32_t kQueueGap = 48;
+// Having waited behind another for two seconds, a citizen turns away as at a wall.
+constexpr std::int32_t kQueueSteps = 28;
 
 // Whether the step of `citizen` (the state of `self`) to `next` brings it within the queue gap of another
 // citizen of the street ahead of it that stands or walks its way. Citizens that meet head-on or cross pass
@@ -271,7 +273,8 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
   // the player's way would hold the player there. Pressed against the player for half a second, it steps
   // aside as if the player walked on, and stands again once out of the way. It never steps into a cell that
   // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever. One that
-  // walks up behind another waits a little way behind it, so that two never stand on one point.
+  // walks up behind another waits a little way behind it, so that two never stand on one point, and after
+  // two seconds turns away, so that a street never lines up behind one who stands.
   VuldoCitizenStateV01 state = *citizen.State;
   Yield* yield = state.Identity != nullptr && state.Identity->PoolOrdinal >= 0 &&
                          state.Identity->PoolOrdinal < Citizens::CitizenPoolCapacity
@@ -312,14 +315,27 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
     decision.Y = state.Y;
     decision.Frame = state.Frame;
   } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
-    if (StepsIntoAnother(state, citizen, {decision.X, decision.Y}, street)) {
+    if (!StepsIntoAnother(state, citizen, {decision.X, decision.Y}, street)) {
+      decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
+      if (yield != nullptr) yield->Queued = 0;
+    } else if (yield == nullptr || ++yield->Queued < kQueueSteps) {
       // It waits behind the one ahead, as at a wall.
       decision.X = state.X;
       decision.Y = state.Y;
       decision.Frame = state.Frame;
+    } else if (window) {
+      // Waited long enough, it turns as at a wall ahead, by the turn's own draw.
+      decision = Citizens::Move(state, player.X, player.Y, control, true, rng.NextUInt16());
     } else {
-      decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
+      // Away from the middle of its cell, where it may not turn across, it turns round on its line.
+      decision.X = state.X;
+      decision.Y = state.Y;
+      decision.Frame = state.Frame;
+      decision.Angle = static_cast<std::uint16_t>((state.Angle + 256) & 511);
+      decision.TurnedForObstacle = true;
     }
+  } else if (yield != nullptr && decision.IsIdling) {
+    yield->Queued = 0;
   }
   if (yield != nullptr && yield->Steps > 0) {
     const bool across = ((decision.Angle & 0x80) != 0) != yield->MetAlongX;

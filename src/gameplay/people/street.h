@@ -133,11 +133,12 @@ class Street : public GuardAlarm {
  private:
   VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
   // How long a citizen has stood pressed against the player, and the steps it may still take out of the way
-  // of a player who met it along X or along Y.
+  // of a player who met it along X or along Y; and how long it has waited behind another citizen.
   struct Yield {
     std::int32_t Held = 0;
     std::int32_t Steps = 0;
     bool MetAlongX = false;
+    std::int32_t Queued = 0;
   };
 
   // One step of `citizen`, one of the `street` that steps now.

@@ -203,7 +203,6 @@ class VuldoCommerceRuntimeV01 {
       std::string_view service_stable_id, VuldoCommerceTransactionKindV01 kind, std::uint32_t base_price,
       std::string_view stock_entry_id, std::uint32_t world_time,
       const VuldoItemInstanceV01* sale_item = nullptr) const;
-  // A counter that would pass the player's own offer is an acceptance of the offer.
   VuldoP27NegotiationOutcome SubmitNegotiationOffer(VuldoCommerceStateV01& commerce,
                                                     VuldoGlobalRpgStateV01& rpg,
                                                     std::string_view negotiation_id,

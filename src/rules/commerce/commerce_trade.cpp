@@ -128,23 +128,8 @@ VuldoP27NegotiationOutcome VuldoCommerceRuntimeV01::SubmitNegotiationOffer(
   auto& session = found->second;
   VuldoRpgRngV01 rng(rpg.RngState, rpg.RngConsumptionCount);
   const std::uint16_t word = rng.NextUInt16();
-  const auto offer = static_cast<std::uint16_t>(displayed_offer);
-  const VuldoP27NegotiationState before = session.State;
-  auto outcome = VuldoP27ServiceAuthorityV01::SubmitNegotiationOffer(&session.State, offer, word);
-  // The classic counter pulls past the midpoint toward the player, and an offer near the keeper's price can
-  // draw a counter past the offer itself: asking less than the player offered to pay, or offering more than
-  // he asked. The keeper takes the offer instead, as when it passes his test, with his patience untouched.
-  const bool sale = before.Mode == VuldoP27ServiceMode::InventorySale;
-  if (outcome.Disposition == VuldoP27NegotiationDisposition::Counteroffered &&
-      (sale ? outcome.DisplayedPrice > offer : outcome.DisplayedPrice < offer)) {
-    session.State = before;
-    session.State.Terminal = true;
-    outcome.Disposition = VuldoP27NegotiationDisposition::Accepted;
-    outcome.DisplayedPrice = offer;
-    outcome.TransactionPrice =
-        VuldoP27ServiceAuthorityV01::RestoreDisplayedPrice(offer, before.LargePriceScaled);
-    outcome.RemainingAttempts = before.RemainingAttempts;
-  }
+  const auto outcome = VuldoP27ServiceAuthorityV01::SubmitNegotiationOffer(
+      &session.State, static_cast<std::uint16_t>(displayed_offer), word);
   if (outcome.ConsumedRandomWord) {
     WriteBack(rng, rpg);
     ++commerce.PlayerStateVersion;

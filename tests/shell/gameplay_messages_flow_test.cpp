@@ -1,5 +1,6 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
-// the creature that struck last; a locked door's words are the interaction's.
+// the creature that struck last; a locked door's words are the interaction's; every kill tells its
+// experience.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,11 +8,15 @@
 #include <vector>
 
 #include "gameplay/body/aim.h"
+#include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/interactions/doors.h"
+#include "gameplay/rest/rest.h"
 #include "rules/items/item_definition.h"
+#include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
+#include "support/rules/rule_registry_builder.h"
 #include "world_flow_fixture.h"
 
 namespace vuldo {
@@ -113,6 +118,69 @@ TEST_F(WorldFlowTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
     EXPECT_EQ(told.OwningActionTransactionId, aim.InteractionTransactionCount());
     controller->GetSession().Status = "WEAPON READY";
     step();
+  }
+}
+
+// A creature killed by magic dies where the spell's records meet the creatures; the status that follows
+// in the same frame may be the spell's impact, or the same words as the kill before.
+TEST_F(WorldFlowTest, EveryKillTellsTheExperienceItEarned) {
+  NewGame();
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  // The rules and the engines' records that award the experience, as entering a game with rules binds them.
+  controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+  const auto step = [&] {
+    ++frame_number;
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+  };
+  step();
+  Session& record = controller->GetSession();
+  ASSERT_NE(record.Engines, nullptr);
+  std::vector<VuldoPopulationActorRuntime*> creatures;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (actor->FoundationState() != nullptr && actor->FoundationState()->Alive() &&
+        actor->FoundationState()->HostileBehavior)
+      creatures.push_back(actor);
+
+  struct Case {
+    const char* kill;
+    // What the rest of the frame sets after the kill; none leaves the kill's own status.
+    const char* later_status;
+  };
+  const Case cases[] = {
+      {"a kill whose status stands", nullptr},
+      {"a kill of the same worth right after", nullptr},
+      {"a missile's kill", "SPELL IMPACT \u2014 APPLIED"},
+  };
+  ASSERT_GE(creatures.size(), std::size(cases)) << controller->Map()->LiveActors().size() << " on the map";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].kill);
+    VuldoActorRuntimeStateV01& creature = *creatures[i]->FoundationState();
+    creature.SourceExperienceReward = 5;
+    // A creature beside the player that has seen it takes one of the dungeon's places and wakes.
+    creature.Position = controller->View().PlayerPoint();
+    creature.TargetAcquired = true;
+    controller->SynchronizePlayerTransformProjection();
+    ASSERT_TRUE(creatures[i]->GetNode().ActiveInHierarchy());
+    // The creature's spell record at no health: the magic's damage reaches it.
+    VuldoGlobalRpgStateV01& spell_record = record.Engines->ActorRpgStates[creatures[i]->StableInstanceId()];
+    spell_record.Health = 0;
+    spell_record.Derived.MaximumHealth = creature.MaximumHealth;
+    const auto& events = frame.Messages().Events().Events();
+    const std::int64_t seen = events.empty() ? 0 : events.back().MessageEventId;
+    controller->GetRest().AdvanceActorSpellEffects(1);
+    ASSERT_FALSE(creature.Alive());
+    if (cases[i].later_status != nullptr) record.Status = cases[i].later_status;
+    step();
+    step();
+    std::vector<std::string> told;
+    for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
+      if (event.MessageEventId > seen) told.push_back(event.Text);
+    EXPECT_EQ(told, (std::vector<std::string>{"Your foe falls.", "You gain 5 experience."}));
   }
 }
 

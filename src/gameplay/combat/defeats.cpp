@@ -87,10 +87,10 @@ void Defeats::AwardDefeatExperience(VuldoActorRuntimeStateV01& defeated) {
       transaction ? std::optional<std::string_view>(*transaction) : std::nullopt);
   if (!award.Committed) return;
   ++RewardedDefeatCount;
-  session_.Status =
-      award.DisplayLevelAfter > award.DisplayLevelBefore
-          ? fmt::format(fmt::runtime(GameplayStatus::LevelAdvanced), award.DisplayLevelAfter)
-          : fmt::format(fmt::runtime(GameplayStatus::ExperienceGained), award.ExperienceAwarded);
+  RewardStatus = award.DisplayLevelAfter > award.DisplayLevelBefore
+                     ? fmt::format(fmt::runtime(GameplayStatus::LevelAdvanced), award.DisplayLevelAfter)
+                     : fmt::format(fmt::runtime(GameplayStatus::ExperienceGained), award.ExperienceAwarded);
+  session_.Status = RewardStatus;
 }
 
 }  // namespace vuldo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "gameplay/controller/bound_map.h"
@@ -38,6 +39,9 @@ class Defeats {
   // The defeats that earned experience so far. The status of the blow that felled a creature gives way to
   // the experience's in the same frame, so the player's messages watch this count to tell the fall.
   std::int64_t RewardedDefeatCount = 0;
+  // The status that the last of them set. A spell's impact replaces it in the same frame, so the player's
+  // messages tell the experience from here.
+  std::string RewardStatus;
   // A humanoid quest target to capture that a blow or a spell left below half its maximum health is
   // captured: true when the quest flow took it.
   bool TryCaptureQuestActorAfterDamage(const VuldoActorRuntimeStateV01& target);

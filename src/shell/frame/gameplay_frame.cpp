@@ -505,9 +505,17 @@ void GameplayFrame::FeedDefeatMessage() {
   // A count that fell belongs to another map: no defeat of this one.
   const bool fell = count > seen_defeats_;
   seen_defeats_ = count;
-  if (fell)
-    messages_.AddMessage(FoeFallsText, VuldoPlayerMessageTypeV03::PlayerHit,
-                         messages_.NextStatusTransaction(), "PLAYER", "ENEMY");
+  if (!fell) return;
+  messages_.AddMessage(FoeFallsText, VuldoPlayerMessageTypeV03::PlayerHit, messages_.NextStatusTransaction(),
+                       "PLAYER", "ENEMY");
+  // The experience is told with the fall: a spell's impact replaces its status in the same frame, and a
+  // second kill of the same worth leaves the status as it was. A status that still holds it is not told
+  // again.
+  const std::string& status = parts_.Record->Status;
+  if (status == defeats->RewardStatus) messages_.ObserveStatus(status);
+  if (const std::optional<GameplayMessage> earned = TrySourceGameplayMessage(defeats->RewardStatus, {}))
+    messages_.AddMessage(earned->Text, earned->Type, messages_.NextStatusTransaction(), earned->SourceActorId,
+                         earned->TargetActorId);
 }
 
 void GameplayFrame::FeedStatusMessage() {

@@ -189,7 +189,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void FeedStatusMessage();
   // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".
   void FeedSpellLandings();
-  // "Your foe falls." when a creature fell since the last call; told before the experience it earned.
+  // "Your foe falls." when a creature fell since the last call, then the experience or the level it earned.
   void FeedDefeatMessage();
   // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow
   // sign; unknown when none struck.

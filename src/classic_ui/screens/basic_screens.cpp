@@ -11,25 +11,39 @@ void ComposeLoadMenu(VuldoClassicScreenContextV01& context, const VuldoClassicLo
   VuldoClassicLogicalCanvasV01& canvas = context.Canvas();
   VuldoClassicDialogBoxesV01& boxes = context.Boxes();
   const VuldoClassicBitmapFontV01& font = context.Font("VULDOFNT");
-  const std::int32_t h = font.Height();
-  const std::int32_t slots = std::min<std::int32_t>(10, static_cast<std::int32_t>(menu.SlotLabels.size()));
-  for (std::int32_t k = 0; k < slots; ++k) {
-    boxes.DrawClippedText(font, menu.SlotLabels[static_cast<std::size_t>(k)], {5, 8 + 14 * k - h / 2, 310, h},
-                          k == menu.SelectedSlot ? SheetChoice : SheetText, true);
-  }
+  DrawSaveSlotLabels(context, menu.SlotLabels, menu.SelectedSlot);
   if (menu.DeletePending) {
-    boxes.DrawClippedText(font, menu.DeleteRejected ? "Type DELETE exactly:" : "Type DELETE to remove save:",
-                          {6, 153, 308, 10}, SheetChoice, true);
-    canvas.DrawCenteredText(font, menu.DeleteEntry + "_", 160, 172, SheetChoice, true);
+    DrawDeleteConfirmation(context, menu.DeleteEntry, menu.DeleteRejected);
     return;
   }
   if (!IsBlank(menu.LeftFooter))
-    boxes.DrawClippedText(font, menu.LeftFooter, {4, 178, menu.ShowDelete ? 150 : 210, h}, SheetChoice, true);
+    boxes.DrawClippedText(font, menu.LeftFooter, {4, 178, menu.ShowDelete ? 150 : 210, font.Height()},
+                          SheetChoice, true);
   if (menu.ShowDelete)
     canvas.DrawCenteredText(font, "Delete", LoadMenuDeleteRectangle.X + LoadMenuDeleteRectangle.Width / 2,
                             178, SheetChoice, true);
   canvas.DrawText(font, menu.PrimaryLabel, 225, 178, SheetChoice, true);
   canvas.DrawText(font, menu.SecondaryLabel, 268, 178, SheetChoice, true);
+}
+
+void DrawSaveSlotLabels(VuldoClassicScreenContextV01& context, std::span<const std::string> labels,
+                        std::int32_t selected_slot) {
+  const VuldoClassicBitmapFontV01& font = context.Font("VULDOFNT");
+  const std::int32_t h = font.Height();
+  const std::int32_t slots = std::min<std::int32_t>(10, static_cast<std::int32_t>(labels.size()));
+  // Slot k's row is (2, 2 + 14k, 316, 13); its label keeps 3 pixels from either end and is centred on its
+  // middle line, 8 + 14k.
+  for (std::int32_t k = 0; k < slots; ++k)
+    context.Boxes().DrawClippedText(font, labels[static_cast<std::size_t>(k)],
+                                    {5, 8 + 14 * k - h / 2, 310, h},
+                                    k == selected_slot ? SheetChoice : SheetText, true);
+}
+
+void DrawDeleteConfirmation(VuldoClassicScreenContextV01& context, std::string_view entry, bool rejected) {
+  const VuldoClassicBitmapFontV01& font = context.Font("VULDOFNT");
+  context.Boxes().DrawClippedText(font, rejected ? "Type DELETE exactly:" : "Type DELETE to remove save:",
+                                  {6, 153, 308, 10}, SheetChoice, true);
+  context.Canvas().DrawCenteredText(font, std::string(entry) + "_", 160, 172, SheetChoice, true);
 }
 
 void HighlightControl(VuldoClassicScreenContextV01& context, const VuldoNativeRectV01& rect) {

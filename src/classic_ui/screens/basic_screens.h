@@ -1,7 +1,9 @@
-// The pregame load menu, and the focus border that shows the focused control.
+// The pregame load menu, the save slot rows it shares with the save list of play, and the focus border
+// that shows the focused control.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,12 @@ inline constexpr VuldoNativeRectV01 LoadMenuDeleteRectangle{158, 169, 59, 24};
 
 // LOADSAVE with up to ten slot labels, then the delete prompt or the footer and the buttons' labels.
 void ComposeLoadMenu(VuldoClassicScreenContextV01& context, const VuldoClassicLoadMenuV01& menu);
+// The slot labels down the LOADSAVE list, ten at most, for the load menu and the save list of play alike:
+// each is written from the left of its row and cut to fit it, the selected one in the choice colour.
+void DrawSaveSlotLabels(VuldoClassicScreenContextV01& context, std::span<const std::string> labels,
+                        std::int32_t selected_slot);
+// The typed confirmation of a delete: its prompt, and below it the entry so far and a caret.
+void DrawDeleteConfirmation(VuldoClassicScreenContextV01& context, std::string_view entry, bool rejected);
 // The focus border around a rectangle: top row, bottom row, left column, right column.
 void HighlightControl(VuldoClassicScreenContextV01& context, const VuldoNativeRectV01& rect);
 // Each line-feed separated line centred on x, without shadow, `LineHeight` apart.

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text/strings.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
+#include "classic_ui/screens/basic_screens.h"
 
 namespace vuldo {
 namespace {
@@ -97,17 +98,9 @@ void Screens::ComposeSaveLoad(std::span<const std::string> slot_labels, std::int
   const VuldoClassicBitmapFontV01& font = context_.Font("VULDOFNT");
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
   VuldoClassicDialogBoxesV01& boxes = context_.Boxes();
-  const std::size_t shown = std::min<std::size_t>(slot_labels.size(), SaveSlotCount);
-  for (std::size_t slot = 0; slot < shown; ++slot) {
-    const auto index = static_cast<std::int32_t>(slot);
-    canvas.DrawCenteredText(font, slot_labels[slot], SaveSlotCenterX,
-                            SaveSlotFirstCenterY + SaveSlotStepY * index - font.Height() / 2,
-                            index == selected_slot ? SheetChoice : SheetText, true);
-  }
+  VuldoClassicBasicScreensV01::DrawSaveSlotLabels(context_, slot_labels, selected_slot);
   if (delete_pending) {
-    boxes.DrawClippedText(font, delete_rejected ? "Type DELETE exactly:" : "Type DELETE to remove save:",
-                          {6, 153, 308, 10}, SheetChoice, true);
-    canvas.DrawCenteredText(font, std::string(delete_entry) + "_", 160, 172, SheetChoice, true);
+    VuldoClassicBasicScreensV01::DrawDeleteConfirmation(context_, delete_entry, delete_rejected);
     return;
   }
   if (overwrite_pending) {

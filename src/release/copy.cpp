@@ -77,10 +77,8 @@ std::string MissingFeatures(const std::optional<ReleaseDescription>& description
   if (!has(NarrativeSpeechSectionKey)) missing.emplace_back("speech");
   if (!description->SaveKeyStream) missing.emplace_back("classic save import");
   if (missing.empty()) return {};
-  std::string list = missing.front();
-  for (std::size_t i = 1; i < missing.size(); ++i)
-    list += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
-  return "This copy's release description lacks what it needs for " + list + ", so it plays without them.";
+  return "This copy's release description lacks what it needs for " + JoinInWords(missing) +
+         ", so it plays without them.";
 }
 
 }  // namespace vuldo::VuldoReleaseCopyV01

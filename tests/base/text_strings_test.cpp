@@ -46,6 +46,10 @@ TEST(TextStrings, SplitsKeepingOrRemovingEmptyPieces) {
 TEST(TextStrings, JoinsAndReplaces) {
   EXPECT_EQ(Join(std::vector<std::string>{"a", "b", "c"}, ", "), "a, b, c");
   EXPECT_EQ(Join(std::vector<std::string>{}, ","), "");
+  EXPECT_EQ(JoinInWords(std::vector<std::string>{}), "");
+  EXPECT_EQ(JoinInWords(std::vector<std::string>{"the north"}), "the north");
+  EXPECT_EQ(JoinInWords(std::vector<std::string_view>{"a Rat", "a Goblin"}), "a Rat and a Goblin");
+  EXPECT_EQ(JoinInWords(std::vector<std::string>{"a", "b", "c", "d"}), "a, b, c and d");
   EXPECT_EQ(ReplaceAll("a\\b\\\\c", "\\", "/"), "a/b//c");
   EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");  // left to right, not overlapping
   EXPECT_EQ(ReplaceAll("abc", "x", "y"), "abc");

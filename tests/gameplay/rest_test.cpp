@@ -146,16 +146,28 @@ TEST_F(RestTest, AnEncounterThatBreaksARestSaysWhatCameAndFromWhere) {
   rpg.Derived.MaximumHealth = 40;
   rpg.Health = 10;
   Bind("DUNGEON_FIXED");
-  // The player stands in classic cell 7,7; +X is west and +Y south. The nearest creature is named.
+  // The player stands in classic cell 7,7; +X is west and +Y south. Every kind and every side that came is
+  // named, the nearest first: a line that names one creature of several sent the player the wrong way.
   struct Case {
     std::vector<RestArrival> Arrivals;
     const char* Notice;
   };
+  const char* const Rat = "VULDO-ACTOR-RAT-V01";
   const Case cases[] = {
-      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 1}}, {"VULDO-ACTOR-RAT-V01", -1, {10, 10}}},
-       "A Rat approaches from the southwest."},
-      {{{"VULDO-ACTOR-ORC-V01", -1, {7, 3}}, {"VULDO-ACTOR-RAT-V01", -1, {2, 7}}},
-       "An Orc approaches from the north."},
+      {{{Rat, -1, {7, 4}}}, "A Rat approaches from the north."},
+      {{{Rat, -1, {8, 4}}, {Rat, -1, {4, 8}}}, "Rats approach from the north and the east."},
+      {{{Rat, -1, {7, 2}}, {Rat, -1, {7, 4}}}, "Rats approach from the north."},
+      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 1}}, {Rat, -1, {10, 10}}},
+       "A Rat and a Goblin approach from the southwest and the north."},
+      {{{"VULDO-ACTOR-ORC-V01", -1, {7, 3}}, {Rat, -1, {2, 7}}},
+       "An Orc and a Rat approach from the north and the east."},
+      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 12}}, {Rat, -1, {7, 4}}, {Rat, -1, {4, 7}}},
+       "Rats and a Goblin approach from the north, the east and the south."},
+      {{{"VULDO-ACTOR-WOLF-V01", -1, {7, 4}},
+        {"VULDO-ACTOR-LICH-V01", -1, {10, 7}},
+        {"VULDO-ACTOR-WOLF-V01", -1, {7, 3}},
+        {"VULDO-ACTOR-LICH-V01", -1, {11, 7}}},
+       "Wolves and Liches approach from the north and the west."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Notice);

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,20 @@ std::string Join(const Range& parts, std::string_view separator) {
     if (!first) out.append(separator);
     out.append(std::string_view(part));
     first = false;
+  }
+  return out;
+}
+
+// The parts as a list in words, "and" before the last: "a", "a and b", "a, b and c"; nothing for none.
+template <typename Range>
+std::string JoinInWords(const Range& parts) {
+  std::string out;
+  std::size_t index = 0;
+  const std::size_t count = static_cast<std::size_t>(std::distance(std::begin(parts), std::end(parts)));
+  for (const auto& part : parts) {
+    if (index > 0) out.append(index + 1 == count ? " and " : ", ");
+    out.append(std::string_view(part));
+    ++index;
   }
   return out;
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "base/error.h"
 #include "base/text/article.h"
+#include "base/text/case.h"
+#include "base/text/strings.h"
 #include "gameplay/body/inspection_names.h"
 #include "newgame/universal_state.h"
 #include "population/dialogue/conversation.h"
@@ -20,20 +23,53 @@
 namespace vuldo {
 namespace {
 
-// "A Rat approaches from the southwest.": the nearest of the creatures, named as the messages name them.
+// A creature's name as a crowd of them is named: "Rats", "Wolves", "Liches", "People".
+std::string PluralName(std::string_view name) {
+  if (EqualsIgnoreCase(name, "Person")) return "People";
+  const auto ends = [&](std::string_view suffix) { return EndsWithIgnoreCase(name, suffix); };
+  if (ends("s") || ends("x") || ends("z") || ends("ch") || ends("sh")) return std::string(name) + "es";
+  if (ends("y") && name.size() >= 2 &&
+      std::string_view("AEIOUaeiou").find(name[name.size() - 2]) == std::string_view::npos)
+    return std::string(name.substr(0, name.size() - 1)) + "ies";
+  if (ends("lf")) return std::string(name.substr(0, name.size() - 1)) + "ves";
+  return std::string(name) + "s";
+}
+
+// What came and from where, as the messages name creatures and "Where is" names sides: "A Rat approaches
+// from the north.", "Rats approach from the north and the east.", "A Rat and a Goblin approach from the
+// southwest and the north." Every kind and every side is named once, the nearest first.
 std::string ArrivalNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
                           const VuldoGlobalRpgRegistryV01* registry) {
   namespace Authority = VuldoCitizenConversationAuthorityV01;
   const auto distance = [&](const RestArrival& arrival) {
     return Authority::WhereIsApproximateDistanceCells(player.X, player.Y, arrival.Cell.X, arrival.Cell.Y);
   };
-  const RestArrival& nearest =
-      *std::min_element(arrivals.begin(), arrivals.end(),
-                        [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-  const std::string name = VuldoInspectionNamesV01::TitleCaseSemantic(
-      VuldoInspectionNamesV01::ActorInspectionSemantic(nearest.ActorTemplateId, nearest.ClassId, registry));
-  return fmt::format("{} {} approaches from the {}.", IndefiniteArticle(name, true), name,
-                     Authority::WhereIsDirection(player.X, player.Y, nearest.Cell.X, nearest.Cell.Y));
+  std::vector<const RestArrival*> nearest_first;
+  for (const RestArrival& arrival : arrivals) nearest_first.push_back(&arrival);
+  std::stable_sort(nearest_first.begin(), nearest_first.end(),
+                   [&](const RestArrival* a, const RestArrival* b) { return distance(*a) < distance(*b); });
+  std::vector<std::pair<std::string, std::int32_t>> kinds;
+  std::vector<std::string> sides;
+  for (const RestArrival* arrival : nearest_first) {
+    const std::string name =
+        VuldoInspectionNamesV01::TitleCaseSemantic(VuldoInspectionNamesV01::ActorInspectionSemantic(
+            arrival->ActorTemplateId, arrival->ClassId, registry));
+    const auto kind =
+        std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
+    if (kind == kinds.end())
+      kinds.emplace_back(name, 1);
+    else
+      ++kind->second;
+    const std::string side = fmt::format(
+        "the {}", Authority::WhereIsDirection(player.X, player.Y, arrival->Cell.X, arrival->Cell.Y));
+    if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
+  }
+  std::vector<std::string> what;
+  for (const auto& [name, count] : kinds)
+    what.push_back(count > 1 ? PluralName(name)
+                             : fmt::format("{} {}", IndefiniteArticle(name, what.empty()), name));
+  return fmt::format("{} {} from {}.", JoinInWords(what), arrivals.size() == 1 ? "approaches" : "approach",
+                     JoinInWords(sides));
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "newgame/portrait.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
+#include "rules/play/universal/progression.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "scene/actors/player/viewmodel.h"
@@ -662,6 +663,10 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
   hud.MessageScrollOffset = messages_.ScrollOffset();
   hud.CompassVisible = settings.CompassVisible;
   hud.StealModeActive = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
+  // The ground behind the head tells a disease, a poison or drink as the sheet's "You are ..." lines do.
+  const VuldoGameplayStatusProjectionV02 status = VuldoGameplayStatusProductProjectionV02::Project(game.Rpg);
+  hud.GameplayStatus =
+      VuldoClassicHudStatusV01{.Intoxicated = status.Intoxicated, .CauseSubtypes = status.CauseSubtypes};
   hud.DescriptiveViewportText = panels_.IsOpen(PanelId::LevelUpNotice) ? std::string()
                                 : !worlds_->Descriptive().empty() || services_.Quests == nullptr
                                     ? worlds_->Descriptive()

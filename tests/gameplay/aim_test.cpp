@@ -6,6 +6,7 @@
 #include "gameplay/body/eye.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_collision.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
 #include "scene/actors/quests/quest_actor_binding.h"
@@ -201,6 +202,29 @@ TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsF
     }
     scene.Destroy(citizen.GetNode());
     if (door != nullptr) scene.Destroy(door->GetNode());
+  }
+}
+
+TEST_F(AimTest, ACitizenWhoseBodyHoldsTheViewIsTakenOnlyWithItsPictureAhead) {
+  // A citizen walking through the player stands with its body round the eye, and the view, hemmed in by
+  // it, stands on the body's axis. Its picture stands upright at its feet, across the view: ahead it fills
+  // the view, a little behind the player sees nothing of it.
+  rig.ViewCamera()->GetNode().SetLocalPosition({0.0f, 0.46875f, 0.0f});
+  struct Case {
+    float Ahead;  // from the body's axis to the citizen's feet
+    bool Reached;
+  };
+  for (const Case& c : {Case{0.05f, true}, Case{-0.05f, false}, Case{-0.15f, false}}) {
+    engine::Node& node = scene.CreateNode("citizen", &map_root);
+    node.SetPosition({0.0f, 0.0f, c.Ahead});
+    ConfigurePopulationCollision(node.AddComponent<engine::Body>());
+    auto& citizen = node.AddComponent<VuldoPopulationInteractionRuntime>();
+    citizen.Kind = VuldoPopulationInteractionKind::CitizenNpc;
+    citizen.StableInstanceId = "CITIZEN";
+    const auto before = interactions.Calls.size();
+    EXPECT_EQ(aim.TryInteract(false), c.Reached) << c.Ahead;
+    EXPECT_EQ(interactions.Calls.size(), before + (c.Reached ? 1 : 0)) << c.Ahead;
+    scene.Destroy(node);
   }
 }
 

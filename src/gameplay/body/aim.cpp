@@ -105,15 +105,17 @@ const engine::Collider* HasEnabledInteractionCollider(const VuldoPopulationInter
 }
 
 // Whether the player can see the collider from the view at `view` looking along `direction`: the view stands
-// inside it, or its nearest part to the line of sight lies ahead, within 45 degrees of it. A citizen at the
-// player's back or shoulder may touch the eye's sweep, but the player does not see it.
+// inside it with its middle ahead, or its nearest part to the line of sight lies ahead, within 45 degrees of
+// it. A citizen at the player's back or shoulder may touch the eye's sweep, but the player does not see it;
+// nor one whose body holds the view while its picture, which stands at its middle, lies behind the view.
 bool LiesInView(const engine::Collider& collider, engine::Vec3 view, engine::Vec3 direction) {
   const float along = glm::dot(direction, collider.WorldBounds().Center() - view);
   const engine::Vec3 sight_point = view + direction * std::max(0.0f, along);
   const engine::Vec3 offset = collider.ClosestPointOnBounds(sight_point) - view;
   const float ahead = glm::dot(direction, offset);
   const float aside = glm::length(offset - direction * ahead);
-  return glm::dot(offset, offset) <= 1e-8f || (ahead > 0.0f && aside <= ahead);
+  if (glm::dot(offset, offset) <= 1e-8f) return along > 0.0f;
+  return ahead > 0.0f && aside <= ahead;
 }
 
 bool IsPalaceEntranceProxy(const VuldoBuildingEntranceInteractionProxyV01& proxy) {

@@ -161,6 +161,8 @@ void ChainWithLantern(PictureCanvas& canvas) {
   const std::int32_t h = canvas.Height();
   // A small lantern at the foot of a long chain. Hung high, the chain runs up into the ceiling and the
   // lantern shows just under it, well above the eye, so that one standing by it sees it at the view's top.
+  // Seen down a corridor its top lies under the compass and only its foot shows: the foot is a grille lit
+  // from within, so that even that slice reads as a lamp and not as a bar of brass.
   Chain(canvas, w / 2, h - 16);
   // Hood, glowing panes and a base.
   canvas.FillRect(w / 2 - 4, h - 17, 8, 3, RampIndex(SampleRamp::Brass, 9));
@@ -168,7 +170,9 @@ void ChainWithLantern(PictureCanvas& canvas) {
   canvas.FillRect(w / 2 - 5, h - 13, 10, 9, RampIndex(SampleRamp::Flame, 12));
   canvas.FillRect(w / 2 - 2, h - 11, 4, 6, RampIndex(SampleRamp::Flame, 15));
   canvas.FillRect(w / 2 - 1, h - 13, 2, 9, RampIndex(SampleRamp::Brass, 8));
-  canvas.FillRect(w / 2 - 7, h - 3, 14, 3, RampIndex(SampleRamp::Brass, 10));
+  canvas.FillRect(w / 2 - 7, h - 3, 14, 3, RampIndex(SampleRamp::Brass, 6));
+  for (std::int32_t x = w / 2 - 5; x < w / 2 + 5; x += 2)
+    canvas.FillRect(x, h - 3, 1, 2, RampIndex(SampleRamp::Flame, x == w / 2 - 1 ? 15 : 13));
   canvas.Outline(Outline);
 }
 

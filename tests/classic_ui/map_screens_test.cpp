@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "base/numbers/division.h"
 #include "classic_fixture.h"
 #include "support/error_matchers.h"
 
@@ -579,8 +580,9 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
 }
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
-// cell x) is named above its door and the other below its own; a door at the top of the map is named below
-// it; one against the map's left or right edge keeps its name inside the map and across the door.
+// cell x) is named above its door and the other below its own; one against the map's left or right edge
+// keeps its name inside the map and across the door. A door in the map's top row, its name's place above it
+// off the map, is not named below instead: its name waits above it until the map scrolls down to it.
 TEST(Automap, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
@@ -603,8 +605,8 @@ TEST(Automap, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
     std::string_view Text;
     bool Above;
   };
-  for (const Case c : {Case{"Temple", true}, Case{"Tavern", false}, Case{"Guild Hall", false},
-                       Case{"Mill", true}, Case{"Smithy", true}}) {
+  for (const Case c :
+       {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true}}) {
     SCOPED_TRACE(c.Text);
     const std::optional<Maps::AutomapLabelPlacement> name = find(c.Text);
     ASSERT_TRUE(name.has_value());
@@ -615,6 +617,14 @@ TEST(Automap, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
     EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
     EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
   }
+  EXPECT_FALSE(find("Guild Hall").has_value());
+  VuldoAutomapProjectionV02 down = *level;
+  down.PanY -= 3.0f;
+  const std::vector<Maps::AutomapLabelPlacement> scrolled = Maps::PlaceBuildingLabels(down, font);
+  const auto guild =
+      std::find_if(scrolled.begin(), scrolled.end(), [](const auto& p) { return p.Text == "Guild Hall"; });
+  ASSERT_NE(guild, scrolled.end());
+  EXPECT_LT(guild->Patch.Bottom(), guild->Pin.Y);
 }
 
 // A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
@@ -696,8 +706,9 @@ TEST(Automap, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
 }
 
 // A name stands by its own door: its middle within `AutomapLabelReach` cells of the door's across the page,
-// also where the map's edge slides it, and never on the door's cell or pin. Crowded doors with long names
-// at three zooms and three pans, which put doors against both edges of the map.
+// also where the map's edge slides it, unless the town's wall leaves it no such place, and never on the
+// door's cell or pin. Crowded doors with long names at three zooms and three pans, which put doors against
+// both edges of the map and by the wall.
 TEST(Automap, KeepsEachNameByItsOwnDoor) {
   MapScreens screens;
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
@@ -712,23 +723,36 @@ TEST(Automap, KeepsEachNameByItsOwnDoor) {
         for (std::int32_t x = y % 5; x < 64; x += 5)
           level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 3)]});
       const std::int32_t reach = Maps::AutomapLabelReach * Maps::AutomapCellScale(level);
+      // Inside the wall, the level's outer ring of cells, and the page cleared a space beyond the name.
+      const std::int32_t inside_left = Maps::AutomapCellRectangle(level, 62, 1).X;
+      const std::int32_t inside_right = Maps::AutomapCellRectangle(level, 1, 1).Right();
+      const std::int32_t clearing = font.Advance(U' ');
       const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(level, font);
       ASSERT_GE(placed.size(), 4u);
+      std::size_t within_reach = 0;
       for (const Maps::AutomapLabelPlacement& name : placed) {
         SCOPED_TRACE(::testing::Message() << name.Text << " at " << name.Label->X << ", " << name.Label->Y);
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
-        EXPECT_LE(std::abs(name.At.X + font.Measure(name.Text) / 2 - door.X), reach);
+        const std::int32_t half = font.Measure(name.Text) / 2;
+        const bool by_the_wall =
+            door.X - half - reach - clearing < inside_left || door.X + half + reach + clearing > inside_right;
+        if (!by_the_wall) {
+          EXPECT_LE(std::abs(name.At.X + half - door.X), reach);
+          ++within_reach;
+        }
+        EXPECT_TRUE(inside_left <= name.Patch.X && name.Patch.Right() <= inside_right);
         EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
         EXPECT_EQ(Intersect(name.Patch, name.Pin).Width, 0);
         EXPECT_EQ(
             Intersect(name.Patch, Maps::AutomapCellRectangle(level, name.Label->X, name.Label->Y)).Width, 0);
       }
+      EXPECT_GE(within_reach, 3u);
     }
 }
 
 // Zooming in keeps every name that was shown, unless its door leaves the middle of the page: on crowded
 // doors a name left out at one zoom took the place of one shown at the zoom before, so the names changed
-// as the map zoomed. From a town's two pixels a cell up to eight.
+// as the map zoomed. From a town's two pixels a cell up to ten.
 TEST(Automap, KeepsTheShownNamesAsTheMapZoomsIn) {
   MapScreens screens;
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
@@ -748,7 +772,7 @@ TEST(Automap, KeepsTheShownNamesAsTheMapZoomsIn) {
     return doors;
   };
   std::size_t checked = 0;
-  for (float zoom = 1.0f; zoom < 4.0f; zoom += 0.5f) {
+  for (float zoom = 1.0f; zoom < 5.0f; zoom += 0.5f) {
     VuldoAutomapProjectionV02 near = level;
     near.Zoom = zoom + 0.5f;
     VuldoAutomapProjectionV02 far = level;
@@ -767,10 +791,11 @@ TEST(Automap, KeepsTheShownNamesAsTheMapZoomsIn) {
 // At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
 // is named with its door under its name and its name off the player's dart: shifted along, not dropped.
 TEST(Automap, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
-  for (const std::int32_t door_x : {14, 26}) {
+  for (const std::int32_t door_x : {42, 54}) {
     SCOPED_TRACE(door_x);
     auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(1.0f));
-    level->PlayerCellX = 20;
+    level->MapWidth = 96;
+    level->PlayerCellX = 48;
     level->PlayerCellY = 32;
     level->BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
     MapScreens screens;
@@ -780,41 +805,55 @@ TEST(Automap, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
     const VuldoNativeRectV01 patch = placed[0].Patch;
     const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, door_x, 32);
     EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
-    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 20, 32);
+    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 48, 32);
     EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width, 0);
   }
 }
 
-// A name is written on bare page, with no wall running through it, and never over the player's dart.
+// Cells of one look over a block of the level, both corners included.
+void AddCells(VuldoAutomapProjectionV02& level, Visual visual, std::int32_t x0, std::int32_t y0,
+              std::int32_t x1, std::int32_t y1) {
+  for (std::int32_t y = y0; y <= y1; ++y)
+    for (std::int32_t x = x0; x <= x1; ++x) {
+      VuldoAutomapProjectionCellV02 cell = Cell(visual, 21, "0");
+      cell.X = x;
+      cell.Y = y;
+      level.VisibleCells.push_back(cell);
+    }
+}
+
+// A name is written on bare page, with no wall running through it, and never over the player's dart. Its
+// door's street is a single row between the fronts of two rows of houses, so that every place of the name
+// crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 30;
-  // A street along row 29 with the fronts of its houses in row 28: their wall lines run where the name of
-  // the door at (40, 30) stands.
-  for (std::int32_t x = 30; x <= 50; ++x) {
-    VuldoAutomapProjectionCellV02 floor = Cell(Visual::Walkable, 21, "0");
-    floor.X = x;
-    floor.Y = 29;
-    VuldoAutomapProjectionCellV02 wall = Cell(Visual::Wall, 21, "0");
-    wall.X = x;
-    wall.Y = 28;
-    level->VisibleCells.push_back(floor);
-    level->VisibleCells.push_back(wall);
-  }
+  AddCells(*level, Visual::Wall, 25, 24, 55, 28);
+  AddCells(*level, Visual::Walkable, 25, 29, 55, 29);
+  AddCells(*level, Visual::Wall, 25, 30, 55, 35);
   level->BuildingLabels = {{"", 40, 30, "Tavern"}, {"", 20, 30, "Temple"}};
   screens.maps->ComposeAutomap(level, {});
   const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
-  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, 40, 30);
-  const std::int32_t x = door.X - font.Measure("Tavern") / 2;
-  const std::int32_t y = door.Y - 3 - Maps::AutomapLabelStem - font.Height() - 1;
+  const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+  const auto tavern =
+      std::find_if(placed.begin(), placed.end(), [](const auto& name) { return name.Text == "Tavern"; });
+  ASSERT_NE(tavern, placed.end());
+  const std::int32_t x = tavern->At.X;
+  const std::int32_t y = tavern->At.Y;
   EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Tavern", x, y, AutomapEntry(6)), 0);
-  const VuldoNativeRectV01 wall_row = Maps::AutomapCellRectangle(*level, 40, 28);
-  ASSERT_GE(wall_row.Bottom(), y) << "the wall line must cross the name for the check to mean anything";
+  auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  bare->BuildingLabels.clear();
+  MapScreens unnamed;
+  unnamed.maps->ComposeAutomap(bare, {});
+  std::int32_t walls = 0;
   for (std::int32_t py = y - 1; py <= y + font.Height(); ++py)
-    for (std::int32_t px = x - 1; px <= x + font.Measure("Tavern"); ++px)
+    for (std::int32_t px = x - 1; px <= x + font.Measure("Tavern"); ++px) {
+      walls += unnamed.At(px, py) == AutomapEntry(53) ? 1 : 0;
       EXPECT_NE(screens.At(px, py), AutomapEntry(53)) << px << ", " << py;
+    }
+  ASSERT_GT(walls, 0) << "a wall line must cross the name for the check to mean anything";
   const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
   EXPECT_GT(
       testing::TextMisses(screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
@@ -822,13 +861,131 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
       0);
 }
 
+// A name stands on the street rather than over the houses: where its place above its door would wipe the
+// outlines of the houses behind the door, it stands below on the street; where houses stand on both sides
+// of the door and along to one side, it shifts to the other side, within its reach. Its cleared page covers
+// none of the houses.
+TEST(Automap, NamesStandOnTheStreetOffTheHouses) {
+  struct Block {
+    std::int32_t X0, Y0, X1, Y1;
+  };
+  struct Case {
+    std::string_view What;
+    std::vector<Block> Houses;
+    bool Above;
+    // The name's middle from its door's, in cells across the page (cell x grows to the left).
+    std::int32_t Across;
+  };
+  // At six pixels a cell the door (40, 30) has "Tavern" a cell and a half each side of it, its letters
+  // within one row of cells above the door's or below it.
+  const std::vector<Case> cases = {
+      {"houses behind the door, above it", {{30, 24, 50, 29}}, false, 0},
+      {"houses below the door", {{30, 31, 50, 36}}, true, 0},
+      {"houses on both sides of the door and on the page's left of it",
+       {{42, 24, 50, 29}, {42, 31, 50, 36}},
+       true,
+       -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    VuldoAutomapProjectionV02 level = Level(3.0f);
+    level.PlayerCellX = -1000;
+    for (const Block& house : c.Houses) AddCells(level, Visual::Wall, house.X0, house.Y0, house.X1, house.Y1);
+    level.BuildingLabels = {{"", 40, 30, "Tavern"}};
+    MapScreens screens;
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].Patch.Bottom() < placed[0].Pin.Y, c.Above);
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, 40, 30);
+    const std::int32_t middle = placed[0].At.X + font.Measure("Tavern") / 2;
+    EXPECT_EQ(FloorDivide(door.X - middle + 3, 6), c.Across) << middle - door.X << " pixels along";
+    const VuldoNativeRectV01 cleared = Maps::AutomapLabelClearing(placed[0], font);
+    for (const Block& house : c.Houses)
+      for (std::int32_t y = house.Y0; y <= house.Y1; ++y)
+        for (std::int32_t x = house.X0; x <= house.X1; ++x)
+          EXPECT_EQ(Intersect(cleared, Maps::AutomapCellRectangle(level, x, y)).Width, 0) << x << ", " << y;
+  }
+}
+
+// A name stays inside the town's wall, the level's outer ring of cells: by the wall it shifts along inside,
+// its door still under it, even for a door two cells off the wall, and a door by the top wall is named below
+// it. The whole town on the page at two
+// pixels a cell, with paper beyond the wall where the names ran before.
+TEST(Automap, KeepsNamesInsideTheTownsWall) {
+  const std::vector<std::pair<std::int32_t, std::int32_t>> doors = {{2, 30}, {61, 26}, {30, 1}, {34, 54}};
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  VuldoAutomapProjectionV02 level = Level(1.0f);
+  level.MapHeight = 56;
+  level.PlayerCellX = -1000;
+  AddCells(level, Visual::Wall, 0, 0, 63, 0);
+  AddCells(level, Visual::Wall, 0, 55, 63, 55);
+  AddCells(level, Visual::Wall, 0, 1, 0, 54);
+  AddCells(level, Visual::Wall, 63, 1, 63, 54);
+  for (const auto& [x, y] : doors) level.BuildingLabels.push_back({"", x, y, "The Silver Anvil"});
+  const VuldoNativeRectV01 first = Maps::AutomapCellRectangle(level, 62, 1);
+  const VuldoNativeRectV01 last = Maps::AutomapCellRectangle(level, 1, 54);
+  const VuldoNativeRectV01 inside{first.X, first.Y, last.Right() - first.X, last.Bottom() - first.Y};
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const VuldoNativeRectV01 beyond{inside.X - 4, inside.Y - 4, inside.Width + 8, inside.Height + 8};
+  ASSERT_EQ(Intersect(beyond, area), beyond) << "the wall and the paper beyond it must lie on the page";
+  const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(level, font);
+  ASSERT_EQ(placed.size(), doors.size());
+  for (const Maps::AutomapLabelPlacement& name : placed) {
+    SCOPED_TRACE(::testing::Message() << name.Label->X << ", " << name.Label->Y);
+    EXPECT_EQ(Intersect(name.Patch, inside), name.Patch);
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
+    EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+  }
+}
+
+// As the map scrolls across a crowded town, the pan moves no name about its door: each stays on one side of
+// its door at every pan, and at one place wherever it stands clear of the map's left and right edges, which
+// alone may slide it along its row.
+TEST(Automap, TheMapsScrollMovesNoNameAboutItsDoor) {
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "The Temple of the Lantern", "Keep"};
+  for (const float zoom : {1.0f, 1.5f, 3.0f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    VuldoAutomapProjectionV02 level = Level(zoom);
+    level.MapWidth = 96;
+    level.MapHeight = 96;
+    level.PlayerCellX = -1000;
+    for (std::int32_t y = 3; y < 93; y += 4)
+      for (std::int32_t x = 3 + y % 5; x < 93; x += 6)
+        level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 4)]});
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::set<bool>> sides;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::int32_t>> places;
+    std::size_t shown = 0;
+    for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
+      VuldoAutomapProjectionV02 view = level;
+      view.PanX = pan;
+      view.PanY = pan * 0.75f;
+      for (const Maps::AutomapLabelPlacement& name : Maps::PlaceBuildingLabels(view, font)) {
+        const std::pair<std::int32_t, std::int32_t> door{name.Label->X, name.Label->Y};
+        sides[door].insert(name.Patch.Bottom() < name.Pin.Y);
+        if (name.Patch.X > area.X + 1 && name.Patch.Right() < area.Right() - 1)
+          places[door].insert(name.Patch.X - Maps::AutomapCellPixelCenter(view, door.first, door.second).X);
+        ++shown;
+      }
+    }
+    ASSERT_GE(shown, 100u);
+    for (const auto& [door, side] : sides) EXPECT_EQ(side.size(), 1u) << door.first << ", " << door.second;
+    for (const auto& [door, at] : places) EXPECT_EQ(at.size(), 1u) << door.first << ", " << door.second;
+  }
+}
+
 // Walls stand a space's width off a name's letters on its rows: a wall line a letter's gap after the name
-// read as one more letter of it ("Tavern]"). A block of houses, whose wall lines run every way, about a door.
+// read as one more letter of it ("Tavern]"). A block of houses, whose wall lines run every way, about a door,
+// so that the name stands among walls wherever it goes.
 TEST(Automap, KeepsWallsASpaceOffTheEndsOfAName) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 30;
-  for (std::int32_t y = 22; y < 30; ++y)
+  for (std::int32_t y = 22; y < 39; ++y)
     for (std::int32_t x = 25; x <= 55; ++x) {
       VuldoAutomapProjectionCellV02 cell = Cell((x + y) % 2 == 0 ? Visual::Wall : Visual::Walkable, 21, "0");
       cell.X = x;

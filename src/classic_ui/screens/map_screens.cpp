@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include "base/error.h"
+#include "base/numbers/division.h"
 #include "base/numbers/rounding.h"
 #include "base/text/strings.h"
 #include "classic_ui/bitmap_font.h"
@@ -460,11 +461,59 @@ bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBu
   });
 }
 
+// The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so
+// that the cells that a rectangle of cells touches are counted at once.
+class BuiltCells {
+ public:
+  explicit BuiltCells(const VuldoAutomapProjectionV02& p)
+      : width_(std::max(0, p.MapWidth)),
+        height_(std::max(0, p.MapHeight)),
+        sums_(static_cast<std::size_t>(width_ + 1) * static_cast<std::size_t>(height_ + 1)) {
+    for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
+      if (cell.Visual != VuldoAutomapCellVisualV02::Walkable && cell.X >= 0 && cell.Y >= 0 &&
+          cell.X < width_ && cell.Y < height_)
+        sums_[Index(cell.X + 1, cell.Y + 1)] = 1;
+    for (std::int32_t y = 1; y <= height_; ++y)
+      for (std::int32_t x = 1; x <= width_; ++x)
+        sums_[Index(x, y)] += sums_[Index(x - 1, y)] + sums_[Index(x, y - 1)] - sums_[Index(x - 1, y - 1)];
+  }
+
+  // The built cells from (x0, y0) to (x1, y1), both included and clamped to the level.
+  std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_ - 1);
+    y1 = std::min(y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return 0;
+    return sums_[Index(x1 + 1, y1 + 1)] - sums_[Index(x0, y1 + 1)] - sums_[Index(x1 + 1, y0)] +
+           sums_[Index(x0, y0)];
+  }
+
+ private:
+  std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_ + 1) + static_cast<std::size_t>(x);
+  }
+
+  std::int32_t width_;
+  std::int32_t height_;
+  std::vector<std::int32_t> sums_;
+};
+
+// The page inside the town's wall, the level's outer ring of cells.
+VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
+  const std::int32_t ring = p.MapWidth > 2 && p.MapHeight > 2 ? 1 : 0;
+  // Cell x grows to the left: the inside's left edge is the cell next to the last column.
+  const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p, p.MapWidth - 1 - ring, ring);
+  const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p, ring, p.MapHeight - 1 - ring);
+  return {left_top.X, left_top.Y, right_bottom.Right() - left_top.X, right_bottom.Bottom() - left_top.Y};
+}
+
 // The places that a name may take about its door on one projection.
 class LabelPlaces {
  public:
-  LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font)
-      : p_(p), font_(font) {}
+  LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
+              const BuiltCells& built)
+      : p_(p), font_(font), built_(built), inside_(TownInside(p)) {}
 
   // A name not yet placed: its text fitted to the map's width and the pin on its door (the door's cell,
   // at least three pixels square).
@@ -493,46 +542,97 @@ class LabelPlaces {
     return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
   }
 
-  // The letters' x slid so that the name lies within the map.
-  std::int32_t Inside(const LabelPlacement& name, std::int32_t x) const {
-    const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-    return std::clamp(x, area.X + 1, area.Right() - font_.Measure(name.Text) - 1);
-  }
-
   // The pixels that a name's middle may stand off its door's.
   std::int32_t Reach() const { return Maps::AutomapLabelReach * Maps::AutomapCellScale(p_); }
 
-  // Whether the name's middle stands within reach of its door, so that it reads as that door's and not as
-  // a building's farther along.
-  bool ByItsDoor(const LabelPlacement& at) const {
-    return std::abs(at.At.X + font_.Measure(at.Text) / 2 - Door(*at.Label).X) <= Reach();
+  // How far the name's middle stands off its door's, across the page.
+  std::int32_t Off(const LabelPlacement& at) const {
+    return std::abs(at.At.X + font_.Measure(at.Text) / 2 - Door(*at.Label).X);
   }
 
-  // A name's places: centred on its door, else shifted to either side of it, by as much as its reach or,
-  // `off_the_dart`, as far as the door still under the name lets it; each above the door's pin, else below
-  // it. `keep_inside` keeps the name within the map.
-  std::vector<LabelPlacement> All(const LabelPlacement& name, bool keep_inside, bool off_the_dart) const {
+  // Whether the name's patch lies inside the town's wall.
+  bool InsideTheWall(const LabelPlacement& at) const { return Intersect(at.Patch, inside_) == at.Patch; }
+
+  // The page that the drawing clears for the name: beside its letters, but not into the town's wall.
+  VuldoNativeRectV01 Cleared(const LabelPlacement& at) const {
+    return Intersect(Maps::AutomapLabelClearing(at, font_), inside_);
+  }
+
+  // The built cells that the name's cleared page would cover: each is an outline, a house or a door that the
+  // name would wipe from the map.
+  std::int32_t OverBuildings(const LabelPlacement& at) const {
+    const VuldoNativeRectV01 cleared = Cleared(at);
+    const std::int32_t a = Maps::AutomapCellScale(p_);
+    const VuldoNativeRectV01 origin = Maps::AutomapCellRectangle(p_, 0, 0);
+    // Cell x grows to the left, so the rectangle's right edge lies in its smallest cell x.
+    const std::int32_t x0 = -FloorDivide(cleared.Right() - 1 - origin.X, a);
+    const std::int32_t x1 = -FloorDivide(cleared.X - origin.X, a);
+    const std::int32_t y0 = FloorDivide(cleared.Y - origin.Y, a);
+    const std::int32_t y1 = FloorDivide(cleared.Bottom() - 1 - origin.Y, a);
+    return built_.Count(x0, y0, x1, y1);
+  }
+
+  // A name's places: centred on its door, then shifted to either side by its whole reach, then by each cell
+  // between, then farther along in four steps, as far as the door still lies under the name; each above the
+  // door's pin and then below it.
+  std::vector<LabelPlacement> All(const LabelPlacement& name) const {
     const std::int32_t middle = Door(*name.Label).X;
     const std::int32_t width = font_.Measure(name.Text);
-    const std::int32_t most = off_the_dart ? width : Reach();
     const std::int32_t centred = middle - width / 2;
-    std::array<std::int32_t, 3> xs = {centred, centred + std::clamp(width / 2 - 1, 0, most),
-                                      centred - std::clamp(width - width / 2 - 1, 0, most)};
-    if (keep_inside)
-      for (std::int32_t& x : xs) x = Inside(name, x);
+    // The shifts that keep the door under the name's letters.
+    const std::int32_t right = std::max(0, width / 2 - 1);
+    const std::int32_t left = std::max(0, width - width / 2 - 1);
+    const std::int32_t step = Maps::AutomapCellScale(p_);
+    std::vector<std::int32_t> shifts{0};
+    if (right > 0) shifts.push_back(std::min(right, Reach()));
+    if (left > 0) shifts.push_back(-std::min(left, Reach()));
+    for (std::int32_t s = step; s < Reach(); s += step) {
+      if (s < right) shifts.push_back(s);
+      if (s < left) shifts.push_back(-s);
+    }
+    for (std::int32_t part = 1; part <= 4; ++part) {
+      if (const std::int32_t s = Reach() + (right - Reach()) * part / 4; s > Reach()) shifts.push_back(s);
+      if (const std::int32_t s = Reach() + (left - Reach()) * part / 4; s > Reach()) shifts.push_back(-s);
+    }
     std::vector<LabelPlacement> found;
-    for (std::size_t i = 0; i < xs.size() * 2; ++i)
-      if (i < 2 || xs[i / 2] != xs[0]) found.push_back(Spot(name, xs[i / 2], i % 2 == 0));
+    for (const std::int32_t shift : shifts)
+      for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above));
     return found;
+  }
+
+  // The places of `All` inside the town's wall, those that cover the fewest built cells first, and of
+  // those in the order of `All`. A place beyond the name's reach is one of them only where it covers fewer
+  // built cells than every place within reach, or where none within reach lies inside the wall; `far`
+  // takes every one.
+  std::vector<LabelPlacement> Best(const LabelPlacement& name, bool far) const {
+    const std::vector<LabelPlacement> places = All(name);
+    std::vector<std::pair<std::int32_t, std::size_t>> order;
+    std::optional<std::int32_t> nearest;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (!InsideTheWall(places[i])) continue;
+      const std::int32_t cost = OverBuildings(places[i]);
+      if (Off(places[i]) <= Reach()) nearest = std::min(nearest.value_or(cost), cost);
+      order.emplace_back(cost, i);
+    }
+    if (!far && nearest)
+      std::erase_if(order,
+                    [&](const auto& at) { return Off(places[at.second]) > Reach() && at.first >= *nearest; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LabelPlacement> best;
+    for (const auto& [cost, i] : order) best.push_back(places[i]);
+    return best;
   }
 
  private:
   const VuldoAutomapProjectionV02& p_;
   const VuldoClassicBitmapFontV01& font_;
+  const BuiltCells& built_;
+  VuldoNativeRectV01 inside_;
 };
 
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
-// the first of its places that keeps apart from the names before it, or is left out.
+// the best of its places that keeps apart from the names before it, or is left out.
 std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
                                              const LabelPlaces& places) {
   std::vector<LabelPlacement> page;
@@ -542,7 +642,7 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
     if (Clashes(taken.Names, Ringed(name.Pin))) continue;
-    for (const LabelPlacement& at : places.All(name, false, false)) {
+    for (const LabelPlacement& at : places.Best(name, false)) {
       if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
       taken.Take(at);
       taken.Pins.push_back(Ringed(at.Pin));
@@ -553,58 +653,90 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
   return page;
 }
 
-// Then the map: a name that the map's edge cuts, or that would lie on the player's dart, moves to the first
-// of its other places that is clear of the dart and of every name kept and still by its door, or is left
-// out. The rest stay as
-// they stand on the page, so that only the dart and the edge ever move a name.
-std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectionV02& p,
-                                                     const LabelPlaces& places,
-                                                     const std::vector<LabelPlacement>& page) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+// The player's cell and the page about it that the dart may cover.
+Rects DartBox(const VuldoAutomapProjectionV02& p) {
   const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
   const std::int32_t dart = std::max(6, Maps::AutomapCellScale(p));
-  const Rects dart_box{{player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
-  const auto shown = [&](const LabelPlacement& at) {
-    return WithinMap(at.Patch) && KeepsApart(at, dart_box, {});
-  };
-  const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
+  return {{player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
+}
 
-  // The names that stand as they are, and the pins of every door on the map.
-  std::vector<bool> kept(page.size());
+// Then the player: a name that would lie on their dart moves to the best of its other places, as far along
+// as its door still lies under it, that is clear of the dart and of every other name on the whole page, or
+// is left out. Only where the player stands moves a name, never which part of the town the map shows.
+std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPlaces& places,
+                                           const std::vector<LabelPlacement>& page) {
+  std::vector<bool> on_dart(page.size());
+  TakenPage taken;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    taken.Pins.push_back(Ringed(page[i].Pin));
+    on_dart[i] = !KeepsApart(page[i], dart_box, {});
+    if (!on_dart[i]) taken.Take(page[i]);
+  }
+  std::vector<LabelPlacement> placed;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (!on_dart[i]) {
+      placed.push_back(page[i]);
+      continue;
+    }
+    // Its own pin is no obstacle to it.
+    Rects others = taken.Pins;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+    for (const LabelPlacement& at : places.Best(page[i], true)) {
+      if (!KeepsApart(at, dart_box, {}) || !KeepsApart(at, taken.Names, others)) continue;
+      taken.Take(at);
+      placed.push_back(at);
+      break;
+    }
+  }
+  return placed;
+}
+
+// Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
+// stands there. One that the map's left or right edge cuts slides along its row inside the map, no farther
+// from its door than its reach or its own place, with its door still under it and inside the town's wall;
+// where that would lay it on a name that stands or on the dart, or the top or bottom edge cuts it, it waits
+// until the map shows its place. A name
+// never changes sides of its door, nor moves to another place, as the map scrolls.
+std::vector<LabelPlacement> FitTheEdge(const Rects& dart_box, const LabelPlaces& places,
+                                       const VuldoClassicBitmapFontV01& font,
+                                       const std::vector<LabelPlacement>& page) {
+  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+  const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
+  std::vector<bool> whole(page.size());
   TakenPage taken;
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (!on_map(page[i])) continue;
     taken.Pins.push_back(Ringed(Intersect(page[i].Pin, area)));
-    kept[i] = shown(page[i]);
-    if (kept[i]) taken.Take(page[i]);
+    whole[i] = WithinMap(page[i].Patch);
+    if (whole[i]) taken.Take(page[i]);
   }
   std::vector<LabelPlacement> placed;
   for (std::size_t i = 0; i < page.size(); ++i) {
+    if (!on_map(page[i])) continue;
     LabelPlacement name = page[i];
     name.Pin = Intersect(name.Pin, area);
-    if (kept[i]) {
+    if (whole[i]) {
       placed.push_back(std::move(name));
       continue;
     }
-    if (!on_map(name)) continue;
-    // Its own pin is no obstacle to it.
+    // The letters' x that keep the door's cell under the patch.
+    const std::int32_t width = font.Measure(name.Text);
+    const std::int32_t door = places.Door(*name.Label).X;
+    const VuldoNativeRectV01& cell = page[i].Pin;
+    const std::int32_t reach = std::max(places.Reach(), places.Off(name));
+    const std::int32_t lowest = std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
+    const std::int32_t highest = std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
+    if (lowest > highest) continue;
+    const LabelPlacement at =
+        places.Spot(name, std::clamp(name.At.X, lowest, highest), name.Patch.Bottom() <= name.Pin.Y);
     Rects others = taken.Pins;
-    if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
+    if (const auto own = std::find(others.begin(), others.end(), Ringed(at.Pin)); own != others.end())
       others.erase(own);
-    // First its own place slid inside the map, on the same side of its door. A name by the player may stand
-    // farther along from its door to clear the dart, which itself shows where the door is; one slid off the
-    // edge stays within reach of its door.
-    const bool off_the_dart = !KeepsApart(name, dart_box, {});
-    std::vector<LabelPlacement> tries = places.All(name, true, off_the_dart);
-    tries.insert(tries.begin(),
-                 places.Spot(name, places.Inside(name, name.At.X), name.Patch.Bottom() <= name.Pin.Y));
-    for (LabelPlacement& at : tries) {
-      if (!shown(at) || (!off_the_dart && !places.ByItsDoor(at)) || !KeepsApart(at, taken.Names, others))
-        continue;
-      taken.Take(at);
-      placed.push_back(std::move(at));
-      break;
-    }
+    if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
+        !KeepsApart(at, dart_box, {}))
+      continue;
+    taken.Take(at);
+    placed.push_back(at);
   }
   return placed;
 }
@@ -614,7 +746,8 @@ std::vector<LabelPlacement> PushOffTheDartAndTheEdge(const VuldoAutomapProjectio
 // gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
 // placed before the rest.
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
-                                                              const VuldoClassicBitmapFontV01& font) {
+                                                              const VuldoClassicBitmapFontV01& font,
+                                                              const BuiltCells& built) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
   VuldoAutomapProjectionV02 smaller;
   smaller.MapWidth = p.MapWidth;
@@ -624,7 +757,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
-    for (const LabelPlacement& name : PlaceOnWholePage(order, LabelPlaces(smaller, font)))
+    for (const LabelPlacement& name : PlaceOnWholePage(order, LabelPlaces(smaller, font, built)))
       placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
       return placed.contains(label);
@@ -635,10 +768,19 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
 
 }  // namespace
 
+VuldoNativeRectV01 VuldoClassicMapScreensV01::AutomapLabelClearing(const AutomapLabelPlacement& label,
+                                                                   const VuldoClassicBitmapFontV01& font) {
+  const std::int32_t margin = font.Advance(U' ') - 1;
+  return {label.Patch.X - margin, label.Patch.Y, label.Patch.Width + 2 * margin, label.Patch.Height};
+}
+
 std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
     const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  const LabelPlaces places(p, font);
-  return PushOffTheDartAndTheEdge(p, places, PlaceOnWholePage(LabelsByZoom(p, font), places));
+  const BuiltCells built(p);
+  const LabelPlaces places(p, font, built);
+  const Rects dart = DartBox(p);
+  return FitTheEdge(dart, places, font,
+                    PushOffTheDart(dart, places, PlaceOnWholePage(LabelsByZoom(p, font, built), places)));
 }
 
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
@@ -658,11 +800,11 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
     clear({label.Pin.X - 1, label.Pin.Y - 1, label.Pin.Width + 2, label.Pin.Height + 2});
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
-  // letter of it ("Tavern]"). Every patch is cleared before any name is written, so that where two names
-  // stand close, the one's margin leaves the other's letters whole.
-  const std::int32_t margin = font.Advance(U' ') - 1;
+  // letter of it ("Tavern]"); the town's wall stays whole. Every patch is cleared before any name is written,
+  // so that where two names stand close, the one's margin leaves the other's letters whole.
+  const VuldoNativeRectV01 inside = TownInside(p);
   for (const AutomapLabelPlacement& label : labels)
-    clear({label.Patch.X - margin, label.Patch.Y, label.Patch.Width + 2 * margin, label.Patch.Height});
+    clear(Intersect(AutomapLabelClearing(label, font), inside));
   for (const AutomapLabelPlacement& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);

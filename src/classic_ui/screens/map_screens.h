@@ -153,17 +153,25 @@ class VuldoClassicMapScreensV01 {
   static constexpr std::int32_t AutomapLabelStem = 2;
   // The cells that a name's middle may stand off its door's, across the page.
   static constexpr std::int32_t AutomapLabelReach = 3;
-  // The names of the buildings whose doors lie on the map. Each is first placed on the whole page, those
-  // placed at a smaller zoom first, each group down the page and then from left to right, above its door's
-  // pin, or below it where that is taken, centred on the door or else shifted to either side by at most
-  // `AutomapLabelReach` cells, across the door; a name and its stem keep a pixel of page from every name, pin
-  // and stem placed before them, a name that fits nowhere is left out, and a building with two doors near
-  // each other is named once. Then a name that the map's edge cuts or that comes within a pixel of the
-  // player's dart takes the first of its places, shifted inside the map, that is clear of the dart and of
-  // every other name, or is left out; one that the edge moved keeps its reach, one that the dart moved may
-  // shift as far as its door still lies under it. The others keep their places wherever the player stands.
+  // The names of the buildings whose doors lie on the map. Each is first placed on the whole page by the town
+  // alone, those placed at a smaller zoom first, each group down the page and then from left to right: above
+  // its door's pin or below it, centred on the door or shifted across it, with its patch inside the town's
+  // wall (the level's outer ring of cells). Of the places that keep a pixel of page from every name, pin and
+  // stem placed before, it takes the one whose cleared page covers the fewest built cells (walls, houses,
+  // doors, water), and of those the nearest: within `AutomapLabelReach` cells of the door, or farther along,
+  // the door still under the name, where that covers fewer or where nothing within reach lies inside the
+  // wall. A name that fits nowhere is left out, and a building with two doors near each other is named once.
+  // Then a name that comes within a pixel of the player's dart takes the best of its places clear of the dart
+  // and of every other name, as far along as its door still lies under it, or is left out. Last the map's
+  // edge: a name whose place lies on the map stands there; one that the left or right edge cuts slides along
+  // its row inside the map and the wall, no farther from its door than its reach or its own place, or is left
+  // out where that lays it on another name or the dart; one that the top or bottom edge cuts is left out. So
+  // the pan never moves a name to another side of its door or to another place.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
+  // The page cleared for a name: its patch, reaching on along its rows a space's width beyond it.
+  static VuldoNativeRectV01 AutomapLabelClearing(const AutomapLabelPlacement& label,
+                                                 const VuldoClassicBitmapFontV01& font);
   // Heading 0 points down the map, 128 left, 256 up, 384 right; four pixels long.
   static VuldoClassicPointV01 HeadingVector(std::int32_t heading);
   void DrawMapTabs(bool local_active, bool local_hovered, bool world_hovered);

@@ -159,8 +159,14 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
     const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
     const VuldoWorldLocationDefinitionV02* place =
         locations ? locations->Find(summary.Universal.WorldMap.CurrentLocationId) : nullptr;
+    // Shortened to the row that both save lists write it in.
+    const VuldoClassicBitmapFontV01* font =
+        services_.Renderer ? &services_.Renderer->Screens().Font("VULDOFNT") : nullptr;
     return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
-                         summary.TimestampUtc);
+                         summary.TimestampUtc, [font](std::string_view label) {
+                           return font == nullptr ||
+                                  font->Measure(label) <= VuldoClassicBasicScreensV01::SaveSlotLabelWidth;
+                         });
   });
   films_ = std::make_unique<VuldoDirectCinematicFamilyRuntimeV07>();
   opening_ = std::make_unique<Opening>(session_, *services_.Audio, *films_);

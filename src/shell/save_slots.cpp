@@ -7,6 +7,8 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/text/strings.h"
+#include "classic_ui/bitmap_font.h"
 #include "content/runtime/file_recovery.h"
 #include "quests/presentation/narrative_product_runtime.h"
 
@@ -20,11 +22,34 @@ void RequireSlot(std::int32_t slot) {
 }  // namespace
 
 std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
-                          const DateTimeOffset& saved) {
+                          const DateTimeOffset& saved, const std::function<bool(std::string_view)>& fits) {
   std::string when = FormatIso8601(saved).substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-  if (place.empty()) return fmt::format("{} - level {} - {}", name, level, when);
-  return fmt::format("{} - level {} - {} - {}", name, level, place, when);
+  std::u32string shown_name = DecodeCharacters(name);
+  std::u32string shown_place = DecodeCharacters(place);
+  bool name_cut = false;
+  bool place_cut = false;
+  const auto part = [](const std::u32string& characters, bool cut) {
+    const std::string text = EncodeCharacters(characters);
+    return cut ? std::string(TrimEnd(text)) + "..." : text;
+  };
+  const auto label = [&] {
+    const std::string who = part(shown_name, name_cut);
+    if (shown_place.empty()) return fmt::format("{} - level {} - {}", who, level, when);
+    return fmt::format("{} - level {} - {} - {}", who, level, part(shown_place, place_cut), when);
+  };
+  // The level and the time always show: the name gives way first, down to its first letter, then the place.
+  std::string text = label();
+  const auto shorten = [&](std::u32string& characters, bool& cut) {
+    while (fits && !fits(text) && characters.size() > 1) {
+      characters.pop_back();
+      cut = true;
+      text = label();
+    }
+  };
+  shorten(shown_name, name_cut);
+  shorten(shown_place, place_cut);
+  return text;
 }
 
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)

@@ -30,6 +30,33 @@ TEST(SaveSlots, LabelsASaveWithItsPlaceAndTime) {
   EXPECT_EQ(SaveSlotLabel("Aldra", 3, "", *saved), "Aldra - level 3 - 2026-12-30 19:48");
 }
 
+TEST(SaveSlots, ShortensTheNameThenThePlaceToKeepTheTime) {
+  const std::optional<DateTimeOffset> saved = TryParseIso8601("2027-01-01T18:02:40+00:00");
+  ASSERT_TRUE(saved.has_value());
+  const std::string name = "Wenceslaus Thornbury Vale";
+  struct Case {
+    std::size_t width;
+    std::string_view place;
+    std::string_view label;
+  };
+  // The row's width here counts characters.
+  const Case cases[] = {
+      {73, "Castrel Dungeons", "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {72, "Castrel Dungeons", "Wenceslaus Thornbury... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {62, "Castrel Dungeons", "Wenceslaus... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {52, "Castrel Dungeons", "W... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {45, "Castrel Dungeons", "W... - level 1 - Castre... - 2027-01-01 18:02"},
+      {10, "Castrel Dungeons", "W... - level 1 - C... - 2027-01-01 18:02"},
+      {36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(SaveSlotLabel(name, 1, c.place, *saved,
+                            [&](std::string_view label) { return label.size() <= c.width; }),
+              c.label);
+  }
+}
+
 TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   testing::TempDirectory user;
   int calls = 0;

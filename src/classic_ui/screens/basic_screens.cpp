@@ -35,7 +35,7 @@ void DrawSaveSlotLabels(VuldoClassicScreenContextV01& context, std::span<const s
   // middle line, 8 + 14k.
   for (std::int32_t k = 0; k < slots; ++k)
     context.Boxes().DrawClippedText(font, labels[static_cast<std::size_t>(k)],
-                                    {5, 8 + 14 * k - h / 2, 310, h},
+                                    {5, 8 + 14 * k - h / 2, SaveSlotLabelWidth, h},
                                     k == selected_slot ? SheetChoice : SheetText, true);
 }
 

@@ -31,6 +31,8 @@ inline constexpr VuldoColor32 SheetText{199, 199, 199, 255};
 inline constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
 inline constexpr VuldoColor32 FocusHighlight{255, 210, 80, 255};
 inline constexpr VuldoNativeRectV01 LoadMenuDeleteRectangle{158, 169, 59, 24};
+// The width that a slot's label has in its row, in "VULDOFNT"; a wider label is cut at its end.
+inline constexpr std::int32_t SaveSlotLabelWidth = 310;
 
 // LOADSAVE with up to ten slot labels, then the delete prompt or the footer and the buttons' labels.
 void ComposeLoadMenu(VuldoClassicScreenContextV01& context, const VuldoClassicLoadMenuV01& menu);

@@ -16,9 +16,14 @@ void CellTable::clear() { *this = CellTable(); }
 
 void CellTable::Level::Set(std::size_t cell, std::uint8_t value) {
   Members[cell / 64] |= std::uint64_t{1} << (cell % 64);
-  if (value != 0 && Values.empty())
-    Values.resize(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
-  if (!Values.empty()) Values[cell] = value;
+  if (Values.empty()) {
+    // The first member's value is the common one; the first that differs gives every cell its own.
+    if (!HasMembers) Common = value;
+    HasMembers = true;
+    if (value == Common) return;
+    Values.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Common);
+  }
+  Values[cell] = value;
 }
 
 void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
@@ -37,7 +42,9 @@ void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
   // explored cell by cell widens only a few times.
   Level wider{.Id = std::move(Id),
               .Width = std::min(CompactSide, std::max(width, 2 * Width)),
-              .Height = std::max(height, Height)};
+              .Height = std::max(height, Height),
+              .Common = Common,
+              .HasMembers = HasMembers};
   wider.Members.resize((cells(wider.Width, wider.Height) + 63) / 64);
   if (!Values.empty()) wider.Values.resize(cells(wider.Width, wider.Height));
   for (std::int32_t y = 0; y < Height; ++y)

@@ -135,21 +135,24 @@ class CellTable {
     std::int32_t Y = 0;
   };
   // A level's cells in one block, row after row, `Width` cells a row. A level of 128 x 128 cells holds 2 kB
-  // of members and, in a map of grades, 16 kB of values.
+  // of members. While all its members have one value, as in every set of ids and in a level revealed whole,
+  // that value is all it keeps of them; else it holds 16 kB of values.
   struct Level {
     std::string Id;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     // A bit for each cell, set for a member.
     std::vector<std::uint64_t> Members;
-    // Each cell's value; empty while every member's value is 0, as in every set of ids.
+    // Each cell's value; empty while every member's value is `Common`.
     std::vector<std::uint8_t> Values;
+    std::uint8_t Common = 0;
+    bool HasMembers = false;
 
     std::size_t Index(std::int32_t x, std::int32_t y) const {
       return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x);
     }
     bool Has(std::size_t cell) const { return (Members[cell / 64] >> (cell % 64)) & 1u; }
-    std::uint8_t Value(std::size_t cell) const { return Values.empty() ? 0 : Values[cell]; }
+    std::uint8_t Value(std::size_t cell) const { return Values.empty() ? Common : Values[cell]; }
     // Makes the cell a member with `value`.
     void Set(std::size_t cell, std::uint8_t value);
     // Makes room for the cells x < `width` of the rows y < `height`, keeping every cell where it is.

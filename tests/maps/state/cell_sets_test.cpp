@@ -132,31 +132,41 @@ TEST(CellSets, CellsKeepTheirGradesAsTheirLevelWidensAndGrows) {
   EXPECT_EQ(grades.size(), expected.size());
 }
 
-TEST(CellSets, GradesOfZeroStayAsLaterGradesAndWiderRowsCome) {
-  // A map holds its members alone while every grade is 0: the first other grade, a taller and then a wider
-  // level must leave the earlier grades of 0 as they were.
-  CellGradeMap grades, zeros;
-  std::vector<CellGradeMap::value_type> expected;
-  const auto put = [&](std::int32_t x, std::int32_t y, std::uint8_t grade) {
-    EXPECT_TRUE(grades.insert_or_assign("M:L000", x, y, grade));
-    expected.emplace_back(CellIdInLevel("M:L000", x, y), grade);
-  };
-  put(0, 0, 0);
-  put(1, 0, 0);
-  put(1, 3, 0);
-  put(0, 3, 21);
-  put(300, 2, 0);
-  put(2, 0, 7);
-  EXPECT_EQ(std::vector<CellGradeMap::value_type>(grades.begin(), grades.end()), expected);
-  for (const auto& [id, grade] : expected) EXPECT_EQ(grades.find(id), grade) << id;
-  EXPECT_EQ(grades.find("M:L000", 299, 2), std::nullopt);
-  // Equal members and grades are equal, whether or not a grade other than 0 was ever held.
-  grades.insert_or_assign("M:L000", 0, 3, 0);
-  grades.insert_or_assign("M:L000", 2, 0, 0);
-  for (const auto& [id, grade] : expected) zeros.insert_or_assign(id, 0);
-  EXPECT_EQ(grades, zeros);
-  zeros.insert_or_assign("M:L000", 300, 2, 14);
-  EXPECT_NE(grades, zeros);
+TEST(CellSets, OneGradeOfAllStaysAsOtherGradesAndWiderRowsCome) {
+  // A level holds its members alone while all their grades are one, whichever: a taller and a wider level,
+  // the first other grade and a wider level again must leave the earlier grades as they were.
+  for (const std::uint8_t common : {std::uint8_t{0}, std::uint8_t{21}}) {
+    SCOPED_TRACE(static_cast<int>(common));
+    const std::uint8_t other = common == 0 ? 7 : 0;
+    CellGradeMap grades, alike;
+    std::vector<CellGradeMap::value_type> expected;
+    const auto put = [&](std::int32_t x, std::int32_t y, std::uint8_t grade) {
+      EXPECT_TRUE(grades.insert_or_assign("M:L000", x, y, grade));
+      expected.emplace_back(CellIdInLevel("M:L000", x, y), grade);
+    };
+    put(0, 0, common);
+    put(1, 0, common);
+    put(1, 3, common);
+    put(300, 2, common);
+    EXPECT_EQ(grades.find("M:L000", 1, 0), common);
+    put(0, 3, other);
+    put(2, 0, 14);
+    grades.AssignRow("M:L001", 0, 0, 3, common);
+    for (std::int32_t x = 0; x < 3; ++x) expected.emplace_back(CellIdInLevel("M:L001", x, 0), common);
+    put(600, 5, other);
+    EXPECT_EQ(std::vector<CellGradeMap::value_type>(grades.begin(), grades.end()), expected);
+    for (const auto& [id, grade] : expected) EXPECT_EQ(grades.find(id), grade) << id;
+    EXPECT_EQ(grades.find("M:L000", 299, 2), std::nullopt);
+    EXPECT_EQ(grades.find("M:L001", 3, 0), std::nullopt);
+    // Equal members and grades are equal, whether or not another grade was ever held.
+    grades.insert_or_assign("M:L000", 0, 3, common);
+    grades.insert_or_assign("M:L000", 2, 0, common);
+    grades.insert_or_assign("M:L000", 600, 5, common);
+    for (const auto& [id, grade] : expected) alike.insert_or_assign(id, common);
+    EXPECT_EQ(grades, alike);
+    alike.insert_or_assign("M:L000", 300, 2, other);
+    EXPECT_NE(grades, alike);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/error.h"
 #include "base/text/strings.h"
@@ -35,6 +36,32 @@ std::vector<Cell> Sorted(std::vector<Cell> cells) {
   return cells;
 }
 
+bool Contains(const std::vector<Cell>& cells, Cell cell) {
+  return std::binary_search(cells.begin(), cells.end(), cell, ByRow);
+}
+
+// The value of the last entry of `cell` in `cells`, sorted by row, beside which `values` lie.
+std::optional<float> LastValue(const std::vector<Cell>& cells, const std::vector<float>& values, Cell cell) {
+  const auto after = std::upper_bound(cells.begin(), cells.end(), cell, ByRow);
+  if (after == cells.begin() || !(*(after - 1) == cell)) return std::nullopt;
+  return values[static_cast<std::size_t>(after - 1 - cells.begin())];
+}
+
+// Puts the cells in row order, keeping the order of entries of one cell, and their values beside them.
+void SortByRow(std::vector<Cell>& cells, std::vector<float>& values) {
+  if (std::is_sorted(cells.begin(), cells.end(), ByRow)) return;
+  std::vector<std::pair<Cell, float>> entries;
+  entries.reserve(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) entries.emplace_back(cells[i], values[i]);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return ByRow(a.first, b.first); });
+  for (std::size_t i = 0; i < entries.size(); ++i) std::tie(cells[i], values[i]) = entries[i];
+}
+
+void SortByRow(std::vector<Cell>& cells) {
+  if (!std::is_sorted(cells.begin(), cells.end(), ByRow)) cells = Sorted(std::move(cells));
+}
+
 bool Liquid(const VuldoNormalizedSurfaceDescriptor& floor) {
   return floor.LiquidFamilyId.has_value() && !IsBlank(*floor.LiquidFamilyId);
 }
@@ -47,7 +74,7 @@ bool UsesSourceWildernessWater(std::string_view map_family) {
 
 VuldoWetChasmTraversalRuntime::VuldoWetChasmTraversalRuntime() { state_.Authority = std::string(kAuthority); }
 
-void VuldoWetChasmTraversalRuntime::OnCreated() { EnsureIndex(); }
+void VuldoWetChasmTraversalRuntime::OnCreated() { EnsureChecked(); }
 
 std::unique_ptr<engine::Component> VuldoWetChasmTraversalRuntime::Copy() const {
   auto copy = std::make_unique<VuldoWetChasmTraversalRuntime>();
@@ -58,7 +85,7 @@ std::unique_ptr<engine::Component> VuldoWetChasmTraversalRuntime::Copy() const {
 
 void VuldoWetChasmTraversalRuntime::Restore(VuldoWetChasmTraversalStateV01 state) {
   state_ = std::move(state);
-  index_dirty_ = true;
+  unchecked_ = true;
 }
 
 void VuldoWetChasmTraversalRuntime::Configure(const VuldoNormalizedMapPackage& package,
@@ -70,7 +97,7 @@ void VuldoWetChasmTraversalRuntime::Configure(const VuldoNormalizedMapPackage& p
   ResetCreatedFloorSupport();
   const bool filtered = !IsBlank(active_level_id);
   const auto in_level = [&](const std::string& level_id) { return !filtered || level_id == active_level_id; };
-  index_dirty_ = true;
+  unchecked_ = true;
 
   std::vector<Cell> chasms, wet, lava;
   std::set<std::int32_t> vertical_targets;
@@ -134,35 +161,25 @@ void VuldoWetChasmTraversalRuntime::Configure(const VuldoNormalizedMapPackage& p
     state_.RaisedSurfaceValues.push_back(vertical_unit * float(top));
   }
 
-  EnsureIndex();
+  EnsureChecked();
   RequireOperation(!state_.ChasmCells.empty() || !state_.RaisedSurfaceCells.empty() ||
                        allow_terrain_mutation_without_source_chasms,
                    "Traversal support was attached without normalized chasm or raised descriptors.");
 }
 
 // The kept state is only ever copied within one run, never written to disk, so no older form needs its
-// lists filled in before the index is built.
-void VuldoWetChasmTraversalRuntime::EnsureIndex() {
-  if (!index_dirty_) return;
+// lists filled in before they are searched.
+void VuldoWetChasmTraversalRuntime::EnsureChecked() {
+  if (!unchecked_) return;
   RequireOperation(state_.FloorElevationCells.size() == state_.FloorElevationValues.size() &&
                        state_.RaisedSurfaceCells.size() == state_.RaisedSurfaceValues.size(),
                    "WET_TRAVERSAL_ELEVATION_SERIALIZATION_MISMATCH");
-  const auto fill = [](CellSet& set, const std::vector<Cell>& cells) {
-    set.clear();
-    for (const Cell cell : cells) set.insert(Key(cell));
-  };
-  fill(chasm_cells_, state_.ChasmCells);
-  fill(wet_cells_, state_.WetCells);
-  fill(lava_cells_, state_.LavaCells);
-  fill(traversable_cells_, state_.TraversableCells);
-  fill(submerged_passage_cells_, state_.SubmergedPassageCells);
-  floor_elevations_.clear();
-  for (std::size_t i = 0; i < state_.FloorElevationCells.size(); ++i)
-    floor_elevations_[Key(state_.FloorElevationCells[i])] = state_.FloorElevationValues[i];
-  raised_surface_elevations_.clear();
-  for (std::size_t i = 0; i < state_.RaisedSurfaceCells.size(); ++i)
-    raised_surface_elevations_[Key(state_.RaisedSurfaceCells[i])] = state_.RaisedSurfaceValues[i];
-  index_dirty_ = false;
+  for (std::vector<Cell>* cells : {&state_.ChasmCells, &state_.WetCells, &state_.LavaCells,
+                                   &state_.TraversableCells, &state_.SubmergedPassageCells})
+    SortByRow(*cells);
+  SortByRow(state_.FloorElevationCells, state_.FloorElevationValues);
+  SortByRow(state_.RaisedSurfaceCells, state_.RaisedSurfaceValues);
+  unchecked_ = false;
 }
 
 void VuldoWetChasmTraversalRuntime::ResetCreatedFloorSupport() {
@@ -198,7 +215,7 @@ void VuldoWetChasmTraversalRuntime::ProjectRemovedWall(std::int32_t x, std::int3
 
 void VuldoWetChasmTraversalRuntime::ProjectCreatedFloorSupport(std::int32_t x, std::int32_t y,
                                                                std::optional<float> floor_top) {
-  EnsureIndex();
+  EnsureChecked();
   RequireOperation(!floor_top || std::isfinite(*floor_top), "CREATED_FLOOR_ELEVATION_INVALID");
   if (floor_top)
     created_floor_elevations_[Key(x, y)] = *floor_top;
@@ -206,43 +223,40 @@ void VuldoWetChasmTraversalRuntime::ProjectCreatedFloorSupport(std::int32_t x, s
     created_floor_elevations_.erase(Key(x, y));
 }
 
-bool VuldoWetChasmTraversalRuntime::HasChasm(std::uint64_t cell) const {
-  if (created_floor_elevations_.contains(cell)) return false;
-  if (projected_chasms_.contains(cell)) return true;
-  return chasm_cells_.contains(cell);
+bool VuldoWetChasmTraversalRuntime::HasChasm(Cell cell) const {
+  if (created_floor_elevations_.contains(Key(cell))) return false;
+  if (projected_chasms_.contains(Key(cell))) return true;
+  return Contains(state_.ChasmCells, cell);
 }
 
-bool VuldoWetChasmTraversalRuntime::IsLiquidCell(std::uint64_t cell) const {
-  if (created_floor_elevations_.contains(cell)) return false;
-  if (const auto projected = projected_chasms_.find(cell); projected != projected_chasms_.end())
+bool VuldoWetChasmTraversalRuntime::IsLiquidCell(Cell cell) const {
+  if (created_floor_elevations_.contains(Key(cell))) return false;
+  if (const auto projected = projected_chasms_.find(Key(cell)); projected != projected_chasms_.end())
     return projected->second.first == kWetChasm || projected->second.first == kLavaChasm;
-  return wet_cells_.contains(cell) || lava_cells_.contains(cell);
+  return Contains(state_.WetCells, cell) || Contains(state_.LavaCells, cell);
 }
 
-bool VuldoWetChasmTraversalRuntime::IsLava(std::uint64_t cell) const {
-  if (created_floor_elevations_.contains(cell)) return false;
-  if (const auto projected = projected_chasms_.find(cell); projected != projected_chasms_.end())
+bool VuldoWetChasmTraversalRuntime::IsLava(Cell cell) const {
+  if (created_floor_elevations_.contains(Key(cell))) return false;
+  if (const auto projected = projected_chasms_.find(Key(cell)); projected != projected_chasms_.end())
     return projected->second.first == kLavaChasm;
-  return lava_cells_.contains(cell);
+  return Contains(state_.LavaCells, cell);
 }
 
-std::optional<float> VuldoWetChasmTraversalRuntime::TryGetFloorElevation(std::uint64_t cell) const {
-  if (const auto created = created_floor_elevations_.find(cell); created != created_floor_elevations_.end())
+std::optional<float> VuldoWetChasmTraversalRuntime::TryGetFloorElevation(Cell cell) const {
+  if (const auto created = created_floor_elevations_.find(Key(cell));
+      created != created_floor_elevations_.end())
     return created->second;
-  if (const auto projected = projected_chasms_.find(cell); projected != projected_chasms_.end())
+  if (const auto projected = projected_chasms_.find(Key(cell)); projected != projected_chasms_.end())
     return projected->second.second;
-  if (const auto source = floor_elevations_.find(cell); source != floor_elevations_.end())
-    return source->second;
-  return std::nullopt;
+  return LastValue(state_.FloorElevationCells, state_.FloorElevationValues, cell);
 }
 
-std::optional<float> VuldoWetChasmTraversalRuntime::RaisedTop(std::uint64_t cell) const {
-  if (const auto raised = raised_surface_elevations_.find(cell); raised != raised_surface_elevations_.end())
-    return raised->second;
-  return std::nullopt;
+std::optional<float> VuldoWetChasmTraversalRuntime::RaisedTop(Cell cell) const {
+  return LastValue(state_.RaisedSurfaceCells, state_.RaisedSurfaceValues, cell);
 }
 
-bool VuldoWetChasmTraversalRuntime::BelowRaisedTop(std::uint64_t cell, float local_y) const {
+bool VuldoWetChasmTraversalRuntime::BelowRaisedTop(Cell cell, float local_y) const {
   const std::optional<float> top = RaisedTop(cell);
   return !top || local_y < *top - RaisedWetSupportTolerance;
 }
@@ -252,34 +266,34 @@ VuldoTraversalCellV01 VuldoWetChasmTraversalRuntime::EstimateCell(Vec3 map_local
 }
 
 std::pair<Vec3, VuldoTraversalCellV01> VuldoWetChasmTraversalRuntime::Locate(Vec3 world_position) {
-  EnsureIndex();
+  EnsureChecked();
   const Vec3 local = GetNode().InverseTransformPoint(world_position);
   return {local, EstimateCell(local)};
 }
 
 bool VuldoWetChasmTraversalRuntime::IsWetCell(std::int32_t x, std::int32_t y) {
-  EnsureIndex();
-  return IsLiquidCell(Key(x, y));
+  EnsureChecked();
+  return IsLiquidCell({x, y});
 }
 
 bool VuldoWetChasmTraversalRuntime::IsChasmCell(std::int32_t x, std::int32_t y) {
-  EnsureIndex();
-  return HasChasm(Key(x, y));
+  EnsureChecked();
+  return HasChasm({x, y});
 }
 
 bool VuldoWetChasmTraversalRuntime::IsChasmAt(Vec3 world_position) {
   const auto [local, cell] = Locate(world_position);
-  return HasChasm(Key(cell)) && BelowRaisedTop(Key(cell), local.y);
+  return HasChasm(cell) && BelowRaisedTop(cell, local.y);
 }
 
 bool VuldoWetChasmTraversalRuntime::IsWetAt(Vec3 world_position) {
   const auto [local, cell] = Locate(world_position);
-  return IsLiquidCell(Key(cell)) && BelowRaisedTop(Key(cell), local.y);
+  return IsLiquidCell(cell) && BelowRaisedTop(cell, local.y);
 }
 
 bool VuldoWetChasmTraversalRuntime::IsLavaAt(Vec3 world_position) {
   const auto [local, cell] = Locate(world_position);
-  return IsLava(Key(cell)) && BelowRaisedTop(Key(cell), local.y);
+  return IsLava(cell) && BelowRaisedTop(cell, local.y);
 }
 
 bool VuldoWetChasmTraversalRuntime::IsDryChasmAt(Vec3 world_position) {
@@ -288,13 +302,13 @@ bool VuldoWetChasmTraversalRuntime::IsDryChasmAt(Vec3 world_position) {
 
 bool VuldoWetChasmTraversalRuntime::IsOnRaisedPlatformAt(Vec3 world_position) {
   const auto [local, cell] = Locate(world_position);
-  const std::optional<float> top = RaisedTop(Key(cell));
+  const std::optional<float> top = RaisedTop(cell);
   return top && std::fabs(local.y - *top) <= RaisedGroundTolerance;
 }
 
 std::optional<float> VuldoWetChasmTraversalRuntime::TryGetRaisedSurfaceWorldYAt(Vec3 world_position) {
   const auto [local, cell] = Locate(world_position);
-  const std::optional<float> top = RaisedTop(Key(cell));
+  const std::optional<float> top = RaisedTop(cell);
   if (!top) return std::nullopt;
   return GetNode().TransformPoint({local.x, *top, local.z}).y;
 }
@@ -302,16 +316,14 @@ std::optional<float> VuldoWetChasmTraversalRuntime::TryGetRaisedSurfaceWorldYAt(
 std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetDryExit(Vec3 feet_position,
                                                                                   Vec3 desired_direction) {
   const auto [feet, cell] = Locate(feet_position);
-  const std::uint64_t key = Key(cell);
-  if (!IsLiquidCell(key) || submerged_passage_cells_.contains(key)) return std::nullopt;
+  if (!IsLiquidCell(cell) || Contains(state_.SubmergedPassageCells, cell)) return std::nullopt;
   return TryGetChasmExitCore(feet, cell, desired_direction, true);
 }
 
 std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmExit(Vec3 feet_position,
                                                                                     Vec3 desired_direction) {
   const auto [feet, cell] = Locate(feet_position);
-  const std::uint64_t key = Key(cell);
-  if (!HasChasm(key) || submerged_passage_cells_.contains(key) || !BelowRaisedTop(key, feet.y))
+  if (!HasChasm(cell) || Contains(state_.SubmergedPassageCells, cell) || !BelowRaisedTop(cell, feet.y))
     return std::nullopt;
   return TryGetChasmExitCore(feet, cell, desired_direction, false);
 }
@@ -336,14 +348,15 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmE
     step = {0, dz >= 0.0f ? 1 : -1};
     gap = step.Y > 0 ? (float(cell.Y) + 0.5f) - feet.z : feet.z - (float(cell.Y) - 0.5f);
   }
-  const std::uint64_t next = Key(cell.X + step.X, cell.Y + step.Y);
+  const Cell next{cell.X + step.X, cell.Y + step.Y};
   if (HasChasm(next)) return std::nullopt;
 
-  const bool created = created_floor_elevations_.contains(next);
-  const bool removed_wall = removed_wall_cells_.contains(next);
+  const bool created = created_floor_elevations_.contains(Key(next));
+  const bool removed_wall = removed_wall_cells_.contains(Key(next));
   const std::optional<float> raised_top = RaisedTop(next);
   const bool lands_raised = raised_landing && !created && !removed_wall && raised_top.has_value();
-  if (!lands_raised && !traversable_cells_.contains(next) && !created && !removed_wall) return std::nullopt;
+  if (!lands_raised && !Contains(state_.TraversableCells, next) && !created && !removed_wall)
+    return std::nullopt;
   if (gap < -0.02f || gap > RequiredProfile().ClimbGatherDistance) return std::nullopt;
 
   VuldoTraversalExitV01 exit;
@@ -352,7 +365,7 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmE
   exit.Direction = step_length > 1e-5f ? world_step / step_length : Vec3(0.0f);
 
   const std::optional<float> next_floor = TryGetFloorElevation(next);
-  const std::optional<float> own_floor = TryGetFloorElevation(Key(cell));
+  const std::optional<float> own_floor = TryGetFloorElevation(cell);
   if (!next_floor || !own_floor) return std::nullopt;
   float target = *next_floor;
   if (lands_raised && *raised_top > target) target = *raised_top;
@@ -362,7 +375,7 @@ std::optional<VuldoTraversalExitV01> VuldoWetChasmTraversalRuntime::TryGetChasmE
 }
 
 std::size_t VuldoWetChasmTraversalRuntime::SubmergedPassageCellCount() {
-  EnsureIndex();
+  EnsureChecked();
   return state_.SubmergedPassageCells.size();
 }
 

@@ -7,8 +7,9 @@
 // map-local conversion, with no exact recovery. A floor made by magic outranks a chasm projected by magic,
 // which outranks the package's cells; the raised platforms stand as the package has them.
 //
-// The persisted lists are the runtime's state; indexes over them are rebuilt whenever they change. Main
-// thread only; queries allocate nothing.
+// The persisted lists are the runtime's state, and queries search them in their row order: no index is kept
+// beside them. A kept state is checked, and put in order, at its first query. Main thread only; queries
+// allocate nothing.
 #pragma once
 
 #include <cstdint>
@@ -118,7 +119,7 @@ class VuldoWetChasmTraversalRuntime : public engine::Component {
   bool AllowsJump() const { return RequiredProfile().SwimmingAllowsJump; }
 
   const VuldoWetChasmTraversalStateV01& State() const { return state_; }
-  // Takes a kept state, as from a saved or copied level; the indexes follow at the next query.
+  // Takes a kept state, as from a saved or copied level; it is checked at the next query.
   void Restore(VuldoWetChasmTraversalStateV01 state);
 
  protected:
@@ -129,24 +130,25 @@ class VuldoWetChasmTraversalRuntime : public engine::Component {
   using CellSet = std::unordered_set<std::uint64_t>;
   using CellHeights = std::unordered_map<std::uint64_t, float>;
 
-  void EnsureIndex();
-  bool HasChasm(std::uint64_t cell) const;
-  bool IsLiquidCell(std::uint64_t cell) const;
-  bool IsLava(std::uint64_t cell) const;
-  std::optional<float> TryGetFloorElevation(std::uint64_t cell) const;
-  std::optional<float> RaisedTop(std::uint64_t cell) const;
+  // Fails with "WET_TRAVERSAL_ELEVATION_SERIALIZATION_MISMATCH" for heights that are not one a cell; sorts
+  // lists that are out of order.
+  void EnsureChecked();
+  bool HasChasm(VuldoTraversalCellV01 cell) const;
+  bool IsLiquidCell(VuldoTraversalCellV01 cell) const;
+  bool IsLava(VuldoTraversalCellV01 cell) const;
+  std::optional<float> TryGetFloorElevation(VuldoTraversalCellV01 cell) const;
+  std::optional<float> RaisedTop(VuldoTraversalCellV01 cell) const;
   // The position in the root's space and its cell.
   std::pair<engine::Vec3, VuldoTraversalCellV01> Locate(engine::Vec3 world_position);
-  bool BelowRaisedTop(std::uint64_t cell, float local_y) const;
+  bool BelowRaisedTop(VuldoTraversalCellV01 cell, float local_y) const;
   std::optional<VuldoTraversalExitV01> TryGetChasmExitCore(engine::Vec3 feet, VuldoTraversalCellV01 cell,
                                                            engine::Vec3 desired_direction,
                                                            bool raised_landing);
 
   VuldoWetChasmTraversalStateV01 state_;
   bool uses_source_wilderness_water_ = false;
-  bool index_dirty_ = true;
-  CellSet chasm_cells_, wet_cells_, lava_cells_, traversable_cells_, submerged_passage_cells_;
-  CellHeights floor_elevations_, raised_surface_elevations_;
+  bool unchecked_ = true;
+  // What terrain magic lays over the lists, by cell.
   CellHeights created_floor_elevations_;
   std::unordered_map<std::uint64_t, std::pair<std::string, float>> projected_chasms_;
   CellSet removed_wall_cells_;

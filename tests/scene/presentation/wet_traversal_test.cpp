@@ -1,5 +1,7 @@
 #include "scene/presentation/wet_traversal.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -274,6 +276,32 @@ TEST_F(WetTraversalTest, AKeptStateWithElevationsMissingFailsAtItsFirstQueryAndA
   t.Restore(broken);
   EXPECT_VULDO_ERROR(t.IsWetCell(1, 0), ErrorKind::InvalidOperation,
                      "WET_TRAVERSAL_ELEVATION_SERIALIZATION_MISMATCH");
+}
+
+TEST_F(WetTraversalTest, AKeptStateOutOfOrderAnswersAsTheConfiguredOne) {
+  // The lists are searched in row order: a kept state given out of order is put in order first, and of a
+  // cell's two floors the later still counts.
+  VuldoWetChasmTraversalStateV01 shuffled = Configured().State();
+  for (auto* cells :
+       {&shuffled.ChasmCells, &shuffled.WetCells, &shuffled.LavaCells, &shuffled.TraversableCells})
+    std::reverse(cells->begin(), cells->end());
+  ASSERT_EQ(shuffled.FloorElevationCells.size(), 9u);
+  std::rotate(shuffled.FloorElevationCells.begin(), shuffled.FloorElevationCells.begin() + 5,
+              shuffled.FloorElevationCells.end());
+  std::rotate(shuffled.FloorElevationValues.begin(), shuffled.FloorElevationValues.begin() + 5,
+              shuffled.FloorElevationValues.end());
+  Traversal& t = scene.CreateNode("kept").AddComponent<Traversal>();
+  t.Restore(shuffled);
+  EXPECT_TRUE(t.IsWetCell(0, 1));
+  EXPECT_TRUE(t.IsChasmCell(2, 0));
+  EXPECT_FALSE(t.IsWetCell(2, 0));
+  EXPECT_TRUE(t.IsLavaAt(t.GetNode().TransformPoint({2.0f, -0.3f, 1.0f})));
+  const auto east = t.TryGetChasmExit(t.GetNode().TransformPoint({2.3f, -0.6f, 0.3f}), {1.0f, 0.0f, 1.0f});
+  ASSERT_TRUE(east.has_value());
+  EXPECT_EQ(east->TargetFeetHeight, 0.0625f);
+  const auto west = t.TryGetDryExit(t.GetNode().TransformPoint({0.7f, -0.2f, 0.1f}), {-1.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(west.has_value());
+  EXPECT_EQ(west->TargetFeetHeight, 0.0f);
 }
 
 }  // namespace

@@ -81,9 +81,13 @@ class WorldFlowTest : public ::testing::Test {
     }
   }
 
-  void NewGame() {
+  // A new game whose character has `health` of as many at most; none: 0, which the frame's step takes
+  // for a death.
+  void NewGame(std::int32_t health = 0) {
     session.ResetForSession();
     auto game = std::make_shared<VuldoNewGameStateV01>();
+    game->Rpg.Derived.MaximumHealth = health;
+    game->Rpg.Health = health;
     VuldoRpgRngV01 rng(12345);
     game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
     game->Universal.WorldMap.WorldMinutes = Noon;

@@ -231,6 +231,7 @@ void GameplayFrame::ResetForSession() {
   input_step_->ResetForSession();
   viewport_.ResetForSession();
   blow_sign_.Reset();
+  blow_side_ = WorldViewport::BlowSide::Unknown;
   automap_prepared_ = false;
 }
 
@@ -345,8 +346,10 @@ void GameplayFrame::HandleShortcutKeys(std::int64_t frame) {
 }
 
 void GameplayFrame::WatchHealth(const engine::Camera* camera, double unscaled_time) {
-  // The edge of the view on the attacker's side glows for a second.
-  const WorldViewport::BlowSide side = ObserveBlow(camera, unscaled_time);
+  // The edge of the view on the attacker's side glows for a second from the picture in which the blow
+  // lands, and the view jolts away from that side.
+  ObserveBlow(camera, unscaled_time);
+  const WorldViewport::BlowSide side = std::exchange(blow_side_, WorldViewport::BlowSide::Unknown);
   if (const VuldoNewGameStateV01* game = services_.Session->game.get())
     viewport_.ObserveOriginalDamagePresentation(services_.Session->Transient.GameSessionGenerationId(),
                                                 game->Rpg.Health, unscaled_time, side);
@@ -471,19 +474,25 @@ void GameplayFrame::ObserveAttacks(std::int64_t frame) {
   actions_->ObserveAttackEdge(AttackInputHeld(), frame);
 }
 
-WorldViewport::BlowSide GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_time) {
-  using Side = WorldViewport::BlowSide;
-  if (parts_.Enemies == nullptr) return Side::Unknown;
+void GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_time) {
+  if (parts_.Enemies == nullptr) return;
   const EnemyEffects& enemies = *parts_.Enemies;
   // A count that fell belongs to another game: no blow of this one.
   const bool struck = enemies.EnemyImpactCount > seen_enemy_impacts_;
   seen_enemy_impacts_ = enemies.EnemyImpactCount;
-  if (!struck || camera == nullptr) return Side::Unknown;
-  const engine::Node& eye = camera->GetNode();
+  if (!struck) return;
   const std::optional<float> bearing =
-      BlowBearing(eye.Position(), eye.Forward(), enemies.LastEnemyImpactPosition);
+      camera != nullptr ? BlowBearing(camera->GetNode().Position(), camera->GetNode().Forward(),
+                                      enemies.LastEnemyImpactPosition)
+                        : std::nullopt;
   if (bearing) blow_sign_.Strike(enemies.LastEnemyImpactPosition, unscaled_time);
-  return SideOfBearing(bearing);
+  blow_side_ = SideOfBearing(bearing);
+}
+
+BlowSign::Glow GameplayFrame::BlowGlow(const engine::Camera& camera, const engine::ScreenRect& world,
+                                       float screen_width, float screen_height, double unscaled_time) {
+  ObserveBlow(&camera, unscaled_time);
+  return blow_sign_.At(unscaled_time, camera, world, screen_width, screen_height);
 }
 
 void GameplayFrame::FeedSpellLandings() {
@@ -770,8 +779,8 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
         settings.HudProfile == VuldoHudProfileV01::ModernMinimal
             ? destinations::ModernMinimalCompassDestination(geometry, settings.UiScale)
             : geometry.WorldLogicalRect(dial.X, dial.Y, dial.Width, dial.Height));
-    BlowSign::Draw(blow_sign_.At(pass.UnscaledTime, *eye, world, static_cast<float>(geometry.ClientWidth()),
-                                 static_cast<float>(geometry.ClientHeight())),
+    BlowSign::Draw(BlowGlow(*eye, world, static_cast<float>(geometry.ClientWidth()),
+                            static_cast<float>(geometry.ClientHeight()), pass.UnscaledTime),
                    world, panel, compass, painter);
   }
   if (settings.HudProfile == VuldoHudProfileV01::ModernMinimal) {

@@ -116,6 +116,11 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   const OptionKeys& Options() const { return option_keys_; }
   // Whether the shell's status line shows over the world: in the development build, or while the guide shows.
   bool StatusLineVisible() const { return !services_.ProductionProfile || option_keys_.GuideVisible(); }
+  // The blow's glow in the picture drawn at `unscaled_time`, seen from `camera` over `world`, the world
+  // view's rectangle on a `screen_width` × `screen_height` screen. Creatures strike after the frame's step
+  // and before its picture, so a blow that struck since the step lights the glow here, in its own picture.
+  BlowSign::Glow BlowGlow(const engine::Camera& camera, const engine::ScreenRect& world, float screen_width,
+                          float screen_height, double unscaled_time);
   // Fits the camera again at once, even when nothing it depends on changed (after a map load); before the
   // first gameplay frame, that frame does.
   void RefitWorldViewport() override;
@@ -191,9 +196,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void FeedSpellLandings();
   // "Your foe falls." when a creature fell since the last call, then the experience or the level it earned.
   void FeedDefeatMessage();
-  // Where the blow that struck since the last call came from, seen from `camera`, which also lights the blow
-  // sign; unknown when none struck.
-  WorldViewport::BlowSide ObserveBlow(const engine::Camera* camera, double unscaled_time);
+  // Looks for a blow that struck since the last look: seen from `camera`, it lights the blow sign from
+  // `unscaled_time`, and its side waits for the health watch to jolt the view from it.
+  void ObserveBlow(const engine::Camera* camera, double unscaled_time);
   // Whether a running rest, the return from the final palace at the campaign's end, or a quest cinematic
   // that plays or begins takes the frame.
   bool RestOrStoryTakesFrame(double real_time);
@@ -298,6 +303,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.
   WorldViewport::Frame ViewportFrame() const;
   std::int64_t seen_enemy_impacts_ = 0;
+  // The side of the blow seen last, until the health watch takes it.
+  WorldViewport::BlowSide blow_side_ = WorldViewport::BlowSide::Unknown;
   std::int64_t seen_defeats_ = 0;
   BlowSign blow_sign_;
   std::function<void()> try_open_world_map_;

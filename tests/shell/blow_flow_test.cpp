@@ -1,0 +1,73 @@
+// A creature's blow in the running world, as the frame's step, the creatures and the picture take their
+// turns in a frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "classic_ui/hud/presentation_geometry.h"
+#include "classic_ui/presenter.h"
+#include "gameplay/controller/playable_controller.h"
+#include "scene/actors/actor_runtime.h"
+#include "settings/game_settings.h"
+#include "world_flow_fixture.h"
+
+namespace vuldo {
+namespace {
+
+// The frame's step runs before the creatures, and its picture after them. A rat on the player's right bites:
+// the picture in which the health first drops already shows the glow and its arrow, and none before it; the
+// view's jolt, which the step starts after it, is still pushed away from the rat's side.
+TEST_F(WorldFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  const std::vector<VuldoPopulationActorRuntime*> creatures = controller->Map()->LiveActors();
+  ASSERT_FALSE(creatures.empty());
+  const engine::Vec3 rat = creatures.front()->GetNode().Position();
+  world->Rig()->GetNode().SetPosition(rat - engine::Vec3{0.4f, 0.0f, 0.0f});
+  // Facing +z, with the rat towards +x.
+  world->Rig()->SetSourceHeading(0);
+  engine::Camera* camera = scene.MainCamera();
+  ASSERT_NE(camera, nullptr);
+
+  constexpr std::int32_t Width = 1280;
+  constexpr std::int32_t Height = 800;
+  const VuldoGameSettingsV01 settings;
+  const VuldoGameplayPresentationGeometryV01 geometry(Width, Height, settings.HudProfile);
+  const engine::ScreenRect view = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  std::int32_t health = session.game->Rpg.Health;
+  int drops = 0;
+  std::int64_t first_drop = 0;
+  float unjolted = 0.0f;
+  for (std::int64_t number = 1; number <= 600 && drops < 2; ++number) {
+    const double now = static_cast<double>(number) / 60.0;
+    frame.Frame(settings, number, 1.0 / 60.0, now, now, 1.0 / 60.0, camera, Width, Height);
+    clock.Advance(std::chrono::microseconds(16667));
+    scene.RunFrame();
+    const BlowSign::Glow glow = frame.BlowGlow(*camera, view, Width, Height, now);
+    SCOPED_TRACE(number);
+    if (number == 1) unjolted = camera->ProjectionAt(0, 2);
+    // The step sees the drop in the next frame and jolts the view in the one after: the first flash would
+    // push it to the right, were its side unknown.
+    if (first_drop != 0 && number == first_drop + 2) {
+      EXPECT_GT(camera->ProjectionAt(0, 2), unjolted);
+    }
+    if (session.game->Rpg.Health < health) {
+      if (++drops == 1) first_drop = number;
+      EXPECT_TRUE(glow.Any());
+      EXPECT_FLOAT_EQ(glow.Strength, 1.0f);
+      // The edge on the rat's side glows fully enough to carry its arrow.
+      EXPECT_GE(std::max({glow.Left, glow.Right, glow.Top, glow.Bottom}), 0.5f);
+    } else if (drops == 0) {
+      EXPECT_FALSE(glow.Any());
+    }
+    health = session.game->Rpg.Health;
+  }
+  EXPECT_EQ(drops, 2);
+}
+
+}  // namespace
+}  // namespace vuldo

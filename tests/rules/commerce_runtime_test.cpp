@@ -232,8 +232,16 @@ TEST_F(Commerce, HaggleForAWeaponBuyItAndSellAnother) {
                                    .ItemDefinitionId = testing::WeaponItemId(4),
                                    .CurrentCondition = 500,
                                    .MaximumCondition = 1000});
-  const auto unit = runtime.QuoteOrdinaryEquipmentSale(*items.Inventory.Find("old-sword"));
-  EXPECT_EQ(unit, static_cast<std::uint32_t>(*TestItemCatalog().Require(testing::WeaponItemId(4)).Value / 2));
+  const VuldoItemInstanceV01& old_sword = *items.Inventory.Find("old-sword");
+  const auto ordinary = runtime.QuoteOrdinaryEquipmentSale(old_sword);
+  EXPECT_EQ(ordinary,
+            static_cast<std::uint32_t>(*TestItemCatalog().Require(testing::WeaponItemId(4)).Value / 2));
+  // The shop opens no higher than the ordinary price, and lower where haggling up from it could pass what a
+  // new sword costs at the least.
+  const auto unit =
+      runtime.QuoteSaleToVenue(commerce, commerce.Services.find("SHOP")->second, rpg, old_sword, 0);
+  EXPECT_GT(unit, 0u);
+  EXPECT_LE(unit, ordinary);
   auto sale = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
   sale.ItemInstanceId = "old-sword";
   sale.QuotedPrice = unit;
@@ -376,7 +384,8 @@ TEST_F(Commerce, GoldPastItsWidthRejectsASaleAndChangesNothing) {
 
   auto sale = Request(Kind::Sell, "SHOP", Family::EquipmentStore);
   sale.ItemInstanceId = "old-sword";
-  sale.QuotedPrice = runtime.QuoteOrdinaryEquipmentSale(*items.Inventory.Find("old-sword"));
+  sale.QuotedPrice = runtime.QuoteSaleToVenue(commerce, commerce.Services.find("SHOP")->second, rpg,
+                                              *items.Inventory.Find("old-sword"), 0);
   const auto receipt = runtime.Commit(commerce, items, rpg, sale);
   EXPECT_EQ(receipt.Disposition, Disposition::Rejected);
   EXPECT_EQ(receipt.ResultCode, "SOURCE_WIDTH_OVERFLOW");

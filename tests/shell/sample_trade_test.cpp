@@ -336,6 +336,64 @@ TEST_F(SampleTrade, WhatThePlayerBringsInFetchesNoMoreThanANewOneCosts) {
   EXPECT_GT(haggled_sales, 0);
 }
 
+TEST_F(SampleTrade, AKeeperOpensASaleBelowHisLimitAndCanBeHaggledUp) {
+  // The carried-in pieces and every row bought and brought back, at the stores of the lowest, a middling and
+  // the highest worth, for a player of no, middling and full personality. Where the keeper's rules give him
+  // a limit above his opening offer, the ceiling on what he pays does not take that room away: his opening
+  // lies below his limit, and asking more draws a better offer.
+  const std::map<int, std::uint32_t> generator_of_worth = GeneratorOfEachWorth();
+  ASSERT_EQ(generator_of_worth.size(), 18u);
+  const std::vector<const VuldoItemDefinitionV01*> pieces = CarriedInPieces();
+  ASSERT_NE(pieces.back(), nullptr);
+  std::vector<std::string> shut;
+  int sales = 0;
+  for (const int worth : {3, 11, 20}) {
+    for (const int personality : {0, 50, 100}) {
+      Trade opened{.Rpg = Character(generator_of_worth.at(worth), personality)};
+      const std::vector<VuldoCommerceStockEntryV01> stock = Open(opened, Shop).Stock;
+      opened.Items.Inventory.Gold = opened.Rpg.Gold = Purse;
+      std::vector<Trade> trades;
+      std::vector<std::string> items;
+      for (const VuldoItemDefinitionV01* piece : pieces) {
+        BringIn(trades.emplace_back(opened), *piece);
+        items.push_back("brought-in");
+      }
+      for (const VuldoCommerceStockEntryV01& row : stock)
+        items.push_back(Buy(runtime, trades.emplace_back(opened), row));
+      for (std::size_t i = 0; i < trades.size(); ++i) {
+        Trade& trade = trades[i];
+        const VuldoItemInstanceV01& item = *trade.Items.Inventory.Find(items[i]);
+        const std::string label = item.ItemDefinitionId + ", worth " + std::to_string(worth) +
+                                  ", personality " + std::to_string(personality);
+        const VuldoServiceInstanceStateV01& store = trade.Commerce.Services.at(std::string(Shop));
+        const std::uint32_t opening = runtime.QuoteSaleToVenue(trade.Commerce, store, trade.Rpg, item, 0);
+        const std::string negotiation = "NEGOTIATION:OPENING:" + std::to_string(++sequence);
+        const VuldoP27NegotiationState& state = runtime
+                                                    .BeginNegotiation(trade.Commerce, trade.Rpg, negotiation,
+                                                                      Shop, Kind::Sell, opening, "", 0, &item)
+                                                    .State;
+        ASSERT_EQ(state.CurrentOffer, opening) << label;
+        // The rules' own room above the opening, before any ceiling.
+        const VuldoP27NegotiationState uncapped =
+            VuldoP27ServiceAuthorityV01::BeginNegotiation(state.Mode, opening, state.Profile);
+        if (uncapped.AcceptableBoundary == uncapped.CurrentOffer) continue;
+        ++sales;
+        if (state.AcceptableBoundary <= state.CurrentOffer) {
+          shut.push_back(label + ": opens at his limit, " + std::to_string(opening));
+          continue;
+        }
+        // An ask at his limit draws a counter above his opening, never the same offer again.
+        const auto outcome =
+            runtime.SubmitNegotiationOffer(trade.Commerce, trade.Rpg, negotiation, state.AcceptableBoundary);
+        EXPECT_NE(outcome.Disposition, VuldoP27NegotiationDisposition::Rejected) << label;
+        EXPECT_GT(outcome.DisplayedPrice, opening) << label;
+      }
+    }
+  }
+  EXPECT_GT(sales, 0);
+  EXPECT_TRUE(shut.empty()) << shut.size() << " of " << sales << " sales shut, the first: " << shut.front();
+}
+
 TEST_F(SampleTrade, AKeeperCountersBetweenHisPriceAndHisLimit) {
   // A player who offers a little, some or much off the keeper's price buys each row and sells it back, and
   // sells what he brought in, at the stores of the lowest, a middling and the highest worth, on an ordinary

@@ -30,6 +30,22 @@ TEST(ShopPurchaseFlowTest, PromptsNameThePriceAndARepairsDays) {
   EXPECT_EQ(Flow::EquippedSalePrompt("Dagger"), "Your Dagger is equipped.\rDo you still want to sell it?");
 }
 
+TEST(ShopPurchaseFlowTest, ACounterAtTheKeepersLastPriceSaysHeWillGoNoFurther) {
+  // A held counter reads as the keeper's last word on the price, not as a refusal to trade.
+  struct Case {
+    Kind kind;
+    bool held;
+    const char* detail;
+  };
+  for (const Case& c : {
+           Case{Kind::Sell, false, "Offer: 14 gold.\nOffers remaining: 6."},
+           Case{Kind::Sell, true, "The keeper will pay no more.\nOffer: 14 gold.\nOffers remaining: 6."},
+           Case{Kind::Buy, true, "The keeper will take no less.\nOffer: 14 gold.\nOffers remaining: 6."},
+           Case{Kind::InnRoom, true, "The keeper will take no less.\nOffer: 14 gold.\nOffers remaining: 6."},
+       })
+    EXPECT_EQ(Flow::CounterOfferDetail(c.kind, c.held, 14, 6), c.detail) << static_cast<int>(c.kind);
+}
+
 TEST(ShopPurchaseFlowTest, FailuresTakeTheKindsOwnTextBeforeTheServiceText) {
   struct Case {
     Kind kind;

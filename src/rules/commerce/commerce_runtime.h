@@ -143,10 +143,11 @@ class VuldoCommerceRuntimeV01 {
   // item that no venue sold.
   static std::optional<std::uint32_t> PriceTakenForItem(const VuldoCommerceStateV01& commerce,
                                                         std::string_view item_instance_id);
-  // What a venue pays for one unit: the ordinary sale price, but never more than the player paid for the
-  // item, so that buying in one shop and selling there or in another gains nothing; and for a weapon, armour
-  // piece or shield that no venue sold, never more than the least this keeper could take from this player
-  // today for a new one of its kind, so that selling it and haggling for a new one gains nothing.
+  // What a venue first offers for one unit: the ordinary sale price, but haggled up never more than the
+  // player paid for the item, so that buying in one shop and selling there or in another gains nothing; and
+  // for a weapon, armour piece or shield that no venue sold, never more than the least this keeper could take
+  // from this player today for a new one of its kind, so that selling it and haggling for a new one gains
+  // nothing. Under such a ceiling the first offer leaves the keeper room to be haggled up to it.
   std::uint32_t QuoteSaleToVenue(const VuldoCommerceStateV01& commerce,
                                  const VuldoServiceInstanceStateV01& service,
                                  const VuldoGlobalRpgStateV01& rpg, const VuldoItemInstanceV01& item,
@@ -261,6 +262,10 @@ class VuldoCommerceRuntimeV01 {
   std::uint32_t LowestPurchasePrice(const VuldoServiceInstanceStateV01& service,
                                     const VuldoGlobalRpgStateV01& rpg, const VuldoCommerceStockEntryV01& row,
                                     std::uint32_t world_time) const;
+  // A keeper's opening offer for an item whose sale is capped at `ceiling`: the highest from which his limit
+  // stays within it, so that the player can haggle up to the ceiling and no further.
+  std::uint32_t OpeningSaleOfferUnder(const VuldoServiceInstanceStateV01& service,
+                                      const VuldoGlobalRpgStateV01& rpg, std::uint32_t ceiling) const;
   // The negotiated or quoted price, or the stale-quote code as an invalid-operation error.
   static std::uint32_t TransactionPrice(const Working& working, std::uint32_t base_price,
                                         std::string_view stale_code);

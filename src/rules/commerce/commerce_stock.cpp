@@ -327,7 +327,7 @@ std::uint32_t VuldoCommerceRuntimeV01::QuoteSaleToVenue(const VuldoCommerceState
                                                         std::uint32_t world_time) const {
   const std::uint32_t ordinary = QuoteOrdinaryEquipmentSale(item);
   const auto ceiling = SaleCeiling(commerce, service, rpg, item, world_time);
-  return ceiling ? std::min(ordinary, *ceiling) : ordinary;
+  return ceiling ? std::min(ordinary, OpeningSaleOfferUnder(service, rpg, *ceiling)) : ordinary;
 }
 
 }  // namespace vuldo

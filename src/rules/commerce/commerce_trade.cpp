@@ -120,6 +120,33 @@ std::uint32_t VuldoCommerceRuntimeV01::LowestPurchasePrice(const VuldoServiceIns
   return rules::RestoreDisplayedPrice(state.AcceptableBoundary, state.LargePriceScaled);
 }
 
+std::uint32_t VuldoCommerceRuntimeV01::OpeningSaleOfferUnder(const VuldoServiceInstanceStateV01& service,
+                                                             const VuldoGlobalRpgStateV01& rpg,
+                                                             std::uint32_t ceiling) const {
+  namespace rules = VuldoP27ServiceAuthorityV01;
+  if (ceiling > rules::LargestNegotiablePrice) return ceiling;
+  // A keeper haggles a sale up from his opening offer to a limit above it, highest with his mood drawn at its
+  // most giving (zero draws give his lowest attribute). The opening is the highest from which even that limit
+  // stays within the ceiling, so that the player can haggle up toward the ceiling but never past it.
+  constexpr auto Sale = VuldoP27ServiceMode::InventorySale;
+  const auto giving =
+      rules::GenerateNegotiationProfile(Sale, service.VenueValue, HagglePersonality(rpg), 0, 0);
+  const auto limit = [&](std::uint32_t opening) {
+    const auto state = rules::BeginNegotiation(Sale, opening, giving);
+    return rules::RestoreDisplayedPrice(state.AcceptableBoundary, state.LargePriceScaled);
+  };
+  std::uint32_t low = 0;
+  std::uint32_t high = ceiling;
+  while (low < high) {
+    const std::uint32_t middle = low + (high - low + 1) / 2;
+    if (limit(middle) <= ceiling)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
 VuldoP27NegotiationOutcome VuldoCommerceRuntimeV01::SubmitNegotiationOffer(
     VuldoCommerceStateV01& commerce, VuldoGlobalRpgStateV01& rpg, std::string_view negotiation_id,
     std::uint32_t displayed_offer) const {

@@ -224,9 +224,8 @@ void ServicePanel::SubmitCounterOffer(PanelHost& host) {
     const bool held = outcome.DisplayedPrice == negotiation_->State.CurrentOffer;
     negotiation_->State.CurrentOffer = outcome.DisplayedPrice;
     negotiation_->State.RemainingAttempts = outcome.RemainingAttempts;
-    shared.SelectedItemInformation =
-        fmt::format("{}Offer: {} gold.\nOffers remaining: {}.", held ? "Your offer is ignored.\n" : "",
-                    outcome.DisplayedPrice, outcome.RemainingAttempts);
+    shared.SelectedItemInformation = Flow::CounterOfferDetail(
+        negotiation_entry_->Kind, held, outcome.DisplayedPrice, outcome.RemainingAttempts);
     negotiation_offer_.clear();
     negotiation_choice_open_ = true;
     negotiation_choice_ = Accept;

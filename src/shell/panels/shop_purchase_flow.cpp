@@ -82,6 +82,14 @@ std::string VuldoSourceShopPurchaseFlowV01::EquippedSalePrompt(std::string_view 
   return fmt::format("Your {} is equipped.\rDo you still want to sell it?", item_name);
 }
 
+std::string VuldoSourceShopPurchaseFlowV01::CounterOfferDetail(VuldoCommerceTransactionKindV01 kind,
+                                                               bool held, std::uint32_t offer,
+                                                               std::uint32_t remaining) {
+  std::string_view last;
+  if (held) last = kind == Kind::Sell ? "The keeper will pay no more.\n" : "The keeper will take no less.\n";
+  return fmt::format("{}Offer: {} gold.\nOffers remaining: {}.", last, offer, remaining);
+}
+
 std::string VuldoSourceShopPurchaseFlowV01::ConfirmationPrompt(std::uint32_t price) {
   return fmt::format("The cost is {} gold\rDo you accept?\r", price);
 }

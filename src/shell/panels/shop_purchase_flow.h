@@ -22,6 +22,10 @@ class VuldoSourceShopPurchaseFlowV01 {
   // A repair names its days as well; every other kind asks the price question.
   static std::string ConfirmationPrompt(VuldoCommerceTransactionKindV01 kind, std::uint32_t price,
                                         std::uint16_t duration_days);
+  // The haggle's detail after a keeper's counter: his offer and the offers left. A counter that holds his
+  // last price says first that he will go no further, which a sale or a purchase names its own way.
+  static std::string CounterOfferDetail(VuldoCommerceTransactionKindV01 kind, bool held, std::uint32_t offer,
+                                        std::uint32_t remaining);
   // The kind's own refusal texts, else the service result text.
   static std::string PlayerVisibleFailure(VuldoCommerceTransactionKindV01 kind, std::string_view result_code,
                                           std::string_view player_name, std::string_view item_name,

@@ -978,6 +978,75 @@ TEST(Automap, TheMapsScrollMovesNoNameAboutItsDoor) {
   }
 }
 
+// A note on a door, as a citizen's directions leave it: when it is selected the map writes its text, and the
+// door's own name, which is the same words, is not written a second time; the door keeps its pin. Another
+// note's text leaves the door's name as it stands.
+TEST(Automap, WritesTheNameOfASelectedMarkOnce) {
+  const VuldoClassicPointV01 cell{30, 30};
+  for (const std::string note_text : {"The Lantern Inn", "Meet Oskar"}) {
+    SCOPED_TRACE(note_text);
+    MapScreens screens;
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(Level(2.0f));
+    level->PlayerCellX = -1000;
+    level->BuildingLabels = {{"", cell.X, cell.Y, "The Lantern Inn"}};
+    level->Annotations = {{"mark", cell.X * 128 + 64, cell.Y * 128 + 64, note_text}};
+    const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(*level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, cell.X, cell.Y);
+    const std::int32_t note_x = std::clamp(door.X + 4, 25, 205 - 160);
+    EXPECT_EQ(
+        testing::TextMisses(screens.input->Canvas(), font, note_text, note_x, door.Y + 4, AutomapEntry(6)),
+        0);
+    const std::int32_t label_misses = testing::TextMisses(screens.input->Canvas(), font, placed[0].Text,
+                                                          placed[0].At.X, placed[0].At.Y, AutomapEntry(6));
+    if (note_text == placed[0].Text)
+      EXPECT_GT(label_misses, 0) << "the name is written twice";
+    else
+      EXPECT_EQ(label_misses, 0);
+    EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+  }
+}
+
+// A marked place's name stands whenever its door is on the map: at every zoom, with the player on its door or
+// beside it and other doors crowding it, and as the map's edge passes it; it lies by its door all the while.
+TEST(Automap, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  VuldoAutomapProjectionV02 level = Level();
+  for (std::int32_t y = 28; y <= 36; y += 2)
+    for (std::int32_t x = 26; x <= 38; x += 3)
+      level.BuildingLabels.push_back({"", x, y, "The Sturdy Smithy"});
+  level.BuildingLabels.push_back({"", 32, 32, "The Crooked Lantern Tavern"});
+  level.Annotations = {{"mark", 32 * 128 + 64, 32 * 128 + 64, "The Crooked Lantern Tavern"}};
+  std::int32_t views = 0;
+  for (float zoom = 1.5f; zoom <= 12.0f; zoom += 0.5f)
+    for (const VuldoClassicPointV01 player : {VuldoClassicPointV01{32, 32}, {32, 31}, {33, 33}, {30, 32}})
+      for (const float pan : {0.0f, 2.0f, 4.0f, 6.0f}) {
+        VuldoAutomapProjectionV02 view = level;
+        view.Zoom = zoom;
+        view.PlayerCellX = player.X;
+        view.PlayerCellY = player.Y;
+        view.PanX = pan;
+        view.PanY = -pan / 2.0f;
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, 32, 32);
+        if (!area.Contains(door)) continue;
+        SCOPED_TRACE(::testing::Message()
+                     << "zoom " << zoom << ", player " << player.X << ", " << player.Y << ", pan " << pan);
+        ++views;
+        const std::vector<Maps::AutomapLabelPlacement> placed = Maps::PlaceBuildingLabels(view, font);
+        const auto tavern = std::find_if(placed.begin(), placed.end(), [](const auto& name) {
+          return name.Label->X == 32 && name.Label->Y == 32;
+        });
+        ASSERT_NE(tavern, placed.end());
+        EXPECT_EQ(Intersect(tavern->Patch, area), tavern->Patch);
+        EXPECT_TRUE(tavern->Patch.X <= door.X && door.X < tavern->Patch.Right());
+      }
+  EXPECT_GE(views, 200);
+}
+
 // Walls stand a space's width off a name's letters on its rows: a wall line a letter's gap after the name
 // read as one more letter of it ("Tavern]"). A block of houses, whose wall lines run every way, about a door,
 // so that the name stands among walls wherever it goes.

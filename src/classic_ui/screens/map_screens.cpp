@@ -355,36 +355,41 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   DrawExploredGrid(p, cells);
   DrawAutomapCells(p, cells);
 
-  DrawBuildingLabels(p, font);
+  const VuldoAutomapAnnotationProjectionV02* selected = nullptr;
+  for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations)
+    if (!ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId) selected = &note;
+  // The selected note's text, when the map shows it.
+  const VuldoAutomapAnnotationProjectionV02* written =
+      selected != nullptr && !ui.EntryActive &&
+              layout::AutomapMapRectangle.Contains(
+                  AutomapCellPixelCenter(p, selected->VuldoX >> 7, selected->VuldoY >> 7))
+          ? selected
+          : nullptr;
+
+  DrawBuildingLabels(p, font, written);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
 
-  const VuldoAutomapAnnotationProjectionV02* selected = nullptr;
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {
     const bool is_selected = !ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId;
-    if (is_selected) selected = &note;
     const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, note.VuldoX >> 7, note.VuldoY >> 7);
     if (layout::AutomapMapRectangle.Contains(center))
       FillInMap({center.X - 1, center.Y - 1, 3, 3}, palette_.AutomapPaletteColor(is_selected ? 150 : 74));
   }
-  if (selected != nullptr && !ui.EntryActive) {
-    const VuldoClassicPointV01 center =
-        AutomapCellPixelCenter(p, selected->VuldoX >> 7, selected->VuldoY >> 7);
-    if (layout::AutomapMapRectangle.Contains(center)) {
-      const std::int32_t w = std::min(160, 180 - 4);
-      const std::vector<std::string> lines =
-          VuldoClassicLogicalCanvasV01::WrappedLines(font, selected->Text, w);
-      const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
-      const std::int32_t x = std::clamp(center.X + 4, 25, 205 - w);
-      const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
-      std::int32_t line_y = y;
-      for (const std::string& line : lines) {
-        if (line_y + font.Height() > 166) break;
-        screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()},
-                                         palette_.AutomapPaletteColor(6), true);
-        line_y += font.LineHeight();
-      }
+  if (written != nullptr) {
+    const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, written->VuldoX >> 7, written->VuldoY >> 7);
+    const std::int32_t w = std::min(160, 180 - 4);
+    const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, written->Text, w);
+    const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
+    const std::int32_t x = std::clamp(center.X + 4, 25, 205 - w);
+    const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
+    std::int32_t line_y = y;
+    for (const std::string& line : lines) {
+      if (line_y + font.Height() > 166) break;
+      screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()},
+                                       palette_.AutomapPaletteColor(6), true);
+      line_y += font.LineHeight();
     }
   }
 
@@ -458,6 +463,14 @@ bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBu
   return std::any_of(named.begin(), named.end(), [&label](const LabelPlacement& other) {
     return other.Label->Text == label.Text && std::abs(other.Label->X - label.X) <= 4 &&
            std::abs(other.Label->Y - label.Y) <= 4;
+  });
+}
+
+// Whether a note stands on the label's door, as the mark that a citizen's directions leave: such a place's
+// name goes before the others and is never left out while its door is on the map.
+bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& label) {
+  return std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
+    return (note.VuldoX >> 7) == label.X && (note.VuldoY >> 7) == label.Y;
   });
 }
 
@@ -541,6 +554,8 @@ class LabelPlaces {
     const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
     return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
   }
+
+  bool Marked(const VuldoAutomapBuildingLabelV02& label) const { return vuldo::Marked(p_, label); }
 
   // The pixels that a name's middle may stand off its door's.
   std::int32_t Reach() const { return Maps::AutomapLabelReach * Maps::AutomapCellScale(p_); }
@@ -681,11 +696,18 @@ std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPla
     // Its own pin is no obstacle to it.
     Rects others = taken.Pins;
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+    bool moved = false;
     for (const LabelPlacement& at : places.Best(page[i], true)) {
       if (!KeepsApart(at, dart_box, {}) || !KeepsApart(at, taken.Names, others)) continue;
       taken.Take(at);
       placed.push_back(at);
+      moved = true;
       break;
+    }
+    // A marked place keeps its name where it stands, under the dart, rather than lose it.
+    if (!moved && places.Marked(*page[i].Label)) {
+      taken.Take(page[i]);
+      placed.push_back(page[i]);
     }
   }
   return placed;
@@ -722,21 +744,29 @@ std::vector<LabelPlacement> FitTheEdge(const Rects& dart_box, const LabelPlaces&
     // The letters' x that keep the door's cell under the patch.
     const std::int32_t width = font.Measure(name.Text);
     const std::int32_t door = places.Door(*name.Label).X;
-    const VuldoNativeRectV01& cell = page[i].Pin;
-    const std::int32_t reach = std::max(places.Reach(), places.Off(name));
+    // A marked place's name needs only the door's part on the map under it, however far along that lies.
+    const bool marked = places.Marked(*name.Label);
+    const VuldoNativeRectV01& cell = marked ? name.Pin : page[i].Pin;
+    const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
     const std::int32_t lowest = std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
     const std::int32_t highest = std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
     if (lowest > highest) continue;
-    const LabelPlacement at =
-        places.Spot(name, std::clamp(name.At.X, lowest, highest), name.Patch.Bottom() <= name.Pin.Y);
+    const bool above = name.Patch.Bottom() <= name.Pin.Y;
+    const std::int32_t x = std::clamp(name.At.X, lowest, highest);
+    // A marked place's name rather crosses to its door's other side than waits.
+    std::vector<LabelPlacement> tries{places.Spot(name, x, above)};
+    if (marked) tries.push_back(places.Spot(name, x, !above));
     Rects others = taken.Pins;
-    if (const auto own = std::find(others.begin(), others.end(), Ringed(at.Pin)); own != others.end())
+    if (const auto own = std::find(others.begin(), others.end(), Ringed(tries[0].Pin)); own != others.end())
       others.erase(own);
-    if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
-        !KeepsApart(at, dart_box, {}))
-      continue;
-    taken.Take(at);
-    placed.push_back(at);
+    for (const LabelPlacement& at : tries) {
+      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
+          (!KeepsApart(at, dart_box, {}) && !marked))
+        continue;
+      taken.Take(at);
+      placed.push_back(at);
+      break;
+    }
   }
   return placed;
 }
@@ -763,6 +793,9 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
       return placed.contains(label);
     });
   }
+  // The marked places first of all, so that no other name takes their room.
+  std::stable_partition(order.begin(), order.end(),
+                        [&p](const VuldoAutomapBuildingLabelV02* label) { return Marked(p, *label); });
   return order;
 }
 
@@ -784,7 +817,8 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
 }
 
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
-                                                   const VuldoClassicBitmapFontV01& font) {
+                                                   const VuldoClassicBitmapFontV01& font,
+                                                   const VuldoAutomapAnnotationProjectionV02* written) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const auto clear = [&](const VuldoNativeRectV01& r) {
     const VuldoNativeRectV01 clipped = Intersect(r, layout::AutomapMapRectangle);
@@ -793,11 +827,19 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
         canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
   };
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
-  const std::vector<AutomapLabelPlacement> labels = PlaceBuildingLabels(p, font);
+  std::vector<AutomapLabelPlacement> labels = PlaceBuildingLabels(p, font);
+  // The selected note already writes the name of the door that it marks: its door keeps its pin, but not a
+  // second copy of the name.
+  std::vector<VuldoNativeRectV01> pins;
+  for (const AutomapLabelPlacement& label : labels) pins.push_back(label.Pin);
+  if (written != nullptr)
+    std::erase_if(labels, [written](const AutomapLabelPlacement& label) {
+      return (written->VuldoX >> 7) == label.Label->X && (written->VuldoY >> 7) == label.Label->Y &&
+             written->Text == label.Label->Text;
+    });
   // The pins in the letters' colour, each on a ring of bare page, so that they stand out of the walls'
   // lines; all rings first, since two doors' pins may lie side by side.
-  for (const AutomapLabelPlacement& label : labels)
-    clear({label.Pin.X - 1, label.Pin.Y - 1, label.Pin.Width + 2, label.Pin.Height + 2});
+  for (const VuldoNativeRectV01& pin : pins) clear({pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2});
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
   // letter of it ("Tavern]"); the town's wall stays whole. Every patch is cleared before any name is written,
@@ -808,8 +850,8 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   for (const AutomapLabelPlacement& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);
-    FillInMap(label.Pin, ink);
   }
+  for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);
 }
 
 void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,

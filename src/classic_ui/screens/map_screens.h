@@ -166,7 +166,10 @@ class VuldoClassicMapScreensV01 {
   // edge: a name whose place lies on the map stands there; one that the left or right edge cuts slides along
   // its row inside the map and the wall, no farther from its door than its reach or its own place, or is left
   // out where that lays it on another name or the dart; one that the top or bottom edge cuts is left out. So
-  // the pan never moves a name to another side of its door or to another place.
+  // the pan never moves a name to another side of its door or to another place. A marked place, a door
+  // with a note on it, is named before all others and never left out while its door is on the map: the dart
+  // may lie over it, and the edge may slide it as far as the door's part on the map stays under it or move
+  // it to its door's other side.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
   // The page cleared for a name: its patch, reaching on along its rows a space's width beyond it.
@@ -217,7 +220,9 @@ class VuldoClassicMapScreensV01 {
   void DrawWayOut(const VuldoNativeRectV01& cell, std::int32_t toward_x, std::int32_t toward_y,
                   const VuldoColor32& color);
   // The names of the buildings whose doors are on the map, each above its door.
-  void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font);
+  // `written` is the selected note whose text the map writes, or null.
+  void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
+                          const VuldoAutomapAnnotationProjectionV02* written);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);
 
   VuldoClassicScreenInputV01& input_;

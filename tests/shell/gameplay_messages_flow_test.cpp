@@ -1,10 +1,12 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
-// experience.
+// experience; a line told under a panel waits for the play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/body/aim.h"
@@ -16,6 +18,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
+#include "shell/panels/panel.h"
 #include "support/rules/rule_registry_builder.h"
 #include "world_flow_fixture.h"
 
@@ -181,6 +184,47 @@ TEST_F(WorldFlowTest, EveryKillTellsTheExperienceItEarned) {
     for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
       if (event.MessageEventId > seen) told.push_back(event.Text);
     EXPECT_EQ(told, (std::vector<std::string>{"Your foe falls.", "You gain 5 experience."}));
+  }
+}
+
+// A save told "Game saved." while the save screen stood over the play; the player, back in play after a
+// while, must still read it. The line's own time counts only once the screen is gone.
+TEST_F(WorldFlowTest, ALineToldUnderAPanelIsStillThereWhenThePanelCloses) {
+  NewGame();
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+  double now = 0.0;
+  const auto run = [&](double seconds) {
+    for (const double until = now + seconds; now < until;) {
+      now += 0.25;
+      frame.Frame(settings, ++frame_number, 0.25, now, now, 0.25, nullptr, 640, 400);
+    }
+  };
+  const auto shown = [&] {
+    const std::vector<std::string>& lines = frame.Messages().Messages();
+    return std::find(lines.begin(), lines.end(), "Game saved.") != lines.end();
+  };
+  struct Case {
+    std::string_view panel;  // empty: no panel
+    double under;            // seconds with the panel open after the line
+  };
+  const Case cases[] = {{"", 0.0}, {PanelId::SaveLoad, 30.0}, {PanelId::Journal, 12.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.panel));
+    run(0.25);
+    // The new game's own notices are put away first.
+    if (frame.Panels().AnyOpen()) frame.Panels().CloseSourcePanel();
+    if (!c.panel.empty()) frame.Panels().TogglePanel(c.panel);
+    frame.Messages().AddMessage("Game saved.");
+    run(c.under);
+    if (!c.panel.empty()) frame.Panels().CloseSourcePanel();
+    ASSERT_FALSE(frame.Panels().AnyOpen());
+    EXPECT_TRUE(shown());
+    run(MessageLog::LeastReadingSeconds - 1.0);
+    EXPECT_TRUE(shown()) << "the line went before its time in play";
+    run(2.0);
+    EXPECT_FALSE(shown()) << "the line outstayed its time";
   }
 }
 

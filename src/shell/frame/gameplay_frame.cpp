@@ -276,6 +276,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
                           engine::Camera* camera, std::int32_t screen_width, std::int32_t screen_height) {
   settings_ = &settings;
   smoothed_frame_seconds_ = smoothed_frame_seconds;
+  const double real_delta = std::max(0.0, real_time - real_time_);
   real_time_ = real_time;
   const double unscaled_delta = std::max(0.0, unscaled_time - last_unscaled_time_);
   last_unscaled_time_ = unscaled_time;
@@ -302,7 +303,11 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);
-  if (panels_.AnyOpen()) blow_sign_.Hold(unscaled_delta);
+  // An open panel stops the world: the glow of a blow and the lines of the list wait for the play too.
+  if (panels_.AnyOpen()) {
+    blow_sign_.Hold(unscaled_delta);
+    messages_.Hold(real_delta);
+  }
   FeedSpellLandings();
   FeedDefeatMessage();
   FeedStatusMessage();

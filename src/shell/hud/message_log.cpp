@@ -167,6 +167,11 @@ void MessageLog::Expire(double real_time) {
   events_.Expire(frame_);
 }
 
+void MessageLog::Hold(double seconds) {
+  if (seconds <= 0.0) return;
+  for (double& expiry : expiry_) expiry += seconds;
+}
+
 void MessageLog::ScrollUp() {
   const auto last = static_cast<std::int32_t>(messages_.size()) - 1;
   scroll_offset_ = std::max(0, std::min(scroll_offset_ + 1, last));

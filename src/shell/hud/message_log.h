@@ -3,9 +3,10 @@
 // Every message goes through `AddMessage`: the event is offered to the game's message queue, and when the
 // queue takes it the text joins the list, which keeps the five newest lines, each for a limited time: its
 // own duration, but never less than the time to read it, so that a hint or a blow can still be read when
-// the eye comes back from the fight. The gameplay runtime reports the world in terse status texts;
-// `TrySourceGameplayMessage` turns the ones meant for the player into sentences. Messages belong to one
-// game session; the log is reset with it.
+// the eye comes back from the fight. The frame holds the lines while a panel is open, so that a line told
+// under a screen over the play (a save, a loot list, a shop) is still there when the screen closes. The
+// gameplay runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones meant
+// for the player into sentences. Messages belong to one game session; the log is reset with it.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,8 @@ class MessageLog {
                   std::optional<std::int64_t> duration_ticks = std::nullopt);
   // Removes the oldest lines while their time is up at `real_time`; lines leave in the order they came.
   void Expire(double real_time);
+  // Keeps every line `seconds` longer: the time that a panel over the play stood before the list.
+  void Hold(double seconds);
 
   // The HUD list's scrolling: up never past the oldest line, down never below 0.
   void ScrollUp();

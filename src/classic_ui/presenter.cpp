@@ -317,29 +317,47 @@ void VuldoClassicPresenterV01::PresentModernMinimalHud(engine::Painter& painter,
   system.SetCursorVisible(false);
 }
 
+namespace {
+
+void DrawCursorFrame(engine::Painter& painter, const VuldoViewportRectangleV01& destination,
+                     const std::shared_ptr<engine::Texture>& cursor_sheet, std::int32_t frame) {
+  const VuldoClassicCursorFrameDefinitionV01& definition =
+      VuldoClassicCursorPresentationRuntimeV01::RequireFrame(frame);
+  const engine::TextureRegion region{
+      static_cast<float>(definition.SourceX) / 320.0f,
+      static_cast<float>(200 - definition.SourceY - definition.SourceHeight) / 200.0f,
+      static_cast<float>(definition.SourceWidth) / 320.0f,
+      static_cast<float>(definition.SourceHeight) / 200.0f};
+  painter.DrawTexture(VuldoClassicPresenterV01::ToRect(destination), cursor_sheet, region, engine::kWhite,
+                      true);
+}
+
+}  // namespace
+
 void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                                                       const VuldoGameplayPresentationGeometryV01& geometry,
                                                       const std::shared_ptr<engine::Texture>& cursor_sheet,
                                                       std::int32_t frame) {
   if (frame >= 0 && cursor_sheet != nullptr) {
-    const VuldoClassicCursorFrameDefinitionV01& definition =
-        VuldoClassicCursorPresentationRuntimeV01::RequireFrame(frame);
     float x = 0.0f;
     float y = 0.0f;
     if (!input_.TryVirtualPointerClientPosition(geometry, x, y)) {
       x = input_.Pass().MouseX;
       y = input_.Pass().MouseY;
     }
-    const VuldoViewportRectangleV01 destination =
-        VuldoClassicCursorPresentationRuntimeV01::ResolveDestination(geometry, frame, x, y);
-    const engine::TextureRegion region{
-        static_cast<float>(definition.SourceX) / 320.0f,
-        static_cast<float>(200 - definition.SourceY - definition.SourceHeight) / 200.0f,
-        static_cast<float>(definition.SourceWidth) / 320.0f,
-        static_cast<float>(definition.SourceHeight) / 200.0f};
-    painter.DrawTexture(ToRect(destination), cursor_sheet, region, engine::kWhite, true);
+    DrawCursorFrame(painter,
+                    VuldoClassicCursorPresentationRuntimeV01::ResolveDestination(geometry, frame, x, y),
+                    cursor_sheet, frame);
   }
   system.SetCursorVisible(false);
+}
+
+void VuldoClassicPresenterV01::PresentViewMark(engine::Painter& painter,
+                                               const VuldoGameplayPresentationGeometryV01& geometry,
+                                               const std::shared_ptr<engine::Texture>& cursor_sheet) {
+  if (cursor_sheet == nullptr) return;
+  DrawCursorFrame(painter, VuldoClassicCursorPresentationRuntimeV01::ViewMarkDestination(geometry),
+                  cursor_sheet, VuldoClassicCursorPresentationRuntimeV01::CentreCrossFrame);
 }
 
 }  // namespace vuldo

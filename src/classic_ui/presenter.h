@@ -73,6 +73,9 @@ class VuldoClassicPresenterV01 {
   void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                               const VuldoGameplayPresentationGeometryV01& geometry,
                               const std::shared_ptr<engine::Texture>& cursor_sheet, std::int32_t frame);
+  // The centre cross, cut from the same sheet at the pointer's size, at the middle of the 3D view.
+  void PresentViewMark(engine::Painter& painter, const VuldoGameplayPresentationGeometryV01& geometry,
+                       const std::shared_ptr<engine::Texture>& cursor_sheet);
 
   static engine::ScreenRect ToRect(const VuldoViewportRectangleV01& rect) {
     return {rect.X, rect.Y, rect.Width, rect.Height};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/time/clock.h"
 #include "classic_fixture.h"
 #include "engine/interface/interface_pass.h"
@@ -230,6 +232,64 @@ TEST(ClassicPresenter, PlacesTheHudBarOnEveryScreenAndAnswersEachButtonWhereItIs
       ASSERT_TRUE(hud.TryGameplayHudPointer(geometry, point));
       EXPECT_EQ(VuldoClassicHudV01::HudActionAt(point), action) << static_cast<int>(action);
     }
+  }
+}
+
+// In mouse-look play the centre cross stands at the middle of the 3D view, above the HUD bar, as the
+// interaction cursor draws it with the mouse there: where a spell flies, on every screen and HUD profile.
+TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithTheCentreCross) {
+  const struct {
+    std::int32_t W, H;
+    VuldoHudProfileV01 Profile;
+  } screens[] = {{1280, 800, VuldoHudProfileV01::ClassicVuldo},
+                 {1280, 720, VuldoHudProfileV01::ClassicVuldo},
+                 {1280, 800, VuldoHudProfileV01::ClassicEnhanced},
+                 {1280, 800, VuldoHudProfileV01::ModernMinimal},
+                 {320, 200, VuldoHudProfileV01::ClassicVuldo}};
+  const auto sheet = std::make_shared<engine::Texture>(320, 200);
+  struct Quad {
+    float X0 = 1e9f, Y0 = 1e9f, X1 = -1e9f, Y1 = -1e9f, U0 = 1e9f, V0 = 1e9f;
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.W << "x" << screen.H << " " << EnumName(screen.Profile));
+    const VuldoGameplayPresentationGeometryV01 geometry(screen.W, screen.H, screen.Profile);
+    const VuldoViewportRectangleV01& world = geometry.WorldRect();
+    const auto drawn = [&](bool pointer) {
+      Menu menu;
+      menu.draw = [&](engine::Painter& painter) {
+        if (!pointer) return menu.presenter->PresentViewMark(painter, geometry, sheet);
+        menu.input->Pass().MouseX = std::floor(world.X + world.Width / 2);
+        menu.input->Pass().MouseY = std::floor(world.Y + world.Height / 2);
+        menu.presenter->PresentGameplayPointer(painter, menu.system, geometry, sheet, 4);
+      };
+      menu.Frame({});
+      const auto& drawing = menu.scene.System<engine::InterfacePass>().LastDrawing();
+      Quad quad;
+      EXPECT_EQ(drawing.Batches.size(), 1u);
+      if (drawing.Batches.size() != 1u || drawing.Batches[0].Image != sheet) return quad;
+      for (std::uint32_t i = 0; i < drawing.Batches[0].IndexCount; ++i) {
+        const auto& v = drawing.Vertices[drawing.Indexes[drawing.Batches[0].FirstIndex + i]];
+        quad = {std::min(quad.X0, v.Position.x), std::min(quad.Y0, v.Position.y),
+                std::max(quad.X1, v.Position.x), std::max(quad.Y1, v.Position.y),
+                std::min(quad.U0, v.Uv.x),       std::min(quad.V0, v.Uv.y)};
+      }
+      return quad;
+    };
+    const Quad mark = drawn(false);
+    const Quad pointer = drawn(true);
+    EXPECT_FLOAT_EQ(mark.X0, pointer.X0);
+    EXPECT_FLOAT_EQ(mark.Y0, pointer.Y0);
+    EXPECT_FLOAT_EQ(mark.X1, pointer.X1);
+    EXPECT_FLOAT_EQ(mark.Y1, pointer.Y1);
+    EXPECT_FLOAT_EQ(mark.U0, pointer.U0);
+    EXPECT_FLOAT_EQ(mark.V0, pointer.V0);
+    // Centred on the view within a pixel, whole pixels, and the cross's own size on this screen.
+    EXPECT_NEAR((mark.X0 + mark.X1) / 2, world.X + world.Width / 2, 1.0f);
+    EXPECT_NEAR((mark.Y0 + mark.Y1) / 2, world.Y + world.Height / 2, 1.0f);
+    EXPECT_EQ(mark.X0, std::floor(mark.X0));
+    EXPECT_EQ(mark.Y0, std::floor(mark.Y0));
+    EXPECT_GE(mark.X1 - mark.X0, 12.0f);
+    EXPECT_LT(mark.Y1, world.YMax());
   }
 }
 

@@ -178,6 +178,35 @@ TEST(ControlRules, WhenTheClassicHudTakesThePointer) {
   }
 }
 
+// The centre cross marks the view's middle only in mouse-look play in the world.
+TEST(ControlRules, WhenTheCentreCrossMarksTheView) {
+  using Controls = VuldoControlProfileV01;
+  using State = VuldoGameplayInputStateV03;
+  const auto policy = [](State state) { return VuldoGameplayInputStateMachineV03::Policy(state); };
+  const struct {
+    Controls controls;
+    bool panel, resting, cursor;
+    State state;
+    bool expected;
+  } cases[] = {
+      {Controls::ModernQeldmoorStyle, false, false, false, State::GameplayLookCaptured, true},
+      {Controls::Controller, false, false, false, State::GameplayLookCaptured, true},
+      {Controls::ClassicVuldo, false, false, false, State::GameplayCursorZones, false},
+      {Controls::ModernQeldmoorStyle, false, false, true, State::GameplayLookCaptured, false},
+      {Controls::ModernQeldmoorStyle, true, false, false, State::GameplayLookCaptured, false},
+      {Controls::ModernQeldmoorStyle, false, true, false, State::GameplayLookCaptured, false},
+      {Controls::ModernQeldmoorStyle, false, false, false, State::Dead, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << EnumName(c.controls) << " panel " << c.panel << " resting " << c.resting << " cursor "
+                 << c.cursor << " state " << EnumName(c.state));
+    EXPECT_EQ(VuldoGameplayHudInputRuntimeV01::ShowsViewMark(c.controls, c.panel, c.resting, policy(c.state),
+                                                             c.cursor),
+              c.expected);
+  }
+}
+
 TEST(ControlRules, PointScaledOutputIsBorderlessAtTheClassicSizes) {
   VuldoGameSettingsV01 s;
   s.Fullscreen = true;

@@ -1,6 +1,7 @@
 #include "classic_ui/hud/cursor_frames.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/error.h"
 
@@ -57,6 +58,13 @@ VuldoViewportRectangleV01 ResolveDestination(const VuldoGameplayPresentationGeom
   return {pointer_x + static_cast<float>(PivotXOffset(frame.Pivot, width)),
           pointer_y + static_cast<float>(PivotYOffset(frame.Pivot, height)), static_cast<float>(width),
           static_cast<float>(height)};
+}
+
+VuldoViewportRectangleV01 ViewMarkDestination(const VuldoGameplayPresentationGeometryV01& geometry) {
+  const VuldoViewportRectangleV01& world = geometry.WorldRect();
+  // On a whole pixel, as a pointer stands, so that the cross keeps its crisp texels.
+  return ResolveDestination(geometry, CentreCrossFrame, std::floor(world.X + world.Width * 0.5f),
+                            std::floor(world.Y + world.Height * 0.5f));
 }
 
 }  // namespace vuldo::VuldoClassicCursorPresentationRuntimeV01

@@ -37,6 +37,7 @@ namespace VuldoClassicCursorPresentationRuntimeV01 {
 
 inline constexpr std::int32_t SourceTextureWidth = 320;
 inline constexpr std::int32_t SourceTextureHeight = 200;
+inline constexpr std::int32_t CentreCrossFrame = 4;
 
 // Frames 3 and 5 hang from their bottom corners and frames 6 and 8 from their middle sides.
 inline constexpr std::array<VuldoClassicCursorFrameDefinitionV01, 9> Frames{{
@@ -59,6 +60,8 @@ std::int32_t PivotYOffset(VuldoClassicCursorPivotV01 pivot, std::int32_t height)
 // Where the frame is drawn for a pointer at client (x, y).
 VuldoViewportRectangleV01 ResolveDestination(const VuldoGameplayPresentationGeometryV01& geometry,
                                              std::int32_t frame_index, float pointer_x, float pointer_y);
+// The centre cross (frame 4) hung at the middle of the 3D view, where the eye's aim meets the screen.
+VuldoViewportRectangleV01 ViewMarkDestination(const VuldoGameplayPresentationGeometryV01& geometry);
 
 }  // namespace VuldoClassicCursorPresentationRuntimeV01
 }  // namespace vuldo

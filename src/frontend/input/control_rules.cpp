@@ -20,6 +20,12 @@ bool CanUseClassicHud(VuldoHudProfileV01 hud, VuldoControlProfileV01 controls, b
   return false;
 }
 
+bool ShowsViewMark(VuldoControlProfileV01 controls, bool panel_open, bool resting,
+                   const VuldoGameplayInputPolicyV03& policy, bool interaction_cursor) {
+  return controls != VuldoControlProfileV01::ClassicVuldo && !interaction_cursor && !panel_open && !resting &&
+         policy.WorldInteractionInput;
+}
+
 }  // namespace VuldoGameplayHudInputRuntimeV01
 
 bool UsesPointScaledBorderlessOutput(const VuldoGameSettingsV01& settings) {

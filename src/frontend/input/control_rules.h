@@ -16,6 +16,12 @@ namespace VuldoGameplayHudInputRuntimeV01 {
 // never. Never with a panel open, during a rest, or when the policy lets no HUD input through.
 bool CanUseClassicHud(VuldoHudProfileV01 hud, VuldoControlProfileV01 controls, bool panel_open, bool resting,
                       const VuldoGameplayInputPolicyV03& policy, bool interaction_cursor);
+// Whether the centre cross stands at the middle of the 3D view: in mouse-look play, where the view turns
+// with the mouse or the stick and a spell flies where it looks. Not under the classic control profile, whose
+// pointer shows its own arrows, nor with the interaction cursor, which is that cross at the pointer; never
+// with a panel open, during a rest, or when the policy lets no world interaction through.
+bool ShowsViewMark(VuldoControlProfileV01 controls, bool panel_open, bool resting,
+                   const VuldoGameplayInputPolicyV03& policy, bool interaction_cursor);
 }  // namespace VuldoGameplayHudInputRuntimeV01
 
 // Borderless full screen at exactly 320x200 or 640x400.

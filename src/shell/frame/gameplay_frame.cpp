@@ -808,10 +808,19 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                     arrow_frame, camera.WaterPitch, camera.FieldOfView);
   }
   // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
-  if (gate_.InteractionCursorEnabled())
+  // In mouse-look play the same cross stands at the view's middle, where a spell flies and what the aim
+  // takes.
+  if (gate_.InteractionCursorEnabled()) {
     if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
       renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry,
                                                   view->ClassicCursorFrame(4), 4);
+  } else if (VuldoGameplayHudInputRuntimeV01::ShowsViewMark(
+                 settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
+                 VuldoGameplayInputStateMachineV03::Policy(services_.Session->InputState),
+                 gate_.InteractionCursorEnabled())) {
+    if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
+      renderer.Presenter().PresentViewMark(painter, geometry, view->ClassicCursorFrame(4));
+  }
   const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
                                    .PanelOpen = panels_.AnyOpen(),
                                    .Time = pass.UnscaledTime};

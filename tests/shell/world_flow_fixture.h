@@ -81,8 +81,8 @@ class WorldFlowTest : public ::testing::Test {
     }
   }
 
-  // A new game whose character has `health` of as many at most; none: 0, which the frame's step takes
-  // for a death.
+  // A new game whose character is at its full `health`; at 0, the default, the frame's step takes the
+  // character for dead.
   void NewGame(std::int32_t health = 0) {
     session.ResetForSession();
     auto game = std::make_shared<VuldoNewGameStateV01>();

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "base/ids/guid.h"
@@ -49,6 +50,37 @@ TEST(SampleMagic, EveryEffectOfEverySpellReadsAsASentence) {
       ++described;
     }
     EXPECT_GE(described, 1);
+  }
+}
+
+// A count of caster levels reads with its noun in agreement, "1 level" and "3 levels", whatever step the
+// spell's maker chose.
+TEST(SampleMagic, EveryStepOfCasterLevelsReadsInTheRightNumber) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  const std::regex count(R"((\d+) (levels?)\b)");
+  for (const std::uint16_t step : {1, 2, 5}) {
+    int counted = 0;
+    for (const VuldoSpellDefinitionV01& spell : Rules().Spells) {
+      for (VuldoSpellEffectSlotV01 slot : spell.Effects) {
+        if (!slot.Active()) continue;
+        slot.P4 = static_cast<std::uint16_t>(step + 1);
+        const std::string next =
+            VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+        slot.P4 = step;
+        const std::string text =
+            VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+        if (text != next) ++counted;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), count); it != std::sregex_iterator();
+             ++it)
+          EXPECT_EQ((*it)[1] == "1", (*it)[2] == "level") << spell.OriginalName << ": " << text;
+      }
+    }
+    EXPECT_GT(counted, 0) << "no spell shows its step of caster levels";
   }
 }
 

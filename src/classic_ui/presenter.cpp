@@ -102,8 +102,7 @@ void VuldoClassicPresenterV01::BeginCall(engine::InterfaceEvent* event, std::int
   pass.RealTime = real_time;
   pass.ScreenWidth = screen_width;
   pass.ScreenHeight = screen_height;
-  if (last_mouse_.x >= 0.0f && (mouse.x != last_mouse_.x || mouse.y != last_mouse_.y))
-    input_.NoteMouseMoved();
+  if (last_mouse_.x >= 0.0f && (mouse.x != last_mouse_.x || mouse.y != last_mouse_.y)) input_.NoteMouseUsed();
   last_mouse_ = mouse;
   pass.MouseX = mouse.x;
   pass.MouseY = mouse.y;

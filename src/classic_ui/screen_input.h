@@ -44,11 +44,12 @@ class VuldoClassicScreenInputV01 {
   void BeginFocus(const std::string& context_key, bool arrows_select);
   // Tells the focus where the mouse is, then ends its pass.
   void EndFocus();
-  // The mouse moved: it leads the focus until a key or the pad moves it.
-  void NoteMouseMoved() { focus_.SetMouseLed(true); }
+  // The mouse moved or pressed: it leads the focus until a key or the pad moves it.
+  void NoteMouseUsed() { focus_.SetMouseLed(true); }
 
   // --- The virtual pointer, moved by the controller ---
-  // The shell must switch it off when the mouse moves, since an active virtual pointer outranks the mouse.
+  // The shell must switch it off when the mouse moves or presses, since an active virtual pointer outranks
+  // the mouse.
   void SetVirtualPointer(VuldoClassicPointV01 point, bool active);
   // A press of the pad's pointer in frame `frame`, taken by the passes of that frame. The frame is given,
   // since the press is queued before the frame's first pass begins.

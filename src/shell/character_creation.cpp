@@ -614,9 +614,9 @@ void CharacterCreation::DrawRaceMap(double now) {
   const std::optional<VuldoClassicPointV01> pointer = Pointer();
   const VuldoClassicRaceMapMaskV01& map = renderer_.Compositor().RaceMap();
   // The pointer names what it is moved onto, and the province's pulse follows it: one resting where the
-  // screen opened, as on the central province below the gender's Male, leaves the prompt to choose. The
-  // press that opened the map and its release come as mouse events at that spot, so only a pointer that has
-  // left it counts as moved.
+  // screen opened, as on the central province below the gender's Male, leaves the prompt to choose. The move
+  // onto Male can come in the very frame of its press, so only a pointer that has left that spot counts as
+  // moved. A press or the wheel where the pointer rests moves nothing, and the keys' homeland stays.
   if (pointer) {
     if (!pointer_rest_) pointer_rest_ = *pointer;
     if (!(*pointer == *pointer_rest_)) pointer_left_rest_ = true;

@@ -147,7 +147,7 @@ TEST(ScreenPointer, HoverFollowsTheMouseAfterEveryRepaint) {
     context.Click(kB);
   });
   EXPECT_EQ(context.Focus().Focused(), kA);
-  context.NoteMouseMoved();
+  context.NoteMouseUsed();
   screens.Call(Event(VuldoClassicEventKindV01::Repaint, 20, 15), 2, [&] {
     context.Click(kA);
     context.Click(kB);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "classic_ui/menu_focus.h"
@@ -253,6 +254,47 @@ TEST_F(InputRouterTest, TheVirtualPointerFollowsTheRightStickUntilTheMouseMoves)
   Frame([&] { input.OnKeyDown(engine::KeyFromName("Escape"), false); }, Context::Menu);
   EXPECT_TRUE(router.IntentDown(Intent::MenuBack));
   EXPECT_EQ(pressed, std::vector<Intent>{Intent::MenuBack});
+}
+
+// Only the mouse's travel moves the pointer: a press, its release or a turn of the wheel where it rests moves
+// nothing. A press still takes the pointer over from the pad's, so that it acts where the mouse is.
+TEST_F(InputRouterTest, OnlyTheMouseTravellingMovesThePointer) {
+  struct Case {
+    const char* name;
+    std::function<void()> devices;
+    bool moved;
+    bool pad_pointer_kept;
+  };
+  const Case cases[] = {
+      {"travel",
+       [&] {
+         input.OnMouseMotion({12, 10}, {2, 0});
+       },
+       true, false},
+      {"a press at rest",
+       [&] {
+         input.OnMouseButton(0, true, {12, 10});
+       },
+       false, false},
+      {"its release",
+       [&] {
+         input.OnMouseButton(0, false, {12, 10});
+       },
+       false, false},
+      {"the wheel at rest", [&] { input.OnWheel(1.0f); }, false, true},
+      {"a right press at rest",
+       [&] {
+         input.OnMouseButton(1, true, {12, 10});
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    router.ActivateVirtualPointerAt({160, 170});
+    Frame(c.devices, Context::Menu);
+    EXPECT_EQ(router.MouseMoved(), c.moved);
+    EXPECT_EQ(router.VirtualPointerActive(), c.pad_pointer_kept);
+  }
 }
 
 TEST_F(InputRouterTest, ThePadDrivesTheMenuFocusWhichThenOwnsTheFrame) {

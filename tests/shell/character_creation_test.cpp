@@ -2,9 +2,12 @@
 // to the homeland map.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic_ui/hydrated_assets.h"
@@ -39,11 +42,18 @@ class CharacterCreationTest : public ::testing::Test {
   // One drawing of the screen, the pad's pointer at `point` and pressed when `press`; with `mouse`, the mouse
   // moved in this frame.
   void Draw(std::optional<VuldoClassicPointV01> point, bool press = false, bool mouse = false) {
+    DrawAfter(point, press, [&] {
+      if (mouse) input.OnMouseMotion(engine::Vec2{100.0f, 100.0f}, engine::Vec2{1.0f, 0.0f});
+    });
+  }
+  // The same, after `devices` have reported this frame's keys and mouse.
+  void DrawAfter(std::optional<VuldoClassicPointV01> point, bool press,
+                 const std::function<void()>& devices) {
     ++frame;
     now += 1.0;
     ownership.ObservePointer(false);
     input.BeginFrame();
-    if (mouse) input.OnMouseMotion(engine::Vec2{100.0f, 100.0f}, engine::Vec2{1.0f, 0.0f});
+    devices();
     router.BeginFrame(frame, 1.0 / 30.0, VuldoGameSettingsV01{}, VuldoBindingContextV01::Menu);
     creation.Frame(now, input, {});
     Screens().Pass().Frame = frame;
@@ -76,6 +86,24 @@ class CharacterCreationTest : public ::testing::Test {
   }
 
   // The prompt's band at the top of the map.
+  std::vector<VuldoColor32> Picture() {
+    const std::span<const VuldoColor32> pixels = renderer.Compositor().Canvas().Pixels();
+    return {pixels.begin(), pixels.end()};
+  }
+  void Tap(std::string_view key) {
+    DrawAfter(pointer, false, [&] {
+      input.OnKeyDown(engine::KeyFromName(key), false);
+      input.OnKeyUp(engine::KeyFromName(key));
+    });
+  }
+  // A left click where the mouse rests: its press in one frame, its release in the next.
+  void ClickAtRest() {
+    DrawAfter(pointer, false, [&] { input.OnMouseButton(0, true, {100.0f, 100.0f}); });
+    DrawAfter(pointer, false, [&] { input.OnMouseButton(0, false, {100.0f, 100.0f}); });
+  }
+  // Where the pointer rests for `Tap` and `ClickAtRest`.
+  std::optional<VuldoClassicPointV01> pointer;
+
   std::vector<VuldoColor32> Prompt() {
     std::vector<VuldoColor32> band;
     const VuldoClassicLogicalCanvasV01& canvas = renderer.Compositor().Canvas();
@@ -116,7 +144,7 @@ TEST_F(CharacterCreationTest, TheHomelandMapNamesTheCentralProvinceOnlyOnceThePo
   Draw(resting);
   EXPECT_EQ(Prompt(), choose) << "the pointer that has not moved names the central province";
   Draw(resting, false, true);
-  EXPECT_EQ(Prompt(), choose) << "the release of the press on Male names the central province";
+  EXPECT_EQ(Prompt(), choose) << "the move onto Male in the frame of its press names the central province";
   const VuldoClassicPointV01 moved{resting.X + 2, resting.Y};
   ASSERT_EQ(map.ProvinceAt(moved.X, moved.Y), CharacterCreation::CentralProvince);
   Draw(moved, false, true);
@@ -129,6 +157,35 @@ TEST_F(CharacterCreationTest, TheHomelandMapNamesTheCentralProvinceOnlyOnceThePo
   Draw(VuldoClassicPointV01{241, 77}, false, true);
   ASSERT_EQ(map.RaceAt(241, 77), 3);
   EXPECT_NE(Prompt(), central);
+}
+
+// A click where the pointer rests is a press, not a move: on the sea or on the central province, neither of
+// which takes it, it leaves the homeland that the keys chose pulsing, names nothing, and Return takes that
+// homeland.
+TEST_F(CharacterCreationTest, AClickWhereThePointerRestsKeepsTheHomelandThatTheKeysChose) {
+  ASSERT_NO_FATAL_FAILURE(ToTheHomelandMap());
+  const VuldoClassicRaceMapMaskV01& map = renderer.Compositor().RaceMap();
+  const VuldoClassicPointV01 sea{19, 117};
+  const VuldoClassicPointV01 central{166, 125};
+  ASSERT_LT(map.RaceAt(sea.X, sea.Y), 0);
+  ASSERT_LT(map.ProvinceAt(sea.X, sea.Y), 0);
+  ASSERT_LT(map.RaceAt(central.X, central.Y), 0);
+  ASSERT_EQ(map.ProvinceAt(central.X, central.Y), CharacterCreation::CentralProvince);
+
+  for (const VuldoClassicPointV01 spot : {sea, central}) {
+    SCOPED_TRACE(spot == sea ? "on the sea" : "on the central province");
+    pointer = spot;
+    Draw(VuldoClassicPointV01{spot.X + 1, spot.Y}, false, true);
+    Draw(spot, false, true);
+    Tap("Down");
+    Tap("Down");
+    const std::vector<VuldoColor32> chosen = Picture();
+    ClickAtRest();
+    EXPECT_TRUE(Picture() == chosen) << "the click moved the pointer onto where it rests";
+  }
+  Tap("Return");
+  EXPECT_EQ(session.ScreenState, Screen::RaceProvinceInformation);
+  EXPECT_EQ(creation.Draft()->Choice.RaceId, 1) << "the keys' two steps chose the second homeland";
 }
 
 }  // namespace

@@ -369,11 +369,13 @@ void InputRouter::ActivateVirtualPointerAt(VuldoClassicPointV01 point) {
 
 void InputRouter::UpdateVirtualPointer(double delta_seconds) {
   virtual_press_ = false;
-  bool mouse_moved = input_.LookMotion() != engine::Vec2{0.0f};
-  for (const engine::InterfaceEvent& event : input_.Events())
-    if (event.IsMouse()) mouse_moved = true;
-  mouse_moved_ = mouse_moved;
-  if (mouse_moved) {
+  // Only the mouse's travel moves the pointer; a press or a release where it rests is the mouse in use,
+  // which takes the pointer over from the pad and the keys, but moves nothing.
+  mouse_moved_ = input_.LookMotion() != engine::Vec2{0.0f};
+  mouse_used_ =
+      mouse_moved_ || std::any_of(input_.Events().begin(), input_.Events().end(),
+                                  [](const engine::InterfaceEvent& event) { return event.IsMouse(); });
+  if (mouse_used_) {
     virtual_active_ = false;
     return;
   }
@@ -407,7 +409,7 @@ void InputRouter::DriveMenuFocus(VuldoKeyboardMenuFocusV01& focus) {
 void InputRouter::ApplyPointer(VuldoClassicScreenInputV01& screens) const {
   screens.SetVirtualPointer(VirtualPointer(), virtual_active_);
   if (virtual_press_) screens.QueueVirtualPrimaryPress(frame_);
-  if (mouse_moved_) screens.NoteMouseMoved();
+  if (mouse_used_) screens.NoteMouseUsed();
 }
 
 void InputRouter::ApplyPolicy(const VuldoGameplayInputPolicyV03& policy, engine::InputState& input) {

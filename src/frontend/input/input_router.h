@@ -10,8 +10,8 @@
 // focus's and no intent's; in the frame in which the focus took a confirm, no menu intent acts. While a
 // rebinding captures input nothing acts.
 //
-// The right stick moves the virtual pointer over the 320x200 screen and South presses it; the mouse moving
-// switches it off again, since an active virtual pointer outranks the mouse.
+// The right stick moves the virtual pointer over the 320x200 screen and South presses it; the mouse in use,
+// moved or pressed, switches it off again, since an active virtual pointer outranks the mouse.
 #pragma once
 
 #include <cstdint>
@@ -116,8 +116,9 @@ class InputRouter {
   // In menus, once a frame: a pad or left-stick step (-1 up or left, +1 down or right) or South moves or
   // presses the focus. The focus then owns the frame's menu intents.
   void DriveMenuFocus(VuldoKeyboardMenuFocusV01& focus);
-  // Hands the virtual pointer, its press and the mouse's moving to the classic screens.
+  // Hands the virtual pointer, its press and the mouse's use to the classic screens.
   void ApplyPointer(VuldoClassicScreenInputV01& screens) const;
+  // The mouse travelled this frame. A press, a release or a turn of the wheel where it rests is no move.
   bool MouseMoved() const { return mouse_moved_; }
 
   // Sets the cursor flags on `input` as the policy says; the mouse is captured exactly while it asks.
@@ -169,6 +170,8 @@ class InputRouter {
   float virtual_y_ = 100.0f;
   bool virtual_press_ = false;
   bool mouse_moved_ = false;
+  // Moved, or a button went down or up.
+  bool mouse_used_ = false;
   std::vector<engine::KeyCode> held_back_;
   // The last key-down held back came without its text, which is held back when it follows.
   bool text_held_back_ = false;

@@ -545,6 +545,11 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
     ASSERT_GE(placed.size(), 3u);
     const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
     const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 30, 32);
+    VuldoAutomapProjectionV02 away = *level;
+    away.PlayerCellX = -1000;
+    std::vector<std::pair<VuldoClassicPointV01, VuldoNativeRectV01>> alone;
+    for (const Maps::AutomapLabelPlacement& name : Maps::PlaceBuildingLabels(away, font))
+      alone.emplace_back(VuldoClassicPointV01{name.Label->X, name.Label->Y}, name.Patch);
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const Maps::AutomapLabelPlacement& name = placed[i];
       SCOPED_TRACE(name.Text);
@@ -565,16 +570,26 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       if (Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
         EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
       }
-      EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width,
-                0);
+      // A name on the dart found no place clear of it, and keeps the one it has with nobody near, unless the
+      // map's edge slid it.
+      const bool on_dart =
+          Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width > 0;
+      if (on_dart && patch.X > area.X + 1 && patch.Right() < area.Right() - 1) {
+        EXPECT_NE(std::find(alone.begin(), alone.end(),
+                            std::pair{VuldoClassicPointV01{name.Label->X, name.Label->Y}, patch}),
+                  alone.end())
+            << "moved onto the dart";
+      }
       for (std::size_t j = i + 1; j < placed.size(); ++j) {
         const VuldoNativeRectV01 other = placed[j].Patch;
         EXPECT_EQ(Intersect({patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2}, other).Width, 0)
             << "touches " << placed[j].Text;
       }
-      EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, name.Text, name.At.X, name.At.Y,
-                                    AutomapEntry(6)),
-                0);
+      if (!on_dart) {
+        EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, name.Text, name.At.X, name.At.Y,
+                                      AutomapEntry(6)),
+                  0);
+      }
     }
   }
 }
@@ -689,15 +704,17 @@ TEST(Automap, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
                                        std::max(patch.Bottom(), middle.Y + 1) - std::min(patch.Y, middle.Y)};
         if (Intersect(patch, area) != patch || !area.Contains(middle)) continue;
         const auto found = shown.find(door);
+        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
         if (Intersect(reach, near).Width > 0) {
-          if (found == shown.end()) continue;
+          // Pushed aside, or where it found no place clear of the dart, kept where it stands.
           const VuldoNativeRectV01 now{middle.X + found->second.X, middle.Y + found->second.Y,
                                        found->second.Width, found->second.Height};
-          EXPECT_EQ(Intersect(now, near).Width, 0) << "on the dart: " << door.first << ", " << door.second;
+          if (Intersect(now, near).Width > 0) {
+            EXPECT_EQ(found->second, offset) << "moved onto the dart: " << door.first << ", " << door.second;
+          }
           if (found->second != offset) moved.insert(door);
           continue;
         }
-        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
         EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
       }
     }

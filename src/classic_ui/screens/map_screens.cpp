@@ -677,7 +677,8 @@ Rects DartBox(const VuldoAutomapProjectionV02& p) {
 
 // Then the player: a name that would lie on their dart moves to the best of its other places, as far along
 // as its door still lies under it, that is clear of the dart and of every other name on the whole page, or
-// is left out. Only where the player stands moves a name, never which part of the town the map shows.
+// else stays where it stands, under the dart. Only where the player stands moves a name, never which part of
+// the town the map shows.
 std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPlaces& places,
                                            const std::vector<LabelPlacement>& page) {
   std::vector<bool> on_dart(page.size());
@@ -704,8 +705,9 @@ std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPla
       moved = true;
       break;
     }
-    // A marked place keeps its name where it stands, under the dart, rather than lose it.
-    if (!moved && places.Marked(*page[i].Label)) {
+    // With no place clear of the dart a name keeps its own, under the dart, which is drawn over it: a name
+    // that went whenever the player came near was the one that they walked towards.
+    if (!moved) {
       taken.Take(page[i]);
       placed.push_back(page[i]);
     }
@@ -716,11 +718,10 @@ std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPla
 // Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
 // stands there. One that the map's left or right edge cuts slides along its row inside the map, no farther
 // from its door than its reach or its own place, with its door still under it and inside the town's wall;
-// where that would lay it on a name that stands or on the dart, or the top or bottom edge cuts it, it waits
-// until the map shows its place. A name
-// never changes sides of its door, nor moves to another place, as the map scrolls.
-std::vector<LabelPlacement> FitTheEdge(const Rects& dart_box, const LabelPlaces& places,
-                                       const VuldoClassicBitmapFontV01& font,
+// where that would lay it on a name that stands, or the top or bottom edge cuts it, it waits until the map
+// shows its place. A name never changes sides of its door, nor moves to another place, as the map scrolls;
+// only a marked place's name crosses to its door's other side rather than wait.
+std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
                                        const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
@@ -760,9 +761,7 @@ std::vector<LabelPlacement> FitTheEdge(const Rects& dart_box, const LabelPlaces&
     if (const auto own = std::find(others.begin(), others.end(), Ringed(tries[0].Pin)); own != others.end())
       others.erase(own);
     for (const LabelPlacement& at : tries) {
-      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
-          (!KeepsApart(at, dart_box, {}) && !marked))
-        continue;
+      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others)) continue;
       taken.Take(at);
       placed.push_back(at);
       break;
@@ -812,7 +811,7 @@ std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScr
   const BuiltCells built(p);
   const LabelPlaces places(p, font, built);
   const Rects dart = DartBox(p);
-  return FitTheEdge(dart, places, font,
+  return FitTheEdge(places, font,
                     PushOffTheDart(dart, places, PlaceOnWholePage(LabelsByZoom(p, font, built), places)));
 }
 

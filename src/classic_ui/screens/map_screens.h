@@ -162,14 +162,14 @@ class VuldoClassicMapScreensV01 {
   // the door still under the name, where that covers fewer or where nothing within reach lies inside the
   // wall. A name that fits nowhere is left out, and a building with two doors near each other is named once.
   // Then a name that comes within a pixel of the player's dart takes the best of its places clear of the dart
-  // and of every other name, as far along as its door still lies under it, or is left out. Last the map's
-  // edge: a name whose place lies on the map stands there; one that the left or right edge cuts slides along
-  // its row inside the map and the wall, no farther from its door than its reach or its own place, or is left
-  // out where that lays it on another name or the dart; one that the top or bottom edge cuts is left out. So
-  // the pan never moves a name to another side of its door or to another place. A marked place, a door
-  // with a note on it, is named before all others and never left out while its door is on the map: the dart
-  // may lie over it, and the edge may slide it as far as the door's part on the map stays under it or move
-  // it to its door's other side.
+  // and of every other name, as far along as its door still lies under it, or else keeps its place under the
+  // dart, which is drawn over it. Last the map's edge: a name whose place lies on the map stands there; one
+  // that the left or right edge cuts slides along its row inside the map and the wall, no farther from its
+  // door than its reach or its own place, or is left out where that lays it on another name; one that the
+  // top or bottom edge cuts is left out. So the pan never moves a name to another side of its door or to
+  // another place. A marked place, a door with a note on it, is named before all others and never left out
+  // while its door is on the map: the edge may slide it as far as the door's part on the map stays under it
+  // or move it to its door's other side.
   static std::vector<AutomapLabelPlacement> PlaceBuildingLabels(const VuldoAutomapProjectionV02& projection,
                                                                 const VuldoClassicBitmapFontV01& font);
   // The page cleared for a name: its patch, reaching on along its rows a space's width beyond it.

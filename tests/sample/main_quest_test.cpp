@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/text/strings.h"
+#include "classic_ui/cinematics/cinematic_screens.h"
 #include "sample/sample_context.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
@@ -162,6 +163,21 @@ TEST_F(SampleMainQuestTexts, EveryStageSendsThePlayerOnByExactNames) {
   EXPECT_TRUE(Contains(Text("final vision"), "Castrel"));
   EXPECT_EQ(quest_.Text("wrong province").Entries.size(), 12u);
   EXPECT_EQ(quest_.Text("wrong city").Entries.size(), 10u);
+}
+
+// The visions of the first hour turn each page at a sentence's end, whatever the length of the player's name.
+TEST_F(SampleMainQuestTexts, TheFirstVisionsTurnTheirPagesAtSentenceEnds) {
+  for (const std::string role : {"opening", "campaign start"}) {
+    for (std::size_t length = 1; length <= SampleLongestPlayerName; ++length) {
+      const std::string name(length, 'W');
+      const std::vector<std::string> pages = VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages(
+          ReplaceAll(ReplaceAll(Text(role), "%pcn", name), "%pcf", name));
+      ASSERT_GE(pages.size(), 2u) << role;
+      for (std::size_t page = 0; page + 1 < pages.size(); ++page)
+        EXPECT_NE(std::string_view(".?!").find(pages[page].back()), std::string_view::npos)
+            << role << " with a name " << length << " letters long, page " << page << ": " << pages[page];
+    }
+  }
 }
 
 TEST_F(SampleMainQuestTexts, SectionsAreTheSpeechNumbersThenTheCluesThenTwoThousandOnward) {

@@ -208,13 +208,14 @@ TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsF
 TEST_F(AimTest, ACitizenWhoseBodyHoldsTheViewIsTakenOnlyWithItsPictureAhead) {
   // A citizen walking through the player stands with its body round the eye, and the view, hemmed in by
   // it, stands on the body's axis. Its picture stands upright at its feet, across the view: ahead it fills
-  // the view, a little behind the player sees nothing of it.
+  // the view, a little behind the player sees nothing of it. One standing at the player's own point, as a
+  // keeper the player is placed on, is found.
   rig.ViewCamera()->GetNode().SetLocalPosition({0.0f, 0.46875f, 0.0f});
   struct Case {
     float Ahead;  // from the body's axis to the citizen's feet
     bool Reached;
   };
-  for (const Case& c : {Case{0.05f, true}, Case{-0.05f, false}, Case{-0.15f, false}}) {
+  for (const Case& c : {Case{0.05f, true}, Case{0.0f, true}, Case{-0.05f, false}, Case{-0.15f, false}}) {
     engine::Node& node = scene.CreateNode("citizen", &map_root);
     node.SetPosition({0.0f, 0.0f, c.Ahead});
     ConfigurePopulationCollision(node.AddComponent<engine::Body>());

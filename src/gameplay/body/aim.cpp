@@ -105,16 +105,20 @@ const engine::Collider* HasEnabledInteractionCollider(const VuldoPopulationInter
 }
 
 // Whether the player can see the collider from the view at `view` looking along `direction`: the view stands
-// inside it with its middle ahead, or its nearest part to the line of sight lies ahead, within 45 degrees of
-// it. A citizen at the player's back or shoulder may touch the eye's sweep, but the player does not see it;
-// nor one whose body holds the view while its picture, which stands at its middle, lies behind the view.
+// inside it with its middle ahead or underfoot, or its nearest part to the line of sight lies ahead, within
+// 45 degrees of it. A citizen at the player's back or shoulder may touch the eye's sweep, but the player does
+// not see it; nor one whose body holds the view while its picture, which stands upright at its middle, lies
+// behind the view. A keeper the player stands on, middle to middle, is still found.
 bool LiesInView(const engine::Collider& collider, engine::Vec3 view, engine::Vec3 direction) {
-  const float along = glm::dot(direction, collider.WorldBounds().Center() - view);
+  const engine::Vec3 to_middle = collider.WorldBounds().Center() - view;
+  const float along = glm::dot(direction, to_middle);
   const engine::Vec3 sight_point = view + direction * std::max(0.0f, along);
   const engine::Vec3 offset = collider.ClosestPointOnBounds(sight_point) - view;
   const float ahead = glm::dot(direction, offset);
   const float aside = glm::length(offset - direction * ahead);
-  if (glm::dot(offset, offset) <= 1e-8f) return along > 0.0f;
+  // Measured across the floor, so that looking up or down while standing on a keeper still finds it.
+  if (glm::dot(offset, offset) <= 1e-8f)
+    return direction.x * to_middle.x + direction.z * to_middle.z >= -1e-4f;
   return ahead > 0.0f && aside <= ahead;
 }
 

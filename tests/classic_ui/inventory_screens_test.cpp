@@ -1,5 +1,10 @@
 #include "classic_ui/screens/inventory_screens.h"
 
+#include <utility>
+#include <vector>
+
+#include "classic_ui/picture.h"
+
 #include "screen_fixture.h"
 #include "support/error_matchers.h"
 
@@ -133,16 +138,36 @@ TEST_F(InventoryScreensTest, AnEmptyListSaysSoForItsMode) {
 }
 
 TEST_F(InventoryScreensTest, ATradesListShowsExitButNotTheInventorysSpellsAndDrop) {
+  // A screen of one ground with the three buttons' faces in another colour.
   constexpr VuldoColor32 kScreen{70, 60, 50, 255};
-  Pictures = {SolidPicture("EQUIP", 320, 200, kScreen)};
+  constexpr VuldoColor32 kButton{150, 120, 40, 255};
+  const VuldoNativeRectV01 faces[] = {layout::InventoryFootButtonFace(layout::InventoryExitButtonRectangle),
+                                      layout::InventoryFootButtonFace(layout::InventorySpellsButtonRectangle),
+                                      layout::InventoryFootButtonFace(layout::InventoryThirdButtonRectangle)};
+  std::vector<VuldoColor32> pixels(320 * 200, kScreen);
+  for (const VuldoNativeRectV01& face : faces)
+    for (int y = face.Y; y < face.YMax(); ++y)
+      for (int x = face.X; x < face.XMax(); ++x)
+        pixels[static_cast<std::size_t>((199 - y) * 320 + x)] = kButton;
+  Pictures = {VuldoClassicPictures::FromBottomUp("EQUIP", 320, 200, std::move(pixels))};
   Build();
   Screens screens(*Context);
+  const auto middle = [](const VuldoNativeRectV01& face) {
+    return std::pair{face.X + face.Width / 2, face.Y + face.Height / 2};
+  };
   screens.ComposeInventory(Lines(2), 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
-  for (const int x : {20, 80, 140}) EXPECT_EQ(At(x, 190), kScreen) << x;
+  for (const VuldoNativeRectV01& face : faces) {
+    const auto [x, y] = middle(face);
+    EXPECT_EQ(At(x, y), kButton) << x;
+  }
+  // The trade keeps Exit and covers the other two faces with the ground beside Exit.
   screens.ComposeServiceInventory(Lines(2), 0, "", 10, std::nullopt);
-  EXPECT_EQ(At(20, 190), kScreen);
-  EXPECT_EQ(At(80, 190), kBlack);
-  EXPECT_EQ(At(140, 190), kBlack);
+  const auto [exit_x, exit_y] = middle(faces[0]);
+  EXPECT_EQ(At(exit_x, exit_y), kButton);
+  for (const VuldoNativeRectV01& face : {faces[1], faces[2]}) {
+    EXPECT_FALSE(Shows(face, kButton)) << face.X;
+    EXPECT_FALSE(Shows(face, kBlack)) << face.X;
+  }
   EXPECT_EQ(At(200, 190), kScreen);
 }
 

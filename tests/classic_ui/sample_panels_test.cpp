@@ -189,6 +189,36 @@ TEST(SamplePanels, TheEquipmentListsGroundSetsOffTheColourOfItsRows) {
   EXPECT_LE(ground(), 80);
 }
 
+// The equipment screen's panel frames its foot too: the screen's left edge and foot beside the Exit button
+// are the panel's frame, not the button, in the inventory and in a trade's list. A trade's list covers the
+// two buttons it does not take with the panel's ground, which leaves no black in the panel's foot.
+TEST(SamplePanels, TheExitButtonSitsWithinItsPanelInTheInventoryAndATrade) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  SamplePanels panels;
+  VuldoClassicInventoryScreensV01 screens(panels.renderer->Screens());
+  const std::vector<VuldoClassicInventoryLineV02> lines = {{"Staff 300/300", layout::SheetText, "11"}};
+  const VuldoNativeRectV01& exit = layout::InventoryExitButtonRectangle;
+  const VuldoNativeRectV01& last = layout::InventoryThirdButtonRectangle;
+  for (const bool trade : {false, true}) {
+    SCOPED_TRACE(trade ? "trade" : "inventory");
+    if (trade)
+      screens.ComposeServiceInventory(lines, 0, "Buy weapons", 54, 1);
+    else
+      screens.ComposeInventory(lines, 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+    VuldoClassicLogicalCanvasV01& canvas = panels.Canvas();
+    // The frame's left edge halfway down the panel, and its foot below the list's middle.
+    const VuldoColor32 left_edge = canvas.LogicalPixel(0, 100);
+    const VuldoColor32 foot = canvas.LogicalPixel(85, 199);
+    int off_the_frame = 0;
+    for (int y = exit.Y; y < exit.YMax() - 1; ++y) off_the_frame += canvas.LogicalPixel(0, y) != left_edge;
+    for (int x = exit.X + 1; x < last.XMax() - 1; ++x) off_the_frame += canvas.LogicalPixel(x, 199) != foot;
+    EXPECT_EQ(off_the_frame, 0) << "pixels of the screen's edge by the buttons that are not the frame";
+    if (!trade) continue;
+    const VuldoNativeRectV01 beside{exit.XMax(), exit.Y, last.XMax() - exit.XMax(), exit.Height};
+    EXPECT_FALSE(panels.Shows(beside, {0, 0, 0, 255}));
+  }
+}
+
 // The caption over the armour ratings stands whole between the equipment list's edge and the screen's.
 TEST(SamplePanels, TheArmourCaptionFitsBetweenTheListAndTheScreensEdge) {
   namespace layout = VuldoClassicInventoryLayoutV01;

@@ -37,10 +37,15 @@ inline constexpr VuldoNativeRectV01 InventoryScrollUpRectangle{139, 126, 24, 14}
 inline constexpr VuldoNativeRectV01 InventoryDetailRectangle{8, 145, 154, 31};
 inline constexpr VuldoNativeRectV01 InventoryEquipmentButtonRectangle{51, 38, 65, 12};
 inline constexpr VuldoNativeRectV01 InventoryFavoriteButtonRectangle{35, 127, 102, 12};
-// The three buttons along the foot: "Exit", "Spells", and "Drop" (or "Details" in the spellbook).
+// The targets of the three buttons along the foot: "Exit", "Spells", and "Drop" (or "Details" in the
+// spellbook). They reach the screen's edges; each button's face lies inside its target, with the panel's
+// frame and the buttons' tray round it and the tray's plain ground between one face and the next.
 inline constexpr VuldoNativeRectV01 InventoryExitButtonRectangle{0, 180, 57, 20};
 inline constexpr VuldoNativeRectV01 InventorySpellsButtonRectangle{57, 180, 57, 20};
 inline constexpr VuldoNativeRectV01 InventoryThirdButtonRectangle{114, 180, 57, 20};
+constexpr VuldoNativeRectV01 InventoryFootButtonFace(const VuldoNativeRectV01& target) {
+  return {target.X + 4, target.Y + 1, target.Width - 8, target.Height - 5};
+}
 inline constexpr std::int32_t LootVisibleRows = 7;
 inline constexpr std::int32_t LootRowHeight = 9;
 inline constexpr VuldoNativeRectV01 LootPopupRectangle{56, 10, 200, 100};

@@ -52,11 +52,13 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
     context_.ComposeSource("EQUIP");
   }
   // The screen's "Spells" and "Drop" buttons belong to the inventory; a trade's list takes only "Exit", so
-  // they are not shown there.
+  // they are covered with the ground between the buttons, and "Exit" stands alone in the panel's foot.
   if (mode == "SERVICE") {
+    const VuldoNativeRectV01 exit = layout::InventoryFootButtonFace(layout::InventoryExitButtonRectangle);
+    const VuldoColor32 ground = canvas.LogicalPixel(exit.XMax(), exit.Y + exit.Height / 2);
     for (const VuldoNativeRectV01& button :
          {layout::InventorySpellsButtonRectangle, layout::InventoryThirdButtonRectangle})
-      canvas.FillRect(button, {0, 0, 0, 255});
+      canvas.FillRect(layout::InventoryFootButtonFace(button), ground);
   }
   // A trade and the spellbook write every row in the sheet's light grey, which a light ground under the list
   // hides: their list gets the dark ground of the screen's panels, on which that grey reads as it does in the

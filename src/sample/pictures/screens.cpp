@@ -228,8 +228,9 @@ std::int32_t PaperFibre(std::int32_t x, std::int32_t y);
 // arrows and the three buttons along its foot; the right is index 0, where the paper doll shows through.
 IndexedPictureToWrite EquipmentScreen() {
   PictureCanvas canvas(320, 200);
+  // The panel's frame runs round the whole of it, down to the screen's foot, with its buttons inside.
   canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
-  canvas.Bevel(0, 0, 171, 180, SampleRamp::Slate, 2);
+  canvas.Bevel(0, 0, 171, 200, SampleRamp::Slate, 2);
   // The list is grained grey stone. The game writes its rows in six colours: what may be equipped in the
   // parchment's dark ink, what may not in red, the plain rows in light grey and magic in cyan, the worn and
   // the worn magic in orange and pale cyan with a black shadow. Light paper would hide the grey and leave
@@ -250,12 +251,19 @@ IndexedPictureToWrite EquipmentScreen() {
   }
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
   const std::uint8_t shadow = RampIndex(SampleRamp::Ink, 1);
+  // The buttons lie in a sunken tray of plain ground along the foot. The game's targets for them run from x
+  // 0, 57 and 114, 57 wide, from row 180 to the screen's foot; each face lies 4 pixels in from its target's
+  // sides and a row below its top, so that the frame and the tray run round it. A trade's list covers the
+  // two faces it does not take with the tray's ground.
+  canvas.FillRect(2, 179, 167, 19, RampIndex(SampleRamp::Slate, 2));
+  canvas.Bevel(2, 179, 167, 19, SampleRamp::Slate, 1, true);
   constexpr std::array<std::pair<std::string_view, std::int32_t>, 3> Buttons = {
       {{"Exit", 0}, {"Spells", 57}, {"Drop", 114}}};
-  for (const auto& [label, x] : Buttons) {
-    canvas.ShadeRect(x, 180, 57, 20, SampleRamp::Brass, 90);
-    canvas.Bevel(x, 180, 57, 20, SampleRamp::Brass, 1);
-    DrawCentredFaceText(canvas, face, label, x + 28, 186, fixed::LightText, shadow);
+  for (const auto& [label, target] : Buttons) {
+    const std::int32_t x = target + 4;
+    canvas.ShadeRect(x, 181, 49, 15, SampleRamp::Brass, 90);
+    canvas.Bevel(x, 181, 49, 15, SampleRamp::Brass, 1);
+    DrawCentredFaceText(canvas, face, label, x + 24, 185, fixed::LightText, shadow);
   }
   // The game writes the character's level from x 133 on row 23 with no word of its own: the picture names
   // it, in the text face and the gold of the game's figures beside it.

@@ -27,9 +27,6 @@ using Stage = VuldoSourceServiceMenuStageV01;
 namespace Layout = VuldoClassicInventoryLayoutV01;
 namespace Texts = VuldoSourceServiceMenuAuthorityV01;
 
-// The logical corner that goes back, below the list.
-constexpr VuldoNativeRectV01 BackRectangle{0, 180, 57, 20};
-
 bool IsMenuStage(Stage stage) {
   return stage == Stage::Root || stage == Stage::EquipmentBuyKind || stage == Stage::MagesGuildBuyKind ||
          stage == Stage::InnSneak;
@@ -329,7 +326,7 @@ void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const En
           ItemTexts::InventoryRowAt(static_cast<float>(point.Y), count, shared.SelectedInventoryRow);
       SelectSourceServiceEntry(host, selected());
     }
-  } else if (BackRectangle.Contains(point)) {
+  } else if (Layout::InventoryExitButtonRectangle.Contains(point)) {
     BackSourceServiceMenu(host);
   }
 }

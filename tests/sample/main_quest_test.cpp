@@ -165,14 +165,16 @@ TEST_F(SampleMainQuestTexts, EveryStageSendsThePlayerOnByExactNames) {
   EXPECT_EQ(quest_.Text("wrong city").Entries.size(), 10u);
 }
 
-// The visions of the first hour turn each page at a sentence's end, whatever the length of the player's name.
-TEST_F(SampleMainQuestTexts, TheFirstVisionsTurnTheirPagesAtSentenceEnds) {
-  for (const std::string role : {"opening", "campaign start"}) {
+// Every spoken vision turns each page at a sentence's end, whatever the length of the player's name.
+TEST_F(SampleMainQuestTexts, TheVisionsTurnTheirPagesAtSentenceEnds) {
+  std::vector<std::string> roles = {"opening", "campaign start", "final vision", "final palace", "thanks"};
+  for (int n = 1; n <= SampleStageCount; ++n) roles.push_back("stage " + std::to_string(n) + " vision");
+  for (const std::string& role : roles) {
     for (std::size_t length = 1; length <= SampleLongestPlayerName; ++length) {
       const std::string name(length, 'W');
       const std::vector<std::string> pages = VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages(
           ReplaceAll(ReplaceAll(Text(role), "%pcn", name), "%pcf", name));
-      ASSERT_GE(pages.size(), 2u) << role;
+      ASSERT_FALSE(pages.empty()) << role;
       for (std::size_t page = 0; page + 1 < pages.size(); ++page)
         EXPECT_NE(std::string_view(".?!").find(pages[page].back()), std::string_view::npos)
             << role << " with a name " << length << " letters long, page " << page << ": " << pages[page];

@@ -282,8 +282,8 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
 
 // The player's mark drawn at a heading and zoom on a green page, with the player in the middle of a bare
 // level: how much of each pixel about the player's cell it covers. The mark is blended over its dark edge
-// and the edge over the page, so that its share of a pixel reads from the red of a pixel with no green:
-// 76 for the edge, 255 for the mark. A pixel with any green shows the page through it.
+// and the edge over the page, so that its share of a pixel reads from its red: 76 for the edge, 255 for the
+// mark. Its tip pales toward white, green and blue alike; a pixel with more green than blue shows the page.
 struct DrawnMark {
   static constexpr VuldoColor32 Page{0, 200, 0, 255};
   static constexpr std::int32_t Reach = 32;
@@ -302,8 +302,8 @@ struct DrawnMark {
       for (std::int32_t x = X0; x < X0 + 2 * Reach; ++x) {
         const VuldoColor32 color = screens.At(x, y);
         Pixels.push_back(color);
-        Share.push_back(color.G == 0 ? std::max(0, color.R - Edge.R) / static_cast<double>(Mark.R - Edge.R)
-                                     : 0.0);
+        Share.push_back(
+            color.G == color.B ? std::max(0, color.R - Edge.R) / static_cast<double>(Mark.R - Edge.R) : 0.0);
       }
   }
   bool Holds(std::int32_t x, std::int32_t y) const {
@@ -363,7 +363,7 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
           for (std::int32_t ny = y - 1; ny <= y + 1; ++ny)
             for (std::int32_t nx = x - 1; nx <= x + 1; ++nx) {
               ASSERT_TRUE(mark.Holds(nx, ny));
-              EXPECT_EQ(mark.Pixels[mark.Index(nx, ny)].G, 0)
+              EXPECT_EQ(mark.Pixels[mark.Index(nx, ny)].G, mark.Pixels[mark.Index(nx, ny)].B)
                   << "the page beside the mark at " << nx << "," << ny;
             }
         }
@@ -394,6 +394,32 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
       // The heading whose way on the page is (ux, uy): (-sin, cos) of its angle.
       const double drawn = std::atan2(-ux, uy) * 256.0 / std::numbers::pi;
       EXPECT_EQ(point_of(drawn), point_of(heading)) << "drawn along " << drawn;
+    }
+}
+
+// The dart's tip is the palest of it: at the eight main headings and every size of cell, the pixels paler
+// than its body lie ahead of the middle of the player's cell, and none behind it, so that its point reads
+// from its notched back where it is a few pixels across.
+TEST(Automap, ThePlayersMarkIsPalestAtItsTip) {
+  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, DrawnMark::Page));
+  for (const float zoom : MarkZooms)
+    for (std::int32_t heading = 0; heading < 512; heading += 64) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
+      const DrawnMark mark(screens, zoom, heading);
+      const double angle = heading * std::numbers::pi / 256.0;
+      const double ax = -std::sin(angle);
+      const double ay = std::cos(angle);
+      std::int32_t bright = 0;
+      double nearest = 1e9;
+      for (std::int32_t y = mark.Y0; y < mark.Y0 + 2 * DrawnMark::Reach; ++y)
+        for (std::int32_t x = mark.X0; x < mark.X0 + 2 * DrawnMark::Reach; ++x) {
+          const VuldoColor32 color = mark.Pixels[mark.Index(x, y)];
+          if (color.G != color.B || color.G < 16) continue;
+          ++bright;
+          nearest = std::min(nearest, (x + 0.5 - mark.CenterX) * ax + (y + 0.5 - mark.CenterY) * ay);
+        }
+      EXPECT_GT(bright, 0) << "no pixel paler than the body";
+      EXPECT_GT(nearest, 0) << "a pale pixel at or behind the middle";
     }
 }
 

@@ -27,6 +27,7 @@
 namespace vuldo {
 
 struct VuldoAutomapDartCoverV01;
+struct VuldoAutomapDartOutlineV01;
 
 enum class VuldoSourceWorldMapButtonV01 : std::int32_t { None = 0, Travel = 1, Search = 2, Exit = 3 };
 
@@ -209,8 +210,9 @@ class VuldoClassicMapScreensV01 {
   // keeps its shape on paper and on walls at every heading.
   void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
   // The dart's edge, dark in its colour, over what lies beneath it, and its body over that, each by its share
-  // of every pixel.
-  void DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color);
+  // of every pixel; the body pales toward the tip.
+  void DrawDart(const VuldoAutomapDartOutlineV01& outline, const VuldoAutomapDartCoverV01& cover,
+                const VuldoColor32& color);
   // The revealed cells of a projection by their place.
   class AutomapCellLookup;
   void DrawExploredGrid(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);

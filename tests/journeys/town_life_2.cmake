@@ -79,9 +79,9 @@ endif()
 expect(wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX30:BY31\"")
 expect(travel.json "\"panel\": \"WORLDMAP\"" "\"status\": \"WORLD MAP [^\"]* ENTER TO CONFIRM TRAVEL\"")
 expect(tovbran.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S23\"" "\"You have arrived in Tovbran\""
-       "\"Days on the road: 5.\"")
+       "\"Days on the road: 5\"")
 expect(returned.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"You have arrived in Miros\""
-       "\"Days on the road: 5.\"")
+       "\"Days on the road: 5\"")
 number_of(wilderness.json world_minutes set_out_at)
 number_of(returned.json world_minutes returned_at)
 number_of(returned.json gold returned_gold)

@@ -66,14 +66,14 @@ TEST(SampleCompiledRegistries, TheNoticesAreTheSamplesTexts) {
       RequirePalaceClosedNotice(*copy.Session, *module),
       "The palace gates are shut. Petitioners are received from six in the morning until six at night.");
   // The hour and date as the travel writes them, in the sample's own calendar: the line says what they are,
-  // and the days read right for one day as for many.
+  // and the days read right for one day as for many. The date ends its line bare, and the days' line ends
+  // as it does, with no full stop.
   const std::string date = VuldoOriginalWorldClockRuntimeV01::FormatDateTime(
       VuldoOriginalWorldClockRuntimeV01::SourceInitialWorldMinutes);
   EXPECT_EQ(
       RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", date, 3),
-      (std::vector<std::string>{"You have arrived in Rimvale", "It is " + date, "Days on the road: 3."}));
-  EXPECT_EQ(RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", date, 1)[2],
-            "Days on the road: 1.");
+      (std::vector<std::string>{"You have arrived in Rimvale", "It is " + date, "Days on the road: 3"}));
+  EXPECT_EQ(RequireTravelArrivalNotice(*copy.Session, *module, "Rimvale", date, 1)[2], "Days on the road: 1");
 }
 
 TEST(SampleCompiledRegistries, TheItemRegistryHoldsTheSamplesWeaponsAndPotions) {

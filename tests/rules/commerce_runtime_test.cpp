@@ -318,7 +318,9 @@ TEST_F(Commerce, NoBuyHaggleAndSellBackInOneShopGainsGold) {
         ASSERT_NE(items.Inventory.Find(item_id), nullptr);
 
         const VuldoItemInstanceV01* item = items.Inventory.Find(item_id);
-        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, venue, rpg, *item, 0);
+        // The purchase's commit replaces the commerce state, so the shop is looked up again.
+        const auto& shop = commerce.Services.find("SHOP")->second;
+        const std::uint32_t quote = runtime.QuoteSaleToVenue(commerce, shop, rpg, *item, 0);
         const auto asked = testing::HaggleAtTheLimit(runtime, commerce, rpg, "SHOP", Kind::Sell, quote, "",
                                                      name_the_item ? item : nullptr, negotiation);
         auto sell = Request(Kind::Sell, "SHOP", Family::EquipmentStore);

@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/text/strings.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
+#include "newgame/character_creation.h"
 
 namespace vuldo {
 namespace {
 
 TEST(DeathTextTest, NamesTheCharacterOrTheChampion) {
   const std::string early = DeathText(true, "Aldra");
-  EXPECT_EQ(early.rfind("Aldra, your strength has failed you", 0), 0u);
   // The clip groups are joined with one space.
-  EXPECT_NE(early.find("your tomb. I can no longer reach you."), std::string::npos);
+  EXPECT_NE(early.find("all that stone. Forgive me, Aldra. Rest now;"), std::string::npos);
   EXPECT_EQ(early.find("{NAME}"), std::string::npos);
 
   const std::string later = DeathText(false, "");
@@ -22,13 +24,24 @@ TEST(DeathTextTest, NamesTheCharacterOrTheChampion) {
   EXPECT_EQ(later.find("{NAME}"), std::string::npos);
 }
 
-TEST(DeathTextTest, EachTextFillsTwoSubtitlePagesWithShortAndLongNames) {
+// Each text fills two subtitle pages, one for each cue of its speech, and its first page ends a sentence,
+// for every length of name that creation allows and for the Champion; the early death's pages are its clip
+// groups as they are spoken.
+TEST(DeathTextTest, EachTextTurnsItsTwoPagesAtASentenceEnd) {
   for (const bool early : {true, false}) {
-    for (const std::string name : {"", "Bo", "Abcdefghijklmnopqrstuvwxy"}) {
-      SCOPED_TRACE(std::string(early ? "early " : "later ") + name);
-      const auto pages =
+    for (std::size_t length = 0;
+         length <= static_cast<std::size_t>(VuldoCharacterCreationRuntimeV01::MaximumNameLength); ++length) {
+      const std::string name(length, 'W');
+      SCOPED_TRACE(std::string(early ? "early, " : "later, ") + "a name " + std::to_string(length) +
+                   " letters long");
+      const std::vector<std::string> pages =
           VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages(DeathText(early, name));
-      EXPECT_EQ(pages.size(), 2u);
+      ASSERT_EQ(pages.size(), 2u);
+      EXPECT_NE(std::string_view(".?!").find(pages[0].back()), std::string_view::npos) << pages[0];
+      if (!early) continue;
+      for (std::size_t page = 0; page < pages.size(); ++page)
+        EXPECT_EQ(ReplaceAll(pages[page], "\n", " "), ReplaceAll(EarlyDungeonDeathTextPages[page], "{NAME}",
+                                                                 length == 0 ? DeathFallbackName : name));
     }
   }
 }

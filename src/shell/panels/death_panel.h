@@ -24,14 +24,18 @@
 
 namespace vuldo {
 
-// The early death's text as it is spoken, clip group by clip group; shown joined with single spaces.
+// The early death's text as it is spoken, clip group by clip group; shown joined with single spaces. Each
+// group fills one subtitle page of its own, ending a sentence, whatever the length of the name: the name
+// stands only in the last group, where it moves no page's end.
 inline constexpr std::array<std::string_view, 2> EarlyDungeonDeathTextPages{
-    "{NAME}, your strength has failed you in the dark below Castrel. The cell they built to hold you has "
-    "become your tomb.",
-    "I can no longer reach you. Rest now; the land must wait for another."};
+    "Your strength has failed you in the dark below Castrel. The cell that they built to hold you has now "
+    "become your tomb, and I can no longer reach you through all that stone.",
+    "Forgive me, {NAME}. Rest now; the land must wait for another."};
+// Its first page ends a sentence and the name stands on the last, as with the early death's.
 inline constexpr std::string_view LaterDungeonDeathText =
-    "So ends the one they called {NAME}. You came so far, and all for nothing: your bones will lie where "
-    "you fell, and no song will carry your name. What you sought is mine, as it always was.";
+    "You came so far, and all for nothing. Your bones will lie where you fell, and no song will ever carry "
+    "your name. What you sought is mine, as it always was, and always will be. Thus ends the one they "
+    "called {NAME}.";
 
 // The name that stands for "{NAME}" when the character has none.
 inline constexpr std::string_view DeathFallbackName = "Champion";

@@ -86,7 +86,22 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   if (!services_.Quests) services_.Quests = std::make_shared<NoQuestEvents>();
   if (!services_.Audio) services_.Audio = std::make_shared<NoShellAudio>();
   input_ = std::make_unique<InputRouter>(*services_.Input);
-  gameplay_ = std::make_unique<GameplayFrame>(GameplayFrame::Services{
+  gameplay_ = std::make_unique<GameplayFrame>(GameplayServices());
+  AttachWorld();
+  ConnectMenuInput();
+  launcher_ = std::make_unique<VuldoLauncherV01>(LauncherServices());
+  if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
+  slots_ = std::make_unique<SaveSlots>(services_.UserFolder,
+                                       [this](std::string_view text) { return SaveLabel(text); });
+  films_ = std::make_unique<VuldoDirectCinematicFamilyRuntimeV07>();
+  opening_ = std::make_unique<Opening>(session_, *services_.Audio, *films_);
+  vision_ = std::make_unique<Vision>(session_, *services_.Audio);
+  creation_ = std::make_unique<CharacterCreation>(session_, *services_.Audio, *services_.Renderer, *input_,
+                                                  ownership_, text_entry_);
+}
+
+GameplayFrame::Services VuldoGameStartShellV01::GameplayServices() {
+  return {
       .Session = &session_,
       .Renderer = services_.Renderer.get(),
       .Input = input_.get(),
@@ -104,17 +119,21 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
       .Ownership = &ownership_,
       .Audio = services_.Audio.get(),
       .Locations = [this] { return services_.World->Locations(); },
-      .SetSpeedTier =
-          [this](std::int32_t tier) {
-            VuldoGameSettingsV01 settings = services_.Store->Settings();
-            settings.SelectedMovementSpeedTier = tier;
-            // Kept with the controls, as the launcher's speed row keeps it, so the next start walks at it.
-            std::string failure = services_.Store->Apply(settings, session_.game.get());
-            if (failure.empty()) failure = services_.Store->Files().SavePersistentControlSettings(settings);
-            if (!failure.empty()) session_.Status = failure;
-          },
+      .SetSpeedTier = [this](std::int32_t tier) { KeepSpeedTier(tier); },
       .TextEntry = &text_entry_,
-      .ProductionProfile = !services_.Development});
+      .ProductionProfile = !services_.Development};
+}
+
+void VuldoGameStartShellV01::KeepSpeedTier(std::int32_t tier) {
+  VuldoGameSettingsV01 settings = services_.Store->Settings();
+  settings.SelectedMovementSpeedTier = tier;
+  // Kept with the controls, as the launcher's speed row keeps it, so the next start walks at it.
+  std::string failure = services_.Store->Apply(settings, session_.game.get());
+  if (failure.empty()) failure = services_.Store->Files().SavePersistentControlSettings(settings);
+  if (!failure.empty()) session_.Status = failure;
+}
+
+void VuldoGameStartShellV01::AttachWorld() {
   gameplay_->BindWorld(services_.World->Gameplay(), services_.World->Rig());
   const WorldShellLinks links{.Session = &session_,
                               .Frame = gameplay_.get(),
@@ -127,11 +146,17 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   services_.Quests->AttachShell(links);
   if (const GameplayParts* gameplay = services_.World->Gameplay())
     ConnectControllerAudio(*services_.Audio, *gameplay->Record, session_);
+}
+
+void VuldoGameStartShellV01::ConnectMenuInput() {
   input_->SetMenuFocus(&services_.Renderer->KeyboardMenuFocus());
   input_->SetIntentPressedListener([this](VuldoInputIntentV01 intent) {
     services_.Audio->PlayMenuSound(static_cast<std::int32_t>(intent), session_.ScreenState,
                                    static_cast<std::int64_t>(GetScene().Time().Frame));
   });
+}
+
+VuldoLauncherServicesV01 VuldoGameStartShellV01::LauncherServices() {
   SettingsStore& store = *services_.Store;
   VuldoLauncherServicesV01 launcher;
   launcher.Settings = &store.MutableSettings();
@@ -152,27 +177,22 @@ VuldoGameStartShellV01::VuldoGameStartShellV01(ShellServices services)
   };
   launcher.SetStatus = [this](std::string status) { session_.Status = std::move(status); };
   launcher.AudioChanged = [this] { ApplyAudioSettings(); };
-  launcher_ = std::make_unique<VuldoLauncherV01>(std::move(launcher));
-  if (!services_.Clock) services_.Clock = std::make_shared<SystemWallClock>();
-  slots_ = std::make_unique<SaveSlots>(services_.UserFolder, [this](std::string_view text) {
-    const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(text);
-    const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
-    const VuldoWorldLocationDefinitionV02* place =
-        locations ? locations->Find(summary.Universal.WorldMap.CurrentLocationId) : nullptr;
-    // Shortened to the row that both save lists write it in.
-    const VuldoClassicBitmapFontV01* font =
-        services_.Renderer ? &services_.Renderer->Screens().Font("VULDOFNT") : nullptr;
-    return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
-                         summary.TimestampUtc, [font](std::string_view label) {
-                           return font == nullptr ||
-                                  font->Measure(label) <= VuldoClassicBasicScreensV01::SaveSlotLabelWidth;
-                         });
-  });
-  films_ = std::make_unique<VuldoDirectCinematicFamilyRuntimeV07>();
-  opening_ = std::make_unique<Opening>(session_, *services_.Audio, *films_);
-  vision_ = std::make_unique<Vision>(session_, *services_.Audio);
-  creation_ = std::make_unique<CharacterCreation>(session_, *services_.Audio, *services_.Renderer, *input_,
-                                                  ownership_, text_entry_);
+  return launcher;
+}
+
+std::string VuldoGameStartShellV01::SaveLabel(std::string_view save_text) const {
+  const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(save_text);
+  const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
+  const VuldoWorldLocationDefinitionV02* place =
+      locations ? locations->Find(summary.Universal.WorldMap.CurrentLocationId) : nullptr;
+  // Shortened to the row that both save lists write it in.
+  const VuldoClassicBitmapFontV01* font =
+      services_.Renderer ? &services_.Renderer->Screens().Font("VULDOFNT") : nullptr;
+  return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
+                       summary.TimestampUtc, [font](std::string_view label) {
+                         return font == nullptr ||
+                                font->Measure(label) <= VuldoClassicBasicScreensV01::SaveSlotLabelWidth;
+                       });
 }
 
 VuldoGameStartShellV01::~VuldoGameStartShellV01() {

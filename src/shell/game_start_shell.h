@@ -212,6 +212,18 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void OnDestroyed() override;
 
  private:
+  // What the in-game frame is given: the session, the input, the world and the shell's own commands.
+  GameplayFrame::Services GameplayServices();
+  // The movement speed chosen in play, into the settings in force and the saved controls.
+  void KeepSpeedTier(std::int32_t tier);
+  // The in-game frame, the world and the quests learn of each other and of the shell.
+  void AttachWorld();
+  // The menu focus that the keys and the pad move, and the sound of each menu press.
+  void ConnectMenuInput();
+  // The launcher's view of the settings, the mods and the audio, and what its buttons do.
+  VuldoLauncherServicesV01 LauncherServices();
+  // A save list's label of a save's text: the character, the level, the place and the time, cut to the row.
+  std::string SaveLabel(std::string_view save_text) const;
   void EnterState(VuldoGameStartScreenV01 state);
   void ResetTransientForNewSession();
   // Tells how the save on its way ended, once it has; with `wait`, waits for it first. A failure, told on the

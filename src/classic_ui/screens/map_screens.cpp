@@ -1,20 +1,18 @@
 #include "classic_ui/screens/map_screens.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <unordered_map>
 
 #include <fmt/core.h>
 
 #include "base/error.h"
-#include "base/numbers/division.h"
 #include "base/numbers/rounding.h"
 #include "base/text/strings.h"
 #include "classic_ui/bitmap_font.h"
 #include "classic_ui/screens/automap_dart.h"
+#include "classic_ui/screens/automap_labels.h"
 
 namespace vuldo {
 namespace {
@@ -424,414 +422,6 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   automap_frame_ui_ = ui;
 }
 
-// --- Building names on the automap ---
-
-namespace {
-
-using Maps = VuldoClassicMapScreensV01;
-using LabelPlacement = Maps::AutomapLabelPlacement;
-using Rects = std::vector<VuldoNativeRectV01>;
-
-// The rectangle with a pixel more on every side.
-VuldoNativeRectV01 Ringed(const VuldoNativeRectV01& r) {
-  return {r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2};
-}
-
-bool Clashes(const Rects& rects, const VuldoNativeRectV01& r) {
-  return std::any_of(rects.begin(), rects.end(),
-                     [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
-}
-
-bool WithinMap(const VuldoNativeRectV01& r) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
-}
-
-// What the names placed so far take of the page: their patches and stems, and the rings about their pins.
-struct TakenPage {
-  Rects Names;
-  Rects Pins;
-
-  void Take(const LabelPlacement& at) {
-    Names.push_back(at.Patch);
-    Names.push_back(at.Stem);
-  }
-};
-
-// A name and its stem keep a pixel of page from the names, stems and pins in `names` and `pins`.
-bool KeepsApart(const LabelPlacement& at, const Rects& names, const Rects& pins) {
-  const VuldoNativeRectV01 apart = Ringed(at.Patch);
-  return !Clashes(names, apart) && !Clashes(pins, apart) && !Clashes(names, at.Stem) &&
-         !Clashes(pins, at.Stem);
-}
-
-// The names go down the page and then from left to right on it (cell x grows to the left): an order of the
-// town's own, so that where the player stands and which part of the town the map shows change none of them.
-std::vector<const VuldoAutomapBuildingLabelV02*> LabelsDownThePage(const VuldoAutomapProjectionV02& p) {
-  std::vector<const VuldoAutomapBuildingLabelV02*> order;
-  for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) order.push_back(&label);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return a->Y != b->Y ? a->Y < b->Y : a->X > b->X; });
-  return order;
-}
-
-// A building with two doors near each other, as a palace's gate and door, is named once.
-bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBuildingLabelV02& label) {
-  return std::any_of(named.begin(), named.end(), [&label](const LabelPlacement& other) {
-    return other.Label->Text == label.Text && std::abs(other.Label->X - label.X) <= 4 &&
-           std::abs(other.Label->Y - label.Y) <= 4;
-  });
-}
-
-// Whether a note stands on the label's door, as the mark that a citizen's directions leave: such a place's
-// name goes before the others and is never left out while its door is on the map.
-bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& label) {
-  return std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
-    return (note.VuldoX >> 7) == label.X && (note.VuldoY >> 7) == label.Y;
-  });
-}
-
-// The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so
-// that the cells that a rectangle of cells touches are counted at once.
-class BuiltCells {
- public:
-  explicit BuiltCells(const VuldoAutomapProjectionV02& p)
-      : width_(std::max(0, p.MapWidth)),
-        height_(std::max(0, p.MapHeight)),
-        sums_(static_cast<std::size_t>(width_ + 1) * static_cast<std::size_t>(height_ + 1)) {
-    for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
-      if (cell.Visual != VuldoAutomapCellVisualV02::Walkable && cell.X >= 0 && cell.Y >= 0 &&
-          cell.X < width_ && cell.Y < height_)
-        sums_[Index(cell.X + 1, cell.Y + 1)] = 1;
-    for (std::int32_t y = 1; y <= height_; ++y)
-      for (std::int32_t x = 1; x <= width_; ++x)
-        sums_[Index(x, y)] += sums_[Index(x - 1, y)] + sums_[Index(x, y - 1)] - sums_[Index(x - 1, y - 1)];
-  }
-
-  // The built cells from (x0, y0) to (x1, y1), both included and clamped to the level.
-  std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, width_ - 1);
-    y1 = std::min(y1, height_ - 1);
-    if (x0 > x1 || y0 > y1) return 0;
-    return sums_[Index(x1 + 1, y1 + 1)] - sums_[Index(x0, y1 + 1)] - sums_[Index(x1 + 1, y0)] +
-           sums_[Index(x0, y0)];
-  }
-
- private:
-  std::size_t Index(std::int32_t x, std::int32_t y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_ + 1) + static_cast<std::size_t>(x);
-  }
-
-  std::int32_t width_;
-  std::int32_t height_;
-  std::vector<std::int32_t> sums_;
-};
-
-// The page inside the town's wall, the level's outer ring of cells.
-VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
-  const std::int32_t ring = p.MapWidth > 2 && p.MapHeight > 2 ? 1 : 0;
-  // Cell x grows to the left: the inside's left edge is the cell next to the last column.
-  const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p, p.MapWidth - 1 - ring, ring);
-  const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p, ring, p.MapHeight - 1 - ring);
-  return {left_top.X, left_top.Y, right_bottom.Right() - left_top.X, right_bottom.Bottom() - left_top.Y};
-}
-
-// The places that a name may take about its door on one projection.
-class LabelPlaces {
- public:
-  LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-              const BuiltCells& built)
-      : p_(p), font_(font), built_(built), inside_(TownInside(p)) {}
-
-  // A name not yet placed: its text fitted to the map's width and the pin on its door (the door's cell,
-  // at least three pixels square).
-  LabelPlacement Unplaced(const VuldoAutomapBuildingLabelV02& label) const {
-    const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(p_, label.X, label.Y);
-    const VuldoClassicPointV01 middle = Door(label);
-    LabelPlacement name{
-        &label, ClipTextToWidth(font_, label.Text, layout::AutomapMapRectangle.Width - 2), {}, {}, {}, {}};
-    name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
-    return name;
-  }
-
-  VuldoClassicPointV01 Door(const VuldoAutomapBuildingLabelV02& label) const {
-    return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
-  }
-
-  // A name with its letters from x, above its door's pin or below it.
-  LabelPlacement Spot(const LabelPlacement& name, std::int32_t x, bool above) const {
-    constexpr std::int32_t stem = Maps::AutomapLabelStem;
-    const VuldoClassicPointV01 middle = Door(*name.Label);
-    const VuldoNativeRectV01& pin = name.Pin;
-    const std::int32_t y = above ? pin.Y - stem - font_.Height() - 1 : pin.Bottom() + stem + 1;
-    // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
-    const VuldoNativeRectV01 patch{x - 1, y - 1, font_.Measure(name.Text) + 2, font_.Height() + 2};
-    const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
-    return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
-  }
-
-  bool Marked(const VuldoAutomapBuildingLabelV02& label) const { return vuldo::Marked(p_, label); }
-
-  // The pixels that a name's middle may stand off its door's.
-  std::int32_t Reach() const { return Maps::AutomapLabelReach * Maps::AutomapCellScale(p_); }
-
-  // How far the name's middle stands off its door's, across the page.
-  std::int32_t Off(const LabelPlacement& at) const {
-    return std::abs(at.At.X + font_.Measure(at.Text) / 2 - Door(*at.Label).X);
-  }
-
-  // Whether the name's patch lies inside the town's wall.
-  bool InsideTheWall(const LabelPlacement& at) const { return Intersect(at.Patch, inside_) == at.Patch; }
-
-  // The page that the drawing clears for the name: beside its letters, but not into the town's wall.
-  VuldoNativeRectV01 Cleared(const LabelPlacement& at) const {
-    return Intersect(Maps::AutomapLabelClearing(at, font_), inside_);
-  }
-
-  // The built cells that the name's cleared page would cover: each is an outline, a house or a door that the
-  // name would wipe from the map.
-  std::int32_t OverBuildings(const LabelPlacement& at) const {
-    const VuldoNativeRectV01 cleared = Cleared(at);
-    const std::int32_t a = Maps::AutomapCellScale(p_);
-    const VuldoNativeRectV01 origin = Maps::AutomapCellRectangle(p_, 0, 0);
-    // Cell x grows to the left, so the rectangle's right edge lies in its smallest cell x.
-    const std::int32_t x0 = -FloorDivide(cleared.Right() - 1 - origin.X, a);
-    const std::int32_t x1 = -FloorDivide(cleared.X - origin.X, a);
-    const std::int32_t y0 = FloorDivide(cleared.Y - origin.Y, a);
-    const std::int32_t y1 = FloorDivide(cleared.Bottom() - 1 - origin.Y, a);
-    return built_.Count(x0, y0, x1, y1);
-  }
-
-  // A name's places: centred on its door, then shifted to either side by its whole reach, then by each cell
-  // between, then farther along in four steps, as far as the door still lies under the name; each above the
-  // door's pin and then below it.
-  std::vector<LabelPlacement> All(const LabelPlacement& name) const {
-    const std::int32_t middle = Door(*name.Label).X;
-    const std::int32_t width = font_.Measure(name.Text);
-    const std::int32_t centred = middle - width / 2;
-    // The shifts that keep the door under the name's letters.
-    const std::int32_t right = std::max(0, width / 2 - 1);
-    const std::int32_t left = std::max(0, width - width / 2 - 1);
-    const std::int32_t step = Maps::AutomapCellScale(p_);
-    std::vector<std::int32_t> shifts{0};
-    if (right > 0) shifts.push_back(std::min(right, Reach()));
-    if (left > 0) shifts.push_back(-std::min(left, Reach()));
-    for (std::int32_t s = step; s < Reach(); s += step) {
-      if (s < right) shifts.push_back(s);
-      if (s < left) shifts.push_back(-s);
-    }
-    for (std::int32_t part = 1; part <= 4; ++part) {
-      if (const std::int32_t s = Reach() + (right - Reach()) * part / 4; s > Reach()) shifts.push_back(s);
-      if (const std::int32_t s = Reach() + (left - Reach()) * part / 4; s > Reach()) shifts.push_back(-s);
-    }
-    std::vector<LabelPlacement> found;
-    for (const std::int32_t shift : shifts)
-      for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above));
-    return found;
-  }
-
-  // The places of `All` inside the town's wall, those that cover the fewest built cells first, and of
-  // those in the order of `All`. A place beyond the name's reach is one of them only where it covers fewer
-  // built cells than every place within reach, or where none within reach lies inside the wall; `far`
-  // takes every one.
-  std::vector<LabelPlacement> Best(const LabelPlacement& name, bool far) const {
-    const std::vector<LabelPlacement> places = All(name);
-    std::vector<std::pair<std::int32_t, std::size_t>> order;
-    std::optional<std::int32_t> nearest;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      if (!InsideTheWall(places[i])) continue;
-      const std::int32_t cost = OverBuildings(places[i]);
-      if (Off(places[i]) <= Reach()) nearest = std::min(nearest.value_or(cost), cost);
-      order.emplace_back(cost, i);
-    }
-    if (!far && nearest)
-      std::erase_if(order,
-                    [&](const auto& at) { return Off(places[at.second]) > Reach() && at.first >= *nearest; });
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<LabelPlacement> best;
-    for (const auto& [cost, i] : order) best.push_back(places[i]);
-    return best;
-  }
-
- private:
-  const VuldoAutomapProjectionV02& p_;
-  const VuldoClassicBitmapFontV01& font_;
-  const BuiltCells& built_;
-  VuldoNativeRectV01 inside_;
-};
-
-// Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
-// the best of its places that keeps apart from the names before it, or is left out.
-std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
-                                             const LabelPlaces& places) {
-  std::vector<LabelPlacement> page;
-  TakenPage taken;
-  for (const VuldoAutomapBuildingLabelV02* label : order) {
-    if (AlreadyNamed(page, *label)) continue;
-    const LabelPlacement name = places.Unplaced(*label);
-    // The pin may lie by another door's pin, but on no name or stem.
-    if (Clashes(taken.Names, Ringed(name.Pin))) continue;
-    for (const LabelPlacement& at : places.Best(name, false)) {
-      if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
-      taken.Take(at);
-      taken.Pins.push_back(Ringed(at.Pin));
-      page.push_back(at);
-      break;
-    }
-  }
-  return page;
-}
-
-// The player's cell and the page about it that the dart may cover.
-Rects DartBox(const VuldoAutomapProjectionV02& p) {
-  const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
-  const std::int32_t dart = std::max(6, Maps::AutomapCellScale(p));
-  return {{player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
-}
-
-// Then the player: a name that would lie on their dart moves to the best of its other places, as far along
-// as its door still lies under it, that is clear of the dart and of every other name on the whole page, or
-// else stays where it stands, under the dart. Only where the player stands moves a name, never which part of
-// the town the map shows.
-std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPlaces& places,
-                                           const std::vector<LabelPlacement>& page) {
-  std::vector<bool> on_dart(page.size());
-  TakenPage taken;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    taken.Pins.push_back(Ringed(page[i].Pin));
-    on_dart[i] = !KeepsApart(page[i], dart_box, {});
-    if (!on_dart[i]) taken.Take(page[i]);
-  }
-  std::vector<LabelPlacement> placed;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_dart[i]) {
-      placed.push_back(page[i]);
-      continue;
-    }
-    // Its own pin is no obstacle to it.
-    Rects others = taken.Pins;
-    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-    bool moved = false;
-    for (const LabelPlacement& at : places.Best(page[i], true)) {
-      if (!KeepsApart(at, dart_box, {}) || !KeepsApart(at, taken.Names, others)) continue;
-      taken.Take(at);
-      placed.push_back(at);
-      moved = true;
-      break;
-    }
-    // With no place clear of the dart a name keeps its own, under the dart, which is drawn over it: a name
-    // that went whenever the player came near was the one that they walked towards.
-    if (!moved) {
-      taken.Take(page[i]);
-      placed.push_back(page[i]);
-    }
-  }
-  return placed;
-}
-
-// Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
-// stands there. One that the map's left or right edge cuts slides along its row inside the map, no farther
-// from its door than its reach or its own place, with its door still under it and inside the town's wall;
-// where that would lay it on a name that stands, or the top or bottom edge cuts it, it waits until the map
-// shows its place. A name never changes sides of its door, nor moves to another place, as the map scrolls;
-// only a marked place's name crosses to its door's other side rather than wait.
-std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                                       const std::vector<LabelPlacement>& page) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
-  std::vector<bool> whole(page.size());
-  TakenPage taken;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_map(page[i])) continue;
-    taken.Pins.push_back(Ringed(Intersect(page[i].Pin, area)));
-    whole[i] = WithinMap(page[i].Patch);
-    if (whole[i]) taken.Take(page[i]);
-  }
-  std::vector<LabelPlacement> placed;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_map(page[i])) continue;
-    LabelPlacement name = page[i];
-    name.Pin = Intersect(name.Pin, area);
-    if (whole[i]) {
-      placed.push_back(std::move(name));
-      continue;
-    }
-    // The letters' x that keep the door's cell under the patch.
-    const std::int32_t width = font.Measure(name.Text);
-    const std::int32_t door = places.Door(*name.Label).X;
-    // A marked place's name needs only the door's part on the map under it, however far along that lies.
-    const bool marked = places.Marked(*name.Label);
-    const VuldoNativeRectV01& cell = marked ? name.Pin : page[i].Pin;
-    const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
-    const std::int32_t lowest = std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
-    const std::int32_t highest = std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
-    if (lowest > highest) continue;
-    const bool above = name.Patch.Bottom() <= name.Pin.Y;
-    const std::int32_t x = std::clamp(name.At.X, lowest, highest);
-    // A marked place's name rather crosses to its door's other side than waits.
-    std::vector<LabelPlacement> tries{places.Spot(name, x, above)};
-    if (marked) tries.push_back(places.Spot(name, x, !above));
-    Rects others = taken.Pins;
-    if (const auto own = std::find(others.begin(), others.end(), Ringed(tries[0].Pin)); own != others.end())
-      others.erase(own);
-    for (const LabelPlacement& at : tries) {
-      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others)) continue;
-      taken.Take(at);
-      placed.push_back(at);
-      break;
-    }
-  }
-  return placed;
-}
-
-// The order in which the names take their places at the projection's zoom: those that found a place at a
-// smaller cell go first, down the page, so that a name once shown stays as the map zooms in and none
-// gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
-// placed before the rest.
-std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
-                                                              const VuldoClassicBitmapFontV01& font,
-                                                              const BuiltCells& built) {
-  std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
-  VuldoAutomapProjectionV02 smaller;
-  smaller.MapWidth = p.MapWidth;
-  smaller.MapHeight = p.MapHeight;
-  smaller.PanX = p.PanX;
-  smaller.PanY = p.PanY;
-  for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
-    smaller.Zoom = static_cast<float>(scale) * 0.5f;
-    std::set<const VuldoAutomapBuildingLabelV02*> placed;
-    for (const LabelPlacement& name : PlaceOnWholePage(order, LabelPlaces(smaller, font, built)))
-      placed.insert(name.Label);
-    std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
-      return placed.contains(label);
-    });
-  }
-  // The marked places first of all, so that no other name takes their room.
-  std::stable_partition(order.begin(), order.end(),
-                        [&p](const VuldoAutomapBuildingLabelV02* label) { return Marked(p, *label); });
-  return order;
-}
-
-}  // namespace
-
-VuldoNativeRectV01 VuldoClassicMapScreensV01::AutomapLabelClearing(const AutomapLabelPlacement& label,
-                                                                   const VuldoClassicBitmapFontV01& font) {
-  const std::int32_t margin = font.Advance(U' ') - 1;
-  return {label.Patch.X - margin, label.Patch.Y, label.Patch.Width + 2 * margin, label.Patch.Height};
-}
-
-std::vector<VuldoClassicMapScreensV01::AutomapLabelPlacement> VuldoClassicMapScreensV01::PlaceBuildingLabels(
-    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  const BuiltCells built(p);
-  const LabelPlaces places(p, font, built);
-  const Rects dart = DartBox(p);
-  return FitTheEdge(places, font,
-                    PushOffTheDart(dart, places, PlaceOnWholePage(LabelsByZoom(p, font, built), places)));
-}
-
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
                                                    const VuldoClassicBitmapFontV01& font,
                                                    const VuldoAutomapAnnotationProjectionV02* written) {
@@ -843,13 +433,13 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
         canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
   };
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
-  std::vector<AutomapLabelPlacement> labels = PlaceBuildingLabels(p, font);
+  std::vector<VuldoAutomapLabelPlacementV01> labels = VuldoAutomapLabelsV01::Place(p, font);
   // The selected note already writes the name of the door that it marks: its door keeps its pin, but not a
   // second copy of the name.
   std::vector<VuldoNativeRectV01> pins;
-  for (const AutomapLabelPlacement& label : labels) pins.push_back(label.Pin);
+  for (const VuldoAutomapLabelPlacementV01& label : labels) pins.push_back(label.Pin);
   if (written != nullptr)
-    std::erase_if(labels, [written](const AutomapLabelPlacement& label) {
+    std::erase_if(labels, [written](const VuldoAutomapLabelPlacementV01& label) {
       return (written->VuldoX >> 7) == label.Label->X && (written->VuldoY >> 7) == label.Label->Y &&
              written->Text == label.Label->Text;
     });
@@ -860,10 +450,10 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
   // letter of it ("Tavern]"); the town's wall stays whole. Every patch is cleared before any name is written,
   // so that where two names stand close, the one's margin leaves the other's letters whole.
-  const VuldoNativeRectV01 inside = TownInside(p);
-  for (const AutomapLabelPlacement& label : labels)
-    clear(Intersect(AutomapLabelClearing(label, font), inside));
-  for (const AutomapLabelPlacement& label : labels) {
+  const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
+  for (const VuldoAutomapLabelPlacementV01& label : labels)
+    clear(Intersect(VuldoAutomapLabelsV01::Clearing(label, font), inside));
+  for (const VuldoAutomapLabelPlacementV01& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);
   }

@@ -1,0 +1,67 @@
+// The names of a town's buildings on the automap: where each name stands about its door on one projection,
+// with its patch of bare page, its door's pin and the stem that joins the two.
+//
+// Pure layout on the logical screen, by the map screen's cell geometry; the map screen clears the page and
+// writes what is placed here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "classic_ui/native_rect.h"
+#include "world/automap/automap_records.h"
+
+namespace vuldo {
+
+class VuldoClassicBitmapFontV01;
+
+// A building's name as the automap writes it: its text drawn from `At`, the patch of bare page under it
+// and its shadow, the pin on its door (the door's cell, at least three pixels square, on a ring of bare
+// page) and the stem that joins the two, so that the name reads as the door's and not as a neighbour's.
+struct VuldoAutomapLabelPlacementV01 {
+  const VuldoAutomapBuildingLabelV02* Label = nullptr;
+  std::string Text;
+  VuldoClassicPointV01 At;
+  VuldoNativeRectV01 Patch;
+  VuldoNativeRectV01 Pin;
+  VuldoNativeRectV01 Stem;
+};
+
+namespace VuldoAutomapLabelsV01 {
+
+// The pixels of page between a name's patch and its door's pin.
+inline constexpr std::int32_t StemLength = 2;
+// The cells that a name's middle may stand off its door's, across the page.
+inline constexpr std::int32_t ReachCells = 3;
+
+// The names of the buildings whose doors lie on the map. Each is first placed on the whole page by the town
+// alone, those placed at a smaller zoom first, each group down the page and then from left to right: above
+// its door's pin or below it, centred on the door or shifted across it, with its patch inside the town's
+// wall (the level's outer ring of cells). Of the places that keep a pixel of page from every name, pin and
+// stem placed before, it takes the one whose cleared page covers the fewest built cells (walls, houses,
+// doors, water), and of those the nearest: within `ReachCells` cells of the door, or farther along, the
+// door still under the name, where that covers fewer or where nothing within reach lies inside the wall. A
+// name that fits nowhere is left out, and a building with two doors near each other is named once. Then a
+// name that comes within a pixel of the player's dart takes the best of its places clear of the dart and of
+// every other name, as far along as its door still lies under it, or else keeps its place under the dart,
+// which is drawn over it. Last the map's edge: a name whose place lies on the map stands there; one that
+// the left or right edge cuts slides along its row inside the map and the wall, no farther from its door
+// than its reach or its own place, or is left out where that lays it on another name; one that the top or
+// bottom edge cuts is left out. So the pan never moves a name to another side of its door or to another
+// place. A marked place, a door with a note on it, is named before all others and never left out while its
+// door is on the map: the edge may slide it as far as the door's part on the map stays under it or move it
+// to its door's other side.
+std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
+                                                 const VuldoClassicBitmapFontV01& font);
+
+// The page cleared for a name: its patch, reaching on along its rows a space's width beyond it.
+VuldoNativeRectV01 Clearing(const VuldoAutomapLabelPlacementV01& label,
+                            const VuldoClassicBitmapFontV01& font);
+
+// The page inside the town's wall, the level's outer ring of cells, where the names and their cleared page
+// stay.
+VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& projection);
+
+}  // namespace VuldoAutomapLabelsV01
+}  // namespace vuldo

@@ -1,0 +1,411 @@
+#include "classic_ui/screens/automap_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "automap_fixture.h"
+#include "base/numbers/division.h"
+#include "classic_fixture.h"
+#include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/map_screens.h"
+
+namespace vuldo {
+namespace {
+
+namespace Labels = VuldoAutomapLabelsV01;
+using Maps = VuldoClassicMapScreensV01;
+using Visual = VuldoAutomapCellVisualV02;
+using testing::AddAutomapCells;
+using testing::AutomapLevel;
+
+// The map's small font, five pixels high, as the tests' interface sources give it.
+VuldoClassicBitmapFontV01 Font() { return {"TEENYFNT", testing::MakeFontBytes(5, 3)}; }
+
+// Down the page, then from left to right: of two doors side by side the left one on the page (the greater
+// cell x) is named above its door and the other below its own; one against the map's left or right edge
+// keeps its name inside the map and across the door. A door in the map's top row, its name's place above it
+// off the map, is not named below instead: its name waits above it until the map scrolls down to it.
+TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
+  level->PlayerCellX = 20;
+  level->PlayerCellY = 40;
+  // At six pixels a cell, columns 17 to 46 and rows 21 to 42 lie on the map.
+  level->BuildingLabels = {{"", 35, 30, "Tavern"},
+                           {"", 36, 30, "Temple"},
+                           {"", 30, 21, "Guild Hall"},
+                           {"", 46, 35, "Mill"},
+                           {"", 17, 25, "Smithy"}};
+  const VuldoClassicBitmapFontV01 font = Font();
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
+  const auto find = [&placed](std::string_view text) {
+    const auto found =
+        std::find_if(placed.begin(), placed.end(), [text](const auto& p) { return p.Text == text; });
+    return found == placed.end() ? std::optional<VuldoAutomapLabelPlacementV01>() : *found;
+  };
+  struct Case {
+    std::string_view Text;
+    bool Above;
+  };
+  for (const Case c :
+       {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true}}) {
+    SCOPED_TRACE(c.Text);
+    const std::optional<VuldoAutomapLabelPlacementV01> name = find(c.Text);
+    ASSERT_TRUE(name.has_value());
+    const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
+    EXPECT_EQ(c.Above ? name->Patch.Bottom() + Labels::StemLength : name->Patch.Y,
+              c.Above ? door.Y : door.Bottom() + Labels::StemLength);
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
+    EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
+  }
+  EXPECT_FALSE(find("Guild Hall").has_value());
+  VuldoAutomapProjectionV02 down = *level;
+  down.PanY -= 3.0f;
+  const std::vector<VuldoAutomapLabelPlacementV01> scrolled = Labels::Place(down, font);
+  const auto guild =
+      std::find_if(scrolled.begin(), scrolled.end(), [](const auto& p) { return p.Text == "Guild Hall"; });
+  ASSERT_NE(guild, scrolled.end());
+  EXPECT_LT(guild->Patch.Bottom(), guild->Pin.Y);
+}
+
+// A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
+// the next. A name keeps its place on its door at every step, unless the player's dart, or the map's edge,
+// comes near that place; then it stands clear of the dart. The places are those that the names take with
+// the player far off the map.
+TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
+  for (const float zoom : {1.0f, 1.5f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    const VuldoClassicBitmapFontV01 font = Font();
+    VuldoAutomapProjectionV02 level = AutomapLevel(zoom);
+    level.MapWidth = 96;
+    const std::array<std::string, 5> names = {"Inn", "The Silver Anvil", "Temple", "Mages Guild", "Keep"};
+    for (std::int32_t y = 4; y < 64; y += 5)
+      for (std::int32_t x = 2 + y % 3; x < 96; x += 7)
+        level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x * 3 + y) % 5)]});
+    const std::int32_t scale = Maps::AutomapCellScale(level);
+    const std::int32_t dart = std::max(6, scale);
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    // Each name's patch from its door's middle, as it stands with nobody near it.
+    const auto offsets = [&](const VuldoAutomapProjectionV02& view) {
+      std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> at;
+      for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+        at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Patch.Width,
+                                              name.Patch.Height};
+      }
+      return at;
+    };
+    // Those well inside the map at one of three pans, away from where the edge may move a name.
+    VuldoAutomapProjectionV02 away = level;
+    away.PlayerCellX = -1000;
+    std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> free;
+    for (const float pan : {-30.0f, 0.0f, 30.0f}) {
+      away.PanX = pan;
+      const VuldoNativeRectV01 inner{area.X + 16, area.Y + 16, area.Width - 32, area.Height - 32};
+      for (const auto& [door, offset] : offsets(away)) {
+        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(away, door.first, door.second);
+        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
+        if (inner.Contains(middle) && patch.X > area.X && patch.Right() < area.Right())
+          free.emplace(door, offset);
+      }
+    }
+    ASSERT_GE(free.size(), 20u);
+    std::set<std::pair<std::int32_t, std::int32_t>> moved;
+    for (std::int32_t x = 90; x >= 5; --x) {
+      SCOPED_TRACE(::testing::Message() << "player at column " << x);
+      VuldoAutomapProjectionV02 view = level;
+      view.PlayerCellX = x;
+      view.PlayerCellY = 31;
+      view.PanX = static_cast<float>(x) - (view.MapWidth - 1) / 2.0f;
+      const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(view, x, 31);
+      const VuldoNativeRectV01 near{player.X - dart - 1, player.Y - dart - 1, player.Width + 2 * dart + 2,
+                                    player.Height + 2 * dart + 2};
+      const auto shown = offsets(view);
+      for (const auto& [door, offset] : free) {
+        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
+        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
+        // Its stem runs from the patch to the door's pin.
+        const VuldoNativeRectV01 reach{patch.X, std::min(patch.Y, middle.Y), patch.Width,
+                                       std::max(patch.Bottom(), middle.Y + 1) - std::min(patch.Y, middle.Y)};
+        if (Intersect(patch, area) != patch || !area.Contains(middle)) continue;
+        const auto found = shown.find(door);
+        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
+        if (Intersect(reach, near).Width > 0) {
+          // Pushed aside, or where it found no place clear of the dart, kept where it stands.
+          const VuldoNativeRectV01 now{middle.X + found->second.X, middle.Y + found->second.Y,
+                                       found->second.Width, found->second.Height};
+          if (Intersect(now, near).Width > 0) {
+            EXPECT_EQ(found->second, offset) << "moved onto the dart: " << door.first << ", " << door.second;
+          }
+          if (found->second != offset) moved.insert(door);
+          continue;
+        }
+        EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
+      }
+    }
+    EXPECT_FALSE(moved.empty()) << "the walk must pass names that the dart pushes aside";
+  }
+}
+
+// A name stands by its own door: its middle within `ReachCells` cells of the door's across the page,
+// also where the map's edge slides it, unless the town's wall leaves it no such place, and never on the
+// door's cell or pin. Crowded doors with long names at three zooms and three pans, which put doors against
+// both edges of the map and by the wall.
+TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const std::array<std::string, 3> names = {"The Keen Smithy", "The Temple of the Morning Lantern", "Inn"};
+  for (const float zoom : {0.5f, 1.0f, 1.5f})
+    for (const float pan : {-20.0f, 0.0f, 17.0f}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", pan " << pan);
+      VuldoAutomapProjectionV02 level = AutomapLevel(zoom);
+      level.PanX = pan;
+      level.PlayerCellX = -1000;
+      for (std::int32_t y = 2; y < 64; y += 4)
+        for (std::int32_t x = y % 5; x < 64; x += 5)
+          level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 3)]});
+      const std::int32_t reach = Labels::ReachCells * Maps::AutomapCellScale(level);
+      // Inside the wall, the level's outer ring of cells, and the page cleared a space beyond the name.
+      const std::int32_t inside_left = Maps::AutomapCellRectangle(level, 62, 1).X;
+      const std::int32_t inside_right = Maps::AutomapCellRectangle(level, 1, 1).Right();
+      const std::int32_t clearing = font.Advance(U' ');
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      ASSERT_GE(placed.size(), 4u);
+      std::size_t within_reach = 0;
+      for (const VuldoAutomapLabelPlacementV01& name : placed) {
+        SCOPED_TRACE(::testing::Message() << name.Text << " at " << name.Label->X << ", " << name.Label->Y);
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
+        const std::int32_t half = font.Measure(name.Text) / 2;
+        const bool by_the_wall =
+            door.X - half - reach - clearing < inside_left || door.X + half + reach + clearing > inside_right;
+        if (!by_the_wall) {
+          EXPECT_LE(std::abs(name.At.X + half - door.X), reach);
+          ++within_reach;
+        }
+        EXPECT_TRUE(inside_left <= name.Patch.X && name.Patch.Right() <= inside_right);
+        EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+        EXPECT_EQ(Intersect(name.Patch, name.Pin).Width, 0);
+        EXPECT_EQ(
+            Intersect(name.Patch, Maps::AutomapCellRectangle(level, name.Label->X, name.Label->Y)).Width, 0);
+      }
+      EXPECT_GE(within_reach, 3u);
+    }
+}
+
+// Zooming in keeps every name that was shown, unless its door leaves the middle of the page: on crowded
+// doors a name left out at one zoom took the place of one shown at the zoom before, so the names changed
+// as the map zoomed. From a town's two pixels a cell up to ten.
+TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const std::array<std::string, 4> names = {"The Keen Smithy", "Inn", "The Temple of the Morning Lantern",
+                                            "The Silver Anvil"};
+  VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
+  level.PlayerCellX = -1000;
+  for (std::int32_t y = 2; y < 64; y += 3)
+    for (std::int32_t x = y % 4; x < 64; x += 4)
+      level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + 2 * y) % 4)]});
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const VuldoNativeRectV01 middle{area.X + 50, area.Y + 30, area.Width - 100, area.Height - 60};
+  const auto shown = [&font](const VuldoAutomapProjectionV02& view) {
+    std::set<std::pair<std::int32_t, std::int32_t>> doors;
+    for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font))
+      doors.insert({name.Label->X, name.Label->Y});
+    return doors;
+  };
+  std::size_t checked = 0;
+  for (float zoom = 1.0f; zoom < 5.0f; zoom += 0.5f) {
+    VuldoAutomapProjectionV02 near = level;
+    near.Zoom = zoom + 0.5f;
+    VuldoAutomapProjectionV02 far = level;
+    far.Zoom = zoom;
+    const auto closer = shown(near);
+    for (const auto& door : shown(far)) {
+      if (!middle.Contains(Maps::AutomapCellPixelCenter(near, door.first, door.second))) continue;
+      ++checked;
+      EXPECT_TRUE(closer.contains(door)) << "zoom " << zoom << " to " << near.Zoom << ": the name at "
+                                         << door.first << ", " << door.second << " went";
+    }
+  }
+  EXPECT_GE(checked, 20u);
+}
+
+// At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
+// is named with its door under its name and its name off the player's dart: shifted along, not dropped.
+TEST(AutomapLabels, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
+  for (const std::int32_t door_x : {42, 54}) {
+    SCOPED_TRACE(door_x);
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(1.0f));
+    level->MapWidth = 96;
+    level->PlayerCellX = 48;
+    level->PlayerCellY = 32;
+    level->BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
+    const VuldoClassicBitmapFontV01 font = Font();
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    const VuldoNativeRectV01 patch = placed[0].Patch;
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, door_x, 32);
+    EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
+    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 48, 32);
+    EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width, 0);
+  }
+}
+
+// A name stands on the street rather than over the houses: where its place above its door would wipe the
+// outlines of the houses behind the door, it stands below on the street; where houses stand on both sides
+// of the door and along to one side, it shifts to the other side, within its reach. Its cleared page covers
+// none of the houses.
+TEST(AutomapLabels, NamesStandOnTheStreetOffTheHouses) {
+  struct Block {
+    std::int32_t X0, Y0, X1, Y1;
+  };
+  struct Case {
+    std::string_view What;
+    std::vector<Block> Houses;
+    bool Above;
+    // The name's middle from its door's, in cells across the page (cell x grows to the left).
+    std::int32_t Across;
+  };
+  // At six pixels a cell the door (40, 30) has "Tavern" a cell and a half each side of it, its letters
+  // within one row of cells above the door's or below it.
+  const std::vector<Case> cases = {
+      {"houses behind the door, above it", {{30, 24, 50, 29}}, false, 0},
+      {"houses below the door", {{30, 31, 50, 36}}, true, 0},
+      {"houses on both sides of the door and on the page's left of it",
+       {{42, 24, 50, 29}, {42, 31, 50, 36}},
+       true,
+       -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    VuldoAutomapProjectionV02 level = AutomapLevel(3.0f);
+    level.PlayerCellX = -1000;
+    for (const Block& house : c.Houses)
+      AddAutomapCells(level, Visual::Wall, house.X0, house.Y0, house.X1, house.Y1);
+    level.BuildingLabels = {{"", 40, 30, "Tavern"}};
+    const VuldoClassicBitmapFontV01 font = Font();
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].Patch.Bottom() < placed[0].Pin.Y, c.Above);
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, 40, 30);
+    const std::int32_t middle = placed[0].At.X + font.Measure("Tavern") / 2;
+    EXPECT_EQ(FloorDivide(door.X - middle + 3, 6), c.Across) << middle - door.X << " pixels along";
+    const VuldoNativeRectV01 cleared = Labels::Clearing(placed[0], font);
+    for (const Block& house : c.Houses)
+      for (std::int32_t y = house.Y0; y <= house.Y1; ++y)
+        for (std::int32_t x = house.X0; x <= house.X1; ++x)
+          EXPECT_EQ(Intersect(cleared, Maps::AutomapCellRectangle(level, x, y)).Width, 0) << x << ", " << y;
+  }
+}
+
+// A name stays inside the town's wall, the level's outer ring of cells: by the wall it shifts along inside,
+// its door still under it, even for a door two cells off the wall, and a door by the top wall is named below
+// it. The whole town on the page at two
+// pixels a cell, with paper beyond the wall where the names ran before.
+TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
+  const std::vector<std::pair<std::int32_t, std::int32_t>> doors = {{2, 30}, {61, 26}, {30, 1}, {34, 54}};
+  const VuldoClassicBitmapFontV01 font = Font();
+  VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
+  level.MapHeight = 56;
+  level.PlayerCellX = -1000;
+  AddAutomapCells(level, Visual::Wall, 0, 0, 63, 0);
+  AddAutomapCells(level, Visual::Wall, 0, 55, 63, 55);
+  AddAutomapCells(level, Visual::Wall, 0, 1, 0, 54);
+  AddAutomapCells(level, Visual::Wall, 63, 1, 63, 54);
+  for (const auto& [x, y] : doors) level.BuildingLabels.push_back({"", x, y, "The Silver Anvil"});
+  const VuldoNativeRectV01 first = Maps::AutomapCellRectangle(level, 62, 1);
+  const VuldoNativeRectV01 last = Maps::AutomapCellRectangle(level, 1, 54);
+  const VuldoNativeRectV01 inside{first.X, first.Y, last.Right() - first.X, last.Bottom() - first.Y};
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const VuldoNativeRectV01 beyond{inside.X - 4, inside.Y - 4, inside.Width + 8, inside.Height + 8};
+  ASSERT_EQ(Intersect(beyond, area), beyond) << "the wall and the paper beyond it must lie on the page";
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+  ASSERT_EQ(placed.size(), doors.size());
+  for (const VuldoAutomapLabelPlacementV01& name : placed) {
+    SCOPED_TRACE(::testing::Message() << name.Label->X << ", " << name.Label->Y);
+    EXPECT_EQ(Intersect(name.Patch, inside), name.Patch);
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
+    EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+  }
+}
+
+// As the map scrolls across a crowded town, the pan moves no name about its door: each stays on one side of
+// its door at every pan, and at one place wherever it stands clear of the map's left and right edges, which
+// alone may slide it along its row.
+TEST(AutomapLabels, TheMapsScrollMovesNoNameAboutItsDoor) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "The Temple of the Lantern", "Keep"};
+  for (const float zoom : {1.0f, 1.5f, 3.0f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    VuldoAutomapProjectionV02 level = AutomapLevel(zoom);
+    level.MapWidth = 96;
+    level.MapHeight = 96;
+    level.PlayerCellX = -1000;
+    for (std::int32_t y = 3; y < 93; y += 4)
+      for (std::int32_t x = 3 + y % 5; x < 93; x += 6)
+        level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 4)]});
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::set<bool>> sides;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::int32_t>> places;
+    std::size_t shown = 0;
+    for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
+      VuldoAutomapProjectionV02 view = level;
+      view.PanX = pan;
+      view.PanY = pan * 0.75f;
+      for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
+        const std::pair<std::int32_t, std::int32_t> door{name.Label->X, name.Label->Y};
+        sides[door].insert(name.Patch.Bottom() < name.Pin.Y);
+        if (name.Patch.X > area.X + 1 && name.Patch.Right() < area.Right() - 1)
+          places[door].insert(name.Patch.X - Maps::AutomapCellPixelCenter(view, door.first, door.second).X);
+        ++shown;
+      }
+    }
+    ASSERT_GE(shown, 100u);
+    for (const auto& [door, side] : sides) EXPECT_EQ(side.size(), 1u) << door.first << ", " << door.second;
+    for (const auto& [door, at] : places) EXPECT_EQ(at.size(), 1u) << door.first << ", " << door.second;
+  }
+}
+
+// A marked place's name stands whenever its door is on the map: at every zoom, with the player on its door or
+// beside it and other doors crowding it, and as the map's edge passes it; it lies by its door all the while.
+TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  VuldoAutomapProjectionV02 level = AutomapLevel();
+  for (std::int32_t y = 28; y <= 36; y += 2)
+    for (std::int32_t x = 26; x <= 38; x += 3)
+      level.BuildingLabels.push_back({"", x, y, "The Sturdy Smithy"});
+  level.BuildingLabels.push_back({"", 32, 32, "The Crooked Lantern Tavern"});
+  level.Annotations = {{"mark", 32 * 128 + 64, 32 * 128 + 64, "The Crooked Lantern Tavern"}};
+  std::int32_t views = 0;
+  for (float zoom = 1.5f; zoom <= 12.0f; zoom += 0.5f)
+    for (const VuldoClassicPointV01 player : {VuldoClassicPointV01{32, 32}, {32, 31}, {33, 33}, {30, 32}})
+      for (const float pan : {0.0f, 2.0f, 4.0f, 6.0f}) {
+        VuldoAutomapProjectionV02 view = level;
+        view.Zoom = zoom;
+        view.PlayerCellX = player.X;
+        view.PlayerCellY = player.Y;
+        view.PanX = pan;
+        view.PanY = -pan / 2.0f;
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, 32, 32);
+        if (!area.Contains(door)) continue;
+        SCOPED_TRACE(::testing::Message()
+                     << "zoom " << zoom << ", player " << player.X << ", " << player.Y << ", pan " << pan);
+        ++views;
+        const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
+        const auto tavern = std::find_if(placed.begin(), placed.end(), [](const auto& name) {
+          return name.Label->X == 32 && name.Label->Y == 32;
+        });
+        ASSERT_NE(tavern, placed.end());
+        EXPECT_EQ(Intersect(tavern->Patch, area), tavern->Patch);
+        EXPECT_TRUE(tavern->Patch.X <= door.X && door.X < tavern->Patch.Right());
+      }
+  EXPECT_GE(views, 200);
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -130,6 +130,7 @@ TEST_F(DeathPanelTest, WhereThePlayerDiesChoosesTheSpeechAndItsColour) {
     ASSERT_EQ(death->TextPages().size(), 2u);
     EXPECT_NE((death->TextPages()[0] + death->TextPages()[1]).find("Champion"), std::string::npos);
     EXPECT_TRUE(fresh_host.ActiveRefusesEscape());
+    EXPECT_FALSE(fresh_host.ActivePointerShown()) << "no pointer over the film";
   }
 }
 
@@ -190,6 +191,7 @@ TEST_F(DeathPanelTest, AMissingNarrativeSpeechOrFilmShowsThePlainScreen) {
     ASSERT_TRUE(fresh_host.IsOpen(PanelId::Death)) << "the death starts whatever is missing";
     EXPECT_FALSE(death->Advance(fresh_host, 1.0));
     EXPECT_TRUE(death->ShowsPlainScreen());
+    EXPECT_TRUE(fresh_host.ActivePointerShown()) << "the pointer for the buttons";
 
     death->PressLoadLastSave();
     EXPECT_EQ(fresh.loads, 0) << "no save to load";

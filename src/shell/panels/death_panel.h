@@ -119,6 +119,8 @@ class DeathPanel final : public IPanel {
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
   bool RefusesEscape() const override { return true; }
+  // The film has nothing to point at; only the plain screen's buttons take the pointer.
+  bool PointerShown() const override { return plain_; }
 
   // Seconds of the death presented: the voice's own time while it carries, else real time since it began.
   double DeathPresentationElapsedSeconds(double now) const;

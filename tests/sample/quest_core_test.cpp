@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "population/dialogue/token_dispatch.h"
+#include "quests/generated/generated_quest_generator.h"
 #include "sample/sample_context.h"
+#include "sample/sample_data.h"
 #include "sample/steps.h"
 #include "support/error_matchers.h"
 
@@ -81,6 +86,11 @@ TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetA
        "SAMPLE_DATA_INVALID:artifacts.txt: artifact 5: 0 acceptance entries, not 1"},
       {{true, "shared", "refusal", -1, ""},
        "SAMPLE_DATA_INVALID:artifacts.txt: shared: 0 refusal entries, not 3"},
+      // The powers against an errand bring their article ("the Crimson Legion").
+      {{false, "palace 1", "OFFER", 1, "A servant sold the %mi to the %tg and fled by %da for %a gold."},
+       "SAMPLE_DATA_INVALID:quest_families.txt: palace 1: OFFER: an article before %tg, whose names carry "
+       "their "
+       "own"},
       // Tokens: the monster's name only in the slaying family, the powers against an errand in every other,
       // and none of an errand's in a court's answer that it has no work.
       {{false, "palace 4", "OFFER", 1, "Capture %nc in %tan, who fed %mn, by %da for %a gold."},
@@ -181,6 +191,174 @@ TEST_F(SampleQuestCoreTexts, EveryTokenStandsWhereItsKindOfNameFits) {
       {"%an at %nt knows where %art lies.", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(MisplacedName(c.Text), c.Misplaced) << c.Text;
+}
+
+// The words that the quest generator fills into an errand's texts, by token, for every code it can be given:
+// the object of tavern work, a court's mission item, the powers against it, the relation, the criminal's
+// class, the quest type; and the creature of a palace quest, which the game takes from the creature list.
+using Words = std::map<std::string, std::set<std::string>>;
+
+Words GeneratedWords(bool palace, int type, const SampleBlocks& strings) {
+  VuldoGeneratedQuestGenerationRequestV01 request;
+  request.OriginalClassNames = strings.at("classes");
+  VuldoGeneratedQuestCandidateV01 candidate;
+  candidate.DialogueValues["%qf"] = "Ulmara Evermark";  // the speaker who stands against opposition code 7
+  Words words;
+  for (int code = 0; code < 24; ++code) {
+    VuldoGeneratedQuestFactoryV01 factory;
+    factory.Family = palace ? VuldoQuestFamilyV01::Palace : VuldoQuestFamilyV01::TavernWork;
+    factory.SourceTypeIndex = type;
+    factory.OriginalRelationCode = code;
+    factory.OriginalClassCode = 24 + code % 18;
+    factory.AuxiliaryRoll = code % 10;
+    factory.OriginalConstructorBandIndex = code % 8;
+    factory.OriginalRewardBandIndex = code % 5;
+    factory.OriginalOpponentCode = (code + 3) % 8;
+    VuldoQuestDialogueContextSnapshotV01 context;
+    VuldoGeneratedQuestOfferGeneratorV01::SetOriginalGeneratedDialogueValues(request, factory, candidate,
+                                                                             context);
+    for (const auto& [token, value] : context.Values) words[token].insert(value);
+  }
+  if (palace && type >= 4)
+    for (const std::string& creature : strings.at("creatures")) words["%mt"].insert(creature);
+  return words;
+}
+
+// How a filled word must stand: a thing or a kin named bare after an article or a possessive ("the broken
+// sword", "an Orc", "my cousin"); a name that brings its own article after none ("the the Crimson Legion");
+// the quest type, a verb's phrase, after "to" ("to deliver something").
+enum class WordPlace { AfterDeterminer, WithoutArticle, AfterTo };
+
+WordPlace PlaceOf(const std::string& token) {
+  if (token == "%tg" || token == "%o") return WordPlace::WithoutArticle;
+  if (token == "%qt") return WordPlace::AfterTo;
+  return WordPlace::AfterDeterminer;
+}
+
+struct Filled {
+  std::string Text;
+  // Each filled word: its token and where it begins in the text.
+  std::vector<std::pair<std::string, std::size_t>> Words;
+};
+
+// `source` with each token of `values` replaced, tokens found as the dialogue resolver finds them.
+Filled Fill(const std::string& source, const std::map<std::string, std::string>& values) {
+  Filled filled;
+  for (std::size_t at = 0; at < source.size();) {
+    const auto match = source[at] == '%' ? VuldoCitizenDialogueStaticDispatchV01::TryDispatch(
+                                               source, static_cast<std::int32_t>(at))
+                                         : std::nullopt;
+    if (!match) {
+      filled.Text += source[at++];
+      continue;
+    }
+    const auto value = values.find(match->DispatchToken);
+    if (value != values.end()) {
+      filled.Words.emplace_back(match->DispatchToken, filled.Text.size());
+      filled.Text += value->second;
+    } else {
+      filled.Text += match->SourceSpelling;
+    }
+    at += static_cast<std::size_t>(match->TotalCharactersConsumed());
+  }
+  return filled;
+}
+
+bool StartsWithVowel(std::string_view word) {
+  return !word.empty() && std::string_view("aeiouAEIOU").find(word.front()) != std::string_view::npos;
+}
+
+// The word that ends one space before `at`, empty when none does.
+std::string WordBefore(const std::string& text, std::size_t at) {
+  if (at < 2 || text[at - 1] != ' ') return {};
+  const std::size_t space = text.rfind(' ', at - 2);
+  const std::size_t start = space == std::string::npos ? 0 : space + 1;
+  return text.substr(start, at - 1 - start);
+}
+
+// The first fault of a filled text: a sentence that begins in lower case, or a word that stands where it
+// does not read.
+std::optional<std::string> Misread(const Filled& filled) {
+  const std::string& text = filled.Text;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool starts = at == 0 || (at >= 2 && text[at - 1] == ' ' &&
+                                    std::string_view(".?!").find(text[at - 2]) != std::string_view::npos);
+    if (starts && std::islower(static_cast<unsigned char>(text[at])))
+      return "a sentence begins in lower case: " + text.substr(at, 24);
+  }
+  static const std::set<std::string> Determiners = {"the",  "The", "my",   "My",   "our",  "their",
+                                                    "your", "own", "this", "This", "that", "That"};
+  static const std::set<std::string> Articles = {"the", "The", "a", "A", "an", "An"};
+  for (const auto& [token, begin] : filled.Words) {
+    const std::string before = WordBefore(text, begin);
+    const std::string_view word = std::string_view(text).substr(begin);
+    const bool a = before == "a" || before == "A";
+    const bool an = before == "an" || before == "An";
+    bool fits = false;
+    switch (PlaceOf(token)) {
+      case WordPlace::AfterDeterminer:
+        fits = Determiners.contains(before) || before.ends_with("'s") || (a && !StartsWithVowel(word)) ||
+               (an && StartsWithVowel(word));
+        break;
+      case WordPlace::WithoutArticle:
+        fits = !Articles.contains(before);
+        break;
+      case WordPlace::AfterTo:
+        fits = before == "to";
+        break;
+    }
+    if (!fits) return token + " after \"" + before + "\": " + std::string(word.substr(0, 24));
+  }
+  return std::nullopt;
+}
+
+// Every errand's text, each branch of each family, reads with every word that the generator can fill into
+// it: "pick up the broken sword", never "pick up broken sword".
+TEST_F(SampleQuestCoreTexts, EveryErrandReadsWithEveryWordTheGeneratorFillsIn) {
+  const SampleBlocks strings = ReadSampleBlocks("executable_strings.txt", false);
+  std::size_t checked = 0;
+  for (const auto& [record, lines] : families_) {
+    const bool palace = record.starts_with("palace ");
+    const int type = std::stoi(record.substr(record.find(' ') + 1));
+    if (type == 2) continue;  // never offered
+    const Words words = GeneratedWords(palace, type, strings);
+    std::size_t most = 0;
+    for (const auto& [token, values] : words) most = std::max(most, values.size());
+    for (const std::string& line : lines) {
+      const std::string source = line.substr(line.find(": ") + 2);
+      for (std::size_t k = 0; k < most; ++k) {
+        std::map<std::string, std::string> values;
+        for (const auto& [token, all] : words)
+          values[token] = *std::next(all.begin(), static_cast<std::ptrdiff_t>(k % all.size()));
+        const Filled filled = Fill(source, values);
+        EXPECT_EQ(Misread(filled), std::nullopt) << record << ": " << filled.Text;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+  EXPECT_GT(GeneratedWords(false, 1, strings).at("%omq").size(), 9u);
+
+  // The faults the rule is there to find.
+  const struct {
+    std::string Text;
+    std::string Token;
+    std::string Value;
+    bool Reads;
+  } cases[] = {
+      {"Would you pick up %omq for me?", "%omq", "broken sword", false},
+      {"Would you pick up the %omq for me?", "%omq", "broken sword", true},
+      {"It waits. %omq is at the inn.", "%omq", "package", false},
+      {"Beware a %mt.", "%mt", "Orc", false},
+      {"Beware an %mt.", "%mt", "Orc", true},
+      {"Bring my %r home.", "%r", "eldest son", true},
+      {"Keep it from the %tg.", "%tg", "the Crimson Legion", false},
+      {"Keep it from %tg.", "%tg", "the Crimson Legion", true},
+      {"Just a small %qt, friend.", "%qt", "deliver something", false},
+      {"I need someone to %qt.", "%qt", "deliver something", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!Misread(Fill(c.Text, {{c.Token, c.Value}})).has_value(), c.Reads) << c.Text;
 }
 
 }  // namespace

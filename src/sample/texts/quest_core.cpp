@@ -86,7 +86,7 @@ std::vector<std::string> Entries(std::string_view file, const std::string& name,
   // The powers against an errand ("the Crimson Legion") and the buildings ("The Jolly Bramble", "the
   // Palace") come with their article or are a name.
   for (const std::string& entry : entries)
-    for (const std::string_view token : {"%o", "%nt", "%tl"})
+    for (const std::string_view token : {"%o", "%tg", "%nt", "%tl"})
       for (const std::string_view word : {"the ", "The ", "a ", "A "}) {
         const std::string article = std::string(word) + std::string(token);
         for (std::size_t at = entry.find(article); at != std::string::npos;

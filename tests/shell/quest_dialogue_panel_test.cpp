@@ -60,9 +60,10 @@ class QuestDialoguePanelTest : public ::testing::Test {
         QuestDialoguePanel::Hooks{.CommitChoice =
                                       [this](const VuldoQuestDialogueRequestV01& request, Choice choice) {
                                         committed.emplace_back(request.QuestId, choice);
-                                        return std::string("ACCEPTED");
+                                        return code;
                                       },
-                                  .SetStatus = [this](std::string_view s) { status = s; }});
+                                  .SetStatus = [this](std::string_view s) { status = s; },
+                                  .Tell = [this](std::string_view text) { told.emplace_back(text); }});
     host.Register(std::string(PanelId::QuestDialogue), panel);
   }
   void Step(std::int32_t pages, std::int32_t pointer = -1, bool pressed = false) {
@@ -75,7 +76,9 @@ class QuestDialoguePanelTest : public ::testing::Test {
   PanelHost host;
   std::shared_ptr<QuestDialoguePanel> panel;
   std::vector<std::pair<std::string, Choice>> committed;
+  std::string code = "ACCEPTED";  // the quests' answer to every choice
   std::string status;
+  std::vector<std::string> told;
   std::int64_t frame = 0;
 };
 
@@ -149,6 +152,31 @@ TEST_F(QuestDialoguePanelTest, OneChoiceIsTakenAfterTheLastPageAndBackWithoutABa
   EXPECT_EQ(committed.size(), 1u);
   EXPECT_FALSE(host.AnyOpen());
   EXPECT_FALSE(panel->Request().has_value());
+}
+
+// Work taken is told in the message list, since the giver says nothing more; other answers speak in their
+// own dialogue, and a choice the quests did not answer says nothing.
+TEST_F(QuestDialoguePanelTest, OnlyWorkTakenIsToldInTheMessages) {
+  const struct {
+    const char* Code;
+    bool Told;
+  } cases[] = {
+      {"QUEST_ACCEPTED", true},
+      {"QUEST_DECLINED_REOFFERABLE_WITH_FROZEN_CONTEXT", false},
+      {"MAIN_QUEST_LEAD_ACCEPTED", false},
+      {"ARTIFACT_QUEST_INSUFFICIENT_GOLD_REOFFERABLE", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    code = c.Code;
+    told.clear();
+    panel->OpenQuestDialogue(host, Request({Choice::Accept}));
+    Step(1, -1, true);
+    EXPECT_FALSE(host.AnyOpen());
+    EXPECT_EQ(told, c.Told ? std::vector<std::string>{std::string(QuestDialoguePanel::AcceptedMessage)}
+                           : std::vector<std::string>{});
+  }
 }
 
 TEST_F(QuestDialoguePanelTest, TheOpeningAnimationRunsOnlyWithPixelationAndRestartsForNewContent) {

@@ -114,6 +114,9 @@ inline constexpr std::string_view KeyPickedUpPrefix = "KEY PICKED UP:";
 // Followed by the item id.
 inline constexpr std::string_view PickedUpPrefix = "PICKED_UP:";
 inline constexpr std::string_view QuestDialogueReady = "QUEST_DIALOGUE_READY";
+// A quest dialogue answered: the prefix, then the quest rules' code, such as the code of work taken.
+inline constexpr std::string_view QuestDialoguePrefix = "QUEST DIALOGUE — ";
+inline constexpr std::string_view QuestAccepted = "QUEST_ACCEPTED";
 inline constexpr std::string_view CitizenDialogueReady = "CITIZEN_DIALOGUE_READY";
 // Followed by the service profile id.
 inline constexpr std::string_view ServiceReadyCodePrefix = "SERVICE_READY:";

@@ -64,7 +64,8 @@ void GameplayFrame::RegisterPanels() {
                                                        request.QuestId, request.StageId, choice)
                                                  : std::string();
             },
-        .SetStatus = [this](std::string_view status) { services_.Session->Status = status; }};
+        .SetStatus = [this](std::string_view status) { services_.Session->Status = status; },
+        .Tell = [this](std::string_view text) { AddSystemMessage(text); }};
     quest_dialogue_ = std::make_shared<QuestDialoguePanel>(*menu_input_, std::move(dialogue));
     panels_.Register(std::string(PanelId::QuestDialogue), quest_dialogue_);
     riddle_ = std::make_shared<RiddlePanel>(

@@ -7,6 +7,7 @@
 
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "gameplay/controller/status_texts.h"
 #include "quests/player_tokens.h"
 #include "shell/panels/panel_host.h"
 
@@ -40,7 +41,9 @@ void QuestDialoguePanel::CommitQuestDialogueChoice(PanelHost& host, VuldoQuestDi
   request_.reset();
   host.CloseSourcePanel();
   const std::string code = hooks_.CommitChoice ? hooks_.CommitChoice(request, choice) : std::string();
-  if (!code.empty() && hooks_.SetStatus) hooks_.SetStatus("QUEST DIALOGUE — " + code);
+  if (!code.empty() && hooks_.SetStatus)
+    hooks_.SetStatus(std::string(GameplayStatus::QuestDialoguePrefix) + code);
+  if (code == GameplayStatus::QuestAccepted && hooks_.Tell) hooks_.Tell(AcceptedMessage);
 }
 
 void QuestDialoguePanel::Draw(PanelDrawContext& context) {

@@ -3,7 +3,7 @@
 //
 // Back answers with the request's back choice (decline when offered, else exit, else continue), or closes
 // without an answer when none of them is offered. A text with exactly one choice takes it after the last
-// page without showing the menu.
+// page without showing the menu. Work accepted is told in the message list.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,11 @@ class QuestDialoguePanel final : public IPanel {
                               VuldoQuestDialogueChoiceV01 choice)>
         CommitChoice;
     std::function<void(std::string_view status)> SetStatus;
+    // A line for the message list.
+    std::function<void(std::string_view text)> Tell;
   };
+  // Told when work is taken: the giver says nothing more, and the journal holds it.
+  static constexpr std::string_view AcceptedMessage = "You accept the task. It is written in your journal.";
 
   // `menu` must outlive the panel.
   QuestDialoguePanel(IPanelMenuInput& menu, Hooks hooks) : menu_(menu), hooks_(std::move(hooks)) {}

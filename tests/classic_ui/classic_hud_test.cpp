@@ -154,6 +154,37 @@ TEST(ClassicHud, ShowsTheNewestMessagesThatFitAndScrollsBack) {
             "m0\ninscribed in your book.\nx y");
 }
 
+// The tooltip is written on the box's bottom line; the newest message stays whole above it.
+TEST(ClassicHud, KeepsTheNewestMessageWholeAboveTheTooltip) {
+  // TEENYFNT's glyphs are blocks: the newest message is told apart by its length, wider than the tooltip.
+  const std::vector<std::string> messages{"m0", "m1", "m2", "m3", "m4", "m5", "m6", "the newest"};
+  const struct {
+    std::string Tooltip;
+    std::int32_t NewestY;
+  } cases[] = {
+      {"", 151 + 6 * 6},      // seven lines of 6 rows fill the box
+      {"Camp", 151 + 5 * 6},  // six end above the tooltip at row 190
+  };
+  const VuldoNativeRectV01 tip = VuldoClassicHudLayoutV01::TooltipRectangle;
+  for (const auto& c : cases) {
+    Hud hud;
+    VuldoClassicHudInputV01 input;
+    input.Messages = messages;
+    input.Tooltip = c.Tooltip;
+    hud.hud->ComposeHud(input);
+    const VuldoClassicLogicalCanvasV01& canvas = hud.input->Canvas();
+    const VuldoClassicBitmapFontV01& font = hud.input->Compositor().Font("TEENYFNT");
+    EXPECT_EQ(
+        testing::TextMisses(canvas, font, messages.back(), 220, c.NewestY, VuldoClassicHudV01::SheetText), 0)
+        << c.Tooltip;
+    if (c.Tooltip.empty()) continue;
+    EXPECT_EQ(testing::TextMisses(canvas, font, c.Tooltip, tip.X, tip.Y, VuldoClassicHudV01::SheetChoice), 0);
+    for (std::int32_t y = tip.Y; y < tip.Bottom(); ++y)
+      for (std::int32_t x = tip.X; x < tip.Right(); ++x)
+        ASSERT_NE(hud.At(x, y), VuldoClassicHudV01::SheetText) << x << "," << y;
+  }
+}
+
 TEST(ClassicHud, AnswersEachButtonWhereItIsDrawn) {
   const struct {
     VuldoClassicPointV01 Point;

@@ -104,7 +104,11 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
 
   if (compass_visible_) compositor.DrawHudCompass(hud.FacingHeading);
 
-  std::string visible = SelectHudMessageHistory(hud.Messages, hud.MessageScrollOffset);
+  // The tooltip is written on the message box's bottom line; while it shows, the history ends above it, so
+  // that it never hides the newest message's last words.
+  const VuldoNativeRectV01& message_box =
+      IsBlank(hud.Tooltip) ? layout::HudMessageRectangle : layout::HudMessageAboveTooltipRectangle;
+  std::string visible = SelectHudMessageHistory(hud.Messages, hud.MessageScrollOffset, message_box.Height);
   if (hooked) {
     const std::string banner = mods_->UiString("hud.banner", "");
     const std::optional<std::string> override_text =
@@ -113,7 +117,7 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
     if (override_text && !IsBlank(*override_text) && IsBlank(visible)) visible = *override_text;
   }
   const VuldoClassicBitmapFontV01& teeny = compositor.Font("TEENYFNT");
-  if (!visible.empty()) canvas.DrawWrapped(teeny, visible, layout::HudMessageRectangle, SheetText, true);
+  if (!visible.empty()) canvas.DrawWrapped(teeny, visible, message_box, SheetText, true);
   if (!IsBlank(hud.Tooltip)) DrawClipped(teeny, hud.Tooltip, layout::TooltipRectangle, SheetChoice);
 
   if (diagnostic_visible_) {
@@ -243,10 +247,12 @@ std::int32_t VuldoClassicHudV01::SourceStatusFrame(std::int32_t health, std::int
 }
 
 std::string VuldoClassicHudV01::SelectHudMessageHistory(const std::vector<std::string>& messages,
-                                                        std::int32_t scroll_offset) const {
+                                                        std::int32_t scroll_offset,
+                                                        std::int32_t box_height) const {
   if (messages.empty()) return {};
   const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
-  const std::int32_t max_lines = std::max(1, (45 - font.Height()) / std::max(1, font.LineHeight()) + 1);
+  const std::int32_t max_lines =
+      std::max(1, (box_height - font.Height()) / std::max(1, font.LineHeight()) + 1);
   const std::int32_t count = static_cast<std::int32_t>(messages.size());
   const std::int32_t last = std::clamp(count - std::max(0, scroll_offset), 1, count);
   std::vector<std::string> included;

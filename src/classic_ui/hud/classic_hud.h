@@ -103,6 +103,10 @@ inline constexpr VuldoNativeRectV01 HudFrameRectangle{0, 147, 320, 53};
 inline constexpr VuldoNativeRectV01 HudWorldRectangle{0, 0, 320, 147};
 inline constexpr VuldoNativeRectV01 PlayerNameRectangle{17, 154, 65, 8};
 inline constexpr VuldoNativeRectV01 TooltipRectangle{220, 190, 92, 8};
+// The message box above the tooltip: while a tooltip shows, the history keeps to these rows.
+inline constexpr VuldoNativeRectV01 HudMessageAboveTooltipRectangle{
+    HudMessageRectangle.X, HudMessageRectangle.Y, HudMessageRectangle.Width,
+    TooltipRectangle.Y - HudMessageRectangle.Y};
 inline constexpr std::uint8_t HudStealActiveGoldPaletteIndex = 192;
 inline constexpr std::uint8_t DescriptiveViewportTextPaletteIndex = 252;
 inline constexpr std::uint8_t RestElapsedTextPaletteIndex = 62;
@@ -162,9 +166,11 @@ class VuldoClassicHudV01 {
   static std::int32_t SourceStatusFrame(std::int32_t health, std::int32_t maximum_health,
                                         const std::optional<VuldoClassicHudStatusV01>& status);
   static bool HasCause(const std::optional<VuldoClassicHudStatusV01>& status, std::uint8_t subtype);
-  // The visible lines of the history, oldest first, joined by line feeds.
-  std::string SelectHudMessageHistory(const std::vector<std::string>& messages,
-                                      std::int32_t scroll_offset) const;
+  // The visible lines of the history, oldest first, joined by line feeds: as many as fit in `box_height`
+  // rows of the message box.
+  std::string SelectHudMessageHistory(
+      const std::vector<std::string>& messages, std::int32_t scroll_offset,
+      std::int32_t box_height = VuldoClassicHudLayoutV01::HudMessageRectangle.Height) const;
   void DrawMeter(const VuldoNativeRectV01& rect, std::int32_t current, std::int32_t maximum,
                  const VuldoColor32& color);
   void DrawCenteredInRectangle(const VuldoClassicBitmapFontV01& font, std::string_view text,

@@ -54,5 +54,24 @@ TEST(StatusPanel, CarriedWeightRoundsDownPerItem) {
   EXPECT_EQ(StatusPanel::CarriedKilograms(nullptr, &catalog), 0);
 }
 
+TEST(StatusPanel, AThingLighterThanAKilogramStillWeighsOne) {
+  // Raw weights in 1/256 kg, with the whole kilograms that the status counts for one of them.
+  const struct {
+    double Raw;
+    std::int32_t Kilograms;
+  } cases[] = {{0, 0}, {1, 1}, {128, 1}, {255, 1}, {256, 1}, {511, 1}, {512, 2}};
+  for (const auto& c : cases) {
+    testing::ItemRegistryBuilder builder;
+    builder.Record(testing::WeaponItemId(1)).Set("weight", c.Raw / 256.0);
+    const VuldoItemCatalogV01 catalog = builder.Build();
+    VuldoItemRuntimeStateV01 items;
+    VuldoItemInstanceV01 dagger;
+    dagger.ItemInstanceId = "D";
+    dagger.ItemDefinitionId = testing::WeaponItemId(1);
+    items.Inventory.Items.push_back(dagger);
+    EXPECT_EQ(StatusPanel::CarriedKilograms(&items, &catalog), c.Kilograms) << c.Raw;
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

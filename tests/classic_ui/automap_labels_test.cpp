@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,10 +28,19 @@ using testing::AutomapLevel;
 // The map's small font, five pixels high, as the tests' interface sources give it.
 VuldoClassicBitmapFontV01 Font() { return {"TEENYFNT", testing::MakeFontBytes(5, 3)}; }
 
+// Whether a name stands over its door: over the door's middle, or where the map's edge cuts the door before
+// its middle, over the door's part on the map, which its pin keeps.
+bool OverItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapProjectionV02& view) {
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+  if (VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(door))
+    return name.Patch.X <= door.X && door.X < name.Patch.Right();
+  return name.Patch.X < name.Pin.Right() && name.Pin.X < name.Patch.Right();
+}
+
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
 // cell x) is named above its door and the other below its own; one against the map's left or right edge
 // keeps its name inside the map and across the door. A door in the map's top row, its name's place above it
-// off the map, is not named below instead: its name waits above it until the map scrolls down to it.
+// off the map, is named below it, and above it again once the map scrolls down to it.
 TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
   level->PlayerCellX = 20;
@@ -52,8 +62,8 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
     std::string_view Text;
     bool Above;
   };
-  for (const Case c :
-       {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true}}) {
+  for (const Case c : {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true},
+                       Case{"Guild Hall", false}}) {
     SCOPED_TRACE(c.Text);
     const std::optional<VuldoAutomapLabelPlacementV01> name = find(c.Text);
     ASSERT_TRUE(name.has_value());
@@ -64,7 +74,6 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
     EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
     EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
   }
-  EXPECT_FALSE(find("Guild Hall").has_value());
   VuldoAutomapProjectionV02 down = *level;
   down.PanY -= 3.0f;
   const std::vector<VuldoAutomapLabelPlacementV01> scrolled = Labels::Place(down, font);
@@ -188,7 +197,7 @@ TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
           ++within_reach;
         }
         EXPECT_TRUE(inside_left <= name.Patch.X && name.Patch.Right() <= inside_right);
-        EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+        EXPECT_TRUE(OverItsDoor(name, level));
         EXPECT_EQ(Intersect(name.Patch, name.Pin).Width, 0);
         EXPECT_EQ(
             Intersect(name.Patch, Maps::AutomapCellRectangle(level, name.Label->X, name.Label->Y)).Width, 0);
@@ -333,13 +342,16 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
   }
 }
 
-// As the map scrolls across a crowded town, the pan moves no name about its door: each stays on one side of
-// its door at every pan, and at one place wherever it stands clear of the map's left and right edges, which
-// alone may slide it along its row.
-TEST(AutomapLabels, TheMapsScrollMovesNoNameAboutItsDoor) {
+// As the map scrolls across a crowded town, the pan moves no name whose place the map shows: each name has
+// one place about its door, on one side of it and at one place along, at every pan that puts the door well
+// inside the map, and it stands there at every pan that shows that place whole. Only the map's edge moves a
+// name, along its row or across its door, and then it stays on the map with its door under it.
+TEST(AutomapLabels, TheMapsScrollMovesNoNameWhosePlaceItShows) {
+  using Door = std::pair<std::int32_t, std::int32_t>;
   const VuldoClassicBitmapFontV01 font = Font();
   const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "The Temple of the Lantern", "Keep"};
-  for (const float zoom : {1.0f, 1.5f, 3.0f}) {
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  for (const float zoom : {1.0f, 1.5f, 3.0f, 6.0f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
     VuldoAutomapProjectionV02 level = AutomapLevel(zoom);
     level.MapWidth = 96;
@@ -348,25 +360,55 @@ TEST(AutomapLabels, TheMapsScrollMovesNoNameAboutItsDoor) {
     for (std::int32_t y = 3; y < 93; y += 4)
       for (std::int32_t x = 3 + y % 5; x < 93; x += 6)
         level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 4)]});
-    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-    std::map<std::pair<std::int32_t, std::int32_t>, std::set<bool>> sides;
-    std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::int32_t>> places;
-    std::size_t shown = 0;
+    const std::int32_t scale = Maps::AutomapCellScale(level);
+    // The placements point into their projections, which a list keeps where they stand.
+    std::list<std::pair<VuldoAutomapProjectionV02, std::vector<VuldoAutomapLabelPlacementV01>>> views;
     for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
-      VuldoAutomapProjectionV02 view = level;
+      auto& [view, placed] = views.emplace_back(level, std::vector<VuldoAutomapLabelPlacementV01>());
       view.PanX = pan;
       view.PanY = pan * 0.75f;
-      for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
-        const std::pair<std::int32_t, std::int32_t> door{name.Label->X, name.Label->Y};
-        sides[door].insert(name.Patch.Bottom() < name.Pin.Y);
-        if (name.Patch.X > area.X + 1 && name.Patch.Right() < area.Right() - 1)
-          places[door].insert(name.Patch.X - Maps::AutomapCellPixelCenter(view, door.first, door.second).X);
-        ++shown;
+      placed = Labels::Place(view, font);
+    }
+    // Each name's patch from its door's middle, where the door lies farther inside the map than any place of
+    // its name reaches.
+    std::map<Door, std::set<std::pair<std::int32_t, std::int32_t>>> own;
+    for (const auto& [view, placed] : views)
+      for (const VuldoAutomapLabelPlacementV01& name : placed) {
+        const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+        const std::int32_t across = font.Measure(name.Text) + 2;
+        const std::int32_t down = scale + font.Height() + 8;
+        if (door.X - area.X > across && area.Right() - door.X > across && door.Y - area.Y > down &&
+            area.Bottom() - door.Y > down)
+          own[{name.Label->X, name.Label->Y}].insert({name.Patch.X - door.X, name.Patch.Y - door.Y});
+      }
+    ASSERT_GE(own.size(), 10u);
+    std::size_t kept = 0;
+    std::size_t moved = 0;
+    for (const auto& [view, placed] : views) {
+      std::map<Door, VuldoNativeRectV01> shown;
+      for (const VuldoAutomapLabelPlacementV01& name : placed) {
+        EXPECT_EQ(Intersect(name.Patch, area), name.Patch);
+        EXPECT_TRUE(OverItsDoor(name, view));
+        shown[{name.Label->X, name.Label->Y}] = name.Patch;
+      }
+      for (const auto& [door, offsets] : own) {
+        SCOPED_TRACE(::testing::Message() << "door " << door.first << ", " << door.second);
+        ASSERT_EQ(offsets.size(), 1u) << "a name stood at two places with its door well inside the map";
+        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
+        const auto found = shown.find(door);
+        if (found == shown.end()) continue;
+        const VuldoNativeRectV01 place{middle.X + offsets.begin()->first, middle.Y + offsets.begin()->second,
+                                       found->second.Width, found->second.Height};
+        if (Intersect(place, area) == place) {
+          EXPECT_EQ(found->second, place) << "moved while the map shows its place";
+          ++kept;
+        } else {
+          ++moved;
+        }
       }
     }
-    ASSERT_GE(shown, 100u);
-    for (const auto& [door, side] : sides) EXPECT_EQ(side.size(), 1u) << door.first << ", " << door.second;
-    for (const auto& [door, at] : places) EXPECT_EQ(at.size(), 1u) << door.first << ", " << door.second;
+    EXPECT_GE(kept, 100u);
+    EXPECT_GE(moved, 10u) << "the scroll must bring names against the map's edge";
   }
 }
 
@@ -405,6 +447,76 @@ TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
         EXPECT_TRUE(tavern->Patch.X <= door.X && door.X < tavern->Patch.Right());
       }
   EXPECT_GE(views, 200);
+}
+
+// A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
+// beyond it with a part of its pin on the map: its name stands inside the map over the door's part on it. By
+// the top edge it crosses below its door, by the bottom edge above it, where houses behind the door had put
+// it below; by the left and right edges it slides along its row. A name cut by the edge went while its door
+// was on the map, and at the nearest zooms most doors lie by an edge.
+TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
+  enum class Side { Above, Below };
+  struct Case {
+    std::string_view Edge;
+    // Which edges the door lies by: -1 the left or top, 1 the right or bottom, 0 the map's middle.
+    std::int32_t X, Y;
+    bool Beyond;
+    bool HousesAbove;
+    Side Expected;
+  };
+  const Case cases[] = {
+      {"top", 0, -1, false, false, Side::Below},
+      {"bottom", 0, 1, false, true, Side::Above},
+      {"left", -1, 0, false, false, Side::Above},
+      {"right", 1, 0, false, false, Side::Above},
+      {"top left", -1, -1, false, false, Side::Below},
+      {"bottom right", 1, 1, false, true, Side::Above},
+      {"top right", 1, -1, false, true, Side::Below},
+      {"bottom left", -1, 1, false, false, Side::Above},
+      {"beyond the top", 0, -1, true, false, Side::Below},
+      {"beyond the bottom", 0, 1, true, true, Side::Above},
+      {"beyond the left", -1, 0, true, false, Side::Above},
+      {"beyond the right", 1, 0, true, false, Side::Above},
+  };
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const std::string text = "The Amber Boar Inn";
+  const VuldoClassicPointV01 cell{80, 32};
+  // The door's middle a pixel inside the edges of `side`, or a pixel beyond them.
+  const auto along = [](std::int32_t side, bool beyond, std::int32_t first, std::int32_t end) {
+    if (side == 0) return (first + end) / 2;
+    const std::int32_t in = beyond ? -1 : 1;
+    return side < 0 ? first + in : end - 1 - in;
+  };
+  for (const Case& c : cases)
+    for (std::int32_t scale = 1; scale <= 24; ++scale) {
+      SCOPED_TRACE(::testing::Message() << c.Edge << " edge, " << scale << " pixels a cell");
+      VuldoAutomapProjectionV02 level = AutomapLevel(static_cast<float>(scale) * 0.5f);
+      level.MapWidth = 160;
+      level.PlayerCellX = -1000;
+      level.BuildingLabels = {{"", cell.X, cell.Y, text}};
+      // Houses along the whole street behind the door, where a name above it would wipe them.
+      if (c.HousesAbove) AddAutomapCells(level, Visual::Wall, 1, cell.Y - 10, 158, cell.Y - 1);
+      const VuldoClassicPointV01 want{along(c.X, c.Beyond, area.X, area.Right()),
+                                      along(c.Y, c.Beyond, area.Y, area.Bottom())};
+      const double a = scale;
+      level.PanX = static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a -
+                                      (level.MapWidth - 1) * 0.5);
+      level.PanY =
+          static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
+      const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, cell.X, cell.Y);
+      ASSERT_EQ(door, want);
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      ASSERT_EQ(placed.size(), 1u) << "the name went";
+      const VuldoNativeRectV01& patch = placed[0].Patch;
+      const VuldoNativeRectV01& pin = placed[0].Pin;
+      EXPECT_EQ(Intersect(patch, area), patch);
+      EXPECT_EQ(Intersect(pin, area), pin);
+      EXPECT_TRUE(OverItsDoor(placed[0], level));
+      EXPECT_EQ(Intersect(placed[0].Stem, area), placed[0].Stem) << "the stem is off the map";
+      EXPECT_EQ(patch.Bottom() < door.Y ? Side::Above : Side::Below, c.Expected);
+      EXPECT_EQ(Intersect(patch, placed[0].Pin).Width, 0);
+    }
 }
 
 }  // namespace

@@ -570,15 +570,20 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       EXPECT_GE(patch.Bottom(), name.At.Y + font.Height() + 1) << "the shadow's row";
       const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y);
       const VuldoNativeRectV01 pin = name.Pin;
-      EXPECT_TRUE(pin.X <= door.X && door.X < pin.Right() && pin.Y <= door.Y && door.Y < pin.Bottom());
-      EXPECT_GE(std::min(pin.Width, pin.Height), 3);
+      EXPECT_EQ(Intersect(pin, area), pin);
+      // Where the map's edge cuts a door, its pin is the door's part on the map, and its stem leaves that.
+      if (area.Contains({door.X - 1, door.Y - 1}) && area.Contains({door.X + 1, door.Y + 1})) {
+        EXPECT_TRUE(pin.X <= door.X && door.X < pin.Right() && pin.Y <= door.Y && door.Y < pin.Bottom());
+        EXPECT_GE(std::min(pin.Width, pin.Height), 3);
+      }
+      const std::int32_t stem_x = std::clamp(door.X, pin.X, pin.Right() - 1);
       const bool above = patch.Bottom() < pin.Y;
       EXPECT_EQ(above ? pin.Y - patch.Bottom() : patch.Y - pin.Bottom(), VuldoAutomapLabelsV01::StemLength);
-      const VuldoNativeRectV01 stem{door.X, above ? patch.Bottom() : pin.Bottom(), 1,
+      const VuldoNativeRectV01 stem{stem_x, above ? patch.Bottom() : pin.Bottom(), 1,
                                     VuldoAutomapLabelsV01::StemLength};
       EXPECT_EQ(name.Stem, stem);
-      EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
-      for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) EXPECT_EQ(screens.At(door.X, y), AutomapEntry(6));
+      EXPECT_TRUE(patch.X <= stem_x && stem_x < patch.Right());
+      for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) EXPECT_EQ(screens.At(stem_x, y), AutomapEntry(6));
       if (Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
         EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
       }

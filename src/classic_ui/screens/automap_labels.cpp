@@ -145,7 +145,10 @@ class LabelPlaces {
     const std::int32_t y = above ? pin.Y - stem - font_.Height() - 1 : pin.Bottom() + stem + 1;
     // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
     const VuldoNativeRectV01 patch{x - 1, y - 1, font_.Measure(name.Text) + 2, font_.Height() + 2};
-    const VuldoNativeRectV01 line{middle.X, above ? patch.Bottom() : pin.Bottom(), 1, stem};
+    // The stem leaves the door's middle, or where the map's edge cuts the pin before it, the pin's part on
+    // the map.
+    const std::int32_t stem_x = std::clamp(middle.X, pin.X, std::max(pin.X, pin.Right() - 1));
+    const VuldoNativeRectV01 line{stem_x, above ? patch.Bottom() : pin.Bottom(), 1, stem};
     return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
   }
 
@@ -311,16 +314,33 @@ std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPla
   return placed;
 }
 
+// The letters' x from `lowest` to `highest`: `from`, or the nearest to it of them, and then the rest, nearest
+// that first, the one before the one after at each distance. None where `lowest` passes `highest`.
+std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, std::int32_t highest) {
+  if (lowest > highest) return {};
+  const std::int32_t start = std::clamp(from, lowest, highest);
+  std::vector<std::int32_t> xs{start};
+  for (std::int32_t d = 1; start - d >= lowest || start + d <= highest; ++d) {
+    if (start - d >= lowest) xs.push_back(start - d);
+    if (start + d <= highest) xs.push_back(start + d);
+  }
+  return xs;
+}
+
 // Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
-// stands there. One that the map's left or right edge cuts slides along its row inside the map, no farther
-// from its door than its reach or its own place, with its door still under it and inside the town's wall;
-// where that would lay it on a name that stands, or the top or bottom edge cuts it, it waits until the map
-// shows its place. A name never changes sides of its door, nor moves to another place, as the map scrolls;
-// only a marked place's name crosses to its door's other side rather than wait.
+// stands there. One that the map's edge cuts takes the first place that lies on the map and inside the
+// town's wall, apart from the names that stand, with its door still under it: along its row on its side of
+// the door, no farther from its door than its reach or its own place and with the door's whole cell under
+// it, and then so on the door's other side; then along its row on its side, and then on the other, as far
+// as the door's part on the map stays under it, nearest its own place first. It is left out only where it
+// fits none. So a name whose place the map shows never moves as the map scrolls; one by the top or bottom
+// edge crosses to its door's other side, and one by the left or right edge slides along its row. A marked
+// place's name goes as far along at once as the door's part on the map allows.
 std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
                                        const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const auto on_map = [&](const LabelPlacement& name) { return area.Contains(places.Door(*name.Label)); };
+  // A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
+  const auto on_map = [&](const LabelPlacement& name) { return Intersect(name.Pin, area).Width > 0; };
   std::vector<bool> whole(page.size());
   TakenPage taken;
   for (std::size_t i = 0; i < page.size(); ++i) {
@@ -338,30 +358,42 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       placed.push_back(std::move(name));
       continue;
     }
-    // The letters' x that keep the door's cell under the patch.
     const std::int32_t width = font.Measure(name.Text);
     const std::int32_t door = places.Door(*name.Label).X;
-    // A marked place's name needs only the door's part on the map under it, however far along that lies.
+    // The letters' x that keep `cell` under the patch and the name on the map, its middle no farther from
+    // the door's than `reach`.
+    const auto lowest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
+      return std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
+    };
+    const auto highest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
+      return std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
+    };
+    const bool above = name.Patch.Bottom() <= name.Pin.Y;
+    Rects others = taken.Pins;
+    if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
+      others.erase(own);
+    const auto take = [&](std::int32_t x, bool on_top) {
+      LabelPlacement at = places.Spot(name, x, on_top);
+      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others))
+        return false;
+      taken.Take(at);
+      placed.push_back(std::move(at));
+      return true;
+    };
+    // Near its own place first, the door's whole cell under it; a marked place's name only needs the door's
+    // part on the map under it, however far along that lies.
     const bool marked = places.Marked(*name.Label);
     const VuldoNativeRectV01& cell = marked ? name.Pin : page[i].Pin;
     const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
-    const std::int32_t lowest = std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
-    const std::int32_t highest = std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
-    if (lowest > highest) continue;
-    const bool above = name.Patch.Bottom() <= name.Pin.Y;
-    const std::int32_t x = std::clamp(name.At.X, lowest, highest);
-    // A marked place's name rather crosses to its door's other side than waits.
-    std::vector<LabelPlacement> tries{places.Spot(name, x, above)};
-    if (marked) tries.push_back(places.Spot(name, x, !above));
-    Rects others = taken.Pins;
-    if (const auto own = std::find(others.begin(), others.end(), Ringed(tries[0].Pin)); own != others.end())
-      others.erase(own);
-    for (const LabelPlacement& at : tries) {
-      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others)) continue;
-      taken.Take(at);
-      placed.push_back(at);
-      break;
-    }
+    const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
+    if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) continue;
+    const std::vector<std::int32_t> far =
+        AlongTheRow(name.At.X, lowest(name.Pin, width), highest(name.Pin, width));
+    [&] {
+      for (const bool on_top : {above, !above})
+        for (const std::int32_t x : far)
+          if (take(x, on_top)) return;
+    }();
   }
   return placed;
 }

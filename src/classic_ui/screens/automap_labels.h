@@ -45,13 +45,15 @@ inline constexpr std::int32_t ReachCells = 3;
 // name that fits nowhere is left out, and a building with two doors near each other is named once. Then a
 // name that comes within a pixel of the player's dart takes the best of its places clear of the dart and of
 // every other name, as far along as its door still lies under it, or else keeps its place under the dart,
-// which is drawn over it. Last the map's edge: a name whose place lies on the map stands there; one that
-// the left or right edge cuts slides along its row inside the map and the wall, no farther from its door
-// than its reach or its own place, or is left out where that lays it on another name; one that the top or
-// bottom edge cuts is left out. So the pan never moves a name to another side of its door or to another
-// place. A marked place, a door with a note on it, is named before all others and never left out while its
-// door is on the map: the edge may slide it as far as the door's part on the map stays under it or move it
-// to its door's other side.
+// which is drawn over it. Last the map's edge, for the doors of which any part lies on the map: a name whose
+// place lies on the map stands there. One that the edge cuts takes the first place that fits on the map and
+// inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
+// reach or its own place, on its side of the door and then on the other, and then on either side as far
+// along as the door's part on the map stays under it. It is left out only where none fits. So the pan never
+// moves a name whose place the map shows; by the top or bottom edge a name crosses to its door's other side,
+// by the left or right edge it slides along its row. A marked place, a door with a note on it, is named
+// before all others, and the edge may slide its name as far along at once as the door's part on the map
+// stays under it.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -240,6 +240,11 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
       .TryBeginStoryLocationIntro =
           [this, frame = links.Frame, quests = links.Quests](std::string_view location_id) {
             TryBeginStoryLocationIntro(*frame, *quests, location_id);
+          },
+      .BuildingName =
+          [this] {
+            return controller_ != nullptr ? controller_->GetConversation().ParentBuildingName()
+                                          : std::nullopt;
           }});
   loader_->SetTransitionActivationSink(director_.get());
   wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,12 +52,17 @@ class StageQuests final : public IQuestEvents {
   void DispatchLocationArrival(std::string_view map_id, std::string_view, std::string_view, bool) override {
     Arrivals.emplace_back(map_id);
   }
+  // What the quests' refresh of the citizens' context does after a transition; nothing when unset.
+  void RefreshCitizenDialogueContext() override {
+    if (Refresh) Refresh();
+  }
   const VuldoQuestStageDefinitionV01* MainStageAt(std::string_view location_id) override {
     for (const VuldoQuestStageDefinitionV01& stage : Stages)
       if (stage.MainLocationId == location_id) return &stage;
     return nullptr;
   }
   std::vector<VuldoQuestStageDefinitionV01> Stages;
+  std::function<void()> Refresh;
   std::vector<std::string> Arrivals;
   std::vector<std::string> Events;
 };

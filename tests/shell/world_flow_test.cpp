@@ -1,6 +1,6 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
-// across a save and a load, a dungeon's humanoids across a save and a load, a temple's opening hours, and
-// the shared texts and numbers of the transitions.
+// across a save and a load, the name told on walking into a building, a dungeon's humanoids across a save
+// and a load, a temple's opening hours, and the shared texts and numbers of the transitions.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -19,11 +19,14 @@
 #include "engine/collision/body.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "gameplay/controller/playable_controller.h"
 #include "gameplay/controller/player_placing.h"
+#include "gameplay/people/conversation.h"
 #include "maps/model/entrance_approach.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
+#include "maps/settlements/exact_source_index.h"
 #include "maps/state/destinations.h"
 #include "maps/state/shift_gate.h"
 #include "maps/state/terrain_mutations.h"
@@ -38,6 +41,7 @@
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
+#include "shell/quests/citizen_dialogue_context.h"
 #include "shell/world/automap_panel.h"
 #include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
@@ -47,6 +51,7 @@
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 #include "world/automap/automap_compiler.h"
+#include "world/automap/automap_records.h"
 #include "world/calendar/world_clock.h"
 #include "world/travel/travel_runtime.h"
 #include "world/weather/weather.h"
@@ -225,6 +230,53 @@ TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
   session.game->Universal.WorldMap.WorldMinutes = Noon;
   EXPECT_TRUE(Use(*temple));
   EXPECT_NE(world->Loader()->CurrentMapId(), town) << session.Status;
+}
+
+// Walking into an inn, a shop or a temple names it as the town's map names its door; walking out says
+// nothing.
+TEST_F(WorldFlowTest, AnInnAShopAndATempleAreNamedOnEntering) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  const std::string town = world->Loader()->CurrentMapId();
+  Conversation& talk = world->Controller()->GetConversation();
+  quests.Refresh = [&] {
+    talk.ClearCitizenDirectionsParentContext();
+    if (const std::shared_ptr<const VuldoSettlementExactSourceIndexV01> index =
+            world->Gameplay()->Settlements())
+      BindCitizenDirectionsFromInterior(talk, *index, *world->Loader(), session.game->Universal.WorldRuntime,
+                                        world->Loader()->CurrentMapId(), town);
+  };
+  const std::vector<VuldoAutomapBuildingLabelV02> labels =
+      talk.BuildingLabels(*world->Loader()
+                               ->RequireRegisteredProduct(town, session.game->Universal.WorldRuntime)
+                               ->Package.Shared());
+
+  for (const std::string_view family : {"TAVERN", "EQUIP", "TEMPLE"}) {
+    SCOPED_TRACE(family);
+    VuldoMapTransitionRuntimeV01* door = Entrance(family);
+    ASSERT_NE(door, nullptr);
+    const VuldoMapTransitionTriggerBindingV01 binding = door->Binding();
+    std::optional<std::string> sign;
+    for (const VuldoAutomapBuildingLabelV02& label : labels)
+      if (label.LevelId == binding.LevelId && label.X == binding.SourceX && label.Y == binding.SourceY)
+        sign = label.Text;
+    ASSERT_TRUE(sign.has_value());
+    door->SelectInteractionApproach(ProxyOf(binding.TransitionId));
+    const std::vector<std::string> before = frame.Messages().Messages();
+    ASSERT_TRUE(Use(*door));
+    ASSERT_NE(world->Loader()->CurrentMapId(), town) << session.Status;
+    ASSERT_EQ(frame.Messages().Messages().size(), before.size() + 1);
+    EXPECT_EQ(frame.Messages().Messages().back(), *sign + ".");
+
+    VuldoMapTransitionRuntimeV01* exit = nullptr;
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+      if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+    ASSERT_NE(exit, nullptr);
+    const std::size_t inside = frame.Messages().Messages().size();
+    ASSERT_TRUE(Use(*exit));
+    ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
+    EXPECT_EQ(frame.Messages().Messages().size(), inside);
+  }
 }
 
 TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesAtTheQuotedDate) {

@@ -68,6 +68,12 @@ std::uint64_t TransitionDirector::GameSerial() const {
 
 // --- Shared operations ---
 
+std::string TransitionDirector::BuildingEnteredMessage(std::string_view building_name) {
+  std::string text(Trim(building_name));
+  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+  return text;
+}
+
 std::string TransitionDirector::ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision) {
   static constexpr std::pair<std::string_view, std::string_view> messages[] = {
       {"CLOSED_BY_TIME_POLICY", "CLOSED"},
@@ -218,13 +224,20 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   if (VuldoMapTransitionRuntimeV01* live = transition.Get()) binding = live->Binding();
   const std::string source_map_id = services_.Loader->CurrentMapId();
   bool open_world_map = false;
-  const auto closing = [this, &session, &open_world_map, &transition, expected_session, expected_character] {
+  // Set once a building of a settlement has been entered, so that its name is told when the citizens'
+  // context knows the building.
+  bool entered_building = false;
+  const auto closing = [this, &session, &open_world_map, &entered_building, &transition, expected_session,
+                        expected_character] {
     session.transitionInProgress = false;
     if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
     try {
       session.ScreenState = VuldoGameStartScreenV01::Gameplay;
       services_.Host->Panels().CloseSourcePanel();
       services_.Quests->RefreshCitizenDialogueContext();
+      if (entered_building && services_.BuildingName)
+        if (const std::optional<std::string> name = services_.BuildingName(); name && !IsBlank(*name))
+          services_.Host->AddSystemMessage(BuildingEnteredMessage(*name));
       services_.Host->RefitWorldViewport();
       services_.Host->ApplySimulationPause(false);
       if (open_world_map) {
@@ -254,8 +267,10 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     } else if (binding.Kind == Vocabulary::InteriorEnter) {
       if (IsFinalCastrelPalaceEntrance(*live))
         ActivateFinalCastrelPalaceEnter(*live);
-      else
+      else {
         ActivateInteriorEnter(*live, lockpick_authorized);
+        entered_building = true;
+      }
     } else if (binding.Kind == Vocabulary::InteriorExit) {
       ActivateInteriorExit(*live);
     } else {
@@ -278,6 +293,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     }
   } catch (const Error& error) {
     open_world_map = false;
+    entered_building = false;
     Trace::Current().Fail(error, false);
     LogError("SHIFT_GATE_TRANSITION_FAILED:" + detail::ErrorChainText(error));
     session.Status = "TRANSITION FAILED: " + error.Message();

@@ -6,9 +6,10 @@
 // whether the activation is taken (the player's own collider, the current map and level, no panel, the
 // building's opening hours and locks), locks input and runs the transition as a routine over two frames:
 // the first shows "Preparing game", the second loads and commits the destination through the map router and
-// gives gameplay back. A failure is told to the player ("That passage cannot be entered."), the transition
-// is armed again and the old map stays (the loader rolls its own phases back). The closing step runs as a
-// scope guard, also when the routine is stopped.
+// gives gameplay back; a building of a settlement walked into is named in the messages as the town's map
+// names it. A failure is told to the player ("That passage cannot be entered."), the transition is armed
+// again and the old map stays (the loader rolls its own phases back). The closing step runs as a scope
+// guard, also when the routine is stopped.
 //
 // Every handler copies what it reads of the transition before the load, which destroys it. A session change
 // between the two frames ends the routine without touching the new session. Main thread only.
@@ -53,6 +54,9 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
       "Returning to Castrel City could not be completed. Please reload your save.";
   static constexpr std::string_view EndingReturnMarker = "VULDO-MAIN-QUEST-ENDING-RETURN-V01";
 
+  // The line that names a building on walking into it: its name as its door bears it, as a sentence.
+  static std::string BuildingEnteredMessage(std::string_view building_name);
+
   // What the director reaches; every member outlives it.
   struct Services {
     GameSession* Session = nullptr;
@@ -81,6 +85,9 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     bool Development = false;
     // Opens the story intro of a main-quest location when it has one, for the development arrival.
     std::function<void(std::string_view location_id)> TryBeginStoryLocationIntro;
+    // The name that the town's map gives the building the player stands in, once the citizens' context is
+    // bound to it; none outside a settlement's building or for one that bears no name.
+    std::function<std::optional<std::string>()> BuildingName;
   };
 
   explicit TransitionDirector(Services services);

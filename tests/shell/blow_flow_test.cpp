@@ -1,9 +1,11 @@
 // A creature's blow in the running world, as the frame's step, the creatures and the picture take their
-// turns in a frame.
+// turns in a frame; and no blow while a panel holds the world still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic_ui/hud/presentation_geometry.h"
@@ -11,31 +13,56 @@
 #include "gameplay/controller/playable_controller.h"
 #include "scene/actors/actor_runtime.h"
 #include "settings/game_settings.h"
+#include "shell/panels/panel.h"
 #include "world_flow_fixture.h"
 
 namespace vuldo {
 namespace {
 
+class BlowFlowTest : public WorldFlowTest {
+ protected:
+  // A new game whose character stands beside the starting dungeon's first creature, a rat, facing +z with
+  // the rat towards +x.
+  void StandBesideTheRat() {
+    NewGame(30);
+    VuldoStartingDungeonPlayableController* controller = world->Controller();
+    ASSERT_NE(controller, nullptr);
+    frame.BindWorld(world->Gameplay(), world->Rig());
+    const std::vector<VuldoPopulationActorRuntime*> creatures = controller->Map()->LiveActors();
+    ASSERT_FALSE(creatures.empty());
+    const engine::Vec3 rat = creatures.front()->GetNode().Position();
+    world->Rig()->GetNode().SetPosition(rat - engine::Vec3{0.4f, 0.0f, 0.0f});
+    world->Rig()->SetSourceHeading(0);
+  }
+
+  // One frame of play at 60 a second in which the named key goes down, or none: the frame's step, then the
+  // creatures.
+  void Play(std::string_view key = "") {
+    ++frame_number;
+    input.BeginFrame();
+    if (!key.empty()) input.OnKeyDown(engine::KeyFromName(key), false);
+    router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, scene.MainCamera(), 1280, 800);
+    if (!key.empty()) input.OnKeyUp(engine::KeyFromName(key));
+    clock.Advance(std::chrono::microseconds(16667));
+    scene.RunFrame();
+  }
+
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+};
+
 // The frame's step runs before the creatures, and its picture after them. A rat on the player's right bites:
 // the picture in which the health first drops already shows the glow and its arrow, and none before it; the
 // view's jolt, which the step starts after it, is still pushed away from the rat's side.
-TEST_F(WorldFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
-  NewGame(30);
-  VuldoStartingDungeonPlayableController* controller = world->Controller();
-  ASSERT_NE(controller, nullptr);
-  frame.BindWorld(world->Gameplay(), world->Rig());
-  const std::vector<VuldoPopulationActorRuntime*> creatures = controller->Map()->LiveActors();
-  ASSERT_FALSE(creatures.empty());
-  const engine::Vec3 rat = creatures.front()->GetNode().Position();
-  world->Rig()->GetNode().SetPosition(rat - engine::Vec3{0.4f, 0.0f, 0.0f});
-  // Facing +z, with the rat towards +x.
-  world->Rig()->SetSourceHeading(0);
+TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
+  ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
   engine::Camera* camera = scene.MainCamera();
   ASSERT_NE(camera, nullptr);
 
   constexpr std::int32_t Width = 1280;
   constexpr std::int32_t Height = 800;
-  const VuldoGameSettingsV01 settings;
   const VuldoGameplayPresentationGeometryV01 geometry(Width, Height, settings.HudProfile);
   const engine::ScreenRect view = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
   std::int32_t health = session.game->Rpg.Health;
@@ -67,6 +94,32 @@ TEST_F(WorldFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
     health = session.game->Rpg.Health;
   }
   EXPECT_EQ(drops, 2);
+}
+
+// The rat bites a character beside it within a second. From the frame in which the spellbook's key goes down
+// no blow lands and no word of one comes, however long the book stays open; once it is closed the rat bites.
+TEST_F(BlowFlowTest, NoBlowLandsWhileTheSpellbookIsOpen) {
+  ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
+  const std::int32_t full = session.game->Rpg.Health;
+  const auto strikes = [&] {
+    int count = 0;
+    for (const std::string& message : frame.Messages().Messages())
+      count += message.find("strikes you") != std::string::npos;
+    return count;
+  };
+  Play("K");
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Spellbook));
+  for (int i = 0; i < 20 * 60; ++i) Play();
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Spellbook));
+  EXPECT_EQ(session.game->Rpg.Health, full);
+  EXPECT_EQ(strikes(), 0);
+
+  Play("Escape");
+  ASSERT_FALSE(frame.Panels().AnyOpen());
+  for (int i = 0; i < 10 * 60 && strikes() == 0; ++i) Play();
+  EXPECT_LT(session.game->Rpg.Health, full)
+      << "the rat never bit, so its stillness under the book says nothing";
+  EXPECT_EQ(strikes(), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "classic_ui/screens/inventory_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
+#include "classic_ui/screens/spell_screens.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "support/release/sample_copy.h"
 #include "support/release/sample_release.h"
@@ -217,6 +218,56 @@ TEST(SamplePanels, TheExitButtonSitsWithinItsPanelInTheInventoryAndATrade) {
     const VuldoNativeRectV01 beside{exit.XMax(), exit.Y, last.XMax() - exit.XMax(), exit.Height};
     EXPECT_FALSE(panels.Shows(beside, {0, 0, 0, 255}));
   }
+}
+
+// The spellbook's "Details" takes the third button of the equipment screen's foot. Round its face the target
+// shows what the inventory shows there: the panel's frame, the buttons' tray and the face's edge. Inside
+// the face is the brass ground of the "Spells" face beside it, as that face shows it above its word, and the
+// word "Details": nothing of a flat box, nor of the word the picture has there.
+TEST(SamplePanels, TheSpellbooksDetailsButtonSitsInTheTrayLikeTheButtonsBesideIt) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  using Spells = VuldoClassicSpellScreensV01;
+  SamplePanels panels;
+  VuldoClassicInventoryScreensV01 screens(panels.renderer->Screens());
+  VuldoClassicLogicalCanvasV01& canvas = panels.Canvas();
+  const std::vector<VuldoClassicInventoryLineV02> lines = {{"Spark Bolt  10", layout::SheetText}};
+  screens.ComposeInventory(lines, 0, "INVENTORY", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  const std::vector<VuldoColor32> inventory = canvas.Snapshot();
+  const auto before = [&](int x, int y) { return inventory[VuldoClassicLogicalCanvasV01::Index(x, y)]; };
+  const auto inside = [](const VuldoNativeRectV01& face) {
+    return VuldoNativeRectV01{face.X + 1, face.Y + 1, face.Width - 2, face.Height - 2};
+  };
+  std::vector<VuldoColor32> ground;
+  const VuldoNativeRectV01 spells =
+      inside(layout::InventoryFootButtonFace(layout::InventorySpellsButtonRectangle));
+  for (int y = spells.Y; y < spells.Y + 2; ++y)
+    for (int x = spells.X; x < spells.XMax(); ++x) ground.push_back(before(x, y));
+  const auto in_ground = [&](const VuldoColor32& pixel) {
+    return std::ranges::find(ground, pixel) != ground.end();
+  };
+
+  screens.ComposeInventory(lines, 0, "SPELLBOOK", "", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  Spells(panels.renderer->Screens()).ComposeSpellbookDetailsButton();
+  const VuldoNativeRectV01& target = Spells::SpellbookDetailsRectangle;
+  const VuldoNativeRectV01 face = inside(layout::InventoryFootButtonFace(target));
+  int changed_round_the_face = 0;
+  int foreign = 0;
+  int word = 0;
+  for (int y = target.Y; y < target.YMax(); ++y) {
+    for (int x = target.X; x < target.XMax(); ++x) {
+      const VuldoColor32 pixel = canvas.LogicalPixel(x, y);
+      if (!face.Contains(x, y)) {
+        changed_round_the_face += pixel != before(x, y);
+      } else if (pixel == Spells::SheetChoice) {
+        ++word;
+      } else {
+        foreign += pixel != VuldoColor32{0, 0, 0, 255} && !in_ground(pixel);
+      }
+    }
+  }
+  EXPECT_EQ(changed_round_the_face, 0) << "pixels of the frame, the tray or the face's edge drawn over";
+  EXPECT_EQ(foreign, 0) << "pixels of the face neither its ground nor its word";
+  EXPECT_GT(word, 0);
 }
 
 // The caption over the armour ratings stands whole between the equipment list's edge and the screen's.

@@ -355,5 +355,23 @@ TEST(SampleScreens, TheSpellmakersElementBoxIsLabelledAsItsHelpNamesIt) {
     WriteFile(std::filesystem::path(folder) / "spellmaker.png", EncodePicturePng(*picture));
 }
 
+// The spell sheet's and the spellmaker's buttons along the foot lie inside the page's frame, which runs
+// unbroken along the foot and up the right edge, past the targets that reach the screen's edges.
+TEST(SampleScreens, TheMagicPagesFramesRunUnbrokenPastTheirButtons) {
+  SampleScreens screens;
+  constexpr int Frame = 3;
+  for (const char* name : {"CHARSPEL", "SPELLMKR"}) {
+    SCOPED_TRACE(name);
+    const VuldoClassicPicture picture = screens.resources->First(name);
+    ASSERT_NE(picture, nullptr);
+    int broken = 0;
+    for (int row = 200 - Frame; row < 200; ++row)
+      for (int x = Frame; x < 320 - Frame; ++x) broken += picture->At(x, row) != picture->At(160, row);
+    for (int column = 320 - Frame; column < 320; ++column)
+      for (int y = Frame; y < 200 - Frame; ++y) broken += picture->At(column, y) != picture->At(column, 100);
+    EXPECT_EQ(broken, 0) << "pixels of the frame's foot and right edge that are not the frame";
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -7,6 +7,7 @@
 #include "base/containers/enum_names.h"
 #include "base/text/strings.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "classic_ui/screens/inventory_layout.h"
 #include "rules/rpg/spellmaker/pricing.h"
 
 namespace vuldo {
@@ -121,8 +122,19 @@ void Screens::ComposeSpellEffectSheet(const VuldoGlobalRpgRegistryV01& registry,
 }
 
 void Screens::ComposeSpellbookDetailsButton() {
-  context_.Canvas().FillRect(SpellbookDetailsRectangle, DetailsButtonFill);
-  context_.Canvas().DrawCenteredText(context_.Font("VULDOFNT"), "Details", 142, 186, SheetChoice, true);
+  // The spellbook lists its spells on the equipment screen, whose third button drops an item. "Details" takes
+  // that button's face, which lies inside its target with the panel's frame and the buttons' tray round it:
+  // the face keeps its edge, and its ground is laid again over its word from the strip inside its left edge,
+  // which the centred word leaves clear. So the button looks like the two beside it.
+  VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
+  const VuldoNativeRectV01 face =
+      VuldoClassicInventoryLayoutV01::InventoryFootButtonFace(SpellbookDetailsRectangle);
+  constexpr std::int32_t Strip = 4;
+  const std::int32_t left = face.X + 1;
+  for (std::int32_t y = face.Y + 1; y < face.YMax() - 1; ++y)
+    for (std::int32_t x = left + Strip; x < face.XMax() - 1; ++x)
+      canvas.SetLogicalPixel(x, y, canvas.LogicalPixel(left + (x - left) % Strip, y));
+  canvas.DrawCenteredText(context_.Font("VULDOFNT"), "Details", 142, 186, SheetChoice, true);
 }
 
 void Screens::ComposeSpellmaker(std::string_view player_name, std::int32_t player_level, std::uint32_t gold,

@@ -23,6 +23,7 @@ namespace vuldo {
 
 class VuldoClassicSpellScreensV01 {
  public:
+  // The "Details" button's target; its face lies inside, as the equipment screen's buttons' faces do.
   static constexpr VuldoNativeRectV01 SpellbookDetailsRectangle{114, 180, 57, 20};
   static constexpr VuldoNativeRectV01 SpellbookDeleteRectangle{124, 174, 70, 10};
   static constexpr VuldoNativeRectV01 SpellbookNextRectangle{6, 184, 67, 16};
@@ -37,7 +38,6 @@ class VuldoClassicSpellScreensV01 {
   static constexpr VuldoColor32 ParchmentHoverOutline{190, 18, 18, 255};
   static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
   static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
-  static constexpr VuldoColor32 DetailsButtonFill{57, 36, 20, 255};
 
   explicit VuldoClassicSpellScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 
@@ -50,6 +50,8 @@ class VuldoClassicSpellScreensV01 {
   std::string SpellEffectDescription(const VuldoGlobalRpgRegistryV01& registry,
                                      const VuldoSpellDefinitionV01& spell,
                                      const VuldoSpellEffectSlotV01& slot);
+  // Over the equipment screen's third button in the spellbook: its face, inside `SpellbookDetailsRectangle`,
+  // says "Details" in place of the picture's word.
   void ComposeSpellbookDetailsButton();
   // At most three effects have a place; every name needs its detail.
   void ComposeSpellmaker(std::string_view player_name, std::int32_t player_level, std::uint32_t gold,

@@ -47,8 +47,15 @@ void Box(PictureCanvas& canvas, const Rect& box) {
   canvas.Bevel(box.X, box.Y, box.Width, box.Height, SampleRamp::Parchment, 1, true);
 }
 
-// A raised brass button with its word.
-void Button(PictureCanvas& canvas, std::string_view label, const Rect& button) {
+// The page's frame is 3 pixels wide; a button at the foot keeps a row and a column of parchment from it.
+constexpr std::int32_t PageInside = 4;
+
+// A raised brass button with its word. The game's target may run to the screen's edge: the button's face is
+// the part of it that lies inside the page's frame.
+void Button(PictureCanvas& canvas, std::string_view label, const Rect& target) {
+  const std::int32_t right = std::min(target.X + target.Width, 320 - PageInside);
+  const std::int32_t bottom = std::min(target.Y + target.Height, 200 - PageInside);
+  const Rect button{target.X, target.Y, right - target.X, bottom - target.Y};
   canvas.ShadeRect(button.X, button.Y, button.Width, button.Height, SampleRamp::Brass, 90);
   canvas.Bevel(button.X, button.Y, button.Width, button.Height, SampleRamp::Brass, 1);
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);

@@ -159,6 +159,10 @@ class VuldoClassicLogicalCanvasV01 {
                    const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
   void DrawWrappedCentered(const VuldoClassicBitmapFontV01& font, std::string_view text,
                            const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
+  // Sets `backing` behind each line that `DrawWrappedCentered` draws of the text: its glyphs and their shadow
+  // with two pixels to spare beside them and one above and below, within the rectangle.
+  void BackWrappedCentered(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                           const VuldoNativeRectV01& rect, const VuldoColor32& backing);
 
   // Word wrap: paragraphs at line feeds, words at spaces, a word wider than the width broken by character.
   // Measured with the source-draw advance when `source_advance`, else glyph plus gap.

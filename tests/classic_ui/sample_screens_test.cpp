@@ -1,6 +1,8 @@
 // The classic screens over the sample world's own pictures, read lazily through its activated release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "base/files/files.h"
@@ -135,6 +137,66 @@ TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
   const auto& canvas = screens.renderer->Compositor().Canvas();
   EXPECT_EQ(canvas.LogicalPixel(300, 148), bar->At(300, 1));
   Shot(canvas, "hud");
+}
+
+// The contrast of two colours as the eye weighs their light: 1 for the same, 21 for black on white.
+double Contrast(const VuldoColor32& a, const VuldoColor32& b) {
+  const auto light = [](const VuldoColor32& c) {
+    const auto linear = [](std::uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.R) + 0.7152 * linear(c.G) + 0.0722 * linear(c.B) + 0.05;
+  };
+  return std::max(light(a), light(b)) / std::min(light(a), light(b));
+}
+
+// The canvas's pixel laid over the world view's opaque `ground`, as the presenter draws the text's box.
+VuldoColor32 Over(const VuldoColor32& pixel, const VuldoColor32& ground) {
+  const auto mix = [&](std::uint8_t top, std::uint8_t under) {
+    return static_cast<std::uint8_t>((top * pixel.A + under * (255 - pixel.A) + 127) / 255);
+  };
+  return {mix(pixel.R, ground.R), mix(pixel.G, ground.G), mix(pixel.B, ground.B), 255};
+}
+
+// A dungeon's words over the view read over the whitest lit wall as over the darkest: every pixel beside a
+// glyph, laid over the wall, stands far enough from the glyph's colour.
+TEST(SampleScreens, TheDescriptiveTextReadsOverABrightAndADarkWall) {
+  SampleScreens screens;
+  VuldoClassicHudInputV01 hud;
+  hud.MaximumHealth = 40;
+  hud.MaximumFatigueStored = 16384;
+  hud.MaximumMagicka = 20;
+  hud.DescriptiveViewportText =
+      "Fresh air drifts from the south-east. The way out cannot be far, "
+      "and the draught grows colder with every step along the wall.";
+  screens.renderer->Hud().ComposeHud(hud);
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const VuldoColor32 text = screens.renderer->Compositor().DefaultPaletteColor(
+      VuldoClassicHudLayoutV01::DescriptiveViewportTextPaletteIndex);
+  const VuldoNativeRectV01 box = VuldoClassicHudLayoutV01::DescriptiveViewportTextRectangle;
+  const auto glyph = [&](std::int32_t x, std::int32_t y) {
+    return box.Contains(x, y) && canvas.LogicalPixel(x, y) == text;
+  };
+  for (const auto& [wall, ground] : {std::pair{"white stone", VuldoColor32{255, 255, 255, 255}},
+                                     {"pale stone", VuldoColor32{194, 194, 185, 255}},
+                                     {"dark slate", VuldoColor32{36, 45, 65, 255}}}) {
+    SCOPED_TRACE(wall);
+    std::int32_t glyphs = 0;
+    double worst = 21.0;
+    for (std::int32_t y = box.Y; y < box.YMax(); ++y)
+      for (std::int32_t x = box.X; x < box.XMax(); ++x) {
+        if (!glyph(x, y)) continue;
+        ++glyphs;
+        for (std::int32_t dy = -1; dy <= 1; ++dy)
+          for (std::int32_t dx = -1; dx <= 1; ++dx)
+            if (!glyph(x + dx, y + dy))
+              worst = std::min(worst, Contrast(text, Over(canvas.LogicalPixel(x + dx, y + dy), ground)));
+      }
+    EXPECT_GT(glyphs, 300);
+    EXPECT_GE(worst, 4.5);
+  }
+  Shot(canvas, "descriptive-text");
 }
 
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {

@@ -126,6 +126,8 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   }
   if (descriptive_visible_) {
     canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
+    canvas.BackWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
+                               ViewportTextBacking);
     canvas.DrawWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
                                compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
                                true);

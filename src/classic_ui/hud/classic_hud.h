@@ -121,6 +121,9 @@ class VuldoClassicHudV01 {
   static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
   static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
   static constexpr VuldoColor32 StatusPopUpText{251, 239, 77, 255};
+  // Behind the lines of the descriptive text: the world view shows through it darkened to under a third, so
+  // that the pale text reads over the brightest lit stone as over the darkest.
+  static constexpr VuldoColor32 ViewportTextBacking{0, 0, 0, 176};
 
   // `mods` may be null.
   VuldoClassicHudV01(VuldoClassicScreenInputV01& input,

@@ -23,10 +23,8 @@ namespace {
 using namespace SampleCastlePalace;
 
 constexpr std::string_view ThroneFile = "caspal_throne.txt";
-constexpr std::uint8_t UpStairEntry = 25;
-constexpr std::uint8_t DownStairEntry = 26;
-constexpr std::uint16_t UpWord = SampleWords::Wall(UpStairEntry + 1);
-constexpr std::uint16_t DownWord = SampleWords::Wall(DownStairEntry + 1);
+constexpr std::uint16_t UpWord = SampleWords::Wall(SampleDungeonUpStairEntry + 1);
+constexpr std::uint16_t DownWord = SampleWords::Wall(SampleDungeonDownStairEntry + 1);
 constexpr std::uint16_t DoorWord = 0xB009;
 
 constexpr std::uint8_t BrazierFlat = 1;
@@ -51,16 +49,7 @@ InfToWrite PalaceInf(const SampleWorldLists& world, int level) {
   InfToWrite inf;
   inf.Floors = {{.Filename = odd ? "FLOORB.SET" : "FLOORA.SET", .SetCount = 4},
                 {.Filename = odd ? "FLOORA.SET" : "FLOORB.SET", .SetCount = 4}};
-  inf.Walls = {
-      {.Filename = "WALLA.SET", .SetCount = 3, .Ceiling = InfCeilingToWrite{.Height = 100}},
-      {.Filename = "FLOORB.SET"},
-      {.Filename = "SWATER.IMG", .SpecialKeys = {"*WETCHASM"}},
-      {.Filename = "WALLB.SET", .SetCount = 5},
-      {.Filename = "WALLD.SET", .SetCount = 5},
-      {.Filename = "DWB01.SET", .SetCount = 2},
-      {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
-      {.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}},
-  };
+  inf.Walls = SampleDungeonWalls();
   inf.Flats.assign(UsurperFlat + 1, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
   inf.Flats[0] = {.Filename = "BARREL1.IMG"};
   inf.Flats[BrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};

@@ -12,6 +12,31 @@ std::map<std::int32_t, std::string> SampleIndoorSounds() {
           {25, "BACK1.VOC"}};
 }
 
+std::vector<InfTextureToWrite> SampleDungeonWalls() {
+  return {
+      {.Filename = "WALLA.SET", .SetCount = 3, .Ceiling = InfCeilingToWrite{.Height = 100}},
+      {.Filename = "FLOORB.SET"},
+      {.Filename = "SWATER.IMG", .SpecialKeys = {"*WETCHASM"}},
+      {.Filename = "WALLB.SET", .SetCount = 5},
+      {.Filename = "WALLD.SET", .SetCount = 5},
+      {.Filename = "DWB01.SET", .SetCount = 2},
+      {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
+      {.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}},
+  };
+}
+
+void AddSampleDecorFlats(InfToWrite& inf) {
+  constexpr std::size_t Count = 7;
+  if (inf.Flats.size() < Count) inf.Flats.resize(Count, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
+  inf.Flats[0] = {.Filename = "BARREL1.IMG"};
+  inf.Flats[SampleBrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
+  inf.Flats[2] = {.Filename = "STATUE1.IMG"};
+  inf.Flats[3] = {.Filename = "ROCK1.IMG"};
+  inf.Flats[4] = {.Filename = "TOMB1.IMG"};
+  inf.Flats[5] = {.Filename = "CHAINS1.IMG", .YOffset = -35};
+  inf.Flats[6] = {.Filename = "ROOTS1.IMG", .YOffset = -35};
+}
+
 void AddSampleCreatureFlats(InfToWrite& inf, const SampleWorldLists& world, std::size_t first) {
   const std::size_t count = SampleCreatureCount - 1;
   if (inf.Flats.size() < first + count)

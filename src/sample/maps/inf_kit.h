@@ -1,9 +1,11 @@
-// What the INFs of the sample maps share: the sounds of an indoor map, and the flats of the creatures.
+// What the INFs of the sample maps share: the sounds of an indoor map, the walls and decor of a dungeon, and
+// the flats of the creatures.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "encoders/maps/inf_writer.h"
 #include "sample/world_lists.h"
@@ -12,6 +14,17 @@ namespace vuldo {
 
 // Every sound selector that the game plays, with the footsteps (selector 0) that indoor maps add.
 std::map<std::int32_t, std::string> SampleIndoorSounds();
+
+// The walls of a story dungeon and of the palace, stairs included: the up stair is wall entry
+// SampleDungeonUpStairEntry and the down stair SampleDungeonDownStairEntry.
+inline constexpr std::uint8_t SampleDungeonUpStairEntry = 25;
+inline constexpr std::uint8_t SampleDungeonDownStairEntry = 26;
+std::vector<InfTextureToWrite> SampleDungeonWalls();
+
+// The decor flats of a dungeon: barrel, brazier, statue, rock, tomb, chains and roots at flats 0 to 6, the
+// brazier lit. The flat list grows to hold them; new flats are baggage.
+inline constexpr std::uint8_t SampleBrazierFlat = 1;
+void AddSampleDecorFlats(InfToWrite& inf);
 
 // Puts creature n of the world's list (all but the last, who has no picture) at flat `first` + n, with its
 // number 32 + n; the flat list grows to hold them.

@@ -23,7 +23,6 @@ constexpr std::string_view InfName = "RD1.INF";
 constexpr std::uint8_t EquipmentFlat = 8;
 constexpr std::uint8_t TreasureFlat = 9;
 constexpr std::uint8_t ChestFlat = 11;
-constexpr std::uint8_t BrazierFlat = 1;
 // Creature n of the world's list is flat FirstCreatureFlat + n.
 constexpr std::uint8_t FirstCreatureFlat = 16;
 constexpr std::uint16_t Water = 0x0D00;
@@ -174,7 +173,7 @@ void Furnish(SampleRandom& random, SampleMapLevel& level, const GroupLook& look,
         static_cast<std::uint8_t>(FirstCreatureFlat + look.Creatures[random.Below(look.Creatures.size())]));
   flats.push_back(random.Chance(30) ? ChestFlat : random.Chance(50) ? EquipmentFlat : TreasureFlat);
   if (random.Chance(50)) flats.push_back(TreasureFlat);
-  flats.push_back(BrazierFlat);
+  flats.push_back(SampleBrazierFlat);
   flats.push_back(look.Decor[random.Below(look.Decor.size())]);
   for (std::size_t i = 0; i < flats.size() && i < cells.size(); ++i)
     level.Map1At(cells[i].first, cells[i].second) = SampleWords::Map1Flat(flats[i]);
@@ -219,13 +218,7 @@ InfToWrite RoomsInf(const SampleWorldLists& world) {
       {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
   };
   inf.Flats.assign(FirstCreatureFlat, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
-  inf.Flats[0] = {.Filename = "BARREL1.IMG"};
-  inf.Flats[BrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
-  inf.Flats[2] = {.Filename = "STATUE1.IMG"};
-  inf.Flats[3] = {.Filename = "ROCK1.IMG"};
-  inf.Flats[4] = {.Filename = "TOMB1.IMG"};
-  inf.Flats[5] = {.Filename = "CHAINS1.IMG", .YOffset = -35};
-  inf.Flats[6] = {.Filename = "ROOTS1.IMG", .YOffset = -35};
+  AddSampleDecorFlats(inf);
   inf.Flats[EquipmentFlat] = {.Filename = "EQUIPMEN.IMG", .ItemId = 3};
   inf.Flats[TreasureFlat] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
   inf.Flats[ChestFlat] = {.Filename = "CHESTC.IMG", .ItemId = 7};

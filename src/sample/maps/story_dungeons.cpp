@@ -37,14 +37,10 @@ namespace {
 
 using namespace SampleStoryDungeons;
 
-// Texture entries of the story INF.
-constexpr std::uint8_t UpStairEntry = 25;
-constexpr std::uint8_t DownStairEntry = 26;
-// Each province's stone and floor.
+// Each province's stone and floor: texture entries of the story INF.
 constexpr std::uint8_t ProvinceWallEntry[SampleStageCount] = {13, 15, 18, 20, 23, 17, 22, 24};
 constexpr std::uint8_t ProvinceFloorEntry[SampleStageCount] = {0, 4, 1, 5, 2, 6, 3, 7};
 
-constexpr std::uint8_t BrazierFlat = 1;
 constexpr std::uint8_t ChestFlat = 7;
 constexpr std::uint8_t EquipmentFlat = 8;
 constexpr std::uint8_t TreasureFlat = 9;
@@ -82,24 +78,9 @@ using Cell = SampleCell;
 InfToWrite StoryInf(const SampleWorldLists& world, int province, int slot) {
   InfToWrite inf;
   inf.Floors = {{.Filename = "FLOORA.SET", .SetCount = 4}, {.Filename = "FLOORB.SET", .SetCount = 4}};
-  inf.Walls = {
-      {.Filename = "WALLA.SET", .SetCount = 3, .Ceiling = InfCeilingToWrite{.Height = 100}},
-      {.Filename = "FLOORB.SET"},
-      {.Filename = "SWATER.IMG", .SpecialKeys = {"*WETCHASM"}},
-      {.Filename = "WALLB.SET", .SetCount = 5},
-      {.Filename = "WALLD.SET", .SetCount = 5},
-      {.Filename = "DWB01.SET", .SetCount = 2},
-      {.Filename = "STAIRUP.IMG", .SpecialKeys = {"*LEVELUP"}},
-      {.Filename = "STAIRDWN.IMG", .SpecialKeys = {"*LEVELDOWN"}},
-  };
+  inf.Walls = SampleDungeonWalls();
   inf.Flats.assign(FirstCreatureFlat, InfFlatToWrite{.Filename = "BAGAGE1.IMG"});
-  inf.Flats[0] = {.Filename = "BARREL1.IMG"};
-  inf.Flats[BrazierFlat] = {.Filename = "BRAZIER1.IMG", .LightIntensity = 3};
-  inf.Flats[2] = {.Filename = "STATUE1.IMG"};
-  inf.Flats[3] = {.Filename = "ROCK1.IMG"};
-  inf.Flats[4] = {.Filename = "TOMB1.IMG"};
-  inf.Flats[5] = {.Filename = "CHAINS1.IMG", .YOffset = -35};
-  inf.Flats[6] = {.Filename = "ROOTS1.IMG", .YOffset = -35};
+  AddSampleDecorFlats(inf);
   inf.Flats[ChestFlat] = {.Filename = "CHESTC.IMG", .ItemId = 7};
   inf.Flats[EquipmentFlat] = {.Filename = "EQUIPMEN.IMG", .ItemId = 3};
   inf.Flats[TreasureFlat] = {.Filename = "TREASRE2.IMG", .ItemId = 5};
@@ -168,8 +149,8 @@ SampleDungeonLevelPlan PlanLevel(SampleRandom& random, const StoryDungeon& dunge
                               .Root = SampleStairFront(stair(i)),
                               .Ups = {stair(i)},
                               .Wall = SampleWords::Wall(ProvinceWallEntry[dungeon.Province] + 1),
-                              .UpWord = SampleWords::Wall(UpStairEntry + 1),
-                              .DownWord = SampleWords::Wall(DownStairEntry + 1),
+                              .UpWord = SampleWords::Wall(SampleDungeonUpStairEntry + 1),
+                              .DownWord = SampleWords::Wall(SampleDungeonDownStairEntry + 1),
                               .FloorEntry = ProvinceFloorEntry[dungeon.Province]};
   if (i + 1 < dungeon.Levels) plan.Downs.push_back(stair(i + 1));
   if (dungeon.Drop && i == 0) plan.Downs.push_back(dungeon.Stairs.back());
@@ -220,7 +201,7 @@ std::vector<std::uint8_t> WayFlats(SampleRandom& random, const StoryDungeon& dun
                                               (2 * province + random.Below(6)) % SampleHumanoidClassCount));
   flats.push_back(EquipmentFlat);
   flats.push_back(TreasureFlat);
-  for (int d = 0; d < 3; ++d) flats.push_back(BrazierFlat);
+  for (int d = 0; d < 3; ++d) flats.push_back(SampleBrazierFlat);
   for (int d = 0; d < 3; ++d) flats.push_back(DecorFlats[random.Below(std::size(DecorFlats))]);
   return flats;
 }

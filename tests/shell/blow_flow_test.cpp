@@ -49,6 +49,14 @@ class BlowFlowTest : public WorldFlowTest {
     scene.RunFrame();
   }
 
+  // How many times a creature has struck the character, as the message list tells it.
+  int Strikes() {
+    int count = 0;
+    for (const std::string& message : frame.Messages().Messages())
+      count += message.find("strikes you") != std::string::npos;
+    return count;
+  }
+
   const VuldoGameSettingsV01 settings;
   std::int64_t frame_number = 0;
 };
@@ -96,30 +104,37 @@ TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
   EXPECT_EQ(drops, 2);
 }
 
-// The rat bites a character beside it within a second. From the frame in which the spellbook's key goes down
-// no blow lands and no word of one comes, however long the book stays open; once it is closed the rat bites.
-TEST_F(BlowFlowTest, NoBlowLandsWhileTheSpellbookIsOpen) {
-  ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
-  const std::int32_t full = session.game->Rpg.Health;
-  const auto strikes = [&] {
-    int count = 0;
-    for (const std::string& message : frame.Messages().Messages())
-      count += message.find("strikes you") != std::string::npos;
-    return count;
+// The rat bites a character beside it within a second. From the frame in which a window's key goes down no
+// blow lands and no word of one comes, however long it stays open; once it is closed the rat bites.
+TEST_F(BlowFlowTest, NoBlowLandsWhileAWindowIsOpen) {
+  struct Window {
+    std::string_view Key;
+    std::string_view Panel;
   };
-  Play("K");
-  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Spellbook));
-  for (int i = 0; i < 20 * 60; ++i) Play();
-  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Spellbook));
-  EXPECT_EQ(session.game->Rpg.Health, full);
-  EXPECT_EQ(strikes(), 0);
+  const Window windows[] = {
+      {"K", PanelId::Spellbook}, {"I", PanelId::Inventory}, {"C", PanelId::Character},
+      {"Tab", PanelId::Automap}, {"J", PanelId::Journal},   {"H", PanelId::Status},
+  };
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.Panel);
+    ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
+    const std::int32_t full = session.game->Rpg.Health;
+    // The list keeps the words of the game before.
+    frame.Messages().ResetForSession(session.Transient.GameSessionGenerationId());
+    Play(window.Key);
+    ASSERT_TRUE(frame.Panels().IsOpen(window.Panel)) << frame.Panels().ActivePanel();
+    for (int i = 0; i < 20 * 60; ++i) Play();
+    EXPECT_TRUE(frame.Panels().IsOpen(window.Panel));
+    EXPECT_EQ(session.game->Rpg.Health, full);
+    EXPECT_EQ(Strikes(), 0);
 
-  Play("Escape");
-  ASSERT_FALSE(frame.Panels().AnyOpen());
-  for (int i = 0; i < 10 * 60 && strikes() == 0; ++i) Play();
-  EXPECT_LT(session.game->Rpg.Health, full)
-      << "the rat never bit, so its stillness under the book says nothing";
-  EXPECT_EQ(strikes(), 1);
+    Play("Escape");
+    ASSERT_FALSE(frame.Panels().AnyOpen());
+    for (int i = 0; i < 10 * 60 && Strikes() == 0; ++i) Play();
+    EXPECT_LT(session.game->Rpg.Health, full)
+        << "the rat never bit, so its stillness under the window says nothing";
+    EXPECT_EQ(Strikes(), 1);
+  }
 }
 
 }  // namespace

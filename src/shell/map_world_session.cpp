@@ -360,6 +360,12 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
               [this] {
                 return controller_ != nullptr ? controller_->GetConversation().ParentBuildingName()
                                               : std::nullopt;
+              },
+          .LastNamedPlace =
+              [this] {
+                if (controller_ == nullptr) return AutomapPanel::NamedPlace{};
+                const Conversation& talk = controller_->GetConversation();
+                return AutomapPanel::NamedPlace{talk.NamedPlaceAnswers(), talk.LastNamedPlaceMark()};
               }}));
 }
 

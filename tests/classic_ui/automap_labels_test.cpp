@@ -264,6 +264,36 @@ TEST(AutomapLabels, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
   }
 }
 
+// A store that the player has been inside is named as a place that a citizen marked is: on a street of doors
+// so crowded that the name of a store nobody marked finds no place, it is named before the crowd, by its
+// door.
+TEST(AutomapLabels, NamesAStoreThePlayerEnteredBeforeACrowdOfDoors) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  struct Case {
+    const char* Marking;
+    bool Entered;
+    bool Noted;
+    bool Named;
+  };
+  for (const Case& c : {Case{"nothing", false, false, false}, Case{"entered", true, false, true},
+                        Case{"a citizen's mark", false, true, true}}) {
+    SCOPED_TRACE(c.Marking);
+    VuldoAutomapProjectionV02 level = AutomapLevel();
+    for (std::int32_t y = 28; y <= 36; y += 2)
+      for (std::int32_t x = 26; x <= 38; x += 3)
+        level.BuildingLabels.push_back({"", x, y, "The Sturdy Smithy"});
+    level.BuildingLabels.push_back({"", 32, 33, "The Crooked Lantern Tavern", "tavern", c.Entered});
+    if (c.Noted) level.Annotations = {{"mark", 32 * 128 + 64, 33 * 128 + 64, "The Crooked Lantern Tavern"}};
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    const auto tavern = std::find_if(placed.begin(), placed.end(),
+                                     [](const auto& name) { return name.Label->BuildingId == "tavern"; });
+    ASSERT_EQ(tavern != placed.end(), c.Named);
+    if (!c.Named) continue;
+    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, 32, 33);
+    EXPECT_TRUE(tavern->Patch.X <= door.X && door.X < tavern->Patch.Right());
+  }
+}
+
 // A name stands on the street rather than over the houses: where its place above its door would wipe the
 // outlines of the houses behind the door, it stands below on the street; where houses stand on both sides
 // of the door and along to one side, it shifts to the other side, within its reach. Its cleared page covers

@@ -21,6 +21,7 @@
 #include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
+#include "population/dialogue/conversation.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "rules/items/item_transactions.h"
 #include "rules/play/map_persistence.h"
@@ -727,6 +728,7 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   ASSERT_GE(index, 0);
   VuldoPersistentMapStateV01& persistent = world.RequireCurrent();
   const std::int64_t mutations = persistent.MutationSequence;
+  EXPECT_EQ(talk.NamedPlaceAnswers(), 0u);
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(index));
   EXPECT_EQ(controller->GetSession().Status, "CITIZEN_WHERE_IS_MAP_INSCRIBED");
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Response);
@@ -734,6 +736,9 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].StableId,
             std::string(CitizenWhereIs::DirectionMarkPrefix) + std::string(Town) + ":" + inn.StableTargetId);
+  // The automap is told which place was named, for the map to show it.
+  EXPECT_EQ(talk.NamedPlaceAnswers(), 1u);
+  EXPECT_EQ(talk.LastNamedPlaceMark(), notes[0].StableId);
   EXPECT_EQ(notes[0].Location, (VuldoPoint2{inn.TargetCellX * 128 + 64, inn.TargetCellY * 128 + 64}));
   EXPECT_TRUE(persistent.ExploredCellIds.contains(inn.TargetCellId));
   EXPECT_EQ(persistent.MutationSequence, mutations + 1);
@@ -743,12 +748,27 @@ TEST_F(StreetTest, AskingACitizenForTheNearestInnMarksTheAutomap) {
     return c->StableCitizenId() == citizen->StableInstanceId && c->State->HasInteracted;
   }));
 
-  // Asked again, no second mark; "Back" leads to the menu, and out.
+  // Asked again, no second mark, but the map is told again; "Back" leads to the menu, and out.
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
   ASSERT_TRUE(talk.SelectCitizenDialogueChoice(index));
   EXPECT_EQ(notes.size(), 1u);
+  EXPECT_EQ(talk.NamedPlaceAnswers(), 2u);
+  EXPECT_EQ(talk.LastNamedPlaceMark(), notes[0].StableId);
+  // A far place is given by its heading alone, and the map is not told.
+  const auto far = std::find_if(
+      talk.WhereIsMenuOptions().begin(), talk.WhereIsMenuOptions().end(), [](const auto& option) {
+        return option.DirectTarget && option.DirectTarget->Resolved() &&
+               option.DirectTarget->ApproximateDistanceCells >=
+                   VuldoCitizenConversationAuthorityV01::WhereIsNearDistanceExclusive;
+      });
+  ASSERT_NE(far, talk.WhereIsMenuOptions().end());
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(IndexOf(talk.ActiveCitizenDialogueChoices(), far->Label)));
+  EXPECT_EQ(controller->GetSession().Status, "CITIZEN_WHERE_IS_DIRECTION_GIVEN");
+  EXPECT_EQ(talk.NamedPlaceAnswers(), 2u);
   EXPECT_TRUE(talk.BackCitizenDialogue());
   EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::AskAbout);
   EXPECT_FALSE(talk.BackCitizenDialogue());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -615,6 +616,93 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
   frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_EQ(opened().Zoom, 3.0f);
   EXPECT_EQ(opened().Zoom, 3.0f);
+}
+
+// The town's map knows the stores that the player has been inside, and opens once on each place that a
+// citizen named: its mark selected, and the map moved to it where it lay off the page. A mark that this map
+// does not hold selects nothing.
+TEST_F(WorldFlowTest, TheTownsMapKnowsTheStoresEnteredAndOpensOnANamedPlace) {
+  NewGame();
+  AutomapTracker tracker;
+  AutomapPanel::NamedPlace named;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 },
+                             .LastNamedPlace = [&named] { return named; }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  // The map as it opens: the projection with the view's pan and zoom; closed again.
+  const auto opened = [&] {
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    frame.Panels().TogglePanel(PanelId::Automap);
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    const std::string selected = panel->SelectedNoteId();
+    frame.Panels().TogglePanel(PanelId::Automap);
+    return std::pair{view, selected};
+  };
+  const auto entered = [](const VuldoAutomapProjectionV02& view) {
+    std::set<std::string> ids;
+    for (const VuldoAutomapBuildingLabelV02& label : view.BuildingLabels)
+      if (label.Entered) ids.insert(label.BuildingId);
+    return ids;
+  };
+  const auto on_page = [](const VuldoAutomapProjectionV02& view, VuldoPoint2 at) {
+    return VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(
+        VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, at.X >> 7, at.Y >> 7));
+  };
+
+  LeaveTheStartingDungeon();
+  const std::string town = world->Loader()->CurrentMapId();
+  EXPECT_TRUE(entered(opened().first).empty());
+  VuldoMapTransitionRuntimeV01* store = Entrance("EQUIP");
+  ASSERT_NE(store, nullptr);
+  const std::string building = store->Binding().BuildingAccess->BuildingInstanceId;
+  store->SelectInteractionApproach(ProxyOf(store->Binding().TransitionId));
+  ASSERT_TRUE(Use(*store));
+  VuldoMapTransitionRuntimeV01* exit = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+  ASSERT_NE(exit, nullptr);
+  ASSERT_TRUE(Use(*exit));
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
+  const auto [back, none] = opened();
+  EXPECT_EQ(entered(back), std::set<std::string>{building});
+  EXPECT_TRUE(none.empty());
+
+  // A citizen names a building whose door lies off the page.
+  std::optional<VuldoAutomapBuildingLabelV02> place;
+  for (const VuldoAutomapBuildingLabelV02& label : back.BuildingLabels)
+    if (!on_page(back, {label.X * 128 + 64, label.Y * 128 + 64}) && !label.BuildingId.empty()) place = label;
+  ASSERT_TRUE(place.has_value());
+  const std::string mark = "AUTOMAP-DIRECTION:" + town + ":" + place->BuildingId;
+  const VuldoPoint2 door{place->X * 128 + 64, place->Y * 128 + 64};
+  session.game->Universal.AutomapAnnotations.push_back({.StableId = mark,
+                                                        .MapId = town,
+                                                        .Level = session.game->Automap.Level,
+                                                        .Location = door,
+                                                        .Text = place->Text});
+  named = {1, mark};
+  const auto [answered, selected] = opened();
+  EXPECT_EQ(selected, mark);
+  EXPECT_TRUE(on_page(answered, door));
+  EXPECT_TRUE(opened().second.empty());
+  // Asked again, the same mark is shown again.
+  named = {2, mark};
+  EXPECT_EQ(opened().second, mark);
+  named = {3, "AUTOMAP-DIRECTION:elsewhere:" + place->BuildingId};
+  EXPECT_TRUE(opened().second.empty());
 }
 
 // The automap names a place as the status sheet and the world map do: the starting dungeon is the world's

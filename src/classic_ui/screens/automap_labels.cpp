@@ -69,12 +69,13 @@ bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBu
   });
 }
 
-// Whether a note stands on the label's door, as the mark that a citizen's directions leave: such a place's
-// name goes before the others and is never left out while its door is on the map.
+// Whether the player has been inside the building, or a note stands on its door, as the mark that a
+// citizen's directions leave: such a place's name goes before the others and is never left out while its
+// door is on the map.
 bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& label) {
-  return std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
-    return (note.VuldoX >> 7) == label.X && (note.VuldoY >> 7) == label.Y;
-  });
+  return label.Entered || std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
+           return (note.VuldoX >> 7) == label.X && (note.VuldoY >> 7) == label.Y;
+         });
 }
 
 // The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so

@@ -571,6 +571,9 @@ std::optional<std::string> Conversation::TryResolveActiveCitizenWhereIs(
             .Text = target.DisplayName});
         noted = true;
       }
+      // Asked again, the place keeps its one mark, which the map shows as it shows a new one.
+      ++named_place_answers_;
+      last_named_place_mark_ = id;
     }
     if ((noted || explored) && persistent != nullptr) ++persistent->MutationSequence;
   }

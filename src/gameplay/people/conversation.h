@@ -102,6 +102,10 @@ class Conversation : public CitizenTalk {
   std::optional<std::string> ParentBuildingName() const;
   // The player's automap notes, which direction marks join; also reveals this map's marks again.
   void BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes);
+  // The mark of the last near place that a citizen named, new or made by an earlier answer, and how many
+  // near places were named with a mark so far (0 and no id before the first).
+  std::uint64_t NamedPlaceAnswers() const { return named_place_answers_; }
+  const std::string& LastNamedPlaceMark() const { return last_named_place_mark_; }
 
   // Directions from inside a settlement's building: the menu describes the parent settlement, measured
   // from `exterior_origin` (the street outside the door, source units) when given, else from the player, and
@@ -177,6 +181,8 @@ class Conversation : public CitizenTalk {
   std::optional<VuldoCitizenDialogueWorldContextV01> context_;
   std::int32_t local_race_id_ = 0;
   std::vector<VuldoAutomapAnnotationV01>* notes_ = nullptr;
+  std::uint64_t named_place_answers_ = 0;
+  std::string last_named_place_mark_;
 
   std::optional<VuldoCitizenDialogueRequestV01> request_;
   engine::Handle<VuldoCitizenRuntimeV01> street_citizen_;

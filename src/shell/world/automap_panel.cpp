@@ -81,12 +81,38 @@ AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
 
 void AutomapPanel::OnToggled(PanelTransition transition) {
   CancelAutomapAnnotation(true);
-  if (transition == PanelTransition::Opened) FindPlayer();
+  if (transition != PanelTransition::Opened) return;
+  FindPlayer();
+  ShowNamedPlace();
 }
 
 void AutomapPanel::OnSwitched(PanelTransition transition) {
   CancelAutomapAnnotation(true);
-  if (transition == PanelTransition::Opened) FindPlayer();
+  if (transition != PanelTransition::Opened) return;
+  FindPlayer();
+  ShowNamedPlace();
+}
+
+void AutomapPanel::ShowNamedPlace() {
+  if (!services_.LastNamedPlace) return;
+  const NamedPlace place = services_.LastNamedPlace();
+  if (place.Answer == named_place_shown_) return;
+  const VuldoAutomapProjectionV02* view = ViewProjection();
+  if (view == nullptr) return;
+  const auto& notes = view->Annotations;
+  const auto mark = std::find_if(notes.begin(), notes.end(),
+                                 [&place](const auto& note) { return note.StableId == place.NoteId; });
+  if (mark == notes.end()) return;
+  named_place_shown_ = place.Answer;
+  selected_note_id_ = place.NoteId;
+  const std::int32_t rows = layout::AutomapNoteRowsPerPage;
+  scroll_offset_ = static_cast<std::int32_t>(mark - notes.begin()) / rows * rows;
+  ScrollNotes(0);
+  const std::int32_t x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(mark->VuldoX);
+  const std::int32_t y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(mark->VuldoY);
+  if (OutsidePage(Screens::AutomapCellPixelCenter(*view, x, y), Screens::AutomapCellScale(*view)) !=
+      VuldoClassicPointV01{0, 0})
+    CenterAutomapAt(x, y);
 }
 
 void AutomapPanel::FindPlayer() {
@@ -179,10 +205,14 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
       };
       for (const VuldoAutomapProjectionCellV02& cell : projection_->VisibleCells)
         if (const std::optional<std::size_t> index = at(cell.X, cell.Y)) revealed[*index] = true;
+      // A building that the player has been inside has a state of its own in the world's.
       for (const VuldoAutomapBuildingLabelV02& label : building_labels_)
         if (const std::optional<std::size_t> index = at(label.X, label.Y);
-            label.LevelId == automap.LevelId && index && revealed[*index])
+            label.LevelId == automap.LevelId && index && revealed[*index]) {
           projection_->BuildingLabels.push_back(label);
+          projection_->BuildingLabels.back().Entered =
+              !label.BuildingId.empty() && world.Maps.contains(label.BuildingId);
+        }
     }
     projection_source_ = &source;
     projection_source_serial_ = source.Serial();

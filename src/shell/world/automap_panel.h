@@ -43,6 +43,13 @@ class AutomapPanel final : public IPanel {
   static constexpr float PanStep = 8.0f;
   static constexpr std::string_view PreparingText = "Preparing map...";
 
+  // The last near place that a citizen named: the number of such answers so far, and the note id of the
+  // place's mark on the automap.
+  struct NamedPlace {
+    std::uint64_t Answer = 0;
+    std::string NoteId;
+  };
+
   // What the panel reaches; every member outlives it.
   struct Services {
     GameSession* Session = nullptr;
@@ -69,6 +76,8 @@ class AutomapPanel final : public IPanel {
     std::function<std::vector<VuldoAutomapBuildingLabelV02>(const VuldoNormalizedMapPackage&)> BuildingLabels;
     // Inside a settlement's building, its name; none elsewhere.
     std::function<std::optional<std::string>()> BuildingName;
+    // The last near place that a citizen named; none when empty.
+    std::function<NamedPlace()> LastNamedPlace;
   };
 
   explicit AutomapPanel(Services services);
@@ -106,6 +115,10 @@ class AutomapPanel final : public IPanel {
   // a cell inside its edge; the panel does so whenever it opens. A map reopened where it
   // was closed keeps its pan.
   void FindPlayer();
+  // The map's opening after a citizen named a near place: that place's mark is selected, its row on the page
+  // of notes shown, and the map moves to it where it lies off the page. Each answer is shown once, on the
+  // first map that holds its mark.
+  void ShowNamedPlace();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
   void ActivateAutomapPoint(VuldoClassicPointV01 point);
   // Typing a note: commit, cancel, or a key; whether the event was taken.
@@ -176,6 +189,8 @@ class AutomapPanel final : public IPanel {
     std::int32_t Y = 0;
   };
   ShownCell shown_;
+  // The answer whose place the map last showed.
+  std::uint64_t named_place_shown_ = 0;
 };
 
 }  // namespace vuldo

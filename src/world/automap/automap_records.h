@@ -113,19 +113,24 @@ VULDO_FIELDS(VuldoAutomapProjectionCellV02, CellId, X, Y, Visual, RevealGrade, I
 
 inline constexpr std::string_view VuldoAutomapProjectionSchemaId = "VULDO_AUTOMAP_PROJECTION_V02";
 
-// The automap view of one level: the revealed cells with their current look, the player, the view's pan and
-// zoom, and the notes.
 // A word drawn on the automap beside a building's door: the building's name, or its family's word.
 struct VuldoAutomapBuildingLabelV02 {
   std::string LevelId;
   std::int32_t X = 0;
   std::int32_t Y = 0;
   std::string Text;
+  // The building's interior map id; empty for a town's gates.
+  std::string BuildingId;
+  // Whether the player has been inside the building.
+  bool Entered = false;
 
   bool operator==(const VuldoAutomapBuildingLabelV02&) const = default;
 };
-VULDO_FIELDS(VuldoAutomapBuildingLabelV02, LevelId, X, Y, Text)
+VULDO_FIELDS(VuldoAutomapBuildingLabelV02, LevelId, X, Y, Text, BuildingId,
+             VULDO_FIELD(Entered, json::OmitEmpty))
 
+// The automap view of one level: the revealed cells with their current look, the player, the view's pan and
+// zoom, and the notes.
 struct VuldoAutomapProjectionV02 {
   std::string Schema = std::string(VuldoAutomapProjectionSchemaId);
   std::string MapId;

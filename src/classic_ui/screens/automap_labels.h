@@ -51,9 +51,9 @@ inline constexpr std::int32_t ReachCells = 3;
 // reach or its own place, on its side of the door and then on the other, and then on either side as far
 // along as the door's part on the map stays under it. It is left out only where none fits. So the pan never
 // moves a name whose place the map shows; by the top or bottom edge a name crosses to its door's other side,
-// by the left or right edge it slides along its row. A marked place, a door with a note on it, is named
-// before all others, and the edge may slide its name as far along at once as the door's part on the map
-// stays under it.
+// by the left or right edge it slides along its row. A marked place, a door with a note on it or a building
+// that the player has been inside, is named before all others, and the edge may slide its name as far along
+// at once as the door's part on the map stays under it.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -18,6 +18,7 @@
 #include "classic_ui/screens/map_screens.h"
 #include "population/dialogue/conversation.h"
 #include "sample/generator.h"
+#include "sample/maps/settlement_kit.h"
 #include "sample/maps/start_dungeon.h"
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
@@ -866,6 +867,33 @@ TEST(SampleOutdoorGround, TheClimateAndTheWeatherShowInTheGround) {
       {"TZNROAD.IMG", SampleRamp::Sand},  {"T_NROAD.IMG", SampleRamp::Stone},
   };
   for (const auto& [name, ramp] : cases) EXPECT_EQ(main_ramp(name), ramp) << name;
+}
+
+// A town's squares and the ground before its doors are paving: in fair weather and in rain every climate's
+// paving lies mostly on stone or sand, and light enough to read as stone in daylight, not as a dark net.
+TEST(SampleOutdoorGround, TheTownsPavingReadsAsStone) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const char climate : SampleSettlement::Climates) {
+    const std::string fair = SampleSettlement::GroundPictures(climate)[SampleSettlement::Ground::Paving];
+    std::string rain = fair;
+    rain[fair.starts_with("T") ? 2 : 0] = 'R';
+    for (const std::string& name : {fair, rain}) {
+      const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+      ASSERT_NE(entry, nullptr) << name;
+      SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+      const IndexedPictureToWrite tile = entry->Painter(input).Frames.front();
+      std::array<std::int32_t, 16> counts{};
+      double levels = 0;
+      for (std::uint8_t index : tile.Indices) {
+        ++counts[index / SampleRampLength];
+        levels += index % SampleRampLength;
+      }
+      const auto ramp = static_cast<SampleRamp>(std::ranges::max_element(counts) - counts.begin());
+      EXPECT_TRUE(ramp == SampleRamp::Stone || ramp == SampleRamp::Sand) << name;
+      EXPECT_GE(levels / static_cast<double>(tile.Indices.size()), 6.0) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -3,15 +3,17 @@
 // ground; every tile repeats seamlessly.
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
+#include "sample/maps/settlement_kit.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
 
 namespace vuldo {
 namespace {
 
-enum class Ground { Grass, Road, Field, Grate, Bridge, Hedge, Walk };
+enum class Ground { Grass, Road, Field, Grate, Bridge, Hedge, Walk, Paving };
 
 Ground GroundOf(std::string_view stem) {
   if (stem.find("ROAD") != std::string_view::npos) return Ground::Road;
@@ -32,7 +34,13 @@ SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
   const bool desert = name.starts_with("TZ");
   const std::string_view stem = name.substr(mountain || desert ? 2 : 0);
   const char weather = stem.front();
-  const Ground ground = GroundOf(stem);
+  // A climate without a sidewalk paves its squares and door fronts with its GRATE picture, which is then
+  // flagstones in every weather and no grate.
+  const std::string_view prefix = name.substr(0, mountain || desert ? 2 : 0);
+  const char climate = mountain ? 'M' : desert ? 'D' : 'T';
+  const std::string fair = std::string(prefix) + 'N' + std::string(stem.substr(1));
+  const bool paves = fair == SampleSettlement::GroundPictures(climate)[SampleSettlement::Ground::Paving];
+  const Ground ground = paves && GroundOf(stem) == Ground::Grate ? Ground::Paving : GroundOf(stem);
   const TilingTexture texture(input.Random, 64, 16);
   // The living ground of the climate: green grass, darker upland turf strewn with stones, or sand.
   const SampleRamp land = desert ? SampleRamp::Sand : SampleRamp::Leaf;
@@ -66,6 +74,15 @@ SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
           const std::int32_t shifted = x + (y / size % 2) * size / 2;
           const bool joint = y % size == 0 || shifted % size == 0;
           level = joint ? 50 : 130 + noise / 4 + wet;
+          break;
+        }
+        case Ground::Paving: {
+          // Square flagstones in straight rows, each of its own tone, with narrow joints that stay lighter
+          // than a road's so that a wide square reads as stone and not as a dark net.
+          ramp = SampleRamp::Stone;
+          const std::int32_t tone = texture.At(x / 16 * 16 + 8, y / 16 * 16 + 8);
+          const bool joint = x % 16 == 0 || y % 16 == 0;
+          level = joint ? 85 : 120 + tone / 4 + noise / 8 + wet;
           break;
         }
         case Ground::Grate:

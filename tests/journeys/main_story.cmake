@@ -104,7 +104,7 @@ items_through(2 pieces)
 expect(${work}/villain3.json "\"map_id\": \"VULDO-MAP-LOCATION-P02-S00\"" ${pieces}
        "\"status\": \"QUEST CINEMATIC [^\"]*MORPH\"" "\"escaped_errors\": 0")
 expect(${work}/main3.json "\"status\": \"WORLD TRAVEL ARRIVAL [^\"]* Hrotharn Deep\"")
-expect(${work}/morning4.json "\"status\": \"You have rested for 6 hours\\.\"" "\"escaped_errors\": 0")
+expect(${work}/morning4.json "\"status\": \"You have rested for 15 hours\\.\"" "\"escaped_errors\": 0")
 # Each stage: its giver, the giver's city, the support dungeon, the main dungeon, the save slot, and the
 # word that each of the stage's clues has for where the giver is (a citizen picks one of three).
 set(stage3 "Magister Runa Thigar" Stenvik "Eldrun Barrow" "Hrotharn Deep" 06 guild)

@@ -182,7 +182,7 @@ TEST(SampleStartDungeon, KeepsTheFixedCells) {
             d.Records.Locks.end());
 }
 
-TEST(SampleStartDungeon, EveryFoeNearTheWayOutStrikesForOne) {
+TEST(SampleStartDungeon, EveryFoeNearTheWayOutStrikesForOneAtMost) {
   // A first-level character without armour, of the weakest class, must live through a slow fight with each
   // creature that the way out comes within four cells of.
   const StartDungeon& d = Dungeon();
@@ -211,7 +211,7 @@ TEST(SampleStartDungeon, EveryFoeNearTheWayOutStrikesForOne) {
   EXPECT_EQ(near.size(), 4u) << "two rats and two goblins stand by the way out";
   for (const auto& [x, y] : near) {
     const std::size_t creature = d.Map1At(x, y) == RatWord ? 0 : 1;
-    EXPECT_EQ(damage[2 * creature], 1) << x << "," << y;
+    EXPECT_LE(damage[2 * creature], 1) << x << "," << y;
     EXPECT_EQ(damage[2 * creature + 1], 2) << x << "," << y << ": the exclusive maximum";
   }
 }

@@ -186,7 +186,7 @@ void PutCreatureTables(Image& image, const SampleExecutableTables& tables,
                        std::span<const std::uint8_t> rand_dat) {
   image.PutBytes("creature levels", 0x3E66A, CreatureLevels);
   image.PutWords("creature hit points", 0x3E6B2, tables.Words("creature_hit_points", 2 * CreatureCount, 1));
-  image.PutBytes("creature damage", 0x3E78A, tables.Bytes("creature_damage", 2 * CreatureCount, 1));
+  image.PutBytes("creature damage", 0x3E78A, tables.Bytes("creature_damage", 2 * CreatureCount, 0));
   image.PutWords("creature scales", 0x3E63A, tables.Words("creature_scales", CreatureCount, 1));
   image.PutBytes("creature corpses", 0x3E622, tables.Bytes("creature_corpses", CreatureCount, 0, 1));
   image.PutWords("creature resistances", 0x3E682, tables.Words("creature_resistances", CreatureCount));

@@ -82,6 +82,8 @@ TEST(OrderedSet, KeepsFirstInsertionOrder) {
   EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), (std::vector<std::string>{"a", "c", "b"}));
   EXPECT_TRUE(set.contains("c"));
   EXPECT_FALSE(set.contains("d"));
+  EXPECT_EQ(set.find("c"), set.begin() + 1);
+  EXPECT_EQ(set.find("d"), set.end());
   EXPECT_NE(set, (OrderedSet<std::string>{"b", "a", "c"}));
 }
 

@@ -59,18 +59,10 @@ class OrderedMap {
   bool empty() const { return entries_.empty(); }
 
   template <typename K>
-  requires kLookup<K> iterator find(const K& key) {
-    const std::size_t position = Locate(key);
-    return position == detail::HashedPositions::kNone ? end()
-                                                      : begin() + static_cast<std::ptrdiff_t>(position);
-  }
+  requires kLookup<K> iterator find(const K& key) { return detail::IteratorAt(begin(), end(), Locate(key)); }
   template <typename K>
   requires kLookup<K> const_iterator find(const K& key)
-  const {
-    const std::size_t position = Locate(key);
-    return position == detail::HashedPositions::kNone ? end()
-                                                      : begin() + static_cast<std::ptrdiff_t>(position);
-  }
+  const { return detail::IteratorAt(begin(), end(), Locate(key)); }
   template <typename K>
   requires kLookup<K>
   bool contains(const K& key) const { return Locate(key) != detail::HashedPositions::kNone; }

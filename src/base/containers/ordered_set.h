@@ -50,11 +50,7 @@ class OrderedSet {
 
   template <typename K>
   requires kLookup<K> iterator find(const K& key)
-  const {
-    const std::size_t position = Locate(key);
-    return position == detail::HashedPositions::kNone ? end()
-                                                      : begin() + static_cast<std::ptrdiff_t>(position);
-  }
+  const { return detail::IteratorAt(begin(), end(), Locate(key)); }
   template <typename K>
   requires kLookup<K>
   bool contains(const K& key) const { return Locate(key) != detail::HashedPositions::kNone; }

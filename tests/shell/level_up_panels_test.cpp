@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/time/clock.h"
+#include "classic_ui/menu_focus.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "rules/rpg/character_runtime.h"
 #include "shell/panels/panel_host.h"
@@ -101,10 +102,10 @@ class LevelUpTest : public ::testing::Test {
     game.rpg.RngState = 1;
   }
 
-  // One interface call of the open panel, without a renderer.
-  void Call(VuldoClassicEventV01 event) {
+  // One interface call of the open panel, without a renderer; `ownership` grants its press when given.
+  void Call(VuldoClassicEventV01 event, VuldoClassicInputOwnershipV01* ownership = nullptr) {
     VuldoClassicPassV01 pass{.Event = &event};
-    PanelDrawContext context{nullptr, pass, host};
+    PanelDrawContext context{nullptr, pass, host, ownership};
     host.DrawPanel(context);
   }
   void Press(VuldoClassicPointV01 point) {
@@ -287,6 +288,23 @@ TEST_F(LevelUpTest, TheTraceFollowsTheAttributesFromTheThresholdToTheCommit) {
   for (const auto& [name, value] : committed.AttributesEncoded)
     EXPECT_EQ(value, game.rpg.AttributesEncoded.at(name)) << name;
   EXPECT_EQ(committed.CanonicalRpgStateHash, VuldoAttributeTransactionTraceV01::HashState(&game.rpg, 0));
+}
+
+// The announcement opens in the frame step, whose press of the mouse, a stroke of the sword in play, then
+// comes to it: the classic input's new state refuses that press, of either button, until it is let go.
+TEST_F(LevelUpTest, APressBegunInPlayDoesNotAcknowledgeTheAnnouncement) {
+  VuldoCharacterRuntimeV01::AddExperience(game.rpg, 1250);
+  flow.TryOpenPendingLevelUp(true, 0.0);
+  ASSERT_TRUE(host.IsOpen(PanelId::LevelUpNotice));
+  VuldoClassicInputOwnershipV01 ownership;
+  ownership.EnterState(true);
+  for (const std::int32_t button : {0, 1}) {
+    Call({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = button}, &ownership);
+    EXPECT_TRUE(host.IsOpen(PanelId::LevelUpNotice)) << button;
+  }
+  ownership.ObservePointer(false);
+  Call({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, &ownership);
+  EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
 }
 
 TEST_F(LevelUpTest, ALevelWithNothingToPlaceFinishesAtTheAcknowledgement) {

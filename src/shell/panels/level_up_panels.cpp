@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/stat_fields.h"
@@ -33,6 +34,12 @@ void TraceLevelUp(ILevelUpWorld& world, std::string_view event, std::string_view
                                  .Pending = pending,
                                  .RemainingPool = pending != nullptr ? pending->RemainingPoints : 0,
                                  .Shown = shown});
+}
+
+// Whether the classic input ownership grants this pass's press to the panel: a press begun in play, such as
+// the stroke of a sword in the frame in which a sheet opened, is refused until it is let go.
+bool PressGranted(PanelDrawContext& context) {
+  return context.Ownership == nullptr || context.Ownership->TryConsumePointerDown();
 }
 
 }  // namespace
@@ -135,8 +142,10 @@ void LevelUpFlow::OpenSourceUlmaraAllocation() {
 void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
   pointer_.Track(true, context.Pass.MouseX, context.Pass.MouseY);
   VuldoClassicEventV01* event = context.Pass.Event;
-  const bool primary = event != nullptr && event->IsMouseDown(0);
-  const bool secondary = event != nullptr && event->IsMouseDown(1);
+  const bool press =
+      event != nullptr && (event->IsMouseDown(0) || event->IsMouseDown(1)) && PressGranted(context);
+  const bool primary = press && event->IsMouseDown(0);
+  const bool secondary = press && event->IsMouseDown(1);
   const bool space = IsKeyDown(event, VuldoClassicKeyV01::Space);
   // A confirm anywhere: a press on the classic screen or the menu-confirm intent.
   if (menu_.ConsumeMenuBack() || menu_.ConsumeMenuConfirm() || primary || secondary || space) {
@@ -162,7 +171,8 @@ void AttributeSheetPanel::Draw(PanelDrawContext& context) {
   if (!StillPending(context.Host)) return;
   VuldoClassicPointV01 point;
   const bool pressed = context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0) &&
-                       context.Renderer != nullptr && context.Renderer->TryPointer(point);
+                       context.Renderer != nullptr && context.Renderer->TryPointer(point) &&
+                       PressGranted(context);
   HandleInput(context.Pass, context.Host, pressed ? &point : nullptr);
   if (context.Renderer == nullptr || !context.Pass.IsRenderEvent() || !StillPending(context.Host)) return;
   VuldoCharacterCreationDraftV01 draft;

@@ -54,9 +54,11 @@ class RestTest : public ::testing::Test {
     map->Package = package;
     map->MapId = "MAP-1";
   }
-  void AddActor(VuldoPoint2 position, VuldoAiState state = VuldoAiState::DormantOrIdle) {
+  void AddActor(VuldoPoint2 position, VuldoAiState state = VuldoAiState::DormantOrIdle,
+                std::string template_id = "VULDO-ACTOR-RAT-V01") {
     auto actor = std::make_shared<VuldoActorRuntimeStateV01>();
     actor->Position = position;
+    actor->TemplateId = std::move(template_id);
     actor->State = state;
     session.State->Actors.push_back(actor);
   }
@@ -219,11 +221,15 @@ TEST_F(RestTest, TheStatusCountsHoursAndEndsWithTheResultsMessage) {
   EXPECT_VULDO_ERROR(rest.AdvanceRest(nullptr), ErrorKind::Argument, ::testing::_);
 }
 
-TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageAndWithoutEncountersRollsNothing) {
+TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageNamesTheFoesAndWithoutEncountersRollsNothing) {
   VuldoGlobalRpgStateV01 rpg;
   rpg.Health = 10;
   Bind("DUNGEON_FIXED");
+  // Outside a gate the foes stand among the street's folk: the refusal names them, nearest first, and
+  // leaves out the dead.
   AddActor({1100, 1000});
+  AddActor({1000, 700}, VuldoAiState::Pursue, "VULDO-ACTOR-GOBLIN-V01");
+  AddActor({1000, 1300}, VuldoAiState::CorpseOrRemnant, "VULDO-ACTOR-ORC-V01");
   encounters.Possible = false;
   Rest rest = Make();
   VuldoRestCampSequenceV01 sequence =
@@ -231,7 +237,14 @@ TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageAndWithoutEncountersRollsN
   ASSERT_TRUE(sequence.IsComplete());
   EXPECT_EQ(sequence.Result()->Outcome, VuldoRestOutcomeV02::RestDeniedHostileNearby);
   EXPECT_EQ(session.Status, sequence.Result()->Message);
+  EXPECT_EQ(rest.InterruptionNotice(), "A Rat and a Goblin are nearby to the west and the north.");
   EXPECT_TRUE(encounters.Calls.empty());
+
+  // A refusal for the town's rooms names no creature.
+  Bind("SETTLEMENT_TOWN");
+  session.State->Actors.clear();
+  rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 2, std::nullopt);
+  EXPECT_EQ(rest.InterruptionNotice(), "");
 }
 
 TEST_F(RestTest, SpellEffectsOnCreaturesRefuseNegativeMinutes) {

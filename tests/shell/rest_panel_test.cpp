@@ -234,16 +234,26 @@ TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {
                                         .Message = "Enemies are near."};
   rest.refuses_any_rest = false;
   rest.status = "Your rest has been interrupted.";
+  rest.notice = "A Rat is nearby to the east.";
   rest.navigation = 1;
   Repaint();
   rest.confirm = true;
   Repaint();
   EXPECT_FALSE(panel->Running());
   EXPECT_FALSE(host.AnyOpen());
-  EXPECT_EQ(rest.messages, std::vector<std::string>{"Enemies are near."});
+  EXPECT_EQ(rest.messages, (std::vector<std::string>{"Enemies are near.", "A Rat is nearby to the east."}))
+      << "the refusal names the foes, who may look like the street's folk";
   EXPECT_EQ(rest.status, "Enemies are near.") << "the status line no longer tells of an earlier rest";
   EXPECT_TRUE(rest.pauses.empty()) << "a refused rest never pauses the world";
   EXPECT_FALSE(host_world.paused);
+
+  // A refusal for a room names no creature.
+  rest.messages.clear();
+  rest.refusal =
+      VuldoRestCampResultV02{.Outcome = VuldoRestOutcomeV02::RestDeniedCityNoRoom, .Message = "No room."};
+  host.TogglePanel(PanelId::Rest);
+  panel->ExecuteSourceRest(host, now);
+  EXPECT_EQ(rest.messages, std::vector<std::string>{"No room."});
 
   // A cancelled rest says nothing.
   rest.messages.clear();

@@ -19,6 +19,7 @@
 #include "rules/items/item_projection.h"
 #include "rules/rpg/magic/timed_effects.h"
 #include "scene/actors/actor_runtime.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -35,11 +36,18 @@ std::string PluralName(std::string_view name) {
   return std::string(name) + "s";
 }
 
-// What came and from where, as the messages name creatures and "Where is" names sides: "A Rat approaches
-// from the north.", "Rats approach from the north and the east.", "A Rat and a Goblin approach from the
-// southwest and the north." Every kind and every side is named once, the nearest first.
-std::string ArrivalNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
-                          const VuldoGlobalRpgRegistryV01* registry) {
+// Which creatures and on which sides, as the messages name creatures and "Where is" names sides: "A Rat
+// approaches from the north.", "Rats approach from the north and the east.", "A Rat and a Goblin are nearby
+// to the southwest and the north." Every kind and every side is named once, the nearest first.
+struct NoticeVerbs {
+  std::string_view One;
+  std::string_view Many;
+};
+constexpr NoticeVerbs Approach{"approaches from", "approach from"};
+constexpr NoticeVerbs Nearby{"is nearby to", "are nearby to"};
+
+std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
+                           const VuldoGlobalRpgRegistryV01* registry, NoticeVerbs verbs) {
   namespace Authority = VuldoCitizenConversationAuthorityV01;
   const auto distance = [&](const RestArrival& arrival) {
     return Authority::WhereIsApproximateDistanceCells(player.X, player.Y, arrival.Cell.X, arrival.Cell.Y);
@@ -68,7 +76,7 @@ std::string ArrivalNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 
   for (const auto& [name, count] : kinds)
     what.push_back(count > 1 ? PluralName(name)
                              : fmt::format("{} {}", IndefiniteArticle(name, what.empty()), name));
-  return fmt::format("{} {} from {}.", JoinInWords(what), arrivals.size() == 1 ? "approaches" : "approach",
+  return fmt::format("{} {} {}.", JoinInWords(what), arrivals.size() == 1 ? verbs.One : verbs.Many,
                      JoinInWords(sides));
 }
 
@@ -77,16 +85,22 @@ std::string ArrivalNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 
 Rest::Rest(Session& session, const std::optional<BoundMap>& map, Hooks hooks)
     : session_(session), map_(map), hooks_(std::move(hooks)) {}
 
-bool Rest::HasHostileNearPlayer() const {
-  if (!session_.HasState()) return false;
+std::vector<RestArrival> Rest::HostilesNearPlayer() const {
+  std::vector<RestArrival> near;
+  if (!session_.HasState()) return near;
   const VuldoStartingDungeonStateV01& state = *session_.State;
   for (const VuldoActorRuntimeStatePtr& actor : state.Actors) {
     if (actor == nullptr || !actor->Alive()) continue;
     if (VuldoOriginalAiMath::ApproximateDistance(actor->Position, state.Player.Position) < HostileDistance)
-      return true;
+      near.push_back({actor->TemplateId,
+                      -1,
+                      {VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->Position.X),
+                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->Position.Y)}});
   }
-  return false;
+  return near;
 }
+
+bool Rest::HasHostileNearPlayer() const { return !HostilesNearPlayer().empty(); }
 
 bool Rest::InCityWithoutActiveInnRoom() const {
   const std::string family = map_ && map_->Package ? map_->Package->Identity.MapFamily : std::string();
@@ -125,6 +139,10 @@ VuldoRestCampSequenceV01 Rest::BeginRest(const VuldoGlobalRpgRegistryV01& regist
     };
   VuldoRestCampSequenceV01 sequence =
       VuldoRestCampRuntimeV02::Begin(registry, rpg, session_.RequireState(), request);
+  // A refusal for foes names them: outside, the street's folk walk beside them and look alike from afar.
+  if (sequence.IsComplete() && sequence.Result()->Outcome == VuldoRestOutcomeV02::RestDeniedHostileNearby)
+    interruption_notice_ = CreatureNotice(HostilesNearPlayer(), session_.RequireState().Player.Position,
+                                          session_.Registry, Nearby);
   session_.Status = sequence.IsComplete() ? sequence.Result()->Message : std::string(GameplayStatus::Resting);
   return sequence;
 }
@@ -160,7 +178,7 @@ bool Rest::DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64
   const auto came = [&](const std::vector<RestArrival>& arrivals) {
     if (arrivals.empty()) return false;
     const VuldoPoint2 player = session_.HasState() ? session_.State->Player.Position : VuldoPoint2{};
-    interruption_notice_ = ArrivalNotice(arrivals, player, session_.Registry);
+    interruption_notice_ = CreatureNotice(arrivals, player, session_.Registry, Approach);
     return true;
   };
   for (std::int64_t minute = before + 1; minute <= after; ++minute) {

@@ -61,6 +61,8 @@ class Rest {
 
   // Some creature of the playable state is alive and nearer the player than `HostileDistance`.
   bool HasHostileNearPlayer() const;
+  // Those creatures, each in its classic cell.
+  std::vector<RestArrival> HostilesNearPlayer() const;
   // A town, village, city or owned interior in which the player holds no room paid beyond now; true also
   // without a commerce state or with a clock beyond 32 bits.
   bool InCityWithoutActiveInnRoom() const;
@@ -81,9 +83,10 @@ class Rest {
   // and, when it made nothing, the minute's. Whether a check made creatures; when one did, the notice says
   // what came.
   bool DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64_t after);
-  // What broke the last rest begun, since an encounter may come out of sight, behind the player or a wall:
-  // "A Rat approaches from the southwest.", the nearest creature that came and the compass direction from
-  // the player to it. Empty when no encounter broke the rest.
+  // What broke or refused the last rest begun, since a creature may be out of sight, behind the player or a
+  // wall, or among the street's folk: "A Rat approaches from the southwest." for an encounter that broke it,
+  // "A Rat is nearby to the east." for the foes that refused it; each kind and each side from the player.
+  // Empty when nothing broke or refused it for creatures.
   const std::string& InterruptionNotice() const { return interruption_notice_; }
   // Hides the corpses that the rest removed and shows its message.
   void ApplyCompletedRestProjection(const VuldoRestCampResultV02& result);

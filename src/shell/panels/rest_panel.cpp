@@ -193,6 +193,9 @@ void RestPanel::ExecuteSourceRest(PanelHost& host, double now) {
     // A refusal is the rest's end: the status line says why, as it says how a rest that ran ended.
     if (refused->Outcome != VuldoRestOutcomeV02::Cancelled) {
       world_.ShowSystemMessage(refused->Message);
+      if (refused->Outcome == VuldoRestOutcomeV02::RestDeniedHostileNearby)
+        if (const std::string notice = world_.InterruptionNotice(); !notice.empty())
+          world_.ShowSystemMessage(notice);
       world_.SetStatus(refused->Message);
     }
     return;

@@ -44,8 +44,8 @@ class IRestWorld {
   // One hour of the running rest, and, when an hour passed, the world's time with it: creatures' spell
   // effects, the world clock, the class's day effects, the weather and the map's time of day.
   virtual VuldoRestCampStepV01 AdvanceRestHour() = 0;
-  // What broke a rest that an encounter interrupted, in a sentence (the creature that came and from where);
-  // empty when nothing is known.
+  // What broke a rest that an encounter interrupted, or the foes that refused one, in a sentence (the
+  // creatures and on which sides); empty when nothing is known.
   virtual std::string InterruptionNotice() const = 0;
   // The rest is over: the gameplay runtime lets the sequence go.
   virtual void EndRest() = 0;

@@ -220,6 +220,47 @@ TEST(Navigation, EdgesFollowTheCellsTheirIdsNameWhereverTheIdsSayTheyLie) {
   EXPECT_FALSE(navigation.CitizenCanTraverse(package, 2, 0, 3, 0));
 }
 
+// Of two edges between the same two cells, in either direction, the first in the package's order is the one
+// that a step follows, with its door.
+TEST(Navigation, TheFirstOfTwoEdgesBetweenTwoCellsIsTheOneFollowed) {
+  const struct {
+    const char* name;
+    std::vector<VuldoNormalizedTopologyEdge> edges;
+    bool crosses;
+  } cases[] = {
+      {"open, then blocked",
+       {Edge(CellId(1, 0), CellId(0, 0), "OPEN"), Edge(CellId(0, 0), CellId(1, 0), "BLOCKED")},
+       true},
+      {"blocked, then open",
+       {Edge(CellId(0, 0), CellId(1, 0), "BLOCKED"), Edge(CellId(1, 0), CellId(0, 0), "OPEN")},
+       false},
+      {"the open door, then the shut one",
+       {Edge(CellId(0, 0), CellId(1, 0), "CLOSED_OR_OPEN", "door:open"),
+        Edge(CellId(1, 0), CellId(0, 0), "CLOSED_OR_OPEN", "door:shut")},
+       true},
+      {"the shut door, then the open one",
+       {Edge(CellId(1, 0), CellId(0, 0), "CLOSED_OR_OPEN", "door:shut"),
+        Edge(CellId(0, 0), CellId(1, 0), "CLOSED_OR_OPEN", "door:open")},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VuldoNormalizedMapPackage package;
+    for (std::int32_t x = 0; x < 2; ++x) package.TileGrid.push_back(Cell(x, 0, true));
+    package.TopologyGraph.Edges = c.edges;
+    // An unrelated edge before them takes a door of its own first.
+    package.TopologyGraph.Edges.insert(package.TopologyGraph.Edges.begin(),
+                                       Edge(CellId(5, 0), CellId(6, 0), "CLOSED_OR_OPEN", "door:far"));
+    const std::vector<bool> open{false, true, false};
+    Navigation navigation;
+    navigation.Bind(&package, "L0", nullptr,
+                    NavigationDoors{{"door:far", "door:open", "door:shut"},
+                                    [&open](std::int32_t i) { return bool(open.at(i)); }});
+    EXPECT_EQ(navigation.CitizenCanTraverse(package, 0, 0, 1, 0), c.crosses);
+    EXPECT_EQ(navigation.CitizenCanTraverse(package, 1, 0, 0, 0), c.crosses);
+  }
+}
+
 TEST(Navigation, RebuildsForAnotherLevelOrPackage) {
   Fixture f;
   EXPECT_TRUE(f.navigation.EncounterCellAcceptsActor(f.package, 0, 0));

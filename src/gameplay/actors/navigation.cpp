@@ -85,15 +85,28 @@ void AddEdges(NavigationGrid& grid, const VuldoNormalizedMapPackage& package, st
     const auto found = level_cells.find(cell_id);
     return found == level_cells.end() ? -1 : found->second;
   };
+  // The first edge of each key is kept. Its door takes its index in the order of the package's edges.
+  std::vector<NavigationGrid::KeyedEdge>& kept = grid.Edges;
   for (const VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
     if (edge.LevelId != level_id) continue;
     const std::int32_t from = cell_index(edge.FromCellId);
     const std::int32_t to = cell_index(edge.ToCellId);
     if (from < 0 || to < 0) continue;
-    if (grid.Edges.contains(EdgeKey(from, to))) continue;
-    grid.Edges.emplace(
-        EdgeKey(from, to),
-        NavigationGrid::Edge{&edge, door(edge.DoorId ? edge.DoorId->View() : std::string_view())});
+    kept.push_back({EdgeKey(from, to), NavigationGrid::Edge{&edge}});
+  }
+  const auto by_key = [](const auto& a, const auto& b) { return a.Key < b.Key; };
+  std::stable_sort(kept.begin(), kept.end(), by_key);
+  kept.erase(
+      std::unique(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.Key == b.Key; }),
+      kept.end());
+  kept.shrink_to_fit();
+  std::vector<NavigationGrid::KeyedEdge*> in_package_order(kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) in_package_order[i] = &kept[i];
+  std::sort(in_package_order.begin(), in_package_order.end(),
+            [](const auto* a, const auto* b) { return a->Value.Source < b->Value.Source; });
+  for (NavigationGrid::KeyedEdge* each : in_package_order) {
+    const VuldoNormalizedTopologyEdge& edge = *each->Value.Source;
+    each->Value.Door = door(edge.DoorId ? edge.DoorId->View() : std::string_view());
   }
 }
 
@@ -191,8 +204,11 @@ const NavigationGrid::Slot* NavigationGrid::SlotAt(std::int32_t x, std::int32_t 
 }
 
 const NavigationGrid::Edge* NavigationGrid::FindEdge(std::int32_t from_cell, std::int32_t to_cell) const {
-  const auto found = Edges.find(EdgeKey(from_cell, to_cell));
-  return found == Edges.end() ? nullptr : &found->second;
+  const std::uint64_t key = EdgeKey(from_cell, to_cell);
+  const auto found =
+      std::lower_bound(Edges.begin(), Edges.end(), key,
+                       [](const KeyedEdge& edge, std::uint64_t wanted) { return edge.Key < wanted; });
+  return found == Edges.end() || found->Key != key ? nullptr : &found->Value;
 }
 
 void Navigation::Bind(const VuldoNormalizedMapPackage* package, std::string active_level_id,

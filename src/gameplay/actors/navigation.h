@@ -78,8 +78,14 @@ class NavigationGrid {
   std::vector<std::string> LiquidIds;
   // The door ids that slots and edges name, each once.
   std::vector<std::string_view> DoorIds;
-  // By the registry indexes of the two cells, lower one in the high half.
-  std::unordered_map<std::uint64_t, Edge> Edges;
+  // The edges by their key, each key once: the registry indexes of the two cells, lower one in the high
+  // half. One list, not a node an edge: a window's 32,000 edges would scatter as many small blocks among
+  // the blocks that its compile frees, and the pages that hold them would stay.
+  struct KeyedEdge {
+    std::uint64_t Key = 0;
+    Edge Value;
+  };
+  std::vector<KeyedEdge> Edges;
 };
 
 // The cells a citizen can walk to from one cell, by the steps `CitizenCanTraverse` allows onto cells that

@@ -9,6 +9,14 @@
 #include "maps/model/ids.h"
 
 namespace vuldo::VuldoNormalizedMapImporterV02 {
+
+const SharedText& RepeatedTexts::operator()(std::string_view text) {
+  if (const auto found = texts_.find(text); found != texts_.end()) return found->second;
+  SharedText made(text);
+  const std::string_view key = made.View();
+  return texts_.emplace(key, std::move(made)).first->second;
+}
+
 namespace {
 
 const LayerReferenceMetadata* ReferenceOf(const LayerCellReferenceMetadata* cell) {
@@ -46,33 +54,35 @@ VuldoNormalizedSurfaceBinding MakeBinding(std::string id, std::string_view level
 }
 
 VuldoNormalizedCollision MakeCollision(const VuldoNormalizedSurfaceDescriptor& surface, std::string_view kind,
-                                       std::string_view authority) {
+                                       std::string_view authority, RepeatedTexts& texts) {
   VuldoNormalizedCollision collision;
   collision.CollisionId = CollisionId(surface.SurfaceId);
   collision.LevelId = surface.LevelId;
   collision.X = surface.X;
   collision.Y = surface.Y;
-  collision.Kind = std::string(kind);
+  collision.Kind = texts(kind);
   collision.State = surface.Collision;
-  collision.Authority = std::string(authority);
+  collision.Authority = texts(authority);
   return collision;
 }
 
 VuldoNormalizedSurfaceDescriptor MakeSurface(std::string id, std::string_view level_id, std::int32_t x,
                                              std::int32_t y, std::string_view role,
-                                             const LayerReferenceMetadata& reference, std::string binding_id,
-                                             std::string_view collision) {
+                                             const LayerReferenceMetadata& reference,
+                                             std::string_view binding_id, std::string_view collision,
+                                             RepeatedTexts& texts) {
   VuldoNormalizedSurfaceDescriptor surface;
   surface.SurfaceId = std::move(id);
-  surface.LevelId = std::string(level_id);
+  surface.LevelId = texts(level_id);
   surface.X = x;
   surface.Y = y;
-  surface.Role = std::string(role);
-  surface.Kind = reference.Kind;
-  surface.SurfaceBindingId = std::move(binding_id);
-  surface.Collision = std::string(collision);
-  surface.OriginalSourceWord = reference.HexValue;
-  surface.SourceLayer = reference.LayerTag;
+  surface.Role = texts(role);
+  surface.Kind = texts(reference.Kind);
+  surface.SurfaceBindingId = texts(binding_id);
+  surface.Collision = texts(collision);
+  surface.OriginalSourceWord = texts(reference.HexValue);
+  surface.SourceLayer = texts(reference.LayerTag);
+  surface.NativeUvPolicy = texts(surface.NativeUvPolicy);
   return surface;
 }
 
@@ -93,10 +103,10 @@ void AddFloor(std::string_view map_id, std::string_view map_family, std::string_
                        f->Textures.empty() ? nullptr : &f->Textures.front(), "OPAQUE");
   });
   VuldoNormalizedSurfaceDescriptor floor =
-      MakeSurface(SurfaceId(map_id, level, "floor", x, y), level_id, x, y, "FLOOR", *f, std::move(binding_id),
-                  FloorCollision(f->Kind));
+      MakeSurface(SurfaceId(map_id, level, "floor", x, y), level_id, x, y, "FLOOR", *f, binding_id,
+                  FloorCollision(f->Kind), lists.Texts);
   floor = NormalizeChasmDescriptor(map_family, std::move(floor));
-  lists.Collisions.push_back(MakeCollision(floor, "FLOOR", "decoded FLOR descriptor"));
+  lists.Collisions.push_back(MakeCollision(floor, "FLOOR", "decoded FLOR descriptor", lists.Texts));
   lists.Floors.push_back(std::move(floor));
 }
 
@@ -126,13 +136,13 @@ void AddWall(std::string_view map_id, std::string_view map_family, std::string_v
   const bool dry_passage = include_source_dry_chasm_layer && floor_kind == "DryChasm" && kind == "Wall";
 
   VuldoNormalizedSurfaceDescriptor wall =
-      MakeSurface(SurfaceId(map_id, level, "wall", x, y), level_id, x, y, "WALL", *m, std::move(side_id),
-                  collider ? "SOLID" : "NONCOLLIDING_SOURCE");
-  if (kind == "Edge") wall.SourceFacing = m->Facing;
-  if (kind == "Diagonal") wall.SourceHandedness = m->Facing;
+      MakeSurface(SurfaceId(map_id, level, "wall", x, y), level_id, x, y, "WALL", *m, side_id,
+                  collider ? "SOLID" : "NONCOLLIDING_SOURCE", lists.Texts);
+  if (kind == "Edge" && m->Facing) wall.SourceFacing = lists.Texts(*m->Facing);
+  if (kind == "Diagonal" && m->Facing) wall.SourceHandedness = lists.Texts(*m->Facing);
   wall.ColliderEnabled = collider;
-  wall.TopSurfaceBindingId = std::move(top);
-  wall.BottomSurfaceBindingId = std::move(bottom);
+  if (top) wall.TopSurfaceBindingId = lists.Texts(*top);
+  if (bottom) wall.BottomSurfaceBindingId = lists.Texts(*bottom);
   if (kind == "Edge")
     wall.EdgeVerticalOffsetVuldoUnits = ResolveEdgeVerticalOffsetVuldoUnits(map_family, m->Value);
   if (kind == "Raised") {
@@ -147,20 +157,21 @@ void AddWall(std::string_view map_id, std::string_view map_family, std::string_v
     wall.FloorElevationVuldoUnits = height;
   }
   if (wet_passage || dry_passage) wall.VerticalSurfaceBottomVuldoUnits = 0;
+  RepeatedTexts& texts = lists.Texts;
   if (wet_passage) {
-    wall.PresentationFlags = {"SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL"};
+    wall.PresentationFlags = {texts("SUBMERGED_WET_PASSAGE_BELOW_DRY_WALL")};
   } else if (dry_passage) {
-    wall.PresentationFlags = {"DRY_CHASM_PASSAGE_BELOW_DRY_WALL"};
+    wall.PresentationFlags = {texts("DRY_CHASM_PASSAGE_BELOW_DRY_WALL")};
   } else if (kind == "Raised") {
-    wall.PresentationFlags = {"RAISED_FROM_SOURCE_WORD", "DISTINCT_SIDE_TOP_BOTTOM_BINDINGS"};
+    wall.PresentationFlags = {texts("RAISED_FROM_SOURCE_WORD"), texts("DISTINCT_SIDE_TOP_BOTTOM_BINDINGS")};
   } else if (kind == "Edge") {
-    wall.PresentationFlags = {"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"};
+    wall.PresentationFlags = {texts("SOURCE_CARDINAL_FACING"), texts("VIEWER_RELATIVE_NATIVE_UV")};
   } else if (kind == "Diagonal") {
-    wall.PresentationFlags = {"SOURCE_DIAGONAL_HANDEDNESS", "VIEWER_RELATIVE_NATIVE_UV"};
+    wall.PresentationFlags = {texts("SOURCE_DIAGONAL_HANDEDNESS"), texts("VIEWER_RELATIVE_NATIVE_UV")};
   } else if (kind == "TransparentWall") {
-    wall.PresentationFlags = {"SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY"};
+    wall.PresentationFlags = {texts("SOURCE_TRANSPARENCY_AND_COLLIDER_POLICY")};
   }
-  lists.Collisions.push_back(MakeCollision(wall, "WALL", "decoded MAP1 descriptor"));
+  lists.Collisions.push_back(MakeCollision(wall, "WALL", "decoded MAP1 descriptor", texts));
   lists.Walls.push_back(std::move(wall));
 }
 
@@ -177,12 +188,13 @@ void AddUpperWall(std::string_view map_id, std::string_view level_id, std::int32
                        transparency);
   });
   VuldoNormalizedSurfaceDescriptor upper =
-      MakeSurface(SurfaceId(map_id, level, "upper-wall", x, y), level_id, x, y, "UPPER_WALL", *u,
-                  std::move(binding_id), "NONCOLLIDING_PRESENTATION");
+      MakeSurface(SurfaceId(map_id, level, "upper-wall", x, y), level_id, x, y, "UPPER_WALL", *u, binding_id,
+                  "NONCOLLIDING_PRESENTATION", lists.Texts);
   upper.ColliderEnabled = false;
   upper.UpperBlockBaseTier = 1;
   upper.UpperBlockCount = ResolveMap2UpperBlockCount(u->Value);
-  upper.PresentationFlags = {"MAP2_UPPER_STACK_FROM_SOURCE_WORD", "VIEWER_RELATIVE_NATIVE_UV"};
+  upper.PresentationFlags = {lists.Texts("MAP2_UPPER_STACK_FROM_SOURCE_WORD"),
+                             lists.Texts("VIEWER_RELATIVE_NATIVE_UV")};
   lists.Walls.push_back(std::move(upper));
 }
 
@@ -191,6 +203,13 @@ void AddUpperWall(std::string_view map_id, std::string_view level_id, std::int32
 VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
                               const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
                               bool include_source_dry_chasm_layer) {
+  RepeatedTexts texts;
+  return BuildCell(level_id, x, y, flor, map1, include_source_dry_chasm_layer, texts);
+}
+
+VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
+                              const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
+                              bool include_source_dry_chasm_layer, RepeatedTexts& texts) {
   const LayerReferenceMetadata* f = ReferenceOf(flor);
   const LayerReferenceMetadata* m = ReferenceOf(map1);
   const std::string floor_kind = f != nullptr ? f->Kind : "MISSING";
@@ -205,25 +224,25 @@ VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::in
 
   VuldoNormalizedCell cell;
   cell.CellId = CellIdInLevel(level_id, x, y);
-  cell.LevelId = std::string(level_id);
+  cell.LevelId = texts(level_id);
   cell.X = x;
   cell.Y = y;
-  cell.FloorKind = floor_kind;
-  cell.MapKind = map_kind;
-  cell.FloorWord = f != nullptr ? f->HexValue : "NONE";
-  cell.MapWord = m != nullptr ? m->HexValue : "0x0000";
+  cell.FloorKind = texts(floor_kind);
+  cell.MapKind = texts(map_kind);
+  cell.FloorWord = texts(f != nullptr ? std::string_view(f->HexValue) : "NONE");
+  cell.MapWord = texts(m != nullptr ? std::string_view(m->HexValue) : "0x0000");
   cell.WalkableWithoutDoors = open && bears_weight;
   cell.WalkableWhenDoorOpen = (open || door) && bears_weight;
   cell.Solid = !open && !door;
   cell.WalkableWhenWet = floor_kind == "WetChasm" && (open || wet_passage);
   if (wet_passage) {
-    cell.VerticalTraversalClass = "SUBMERGED_PASSAGE_BELOW_DRY_WALL";
+    cell.VerticalTraversalClass = texts("SUBMERGED_PASSAGE_BELOW_DRY_WALL");
   } else if (floor_kind == "WetChasm") {
-    cell.VerticalTraversalClass = "OPEN_WET_CHASM";
+    cell.VerticalTraversalClass = texts("OPEN_WET_CHASM");
   } else if (floor_kind == "DryChasm" && include_source_dry_chasm_layer) {
-    cell.VerticalTraversalClass = "DRY_CHASM_FLOOR_COLLISION_LAYER";
+    cell.VerticalTraversalClass = texts("DRY_CHASM_FLOOR_COLLISION_LAYER");
   } else {
-    cell.VerticalTraversalClass = "DRY_OR_ORDINARY";
+    cell.VerticalTraversalClass = texts("DRY_OR_ORDINARY");
   }
   return cell;
 }

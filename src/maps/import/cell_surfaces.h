@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,20 @@
 
 namespace vuldo::VuldoNormalizedMapImporterV02 {
 
+// The texts that a level's records repeat, a level id, a kind, a word, a role, each made once: a record takes
+// a copy of the one text, not a block of its own. A city's tens of thousands of cells and surfaces would
+// otherwise make a block for each text that they repeat, to be let go of when the package's texts are packed,
+// and the few blocks that the package keeps from among them would each hold a page of the pool once the
+// rest are gone. One thread at a time.
+class RepeatedTexts {
+ public:
+  const SharedText& operator()(std::string_view text);
+
+ private:
+  // Each key views its text's own characters.
+  std::unordered_map<std::string_view, SharedText> texts_;
+};
+
 // The surface lists of one import. A binding whose id is already listed is neither made nor added again: the
 // first one wins.
 struct SurfaceLists {
@@ -23,6 +38,8 @@ struct SurfaceLists {
   std::vector<VuldoNormalizedSurfaceDescriptor> Floors;
   std::vector<VuldoNormalizedSurfaceDescriptor> Walls;
   std::vector<VuldoNormalizedCollision> Collisions;
+  // The texts that the surfaces and collisions repeat.
+  RepeatedTexts Texts;
 
   // Lists the binding that `make` builds, unless one with this id was listed already; then `make` is not
   // called, so that the many cells that share a face build its binding once.
@@ -40,6 +57,10 @@ struct SurfaceLists {
 VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
                               const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
                               bool include_source_dry_chasm_layer);
+// The same, the cell's repeated texts taken from `texts`.
+VuldoNormalizedCell BuildCell(std::string_view level_id, std::int32_t x, std::int32_t y,
+                              const LayerCellReferenceMetadata* flor, const LayerCellReferenceMetadata* map1,
+                              bool include_source_dry_chasm_layer, RepeatedTexts& texts);
 
 // The floor, wall and upper wall of one position with their bindings and collisions. `source_authority` is
 // the MIF's name, " plus " and the level's INF name.

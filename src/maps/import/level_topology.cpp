@@ -121,8 +121,13 @@ RegionByCell BuildRegions(const LevelCells& level, std::optional<CellPosition> s
 
 void AssignRegionIds(const LevelCells& level, const RegionByCell& region_by_cell,
                      const std::vector<VuldoNormalizedRegion>& regions) {
+  // Each region's id is made once, and its cells take copies of it.
+  std::vector<std::optional<SharedText>> ids(regions.size());
   for (std::size_t i = 0; i < level.Count(); ++i) {
-    if (region_by_cell[i] != NoRegion) level.AtIndex(i).RegionId = regions[region_by_cell[i]].RegionId;
+    if (region_by_cell[i] == NoRegion) continue;
+    std::optional<SharedText>& id = ids[region_by_cell[i]];
+    if (!id) id = SharedText(regions[region_by_cell[i]].RegionId);
+    level.AtIndex(i).RegionId = *id;
   }
 }
 

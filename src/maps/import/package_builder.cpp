@@ -201,7 +201,7 @@ class PackageBuild {
       for (std::int32_t x = 0; x < width; ++x) {
         const LayerCellReferenceMetadata* f = layers.Flor.At(x, y);
         const LayerCellReferenceMetadata* m = layers.Map1.At(x, y);
-        package_.TileGrid.push_back(BuildCell(level_id, x, y, f, m, dry_layer_));
+        package_.TileGrid.push_back(BuildCell(level_id, x, y, f, m, dry_layer_, cell_texts_));
         AddFlatAnchor(request_, level_id, x, y, f, mif_authority_, inf_authority, anchors_);
         AddFlatAnchor(request_, level_id, x, y, m, mif_authority_, inf_authority, anchors_);
         AddTransitions(request_, level_id, x, y, m, package_.EntrancesAndExits);
@@ -317,6 +317,8 @@ class PackageBuild {
   const std::string mif_authority_;
   VuldoNormalizedMapPackage package_;
   SurfaceLists surfaces_;
+  // The texts that the cells repeat; the surfaces keep theirs in `surfaces_`, made beside the cells.
+  RepeatedTexts cell_texts_;
   FlatAnchorLists anchors_;
   std::vector<VuldoNormalizedTopologyEdge> edges_;
 };

@@ -42,16 +42,17 @@ const VuldoNormalizedMapPackageIndex& VuldoNormalizedMapPackage::Index() const {
 
 namespace {
 
-template <class Record, class Id>
-void IndexIds(const std::vector<Record>& records, Id id,
-              std::unordered_map<std::string_view, std::int32_t>& out) {
+// The bytes that the index's maps take for `records` entries: a node and a bucket each, rounded up.
+std::size_t EntryBytes(std::size_t records) { return records * 48 + 1024; }
+
+template <class Record, class Id, class Index>
+void IndexIds(const std::vector<Record>& records, Id id, Index& out) {
   out.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) out.emplace(records[i].*id, static_cast<std::int32_t>(i));
 }
 
-template <class Record>
-const Record* Find(const std::vector<Record>& records,
-                   const std::unordered_map<std::string_view, std::int32_t>& index, std::string_view id) {
+template <class Record, class Index>
+const Record* Find(const std::vector<Record>& records, const Index& index, std::string_view id) {
   const auto found = index.find(id);
   return found == index.end() ? nullptr : &records[static_cast<std::size_t>(found->second)];
 }
@@ -63,8 +64,21 @@ std::int32_t VuldoNormalizedMapPackageIndex::LevelGrid::Slot(std::int32_t x, std
   return y * Width + x;
 }
 
+namespace {
+
+std::size_t AnchorCount(const VuldoNormalizedMapPackage& package) {
+  return package.PlayerStartAnchors.size() + package.MonsterSpawnAnchors.size() + package.NpcAnchors.size() +
+         package.ItemAnchors.size() + package.LootAnchors.size() + package.QuestAnchors.size() +
+         package.TriggerAnchors.size();
+}
+
+}  // namespace
+
 VuldoNormalizedMapPackageIndex::VuldoNormalizedMapPackageIndex(const VuldoNormalizedMapPackage& package)
-    : package_(package) {
+    : package_(package),
+      entries_(EntryBytes(package.Levels.size() + package.TileGrid.size() + package.DoorDescriptors.size() +
+                          package.EntrancesAndExits.size() + package.TopologyGraph.Regions.size() +
+                          AnchorCount(package))) {
   const auto& cells = package.TileGrid;
   for (const auto& cell : cells) {
     RequireData(cell.X >= 0 && cell.Y >= 0, "MAP_PACKAGE_CELL_OUTSIDE_GRID:{}", cell.CellId);
@@ -106,6 +120,7 @@ VuldoNormalizedMapPackageIndex::VuldoNormalizedMapPackageIndex(const VuldoNormal
   IndexIds(package.DoorDescriptors, &VuldoNormalizedDoor::DoorId, doors_);
   IndexIds(package.EntrancesAndExits, &VuldoNormalizedTransition::TransitionId, transitions_);
   IndexIds(package.TopologyGraph.Regions, &VuldoNormalizedRegion::RegionId, regions_);
+  anchors_.reserve(AnchorCount(package));
   for (const auto* list :
        {&package.PlayerStartAnchors, &package.MonsterSpawnAnchors, &package.NpcAnchors, &package.ItemAnchors,
         &package.LootAnchors, &package.QuestAnchors, &package.TriggerAnchors}) {

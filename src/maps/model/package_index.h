@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,14 +70,20 @@ class VuldoNormalizedMapPackageIndex {
   };
   const LevelGrid* Grid(std::string_view level_id) const;
 
+  using IdIndex = std::pmr::unordered_map<std::string_view, std::int32_t>;
+
   const VuldoNormalizedMapPackage& package_;
   std::map<std::string, LevelGrid, std::less<>> grids_;
-  std::unordered_map<std::string_view, std::int32_t> levels_;
-  std::unordered_map<std::string_view, std::int32_t> cells_;
-  std::unordered_map<std::string_view, std::int32_t> doors_;
-  std::unordered_map<std::string_view, std::int32_t> transitions_;
-  std::unordered_map<std::string_view, const VuldoNormalizedAnchor*> anchors_;
-  std::unordered_map<std::string_view, std::int32_t> regions_;
+  // The entries of the maps below, a node for each of a window's 16,384 cells among them, lie in a few
+  // large blocks that go whole with the index, instead of as many small ones scattered among the blocks
+  // that the worker which built it frees.
+  std::pmr::monotonic_buffer_resource entries_;
+  IdIndex levels_{&entries_};
+  IdIndex cells_{&entries_};
+  IdIndex doors_{&entries_};
+  IdIndex transitions_{&entries_};
+  std::pmr::unordered_map<std::string_view, const VuldoNormalizedAnchor*> anchors_{&entries_};
+  IdIndex regions_{&entries_};
   mutable std::once_flag approaches_built_;
   mutable std::unique_ptr<const VuldoBuildingEntranceApproachesV01> approaches_;
   // The checks over the whole package, made on the first call of one of them.

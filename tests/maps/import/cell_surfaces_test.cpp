@@ -212,5 +212,69 @@ TEST(CellSurfaces, ALevelWithoutAnInfGetsAnUnresolvedCeilingAndTheStartingDungeo
   EXPECT_EQ(lists.Bindings.size(), 1u);
 }
 
+// Two positions of one level, built with one set of repeated texts: the second's level id, kinds, words and
+// roles are the first's own texts, its ids its own, and every record reads as one built alone.
+TEST(CellSurfaces, PositionsOfALevelShareTheTextsTheyRepeat) {
+  const LayerCellReferenceMetadata flor = Word("FLOR", 0x0100);
+  const LayerCellReferenceMetadata map1 = Word("MAP1", 0xA101);
+  const LayerCellReferenceMetadata map2 = Word("MAP2", 0x0101);
+  Importer::RepeatedTexts cell_texts;
+  Importer::SurfaceLists lists;
+  VuldoNormalizedCell cells[2];
+  for (std::int32_t x = 0; x < 2; ++x) {
+    cells[x] = Importer::BuildCell(kLevel, x, 4, &flor, &map1, true, cell_texts);
+    Importer::AddFloorAndWallDescriptors(kMap, "FIXED_STORY_DUNGEON", kLevel, x, 4, &flor, &map1, &map2,
+                                         kAuthority, lists, true);
+  }
+  ASSERT_EQ(lists.Floors.size(), 2u);
+  ASSERT_EQ(lists.Walls.size(), 4u);
+  ASSERT_EQ(lists.Collisions.size(), 4u);
+
+  for (std::int32_t x = 0; x < 2; ++x) {
+    SCOPED_TRACE(x);
+    const Built alone = Build(0x0100, 0xA101, 0x0101);
+    VuldoNormalizedCell expected = alone.Cell;
+    expected.CellId = cells[x].CellId;
+    expected.X = x;
+    EXPECT_EQ(cells[x], expected);
+    const auto same_but_place = [x](auto record, const auto& built) {
+      record.X = x;
+      if constexpr (requires { record.SurfaceId; }) record.SurfaceId = built.SurfaceId;
+      if constexpr (requires { record.CollisionId; }) record.CollisionId = built.CollisionId;
+      EXPECT_EQ(built, record);
+    };
+    same_but_place(alone.Lists.Floors[0], lists.Floors[x]);
+    same_but_place(alone.Lists.Walls[0], lists.Walls[2 * x]);
+    same_but_place(alone.Lists.Walls[1], lists.Walls[2 * x + 1]);
+    same_but_place(alone.Lists.Collisions[0], lists.Collisions[2 * x]);
+  }
+
+  const auto shares = [](const SharedText& a, const SharedText& b) { return a.SharesWith(b); };
+  const VuldoNormalizedCell& a = cells[0];
+  const VuldoNormalizedCell& b = cells[1];
+  EXPECT_FALSE(shares(a.CellId, b.CellId));
+  for (auto field :
+       {&VuldoNormalizedCell::LevelId, &VuldoNormalizedCell::FloorKind, &VuldoNormalizedCell::MapKind,
+        &VuldoNormalizedCell::FloorWord, &VuldoNormalizedCell::MapWord})
+    EXPECT_TRUE(shares(a.*field, b.*field));
+  EXPECT_TRUE(shares(*a.VerticalTraversalClass, *b.VerticalTraversalClass));
+
+  const VuldoNormalizedSurfaceDescriptor& first_wall = lists.Walls[0];
+  const VuldoNormalizedSurfaceDescriptor& second_wall = lists.Walls[2];
+  EXPECT_FALSE(shares(first_wall.SurfaceId, second_wall.SurfaceId));
+  for (auto field :
+       {&VuldoNormalizedSurfaceDescriptor::LevelId, &VuldoNormalizedSurfaceDescriptor::Role,
+        &VuldoNormalizedSurfaceDescriptor::Kind, &VuldoNormalizedSurfaceDescriptor::SurfaceBindingId,
+        &VuldoNormalizedSurfaceDescriptor::Collision, &VuldoNormalizedSurfaceDescriptor::OriginalSourceWord,
+        &VuldoNormalizedSurfaceDescriptor::SourceLayer, &VuldoNormalizedSurfaceDescriptor::NativeUvPolicy})
+    EXPECT_TRUE(shares(first_wall.*field, second_wall.*field));
+  EXPECT_TRUE(shares(*first_wall.SourceFacing, *second_wall.SourceFacing));
+  ASSERT_EQ(first_wall.PresentationFlags.size(), 2u);
+  EXPECT_TRUE(shares(first_wall.PresentationFlags[1], lists.Walls[1].PresentationFlags[1]));
+  EXPECT_TRUE(shares(first_wall.LevelId, lists.Floors[1].LevelId));
+  EXPECT_TRUE(shares(lists.Collisions[0].Authority, lists.Collisions[2].Authority));
+  EXPECT_FALSE(shares(lists.Collisions[0].CollisionId, lists.Collisions[2].CollisionId));
+}
+
 }  // namespace
 }  // namespace vuldo

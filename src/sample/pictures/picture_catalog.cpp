@@ -57,12 +57,13 @@ class CatalogBuilder {
   std::vector<SamplePictureEntry>& entries_;
 };
 
-struct FilmCount {
+// A picture file's name (a film's without its ending) and how many frames it holds.
+struct FrameCount {
   const char* Name;
-  std::int32_t FrameChunks;
+  std::int32_t Frames;
 };
 
-constexpr std::array<FilmCount, 17> Films = {{
+constexpr std::array<FrameCount, 17> Films = {{
     {"AFLC2", 31},
     {"UMBRXVSN", 32},
     {"END01", 22},
@@ -227,11 +228,7 @@ void AddHeadsAndDolls(CatalogBuilder& add) {
 }
 
 void AddTexturesAndScenery(CatalogBuilder& add) {
-  struct SetCount {
-    const char* Name;
-    std::int32_t Frames;
-  };
-  constexpr std::array<SetCount, 8> RoomWalls = {{
+  constexpr std::array<FrameCount, 8> RoomWalls = {{
       {"WALLD.SET", 5},
       {"DWB01.SET", 2},
       {"INTA.SET", 3},
@@ -241,7 +238,7 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
       {"TAVA.SET", 3},
       {"TAVB.SET", 3},
   }};
-  for (const SetCount& set : RoomWalls)
+  for (const FrameCount& set : RoomWalls)
     add.Add(set.Name, Kind::Set, 64, 64, set.Frames).Painter = PaintDungeonTiles;
   for (const char* name : {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG",
                            "DCAS6.IMG", "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "TABLETOP.IMG",
@@ -377,11 +374,7 @@ void AddPeople(CatalogBuilder& add) {
   }
   for (int i = 1; i <= 6; ++i)
     add.Add(fmt::format("GUARD{:02}.CFA", i), Kind::Cfa, 56, 90, i == 6 ? 3 : 12, 8);
-  struct Worker {
-    const char* Name;
-    std::int32_t Frames;
-  };
-  constexpr std::array<Worker, 16> Workers = {{
+  constexpr std::array<FrameCount, 16> Workers = {{
       {"BARTEND.DFA", 3},
       {"JSTER1.DFA", 13},
       {"MAN01.DFA", 32},
@@ -399,7 +392,7 @@ void AddPeople(CatalogBuilder& add) {
       {"MUSIC1.DFA", 8},
       {"MUSIC2.DFA", 8},
   }};
-  for (const Worker& worker : Workers) add.Add(worker.Name, Kind::Dfa, 60, 88, worker.Frames);
+  for (const FrameCount& worker : Workers) add.Add(worker.Name, Kind::Dfa, 60, 88, worker.Frames);
   for (const char* name : {"GUARD1D.IMG", "GUARD1M.IMG", "GUARD2D.IMG", "GUARD2M.IMG", "GUARD3D.IMG",
                            "GUARD3M.IMG", "KING.IMG", "QUEEN.IMG", "PRINCE.IMG", "PRINCESS.IMG"}) {
     add.Img(name, 56, 90);
@@ -467,9 +460,8 @@ void AddWeaponsAndSpells(CatalogBuilder& add) {
 }
 
 void AddFilms(CatalogBuilder& add) {
-  for (const FilmCount& film : Films) {
-    SamplePictureEntry& entry =
-        add.Add(std::string(film.Name) + ".FLC", Kind::Flc, 320, 200, film.FrameChunks);
+  for (const FrameCount& film : Films) {
+    SamplePictureEntry& entry = add.Add(std::string(film.Name) + ".FLC", Kind::Flc, 320, 200, film.Frames);
     entry.Place = SampleFilePlace::Loose;
     entry.Painter = PaintFilm;
   }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/global_values.h"
@@ -518,6 +519,35 @@ TEST(LightSpheres, ADrawGetsOnlyTheSpheresThatReachItsBounds) {
       {2, 2, 2, 1.7f},
   };
   EXPECT_THAT(SpheresReaching(box, spheres), ElementsAre(spheres[0], spheres[1], spheres[3]));
+}
+
+TEST(LightSpheres, TheViewKeepsTheSpheresThatMayLightWhatItShows) {
+  // From the origin down -z, a quarter turn wide and high: the sides lean out at 45 degrees.
+  const Mat4 view_projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.3f, 100.0f);
+  struct Case {
+    Vec4 Sphere;
+    bool Seen;
+    bool SeenUpward;
+  };
+  const Case cases[] = {
+      {{0, 0, -10, 1}, true, true},       // ahead
+      {{0, 0, -500, 1}, true, true},      // beyond the far plane
+      {{0, 0, 10, 1}, false, false},      // behind
+      {{-10.5f, 0, -10, 1}, true, true},  // across the left side
+      {{-12, 0, -10, 1}, true, true},     // outside it by 1.41, within its radius and the margin
+      {{-13, 0, -10, 1}, false, false},   // outside it by 2.12
+      {{0, -14, -10, 1}, false, true},    // below the view, its light rising into it
+      {{0, 14, -10, 1}, false, false},    // above the view
+  };
+  for (const bool upward : {false, true}) {
+    std::vector<Vec4> spheres;
+    std::vector<Vec4> seen;
+    for (const Case& c : cases) {
+      spheres.push_back(c.Sphere);
+      if (upward ? c.SeenUpward : c.Seen) seen.push_back(c.Sphere);
+    }
+    EXPECT_EQ(SpheresInView(view_projection, spheres, upward), seen) << "upward " << upward;
+  }
 }
 
 TEST(Materials, ReadTheirShaderDefaultsAndBindStatesToProperties) {

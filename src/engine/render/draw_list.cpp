@@ -136,4 +136,19 @@ std::vector<Vec4> SpheresReaching(const Bounds& bounds, std::span<const Vec4> sp
   return reaching;
 }
 
+std::vector<Vec4> SpheresInView(const Mat4& view_projection, std::span<const Vec4> spheres, bool upward) {
+  // Beyond the rounding of a surface's interpolated world position, so that no lit pixel at a side is lost.
+  constexpr float kMargin = 0.5f;
+  const std::array<Plane, 6> planes = Camera::FrustumPlanes(view_projection);
+  std::vector<Vec4> seen;
+  for (const Vec4& sphere : spheres) {
+    const Vec3 center(sphere);
+    const auto hides = [&](const Plane& side) {
+      return side.SignedDistance(center) < -(sphere.w + kMargin) && !(upward && side.Normal.y > 0.0f);
+    };
+    if (std::none_of(planes.begin(), planes.begin() + 4, hides)) seen.push_back(sphere);
+  }
+  return seen;
+}
+
 }  // namespace vuldo::engine

@@ -131,4 +131,10 @@ std::vector<DrawItem> SortDraws(std::span<const DrawCandidate> candidates, const
 // The spheres (x, y, z, radius) of `spheres` that reach `bounds`, in their order.
 std::vector<Vec4> SpheresReaching(const Bounds& bounds, std::span<const Vec4> spheres);
 
+// The spheres of `spheres` that may light what the view of `view_projection` shows, in their order: each
+// that reaches within the view's four sides by more than a small margin. Its near and far planes hide none,
+// as a surface may be drawn beyond the far plane. With `upward`, a sphere's light also falls anywhere
+// straight above it, so only a side that faces down hides a sphere wholly outside it.
+std::vector<Vec4> SpheresInView(const Mat4& view_projection, std::span<const Vec4> spheres, bool upward);
+
 }  // namespace vuldo::engine

@@ -107,6 +107,12 @@ struct GlDevice::State {
   ProgramUpload interface_program;
   // Counts the camera draws, from 1.
   std::uint64_t camera_draws = 0;
+  // The published spheres in the camera's view, found at a camera draw's first draw that takes them.
+  struct SpheresSeen {
+    std::uint64_t CameraDraw = 0;
+    LightSpheres Names;
+    std::vector<Vec4> Spheres;
+  } spheres_seen;
   // The driver's most anisotropy; 0 without the extension.
   float most_anisotropy = 0.0f;
 
@@ -121,6 +127,8 @@ struct GlDevice::State {
   void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
                 const GlobalValues& globals, Rect viewport);
   void SetMaterialProperties(ProgramUpload& program, const Material& material, const ShaderDescription& d);
+  void SetLightUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals,
+                        const engine::DrawItem& item, const CameraDraw& camera);
   void DrawInstances(const engine::DrawItem& item, const DrawList& list);
 };
 
@@ -288,20 +296,6 @@ void SetGlobalUniforms(ProgramUpload& program, const ShaderDescription& d, const
   }
 }
 
-// Only the published lights whose spheres reach the item.
-void SetLightUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals,
-                      const engine::DrawItem& item) {
-  if (!d.Lights) return;
-  // Slots past the published count keep stale lights; a count that was never set takes the whole array.
-  std::span<const Vec4> spheres = globals.GetArray(d.Lights->Array);
-  if (const auto count = globals.Ints().find(d.Lights->Count); count != globals.Ints().end())
-    spheres = spheres.first(std::min(spheres.size(), static_cast<std::size_t>(std::max(count->second, 0))));
-  const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, spheres);
-  if (!reaching.empty())
-    glUniform4fv(program.Location(d.Lights->Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
-  glUniform1i(program.Location(d.Lights->Count), static_cast<GLint>(reaching.size()));
-}
-
 // Culling, depth writes, blending and the depth bias that orders coplanar surfaces.
 void ApplyRenderState(const Material& material, const RenderState& state, const engine::DrawItem& item) {
   const float cull = material.StateOf(state.Cull);
@@ -348,9 +342,32 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   else
     SetGlobalUniforms(program, d, globals, true);
   program.CameraDraw = camera_draws;
-  SetLightUniforms(program, d, globals, item);
+  SetLightUniforms(program, d, globals, item, camera);
   ApplyRenderState(material, d.State, item);
   DrawInstances(item, list);
+}
+
+// Only the published lights whose spheres reach the camera's view and the item.
+void GlDevice::State::SetLightUniforms(ProgramUpload& program, const ShaderDescription& d,
+                                       const GlobalValues& globals, const engine::DrawItem& item,
+                                       const CameraDraw& camera) {
+  if (!d.Lights) return;
+  const LightSpheres& names = *d.Lights;
+  SpheresSeen& seen = spheres_seen;
+  if (seen.CameraDraw != camera_draws || seen.Names.Array != names.Array || seen.Names.Count != names.Count ||
+      seen.Names.Upward != names.Upward) {
+    // Slots past the published count keep stale lights; a count that was never set takes the whole array.
+    std::span<const Vec4> spheres = globals.GetArray(names.Array);
+    if (const auto count = globals.Ints().find(names.Count); count != globals.Ints().end())
+      spheres = spheres.first(std::min(spheres.size(), static_cast<std::size_t>(std::max(count->second, 0))));
+    seen.CameraDraw = camera_draws;
+    seen.Names = names;
+    seen.Spheres = SpheresInView(camera.Projection * camera.View, spheres, names.Upward);
+  }
+  const std::vector<Vec4> reaching = SpheresReaching(item.WorldBounds, seen.Spheres);
+  if (!reaching.empty())
+    glUniform4fv(program.Location(names.Array), static_cast<GLsizei>(reaching.size()), &reaching[0][0]);
+  glUniform1i(program.Location(names.Count), static_cast<GLint>(reaching.size()));
 }
 
 // The material's floats, colours and textures, the textures on units from 0 with their tiling.

@@ -19,8 +19,9 @@
 //
 // Lights: a description can name one global array of four-float vectors as spheres (x, y, z, radius) and the
 // global integer that counts them. Each draw then gets, in that array and count, only the spheres that reach
-// its bounds, in their order, so that a pixel's shader loops over a few lights in place of all. Once the
-// count is set, only that many spheres from the start of the array are considered.
+// its bounds and the camera's view, in their order, so that a pixel's shader loops over a few lights in place
+// of all. Once the count is set, only that many spheres from the start of the array are considered. A sphere
+// must light nothing outside it, or, with `Upward`, nothing but what stands straight above it.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,8 @@ struct LightSpheres {
   // The global array of spheres and the global integer that counts them.
   std::string Array;
   std::string Count;
+  // The light of a sphere also falls straight above it, however high.
+  bool Upward = false;
 };
 
 struct ShaderDescription {

@@ -88,8 +88,10 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
   return ViewportPointToRay({x, y});
 }
 
-std::array<Plane, 6> Camera::FrustumPlanes() const {
-  const glm::dmat4 m(ViewProjection());
+std::array<Plane, 6> Camera::FrustumPlanes() const { return FrustumPlanes(ViewProjection()); }
+
+std::array<Plane, 6> Camera::FrustumPlanes(const Mat4& view_projection) {
+  const glm::dmat4 m(view_projection);
   const auto row = [&m](int r) { return glm::dvec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
   const glm::dvec4 w = row(3);
   const glm::dvec4 rows[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};

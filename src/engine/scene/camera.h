@@ -77,6 +77,8 @@ class Camera : public Component {
 
   // The six planes of the view volume, normals inward, in the order left, right, bottom, top, near, far.
   std::array<Plane, 6> FrustumPlanes() const;
+  // The same planes of any world-to-clip matrix.
+  static std::array<Plane, 6> FrustumPlanes(const Mat4& view_projection);
   // False when the box lies wholly outside one of the planes; boxes that straddle a plane count as inside.
   static bool IntersectsFrustum(const std::array<Plane, 6>& planes, const Bounds& bounds);
 

@@ -48,7 +48,8 @@ const std::vector<std::string> kLightGlobals = {
     std::string(VuldoClassicShaderNamesV01::WanderlightCount),
 };
 
-// The lamps come as spheres, so that each draw loops only over those that reach it.
+// The lamps come as spheres, so that each draw loops only over those that reach it and the view. A lamp's
+// head burns above its sphere too.
 ShaderDescription Lit(std::string_view name, std::string_view fragment, std::string_view defines = {}) {
   ShaderDescription d;
   d.Name = std::string(name);
@@ -63,7 +64,8 @@ ShaderDescription Lit(std::string_view name, std::string_view fragment, std::str
                   Float("_Cull", engine::kCullOff)};
   d.State.Cull = StateValue::From("_Cull");
   d.Globals = kLightGlobals;
-  d.Lights = engine::LightSpheres{"_VuldoLocalLights", "_VuldoLocalLightCount"};
+  d.Lights =
+      engine::LightSpheres{.Array = "_VuldoLocalLights", .Count = "_VuldoLocalLightCount", .Upward = true};
   return d;
 }
 

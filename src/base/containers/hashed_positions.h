@@ -76,10 +76,4 @@ class HashedPositions {
   std::size_t mask_ = 0;
 };
 
-// The owner's iterator at `position`, or `end` when the position is kNone.
-template <typename Iterator>
-Iterator IteratorAt(Iterator begin, Iterator end, std::size_t position) {
-  return position == HashedPositions::kNone ? end : begin + static_cast<std::ptrdiff_t>(position);
-}
-
 }  // namespace vuldo::detail

@@ -1,5 +1,5 @@
 # The first journey, played by input alone (first_hour.script), twice with the same seed: both runs leave the
-# same saves, and a new run that loads the first stands in the barred door of the pools again, in the dungeon;
+# same saves, and a new run that loads the first stands in the iron door of the pools again, in the dungeon;
 # the music follows the screens, the places and the fight.
 # The second save, made on arriving in the home town, is left in journey-first-hour-save/ of the build for the
 # town's journey. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.

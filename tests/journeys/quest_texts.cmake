@@ -19,7 +19,7 @@ play("the maps' texts and the errand" quest_texts.script)
 
 # The iron door's text is a once-only one; the fresh air's shows on every entry, before the load and after.
 set(door "\"text\": \"Claw marks and droppings cover the iron door.\\\\nMany small things breed behind it.\"")
-set(air "\"text\": \"Fresh air blows in from the south.\\\\nThe way out cannot be far.\"")
+set(air "\"text\": \"Fresh air from the gate out blows from the south.\\\\nThe gate out cannot be far.\"")
 set(none "\"text\": \"\"")
 expect(once.json "${door}" "\"cell_x\": 32," "\"cell_y\": 9,")
 expect(air.json "${air}")

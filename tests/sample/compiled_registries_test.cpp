@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/hash/sha256.h"
@@ -126,8 +127,15 @@ TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSampl
   const auto context = copy.Activate();
   const std::vector<std::string> directions = Dialogue::RequireDirectionSection(*context, 260);
   ASSERT_EQ(directions.size(), 8u);
-  EXPECT_EQ(directions.front(), "It lies %di of here, not far at all.");
+  EXPECT_EQ(directions.front(), "It lies %di of here. Keep heading %di and you will reach it.");
   EXPECT_EQ(directions.back(), "Set your face %di and keep walking.");
+  // These are the answers for a place 16 cells off or more, which mark nothing on the map; the near answers
+  // do. Each names the way, and none calls the place near or speaks of the map.
+  for (const std::string& answer : directions) {
+    EXPECT_NE(answer.find("%di"), std::string::npos) << answer;
+    for (const std::string_view promise : {"not far", "near", "close", "map", "mark"})
+      EXPECT_EQ(answer.find(promise), std::string::npos) << answer;
+  }
   EXPECT_EQ(Dialogue::RequireHolidayNotice(*context, 0).rfind("Today is Crown Day, when %cn remembers", 0),
             0u);
   const VuldoBytes catalog = Dialogue::RequireCanonicalAsset(*context, Dialogue::AssetKey);

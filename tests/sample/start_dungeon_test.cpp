@@ -591,20 +591,12 @@ TEST(SampleStartDungeon, FromEveryCellOfADraughtItsWayIsOpen) {
   }
 }
 
-// A draught reads wherever the player stands in the rooms that the way out passes through: every floor
-// cell of them, the rooms bounded by their doors, holds one, but for the cell that poses the riddle.
-TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
-  const StartDungeon& d = Dungeon();
-  const std::map<Cell, int> to_gate = StepsToTheGate(d);
-  std::set<Cell> held;
-  for (const DirectionHint& hint : DirectionHints())
-    for (const DirectionHint::Cell& cell : hint.Cells) held.insert({cell.X, cell.Y});
+// The rooms that the way out passes through: the floor reached from the way's cells, from the cell beyond
+// the cell's door, without passing a door.
+std::set<Cell> WaysRooms(const StartDungeon& d, const std::map<Cell, int>& to_gate) {
   const auto door = [&](Cell at) { return IsDoor(d.Map1At(at.first, at.second)); };
-
-  // The way: from the cell beyond the cell's door.
   const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX + 1, KeyDoorY});
-  ASSERT_EQ(to_gate.at(way.back()), 0);
-  // Its rooms: the floor reached from its cells without passing a door.
+  EXPECT_EQ(to_gate.at(way.back()), 0);
   std::set<Cell> rooms;
   std::deque<Cell> queue;
   for (const Cell& at : way)
@@ -618,11 +610,111 @@ TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
       queue.push_back(next);
     }
   }
+  return rooms;
+}
+
+// A draught reads wherever the player stands in the rooms that the way out passes through: every floor
+// cell of them, the rooms bounded by their doors, holds one, but for the cell that poses the riddle.
+TEST(SampleStartDungeon, EveryFloorCellOfTheWaysRoomsHoldsADraught) {
+  const StartDungeon& d = Dungeon();
+  std::set<Cell> held;
+  for (const DirectionHint& hint : DirectionHints())
+    for (const DirectionHint::Cell& cell : hint.Cells) held.insert({cell.X, cell.Y});
+  const std::set<Cell> rooms = WaysRooms(d, StepsToTheGate(d));
   EXPECT_GT(rooms.size(), 300u);
   for (const Cell& at : rooms) {
     if (at == Cell{33, 40}) continue;
     EXPECT_TRUE(held.contains(at)) << "no draught at " << at.first << "," << at.second;
   }
+}
+
+// The lines of the text that the level shows on a cell, by its trigger and the INF's text block.
+std::vector<std::string> LinesShownAt(const StartDungeon& d, Cell at) {
+  std::vector<std::string> lines;
+  for (const MifTriggerRecordMetadata& trigger : d.Records.Triggers) {
+    if (Cell{trigger.X, trigger.Y} != at) continue;
+    const std::string head = fmt::format("*TEXT {}\r\n", trigger.TextIndex);
+    const std::size_t block = d.InfText.find(head);
+    if (block == std::string::npos) break;
+    for (std::size_t line = block + head.size(); line < d.InfText.size() && d.InfText[line] != '*';) {
+      const std::size_t end = d.InfText.find("\r\n", line);
+      lines.push_back(d.InfText.substr(line, end - line));
+      line = end == std::string::npos ? end : end + 2;
+    }
+    break;
+  }
+  return lines;
+}
+
+// A player takes the draughts for one guide only when they read alike from room to room: every draught of the
+// way's rooms says the same words but for its heading, and names the gate that it leads to. A player who
+// strays off the way reads there that the air is stale and that this is no way out, with the heading back.
+TEST(SampleStartDungeon, TheWaysDraughtsReadAlikeAndNameTheGateAndTheOthersSayNoWayOut) {
+  const StartDungeon& d = Dungeon();
+  const std::set<Cell> rooms = WaysRooms(d, StepsToTheGate(d));
+  std::set<std::string> words_of_the_way;
+  int off_the_way = 0;
+  for (const DirectionHint& hint : DirectionHints()) {
+    SCOPED_TRACE(hint.Text);
+    ASSERT_FALSE(hint.Cells.empty());
+    const auto in_rooms = [&](const DirectionHint::Cell& cell) { return rooms.contains({cell.X, cell.Y}); };
+    const bool on = std::ranges::all_of(hint.Cells, in_rooms);
+    EXPECT_TRUE(on || std::ranges::none_of(hint.Cells, in_rooms)) << "a draught both on and off the way";
+    std::string words = hint.Text;
+    const std::string heading = " " + std::string(NamedHeading(hint));
+    words.replace(words.rfind(heading), heading.size(), " *");
+    const std::vector<std::string> lines = LinesShownAt(d, {hint.Cells.front().X, hint.Cells.front().Y});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), hint.Text);
+    const bool no_way_out = std::ranges::any_of(
+        lines, [](const std::string& line) { return line.find("no way out") != std::string::npos; });
+    if (on) {
+      words_of_the_way.insert(words);
+      EXPECT_FALSE(no_way_out);
+    } else {
+      ++off_the_way;
+      EXPECT_TRUE(no_way_out);
+      EXPECT_NE(words.find("Stale air"), std::string::npos);
+    }
+  }
+  ASSERT_EQ(words_of_the_way.size(), 1u) << "the way's draughts read " << words_of_the_way.size() << " ways";
+  EXPECT_NE(words_of_the_way.begin()->find("gate"), std::string::npos) << *words_of_the_way.begin();
+  EXPECT_GE(off_the_way, 5) << "the pools' room, at least, holds draughts off the way";
+}
+
+// The way's doors are barred, and a player learns a barred door for the way on. Within three cells of the
+// way, a door that leads off it is an iron door, and no lantern hangs within two cells of it: the pools'
+// door beside the hall drew players off the way while it was barred and lit like the way's own.
+TEST(SampleStartDungeon, BesideTheWayNoDoorOffItLooksOrIsLitLikeTheWaysDoors) {
+  const StartDungeon& d = Dungeon();
+  constexpr std::uint16_t Barred = 0xB010;
+  constexpr std::uint16_t Lantern = 0x8014;
+  const std::vector<Cell> way = WayFrom(StepsToTheGate(d), {KeyDoorX, KeyDoorY});
+  const std::set<Cell> on_the_way(way.begin(), way.end());
+  int doors_of_the_way = 0;
+  for (const auto& [x, y] : way) {
+    if (!IsDoor(d.Map1At(x, y))) continue;
+    ++doors_of_the_way;
+    EXPECT_EQ(d.Map1At(x, y), Barred) << "the way's door at " << x << "," << y;
+  }
+  EXPECT_EQ(doors_of_the_way, 4);
+  int beside = 0;
+  for (int y = 0; y < Side; ++y) {
+    for (int x = 0; x < Side; ++x) {
+      if (!IsDoor(d.Map1At(x, y)) || on_the_way.contains({x, y})) continue;
+      const auto near = [&](const Cell& at) {
+        return std::max(std::abs(at.first - x), std::abs(at.second - y)) <= 3;
+      };
+      if (std::ranges::none_of(way, near)) continue;
+      ++beside;
+      EXPECT_NE(d.Map1At(x, y), Barred) << "a barred door off the way at " << x << "," << y;
+      for (int ly = std::max(0, y - 2); ly <= std::min(Side - 1, y + 2); ++ly)
+        for (int lx = std::max(0, x - 2); lx <= std::min(Side - 1, x + 2); ++lx)
+          EXPECT_NE(d.Map1At(lx, ly), Lantern)
+              << "a lantern at " << lx << "," << ly << " by the door off the way at " << x << "," << y;
+    }
+  }
+  EXPECT_GE(beside, 1) << "the pools' door stands beside the hall";
 }
 
 // A stranger who follows nothing but the draughts leaves the dungeon. From each start the game gives, with
@@ -778,11 +870,18 @@ TEST(SampleStartDungeon, PastEachTurnOfTheDraughtsNoDraughtSendsOneBack) {
   const std::map<Cell, Cell> named = NamedSteps();
   // The turn's cell and two steps past it.
   constexpr int Missed = 3;
+  // Off the way a room's draughts lead to its door, which may stand in the middle of a wall: one who walks
+  // past it is sent back to it, and it stands at their side.
+  const std::vector<Cell> way = WayFrom(StepsToTheGate(d), {KeyDoorX, KeyDoorY});
+  const auto door_off_the_way = [&](Cell at) {
+    return IsDoor(d.Map1At(at.first, at.second)) && std::ranges::find(way, at) == way.end();
+  };
   std::set<Cell> turns;
   for (const auto& [at, on] : named) {
     const Cell to{at.first + on.first, at.second + on.second};
     const auto next = named.find(to);
     if (next == named.end() || next->second == on) continue;
+    if (door_off_the_way({to.first + next->second.first, to.second + next->second.second})) continue;
     turns.insert(to);
     SCOPED_TRACE(testing::Message() << "the turn at " << to.first << "," << to.second << " from " << at.first
                                     << "," << at.second);

@@ -149,7 +149,10 @@ std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4
 // corner whose straight line to the next door crosses a wall, the way along the wall to it. The rooms: the
 // cell's room and the way west from its door, the corridor's turn south, the hall, the room between the
 // hall's barred doors with the passage to the riddle's door, the long hall in two halves as the way bends
-// to its far end, the room beyond the far end down to the way out, and the pools' room back to the hall.
+// to its far end, and the room beyond the far end down to the way out. Every room of the way reads the same
+// words but for the heading, and they name the gate, so that a player knows them for one guide from room to
+// room. The rooms off the way say that they lead nowhere, and name the heading back to the way: the pools
+// and the rooms beyond them, the rooms behind the hall's iron door and its locked door, and the riddle's.
 struct DraughtPlan {
   std::vector<DirectionHint::Cell> Cells;
   std::string_view Before;
@@ -157,16 +160,24 @@ struct DraughtPlan {
   // A line shown after the one that names the way.
   std::string_view Then;
 };
+constexpr std::string_view OnTheWay = "Fresh air from the gate out blows from the ";
+constexpr std::string_view OffTheWay = "Stale air hangs here. Fresh air blows from the ";
+constexpr std::string_view NoWayOut = "This is no way out.";
 std::vector<DraughtPlan> Draughts() {
-  return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {38, 37, 48, 47}}), "Fresh air blows in from the ",
-           ".", "The way out cannot be far."},
-          {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), "A faint draught stirs from the ", "."},
-          {FloorOf({{17, 23, 17, 30}}), "The draught comes up from the ", "."},
-          {FloorOf({{10, 31, 25, 37}}), "Cool air flows from the ", "."},
-          {FloorOf({{27, 33, 31, 37}, {28, 38, 36, 40}}), "Fresh air drifts from the ", "."},
-          {FloorOf({{33, 28, 38, 34}}), "The draught runs on from the ", "."},
-          {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), "Cold air sinks in from the ", "."},
-          {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), "Damp air rises from the ", "."}};
+  return {
+      {FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {38, 37, 48, 47}}), OnTheWay, ".",
+       "The gate out cannot be far."},
+      {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), OnTheWay, "."},
+      {FloorOf({{17, 23, 17, 30}}), OnTheWay, "."},
+      {FloorOf({{10, 31, 25, 37}}), OnTheWay, "."},
+      {FloorOf({{27, 33, 31, 37}, {28, 38, 36, 40}}), OnTheWay, "."},
+      {FloorOf({{33, 28, 38, 34}}), OnTheWay, "."},
+      {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), OnTheWay, "."},
+      {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), OffTheWay, ".", NoWayOut},
+      {FloorOf({{1, 1, 7, 9}, {4, 11, 13, 15}, {14, 10, 18, 17}, {14, 2, 18, 8}}), OffTheWay, ".", NoWayOut},
+      {FloorOf({{12, 39, 19, 46}}), OffTheWay, ".", NoWayOut},
+      {FloorOf({{2, 33, 8, 41}}), OffTheWay, ".", NoWayOut},
+      {FloorOf({{31, 42, 36, 46}}), OffTheWay, ".", NoWayOut}};
 }
 
 // The draughts as the level holds them: one text for each room and heading, and the line that follows it.

@@ -1,6 +1,7 @@
 // The world flow on the sample world: the starting dungeon's gate to the home town, a shop entered and left
 // across a save and a load, the name told on walking into a building, a dungeon's humanoids across a save
-// and a load, a temple's opening hours, and the shared texts and numbers of the transitions.
+// and a load, a temple's opening hours, the shared texts and numbers of the transitions, and the doors of
+// the palaces walked into.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "maps/model/package.h"
 #include "maps/model/transitions.h"
 #include "maps/settlements/exact_source_index.h"
+#include "maps/settlements/interior_records.h"
 #include "maps/state/destinations.h"
 #include "maps/state/shift_gate.h"
 #include "maps/state/terrain_mutations.h"
@@ -48,6 +50,7 @@
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
 #include "shell/world/world_travel.h"
+#include "source/coordinate_bridge.h"
 #include "support/error_matchers.h"
 #include "support/release/sample_release.h"
 #include "world/automap/automap_compiler.h"
@@ -785,6 +788,59 @@ TEST_F(WorldFlowTest, TheEscapeThatEndsAFilmDoesNotAlsoPauseTheGame) {
   EXPECT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();
   press(false);
   EXPECT_EQ(frame.Panels().ActivePanel(), PanelId::Pause);
+}
+
+class ArrivingWorldFlowTest : public WorldFlowTest {
+ protected:
+  ArrivingWorldFlowTest() : WorldFlowTest(true) {}
+};
+
+// Each door of a palace, the front on the town's rim and the gate before it, walked into from the street
+// until the body stops, opens to the interact key: a front or gate is an edge whose door the body reaches
+// inside its own cell, past where the door of a shop would answer. A city, a town and a village.
+TEST_F(ArrivingWorldFlowTest, APalaceDoorWalkedIntoOpensToTheInteractKey) {
+  NewGame(30);
+  LeaveTheStartingDungeon();
+  IAtlasReview* review = world->AtlasReview();
+  ASSERT_NE(review, nullptr);
+  for (const std::string_view town :
+       {"VULDO-MAP-LOCATION-P07-S05", "VULDO-MAP-LOCATION-P00-S08", "VULDO-MAP-LOCATION-P00-S16"}) {
+    SCOPED_TRACE(town);
+    std::string result;
+    ASSERT_TRUE(review->TryArriveAtMap(town, result)) << result;
+    std::vector<std::string> doors;
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions()) {
+      const VuldoMapTransitionTriggerBindingV01& binding = runtime->Binding();
+      if (binding.Kind == Vocabulary::InteriorEnter && binding.BuildingAccess &&
+          VuldoSettlementInteriorInstanceCompilerV01::IsPalaceFamily(binding.BuildingAccess->BuildingFamily))
+        doors.push_back(binding.TransitionId);
+    }
+    // Two cards of the front and two of the gate.
+    EXPECT_EQ(doors.size(), 4u);
+    for (const std::string& door : doors) {
+      SCOPED_TRACE(door);
+      if (world->Loader()->CurrentMapId() != town) {
+        ASSERT_TRUE(review->TryArriveAtMap(town, result)) << result;
+      }
+      const VuldoBuildingEntranceInteractionProxyV01* proxy = ProxyOf(door);
+      ASSERT_NE(proxy, nullptr);
+      namespace Resolver = VuldoBuildingEntranceApproachResolverV01;
+      namespace Bridge = VuldoCoordinateBridgeV01;
+      const std::int32_t toward = (Resolver::FacingAwayFromFacadeHeading512(proxy->Direction) + 256) & 511;
+      const VuldoPoint2 street{proxy->ApproachX * Bridge::VuldoUnitsPerCell + Bridge::HalfCellVuldoUnits,
+                               proxy->ApproachY * Bridge::VuldoUnitsPerCell + Bridge::HalfCellVuldoUnits};
+      session.game->Dungeon.Player.Position = street;
+      world->Gameplay()->Placing->RestorePlayerTransform(street, toward);
+      Frames(2);
+      for (int i = 0; i < 45; ++i) {
+        world->Adapter()->Move(0.0f, 1.0f, false, 1.0f / 30.0f, false, 8, false);
+        Frames(1);
+      }
+      world->Aim()->TryInteract(false);
+      Frames(3);
+      EXPECT_TRUE(world->Loader()->CurrentMapId().ends_with("-PALACE")) << session.Status;
+    }
+  }
 }
 
 }  // namespace

@@ -382,6 +382,15 @@ const VuldoBuildingEntranceApproachResolutionV01& Resolve(const VuldoNormalizedM
   return found->second;
 }
 
+bool OpensIntoFacadeCell(const VuldoNormalizedMapPackage& package,
+                         const VuldoBuildingEntranceApproachV01& approach) {
+  const VuldoNormalizedSurfaceDescriptor* wall =
+      package.Index().WallAt(approach.LevelId, approach.FacadeX, approach.FacadeY);
+  if (wall == nullptr || wall->Kind != "Edge") return false;
+  const Step* door = SourceFace(wall->SourceFacing.value_or(""));
+  return door != nullptr && door->DeltaX == -approach.DeltaX && door->DeltaY == -approach.DeltaY;
+}
+
 VuldoBuildingEntranceProxyPlacementV01 ResolveProxyPlacement(const VuldoBuildingEntranceApproachV01& approach,
                                                              double wall_thickness, double proxy_depth,
                                                              double wall_separation) {

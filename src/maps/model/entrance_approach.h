@@ -118,6 +118,11 @@ VuldoBuildingEntranceProxyPlacementV01 ResolveProxyPlacement(const VuldoBuilding
                                                              double wall_thickness, double proxy_depth,
                                                              double wall_separation);
 
+// Whether a body walks from the approach into the facade's cell: an edge whose door is drawn on the cell's
+// far face, so that only the door itself stops the body, as a palace front on the town's rim does.
+bool OpensIntoFacadeCell(const VuldoNormalizedMapPackage& package,
+                         const VuldoBuildingEntranceApproachV01& approach);
+
 // The centre of the approach cell, facing away from the facade.
 VuldoBuildingReturnPlacementV01 ResolveReciprocalReturnPlacement(
     const VuldoBuildingEntranceApproachV01& approach);

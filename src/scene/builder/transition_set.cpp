@@ -177,14 +177,18 @@ void NormalizedMapTransitionSet::BuildEntrancePieces(
   const float wall_thickness = profile != nullptr ? profile->WallThickness : 1.0f;
   const float door_height = profile != nullptr ? profile->DoorHeight : 2.5f;
   const std::optional<VuldoBuildingAccessBindingV01>& access = transition.BuildingAccess;
-  const bool palace =
+  const bool capital_palace =
       access && VuldoQuestPalaceMapCompilerV01::IsCastrelCityPalaceEntrance(
                     package.Identity.MapId, transition.TransitionId, transition.DestinationId,
                     transition.SourceAssetId, access->BuildingInstanceId, access->BuildingFamily, true);
-  const float depth =
-      palace ? Placement::PalaceBuildingEntranceProxyDepth : Placement::BuildingEntranceProxyDepth;
 
   for (const VuldoBuildingEntranceApproachV01& approach : resolution.SelectedApproaches) {
+    // A door that the body can walk up to inside its own cell, as a palace front's or gate's, answers from
+    // all of that cell: its deep proxy stands in the cell's middle, where the aim finds the eye within it.
+    const bool deep =
+        capital_palace || VuldoBuildingEntranceApproachResolverV01::OpensIntoFacadeCell(package, approach);
+    const float depth =
+        deep ? Placement::PalaceBuildingEntranceProxyDepth : Placement::BuildingEntranceProxyDepth;
     if (access && access->BuildingFamily == "TAVERN") {
       const std::shared_ptr<engine::Material> material =
           materials_.ResolveMaterial(transition.TransitionId, context_.Options.TransitionMaterial,
@@ -200,9 +204,9 @@ void NormalizedMapTransitionSet::BuildEntrancePieces(
             approach, wall_thickness, depth, Placement::BuildingEntranceProxyWallSeparation);
     engine::Node& proxy = object.GetScene().CreateNode(
         transition.TransitionId + ":interaction-proxy:" + approach.Direction, &object);
-    proxy.SetLocalPosition(palace ? CellPoint(transition.X, transition.Y)
-                                  : engine::Vec3{static_cast<float>(placement.CenterX), 1.0f,
-                                                 static_cast<float>(placement.CenterY)});
+    proxy.SetLocalPosition(deep ? CellPoint(transition.X, transition.Y)
+                                : engine::Vec3{static_cast<float>(placement.CenterX), 1.0f,
+                                               static_cast<float>(placement.CenterY)});
     proxy.SetLocalScale(
         {Placement::BuildingEntranceProxyWidth, Placement::BuildingEntranceProxyHeight, depth});
     if (placement.RotateQuarterTurn) proxy.SetLocalEulerAngles({0.0f, 90.0f, 0.0f});

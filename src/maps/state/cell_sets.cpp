@@ -15,15 +15,21 @@ using VuldoNormalizedMapImporterV02::TryParseCellIdInLevel;
 void CellTable::clear() { *this = CellTable(); }
 
 void CellTable::Level::Set(std::size_t cell, std::uint8_t value) {
-  Members[cell / 64] |= std::uint64_t{1} << (cell % 64);
+  if (!Whole) Members[cell / 64] |= std::uint64_t{1} << (cell % 64);
   if (Values.empty()) {
     // The first member's value is the common one; the first that differs gives every cell its own.
     if (!HasMembers) Common = value;
     HasMembers = true;
     if (value == Common) return;
-    Values.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Common);
+    Values.assign(Cells(), Common);
   }
   Values[cell] = value;
+}
+
+void CellTable::Level::DropBitsWhenWhole() {
+  if (Whole || MemberCount != Cells()) return;
+  Whole = true;
+  std::vector<std::uint64_t>().swap(Members);
 }
 
 void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
@@ -32,7 +38,16 @@ void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
   };
   if (width <= Width) {
     if (height > Height) {
-      Members.resize((cells(Width, height) + 63) / 64);
+      if (Whole) {
+        // The rows below are not members: every cell above them is again a bit of its own.
+        Members.assign((cells(Width, height) + 63) / 64, 0);
+        const std::size_t held = Cells();
+        std::fill_n(Members.begin(), held / 64, ~std::uint64_t{0});
+        if (held % 64 != 0) Members[held / 64] = (std::uint64_t{1} << (held % 64)) - 1;
+        Whole = false;
+      } else {
+        Members.resize((cells(Width, height) + 63) / 64);
+      }
       if (!Values.empty()) Values.resize(cells(Width, height));
       Height = height;
     }
@@ -43,6 +58,7 @@ void CellTable::Level::Cover(std::int32_t width, std::int32_t height) {
   Level wider{.Id = std::move(Id),
               .Width = std::min(CompactSide, std::max(width, 2 * Width)),
               .Height = std::max(height, Height),
+              .MemberCount = MemberCount,
               .Common = Common,
               .HasMembers = HasMembers};
   wider.Members.resize((cells(wider.Width, wider.Height) + 63) / 64);
@@ -76,14 +92,36 @@ std::uint32_t CellTable::LevelIndex(std::string_view level_id) {
 
 void CellTable::Append(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count) {
   size_ += count;
+  AppendToRuns(level, x, y, count);
+}
+
+void CellTable::AppendToRuns(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count) {
   if (!runs_.empty()) {
     Run& last = runs_.back();
-    if (last.Level == level && last.Y == y && last.X + static_cast<std::int32_t>(last.Count) == x) {
-      last.Count += count;
-      return;
+    const std::int32_t last_row = last.Y + static_cast<std::int32_t>(last.Rows) - 1;
+    if (last.Level == level && last_row == y && last.X + static_cast<std::int32_t>(last.Count) == x) {
+      // The cells go on along the last row, which leaves the rows above it first.
+      if (last.Rows > 1) {
+        --last.Rows;
+        runs_.push_back({level, last.Count + count, last.X, y, 1});
+      } else {
+        last.Count += count;
+      }
+    } else {
+      runs_.push_back({level, count, x, y, 1});
     }
+  } else {
+    runs_.push_back({level, count, x, y, 1});
   }
-  runs_.push_back({level, count, x, y});
+  // A row as wide as the rows above it, at the same X and just below them, joins them.
+  if (runs_.size() < 2) return;
+  const Run& row = runs_.back();
+  Run& above = runs_[runs_.size() - 2];
+  if (above.Level == row.Level && above.X == row.X && above.Count == row.Count &&
+      above.Y + static_cast<std::int32_t>(above.Rows) == row.Y) {
+    ++above.Rows;
+    runs_.pop_back();
+  }
 }
 
 std::optional<std::uint8_t> CellTable::Find(std::string_view level_id, std::int32_t x, std::int32_t y) const {
@@ -138,8 +176,10 @@ void CellTable::PutRow(std::string_view level_id, std::int32_t x, std::int32_t y
     const std::int32_t first = cell;
     for (; cell < x + count && !level.Has(row + static_cast<std::size_t>(cell)); ++cell)
       level.Set(row + static_cast<std::size_t>(cell), value);
+    level.MemberCount += static_cast<std::size_t>(cell - first);
     Append(index, first, y, static_cast<std::uint32_t>(cell - first));
   }
+  level.DropBitsWhenWhole();
 }
 
 bool CellTable::Put(std::string_view level_id, std::int32_t x, std::int32_t y, std::uint8_t value,
@@ -169,16 +209,9 @@ std::size_t CellTable::EraseBlankIds() {
   std::size_t erased = 0;
   for (const Run& run : runs) {
     if (run.Level != kTextLevel) {
-      Run& last = runs_.emplace_back(run);
-      // Two rows that the erased id stood between become one run again.
-      if (runs_.size() >= 2) {
-        Run& before = runs_[runs_.size() - 2];
-        if (before.Level == last.Level && before.Y == last.Y &&
-            before.X + static_cast<std::int32_t>(before.Count) == last.X) {
-          before.Count += last.Count;
-          runs_.pop_back();
-        }
-      }
+      // The runs that an erased id stood between join again.
+      for (std::uint32_t row = 0; row < run.Rows; ++row)
+        AppendToRuns(run.Level, run.X, run.Y + static_cast<std::int32_t>(row), run.Count);
       continue;
     }
     const auto& [text, value] = texts.begin()[run.Count];
@@ -197,8 +230,9 @@ std::pair<std::string, std::uint8_t> CellTable::At(std::size_t run, std::uint32_
   const Run& at = runs_[run];
   if (at.Level == kTextLevel) return texts_.begin()[at.Count];
   const Level& level = levels_[at.Level];
-  const std::int32_t x = at.X + static_cast<std::int32_t>(offset);
-  return {CellIdInLevel(level.Id, x, at.Y), level.Value(level.Index(x, at.Y))};
+  const std::int32_t x = at.X + static_cast<std::int32_t>(offset % at.Count);
+  const std::int32_t y = at.Y + static_cast<std::int32_t>(offset / at.Count);
+  return {CellIdInLevel(level.Id, x, y), level.Value(level.Index(x, y))};
 }
 
 bool CellTable::operator==(const CellTable& other) const {
@@ -214,11 +248,14 @@ bool CellTable::operator==(const CellTable& other) const {
     }
     const Level& level_a = levels_[a.Level];
     const Level& level_b = other.levels_[b.Level];
-    if (level_a.Id != level_b.Id || a.X != b.X || a.Y != b.Y || a.Count != b.Count) return false;
-    const std::size_t row_a = level_a.Index(a.X, a.Y);
-    const std::size_t row_b = level_b.Index(b.X, b.Y);
-    for (std::uint32_t i = 0; i < a.Count; ++i)
-      if (level_a.Value(row_a + i) != level_b.Value(row_b + i)) return false;
+    if (level_a.Id != level_b.Id || a.X != b.X || a.Y != b.Y || a.Count != b.Count || a.Rows != b.Rows)
+      return false;
+    for (std::int32_t y = a.Y; y < a.Y + static_cast<std::int32_t>(a.Rows); ++y) {
+      const std::size_t row_a = level_a.Index(a.X, y);
+      const std::size_t row_b = level_b.Index(b.X, y);
+      for (std::uint32_t i = 0; i < a.Count; ++i)
+        if (level_a.Value(row_a + i) != level_b.Value(row_b + i)) return false;
+    }
   }
   return true;
 }

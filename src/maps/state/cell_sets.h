@@ -5,8 +5,9 @@
 // order they were first inserted in, a value assigned again keeps its place, equality is in order, and every
 // id reads back as it was given. They hold cells compactly: an id that `CellIdInLevel` makes, with both
 // coordinates below `CompactSide`, is a mark in a grid of its level, and the order a list of runs of cells of
-// one row, so that a whole level is a few hundred bytes and no text a cell; the id is made only when it is
-// asked for (iterating). Any other id is kept as its text. Lookups by level id and coordinates make no text.
+// one row or of rows alike, so that a level revealed whole is a few dozen bytes and no text a cell; the id is
+// made only when it is asked for (iterating). Any other id is kept as its text. Lookups by level id and
+// coordinates make no text.
 //
 //   CellIdSet explored;
 //   explored.insert("M:L000:cell:05:07");     // true: added
@@ -78,12 +79,14 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::size_t row = level.Index(0, run.Y);
-      member = {level.Id, 0, run.Y, {}, 0};
-      for (std::uint32_t i = 0; i < run.Count; ++i) {
-        member.X = run.X + static_cast<std::int32_t>(i);
-        member.Value = level.Value(row + static_cast<std::size_t>(member.X));
-        visit(member);
+      for (std::int32_t y = run.Y; y < run.Y + static_cast<std::int32_t>(run.Rows); ++y) {
+        const std::size_t row = level.Index(0, y);
+        member = {level.Id, 0, y, {}, 0};
+        for (std::uint32_t i = 0; i < run.Count; ++i) {
+          member.X = run.X + static_cast<std::int32_t>(i);
+          member.Value = level.Value(row + static_cast<std::size_t>(member.X));
+          visit(member);
+        }
       }
     }
   }
@@ -101,16 +104,18 @@ class CellTable {
         continue;
       }
       const Level& level = levels_[run.Level];
-      const std::size_t row = level.Index(0, run.Y);
-      member = {level.Id, 0, run.Y, {}, 0};
-      const std::uint32_t end = static_cast<std::uint32_t>(run.X) + run.Count;
-      for (std::uint32_t x = static_cast<std::uint32_t>(run.X); x < end;) {
-        const std::uint32_t first = x;
-        const std::uint8_t value = level.Value(row + x);
-        while (x < end && level.Value(row + x) == value) ++x;
-        member.X = static_cast<std::int32_t>(first);
-        member.Value = value;
-        visit(member, x - first);
+      for (std::int32_t y = run.Y; y < run.Y + static_cast<std::int32_t>(run.Rows); ++y) {
+        const std::size_t row = level.Index(0, y);
+        member = {level.Id, 0, y, {}, 0};
+        const std::uint32_t end = static_cast<std::uint32_t>(run.X) + run.Count;
+        for (std::uint32_t x = static_cast<std::uint32_t>(run.X); x < end;) {
+          const std::uint32_t first = x;
+          const std::uint8_t value = level.Value(row + x);
+          while (x < end && level.Value(row + x) == value) ++x;
+          member.X = static_cast<std::int32_t>(first);
+          member.Value = value;
+          visit(member, x - first);
+        }
       }
     }
   }
@@ -119,7 +124,7 @@ class CellTable {
   std::pair<std::string, std::uint8_t> At(std::size_t run, std::uint32_t offset) const;
   std::size_t RunCount() const { return runs_.size(); }
   std::uint32_t RunLength(std::size_t run) const {
-    return runs_[run].Level == kTextLevel ? 1 : runs_[run].Count;
+    return runs_[run].Level == kTextLevel ? 1 : runs_[run].Count * runs_[run].Rows;
   }
 
   bool operator==(const CellTable& other) const;
@@ -127,43 +132,55 @@ class CellTable {
  private:
   static constexpr std::uint32_t kTextLevel = 0xffffffffu;
 
-  // Cells of `levels_[Level]` from X to X + Count - 1 of row Y; for `kTextLevel`, the text `texts_[Count]`.
+  // Cells of `levels_[Level]` from X to X + Count - 1 of each row from Y to Y + Rows - 1, row after row; for
+  // `kTextLevel`, the text `texts_[Count]`. Runs are as long as they can be: a row's run is as wide as its
+  // cells go on in order, and the rows that follow it in order, each as wide and at the same X, join it.
   struct Run {
     std::uint32_t Level = 0;
     std::uint32_t Count = 0;
     std::int32_t X = 0;
     std::int32_t Y = 0;
+    std::uint32_t Rows = 1;
   };
   // A level's cells in one block, row after row, `Width` cells a row. A level of 128 x 128 cells holds 2 kB
-  // of members. While all its members have one value, as in every set of ids and in a level revealed whole,
-  // that value is all it keeps of them; else it holds 16 kB of values.
+  // of members, and none once every cell is one, as in a level revealed whole. While all its members have
+  // one value, as in every set of ids and in a level revealed whole, that value is all it keeps of them;
+  // else it holds 16 kB of values.
   struct Level {
     std::string Id;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    // A bit for each cell, set for a member.
+    // A bit for each cell, set for a member; empty while `Whole`.
     std::vector<std::uint64_t> Members;
     // Each cell's value; empty while every member's value is `Common`.
     std::vector<std::uint8_t> Values;
+    std::size_t MemberCount = 0;
     std::uint8_t Common = 0;
     bool HasMembers = false;
+    // Every cell of `Width` x `Height` is a member.
+    bool Whole = false;
 
+    std::size_t Cells() const { return static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height); }
     std::size_t Index(std::int32_t x, std::int32_t y) const {
       return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x);
     }
-    bool Has(std::size_t cell) const { return (Members[cell / 64] >> (cell % 64)) & 1u; }
+    bool Has(std::size_t cell) const { return Whole || ((Members[cell / 64] >> (cell % 64)) & 1u); }
     std::uint8_t Value(std::size_t cell) const { return Values.empty() ? Common : Values[cell]; }
-    // Makes the cell a member with `value`.
+    // Makes the cell a member with `value`, or gives a member `value`; `MemberCount` is the caller's.
     void Set(std::size_t cell, std::uint8_t value);
     // Makes room for the cells x < `width` of the rows y < `height`, keeping every cell where it is.
     void Cover(std::int32_t width, std::int32_t height);
+    // Drops the members' bits once every cell is a member.
+    void DropBitsWhenWhole();
   };
 
   static bool Compact(std::string_view level_id, std::int32_t x, std::int32_t y, std::int32_t count = 1);
   std::uint32_t LevelIndex(std::string_view level_id);
   const Level* FindLevel(std::string_view level_id) const;
-  // Appends the cells x to x + count - 1 of row y, in order, to the runs.
+  // Appends the cells x to x + count - 1 of row y, in order, to the members.
   void Append(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count);
+  // Appends those cells to the runs alone, joining them to the last run where they go on from it.
+  void AppendToRuns(std::uint32_t level, std::int32_t x, std::int32_t y, std::uint32_t count);
   bool PutText(std::string_view id, std::uint8_t value, bool assign);
 
   std::vector<Level> levels_;

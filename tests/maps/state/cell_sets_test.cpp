@@ -169,5 +169,105 @@ TEST(CellSets, OneGradeOfAllStaysAsOtherGradesAndWiderRowsCome) {
   }
 }
 
+// Rows of a level given in several ways. Equal members in equal order must make equal tables, however the
+// rows were given, and the ids and grades must come back in that order.
+TEST(CellSets, RowsAlikeKeepTheirOrderHoweverTheyCame) {
+  using Rows = std::vector<std::vector<std::int32_t>>;  // each row given as pieces: y, then x and count pairs
+  struct Case {
+    const char* Name;
+    Rows Given;
+  };
+  const std::vector<Case> cases = {
+      {"whole rows", {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}}},
+      {"rows cell by cell", {{0, 0, 1, 1, 1, 2, 1, 3, 1}, {1, 0, 1, 1, 1, 2, 1, 3, 1}, {2, 0, 2, 2, 2}}},
+      {"each row's end after its start", {{0, 0, 2}, {0, 2, 2}, {1, 0, 3}, {1, 3, 1}, {2, 0, 4}}},
+      {"rows alike, then the last row goes on", {{0, 0, 2}, {1, 0, 2}, {1, 2, 2}, {0, 2, 2}, {2, 0, 4}}},
+      {"a row that goes on until it is as wide as those above", {{0, 0, 4}, {1, 0, 4}, {2, 0, 2}, {2, 2, 2}}},
+      {"rows from the bottom up", {{2, 0, 4}, {1, 0, 4}, {0, 0, 4}}},
+      {"rows alike at another X", {{0, 1, 3}, {1, 1, 3}, {0, 0, 1}, {1, 0, 1}, {2, 0, 4}}},
+      {"a row skipped", {{0, 0, 4}, {2, 0, 4}, {1, 0, 4}}},
+  };
+  CellIdSet whole_rows;
+  std::vector<std::string> row_after_row;
+  for (std::int32_t y = 0; y < 3; ++y) {
+    whole_rows.InsertRow("M:L000", 0, y, 4);
+    for (std::int32_t x = 0; x < 4; ++x) row_after_row.push_back(CellIdInLevel("M:L000", x, y));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CellIdSet cells, by_id;
+    CellGradeMap grades;
+    std::vector<std::string> expected;
+    std::uint8_t grade = 0;
+    for (const std::vector<std::int32_t>& row : c.Given) {
+      for (std::size_t i = 1; i + 1 < row.size(); i += 2) {
+        cells.InsertRow("M:L000", row[i], row[0], row[i + 1]);
+        grades.AssignRow("M:L000", row[i], row[0], row[i + 1], ++grade);
+        for (std::int32_t x = row[i]; x < row[i] + row[i + 1]; ++x) {
+          expected.push_back(CellIdInLevel("M:L000", x, row[0]));
+          by_id.insert(expected.back());
+        }
+      }
+    }
+    EXPECT_EQ(Ids(cells), expected);
+    EXPECT_EQ(cells, by_id);
+    EXPECT_EQ(cells == whole_rows, expected == row_after_row);
+    EXPECT_EQ(cells.size(), 12u);
+    std::vector<std::string> graded;
+    for (const auto& [id, held] : grades) graded.push_back(id);
+    EXPECT_EQ(graded, expected);
+    // The stretches are of one row each, in order, and cover every cell once.
+    std::vector<std::string> stretched;
+    cells.ForEachStretch([&](const CellIdSet::Member& first, std::uint32_t count) {
+      for (std::uint32_t i = 0; i < count; ++i)
+        stretched.push_back(CellIdInLevel(first.Level, first.X + static_cast<std::int32_t>(i), first.Y));
+    });
+    EXPECT_EQ(stretched, expected);
+    for (std::int32_t y = 0; y < 3; ++y)
+      for (std::int32_t x = 0; x < 4; ++x) EXPECT_TRUE(cells.contains("M:L000", x, y)) << x << "," << y;
+    EXPECT_FALSE(cells.contains("M:L000", 4, 0));
+    EXPECT_FALSE(cells.contains("M:L000", 0, 3));
+  }
+  // The same rows in another order are another list.
+  CellIdSet down, up;
+  for (std::int32_t y = 0; y < 3; ++y) down.InsertRow("M:L000", 0, y, 4);
+  for (std::int32_t y = 2; y >= 0; --y) up.InsertRow("M:L000", 0, y, 4);
+  EXPECT_NE(down, up);
+}
+
+TEST(CellSets, ALevelRevealedWholeGrowsAndErasesAsAnyOther) {
+  // Every cell of a level of 4 x 3, then a row below it and a cell beyond its width: the cells held before
+  // keep their grades and places, the new ones are members alone, and one cell takes another grade in place.
+  CellGradeMap grades;
+  std::vector<CellGradeMap::value_type> expected;
+  for (std::int32_t y = 0; y < 3; ++y) {
+    grades.AssignRow("M:L000", 0, y, 4, 21);
+    for (std::int32_t x = 0; x < 4; ++x) expected.emplace_back(CellIdInLevel("M:L000", x, y), 21);
+  }
+  EXPECT_EQ(grades.find("M:L000", 3, 2), 21);
+  EXPECT_EQ(grades.find("M:L000", 0, 3), std::nullopt);
+  grades.insert_or_assign("M:L000", 1, 3, 7);
+  grades.insert_or_assign("M:L000", 9, 0, 14);
+  grades.insert_or_assign("M:L000", 2, 1, 14);
+  expected.emplace_back(CellIdInLevel("M:L000", 1, 3), 7);
+  expected.emplace_back(CellIdInLevel("M:L000", 9, 0), 14);
+  expected[6].second = 14;
+  EXPECT_EQ(std::vector<CellGradeMap::value_type>(grades.begin(), grades.end()), expected);
+  for (const auto& [x, y] :
+       std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 3}, {2, 3}, {8, 0}, {4, 1}})
+    EXPECT_EQ(grades.find("M:L000", x, y), std::nullopt) << x << "," << y;
+  EXPECT_EQ(grades.find("M:L000", 3, 1), 21);
+  EXPECT_EQ(grades.size(), expected.size());
+  // A blank id between two rows alike: erased, the rows are one list with the level given whole.
+  CellIdSet cells, whole;
+  for (std::int32_t y = 0; y < 3; ++y) cells.InsertRow("M:L000", 0, y, 4);
+  cells.insert("");
+  cells.InsertRow("M:L000", 0, 3, 4);
+  EXPECT_EQ(cells.EraseBlankIds(), 1u);
+  for (std::int32_t y = 0; y < 4; ++y) whole.InsertRow("M:L000", 0, y, 4);
+  EXPECT_EQ(cells, whole);
+  EXPECT_EQ(Ids(cells), Ids(whole));
+}
+
 }  // namespace
 }  // namespace vuldo

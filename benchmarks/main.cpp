@@ -181,9 +181,8 @@ std::vector<Row> Rows() {
        "peak under 900 MB, and no higher at the 80th arrival than at the 20th",
        [=](const Figures& x) {
          return fmt::format(
-             "peak {:.0f} MB (after an arrival at most {:.0f}); {:.0f} MB after arrival {:.0f}, {:.0f} MB "
-             "after "
-             "arrival {:.0f}, in {:.0f} settlements (the heap in use {:.0f} and {:.0f} MB)",
+             "peak {:.0f} MB (after an arrival at most {:.0f}); {:.1f} MB after arrival {:.0f}, {:.1f} MB "
+             "after arrival {:.0f}, in {:.0f} settlements (the heap in use {:.1f} and {:.1f} MB)",
              f(x, "arrivals_peak_mb"), f(x, "arrivals_highest_mb"), f(x, "arrivals_early_mb"),
              f(x, "arrivals_early"), f(x, "arrivals_last_mb"), f(x, "arrivals"), f(x, "arrivals_settlements"),
              f(x, "arrivals_early_heap_mb"), f(x, "arrivals_last_heap_mb"));

@@ -247,6 +247,10 @@ Figures Transitions(const BenchSettings& settings, int) {
 // Arrivals in settlements, each left by its nearest gate into the wilderness outside it: resident memory
 // after each arrival has settled, what the heap holds then, and the run's peak. Section "travel-N" is the
 // journey to arrival N, "arrival-N" the stay after it and the way out into the wilderness.
+//
+// The arrivals go round the settlements in order, and begin again from the first after as many arrivals as
+// lie from the early mark to the last. So the last arrival is in the early one's settlement, and the two
+// figures differ by what the arrivals in between left, not by the sizes of two towns.
 Figures Arrivals(const BenchSettings& settings, int) {
   const std::filesystem::path user = WarmUser(settings);
   const int settlements = settings.Quick ? 4 : 32;
@@ -254,7 +258,8 @@ Figures Arrivals(const BenchSettings& settings, int) {
   const int early = settings.Quick ? 2 : 20;
   std::string script(ToDungeon);
   for (int i = 1; i <= arrivals; ++i) {
-    script += fmt::format("mark travel-{}\n", i) + Goto(SettlementMap(i % settlements));
+    const int settlement = i % (arrivals - early) % settlements;
+    script += fmt::format("mark travel-{}\n", i) + Goto(SettlementMap(settlement));
     script += fmt::format("settle 30\nmark arrival-{}\ngate\nsettle 30\n", i);
   }
   script += "mark -\n";
@@ -266,8 +271,8 @@ Figures Arrivals(const BenchSettings& settings, int) {
   for (int i = 1; i <= arrivals; ++i) {
     const ProbeSection& stay = at(i);
     highest = std::max(highest, mb(stay.ResidentAtMarkKb));
-    resident += fmt::format(" {:.0f}", mb(stay.ResidentAtMarkKb));
-    heap += fmt::format(" {:.0f}", mb(stay.HeapInUseAtMarkKb));
+    resident += fmt::format(" {:.1f}", mb(stay.ResidentAtMarkKb));
+    heap += fmt::format(" {:.1f}", mb(stay.HeapInUseAtMarkKb));
     peaks += fmt::format(" {:.0f}/{:.0f}", mb(Require(run, fmt::format("travel-{}", i)).PeakResidentKb),
                          mb(stay.PeakResidentKb));
   }

@@ -12,6 +12,7 @@
 #include "classic_ui/presenter.h"
 #include "gameplay/controller/playable_controller.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/interaction_runtime.h"
 #include "settings/game_settings.h"
 #include "shell/panels/panel.h"
 #include "world_flow_fixture.h"
@@ -33,6 +34,21 @@ class BlowFlowTest : public WorldFlowTest {
     const engine::Vec3 rat = creatures.front()->GetNode().Position();
     world->Rig()->GetNode().SetPosition(rat - engine::Vec3{0.4f, 0.0f, 0.0f});
     world->Rig()->SetSourceHeading(0);
+    // The world runs, and its keys with it, as the shell leaves it once play begins.
+    frame.ApplySimulationPause(false);
+  }
+
+  // Carries one of the dungeon's loot piles to the character's feet.
+  void LayAPileUnderfoot() {
+    std::vector<VuldoPopulationInteractionRuntime*> interactions;
+    scene.FindComponents(interactions, engine::Inactive::Skip);
+    const auto pile = std::find_if(interactions.begin(), interactions.end(), [](const auto* interaction) {
+      return interaction->HideWhenLooted && interaction->InteractionAvailable();
+    });
+    ASSERT_NE(pile, interactions.end());
+    const engine::Vec3 feet = world->Rig()->GetNode().Position();
+    const engine::Vec3 at = (*pile)->GetNode().Position();
+    (*pile)->GetNode().SetPosition({feet.x, at.y, feet.z});
   }
 
   // One frame of play at 60 a second in which the named key goes down, or none: the frame's step, then the
@@ -110,14 +126,20 @@ TEST_F(BlowFlowTest, NoBlowLandsWhileAWindowIsOpen) {
   struct Window {
     std::string_view Key;
     std::string_view Panel;
+    // E opens the loot of a pile at the character's feet.
+    bool OnAPile = false;
   };
   const Window windows[] = {
-      {"K", PanelId::Spellbook}, {"I", PanelId::Inventory}, {"C", PanelId::Character},
-      {"Tab", PanelId::Automap}, {"J", PanelId::Journal},   {"H", PanelId::Status},
+      {"K", PanelId::Spellbook},       {"I", PanelId::Inventory}, {"C", PanelId::Character},
+      {"Tab", PanelId::Automap},       {"J", PanelId::Journal},   {"H", PanelId::Status},
+      {"E", PanelId::Container, true},
   };
   for (const Window& window : windows) {
     SCOPED_TRACE(window.Panel);
     ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
+    if (window.OnAPile) {
+      ASSERT_NO_FATAL_FAILURE(LayAPileUnderfoot());
+    }
     const std::int32_t full = session.game->Rpg.Health;
     // The list keeps the words of the game before.
     frame.Messages().ResetForSession(session.Transient.GameSessionGenerationId());

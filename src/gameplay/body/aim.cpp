@@ -164,7 +164,11 @@ std::optional<VuldoPlayerAimV01::Aim> VuldoPlayerAimV01::ResolveAim(
 bool VuldoPlayerAimV01::PlayerCanAct() const {
   IVuldoPlayerBodyHostV01& body = adapter_.Host();
   const VuldoPlayerStateV01* player = body.PlayerRecord();
-  return !body.PlayerActionsSuppressed() && !(player != nullptr && player->Wet);
+  // A swimmer who has climbed out stands at the pool's edge with the eye at the floor's height and no water
+  // drawn, though the body is still in the wet cell until the next step: the player sees the floor and what
+  // lies on it, and acts on it.
+  const bool swimming = player != nullptr && player->Wet && !adapter_.DryExitReady();
+  return !body.PlayerActionsSuppressed() && !swimming;
 }
 
 bool VuldoPlayerAimV01::BelongsToOperator(const engine::Collider& collider) const {

@@ -12,9 +12,9 @@
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
 // triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A
-// refusal (paralysed, swimming, on a boat for interaction, no camera, a pointer outside the view) answers
-// false without beginning a target; a found target whose handling fails answers false but counts as begun,
-// which the shell reads as a target in reach. Main thread only.
+// refusal (paralysed, swimming and not yet climbed out onto the edge, on a boat for interaction, no camera,
+// a pointer outside the view) answers false without beginning a target; a found target whose handling fails
+// answers false but counts as begun, which the shell reads as a target in reach. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,151 @@
+// E on a loot pile in the starting dungeon, as the player presses it in play: which pile, door or creature
+// takes the press from where the player stands.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gameplay/body/aim.h"
+#include "gameplay/body/body_host.h"
+#include "gameplay/body/movement_adapter.h"
+#include "gameplay/controller/playable_controller.h"
+#include "rules/play/player_state.h"
+#include "scene/actors/actor_runtime.h"
+#include "scene/actors/interaction_runtime.h"
+#include "settings/game_settings.h"
+#include "shell/panels/panel.h"
+#include "world_flow_fixture.h"
+
+namespace vuldo {
+namespace {
+
+// Headings of the rig: 0 faces +z, 128 faces +x.
+constexpr std::int32_t FacingPlusZ = 0;
+constexpr std::int32_t FacingPlusX = 128;
+
+class LootPileFlowTest : public WorldFlowTest {
+ protected:
+  // A new game in play, as the shell leaves it once the world runs.
+  void Begin() {
+    // Between games the shell puts the body at rest, out of any water it was in.
+    if (VuldoGameStartGameplayAdapterV06* body = world->Adapter()) body->ResetForSessionBoundary();
+    NewGame(300);
+    frame.BindWorld(world->Gameplay(), world->Rig());
+    frame.ApplySimulationPause(false);
+  }
+
+  // One frame of play at 60 a second; `press` goes down and up in it, `held` stays down through it.
+  void Play(std::string_view press = "", std::string_view held = "") {
+    ++frame_number;
+    input.BeginFrame();
+    if (!held.empty()) input.OnKeyDown(engine::KeyFromName(held), false);
+    if (!press.empty()) input.OnKeyDown(engine::KeyFromName(press), false);
+    router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, scene.MainCamera(), 1280, 800);
+    if (!press.empty()) input.OnKeyUp(engine::KeyFromName(press));
+    if (!held.empty()) input.OnKeyUp(engine::KeyFromName(held));
+    clock.Advance(std::chrono::microseconds(16667));
+    scene.RunFrame();
+  }
+
+  // The pile by the pools, on the floor of the cell south of the water.
+  VuldoPopulationInteractionRuntime* PoolsPile() {
+    std::vector<VuldoPopulationInteractionRuntime*> all;
+    scene.FindComponents(all, engine::Inactive::Skip);
+    for (VuldoPopulationInteractionRuntime* interaction : all)
+      if (interaction->HideWhenLooted &&
+          interaction->StableInstanceId.find(":loot:20:24:") != std::string::npos)
+        return interaction;
+    return nullptr;
+  }
+
+  void Stand(engine::Vec3 at, std::int32_t heading) {
+    world->Rig()->GetNode().SetPosition(at);
+    world->Rig()->SetSourceHeading(heading);
+    Play();
+    Play();
+  }
+
+  enum class Where { Underfoot, OneCellAhead, PoolEdgeClimbedOut, BehindADoor, BehindACreature };
+
+  // Stands the player for the case, the pile carried where the case wants it.
+  void Place(Where where, VuldoPopulationInteractionRuntime& pile) {
+    const engine::Vec3 at = pile.GetNode().Position();
+    switch (where) {
+      case Where::Underfoot:
+        Stand({at.x, 0.0f, at.z}, FacingPlusZ);
+        break;
+      case Where::OneCellAhead:
+        Stand({at.x, 0.0f, at.z - 1.0f}, FacingPlusZ);
+        break;
+      case Where::PoolEdgeClimbedOut: {
+        // From the water north of the pile, forward until the swimmer has climbed out onto the edge.
+        Stand({at.x, 0.0f, at.z - 1.5f}, FacingPlusZ);
+        VuldoGameStartGameplayAdapterV06& body = *world->Adapter();
+        for (int i = 0; i < 10 * 60 && !body.DryExitReady(); ++i) Play("", "W");
+        ASSERT_TRUE(body.DryExitReady()) << "the swimmer never climbed out";
+        // Still in the water's cell, as a player who lets go of the key on seeing the floor is.
+        ASSERT_TRUE(body.Host().PlayerRecord()->Wet);
+        break;
+      }
+      case Where::BehindADoor:
+        // The barred door at the foot of the pools' room, the pile carried to the floor beyond it.
+        pile.GetNode().SetPosition({20.0f, at.y, 30.6f});
+        Stand({20.0f, 0.0f, 29.3f}, FacingPlusZ);
+        break;
+      case Where::BehindACreature: {
+        // The first creature, a rat, between the player and the pile.
+        const engine::Vec3 rat = world->Controller()->Map()->LiveActors().front()->GetNode().Position();
+        pile.GetNode().SetPosition({rat.x + 0.4f, at.y, rat.z});
+        Stand(rat - engine::Vec3{0.4f, 0.0f, 0.0f}, FacingPlusX);
+        break;
+      }
+    }
+  }
+
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+};
+
+// The pile opens from its own cell, from the cell before it, and from the pool's edge once the swimmer has
+// climbed out and sees the floor; a closer door takes the press from the pile behind it, and a living
+// creature before the pile gives way to it.
+TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
+  struct Case {
+    std::string_view Name;
+    Where At;
+    // "PILE" for the pile's loot, else the kind of target that takes the press instead.
+    std::string_view Taken;
+  };
+  const Case cases[] = {
+      {"underfoot", Where::Underfoot, "PILE"},
+      {"one cell ahead", Where::OneCellAhead, "PILE"},
+      {"at the pool's edge, climbed out", Where::PoolEdgeClimbedOut, "PILE"},
+      {"behind a closer door", Where::BehindADoor, "DOOR"},
+      {"behind a living creature", Where::BehindACreature, "PILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();
+    VuldoPopulationInteractionRuntime* pile = PoolsPile();
+    ASSERT_NE(pile, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Place(c.At, *pile));
+    Play("E");
+    const VuldoPlayerAimV01& aim = *world->Aim();
+    if (c.Taken == "PILE") {
+      EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Container)) << aim.LastInteractionTargetKind();
+      EXPECT_EQ(aim.LastInteractionTargetId(), pile->StableInstanceId);
+    } else {
+      EXPECT_FALSE(frame.Panels().IsOpen(PanelId::Container));
+      EXPECT_EQ(aim.LastInteractionTargetKind(), c.Taken);
+    }
+    if (frame.Panels().AnyOpen()) Play("Escape");
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

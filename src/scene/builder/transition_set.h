@@ -3,8 +3,10 @@
 // Every level transition of the built levels becomes one object under "GENERATED_TRANSITIONS", named by its
 // id and carrying a `VuldoMapTransitionRuntimeV01` bound to it, framed by the generated root:
 //   a wall walked into         a trigger slab on the wall face toward its approach;
-//   a building entrance        interaction proxies before each selected facade face, and for a tavern a
-//                              door picture on that face;
+//   a building entrance        an interaction proxy for each selected facade face, before that face, or
+//                              deep in the middle of the cell for a door that the body walks up to inside
+//                              its own cell (a palace's front or gate, the capital's palace); for a tavern
+//                              a door picture on that face;
 //   an entrance in open ground a 0.8 x 2 x 0.8 trigger on its cell;
 //   a stair wall               a trigger slab on the face its arrival cell touches;
 //   anything else              a small visible marker 0.4 north of its cell's centre, with a trigger.

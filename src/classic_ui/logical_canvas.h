@@ -159,8 +159,13 @@ class VuldoClassicLogicalCanvasV01 {
                    const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
   void DrawWrappedCentered(const VuldoClassicBitmapFontV01& font, std::string_view text,
                            const VuldoNativeRectV01& rect, const VuldoColor32& color, bool shadow);
-  // Sets `backing` behind each line that `DrawWrappedCentered` draws of the text: its glyphs and their shadow
-  // with two pixels to spare beside them and one above and below, within the rectangle.
+  // Sets `backing` behind the line that `DrawText` draws at x, y: its glyphs and their shadow with two pixels
+  // to spare beside them and one above and below, within `within`.
+  void BackText(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t x, std::int32_t y,
+                const VuldoNativeRectV01& within, const VuldoColor32& backing);
+  // The same behind each line that `DrawWrapped` and `DrawWrappedCentered` draw of the text.
+  void BackWrapped(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                   const VuldoNativeRectV01& rect, const VuldoColor32& backing);
   void BackWrappedCentered(const VuldoClassicBitmapFontV01& font, std::string_view text,
                            const VuldoNativeRectV01& rect, const VuldoColor32& backing);
 

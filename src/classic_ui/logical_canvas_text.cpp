@@ -83,23 +83,22 @@ std::vector<std::string> Encoded(const std::vector<std::u32string>& lines) {
   return encoded;
 }
 
-// The lines of a text wrapped at the rectangle's width and centred in it, each at its left and top: after
-// the first, only those that end within the rectangle's bottom.
-struct CenteredLine {
+// The lines of a text wrapped at the rectangle's width, each at its left and top: at the rectangle's left, or
+// centred in it. After the first, only those that end within the rectangle's bottom.
+struct PlacedLine {
   std::string Text;
   std::int32_t Left = 0;
   std::int32_t Top = 0;
-  std::int32_t Width = 0;
 };
-std::vector<CenteredLine> CenteredLines(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                                        const VuldoNativeRectV01& rect) {
-  std::vector<CenteredLine> placed;
+std::vector<PlacedLine> PlacedLines(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                    const VuldoNativeRectV01& rect, bool centred) {
+  std::vector<PlacedLine> placed;
   const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, text, rect.Width);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const std::int32_t y = rect.Y + static_cast<std::int32_t>(k) * font.LineHeight();
     if (k > 0 && y + font.Height() > rect.Bottom()) break;
-    const std::int32_t width = font.Measure(lines[k]);
-    placed.push_back({lines[k], rect.X + rect.Width / 2 - width / 2, y, width});
+    const std::int32_t x = centred ? rect.X + rect.Width / 2 - font.Measure(lines[k]) / 2 : rect.X;
+    placed.push_back({lines[k], x, y});
   }
   return placed;
 }
@@ -199,28 +198,36 @@ void VuldoClassicLogicalCanvasV01::DrawMultiline(const VuldoClassicBitmapFontV01
 void VuldoClassicLogicalCanvasV01::DrawWrapped(const VuldoClassicBitmapFontV01& font, std::string_view text,
                                                const VuldoNativeRectV01& rect, const VuldoColor32& color,
                                                bool shadow) {
-  const std::vector<std::string> lines = WrappedLines(font, text, rect.Width);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::int32_t y = rect.Y + static_cast<std::int32_t>(k) * font.LineHeight();
-    if (k > 0 && y + font.Height() > rect.Bottom()) break;
-    DrawText(font, lines[k], rect.X, y, color, shadow);
-  }
+  for (const PlacedLine& line : PlacedLines(font, text, rect, false))
+    DrawText(font, line.Text, line.Left, line.Top, color, shadow);
 }
 
 void VuldoClassicLogicalCanvasV01::DrawWrappedCentered(const VuldoClassicBitmapFontV01& font,
                                                        std::string_view text, const VuldoNativeRectV01& rect,
                                                        const VuldoColor32& color, bool shadow) {
-  for (const CenteredLine& line : CenteredLines(font, text, rect))
+  for (const PlacedLine& line : PlacedLines(font, text, rect, true))
     DrawText(font, line.Text, line.Left, line.Top, color, shadow);
+}
+
+void VuldoClassicLogicalCanvasV01::BackText(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                            std::int32_t x, std::int32_t y, const VuldoNativeRectV01& within,
+                                            const VuldoColor32& backing) {
+  // A line's glyphs end a pixel before its measure, which counts the gap after the last one; the shadow
+  // takes that pixel and the row under the glyphs.
+  FillRect(Intersect({x - 2, y - 1, font.Measure(text) + 3, font.Height() + 3}, within), backing);
+}
+
+void VuldoClassicLogicalCanvasV01::BackWrapped(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                               const VuldoNativeRectV01& rect, const VuldoColor32& backing) {
+  for (const PlacedLine& line : PlacedLines(font, text, rect, false))
+    BackText(font, line.Text, line.Left, line.Top, rect, backing);
 }
 
 void VuldoClassicLogicalCanvasV01::BackWrappedCentered(const VuldoClassicBitmapFontV01& font,
                                                        std::string_view text, const VuldoNativeRectV01& rect,
                                                        const VuldoColor32& backing) {
-  // A line's glyphs end a pixel before its measure, which counts the gap after the last one; the shadow
-  // takes that pixel and the row under the glyphs.
-  for (const CenteredLine& line : CenteredLines(font, text, rect))
-    FillRect(Intersect({line.Left - 2, line.Top - 1, line.Width + 3, font.Height() + 3}, rect), backing);
+  for (const PlacedLine& line : PlacedLines(font, text, rect, true))
+    BackText(font, line.Text, line.Left, line.Top, rect, backing);
 }
 
 std::vector<std::string> VuldoClassicLogicalCanvasV01::Wrap(const VuldoClassicBitmapFontV01& font,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
@@ -159,44 +161,65 @@ VuldoColor32 Over(const VuldoColor32& pixel, const VuldoColor32& ground) {
   return {mix(pixel.R, ground.R), mix(pixel.G, ground.G), mix(pixel.B, ground.B), 255};
 }
 
-// A dungeon's words over the view read over the whitest lit wall as over the darkest: every pixel beside a
-// glyph, laid over the wall, stands far enough from the glyph's colour.
-TEST(SampleScreens, TheDescriptiveTextReadsOverABrightAndADarkWall) {
-  SampleScreens screens;
-  VuldoClassicHudInputV01 hud;
-  hud.MaximumHealth = 40;
-  hud.MaximumFatigueStored = 16384;
-  hud.MaximumMagicka = 20;
-  hud.DescriptiveViewportText =
-      "Fresh air drifts from the south-east. The way out cannot be far, "
-      "and the draught grows colder with every step along the wall.";
-  screens.renderer->Hud().ComposeHud(hud);
-  const auto& canvas = screens.renderer->Compositor().Canvas();
-  const VuldoColor32 text = screens.renderer->Compositor().DefaultPaletteColor(
-      VuldoClassicHudLayoutV01::DescriptiveViewportTextPaletteIndex);
-  const VuldoNativeRectV01 box = VuldoClassicHudLayoutV01::DescriptiveViewportTextRectangle;
-  const auto glyph = [&](std::int32_t x, std::int32_t y) {
-    return box.Contains(x, y) && canvas.LogicalPixel(x, y) == text;
+// The words drawn over the world view read over the whitest lit wall as over the darkest: every pixel
+// beside a glyph, laid over the wall, stands far enough from the glyph's colour. The dungeon's descriptive
+// text, the hours a rest has run and the frame rate and position read-out each sit in a box of their own.
+TEST(SampleScreens, TheWordsOverTheViewReadOverABrightAndADarkWall) {
+  namespace layout = VuldoClassicHudLayoutV01;
+  struct Case {
+    const char* name;
+    std::string VuldoClassicHudInputV01::*field;
+    std::string words;
+    VuldoNativeRectV01 box;
+    std::optional<std::uint8_t> palette_index;
+    std::int32_t least_glyph_pixels;
   };
-  for (const auto& [wall, ground] : {std::pair{"white stone", VuldoColor32{255, 255, 255, 255}},
-                                     {"pale stone", VuldoColor32{194, 194, 185, 255}},
-                                     {"dark slate", VuldoColor32{36, 45, 65, 255}}}) {
-    SCOPED_TRACE(wall);
-    std::int32_t glyphs = 0;
-    double worst = 21.0;
-    for (std::int32_t y = box.Y; y < box.YMax(); ++y)
-      for (std::int32_t x = box.X; x < box.XMax(); ++x) {
-        if (!glyph(x, y)) continue;
-        ++glyphs;
-        for (std::int32_t dy = -1; dy <= 1; ++dy)
-          for (std::int32_t dx = -1; dx <= 1; ++dx)
-            if (!glyph(x + dx, y + dy))
-              worst = std::min(worst, Contrast(text, Over(canvas.LogicalPixel(x + dx, y + dy), ground)));
-      }
-    EXPECT_GT(glyphs, 300);
-    EXPECT_GE(worst, 4.5);
+  const Case cases[] = {
+      {"descriptive text", &VuldoClassicHudInputV01::DescriptiveViewportText,
+       "Fresh air drifts from the south-east. The way out cannot be far, "
+       "and the draught grows colder with every step along the wall.",
+       layout::DescriptiveViewportTextRectangle, layout::DescriptiveViewportTextPaletteIndex, 300},
+      {"rest hours", &VuldoClassicHudInputV01::RestElapsedText, "12 hours passed...",
+       layout::RestElapsedTextRectangle, layout::RestElapsedTextPaletteIndex, 60},
+      {"diagnostic read-out", &VuldoClassicHudInputV01::DiagnosticText, "58 FPS\nX 14  Y 27",
+       layout::OriginalDiagnosticRectangle, std::nullopt, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleScreens screens;
+    VuldoClassicHudInputV01 hud;
+    hud.MaximumHealth = 40;
+    hud.MaximumFatigueStored = 16384;
+    hud.MaximumMagicka = 20;
+    hud.*c.field = c.words;
+    screens.renderer->Hud().ComposeHud(hud);
+    const auto& canvas = screens.renderer->Compositor().Canvas();
+    const VuldoColor32 text = c.palette_index
+                                  ? screens.renderer->Compositor().DefaultPaletteColor(*c.palette_index)
+                                  : VuldoClassicHudV01::SheetChoice;
+    const auto glyph = [&](std::int32_t x, std::int32_t y) {
+      return c.box.Contains(x, y) && canvas.LogicalPixel(x, y) == text;
+    };
+    for (const auto& [wall, ground] : {std::pair{"white stone", VuldoColor32{255, 255, 255, 255}},
+                                       {"pale stone", VuldoColor32{194, 194, 185, 255}},
+                                       {"dark slate", VuldoColor32{36, 45, 65, 255}}}) {
+      SCOPED_TRACE(wall);
+      std::int32_t glyphs = 0;
+      double worst = 21.0;
+      for (std::int32_t y = c.box.Y; y < c.box.YMax(); ++y)
+        for (std::int32_t x = c.box.X; x < c.box.XMax(); ++x) {
+          if (!glyph(x, y)) continue;
+          ++glyphs;
+          for (std::int32_t dy = -1; dy <= 1; ++dy)
+            for (std::int32_t dx = -1; dx <= 1; ++dx)
+              if (!glyph(x + dx, y + dy))
+                worst = std::min(worst, Contrast(text, Over(canvas.LogicalPixel(x + dx, y + dy), ground)));
+        }
+      EXPECT_GT(glyphs, c.least_glyph_pixels);
+      EXPECT_GE(worst, 4.5);
+    }
+    Shot(canvas, std::string("viewport-") + c.name);
   }
-  Shot(canvas, "descriptive-text");
 }
 
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {

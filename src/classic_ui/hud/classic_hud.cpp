@@ -122,6 +122,7 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
 
   if (diagnostic_visible_) {
     canvas.FillRect(layout::OriginalDiagnosticRectangle, Transparent);
+    canvas.BackWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, DiagnosticTextBacking);
     canvas.DrawWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, SheetChoice, true);
   }
   if (descriptive_visible_) {
@@ -133,9 +134,13 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
                                true);
   }
   if (rest_elapsed_visible_) {
+    const VuldoClassicBitmapFontV01& font = compositor.Font(layout::RestElapsedTextFontId);
+    const VuldoClassicPointV01 at =
+        CenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle);
     canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
-    DrawCenteredInRectangle(compositor.Font(layout::RestElapsedTextFontId), hud.RestElapsedText,
-                            layout::RestElapsedTextRectangle,
+    canvas.BackText(font, hud.RestElapsedText, at.X, at.Y, layout::RestElapsedTextRectangle,
+                    ViewportTextBacking);
+    DrawCenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle,
                             compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
   }
   if (!hooked && canvas.IsRenderEvent()) {
@@ -290,9 +295,14 @@ void VuldoClassicHudV01::DrawMeter(const VuldoNativeRectV01& rect, std::int32_t 
 void VuldoClassicHudV01::DrawCenteredInRectangle(const VuldoClassicBitmapFontV01& font, std::string_view text,
                                                  const VuldoNativeRectV01& rect, const VuldoColor32& color,
                                                  bool shadow) {
-  const std::int32_t x = rect.X + (rect.Width - font.Measure(text)) / 2;
-  const std::int32_t y = rect.Y + (rect.Height - font.Height()) / 2;
-  input_.Canvas().DrawText(font, text, x, y, color, shadow);
+  const VuldoClassicPointV01 at = CenteredInRectangle(font, text, rect);
+  input_.Canvas().DrawText(font, text, at.X, at.Y, color, shadow);
+}
+
+VuldoClassicPointV01 VuldoClassicHudV01::CenteredInRectangle(const VuldoClassicBitmapFontV01& font,
+                                                             std::string_view text,
+                                                             const VuldoNativeRectV01& rect) {
+  return {rect.X + (rect.Width - font.Measure(text)) / 2, rect.Y + (rect.Height - font.Height()) / 2};
 }
 
 std::int32_t VuldoClassicHudV01::FatigueDisplay(std::int32_t stored) {

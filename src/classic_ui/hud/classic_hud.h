@@ -121,9 +121,12 @@ class VuldoClassicHudV01 {
   static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
   static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
   static constexpr VuldoColor32 StatusPopUpText{251, 239, 77, 255};
-  // Behind the lines of the descriptive text: the world view shows through it darkened to under a third, so
-  // that the pale text reads over the brightest lit stone as over the darkest.
+  // Behind the lines of the descriptive text and of the rest's hours: the world view shows through it
+  // darkened to under a third, so that the pale text reads over the brightest lit stone as over the darkest.
   static constexpr VuldoColor32 ViewportTextBacking{0, 0, 0, 176};
+  // Behind the lines of the diagnostic read-out: its orange is a middle tone, which reads only over a ground
+  // far darker than it, so the view shows through at under a tenth.
+  static constexpr VuldoColor32 DiagnosticTextBacking{0, 0, 0, 232};
 
   // `mods` may be null.
   VuldoClassicHudV01(VuldoClassicScreenInputV01& input,
@@ -185,6 +188,9 @@ class VuldoClassicHudV01 {
  private:
   void DrawClipped(const VuldoClassicBitmapFontV01& font, std::string_view text,
                    const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  // Where `DrawCenteredInRectangle` starts the text: centred across and down the rectangle.
+  static VuldoClassicPointV01 CenteredInRectangle(const VuldoClassicBitmapFontV01& font,
+                                                  std::string_view text, const VuldoNativeRectV01& rect);
 
   VuldoClassicScreenInputV01& input_;
   std::shared_ptr<IVuldoClassicModHooksV01> mods_;

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/text/article.h"
+#include "base/text/case.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/identity_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
@@ -298,11 +299,14 @@ std::string CharacterCreation::RaceDialogText(Screen screen) const {
       return fmt::format("Wilt thou be one of the {}, born in the province of {}?", people, province);
     case Screen::RaceLorePage:
       return std::string(RaceLore[race]);
-    case Screen::RaceClassGuidancePage:
+    case Screen::RaceClassGuidancePage: {
+      // The class is a calling, not a name: "A ranger of the Vellans", as a "mage" or a "knight" would read.
+      const std::string calling = ToLower(ClassName());
       return fmt::format(
           "{} {} of the {} will find friends and foes alike on the road. Trust thy training, and be wary of "
           "what thou dost not yet understand.",
-          IndefiniteArticle(ClassName(), true), ClassName(), people);
+          IndefiniteArticle(calling, true), calling, people);
+    }
     case Screen::RaceFinalMessage:
       return fmt::format("Go then, {}. {} will remember thee, whatever the world makes of thee.",
                          draft_->Choice.Name, province);

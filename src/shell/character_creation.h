@@ -103,6 +103,9 @@ class CharacterCreation {
   // Asked to leave creation: Escape on its first screen.
   bool TakeLeaveRequest();
   const VuldoCharacterCreationDraftV01* Draft() const { return draft_ ? &*draft_ : nullptr; }
+  // The words of one of the homeland's pages (its province, confirmation, lore, guidance or farewell) for the
+  // draft's choices; empty for any other screen.
+  std::string RaceDialogText(VuldoGameStartScreenV01 screen) const;
   // The ten questions of this creation, once drawn.
   const std::vector<VuldoQuestionV01>& SelectedQuestions() const { return questions_; }
 
@@ -128,7 +131,6 @@ class CharacterCreation {
   void SetPortrait(std::int32_t index);
   void FinishSheet(double now);
   void StepBack(double now);
-  std::string RaceDialogText(Screen screen) const;
   VuldoNativeRectV01 FaceRectangle() const;
   // The attribute row or the face under a press, for the sheet screens.
   void PointOnSheet(VuldoClassicPointV01 point, double now);

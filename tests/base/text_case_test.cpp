@@ -34,6 +34,19 @@ TEST(TextCase, MapsCaseCodePointByCodePoint) {
   EXPECT_EQ(ToLower("\xE2\x84\xAA\xC4\xB0"), "\xE2\x84\xAA\xC4\xB0");  // Kelvin sign, İ
 }
 
+TEST(TextCase, UpperFirstRaisesTheFirstCharacterAlone) {
+  EXPECT_EQ(UpperFirst("rats and a goblin"), "Rats and a goblin");
+  EXPECT_EQ(UpperFirst("\xC3\xA9p\xC3\xA9"
+                       "e"),
+            "\xC3\x89p\xC3\xA9"
+            "e");  // épée: two bytes mapped, the rest kept
+  EXPECT_EQ(UpperFirst(""), "");
+  EXPECT_EQ(UpperFirst("\xFF"
+                       "a"),
+            "\xFF"
+            "a");  // a bad first byte is kept, and so is the rest
+}
+
 TEST(TextCase, ComparesAsUpperCaseUtf16Units) {
   const struct {
     std::string_view A;

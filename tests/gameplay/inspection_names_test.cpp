@@ -71,5 +71,21 @@ TEST(InspectionNamesTest, ActorsAreNamedByClassTemplateOrKind) {
   EXPECT_EQ(Names::ActorInspectionSemantic("VULDO-HUMANOID-CLASS-016-V01", -1, nullptr), "person");
 }
 
+// Within our own sentences a kind or a class is a common noun; the villain's name is his own.
+TEST(InspectionNamesTest, NamesWithinASentenceAreCommonNounsButTheVillainsOwn) {
+  struct Case {
+    const char* Name;
+    const char* Template;
+    const char* InSentence;
+  };
+  for (const Case& c : {Case{"Goblin", "VULDO-ACTOR-GOBLIN-V01", "goblin"},
+                        Case{"Lantern Warden", "VULDO-HUMANOID-CLASS-016-V01", "lantern warden"},
+                        Case{"person", "VULDO-HUMANOID-CLASS-016-V01", "person"},
+                        Case{"Kessok Morvek", "VULDO-ACTOR-KESSOK_MORVEK-V01", "Kessok Morvek"},
+                        Case{"Kessok Morvek", "vuldo-actor-kessok_morvek-v01", "Kessok Morvek"}}) {
+    EXPECT_EQ(Names::NameInSentence(c.Name, c.Template), c.InSentence) << c.Template;
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

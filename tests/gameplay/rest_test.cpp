@@ -156,20 +156,25 @@ TEST_F(RestTest, AnEncounterThatBreaksARestSaysWhatCameAndFromWhere) {
   };
   const char* const Rat = "VULDO-ACTOR-RAT-V01";
   const Case cases[] = {
-      {{{Rat, -1, {7, 4}}}, "A Rat approaches from the north."},
+      {{{Rat, -1, {7, 4}}}, "A rat approaches from the north."},
       {{{Rat, -1, {8, 4}}, {Rat, -1, {4, 8}}}, "Rats approach from the north and the east."},
       {{{Rat, -1, {7, 2}}, {Rat, -1, {7, 4}}}, "Rats approach from the north."},
       {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 1}}, {Rat, -1, {10, 10}}},
-       "A Rat and a Goblin approach from the southwest and the north."},
+       "A rat and a goblin approach from the southwest and the north."},
       {{{"VULDO-ACTOR-ORC-V01", -1, {7, 3}}, {Rat, -1, {2, 7}}},
-       "An Orc and a Rat approach from the north and the east."},
+       "An orc and a rat approach from the north and the east."},
       {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 12}}, {Rat, -1, {7, 4}}, {Rat, -1, {4, 7}}},
-       "Rats and a Goblin approach from the north, the east and the south."},
+       "Rats and a goblin approach from the north, the east and the south."},
       {{{"VULDO-ACTOR-WOLF-V01", -1, {7, 4}},
         {"VULDO-ACTOR-LICH-V01", -1, {10, 7}},
         {"VULDO-ACTOR-WOLF-V01", -1, {7, 3}},
         {"VULDO-ACTOR-LICH-V01", -1, {11, 7}}},
-       "Wolves and Liches approach from the north and the west."},
+       "Wolves and liches approach from the north and the west."},
+      // The villain goes by his own name; a crowd of people is named as folk are.
+      {{{"VULDO-ACTOR-KESSOK_MORVEK-V01", -1, {7, 4}},
+        {"VULDO-HUMANOID-CLASS-003-V01", -1, {7, 10}},
+        {"VULDO-HUMANOID-CLASS-005-V01", -1, {7, 11}}},
+       "Kessok Morvek and people approach from the north and the south."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Notice);
@@ -237,7 +242,7 @@ TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageNamesTheFoesAndWithoutEnco
   ASSERT_TRUE(sequence.IsComplete());
   EXPECT_EQ(sequence.Result()->Outcome, VuldoRestOutcomeV02::RestDeniedHostileNearby);
   EXPECT_EQ(session.Status, sequence.Result()->Message);
-  EXPECT_EQ(rest.InterruptionNotice(), "A Rat and a Goblin are nearby to the west and the north.");
+  EXPECT_EQ(rest.InterruptionNotice(), "A rat and a goblin are nearby to the west and the north.");
   EXPECT_TRUE(encounters.Calls.empty());
 
   // A refusal for the town's rooms names no creature.

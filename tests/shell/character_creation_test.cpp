@@ -188,5 +188,20 @@ TEST_F(CharacterCreationTest, AClickWhereThePointerRestsKeepsTheHomelandThatTheK
   EXPECT_EQ(creation.Draft()->Choice.RaceId, 1) << "the keys' two steps chose the second homeland";
 }
 
+// The homeland's pages speak of the class as a calling, in lower case within the sentence, and of the
+// homeland and its people by their names.
+TEST_F(CharacterCreationTest, TheHomelandPagesNameTheClassAsACalling) {
+  ASSERT_NO_FATAL_FAILURE(ToTheHomelandMap());
+  Tap("Down");
+  Tap("Return");
+  ASSERT_EQ(session.ScreenState, Screen::RaceProvinceInformation);
+  EXPECT_EQ(creation.RaceDialogText(Screen::RaceProvinceInformation),
+            "This is Miros, the homeland of the Ashfolk.");
+  EXPECT_EQ(creation.RaceDialogText(Screen::RaceClassGuidancePage),
+            "A barbarian of the Ashfolk will find friends and foes alike on the road. Trust thy training, "
+            "and be wary "
+            "of what thou dost not yet understand.");
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -69,6 +69,12 @@ std::string ToLower(std::string_view text) {
   return MapText(text, [](char32_t c) { return ToLower(c); });
 }
 
+std::string UpperFirst(std::string_view text) {
+  std::size_t rest = 0;
+  if (text.empty() || !TryNextCodePoint(text, rest)) return std::string(text);
+  return ToUpper(text.substr(0, rest)) + std::string(text.substr(rest));
+}
+
 int CompareIgnoreCase(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;

@@ -21,6 +21,8 @@ namespace vuldo {
 
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
+// The text with its first character in upper case, for a word that opens a sentence: "rats" gives "Rats".
+std::string UpperFirst(std::string_view text);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Negative, zero or positive as `a` sorts before, with or after `b`.

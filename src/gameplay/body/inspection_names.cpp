@@ -6,6 +6,7 @@
 #include "base/text/unicode.h"
 #include "base/text/utf.h"
 #include "rules/rpg/registry.h"
+#include "source/executable/creature_table.h"
 
 namespace vuldo::VuldoInspectionNamesV01 {
 
@@ -127,6 +128,14 @@ std::string ActorInspectionSemantic(std::string_view template_id, std::int32_t c
       OnlyLettersAnd(template_id, "-"))
     return TitleCaseSemantic(template_id);
   return "creature";
+}
+
+bool HasProperName(std::string_view template_id) {
+  return EqualsIgnoreCase(template_id, VuldoCreatureTable::VillainActorTemplateId);
+}
+
+std::string NameInSentence(std::string_view name, std::string_view template_id) {
+  return HasProperName(template_id) ? std::string(name) : ToLower(name);
 }
 
 }  // namespace vuldo::VuldoInspectionNamesV01

@@ -33,6 +33,12 @@ std::string_view RouteInspectionSemantic(std::string_view route_kind, std::strin
 // plain word template as it stands, else "creature". Not title-cased.
 std::string ActorInspectionSemantic(std::string_view template_id, std::int32_t class_id,
                                     const VuldoGlobalRpgRegistryV01* registry);
+// Whether an actor of the template bears a name of its own, as the villain does, rather than its kind's.
+bool HasProperName(std::string_view template_id);
+// An actor's name of `ActorInspectionSemantic` as it stands within a sentence that our texts make: a kind of
+// creature or a class is a common noun, in lower case ("goblin", "lantern warden"); a proper name keeps its
+// capitals.
+std::string NameInSentence(std::string_view name, std::string_view template_id);
 
 }  // namespace VuldoInspectionNamesV01
 }  // namespace vuldo

@@ -24,9 +24,9 @@
 namespace vuldo {
 namespace {
 
-// A creature's name as a crowd of them is named: "Rats", "Wolves", "Liches", "People".
+// A creature's name as a crowd of them is named: "rats", "wolves", "liches", "people".
 std::string PluralName(std::string_view name) {
-  if (EqualsIgnoreCase(name, "Person")) return "People";
+  if (EqualsIgnoreCase(name, "person")) return "people";
   const auto ends = [&](std::string_view suffix) { return EndsWithIgnoreCase(name, suffix); };
   if (ends("s") || ends("x") || ends("z") || ends("ch") || ends("sh")) return std::string(name) + "es";
   if (ends("y") && name.size() >= 2 &&
@@ -36,9 +36,10 @@ std::string PluralName(std::string_view name) {
   return std::string(name) + "s";
 }
 
-// Which creatures and on which sides, as the messages name creatures and "Where is" names sides: "A Rat
-// approaches from the north.", "Rats approach from the north and the east.", "A Rat and a Goblin are nearby
-// to the southwest and the north." Every kind and every side is named once, the nearest first.
+// Which creatures and on which sides, as the messages name creatures and "Where is" names sides: "A rat
+// approaches from the north.", "Rats approach from the north and the east.", "A rat and a goblin are nearby
+// to the southwest and the north." Every kind and every side is named once, the nearest first; a creature
+// with a name of its own goes by it, without an article.
 struct NoticeVerbs {
   std::string_view One;
   std::string_view Many;
@@ -49,6 +50,7 @@ constexpr NoticeVerbs Nearby{"is nearby to", "are nearby to"};
 std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
                            const VuldoGlobalRpgRegistryV01* registry, NoticeVerbs verbs) {
   namespace Authority = VuldoCitizenConversationAuthorityV01;
+  namespace Names = VuldoInspectionNamesV01;
   const auto distance = [&](const RestArrival& arrival) {
     return Authority::WhereIsApproximateDistanceCells(player.X, player.Y, arrival.Cell.X, arrival.Cell.Y);
   };
@@ -56,28 +58,33 @@ std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2
   for (const RestArrival& arrival : arrivals) nearest_first.push_back(&arrival);
   std::stable_sort(nearest_first.begin(), nearest_first.end(),
                    [&](const RestArrival* a, const RestArrival* b) { return distance(*a) < distance(*b); });
-  std::vector<std::pair<std::string, std::int32_t>> kinds;
+  struct Kind {
+    std::string Name;
+    bool Proper = false;
+    std::int32_t Count = 0;
+  };
+  std::vector<Kind> kinds;
   std::vector<std::string> sides;
   for (const RestArrival* arrival : nearest_first) {
-    const std::string name =
-        VuldoInspectionNamesV01::TitleCaseSemantic(VuldoInspectionNamesV01::ActorInspectionSemantic(
-            arrival->ActorTemplateId, arrival->ClassId, registry));
-    const auto kind =
-        std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
+    const std::string name = Names::NameInSentence(
+        Names::ActorInspectionSemantic(arrival->ActorTemplateId, arrival->ClassId, registry),
+        arrival->ActorTemplateId);
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.Name == name; });
     if (kind == kinds.end())
-      kinds.emplace_back(name, 1);
+      kinds.push_back({name, Names::HasProperName(arrival->ActorTemplateId), 1});
     else
-      ++kind->second;
+      ++kind->Count;
     const std::string side = fmt::format(
         "the {}", Authority::WhereIsDirection(player.X, player.Y, arrival->Cell.X, arrival->Cell.Y));
     if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
   }
   std::vector<std::string> what;
-  for (const auto& [name, count] : kinds)
-    what.push_back(count > 1 ? PluralName(name)
-                             : fmt::format("{} {}", IndefiniteArticle(name, what.empty()), name));
-  return fmt::format("{} {} {}.", JoinInWords(what), arrivals.size() == 1 ? verbs.One : verbs.Many,
-                     JoinInWords(sides));
+  for (const Kind& kind : kinds)
+    what.push_back(kind.Proper      ? kind.Name
+                   : kind.Count > 1 ? PluralName(kind.Name)
+                                    : fmt::format("{} {}", IndefiniteArticle(kind.Name), kind.Name));
+  return fmt::format("{} {} {}.", UpperFirst(JoinInWords(what)),
+                     arrivals.size() == 1 ? verbs.One : verbs.Many, JoinInWords(sides));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
-#include "base/text/unicode.h"
-#include "base/text/utf.h"
 #include "rules/rpg/equipment.h"
 
 namespace vuldo {
@@ -214,12 +212,7 @@ std::string ResolvePickedUpItemDisplayName(std::string_view status, const VuldoI
 std::string EnemyImpactMessageFor(std::string_view actor_display_name) {
   if (IsBlank(actor_display_name)) return "Your foe strikes you.";
   // The name opens the sentence: an unnamed attacker's ("person", "creature") starts with a capital.
-  std::size_t rest = 0;
-  const char32_t first = NextCodePoint(actor_display_name, rest);
-  std::string sentence;
-  AppendUtf8(sentence, ToUpper(first));
-  sentence += actor_display_name.substr(rest);
-  return sentence + " strikes you.";
+  return UpperFirst(actor_display_name) + " strikes you.";
 }
 
 }  // namespace VuldoRpgItemPresentationV01

@@ -26,6 +26,7 @@
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
 #include "gameplay/body/aim.h"
+#include "gameplay/body/inspection_names.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/body/player_rig.h"
 #include "gameplay/combat/defeats.h"
@@ -506,7 +507,9 @@ void GameplayFrame::FeedSpellLandings() {
   for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings()) {
     const std::string creature =
         aim != nullptr && !landing.CreatureTemplateId.empty()
-            ? aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId)
+            ? VuldoInspectionNamesV01::NameInSentence(
+                  aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId),
+                  landing.CreatureTemplateId)
             : std::string();
     messages_.AddMessage(
         SpellLandingPlayerFeedback(landing.SpellName, landing.Resolution, creature, landing.Area));

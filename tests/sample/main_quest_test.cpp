@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "classic_ui/cinematics/cinematic_screens.h"
 #include "sample/sample_context.h"
@@ -163,6 +164,17 @@ TEST_F(SampleMainQuestTexts, EveryStageSendsThePlayerOnByExactNames) {
   EXPECT_TRUE(Contains(Text("final vision"), "Castrel"));
   EXPECT_EQ(quest_.Text("wrong province").Entries.size(), 12u);
   EXPECT_EQ(quest_.Text("wrong city").Entries.size(), 10u);
+}
+
+// Ilvra's next vision comes on a rest at the second level or above, not on any rest out of the dungeon:
+// the opening's last sentence must ask for both, or a player who rests as told waits in vain.
+TEST_F(SampleMainQuestTexts, TheOpeningAsksForTheLevelAndTheRestThatBringTheNextVision) {
+  const std::string& opening = Text("opening");
+  const std::size_t before_last = opening.rfind(". ", opening.size() - 2);
+  ASSERT_NE(before_last, std::string::npos);
+  const std::string last = ToLower(opening.substr(before_last + 2));
+  EXPECT_TRUE(Contains(last, "risen a level")) << last;
+  EXPECT_TRUE(Contains(last, "rest")) << last;
 }
 
 // Every spoken vision turns each page at a sentence's end, whatever the length of the player's name.

@@ -1,12 +1,15 @@
 // E on a loot pile in the starting dungeon, as the player presses it in play: which pile, door or creature
-// takes the press from where the player stands.
+// takes the press from where the player stands; and the pile within reach seen in the view.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/renderer.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/body/body_host.h"
 #include "gameplay/body/movement_adapter.h"
@@ -24,6 +27,7 @@ namespace {
 // Headings of the rig: 0 faces +z, 128 faces +x.
 constexpr std::int32_t FacingPlusZ = 0;
 constexpr std::int32_t FacingPlusX = 128;
+constexpr std::int32_t FacingMinusZ = 256;
 
 class LootPileFlowTest : public WorldFlowTest {
  protected:
@@ -144,6 +148,54 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
       EXPECT_EQ(aim.LastInteractionTargetKind(), c.Taken);
     }
     if (frame.Panels().AnyOpen()) Play("Escape");
+  }
+}
+
+// A pile that the player stands on or beside, within reach, shows in the view above its bottom edge; one
+// farther off is drawn where it lies, at its own size.
+TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
+  struct Case {
+    std::string_view Name;
+    // Where the player stands from the pile, across (+x) and back (+z, away from the pools), facing -z.
+    float Across;
+    float Back;
+    // Drawn where it lies, at its own size.
+    bool AsItLies;
+  };
+  const Case cases[] = {
+      {"underfoot", 0.0f, 0.0f, false},
+      {"a third of a cell ahead", 0.0f, 0.33f, false},
+      {"half a cell ahead, a little aside", 0.25f, 0.5f, false},
+      {"a cell and a half ahead", 0.0f, 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    VuldoPopulationInteractionRuntime* pile = PoolsPile();
+    ASSERT_NE(pile, nullptr);
+    const engine::Vec3 at = pile->GetNode().Position();
+    Stand({at.x + c.Across, 0.0f, at.z + c.Back}, FacingMinusZ);
+    const engine::Camera* camera = scene.MainCamera();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vec3 eye = camera->GetNode().Position();
+    const float half_view = camera->FieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f;
+    std::vector<engine::Renderer*> pictures;
+    pile->GetNode().GetComponentsInChildren(pictures, engine::Inactive::Skip);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_TRUE(pictures[0]->Enabled());
+    const engine::Node& picture = pictures[0]->GetNode();
+    const engine::Vec3 centre = picture.Position();
+    const float depth = eye.z - centre.z;
+    ASSERT_GT(depth, 0.0f) << "behind the eye";
+    EXPECT_LT(std::atan2(eye.y - centre.y, depth), half_view) << "under the view's bottom edge";
+    EXPECT_LT(std::abs(centre.x - eye.x) / depth, std::tan(half_view) * camera->Aspect()) << "off the side";
+    const float bottom = centre.y - std::abs(picture.LossyScale().y) * 0.5f;
+    const float floor = at.y - std::abs(pile->GetNode().LossyScale().y) * 0.5f;
+    EXPECT_NEAR(bottom, floor, 1e-4f) << "the picture's foot stays on the floor";
+    if (c.AsItLies) {
+      EXPECT_NEAR(glm::length(centre - at), 0.0f, 1e-4f);
+      EXPECT_NEAR(picture.LossyScale().y, pile->GetNode().LossyScale().y, 1e-5f);
+    }
   }
 }
 

@@ -1,7 +1,11 @@
 #include "scene/actors/population_billboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "engine/collision/collision_world.h"
+#include "scene/actors/actor_animation.h"
 #include "scene/presentation/fixture_billboards.h"
 
 namespace vuldo {
@@ -29,8 +33,61 @@ void VuldoPopulationBillboardRuntime::FaceCamera(const engine::Camera& camera) {
   node.SetLocalScale(scale);
 }
 
+float VuldoPopulationBillboardRuntime::ClearDepth(engine::Vec3 eye, float height, engine::Vec3 outward,
+                                                  float depth) const {
+  engine::CollisionWorld* world = GetScene().FindSystem<engine::CollisionWorld>();
+  if (world == nullptr) return depth;
+  std::vector<engine::RayHit>& hits = hits_;
+  hits.clear();
+  world->RaycastAll({{eye.x, height, eye.z}, outward}, depth, engine::Triggers::Ignore, hits);
+  float clear = depth;
+  for (const engine::RayHit& hit : hits) {
+    // Bodies, the player's own among them, walk; what stands is a wall, a door or a block.
+    if (hit.Collider == nullptr || hit.Collider->Kind() == engine::ColliderKind::Body) continue;
+    clear = std::min(clear, hit.Distance - HeldPictureWallGap);
+  }
+  return clear;
+}
+
+void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) {
+  engine::Node* picture = HeldPicture.Get();
+  if (picture == nullptr) return;
+  namespace Animation = VuldoActorAnimationV01;
+  const engine::Node& node = GetNode();
+  const engine::Node& eye = camera.GetNode();
+  const float height = std::abs(node.LossyScale().y);
+  const engine::Vec3 centre = node.Position();
+  const float foot_y = centre.y - height * 0.5f;
+  engine::Vec3 forward = eye.Forward();
+  const float pitch_up = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * 180.0f / std::numbers::pi_v<float>;
+  const float nearest =
+      Animation::CreaturePictureNearestDepthFor(eye.Position().y - foot_y, camera.FieldOfView(), pitch_up);
+  forward.y = 0.0f;
+  const float forward_length = glm::length(forward);
+  forward = forward_length > 0.0001f ? forward / forward_length : engine::Vec3{0.0f};
+  engine::Vec3 towards = eye.Position() - centre;
+  towards.y = 0.0f;
+  const float distance = glm::length(towards);
+  // Straight under the eye, the picture goes along the line of sight.
+  const engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
+  const float ahead = -glm::dot(to_eye, forward);
+  float shown = Animation::CreaturePictureDistance(distance, ahead, 0.0f, true, nearest);
+  if (shown > distance + 0.0001f)
+    shown = std::max(distance, ClearDepth(eye.Position(), centre.y, -to_eye, shown));
+  const float growth =
+      std::clamp(shown / std::max(distance, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
+  // Grown about its centre, the picture is lifted by the growth so that its foot stays on the floor.
+  const engine::Vec3 at =
+      centre + to_eye * (distance - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
+  picture->SetLocalPosition(node.InverseTransformPoint(at));
+  picture->SetLocalScale({growth, growth, 1.0f});
+}
+
 void VuldoPopulationBillboardRuntime::OnAfterUpdate() {
-  if (const engine::Camera* camera = ResolveActiveCamera(active_camera_, GetScene())) FaceCamera(*camera);
+  if (const engine::Camera* camera = ResolveActiveCamera(active_camera_, GetScene())) {
+    FaceCamera(*camera);
+    HoldPicture(*camera);
+  }
 }
 
 }  // namespace vuldo

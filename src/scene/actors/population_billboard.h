@@ -1,8 +1,18 @@
 // Turns a population sprite to the viewer: after every frame's update it takes the camera's viewing
 // direction flattened to the ground, so the sprite stays upright with its front to the camera and every
 // sprite of a crowd stands parallel. A mirrored sprite keeps a negative x scale; its collider turns and
-// mirrors with it. Main thread only.
+// mirrors with it.
+//
+// A sprite that lies low, a loot pile, may draw its picture on a child, the held picture: it stands no
+// shallower in the view than where the floor meets the view's bottom edge, along the line from the eye, and
+// is drawn that much bigger, its foot on the floor, as a living creature's picture is, but never into the
+// wall or door beyond. A pile at the player's feet, within reach, shows at the foot of the view rather than
+// under it. The sprite's node, its collider and its place stay where they are. Main thread only.
 #pragma once
+
+#include <vector>
+
+#include "engine/collision/collider.h"
 
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
@@ -19,17 +29,27 @@ class VuldoPopulationBillboardRuntime : public engine::Component {
   bool MirrorX = false;
   // The actor that this sprite shows, set by the actor runtime.
   engine::Handle<engine::Node> FacingAnchor;
+  // How far short of a wall beyond it the held picture stands.
+  static constexpr float HeldPictureWallGap = 0.05f;
+  // The child that draws the picture of a sprite that lies low; none for a sprite drawn on its own node.
+  engine::Handle<engine::Node> HeldPicture;
 
   // Looking along the camera's flattened forward direction with world up; for a camera looking straight up
   // or down, the turn about the vertical axis by its yaw.
   static engine::Quat CameraFacingRotation(const engine::Camera& camera);
   void FaceCamera(const engine::Camera& camera);
+  // Stands the held picture, if any, for the camera's view.
+  void HoldPicture(const engine::Camera& camera);
 
  protected:
   void OnAfterUpdate() override;
 
  private:
+  // How far out from the eye, at `height`, along the horizontal `outward`, the way is clear up to `depth`.
+  float ClearDepth(engine::Vec3 eye, float height, engine::Vec3 outward, float depth) const;
+
   engine::Handle<engine::Camera> active_camera_;
+  mutable std::vector<engine::RayHit> hits_;
 };
 
 }  // namespace vuldo

@@ -65,21 +65,24 @@ engine::Vec3 VuldoPopulationObjectFactoryV01::MapLocalPosition(const VuldoPopula
 engine::Node& VuldoPopulationObjectFactoryV01::CreateQuad(engine::Node& parent, std::string name,
                                                           const VuldoPopulationVisualBindingV01& visual,
                                                           const engine::Texture& frame, bool animated_height,
-                                                          engine::Vec3 foot) {
+                                                          engine::Vec3 foot, bool held) {
   engine::Node& node = parent.GetScene().CreateNode(std::move(name), &parent);
   const float width = Geometry::Width(frame.Width(), visual.WorldScale);
   const float height = animated_height ? Geometry::AnimatedHeight(frame.Height(), visual.WorldScale)
                                        : Geometry::StaticHeight(frame.Height(), visual.WorldScale);
   node.SetLocalPosition({foot.x, foot.y + height * 0.5f, foot.z});
   node.SetLocalScale({width, height, 1});
-  auto& renderer = node.AddComponent<engine::Renderer>();
+  engine::Node* drawn = &node;
+  if (held) drawn = &node.GetScene().CreateNode(node.Name() + std::string(HeldPictureSuffix), &node);
+  auto& renderer = drawn->AddComponent<engine::Renderer>();
   renderer.SetMesh(engine::Mesh::UnitQuad());
   if (visual.BaseMaterial) {
     if (!visual.BaseMaterial->GetTexture(VuldoClassicShaderNamesV01::MainTexture) && visual.InitialFrame())
       visual.BaseMaterial->SetTexture(VuldoClassicShaderNamesV01::MainTexture, visual.InitialFrame());
     renderer.SetMaterial(visual.BaseMaterial);
   }
-  node.AddComponent<VuldoPopulationBillboardRuntime>();
+  auto& billboard = node.AddComponent<VuldoPopulationBillboardRuntime>();
+  if (held) billboard.HeldPicture = engine::Handle<engine::Node>(*drawn);
   return node;
 }
 
@@ -238,11 +241,12 @@ engine::Node& VuldoPopulationObjectFactoryV01::CreateContainer(const VuldoContai
   const VuldoPopulationVisual visual = catalog_->Resolve(container.SourceRecordId);
   const std::shared_ptr<engine::Texture> first = visual->InitialFrame();
   RequireOperation(first != nullptr, "Container visual has no frame: {}", container.SourceRecordId);
-  engine::Node& node = CreateQuad(parent, EntityName(container.StableInstanceId), *visual, *first, false,
-                                  MapLocalPosition(container));
-  node.SetActive(false);
   const bool pile = container.ContainerFamilyId == TreasurePileFamily ||
                     container.ContainerFamilyId == EquipmentRemnantFamily;
+  // A pile lies low: at the player's feet it would be under the view's bottom edge, within reach but unseen.
+  engine::Node& node = CreateQuad(parent, EntityName(container.StableInstanceId), *visual, *first, false,
+                                  MapLocalPosition(container), pile);
+  node.SetActive(false);
   auto& box = node.AddComponent<engine::BoxCollider>();
   box.SetSize({1, 1, 0.1f});
   box.SetTrigger(pile);

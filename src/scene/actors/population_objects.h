@@ -26,6 +26,8 @@ class VuldoPopulationObjectFactoryV01 {
  public:
   static constexpr std::string_view EntityPrefix = "ENTITY__";
   static constexpr std::string_view VisualPrefix = "VISUAL__";
+  // The name of a held quad's picture is its node's with this after it.
+  static constexpr std::string_view HeldPictureSuffix = ":picture";
   static constexpr std::string_view CitizenPrefix = "CITIZEN__";
   static constexpr std::string_view WeaponOverlayPrefix = "WEAPON_OVERLAY__";
   static constexpr std::string_view ShieldOverlayPrefix = "SHIELD_OVERLAY__";
@@ -68,10 +70,12 @@ class VuldoPopulationObjectFactoryV01 {
   // The map-local point of a record's cell and subcell at its elevation.
   static engine::Vec3 MapLocalPosition(const VuldoPopulationInstanceBase& record);
   // A camera-facing quad named `name` under `parent`, standing on `foot` (map-local when the parent is the
-  // population root). Animated sprites are squashed like the classic screen.
+  // population root). Animated sprites are squashed like the classic screen. A `held` quad draws its picture
+  // on a child that stands no shallower in the view than the floor at the view's bottom edge (see
+  // `VuldoPopulationBillboardRuntime::HeldPicture`); the node, with what it carries, stays on `foot`.
   static engine::Node& CreateQuad(engine::Node& parent, std::string name,
                                   const VuldoPopulationVisualBindingV01& visual, const engine::Texture& frame,
-                                  bool animated_height, engine::Vec3 foot);
+                                  bool animated_height, engine::Vec3 foot, bool held = false);
 
  private:
   std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog_;

@@ -264,6 +264,48 @@ TEST(AutomapLabels, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
   }
 }
 
+// A name that the map's left edge slides along its row slides clear of the player's dart, standing a few
+// cells above the door and along from it, where its own place lies apart from the dart: it crosses to the
+// door's other side rather than lie on the dart and the street that the player stands on.
+TEST(AutomapLabels, TheEdgeSlidesNoNameOntoThePlayersDart) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const std::string text = "The Amber Boar Inn";
+  const VuldoClassicPointV01 cell{80, 32};
+  const std::int32_t width = font.Measure(text);
+  for (std::int32_t scale = 1; scale <= 4; ++scale) {
+    SCOPED_TRACE(::testing::Message() << scale << " pixels a cell");
+    VuldoAutomapProjectionV02 level = AutomapLevel(static_cast<float>(scale) * 0.5f);
+    level.MapWidth = 160;
+    level.PlayerCellX = -1000;
+    level.BuildingLabels = {{"", cell.X, cell.Y, text}};
+    // The door's middle a pixel inside the map's left edge.
+    const VuldoClassicPointV01 want{area.X + 1, area.Y + area.Height / 2};
+    const double a = scale;
+    level.PanX =
+        static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a - (level.MapWidth - 1) * 0.5);
+    level.PanY =
+        static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
+    ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
+    const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(level, font);
+    ASSERT_EQ(alone.size(), 1u);
+    // The player three quarters of the name along from the door and five pixels above it.
+    level.PlayerCellX = cell.X - (width * 3 / 4 + scale - 1) / scale;
+    level.PlayerCellY = cell.Y - (5 + scale - 1) / scale;
+    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(level, level.PlayerCellX, level.PlayerCellY);
+    const std::int32_t dart = std::max(6, scale);
+    const VuldoNativeRectV01 near{player.X - dart - 1, player.Y - dart - 1, player.Width + 2 * dart + 2,
+                                  player.Height + 2 * dart + 2};
+    ASSERT_GT(Intersect(alone[0].Patch, near).Width, 0) << "the slid name must lie on the dart";
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    ASSERT_EQ(placed.size(), 1u) << "the name went";
+    EXPECT_EQ(Intersect(placed[0].Patch, near).Width, 0) << "on the dart at x " << placed[0].At.X;
+    EXPECT_EQ(Intersect(placed[0].Stem, near).Width, 0);
+    EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
+    EXPECT_TRUE(OverItsDoor(placed[0], level));
+  }
+}
+
 // A store that the player has been inside is named as a place that a citizen marked is: on a street of doors
 // so crowded that the name of a store nobody marked finds no place, it is named before the crowd, by its
 // door.

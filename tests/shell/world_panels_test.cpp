@@ -612,6 +612,22 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
     EXPECT_TRUE(fills_page(view)) << "zoom " << view.Zoom;
     EXPECT_TRUE(player_on_page(view)) << "zoom " << view.Zoom;
   }
+  // Home, as the compass's middle, shows the player as the map opens on them: by the gate the page stays on
+  // the town's streets, where the names have room, and not half bare paper beyond the wall.
+  for (const float zoom : {1.0f, 3.0f}) {
+    session.game->Automap.Zoom = zoom;
+    session.game->Automap.PanX = 0.0f;
+    session.game->Automap.PanY = 0.0f;
+    VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
+    EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = zoom;
+    EXPECT_TRUE(fills_page(view)) << "zoom " << zoom << ", pan " << view.PanX;
+    EXPECT_TRUE(player_on_page(view)) << "zoom " << zoom;
+  }
+  session.game->Automap.Zoom = 3.0f;
   // The map opens again at the zoom it was left at while the player stays in the town.
   frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_EQ(opened().Zoom, 3.0f);

@@ -336,9 +336,10 @@ std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, st
 // as the door's part on the map stays under it, nearest its own place first. It is left out only where it
 // fits none. So a name whose place the map shows never moves as the map scrolls; one by the top or bottom
 // edge crosses to its door's other side, and one by the left or right edge slides along its row. A marked
-// place's name goes as far along at once as the door's part on the map allows.
+// place's name goes as far along at once as the door's part on the map allows. Of these places it takes the
+// first clear of the player's dart, and only where none is, the first of them under the dart.
 std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                                       const std::vector<LabelPlacement>& page) {
+                                       const Rects& dart_box, const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   // A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
   const auto on_map = [&](const LabelPlacement& name) { return Intersect(name.Pin, area).Width > 0; };
@@ -373,9 +374,12 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     Rects others = taken.Pins;
     if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
       others.erase(own);
+    // The first pass takes only places clear of the player's dart, the second any.
+    bool clear_of_dart = true;
     const auto take = [&](std::int32_t x, bool on_top) {
       LabelPlacement at = places.Spot(name, x, on_top);
-      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others))
+      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
+          (clear_of_dart && !KeepsApart(at, dart_box, {})))
         return false;
       taken.Take(at);
       placed.push_back(std::move(at));
@@ -387,14 +391,20 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     const VuldoNativeRectV01& cell = marked ? name.Pin : page[i].Pin;
     const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
     const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
-    if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) continue;
     const std::vector<std::int32_t> far =
         AlongTheRow(name.At.X, lowest(name.Pin, width), highest(name.Pin, width));
-    [&] {
+    const auto fit = [&] {
+      if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) return true;
       for (const bool on_top : {above, !above})
         for (const std::int32_t x : far)
-          if (take(x, on_top)) return;
-    }();
+          if (take(x, on_top)) return true;
+      return false;
+    };
+    // The edge slides a name onto the player's dart only where no place by its door on the map is clear of
+    // it: a name by the player's row hid the street that they stood on.
+    if (fit()) continue;
+    clear_of_dart = false;
+    fit();
   }
   return placed;
 }
@@ -446,7 +456,7 @@ std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const Vuld
   const BuiltCells built(p);
   const LabelPlaces places(p, font, built);
   const Rects dart = DartBox(p);
-  return FitTheEdge(places, font,
+  return FitTheEdge(places, font, dart,
                     PushOffTheDart(dart, places, PlaceOnWholePage(LabelsByZoom(p, font, built), places)));
 }
 

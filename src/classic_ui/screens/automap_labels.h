@@ -49,7 +49,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // place lies on the map stands there. One that the edge cuts takes the first place that fits on the map and
 // inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
 // reach or its own place, on its side of the door and then on the other, and then on either side as far
-// along as the door's part on the map stays under it. It is left out only where none fits. So the pan never
+// along as the door's part on the map stays under it, the first of these clear of the player's dart and
+// only where none is, one under it. It is left out only where none fits. So the pan never
 // moves a name whose place the map shows; by the top or bottom edge a name crosses to its door's other side,
 // by the left or right edge it slides along its row. A marked place, a door with a note on it or a building
 // that the player has been inside, is named before all others, and the edge may slide its name as far along

@@ -395,7 +395,7 @@ void AutomapPanel::ShowPlayer() {
 void AutomapPanel::PutPlayerInMiddle() {
   GameSession& session = *services_.Session;
   if (session.game == nullptr || !projection_) return;
-  // A player who asks for themselves wants their mark in the middle, even where that shows past the edge.
+  // In a dungeon the mark stays in the middle, even where that shows past the level's edge.
   VuldoAutomapStateV01& automap = session.game->Automap;
   automap.PanX = static_cast<float>(projection_->PlayerCellX - (projection_->MapWidth - 1) / 2.0);
   automap.PanY = static_cast<float>(projection_->PlayerCellY - (projection_->MapHeight - 1) / 2.0);
@@ -582,7 +582,7 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   } else if (in(layout::AutomapCompassEastRectangle)) {
     PanAutomap(PanStep, 0.0f);
   } else if (in(layout::AutomapCompassCenterRectangle)) {
-    PutPlayerInMiddle();
+    ShowPlayer();
   } else if (in(layout::AutomapNotesRectangle)) {
     std::int32_t row = 0;
     while (row < layout::AutomapNoteRowsPerPage &&
@@ -629,7 +629,7 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
   } else if (IsKeyDown(event, VuldoClassicKeyV01::Right)) {
     PanAutomap(PanStep, 0.0f);
   } else if (IsKeyDown(event, VuldoClassicKeyV01::Home)) {
-    PutPlayerInMiddle();
+    ShowPlayer();
   } else if (IsCharacter(event, U'+') || IsCharacter(event, U'=') ||
              IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus)) {
     // The hint says "+"; "=" is the same key without Shift.

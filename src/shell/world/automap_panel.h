@@ -106,10 +106,10 @@ class AutomapPanel final : public IPanel {
   void PanAutomap(float x, float y);
   // Centres the view on the player as far as the level's edge allows.
   void CenterAutomap();
-  // Home and the compass's middle: the player's cell in the page's middle, also by the level's edge.
+  // The player's cell in the page's middle, also by the level's edge.
   void PutPlayerInMiddle();
-  // The map's opening and the zoom keys: a dungeon's player in the page's middle, a town's as near it as the
-  // town's edge lets the page stay on its streets.
+  // The map's opening, the zoom keys, Home and the compass's middle: a dungeon's player in the page's middle,
+  // a town's as near it as the town's edge lets the page stay on its streets, where its names have room.
   void ShowPlayer();
   // Shows the player when they moved since the map last showed them, or when their cell is not on the page,
   // a cell inside its edge; the panel does so whenever it opens. A map reopened where it
@@ -131,8 +131,9 @@ class AutomapPanel final : public IPanel {
   void BeginAutomapDrag(VuldoClassicPointV01 point);
   bool HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // The wheel over the notes or the map (`pointer` is where the pointer is, null when nowhere), then the
-  // keyboard's first key of the frame: arrows pan, Home puts the player in the middle, plus and minus zoom,
-  // the page keys turn the notes and Delete removes the selected note; whether the event was taken.
+  // keyboard's first key of the frame: arrows pan, Home shows the player as the map opens on them, plus and
+  // minus zoom, the page keys turn the notes and Delete removes the selected note; whether the event was
+  // taken.
   bool HandleAutomapWheelAndKeys(VuldoClassicEventV01* event, const VuldoClassicPointV01* pointer);
   // The key that opens the map closes it, from the frame after the one it opened in; whether it closed.
   bool CloseOnAutomapKey(PanelHost& host);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "base/error.h"
 #include "base/text/parse.h"
@@ -144,7 +145,7 @@ VuldoWildernessInteriorEntranceV01 CreateEntrance(
   return entrance;
 }
 
-VuldoWildernessEntranceBindingResultV01 BindEntrances(const VuldoPreparedMapImportV01& prepared,
+VuldoWildernessEntranceBindingResultV01 BindEntrances(VuldoPreparedMapImportV01 prepared,
                                                       const InfMetadata& info, std::string_view window_map_id,
                                                       std::string_view location_id,
                                                       std::int32_t window_block_x,
@@ -200,9 +201,9 @@ VuldoWildernessEntranceBindingResultV01 BindEntrances(const VuldoPreparedMapImpo
     return std::tie(a.WindowY, a.WindowX) < std::tie(b.WindowY, b.WindowX);
   });
 
-  VuldoWildernessEntranceBindingResultV01 result{prepared, entrances};
+  VuldoWildernessEntranceBindingResultV01 result{std::move(prepared), std::move(entrances)};
   auto& transitions = result.PreparedImport.TransitionOverrides;
-  for (const auto& entrance : entrances) {
+  for (const auto& entrance : result.Entrances) {
     VuldoPreparedTransitionV01 addition = TransitionOf(entrance);
     const bool collides = std::any_of(transitions.begin(), transitions.end(), [&](const auto& old) {
       return old.LevelIndex == addition.LevelIndex && old.X == addition.X && old.Y == addition.Y &&

@@ -105,8 +105,8 @@ VuldoWildernessInteriorEntranceV01 CreateEntrance(
 
 // Finds the entrances in the window's MAP1 layer of level 0 and adds one "INTERIOR_ENTER" transition for
 // each: a menu wall (a wall, edge or transparent wall with a menu texture, its word with bit 15 set or equal
-// bytes) or a den flat of index 37.
-VuldoWildernessEntranceBindingResultV01 BindEntrances(const VuldoPreparedMapImportV01& prepared,
+// bytes) or a den flat of index 37. It takes the import over: a caller done with its own moves it in.
+VuldoWildernessEntranceBindingResultV01 BindEntrances(VuldoPreparedMapImportV01 prepared,
                                                       const InfMetadata& info, std::string_view window_map_id,
                                                       std::string_view location_id,
                                                       std::int32_t window_block_x,

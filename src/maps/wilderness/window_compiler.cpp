@@ -167,18 +167,18 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
 
   const VuldoWildernessCompositionRequestV01 composition =
       CompositionRequest(map_id, request, context, digests);
-  const auto composed = canonical
-                            ? VuldoWildernessMapCompositorV01::Compose(
+  auto composed = canonical ? VuldoWildernessMapCompositorV01::Compose(
                                   root, composition, digests.UnpackedExecutableSha256, settlement)
                             : VuldoWildernessMapCompositorV01::ComposeStreaming(
                                   root, composition, digests.UnpackedExecutableSha256, settlement, session);
 
   const auto [start_x, start_y] = ResolveDeterministicPackageAnchor(composed.PreparedImport, info.Info);
-  VuldoPreparedMapImportV01 prepared = composed.PreparedImport;
+  // The composed import is not read again: the binding takes it over instead of copying it.
+  VuldoPreparedMapImportV01 prepared = std::move(composed.PreparedImport);
   prepared.LogicalMap = StartLogicalMap(start_x, start_y, info_name);
 
   auto bound = VuldoWildernessInteriorProductRuntimeV01::BindEntrances(
-      prepared, info.Info, map_id, request.LocationId, request.WindowBlockX, request.WindowBlockY);
+      std::move(prepared), info.Info, map_id, request.LocationId, request.WindowBlockX, request.WindowBlockY);
   const auto& distant_land = settlement->Identity.DistantLandProfile;
   RequireData(distant_land.has_value(), "WILDERNESS_LOCATION_DISTANT_LAND_PROFILE_REQUIRED:{}",
               request.LocationId);
@@ -213,7 +213,7 @@ VuldoWildernessRuntimeWindowV01 CompileWindowCore(
   window.ClimateClass = request.ClimateClass;
   window.Package = std::move(package);
   window.Manifest = std::move(manifest);
-  window.CompositionManifest = composed.Manifest;
+  window.CompositionManifest = std::move(composed.Manifest);
   window.InteriorEntrances = std::move(bound.Entrances);
   return window;
 }

@@ -153,6 +153,8 @@ std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4
 // words but for the heading, and they name the gate, so that a player knows them for one guide from room to
 // room. The rooms off the way say that they lead nowhere, and name the heading back to the way: the pools
 // and the rooms beyond them, the rooms behind the hall's iron door and its locked door, and the riddle's.
+// The far corner room past the pools keeps no draught: a draught's cells are triggers, which the magic that
+// sinks or raises a floor leaves alone, and that room is left for it.
 struct DraughtPlan {
   std::vector<DirectionHint::Cell> Cells;
   std::string_view Before;
@@ -164,20 +166,19 @@ constexpr std::string_view OnTheWay = "Fresh air from the gate out blows from th
 constexpr std::string_view OffTheWay = "Stale air hangs here. Fresh air blows from the ";
 constexpr std::string_view NoWayOut = "This is no way out.";
 std::vector<DraughtPlan> Draughts() {
-  return {
-      {FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {38, 37, 48, 47}}), OnTheWay, ".",
-       "The gate out cannot be far."},
-      {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), OnTheWay, "."},
-      {FloorOf({{17, 23, 17, 30}}), OnTheWay, "."},
-      {FloorOf({{10, 31, 25, 37}}), OnTheWay, "."},
-      {FloorOf({{27, 33, 31, 37}, {28, 38, 36, 40}}), OnTheWay, "."},
-      {FloorOf({{33, 28, 38, 34}}), OnTheWay, "."},
-      {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), OnTheWay, "."},
-      {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), OffTheWay, ".", NoWayOut},
-      {FloorOf({{1, 1, 7, 9}, {4, 11, 13, 15}, {14, 10, 18, 17}, {14, 2, 18, 8}}), OffTheWay, ".", NoWayOut},
-      {FloorOf({{12, 39, 19, 46}}), OffTheWay, ".", NoWayOut},
-      {FloorOf({{2, 33, 8, 41}}), OffTheWay, ".", NoWayOut},
-      {FloorOf({{31, 42, 36, 46}}), OffTheWay, ".", NoWayOut}};
+  return {{FloorOf({{45, 28, 47, 38}, {44, 33, 44, 34}, {38, 37, 48, 47}}), OnTheWay, ".",
+           "The gate out cannot be far."},
+          {FloorOf({{5, 20, 11, 26}, {12, 23, 16, 23}}), OnTheWay, "."},
+          {FloorOf({{17, 23, 17, 30}}), OnTheWay, "."},
+          {FloorOf({{10, 31, 25, 37}}), OnTheWay, "."},
+          {FloorOf({{27, 33, 31, 37}, {28, 38, 36, 40}}), OnTheWay, "."},
+          {FloorOf({{33, 28, 38, 34}}), OnTheWay, "."},
+          {FloorOf({{39, 28, 44, 32}, {39, 33, 43, 34}}), OnTheWay, "."},
+          {FloorOf({{20, 7, 29, 29}, {30, 9, 33, 10}}), OffTheWay, ".", NoWayOut},
+          {FloorOf({{4, 11, 13, 15}, {14, 10, 18, 17}, {14, 2, 18, 8}}), OffTheWay, ".", NoWayOut},
+          {FloorOf({{12, 39, 19, 46}}), OffTheWay, ".", NoWayOut},
+          {FloorOf({{2, 33, 8, 41}}), OffTheWay, ".", NoWayOut},
+          {FloorOf({{31, 42, 36, 46}}), OffTheWay, ".", NoWayOut}};
 }
 
 // The draughts as the level holds them: one text for each room and heading, and the line that follows it.

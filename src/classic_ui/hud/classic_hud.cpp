@@ -47,6 +47,37 @@ void VuldoClassicHudV01::DrawClipped(const VuldoClassicBitmapFontV01& font, std:
   input_.Canvas().DrawText(font, ClipTextToWidth(font, text, rect.Width), rect.X, rect.Y, color, true);
 }
 
+// The words over the 3D view, each on its dark band: the diagnostic read-out, the view's description and the
+// rest's hours.
+void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
+  VuldoClassicCompositorV01& compositor = input_.Compositor();
+  VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();
+  const VuldoClassicBitmapFontV01& teeny = compositor.Font("TEENYFNT");
+  if (diagnostic_visible_) {
+    canvas.FillRect(layout::OriginalDiagnosticRectangle, Transparent);
+    canvas.BackWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, DiagnosticTextBacking);
+    canvas.DrawWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, SheetChoice, true);
+  }
+  if (descriptive_visible_) {
+    canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
+    canvas.BackWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
+                               ViewportTextBacking);
+    canvas.DrawWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
+                               compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
+                               true);
+  }
+  if (rest_elapsed_visible_) {
+    const VuldoClassicBitmapFontV01& font = compositor.Font(layout::RestElapsedTextFontId);
+    const VuldoClassicPointV01 at =
+        CenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle);
+    canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
+    canvas.BackText(font, hud.RestElapsedText, at.X, at.Y, layout::RestElapsedTextRectangle,
+                    ViewportTextBacking);
+    DrawCenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle,
+                            compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
+  }
+}
+
 void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   VuldoClassicCompositorV01& compositor = input_.Compositor();
   VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();
@@ -120,29 +151,7 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
   if (!visible.empty()) canvas.DrawWrapped(teeny, visible, message_box, SheetText, true);
   if (!IsBlank(hud.Tooltip)) DrawClipped(teeny, hud.Tooltip, layout::TooltipRectangle, SheetChoice);
 
-  if (diagnostic_visible_) {
-    canvas.FillRect(layout::OriginalDiagnosticRectangle, Transparent);
-    canvas.BackWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, DiagnosticTextBacking);
-    canvas.DrawWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, SheetChoice, true);
-  }
-  if (descriptive_visible_) {
-    canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
-    canvas.BackWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
-                               ViewportTextBacking);
-    canvas.DrawWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
-                               compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
-                               true);
-  }
-  if (rest_elapsed_visible_) {
-    const VuldoClassicBitmapFontV01& font = compositor.Font(layout::RestElapsedTextFontId);
-    const VuldoClassicPointV01 at =
-        CenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle);
-    canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
-    canvas.BackText(font, hud.RestElapsedText, at.X, at.Y, layout::RestElapsedTextRectangle,
-                    ViewportTextBacking);
-    DrawCenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle,
-                            compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
-  }
+  DrawViewTexts(hud);
   if (!hooked && canvas.IsRenderEvent()) {
     composed_ = hud;
     composed_revision_ = canvas.Revision();

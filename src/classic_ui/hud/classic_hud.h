@@ -186,6 +186,7 @@ class VuldoClassicHudV01 {
   static float HealthRatio(std::int32_t current, std::int32_t maximum);
 
  private:
+  void DrawViewTexts(const VuldoClassicHudInputV01& hud);
   void DrawClipped(const VuldoClassicBitmapFontV01& font, std::string_view text,
                    const VuldoNativeRectV01& rect, const VuldoColor32& color);
   // Where `DrawCenteredInRectangle` starts the text: centred across and down the rectangle.

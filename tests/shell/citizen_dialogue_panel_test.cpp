@@ -7,34 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "shell/panels/panel_host.h"
+#include "panel_fakes.h"
 
 namespace vuldo {
 namespace {
 
 using Stage = VuldoCitizenConversationStageV01;
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct Menu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return 0; }
-  std::int32_t ConsumeMenuHorizontal() override { return 0; }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-};
 
 // A conversation whose choices end it unless they lead to an answer.
 struct Talk final : ICitizenDialogueWorld {
@@ -65,8 +43,8 @@ class CitizenDialoguePanelTest : public ::testing::Test {
     panel->HandleInput(pass, host, talk.view, pages, pointer, paging, pressed);
   }
 
-  HostWorld world;
-  Menu menu;
+  testing::FakePanelWorld world;
+  testing::FakeMenu menu;
   Talk talk;
   PanelHost host;
   std::shared_ptr<CitizenDialoguePanel> panel;

@@ -5,24 +5,11 @@
 #include <vector>
 
 #include "audio/speech/speech_registry.h"
+#include "panel_fakes.h"
 #include "shell/panels/death_panel.h"
-#include "shell/panels/panel_host.h"
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
 
 VuldoOriginalSpeechSectionDefinitionV01 Section(std::string id, std::vector<double> clip_seconds) {
   VuldoOriginalSpeechSectionDefinitionV01 section;
@@ -94,7 +81,7 @@ class DeathPanelTest : public ::testing::Test {
   DeathPanelTest() : host(host_world), panel(std::make_shared<DeathPanel>(world)) {
     host.Register(std::string(PanelId::Death), panel);
   }
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   FakeDeath world;
   PanelHost host;
   std::shared_ptr<DeathPanel> panel;
@@ -116,7 +103,7 @@ TEST_F(DeathPanelTest, WhereThePlayerDiesChoosesTheSpeechAndItsColour) {
     FakeDeath fresh;
     fresh.bootstrap = c.bootstrap;
     fresh.name = "";
-    HostWorld fresh_host_world;
+    testing::FakePanelWorld fresh_host_world;
     PanelHost fresh_host(fresh_host_world);
     auto death = std::make_shared<DeathPanel>(fresh);
     fresh_host.Register(std::string(PanelId::Death), death);
@@ -183,7 +170,7 @@ TEST_F(DeathPanelTest, AMissingNarrativeSpeechOrFilmShowsThePlainScreen) {
     fresh.narrative = missing != 0;
     if (missing == 1) fresh.sections.clear();
     fresh.film = missing != 2;
-    HostWorld fresh_host_world;
+    testing::FakePanelWorld fresh_host_world;
     PanelHost fresh_host(fresh_host_world);
     auto death = std::make_shared<DeathPanel>(fresh);
     fresh_host.Register(std::string(PanelId::Death), death);

@@ -8,32 +8,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "shell/panels/panel_host.h"
+#include "panel_fakes.h"
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct Menu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return 0; }
-  std::int32_t ConsumeMenuHorizontal() override { return 0; }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-};
 
 class EntryNoticePanelTest : public ::testing::Test {
  protected:
@@ -66,8 +44,8 @@ class EntryNoticePanelTest : public ::testing::Test {
     return {.Kind = VuldoClassicEventKindV01::MouseDown, .Button = button};
   }
 
-  HostWorld world;
-  Menu menu;
+  testing::FakePanelWorld world;
+  testing::FakeMenu menu;
   PanelHost host;
   std::shared_ptr<EntryNoticePanel> panel;
   int input_states = 0;

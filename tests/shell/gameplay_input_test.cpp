@@ -12,24 +12,13 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "gameplay/body/player_rig.h"
+#include "panel_fakes.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
 namespace {
 
 using Intent = VuldoInputIntentV01;
-
-struct QuietWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool) override {}
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-};
 
 struct Sheet final : IPanel {
   void Draw(PanelDrawContext&) override {}
@@ -44,7 +33,7 @@ class PanelShortcuts : public ::testing::Test {
         panels, escape, ++frame, [&](Intent intent) { return intents.contains(intent); },
         [&] { ++world_maps; });
   }
-  QuietWorld world;
+  testing::FakePanelWorld world;
   PanelHost panels{world};
   std::int64_t frame = 0;
   int world_maps = 0;

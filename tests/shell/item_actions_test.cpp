@@ -13,11 +13,11 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "newgame/game_state.h"
+#include "panel_fakes.h"
 #include "rules/items/item_transactions.h"
 #include "shell/items/paper_doll_registry.h"
 #include "shell/panels/inventory_panel.h"
 #include "shell/panels/panel.h"
-#include "shell/panels/panel_host.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
 
@@ -291,29 +291,6 @@ TEST(PaperDollRegistry, FramesOfEachFamily) {
   EXPECT_FALSE(Dolls::TrySourceFrame(false, 0, odd, source, index));
 }
 
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct FakeMenu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
-  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-  std::int32_t vertical = 0, horizontal = 0;
-};
-
 // The item panels over the sample's own pictures, driven by a menu that holds one press at a time.
 class ItemPanelsTest : public ::testing::Test {
  protected:
@@ -352,11 +329,11 @@ class ItemPanelsTest : public ::testing::Test {
   std::shared_ptr<VuldoClassicUiResourcesV01> resources;
   std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
   FakeWorld world;
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   PanelHost host;
   // Over the host's own shared record, as in the game.
   ItemActions actions;
-  FakeMenu menu;
+  testing::FakeMenu menu;
   std::shared_ptr<InventoryPanel> inventory;
 };
 

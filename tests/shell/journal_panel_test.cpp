@@ -9,26 +9,13 @@
 #include <vector>
 
 #include "newgame/game_state.h"
+#include "panel_fakes.h"
 #include "shell/game_session.h"
-#include "shell/panels/panel_host.h"
 #include "world/calendar/world_clock.h"
 #include "world/journal/journal.h"
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
 
 // A record as the journal keeps it, dated at the start of a new game.
 std::string Dated(std::string_view text) {
@@ -66,7 +53,7 @@ class JournalPanelTest : public ::testing::Test {
     Send({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key}, pages);
   }
 
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   FakeJournal journal;
   PanelHost host;
   std::shared_ptr<JournalPanel> panel;

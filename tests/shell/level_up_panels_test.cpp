@@ -10,27 +10,14 @@
 #include "base/time/clock.h"
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/screens/stat_fields.h"
+#include "panel_fakes.h"
 #include "rules/rpg/character_runtime.h"
-#include "shell/panels/panel_host.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
 namespace {
 
 using testing::TestRuleRegistry;
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
 
 struct FakeGame final : ILevelUpWorld, IPanelMenuInput {
   VuldoGlobalRpgStateV01* Rpg() override { return has_game ? &rpg : nullptr; }
@@ -118,7 +105,7 @@ class LevelUpTest : public ::testing::Test {
     return game.rpg.PendingLevelUp ? game.rpg.PendingLevelUp->RemainingPoints : 0;
   }
 
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   FakeGame game;
   PanelHost host;
   LevelUpFlow flow;

@@ -17,9 +17,9 @@
 #include "classic_ui/screens/panel_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "panel_fakes.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
-#include "shell/panels/panel_host.h"
 #include "shell/panels/pause_panel.h"
 #include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
@@ -27,19 +27,6 @@
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
 
 struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMenuInput {
   void SaveGame(std::int32_t slot) override { saved.push_back(slot); }
@@ -151,7 +138,7 @@ class PausePanelsTest : public ::testing::Test {
     save_load->HandleInput(host, VuldoClassicPointV01{rect.X + 1, rect.Y + 1});
   }
 
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   FakeShell shell;
   PanelHost host;
   std::shared_ptr<PausePanel> pause;

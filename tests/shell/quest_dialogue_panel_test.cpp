@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/panels/panel_host.h"
+#include "panel_fakes.h"
 #include "shell/quests/generated_quest_binding.h"
 #include "support/error_matchers.h"
 
@@ -15,29 +15,6 @@ namespace vuldo {
 namespace {
 
 using Choice = VuldoQuestDialogueChoiceV01;
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct Menu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return std::exchange(step, 0); }
-  std::int32_t ConsumeMenuHorizontal() override { return 0; }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-  std::int32_t step = 0;
-};
 
 VuldoQuestDialogueRequestV01 Request(std::vector<Choice> values) {
   VuldoQuestDialogueRequestV01 request{.EventId = "E1",
@@ -71,8 +48,8 @@ class QuestDialoguePanelTest : public ::testing::Test {
     panel->HandleInput(pass, host, pages, pointer, pressed);
   }
 
-  HostWorld world;
-  Menu menu;
+  testing::FakePanelWorld world;
+  testing::FakeMenu menu;
   PanelHost host;
   std::shared_ptr<QuestDialoguePanel> panel;
   std::vector<std::pair<std::string, Choice>> committed;
@@ -127,7 +104,7 @@ TEST_F(QuestDialoguePanelTest, PagesThenChoicesAndTheChosenValueGoesToTheQuests)
   menu.confirm = true;
   Step(2);
   EXPECT_TRUE(host.Shared().SourceQuestDialogueChoicesVisible);
-  menu.step = 1;
+  menu.vertical = 1;
   Step(2);
   EXPECT_EQ(host.Shared().SelectedInventoryRow, 1);
   menu.confirm = true;

@@ -7,32 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/panels/panel_host.h"
+#include "panel_fakes.h"
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct Menu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return false; }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return 0; }
-  std::int32_t ConsumeMenuHorizontal() override { return 0; }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool confirm = false;
-};
 
 VuldoClassicEventV01 Key(VuldoClassicKeyV01 key, char32_t character = 0) {
   return {.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key, .Character = character};
@@ -61,8 +39,8 @@ class RiddlePanelTest : public ::testing::Test {
     for (char c : text) Send(Key(VuldoClassicKeyV01::Other, static_cast<char32_t>(c)));
   }
 
-  HostWorld world;
-  Menu menu;
+  testing::FakePanelWorld world;
+  testing::FakeMenu menu;
   PanelHost host;
   std::shared_ptr<RiddlePanel> panel;
   std::vector<std::string> answers;

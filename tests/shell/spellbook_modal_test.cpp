@@ -11,10 +11,10 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "newgame/game_state.h"
+#include "panel_fakes.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "shell/items/item_actions.h"
 #include "shell/panels/inventory_panel.h"
-#include "shell/panels/panel_host.h"
 #include "support/release/sample_release.h"
 #include "support/rules/rule_registry_builder.h"
 
@@ -46,28 +46,6 @@ class SpellWorld final : public IItemWorld {
 
   std::optional<VuldoNewGameStateV01> game = VuldoNewGameStateV01{};
   std::vector<std::string> messages;
-};
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool) override {}
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-};
-
-struct FakeMenu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
-  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-  std::int32_t vertical = 0, horizontal = 0;
 };
 
 // A created spell of the test rules with `effects` of its effects in use.
@@ -115,9 +93,9 @@ class SpellbookModalTest : public ::testing::Test {
   std::shared_ptr<VuldoClassicUiResourcesV01> resources;
   std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
   SpellWorld world;
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   PanelHost host;
-  FakeMenu menu;
+  testing::FakeMenu menu;
   std::unique_ptr<SpellbookModal> modal;
   std::vector<std::uint8_t> readied;
   std::int32_t put_away = 0;

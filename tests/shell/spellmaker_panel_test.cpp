@@ -15,10 +15,10 @@
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
+#include "panel_fakes.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "shell/items/item_actions.h"
-#include "shell/panels/panel_host.h"
 #include "shell/panels/spellbook_modal.h"
 #include "shell/panels/spellmaker_authority.h"
 #include "support/release/sample_release.h"
@@ -57,28 +57,6 @@ class GuildWorld final : public IItemWorld {
 
   VuldoNewGameStateV01 game;
   std::vector<std::string> messages;
-};
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool) override {}
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-};
-
-struct FakeMenu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return std::exchange(vertical, 0); }
-  std::int32_t ConsumeMenuHorizontal() override { return std::exchange(horizontal, 0); }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-  std::int32_t vertical = 0, horizontal = 0;
 };
 
 // A panel that stands for the service panel the spellmaker leaves to.
@@ -184,9 +162,9 @@ class SpellmakerPanelTest : public ::testing::Test {
   bool guild_open = true;
   std::shared_ptr<VuldoClassicUiResourcesV01> resources;
   std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
-  HostWorld host_world;
+  testing::FakePanelWorld host_world;
   PanelHost host;
-  FakeMenu menu;
+  testing::FakeMenu menu;
   std::unique_ptr<SpellbookModal> modal;
   std::shared_ptr<SpellmakerPanel> panel;
   std::int64_t frame = 0;

@@ -7,32 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "shell/panels/panel_host.h"
+#include "panel_fakes.h"
 
 namespace vuldo {
 namespace {
-
-struct HostWorld final : IPanelHostWorld {
-  void ApplySimulationPause(bool value) override { paused = value; }
-  void EnterClassicInputState() override {}
-  void EnterAttackBoundary() override {}
-  void CloseRuntimeInteractions() override {}
-  void ResetSessionPrompts() override {}
-  bool CancelPendingDoorSpell() override { return false; }
-  bool InGameplay() const override { return true; }
-  bool RestRunning() const override { return false; }
-  void RestartSourceDialogueReveal() override {}
-  bool paused = false;
-};
-
-struct Menu final : IPanelMenuInput {
-  bool ConsumeMenuBack() override { return std::exchange(back, false); }
-  bool ConsumeMenuConfirm() override { return std::exchange(confirm, false); }
-  std::int32_t ConsumeMenuNavigation() override { return 0; }
-  std::int32_t ConsumeMenuHorizontal() override { return 0; }
-  bool RawScreenPointerAllowed() const override { return true; }
-  bool back = false, confirm = false;
-};
 
 class StoryIntroPanelTest : public ::testing::Test {
  protected:
@@ -44,8 +22,8 @@ class StoryIntroPanelTest : public ::testing::Test {
   }
   void Open() { panel->ShowStoryLocationIntro(host, {"Lumith Mire", "STORY3.IMG", "%pcn, the mire waits."}); }
 
-  HostWorld world;
-  Menu menu;
+  testing::FakePanelWorld world;
+  testing::FakeMenu menu;
   PanelHost host;
   std::shared_ptr<StoryIntroPanel> panel;
   int dismissed = 0;

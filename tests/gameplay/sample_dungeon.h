@@ -2,7 +2,9 @@
 // a player body, for tests of what the player does there.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "content/context.h"
 #include "engine/collision/body.h"
@@ -19,6 +21,7 @@ class SampleDungeonTest : public RenderTest {
  protected:
   SampleDungeonTest() : RenderTest(320, 200) {
     player = &scene.CreateNode("player");
+    player->SetPosition({0.0f, 40.0f, 0.0f});
     auto& body = player->AddComponent<engine::Body>();
     body.SetRadius(0.2f);
     body.SetHeight(0.4765625f);
@@ -58,6 +61,17 @@ class SampleDungeonTest : public RenderTest {
         loader->AdoptBootstrap(world, 1, 1, 1, false, true, false, std::nullopt, std::nullopt);
     ASSERT_EQ(result.Result, "PASS");
   }
+
+  // Loads `map_id` as a travel does, the player at its arrival; with `restore`, from the state the world
+  // keeps.
+  void Load(std::string_view map_id, bool restore, std::int64_t map_generation) {
+    const VuldoProductionMapLoadResultPrismV01 result =
+        loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
+                                  map_generation, restore, true, true, std::nullopt, std::nullopt);
+    ASSERT_EQ(result.MapId, map_id);
+  }
+
+  VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
 
   ActivatedSample sample;
   VuldoHydratedMapAssetSessionV01 map_assets{

@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
-#include "content/context.h"
-#include "engine/collision/body.h"
 #include "gameplay/combat/strike_consequences.h"
 #include "gameplay/controller/map_state_store.h"
-#include "gameplay/controller/playable_controller.h"
 #include "gameplay/people/where_is.h"
 #include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
@@ -25,19 +22,15 @@
 #include "population/dialogue/dialogue_catalog.h"
 #include "rules/items/item_transactions.h"
 #include "rules/play/map_persistence.h"
+#include "sample_dungeon.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
-#include "scene/actors/hydrated_population_assets.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
-#include "scene/loader/game_map_loader.h"
-#include "scene/presentation/presentation_assets.h"
-#include "scene/render_fixture.h"
 #include "scene/scene_fixture.h"
 #include "still_view.h"
 #include "support/error_matchers.h"
-#include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 #include "world/clock_projection_records.h"
@@ -47,63 +40,9 @@ namespace {
 
 constexpr std::string_view Town = "VULDO-MAP-LOCATION-P03-S14";
 constexpr std::string_view StartingDungeon = "VULDO-MAP-STARTING-DUNGEON-0001";
-constexpr float PlayerRadius = 0.2f;
-constexpr float PlayerHeight = 0.4765625f;
 
-class StreetTest : public RenderTest {
+class StreetTest : public SampleDungeonTest {
  protected:
-  StreetTest() : RenderTest(320, 200) {
-    player = &scene.CreateNode("player");
-    player->SetPosition({0.0f, 40.0f, 0.0f});
-    auto& body = player->AddComponent<engine::Body>();
-    body.SetRadius(PlayerRadius);
-    body.SetHeight(PlayerHeight);
-    body.SetCenter({0.0f, PlayerHeight / 2.0f, 0.0f});
-    engine::Node& eye = scene.CreateNode("eye");
-    eye.SetParent(player);
-    eye.SetLocalPosition({0.0f, 0.46875f, 0.0f});
-    camera = &eye.AddComponent<engine::Camera>();
-
-    engine::Node& gameplay_node = scene.CreateNode("gameplay");
-    controller = &gameplay_node.AddComponent<VuldoStartingDungeonPlayableController>();
-    controller->PlayerCamera = engine::Handle<engine::Camera>(*camera);
-    controller->ReviewOnlyLoadoutEnabled = false;
-    controller->ReviewPresentationEnabled = false;
-    controller->ExternalProductInput = true;
-    controller->SetEnabled(false);
-
-    VuldoGameMapLoaderSetupV01 setup;
-    setup.Shaders = &shaders;
-    setup.MapAssets = &map_assets;
-    setup.PopulationAssets = &population_assets;
-    setup.Services.SourceActive = [] { return true; };
-    setup.Services.RequireSourceReady = [] {};
-    setup.Services.Provider = sample.Context().SourceRuntime().RuntimeMapProvider();
-    setup.Services.SourceSessionIdentity = sample.Context().SourceRuntime().SourceSessionIdentity();
-    setup.PlayerRoot = player;
-    setup.Gameplay = controller;
-    loader = &CreateGameMapLoader(scene, std::move(setup));
-  }
-
-  void AdoptStartingDungeon() {
-    controller->ResetPlayableRuntimeWithoutMapProjection();
-    VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
-    while (run.Step()) {
-    }
-    const VuldoProductionMapLoadResultPrismV01 result =
-        loader->AdoptBootstrap(world, 1, 1, 1, false, true, false, std::nullopt, std::nullopt);
-    ASSERT_EQ(result.Result, "PASS");
-  }
-
-  void Load(std::string_view map_id, bool restore, std::int64_t map_generation) {
-    const VuldoProductionMapLoadResultPrismV01 result =
-        loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
-                                  map_generation, restore, true, true, std::nullopt, std::nullopt);
-    ASSERT_EQ(result.MapId, map_id);
-  }
-
-  VuldoStartingDungeonStateV01& State() { return controller->GetSession().RequireState(); }
-
   void SetDialogueContent() {
     VuldoContentContext& content = sample.Context();
     controller->GetConversation().SetContentSources(
@@ -118,19 +57,6 @@ class StreetTest : public RenderTest {
           return VuldoInProcessCitizenDialogueCompilerV01::RequireDirectionSection(content, section);
         });
   }
-
-  ActivatedSample sample;
-  VuldoHydratedMapAssetSessionV01 map_assets{
-      shaders,
-      {sample.Activation().Plan(), sample.Activation().WildernessRequirements(),
-       sample.Activation().Profile().Presentation}};
-  VuldoHydratedPopulationAssetsV01 population_assets{
-      map_assets, shaders, VuldoHydratedPopulationAssetInputsV01::FromActivation(sample.Activation())};
-  engine::Node* player = nullptr;
-  engine::Camera* camera = nullptr;
-  VuldoStartingDungeonPlayableController* controller = nullptr;
-  VuldoProductionMapLoaderV01* loader = nullptr;
-  VuldoWorldRuntimeStateV01 world;
 };
 
 VuldoWorldClockProjectionV02 At(std::int64_t minutes) {

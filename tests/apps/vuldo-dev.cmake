@@ -22,11 +22,7 @@ file(WRITE ${work}/raise.txt "wait 1
 raise cannot read $ENV{HOME}/saves/slot0 with password=hunter2
 wait 2
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/user --headless --script ${work}/raise.txt
-                RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "1")
-  fail("vuldo-dev: exit status ${status}, not 1\n${err}")
-endif()
+play("vuldo-dev" ${work}/raise.txt UNSEEDED STATUS 1)
 file(GLOB files ${work}/user/VuldoDiagnostics/vuldo-diagnostic-*Z.json)
 list(LENGTH files count)
 if(NOT count EQUAL 1)
@@ -36,13 +32,9 @@ if(NOT err MATCHES "wrote ${files}")
   fail("vuldo-dev: standard error does not name ${files}:\n${err}")
 endif()
 file(READ ${files} text)
-foreach(pattern "\"schema\": \"vuldo-crash-diagnostics-v1\"" "\"utc\": \"[0-9]+-[0-9]+-[0-9]+T" "\"screen\": \"Startup\""
-        "\"map_id\": \"\"" "\"error\": \"[^\"]*cannot read ~/saves/slot0 with password=\\[REDACTED\\]\""
-        "\"events\": \\[")
-  if(NOT text MATCHES "${pattern}")
-    fail("${files} does not match \"${pattern}\":\n${text}")
-  endif()
-endforeach()
+expect(${files} "\"schema\": \"vuldo-crash-diagnostics-v1\"" "\"utc\": \"[0-9]+-[0-9]+-[0-9]+T"
+       "\"screen\": \"Startup\"" "\"map_id\": \"\""
+       "\"error\": \"[^\"]*cannot read ~/saves/slot0 with password=\\[REDACTED\\]\"" "\"events\": \\[")
 foreach(secret "hunter2" "$ENV{HOME}")
   string(FIND "${text}" "${secret}" at)
   if(NOT at EQUAL -1)
@@ -102,29 +94,10 @@ until status SETTLEMENT RETURN — Miros 600
 wait 5
 state ${work}/returned.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/wild --headless --seed 7
-                        --script ${work}/wilderness.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev wilderness: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/streamed.json streamed)
-foreach(pattern "\"continuous_streaming_result\": \"PASS\"" "\"continuous_collision_proxy_count\": 21")
-  if(NOT streamed MATCHES "${pattern}")
-    fail("the streamed wilderness does not match \"${pattern}\":\n${streamed}")
-  endif()
-endforeach()
-file(READ ${work}/loaded.json loaded)
-file(READ ${work}/returned.json returned)
-foreach(pattern "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
-  if(NOT loaded MATCHES "${pattern}")
-    fail("the game loaded in the window does not match \"${pattern}\":\n${loaded}")
-  endif()
-endforeach()
-foreach(pattern "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
-  if(NOT returned MATCHES "${pattern}")
-    fail("the return to the town does not match \"${pattern}\":\n${returned}")
-  endif()
-endforeach()
+play("vuldo-dev wilderness" ${work}/wilderness.txt USER ${work}/wild)
+expect(streamed.json "\"continuous_streaming_result\": \"PASS\"" "\"continuous_collision_proxy_count\": 21")
+expect(loaded.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
+expect(returned.json "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
 
 # The world map: refused in the starting dungeon; in the home town, the first province, a search for "a",
 # and a journey confirmed with Enter that ends in Athbran at the quoted date, with the arrival notice.
@@ -162,25 +135,11 @@ until status WORLD TRAVEL ARRIVAL — Athbran 600
 wait 5
 state ${work}/arrived.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/journey --headless --seed 7
-                        --script ${work}/journey.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev journey: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/refused.json refused)
-file(READ ${work}/arrived.json arrived)
-foreach(pattern "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
-  if(NOT refused MATCHES "${pattern}")
-    fail("the world map in the starting dungeon does not match \"${pattern}\":\n${refused}")
-  endif()
-endforeach()
+play("vuldo-dev journey" ${work}/journey.txt USER ${work}/journey)
+expect(refused.json "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
 # Noon of the first day and 8 days and 8 hours on the road: 8:00 in the evening of the 9th.
-foreach(pattern "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S26\""
-                "\"world_minutes\": 358320" "\"escaped_errors\": 0")
-  if(NOT arrived MATCHES "${pattern}")
-    fail("the journey's arrival does not match \"${pattern}\":\n${arrived}")
-  endif()
-endforeach()
+expect(arrived.json "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\""
+       "\"map_id\": \"VULDO-MAP-LOCATION-P00-S26\"" "\"world_minutes\": 358320" "\"escaped_errors\": 0")
 
 # A shop of the home town: entered from before its door at noon, saved inside, loaded by a new run, and left
 # by its exit, which stands the player on the cell before the door, facing away from it.
@@ -213,26 +172,12 @@ wait 5
 state ${work}/shop-left.json
 ")
 foreach(run shop-in shop-out)
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/shop --headless --seed 7
-                          --script ${work}/${run}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("vuldo-dev ${run}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("vuldo-dev ${run}" ${work}/${run}.txt USER ${work}/shop)
 endforeach()
-file(READ ${work}/shop-loaded.json loaded)
-file(READ ${work}/shop-left.json left)
-foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"cell_x\": 9," "\"cell_y\": 12,"
-                "\"escaped_errors\": 0")
-  if(NOT loaded MATCHES "${pattern}")
-    fail("the game loaded in the shop does not match \"${pattern}\":\n${loaded}")
-  endif()
-endforeach()
-foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"cell_x\": 11," "\"cell_y\": 7," "\"heading\": 256,"
-                "\"escaped_errors\": 0")
-  if(NOT left MATCHES "${pattern}")
-    fail("the way out of the shop does not match \"${pattern}\":\n${left}")
-  endif()
-endforeach()
+expect(shop-loaded.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"cell_x\": 9," "\"cell_y\": 12,"
+       "\"escaped_errors\": 0")
+expect(shop-left.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"cell_x\": 11," "\"cell_y\": 7,"
+       "\"heading\": 256," "\"escaped_errors\": 0")
 
 # The automap: a note begun with a right click on the map, dropped by Escape while the map stays open, then
 # typed again and confirmed; it is in the save, and the automap of a new run that loads the save shows it.
@@ -268,11 +213,7 @@ wait 10
 state ${work}/note-loaded.json
 ")
 foreach(run note note-load)
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/note --headless --seed 7
-                          --script ${work}/${run}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("vuldo-dev ${run}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("vuldo-dev ${run}" ${work}/${run}.txt USER ${work}/note)
 endforeach()
 file(READ ${work}/note-escaped.json escaped)
 if(NOT escaped MATCHES "\"panel\": \"AUTOMAP\"")
@@ -284,12 +225,7 @@ string(REGEX MATCHALL "\"text\": \"Key[^\"]*\"" notes "${saved}")
 if(NOT notes STREQUAL "\"text\": \"Key here\"")
   fail("the save holds the notes \"${notes}\", not the one typed")
 endif()
-file(READ ${work}/note-loaded.json loaded)
-foreach(pattern "\"panel\": \"AUTOMAP\"" "\"escaped_errors\": 0")
-  if(NOT loaded MATCHES "${pattern}")
-    fail("the loaded game's automap does not match \"${pattern}\":\n${loaded}")
-  endif()
-endforeach()
+expect(note-loaded.json "\"panel\": \"AUTOMAP\"" "\"escaped_errors\": 0")
 # The starting dungeon's riddle: posed on its cell; the right answer closes it and opens the stone door, and
 # coming back to the cell poses it no more. Its response stays up until Return confirms it.
 file(WRITE ${work}/riddle.txt "wait 1
@@ -313,11 +249,7 @@ place 4288 5184 0
 wait 30
 state ${work}/riddle-again.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/riddle --headless --seed 7
-                        --script ${work}/riddle.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev riddle: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev riddle" ${work}/riddle.txt USER ${work}/riddle)
 file(READ ${work}/riddle-posed.json posed)
 if(NOT posed MATCHES "\"panel\": \"RIDDLE\"")
   fail("the riddle's cell did not pose it:\n${posed}")
@@ -446,21 +378,12 @@ key Mouse2
 wait 5
 state ${work}/spellmaker-cast.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/spellmaker --headless --seed 7
-                        --script ${work}/spellmaker.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev spellmaker: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev spellmaker" ${work}/spellmaker.txt USER ${work}/spellmaker)
 file(READ ${work}/spellmaker-name.json named)
-file(READ ${work}/spellmaker-cast.json cast)
 if(NOT named MATCHES "\"panel\": \"SPELLMAKER\"")
   fail("Escape in the spell's name left the spellmaker:\n${named}")
 endif()
-foreach(pattern "\"panel\": \"\"" "\"Vigor ready.\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors\": 0")
-  if(NOT cast MATCHES "${pattern}")
-    fail("the spell made and cast does not match \"${pattern}\":\n${cast}")
-  endif()
-endforeach()
+expect(spellmaker-cast.json "\"panel\": \"\"" "\"Vigor ready.\"" "\"status\": \"SPELL VIGOR " "\"escaped_errors\": 0")
 
 
 # Tavern work: arriving in the home town fills its stock; in the inn entered from the west, the innkeeper's
@@ -551,47 +474,20 @@ key Return
 wait 30
 ${work_rumour}state ${work}/tavern-paid-again.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/tavern --headless --seed 7
-                        --script ${work}/tavern.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev tavern: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/tavern-offer.json offer)
+play("vuldo-dev tavern" ${work}/tavern.txt USER ${work}/tavern)
 file(READ ${work}/tavern-accepted.json accepted)
-foreach(pattern "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED")
-  if(NOT offer MATCHES "${pattern}")
-    fail("the innkeeper's work does not match \"${pattern}\":\n${offer}")
-  endif()
-endforeach()
-foreach(pattern "\"panel\": \"\"" "QUEST_ACCEPTED" "\"escaped_errors\": 0")
-  if(NOT accepted MATCHES "${pattern}")
-    fail("the accepted tavern work does not match \"${pattern}\":\n${accepted}")
-  endif()
-endforeach()
-file(READ ${work}/tavern-picked-up.json picked)
-file(READ ${work}/tavern-paid.json paid)
-file(READ ${work}/tavern-paid-again.json again)
-foreach(pattern "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN")
-  if(NOT picked MATCHES "${pattern}")
-    fail("the staff at The Iron Forge does not match \"${pattern}\":\n${picked}")
-  endif()
-endforeach()
+expect(tavern-offer.json "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED")
+expect(tavern-accepted.json "\"panel\": \"\"" "QUEST_ACCEPTED" "\"escaped_errors\": 0")
+expect(tavern-picked-up.json "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN")
 string(REGEX MATCH "\"gold\": [0-9]+" gold_accepted "${accepted}")
 string(REGEX MATCH "\"experience\": [0-9]+" experience_accepted "${accepted}")
 string(REGEX MATCH "[0-9]+" gold_accepted "${gold_accepted}")
 string(REGEX MATCH "[0-9]+" experience_accepted "${experience_accepted}")
 math(EXPR gold_paid "${gold_accepted} + 20")
 math(EXPR experience_paid "${experience_accepted} + 200")
-foreach(pattern "GENERATED_QUEST_REWARD_COMMITTED" "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid},")
-  if(NOT paid MATCHES "${pattern}")
-    fail("the delivered staff's pay does not match \"${pattern}\":\n${paid}")
-  endif()
-endforeach()
-foreach(pattern "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid}," "\"escaped_errors\": 0")
-  if(NOT again MATCHES "${pattern}")
-    fail("asking for work again after the pay does not match \"${pattern}\":\n${again}")
-  endif()
-endforeach()
+expect(tavern-paid.json "GENERATED_QUEST_REWARD_COMMITTED" "\"gold\": ${gold_paid},"
+       "\"experience\": ${experience_paid},")
+expect(tavern-paid-again.json "\"gold\": ${gold_paid}," "\"experience\": ${experience_paid}," "\"escaped_errors\": 0")
 
 # A holiday: a room taken at the home town's inn for four days, and rests there into the 243rd day of the year,
 # Hearthwarming; the street shows the day's notice once, and neither a second visit that day nor a load of
@@ -677,22 +573,13 @@ until screen Gameplay 600
 wait 30
 state ${work}/holiday-loaded.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/holiday --headless --seed 7
-                        --script ${work}/holiday.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev holiday: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev holiday" ${work}/holiday.txt USER ${work}/holiday)
 file(READ ${work}/holiday-notice.json notice)
 if(NOT notice MATCHES "\"panel\": \"ENTRYNOTICE\"")
   fail("the holiday's notice does not show:\n${notice}")
 endif()
 foreach(file holiday-again holiday-loaded)
-  file(READ ${work}/${file}.json after)
-  foreach(pattern "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"escaped_errors\": 0")
-    if(NOT after MATCHES "${pattern}")
-      fail("the holiday's notice shows again (${file}), or the town does not match \"${pattern}\":\n${after}")
-    endif()
-  endforeach()
+  expect(${file}.json "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"escaped_errors\": 0")
 endforeach()
 
 # The journeys' helpers: a walk to the starting dungeon's portcullis, which wants a key and ends the walk
@@ -720,13 +607,8 @@ until screen Gameplay 600
 wait 5
 walk 46 47
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers --headless --seed 7
-                        --script ${work}/helpers.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev helpers: exit status ${status}, not 0\n${err}")
-endif()
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers --headless --seed 7
-                        --script ${work}/helpers-locked.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+play("vuldo-dev helpers" ${work}/helpers.txt USER ${work}/helpers)
+play("vuldo-dev helpers" ${work}/helpers-locked.txt USER ${work}/helpers STATUS ANY)
 if(NOT status STREQUAL "1" OR NOT err MATCHES "SCRIPT_WALK_BLOCKED:4,23 by the door at 4,23")
   fail("vuldo-dev helpers: the walk through the locked portcullis ended with ${status}:\n${err}")
 endif()
@@ -743,24 +625,11 @@ face 0
 key E
 until map_id VULDO-MAP-INTERIOR-P00-S14-PALACE 600
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/helpers-taken --headless --seed 13002
-                        --script ${work}/helpers-taken.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  string(REGEX MATCHALL "[^\n]*SCRIPT[^\n]*" errors "${err}")
-  fail("vuldo-dev helpers: the walk to the palace's door, its cell taken, ended with ${status}:\n${errors}")
-endif()
-file(READ ${work}/helpers-faced.json faced)
-foreach(pattern "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"" "\"cell_x\": 3," "\"cell_y\": 23," "\"heading\": 5,")
-  if(NOT faced MATCHES "${pattern}")
-    fail("the walk and turns in the starting dungeon do not match \"${pattern}\":\n${faced}")
-  endif()
-endforeach()
-file(READ ${work}/helpers-shop.json shop)
-foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"escaped_errors\": 0")
-  if(NOT shop MATCHES "${pattern}")
-    fail("the walk to the shop does not match \"${pattern}\":\n${shop}")
-  endif()
-endforeach()
+play("vuldo-dev helpers: the walk to the palace's door, its cell taken" ${work}/helpers-taken.txt
+     USER ${work}/helpers-taken SEED 13002 SHOW SCRIPT)
+expect(helpers-faced.json "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"" "\"cell_x\": 3," "\"cell_y\": 23,"
+       "\"heading\": 5,")
+expect(helpers-shop.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"escaped_errors\": 0")
 
 # A classic save slot of the sample imported from the main menu: the tavern slot resumes where it stood, and
 # its door leads back to the street.
@@ -789,25 +658,12 @@ until map_id VULDO-MAP-LOCATION-P00-S00 600
 wait 5
 state ${work}/left.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/import --headless
-                        --script ${work}/import.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev import: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/imported.json imported)
-file(READ ${work}/left.json left)
-foreach(pattern "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\"" "\"cell_x\": 11," "\"cell_y\": 16,"
-                "\"heading\": 384," "\"status\": \"CLASSIC SLOT 02 IMPORTED TO SLOT 00\"")
-  if(NOT imported MATCHES "${pattern}")
-    fail("the imported tavern slot does not match \"${pattern}\":\n${imported}")
-  endif()
-endforeach()
-foreach(pattern "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 21," "\"cell_y\": 10,"
-                "\"escaped_errors\": 0")
-  if(NOT left MATCHES "${pattern}")
-    fail("the imported tavern's door does not lead to its street: \"${pattern}\":\n${left}")
-  endif()
-endforeach()
+play("vuldo-dev import" ${work}/import.txt USER ${work}/import UNSEEDED)
+expect(imported.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\"" "\"cell_x\": 11," "\"cell_y\": 16,"
+       "\"heading\": 384," "\"status\": \"CLASSIC SLOT 02 IMPORTED TO SLOT 00\"")
+# The tavern's door leads to its street.
+expect(left.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 21," "\"cell_y\": 10,"
+       "\"escaped_errors\": 0")
 
 # A death in the starting dungeon: its film plays with the early death's speech, and its end is the main menu,
 # where the music stops.
@@ -822,23 +678,9 @@ until screen MainMenu 3000
 wait 60
 state ${work}/dead.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/death --headless --seed 7
-                        --script ${work}/death.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev death: exit status ${status}, not 0\n${err}")
-endif()
-file(READ ${work}/dying.json dying)
-file(READ ${work}/dead.json dead)
-foreach(pattern "\"panel\": \"DEATH\"" "\"status\": \"EARLY CASTREL DUNGEONS DEATH")
-  if(NOT dying MATCHES "${pattern}")
-    fail("the death does not match \"${pattern}\":\n${dying}")
-  endif()
-endforeach()
-foreach(pattern "\"music\": \"\"" "\"escaped_errors\": 0")
-  if(NOT dead MATCHES "${pattern}")
-    fail("the main menu after the death does not match \"${pattern}\":\n${dead}")
-  endif()
-endforeach()
+play("vuldo-dev death" ${work}/death.txt USER ${work}/death)
+expect(dying.json "\"panel\": \"DEATH\"" "\"status\": \"EARLY CASTREL DUNGEONS DEATH")
+expect(dead.json "\"music\": \"\"" "\"escaped_errors\": 0")
 
 # The mages guild: inside a building the world's registry knows only the town outside, and the guild's
 # keeper, spoken to in the opening of his counter, opens the services without a failure of the quest talk.
@@ -863,11 +705,7 @@ key E
 wait 30
 state ${work}/guild.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/guild --headless --seed 7
-                        --script ${work}/guild.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev guild: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev guild" ${work}/guild.txt USER ${work}/guild)
 file(READ ${work}/guild.json guild)
 if(NOT guild MATCHES "\"panel\": \"SERVICE\"" OR guild MATCHES "FAILED CLOSED")
   fail("the mages guild's keeper does not open the services cleanly:\n${guild}")
@@ -915,21 +753,12 @@ key J
 wait 10
 state ${work}/after-vision.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/vision --headless --seed 7
-                        --script ${work}/vision.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev vision: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev vision" ${work}/vision.txt USER ${work}/vision)
 file(READ ${work}/vision.json vision)
-file(READ ${work}/after-vision.json after)
 if(NOT vision MATCHES "\"music\": \"VuldoOriginalAudio/VISION\"")
   fail("the vision plays without its music:\n${vision}")
 endif()
-foreach(pattern "\"panel\": \"JOURNAL\"" "\"escaped_errors\": 0")
-  if(NOT after MATCHES "${pattern}")
-    fail("the play after the vision does not match \"${pattern}\":\n${after}")
-  endif()
-endforeach()
+expect(after-vision.json "\"panel\": \"JOURNAL\"" "\"escaped_errors\": 0")
 
 # A HUD button answers a left click only when the classic screens grant the press: the interaction cursor
 # switched on while the right button is held leaves the next click to wait for its release.
@@ -950,11 +779,7 @@ click 644 744
 wait 10
 state ${work}/hud-released.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/hud --headless
-                        --script ${work}/hud.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev hud: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev hud" ${work}/hud.txt USER ${work}/hud UNSEEDED)
 file(READ ${work}/hud-held.json held)
 file(READ ${work}/hud-released.json released)
 if(NOT held MATCHES "\"panel\": \"\"" OR NOT released MATCHES "\"panel\": \"USEITEM\"")
@@ -975,11 +800,7 @@ click 528 648
 wait 10
 state ${work}/worldmap-left.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/worldmap --headless
-                        --script ${work}/worldmap.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev world map: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev world map" ${work}/worldmap.txt USER ${work}/worldmap UNSEEDED)
 file(READ ${work}/worldmap-mouse.json mouse)
 file(READ ${work}/worldmap-left.json left)
 if(NOT mouse MATCHES "\"panel\": \"\"" OR NOT mouse MATCHES "You cannot travel from here."
@@ -1007,11 +828,7 @@ state ${work}/pad-worldmap.json
 file(MAKE_DIRECTORY ${work}/pad-classic)
 file(WRITE ${work}/pad-classic/vuldo-launcher-v01.json
      "{\"schemaId\":\"VULDO_LAUNCHER_SETTINGS_V01\",\"settings\":{\"controlProfile\":\"Controller\"},\"dataPath\":\"\"}")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/pad-classic --headless
-                        --script ${work}/pad.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev pad: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev pad" ${work}/pad.txt USER ${work}/pad-classic UNSEEDED)
 file(READ ${work}/pad-worldmap.json pad)
 if(NOT pad MATCHES "You cannot travel from here.")
   fail("the pad's right shoulder on the Automap button does not ask for the world map:\n${pad}")
@@ -1038,11 +855,7 @@ state ${work}/enhanced-${name}.json
   file(MAKE_DIRECTORY ${work}/enhanced-${name})
   file(WRITE ${work}/enhanced-${name}/vuldo-launcher-v01.json
        "{\"schemaId\":\"VULDO_LAUNCHER_SETTINGS_V01\",\"settings\":{\"hudProfile\":\"ClassicEnhanced\",\"controlProfile\":\"Controller\"},\"dataPath\":\"\"}")
-  execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/enhanced-${name} --headless
-                          --script ${work}/enhanced-${name}.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("vuldo-dev enhanced ${name}: exit status ${status}, not 0\n${err}")
-  endif()
+  play("vuldo-dev enhanced ${name}" ${work}/enhanced-${name}.txt USER ${work}/enhanced-${name} UNSEEDED)
   file(READ ${work}/enhanced-${name}-before.json before)
   file(READ ${work}/enhanced-${name}.json after)
   if(NOT before MATCHES "\"panel\": \"\"" OR NOT after MATCHES "\"panel\": \"${panel}\"")
@@ -1095,11 +908,7 @@ key Return
 wait 30
 state ${work}/haggle-bought.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/haggle --headless --seed 7
-                        --script ${work}/haggle.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev haggle: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev haggle" ${work}/haggle.txt USER ${work}/haggle)
 foreach(name stock escaped bought)
   file(READ ${work}/haggle-${name}.json ${name})
   if(NOT ${name} MATCHES "\"panel\": \"SERVICE\"" OR NOT ${name} MATCHES "\"gold\": ([0-9]+)")
@@ -1136,11 +945,7 @@ key Return
 wait 40
 state ${work}/music-questions.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/music --headless --seed 7
-                        --script ${work}/music.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev music: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev music" ${work}/music.txt USER ${work}/music)
 foreach(step "opening;OpeningAnimation;VuldoOriginalAudio/PERCNTRO" "menu;MainMenu;"
              "story;NewGameScrollOpen;VuldoOriginalAudio/EVLINTRO" "class;ClassPath;VuldoOriginalAudio/SHEET"
              "questions;Questionnaire;VuldoOriginalAudio/SHEET")
@@ -1176,11 +981,7 @@ wait 1
 shot ${work}/jolt-clear.png
 state ${work}/jolt-clear.json
 ")
-execute_process(COMMAND ${PROGRAM} --data ${sample} --user-dir ${work}/jolt --headless --seed 7
-                        --script ${work}/jolt.txt RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL "0")
-  fail("vuldo-dev jolt: exit status ${status}, not 0\n${err}")
-endif()
+play("vuldo-dev jolt" ${work}/jolt.txt USER ${work}/jolt)
 file(SHA256 ${work}/jolt-hit.png hit)
 file(SHA256 ${work}/jolt-after.png after)
 file(SHA256 ${work}/jolt-still.png still)

@@ -112,6 +112,14 @@ class GeneratedQuestFlowTest : public ::testing::Test {
             .RealTime = [] { return 0.0; },
             .Clock = clock};
   }
+  // A new game of a player with 30 health, entered into `live` as the running game enters it.
+  static void EnterNewGame(VuldoMapWorldSessionV01& live, GameSession& playing) {
+    playing.ResetForSession();
+    playing.game = std::make_shared<VuldoNewGameStateV01>();
+    playing.game->Rpg.Derived.MaximumHealth = 30;
+    playing.game->Rpg.Health = 30;
+    live.EnterNewGame(playing);
+  }
   // The tavern work that the stock offers follows the local time of day it is drawn at: the clock is set to
   // the first time from noon, in steps of 37 minutes, at which the city's innkeeper offers a delivery, tried
   // on a copy of the game.
@@ -321,20 +329,12 @@ TEST_F(GeneratedQuestFlowTest, ADeliveryLoadedIntoTheWorldPaysGoldAndExperienceO
   VuldoMapWorldSessionV01 live(scene, sample.Activation());
   live.BindRules(&testing::TestRuleRegistry());
   GameSession playing;
-  playing.ResetForSession();
-  playing.game = std::make_shared<VuldoNewGameStateV01>();
-  playing.game->Rpg.Derived.MaximumHealth = 30;
-  playing.game->Rpg.Health = 30;
-  live.EnterNewGame(playing);
+  EnterNewGame(live, playing);
   playing.game->QuestRuntime() = saved.QuestRuntime();
   playing.game->Journal = saved.Journal;
   playing.game->CharacterName = saved.CharacterName;
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
-  QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
-      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
-      .RealTime = [] { return 0.0; },
-      .Clock = clock});
+  QuestFlow quests(Services());
   quests.AttachShell({.Session = &playing, .World = &live});
   quests.Bind(playing);
   ASSERT_NE(live.Controller(), nullptr);
@@ -431,20 +431,12 @@ TEST_F(GeneratedQuestFlowTest, ARumourHeardInsideABuildingIsTheTowns) {
   VuldoMapWorldSessionV01 live(scene, sample.Activation());
   live.BindRules(&testing::TestRuleRegistry());
   GameSession playing;
-  playing.ResetForSession();
-  playing.game = std::make_shared<VuldoNewGameStateV01>();
-  playing.game->Rpg.Derived.MaximumHealth = 30;
-  playing.game->Rpg.Health = 30;
-  live.EnterNewGame(playing);
+  EnterNewGame(live, playing);
   playing.game->CharacterName = session.game->CharacterName;
   playing.game->Universal.WorldMap = session.game->Universal.WorldMap;
   ASSERT_NE(live.Loader(), nullptr);
   ASSERT_NE(live.Loader()->CurrentLocationId(), city->LocationId);
-  QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
-      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
-      .RealTime = [] { return 0.0; },
-      .Clock = clock});
+  QuestFlow quests(Services());
   quests.AttachShell({.Session = &playing, .World = &live});
   quests.Bind(playing);
   ASSERT_TRUE(quests.Rumors().HandleArtifactRumorInteraction({.SemanticRole = "ARTIFACT_RUMOR_SOURCE",
@@ -486,20 +478,12 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
       });
   live.BindRules(&rules);
   GameSession playing;
-  playing.ResetForSession();
-  playing.game = std::make_shared<VuldoNewGameStateV01>();
-  playing.game->Rpg.Derived.MaximumHealth = 30;
-  playing.game->Rpg.Health = 30;
-  live.EnterNewGame(playing);
+  EnterNewGame(live, playing);
   playing.game->QuestRuntime() = saved.QuestRuntime();
   playing.game->Journal = saved.Journal;
   playing.game->CharacterName = saved.CharacterName;
   playing.game->Universal.WorldMap = saved.Universal.WorldMap;
-  QuestFlow quests(QuestFlowServices{
-      .MakeNarrative = [this] { return MakeReleaseNarrative(sample.Activation().Profile(), nullptr); },
-      .SubtitlePages = &VuldoClassicCinematicScreensV01::SourceCinematicSubtitlePages,
-      .RealTime = [] { return 0.0; },
-      .Clock = clock});
+  QuestFlow quests(Services());
   quests.AttachShell({.Session = &playing, .World = &live});
   quests.Bind(playing);
   ASSERT_NE(live.Controller(), nullptr);

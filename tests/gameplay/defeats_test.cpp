@@ -24,18 +24,8 @@ class DefeatsTest : public SceneTest {
     map.MapId = "crypt";
   }
   VuldoPopulationActorRuntime& Rat(std::string id) {
-    VuldoActorInstance rat;
-    rat.StableInstanceId = std::move(id);
-    rat.MapId = "crypt";
-    rat.SourceRecordId = "RAT.DFA#flat:3";
-    rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
-    rat.PresentationSourceAssetId = "RAT.DFA";
-    rat.Cell = {1, 1};
-    rat.SubcellPosition = {0.5f, 0.5f};
-    rat.HostilityFaction = "HOSTILE_CREATURE";
-    rat.ActivationState = "ACTIVE_HOSTILE";
     VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
-    VuldoPopulationActorRuntime& actor = factory.CreateActor(rat, root);
+    VuldoPopulationActorRuntime& actor = factory.CreateActor(CryptRat(std::move(id), 1, 1), root);
     map.Actors.emplace_back(actor);
     return actor;
   }

@@ -47,18 +47,8 @@ class PlayerCombatTest : public SceneTest {
         VuldoItemInstanceV01{.ItemInstanceId = "s", .ItemDefinitionId = "STONE", .Quantity = load}};
   }
   VuldoPopulationActorRuntime& Rat(std::string id, std::int32_t distance) {
-    VuldoActorInstance rat;
-    rat.StableInstanceId = std::move(id);
-    rat.MapId = "crypt";
-    rat.SourceRecordId = "RAT.DFA#flat:3";
-    rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
-    rat.PresentationSourceAssetId = "RAT.DFA";
-    rat.Cell = {0, 1};
-    rat.SubcellPosition = {0.5f, 0.5f};
-    rat.HostilityFaction = "HOSTILE_CREATURE";
-    rat.ActivationState = "ACTIVE_HOSTILE";
     VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
-    VuldoPopulationActorRuntime& actor = factory.CreateActor(rat, root);
+    VuldoPopulationActorRuntime& actor = factory.CreateActor(CryptRat(std::move(id), 0, 1), root);
     actor.FoundationState()->Position = {view.Player.X, view.Player.Y + distance};
     map.Actors.emplace_back(actor);
     return actor;

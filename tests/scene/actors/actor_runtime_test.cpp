@@ -18,20 +18,6 @@ namespace {
 
 constexpr float Tick = 1.0f / 14.0f;
 
-VuldoActorInstance Rat(std::string id, std::int32_t x, std::int32_t y) {
-  VuldoActorInstance rat;
-  rat.StableInstanceId = std::move(id);
-  rat.MapId = "crypt";
-  rat.SourceRecordId = "RAT.DFA#flat:3";
-  rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
-  rat.PresentationSourceAssetId = "RAT.DFA";
-  rat.Cell = {x, y};
-  rat.SubcellPosition = {0.5f, 0.5f};
-  rat.HostilityFaction = "HOSTILE_CREATURE";
-  rat.ActivationState = "ACTIVE_HOSTILE";
-  return rat;
-}
-
 class ActorRuntimeTest : public SceneTest {
  protected:
   VuldoPopulationActorRuntime& Make(const VuldoActorInstance& record) {
@@ -62,7 +48,7 @@ class ActorRuntimeTest : public SceneTest {
 };
 
 TEST_F(ActorRuntimeTest, StartsFrozenFacingFrontWithItsOwnMaterial) {
-  VuldoPopulationActorRuntime& rat = Make(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Make(CryptRat("crypt:L000:rat", 2, 2));
   EXPECT_EQ(rat.CurrentState, "FROZEN");
   EXPECT_EQ(rat.CurrentFileDirection, 1);
   EXPECT_FALSE(rat.CurrentMirrored);
@@ -78,7 +64,7 @@ TEST_F(ActorRuntimeTest, StartsFrozenFacingFrontWithItsOwnMaterial) {
 }
 
 TEST_F(ActorRuntimeTest, PursuesThePlayerAndStepsItsWalkFrames) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;
   host.Player = {start.X + 600, start.Y};
   std::set<std::int32_t> frames;
@@ -106,7 +92,7 @@ TEST_F(ActorRuntimeTest, StopsAtAWallAtWaterAndAtAnotherActor) {
                         {"occupied", "ACTOR_OCCUPANCY", "crypt:L000:other"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat-" + c.Name, 2, 2));
+    VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat-" + c.Name, 2, 2));
     const VuldoPoint2 start = rat.FoundationState()->Position;
     host.Player = {start.X + 384, start.Y};
     engine::BoxCollider* wall = c.Name == "wall" ? &Wall("WALL", 2.4f) : nullptr;
@@ -129,7 +115,7 @@ TEST_F(ActorRuntimeTest, StopsAtAWallAtWaterAndAtAnotherActor) {
 }
 
 TEST_F(ActorRuntimeTest, WalksRoundTheCornerOfAWallBetweenItAndThePlayer) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;
   host.Player = {start.X, start.Y + 4 * 128};
   // A wall one cell wide straight across the way, two cells on.
@@ -142,7 +128,7 @@ TEST_F(ActorRuntimeTest, WalksRoundTheCornerOfAWallBetweenItAndThePlayer) {
 }
 
 TEST_F(ActorRuntimeTest, CrossesALowSlabItsBodyStepsOntoAndWalksOffTheFarSide) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;
   host.Player = {start.X + 768, start.Y};
   // A slab 0.1 high and a cell wide across the way: the body steps onto it and is put back at its own
@@ -156,7 +142,7 @@ TEST_F(ActorRuntimeTest, CrossesALowSlabItsBodyStepsOntoAndWalksOffTheFarSide) {
 }
 
 TEST_F(ActorRuntimeTest, AsksTheGameToOpenADoorInItsWay) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;
   host.Player = {start.X + 384, start.Y};
   engine::BoxCollider& door = Wall("DOOR", 2.4f);
@@ -169,7 +155,7 @@ TEST_F(ActorRuntimeTest, AsksTheGameToOpenADoorInItsWay) {
 }
 
 TEST_F(ActorRuntimeTest, AttacksFacingFrontAndReportsItsBlows) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoPoint2 start = rat.FoundationState()->Position;
   host.Player = {start.X + 100, start.Y};
   bool attacked = false;
@@ -189,7 +175,7 @@ TEST_F(ActorRuntimeTest, AttacksFacingFrontAndReportsItsBlows) {
 }
 
 TEST_F(ActorRuntimeTest, DiesThroughItsDeathFramesAndLeavesACorpseTheRayFinds) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   rat.ApplyDeath();
   rat.Step(0.05f);
   EXPECT_EQ(rat.CurrentState, "DEAD");
@@ -216,7 +202,7 @@ TEST_F(ActorRuntimeTest, DiesThroughItsDeathFramesAndLeavesACorpseTheRayFinds) {
 }
 
 TEST_F(ActorRuntimeTest, ShowsTheFileDirectionOfWhereTheCameraStands) {
-  VuldoPopulationActorRuntime& rat = Make(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Make(CryptRat("crypt:L000:rat", 2, 2));
   engine::Camera& camera = AddMainCamera({0, 1, 0});
   struct Case {
     float Degrees;
@@ -241,7 +227,7 @@ TEST_F(ActorRuntimeTest, ShowsTheFileDirectionOfWhereTheCameraStands) {
 }
 
 TEST_F(ActorRuntimeTest, RestoresACorpseWithOnlyItsTriggerAndItsLastDeathFrame) {
-  VuldoPopulationActorRuntime& rat = Make(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Make(CryptRat("crypt:L000:rat", 2, 2));
   VuldoActorRuntimeStateV01 saved = *rat.FoundationState();
   saved.State = VuldoAiState::CorpseOrRemnant;
   saved.Health = 0;
@@ -261,7 +247,7 @@ TEST_F(ActorRuntimeTest, RestoresACorpseWithOnlyItsTriggerAndItsLastDeathFrame) 
 }
 
 TEST_F(ActorRuntimeTest, ResetReturnsADeadActorToItsSpawnWithTheSameVitals) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   const VuldoActorRuntimeStateV01 fresh = *rat.FoundationState();
   host.Player = {fresh.Position.X + 384, fresh.Position.Y};
   Run(rat, 1.0f);
@@ -281,7 +267,7 @@ TEST_F(ActorRuntimeTest, ResetReturnsADeadActorToItsSpawnWithTheSameVitals) {
 }
 
 TEST_F(ActorRuntimeTest, AWaitingActorLeavesTheSceneAndDropsItsTarget) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   host.Player = {rat.FoundationState()->Position.X + 100, rat.FoundationState()->Position.Y};
   Run(rat, 0.5f);
   rat.SetDungeonCreatureSlot(false);
@@ -293,7 +279,7 @@ TEST_F(ActorRuntimeTest, AWaitingActorLeavesTheSceneAndDropsItsTarget) {
 }
 
 TEST_F(ActorRuntimeTest, SuppressedActionsLetTicksPassWithoutRules) {
-  VuldoPopulationActorRuntime& rat = Unfrozen(Rat("crypt:L000:rat", 2, 2));
+  VuldoPopulationActorRuntime& rat = Unfrozen(CryptRat("crypt:L000:rat", 2, 2));
   host.Player = {rat.FoundationState()->Position.X + 384, rat.FoundationState()->Position.Y};
   host.ActionsSuppressed = true;
   Run(rat, 1.0f);

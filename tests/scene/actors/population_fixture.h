@@ -13,6 +13,7 @@
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
 #include "maps/model/package.h"
+#include "population/plans/population_instances.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
@@ -63,6 +64,21 @@ inline std::shared_ptr<VuldoPopulationAssetCatalogV01> CryptCatalog() {
     return std::nullopt;
   };
   return catalog;
+}
+
+// A hostile rat, dressed by the crypt's catalog, in the middle of the cell (x, y).
+inline VuldoActorInstance CryptRat(std::string id, std::int32_t x, std::int32_t y) {
+  VuldoActorInstance rat;
+  rat.StableInstanceId = std::move(id);
+  rat.MapId = "crypt";
+  rat.SourceRecordId = "RAT.DFA#flat:3";
+  rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
+  rat.PresentationSourceAssetId = "RAT.DFA";
+  rat.Cell = {x, y};
+  rat.SubcellPosition = {0.5f, 0.5f};
+  rat.HostilityFaction = "HOSTILE_CREATURE";
+  rat.ActivationState = "ACTIVE_HOSTILE";
+  return rat;
 }
 
 inline VuldoNormalizedAnchor CryptAnchor(std::string id, std::string record,

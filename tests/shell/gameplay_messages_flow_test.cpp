@@ -25,7 +25,20 @@
 namespace vuldo {
 namespace {
 
-TEST_F(WorldFlowTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
+// The world flow whose in-game frame steps at 60 frames a second, as the shell steps it.
+class GameplayMessagesTest : public WorldFlowTest {
+ protected:
+  void Step() {
+    ++frame_number;
+    const double now = static_cast<double>(frame_number) / 60.0;
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+  }
+
+  const VuldoGameSettingsV01 settings;
+  std::int64_t frame_number = 0;
+};
+
+TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
   NewGame();
   VuldoStartingDungeonPlayableController* controller = world->Controller();
   ASSERT_NE(controller, nullptr);
@@ -45,22 +58,15 @@ TEST_F(WorldFlowTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
 
   // The frame's step reads the runtime's status, as the shell binds it.
   frame.BindWorld(world->Gameplay(), world->Rig());
-  const VuldoGameSettingsV01 settings;
-  std::int64_t frame_number = 0;
-  const auto step = [&] {
-    ++frame_number;
-    const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
-  };
-  step();
+  Step();
   const std::size_t before = frame.Messages().Messages().size();
   controller->GetSession().Status = "PICKED_UP:" + picked->ItemDefinitionId;
-  step();
+  Step();
   EnemyEffects& enemies = controller->GetEnemyEffects();
   enemies.LastEnemyImpactActorTemplateId = "VULDO-ACTOR-GIANT-RAT-V01";
   enemies.LastEnemyImpactOriginalClassId = -1;
   controller->GetSession().Status = "ENEMY IMPACT \u2014 3 DAMAGE";
-  step();
+  Step();
 
   const std::vector<std::string>& lines = frame.Messages().Messages();
   ASSERT_EQ(lines.size(), before + 2);
@@ -70,22 +76,15 @@ TEST_F(WorldFlowTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessages) {
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:
 // the weapon readied and sheathed before it have taken the status messages' first transactions.
-TEST_F(WorldFlowTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
+TEST_F(GameplayMessagesTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
   NewGame();
   VuldoStartingDungeonPlayableController* controller = world->Controller();
   ASSERT_NE(controller, nullptr);
   frame.BindWorld(world->Gameplay(), world->Rig());
-  const VuldoGameSettingsV01 settings;
-  std::int64_t frame_number = 0;
-  const auto step = [&] {
-    ++frame_number;
-    const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
-  };
-  step();
+  Step();
   for (const char* status : {"WEAPON READY", "WEAPON SHEATHED"}) {
     controller->GetSession().Status = status;
-    step();
+    Step();
   }
 
   // Before the locked door, a metre from its leaf on the thin axis, looking at it.
@@ -113,34 +112,27 @@ TEST_F(WorldFlowTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt) {
     aim.TryInteract(false);
     ASSERT_EQ(aim.InteractionTransactionCount(), before + 1) << "the door was not in reach";
     ASSERT_EQ(controller->GetSession().Status, "LOCKED");
-    step();
+    Step();
     ASSERT_FALSE(frame.Messages().Messages().empty());
     EXPECT_EQ(frame.Messages().Messages().back(), "A key is required.");
     const VuldoPlayerMessageEventV03& told = frame.Messages().Events().Events().back();
     EXPECT_EQ(told.MessageType, VuldoPlayerMessageTypeV03::RubyRequired);
     EXPECT_EQ(told.OwningActionTransactionId, aim.InteractionTransactionCount());
     controller->GetSession().Status = "WEAPON READY";
-    step();
+    Step();
   }
 }
 
 // A creature killed by magic dies where the spell's records meet the creatures; the status that follows
 // in the same frame may be the spell's impact, or the same words as the kill before.
-TEST_F(WorldFlowTest, EveryKillTellsTheExperienceItEarned) {
+TEST_F(GameplayMessagesTest, EveryKillTellsTheExperienceItEarned) {
   NewGame();
   VuldoStartingDungeonPlayableController* controller = world->Controller();
   ASSERT_NE(controller, nullptr);
   // The rules and the engines' records that award the experience, as entering a game with rules binds them.
   controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
   frame.BindWorld(world->Gameplay(), world->Rig());
-  const VuldoGameSettingsV01 settings;
-  std::int64_t frame_number = 0;
-  const auto step = [&] {
-    ++frame_number;
-    const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
-  };
-  step();
+  Step();
   Session& record = controller->GetSession();
   ASSERT_NE(record.Engines, nullptr);
   std::vector<VuldoPopulationActorRuntime*> creatures;
@@ -178,8 +170,8 @@ TEST_F(WorldFlowTest, EveryKillTellsTheExperienceItEarned) {
     controller->GetRest().AdvanceActorSpellEffects(1);
     ASSERT_FALSE(creature.Alive());
     if (cases[i].later_status != nullptr) record.Status = cases[i].later_status;
-    step();
-    step();
+    Step();
+    Step();
     std::vector<std::string> told;
     for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
       if (event.MessageEventId > seen) told.push_back(event.Text);

@@ -128,18 +128,9 @@ class SpellcastingTest : public SceneTest {
   }
 
   VuldoPopulationActorRuntime& Rat(std::string id, float cell_y) {
-    VuldoActorInstance rat;
-    rat.StableInstanceId = std::move(id);
-    rat.MapId = "crypt";
-    rat.SourceRecordId = "RAT.DFA#flat:3";
-    rat.ActorTemplateId = "VULDO-ACTOR-RAT-V01";
-    rat.PresentationSourceAssetId = "RAT.DFA";
-    rat.Cell = {0, static_cast<std::int32_t>(cell_y)};
-    rat.SubcellPosition = {0.5f, 0.5f};
-    rat.HostilityFaction = "HOSTILE_CREATURE";
-    rat.ActivationState = "ACTIVE_HOSTILE";
     VuldoPopulationObjectFactoryV01 factory(catalog, root, true);
-    VuldoPopulationActorRuntime& actor = factory.CreateActor(rat, root);
+    VuldoPopulationActorRuntime& actor =
+        factory.CreateActor(CryptRat(std::move(id), 0, static_cast<std::int32_t>(cell_y)), root);
     map->Actors.emplace_back(actor);
     return actor;
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -41,11 +42,7 @@ TEST_P(SampleCastlePalaceSeeds, SevenPairsOfStairsLeadToTheGemBehindItsKeysDoor)
   for (const MifLevelMetadata& level : mif.Levels) {
     infs.insert(level.InfoReferences.at(0));
     const SampleFile& inf = *context.Files.Find(level.InfoReferences.at(0));
-    info.push_back(InfParser::Parse(
-        inf.Name,
-        {inf.Name, "loose", std::make_shared<const VuldoBytes>(inf.Bytes.begin(), inf.Bytes.end()),
-         std::nullopt, false, std::nullopt},
-        VuldoInfKey{}));
+    info.push_back(ReadLooseInf(inf));
   }
   EXPECT_EQ(infs.size(), 4u);
 

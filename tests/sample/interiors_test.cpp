@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "sample/maps/dungeon_levels.h"
+#include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -32,14 +33,6 @@ const SampleContext& Generated(std::uint32_t seed = 1) {
 
 // The maps are drawn from the seed: every seed must keep the same rules.
 class SampleInteriorsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
-
-InfMetadata ReadInf(const SampleFile& inf) {
-  return InfParser::Parse(
-      inf.Name,
-      {inf.Name, "loose", std::make_shared<const VuldoBytes>(inf.Bytes.begin(), inf.Bytes.end()),
-       std::nullopt, false, std::nullopt},
-      VuldoInfKey{});
-}
 
 bool Walkable(std::uint16_t word) { return word == 0 || (word & 0xF000) == 0x8000; }
 
@@ -71,7 +64,7 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   const SampleContext& context = Generated(GetParam());
   int count = 0;
   for (const FamilyCase& family : cases) {
-    const InfMetadata inf = ReadInf(*context.Files.Find(family.Name + ".INF"));
+    const InfMetadata inf = ReadLooseInf(*context.Files.Find(family.Name + ".INF"));
     EXPECT_EQ(
         inf.VoxelTextureEntries.at(static_cast<std::size_t>(inf.SpecialTextureIds.at("*MENU:0"))).Filename,
         family.ReturnPicture);

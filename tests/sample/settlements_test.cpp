@@ -10,6 +10,7 @@
 #include "encoders/maps/mif_writer.h"
 #include "maps/settlements/map_compositor.h"
 #include "sample/maps/map_check.h"
+#include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -35,14 +36,6 @@ const SampleContext& Generated(std::uint32_t seed = 1) {
 
 // The maps are drawn from the seed: every seed must keep the same rules.
 class SampleSettlementsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
-
-InfMetadata ReadInf(const SampleFile& inf) {
-  return InfParser::Parse(
-      inf.Name,
-      {inf.Name, "loose", std::make_shared<const VuldoBytes>(inf.Bytes.begin(), inf.Bytes.end()),
-       std::nullopt, false, std::nullopt},
-      VuldoInfKey{});
-}
 
 struct Layers {
   int Width = 0, Height = 0;
@@ -78,7 +71,7 @@ TEST(SampleSettlements, ElevenInfsDeclareTheMenuSlotsAtTheirCodes) {
   EXPECT_EQ(context.Files.Find("DCS.INF"), nullptr);
 
   for (const char* name : {"TCN.INF", "MCN.INF", "DCN.INF"}) {
-    const InfMetadata inf = ReadInf(*context.Files.Find(name));
+    const InfMetadata inf = ReadLooseInf(*context.Files.Find(name));
     // Slot to code, worked from the table of doors: the code is the entry + 1.
     const std::map<int, int> expected = {{0, 36}, {1, 33}, {2, 34}, {3, 35},  {4, 37},  {5, 38}, {6, 30},
                                          {7, 45}, {8, 46}, {9, 39}, {11, 51}, {12, 52}, {13, 53}};
@@ -93,8 +86,8 @@ TEST(SampleSettlements, ElevenInfsDeclareTheMenuSlotsAtTheirCodes) {
     EXPECT_EQ(inf.FlatEntries.at(8).ItemId, 3);
   }
   // The climates differ in their pictures only.
-  EXPECT_EQ(ReadInf(*context.Files.Find("TCN.INF")).VoxelTextureEntries.at(0).Filename, "NGRASS.IMG");
-  EXPECT_EQ(ReadInf(*context.Files.Find("DCN.INF")).VoxelTextureEntries.at(0).Filename, "TZNGRASS.IMG");
+  EXPECT_EQ(ReadLooseInf(*context.Files.Find("TCN.INF")).VoxelTextureEntries.at(0).Filename, "NGRASS.IMG");
+  EXPECT_EQ(ReadLooseInf(*context.Files.Find("DCN.INF")).VoxelTextureEntries.at(0).Filename, "TZNGRASS.IMG");
   EXPECT_EQ(context.Files.Find("TCR.INF")->Bytes, context.Files.Find("TCN.INF")->Bytes);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "sample/generator.h"
+#include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -17,14 +18,6 @@ namespace vuldo {
 namespace {
 
 using Cell = std::pair<int, int>;
-
-InfMetadata ReadInf(const SampleFile& file) {
-  return InfParser::Parse(
-      file.Name,
-      {file.Name, "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
-       std::nullopt, false, std::nullopt},
-      VuldoInfKey{});
-}
 
 TEST(SampleStoryDungeons, DisksBakAndTheDescriptionNameSixteenMaps) {
   SampleContext context;
@@ -69,7 +62,7 @@ TEST_P(SampleStoryDungeonSeeds, EveryStairAndQuestItemIsReachedFromTheStart) {
       ASSERT_GE(mif.Levels.size(), 1u);
       ASSERT_LE(mif.Levels.size(), static_cast<std::size_t>(SampleStoryDungeons::MostLevels));
       ASSERT_LE(mif.Header.MapWidth, SampleStoryDungeons::MostSide);
-      const InfMetadata inf = ReadInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
+      const InfMetadata inf = ReadLooseInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
       const int up = inf.SpecialTextureIds.at("*LEVELUP") + 1,
                 down = inf.SpecialTextureIds.at("*LEVELDOWN") + 1;
       const std::vector<MifLayerGridMetadata> grids = MifLayerGridExtractor::Extract(file.Bytes);
@@ -171,7 +164,7 @@ TEST(SampleStoryDungeons, EveryDungeonHoldsHumanoidsOfTheClasses) {
       SCOPED_TRACE(name);
       const SampleFile& file = *context.Files.Find(name);
       const MifMetadata mif = MifParser::Parse(name, file.Bytes);
-      const InfMetadata inf = ReadInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
+      const InfMetadata inf = ReadLooseInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
       int humanoids = 0;
       for (const MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file.Bytes)) {
         if (grid.LayerTag != "MAP1") continue;

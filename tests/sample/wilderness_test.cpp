@@ -7,6 +7,7 @@
 #include <set>
 
 #include "maps/wilderness/rmd_codec.h"
+#include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -28,11 +29,7 @@ InfMetadata ReadInf(std::string_view name) {
   const SampleFile* file = Generated().Files.Find(std::string(name));
   EXPECT_NE(file, nullptr) << name;
   if (file == nullptr) return {};
-  return InfParser::Parse(
-      file->Name,
-      {file->Name, "loose", std::make_shared<const VuldoBytes>(file->Bytes.begin(), file->Bytes.end()),
-       std::nullopt, false, std::nullopt},
-      VuldoInfKey{});
+  return ReadLooseInf(*file);
 }
 
 // The picture of texture code `code` (entry code - 1).

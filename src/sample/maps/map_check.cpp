@@ -8,6 +8,7 @@
 
 #include "maps/import/surface_rules.h"
 #include "maps/wilderness/rmd_codec.h"
+#include "sample/maps/read_back.h"
 #include "sample/maps/settlement_kit.h"
 #include "sample/maps/wilderness.h"
 #include "sample/pictures/picture_catalog.h"
@@ -25,13 +26,6 @@ constexpr std::string_view UsurperFlatName = VuldoCreatureTable::Villain.FlatAss
 constexpr int FirstCreatureItem = 32;
 // The villain, last of the creature list, has no picture and no number of his own.
 constexpr int LastCreatureItem = FirstCreatureItem + SampleCreatureCount - 2;
-
-InfMetadata ReadInf(const SampleFile& file) {
-  const VuldoFileBlob blob{
-      file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
-      std::nullopt, false,   std::nullopt};
-  return InfParser::Parse(file.Name, blob, VuldoInfKey{});
-}
 
 class LevelCheck {
  public:
@@ -238,7 +232,7 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
   // climate's has the same entries.
   if (const SampleFile* inf = files.Find(SampleSettlement::LayoutInf);
       inf != nullptr && SampleSettlement::IsLayoutMap(file.Name))
-    last_inf = ReadInf(*inf);
+    last_inf = ReadLooseInf(*inf);
   for (const MifLevelMetadata& level : mif.Levels) {
     for (const std::string& name : level.InfoReferences) {
       const SampleFile* inf = files.Find(name);
@@ -246,7 +240,7 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
         faults.push_back(
             fmt::format("{} level {}: names {}, which is missing", file.Name, level.Index, name));
       } else {
-        last_inf = ReadInf(*inf);
+        last_inf = ReadLooseInf(*inf);
       }
     }
     // A level without INFO keeps the textures of the one before; the empty base of the random dungeons has
@@ -272,10 +266,7 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
 // the player is put down.
 void CheckWildTemplate(const SampleFile& file, const SampleFileSet& files, const SampleWorldLists& world,
                        std::vector<std::string>& faults) {
-  const VuldoFileBlob blob{
-      file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
-      std::nullopt, false,   std::nullopt};
-  const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(blob);
+  const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(LooseFileBlob(file));
   constexpr int Side = SampleWilderness::TemplateSide;
   std::map<std::string, MifLayerGridMetadata> layers;
   for (const auto& [p, tag] : {std::pair{0, "FLOR"}, {1, "MAP1"}}) {
@@ -292,7 +283,7 @@ void CheckWildTemplate(const SampleFile& file, const SampleFileSet& files, const
       faults.push_back(fmt::format("{}: drawn with {}, which is missing", file.Name, name));
       continue;
     }
-    const InfMetadata inf = ReadInf(*inf_file);
+    const InfMetadata inf = ReadLooseInf(*inf_file);
     const std::string label = fmt::format("{} with {}", file.Name, name);
     LevelCheck check(label, 0, inf, world, layers, faults);
     if (!check.Ready(Side, Side)) continue;
@@ -320,7 +311,7 @@ std::vector<std::string> CheckSampleMaps(const SampleFileSet& files, const Sampl
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
   for (const SampleFile& file : files.Files()) {
     if (!file.Name.ends_with(".INF")) continue;
-    const InfMetadata inf = ReadInf(file);
+    const InfMetadata inf = ReadLooseInf(file);
     std::vector<std::string> names = inf.VoxelTextureFilenames;
     for (const FlatEntryMetadata& flat : inf.FlatEntries) {
       // The usurper's flat names no file: the game draws him from his own animation.

@@ -11,6 +11,7 @@
 #include "base/png/png_writer.h"
 #include "encoders/maps/mif_writer.h"
 #include "maps/wilderness/rmd_codec.h"
+#include "sample/maps/read_back.h"
 #include "sample/maps/settlements.h"
 #include "source/maps/inf_parser.h"
 #include "source/maps/mif_interaction_reader.h"
@@ -87,10 +88,7 @@ std::optional<InfMetadata> LevelInf(const SampleFileSet& files, const MifMetadat
   for (const std::string& name : mif.Levels[static_cast<std::size_t>(level)].InfoReferences) {
     const SampleFile* file = files.Find(name);
     if (file == nullptr) continue;
-    const VuldoFileBlob blob{
-        name,         "loose", std::make_shared<const VuldoBytes>(file->Bytes.begin(), file->Bytes.end()),
-        std::nullopt, false,   std::nullopt};
-    return InfParser::Parse(name, blob, VuldoInfKey{});
+    return ReadLooseInf(*file);
   }
   return std::nullopt;
 }
@@ -186,10 +184,7 @@ void WriteSampleMapSheets(const std::filesystem::path& folder, const SampleFileS
   // Each wilderness template, as the temperate wilderness draws it.
   for (const SampleFile& file : files.Files()) {
     if (!file.Name.ends_with(".RMD")) continue;
-    const VuldoFileBlob blob{
-        file.Name,    "loose", std::make_shared<const VuldoBytes>(file.Bytes.begin(), file.Bytes.end()),
-        std::nullopt, false,   std::nullopt};
-    const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(blob);
+    const VuldoWildernessRmdDecodeResultV01 decoded = VuldoWildernessRmdCodecV01::Decode(LooseFileBlob(file));
     const auto plane = [&](int p) {
       const auto& words = decoded.Planes[static_cast<std::size_t>(p)].Words;
       return std::vector<std::uint16_t>(words.begin(), words.end());

@@ -26,6 +26,18 @@ class SampleInteractionsTest : public SampleDungeonTest {
     map = *controller->Map();
   }
 
+  // The item and creature loot registries of the tests, read as the controller reads the player's.
+  void UseTestItemRegistries() {
+    controller->ItemRegistrySource = [this](std::string_view id) -> std::optional<std::string> {
+      if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
+      if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
+      return std::nullopt;
+    };
+    controller->EnsureRootIndependentRuntimeInitialized();
+  }
+
+  const ItemRegistryBuilder items;
+  const LootProfileRegistryBuilder loot;
   std::optional<BoundMap> map;
   StillView view;
 };
@@ -72,14 +84,7 @@ TEST_F(SampleInteractionsTest, ADoorOpensAndClosesWithItsSoundWordAndALockedOneS
 }
 
 TEST_F(SampleInteractionsTest, AChestMakesItsLootOnceAndItsItemsCanBeTaken) {
-  const ItemRegistryBuilder items;
-  const LootProfileRegistryBuilder loot;
-  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
-    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
-    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
-    return std::nullopt;
-  };
-  controller->EnsureRootIndependentRuntimeInitialized();
+  UseTestItemRegistries();
   AdoptStartingDungeon();
   Session& session = controller->GetSession();
   Services services(session, map, {});
@@ -135,14 +140,7 @@ TEST_F(SampleInteractionsTest, AChestMakesItsLootOnceAndItsItemsCanBeTaken) {
 }
 
 TEST_F(SampleInteractionsTest, ADroppedItemLiesAsDroppedEquipmentAndCanBePickedUpAgain) {
-  const ItemRegistryBuilder items;
-  const LootProfileRegistryBuilder loot;
-  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
-    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
-    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
-    return std::nullopt;
-  };
-  controller->EnsureRootIndependentRuntimeInitialized();
+  UseTestItemRegistries();
   AdoptStartingDungeon();
   Session& session = controller->GetSession();
   VuldoStartingDungeonStateV01& state = session.RequireState();
@@ -192,14 +190,7 @@ TEST_F(SampleInteractionsTest, ADroppedItemLiesAsDroppedEquipmentAndCanBePickedU
 }
 
 TEST_F(SampleInteractionsTest, WhatThePlayerDidThroughTheControllerIsAsLeftAfterATripToAnotherMap) {
-  const ItemRegistryBuilder items;
-  const LootProfileRegistryBuilder loot;
-  controller->ItemRegistrySource = [&](std::string_view id) -> std::optional<std::string> {
-    if (id == VuldoItemPrismAdapterV01::ResourceId) return items.Text();
-    if (id == VuldoItemPrismAdapterV01::CreatureLootResourceId) return loot.Text();
-    return std::nullopt;
-  };
-  controller->EnsureRootIndependentRuntimeInitialized();
+  UseTestItemRegistries();
   AdoptStartingDungeon();
   Session& session = controller->GetSession();
   IVuldoInteractionHostV01& host = controller->AimTargets();

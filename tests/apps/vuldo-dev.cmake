@@ -41,11 +41,9 @@ foreach(secret "hunter2" "$ENV{HOME}")
     fail("${files} holds \"${secret}\":\n${text}")
   endif()
 endforeach()
-# The seed fixes the home town: Miros, whose western gate is the cell beside the arrival.
-# The weapon is drawn for the walks west after the load: a wayfarer who meets the player unarmed stops
-# before them, and the wilderness places its wayfarers where they can reach the player.
-# The far ground's colliders follow some frames after its streaming reports PASS.
-file(WRITE ${work}/wilderness.txt "wait 1
+# The seed fixes the home town: Miros, whose western gate is the cell beside the arrival. The scripts that
+# play in the town begin with a new game walked out of the starting dungeon by its gate.
+set(new_game_in_town "wait 1
 new-game
 until screen Gameplay 600
 place 5952 6080 0
@@ -53,7 +51,11 @@ down W
 wait 20
 up W
 until status SHIFT GATE ARRIVAL — Miros 600
-place 192 6848 384
+")
+# The weapon is drawn for the walks west after the load: a wayfarer who meets the player unarmed stops
+# before them, and the wilderness places its wayfarers where they can reach the player.
+# The far ground's colliders follow some frames after its streaming reports PASS.
+file(WRITE ${work}/wilderness.txt "${new_game_in_town}place 192 6848 384
 wait 5
 key E
 until status WILDERNESS ENTRY — Miros 3000
@@ -143,15 +145,7 @@ expect(arrived.json "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\""
 
 # A shop of the home town: entered from before its door at noon, saved inside, loaded by a new run, and left
 # by its exit, which stands the player on the cell before the door, facing away from it.
-file(WRITE ${work}/shop-in.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-wait 10
+file(WRITE ${work}/shop-in.txt "${new_game_in_town}wait 10
 place 1472 960 0
 wait 5
 key E
@@ -267,15 +261,7 @@ endforeach()
 # The spellmaker of the home town's mages guild: a name typed, left by Escape and typed again; the first
 # effect stepped on to Restore Health on the caster; the spell bought with the starting gold, readied from
 # the spellbook and cast on the wounded caster.
-file(WRITE ${work}/spellmaker.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-wait 10
+file(WRITE ${work}/spellmaker.txt "${new_game_in_town}wait 10
 place 2752 12096 384
 wait 5
 key E
@@ -406,15 +392,7 @@ wait 3
 key Return
 wait 40
 ")
-file(WRITE ${work}/tavern.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-wait 10
+file(WRITE ${work}/tavern.txt "${new_game_in_town}wait 10
 place 8640 11840 128
 wait 5
 key E
@@ -492,15 +470,7 @@ expect(tavern-paid-again.json "\"gold\": ${gold_paid}," "\"experience\": ${exper
 # A holiday: a room taken at the home town's inn for four days, and rests there into the 243rd day of the year,
 # Hearthwarming; the street shows the day's notice once, and neither a second visit that day nor a load of
 # a save made then shows it again.
-file(WRITE ${work}/holiday.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-wait 10
+file(WRITE ${work}/holiday.txt "${new_game_in_town}wait 10
 place 8640 11840 128
 wait 5
 key E
@@ -684,15 +654,7 @@ expect(dead.json "\"music\": \"\"" "\"escaped_errors\": 0")
 
 # The mages guild: inside a building the world's registry knows only the town outside, and the guild's
 # keeper, spoken to in the opening of his counter, opens the services without a failure of the quest talk.
-file(WRITE ${work}/guild.txt "wait 1
-new-game
-until screen Gameplay 600
-place 5952 6080 0
-down W
-wait 20
-up W
-until status SHIFT GATE ARRIVAL — Miros 600
-wait 10
+file(WRITE ${work}/guild.txt "${new_game_in_town}wait 10
 place 2752 12096 384
 wait 5
 key E

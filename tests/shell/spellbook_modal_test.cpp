@@ -15,6 +15,7 @@
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "shell/items/item_actions.h"
 #include "shell/panels/inventory_panel.h"
+#include "spell_world.h"
 #include "support/release/sample_release.h"
 #include "support/rules/rule_registry_builder.h"
 
@@ -22,31 +23,6 @@ namespace vuldo {
 namespace {
 
 namespace spellmaker = VuldoSpellmakerRuntimeV01;
-
-// A game over the test rules with no runtime behind it.
-class SpellWorld final : public IItemWorld {
- public:
-  VuldoNewGameStateV01* Game() override { return game ? &*game : nullptr; }
-  const VuldoGlobalRpgRegistryV01* Registry() const override { return &testing::TestRuleRegistry(); }
-  const VuldoItemCatalogV01* Catalog() const override { return nullptr; }
-  const VuldoItemRuntimeStateV01* Items() const override { return nullptr; }
-  VuldoItemTransactionResultV01 Execute(VuldoItemTransactionKindV01, std::string_view, std::int32_t,
-                                        const IVuldoEquipmentPermissionAuthorityV01*) override {
-    return {};
-  }
-  const VuldoContainerInstanceV01* ActiveContainer() const override { return nullptr; }
-  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view, std::int32_t) override {
-    return {};
-  }
-  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
-  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
-  void SetStatus(std::string_view) override {}
-  void OpenSourceUlmaraAllocation() override {}
-  void RefreshQuickMenu() override {}
-
-  std::optional<VuldoNewGameStateV01> game = VuldoNewGameStateV01{};
-  std::vector<std::string> messages;
-};
 
 // A created spell of the test rules with `effects` of its effects in use.
 std::string CreatedSpellRecord(std::string name, std::int32_t effects) {
@@ -72,7 +48,7 @@ class SpellbookModalTest : public ::testing::Test {
         world, menu,
         SpellbookModalHooks{.ReadySpell = [this](std::uint8_t id) { readied.push_back(id); },
                             .PutAwaySpell = [this] { ++put_away; }});
-    VuldoGlobalRpgStateV01& rpg = world.game->Rpg;
+    VuldoGlobalRpgStateV01& rpg = world.game.Rpg;
     rpg.ClassId = 0;
     rpg.Spellbook = {3};
     rpg.CustomSpellRecordsBase64 = {CreatedSpellRecord("Lantern Ward", 1), CreatedSpellRecord("Triple", 3)};
@@ -92,7 +68,7 @@ class SpellbookModalTest : public ::testing::Test {
   testing::ActivatedSample sample;
   std::shared_ptr<VuldoClassicUiResourcesV01> resources;
   std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
-  SpellWorld world;
+  testing::FakeSpellWorld world;
   testing::FakePanelWorld host_world;
   PanelHost host;
   testing::FakeMenu menu;
@@ -145,7 +121,7 @@ TEST_F(SpellbookModalTest, TheSheetPagesBrowsesWrappingAndReadies) {
 }
 
 TEST_F(SpellbookModalTest, DeletingTheReadiedSpellReturnsTheHandToTheWeapon) {
-  VuldoNewGameStateV01& game = *world.game;
+  VuldoNewGameStateV01& game = world.game;
   game.SelectedSpellId = 0x80;
   game.Universal.FirstPerson.SelectedSpellId = 0x80;
   game.Universal.FirstPerson.Action = VuldoFirstPersonActionV01::SpellReady;
@@ -187,9 +163,9 @@ TEST_F(SpellbookModalTest, DeletingTheReadiedSpellReturnsTheHandToTheWeapon) {
 
 TEST_F(SpellbookModalTest, ARecordChangedBeforeTheAnswerIsNotDeleted) {
   modal->BeginSourceSpellDeletion(0x81, false);
-  world.game->Rpg.CustomSpellRecordsBase64[1] = CreatedSpellRecord("Other", 2);
+  world.game.Rpg.CustomSpellRecordsBase64[1] = CreatedSpellRecord("Other", 2);
   modal->ConfirmSourceSpellDeletion(true, host.Shared());
-  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game->Rpg).size(), 3u);
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game.Rpg).size(), 3u);
   EXPECT_FALSE(modal->PendingSpellDeleteId());
 }
 
@@ -218,7 +194,7 @@ TEST_F(SpellbookModalTest, TheReplacementChooserBuysIntoTheChosenPlaceOnlyOnYes)
   EXPECT_EQ(purchases, (std::vector<std::optional<std::uint8_t>>{0x80}));
   EXPECT_FALSE(modal->AcceptedReplacementId());
   EXPECT_FALSE(modal->ChoosingSpellReplacement());
-  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game->Rpg).size(), 3u);
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game.Rpg).size(), 3u);
 }
 
 TEST(SpellbookModal, TheChooserShowsSevenRowsAroundTheSelection) {

@@ -21,6 +21,7 @@
 #include "shell/items/item_actions.h"
 #include "shell/panels/spellbook_modal.h"
 #include "shell/panels/spellmaker_authority.h"
+#include "spell_world.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
@@ -34,30 +35,6 @@ using Kind = VuldoSpellmakerRowKindV01;
 using Key = VuldoClassicKeyV01;
 
 const VuldoGlobalRpgRegistryV01& Registry() { return testing::TestRuleRegistry(); }
-
-class GuildWorld final : public IItemWorld {
- public:
-  VuldoNewGameStateV01* Game() override { return &game; }
-  const VuldoGlobalRpgRegistryV01* Registry() const override { return &testing::TestRuleRegistry(); }
-  const VuldoItemCatalogV01* Catalog() const override { return nullptr; }
-  const VuldoItemRuntimeStateV01* Items() const override { return nullptr; }
-  VuldoItemTransactionResultV01 Execute(VuldoItemTransactionKindV01, std::string_view, std::int32_t,
-                                        const IVuldoEquipmentPermissionAuthorityV01*) override {
-    return {};
-  }
-  const VuldoContainerInstanceV01* ActiveContainer() const override { return nullptr; }
-  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view, std::int32_t) override {
-    return {};
-  }
-  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
-  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
-  void SetStatus(std::string_view) override {}
-  void OpenSourceUlmaraAllocation() override {}
-  void RefreshQuickMenu() override {}
-
-  VuldoNewGameStateV01 game;
-  std::vector<std::string> messages;
-};
 
 // A panel that stands for the service panel the spellmaker leaves to.
 struct NoPanel final : IPanel {
@@ -153,7 +130,7 @@ class SpellmakerPanelTest : public ::testing::Test {
   std::vector<VuldoSpellDefinitionV01> Known() { return spellmaker::KnownSpells(Registry(), world.game.Rpg); }
 
   testing::ActivatedSample sample;
-  GuildWorld world;
+  testing::FakeSpellWorld world;
   Session session;
   std::optional<BoundMap> map;
   VuldoUniversalEngineStateV01 engines;

@@ -13,6 +13,7 @@
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
 #include "newgame/game_state.h"
+#include "on_demand_pictures.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
@@ -22,49 +23,22 @@
 namespace vuldo {
 namespace {
 
-// The sample's interface pictures, read on demand as from a player's copy, telling where the automap's
-// picture and palette were read.
-struct WatchedSource final : IVuldoClassicPictureSourceV01 {
-  bool LazyDirectContent() const override { return true; }
-  std::string SourceSessionIdentity() const override { return "SESSION"; }
-  std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() override {
-    return all.LoadAllClassicUiTextures();
-  }
-  std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf) override {
-    return all.LoadClassicUiBytes(leaf);
-  }
-  VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf) override {
-    return all.LoadClassicUiTexture(leaf);
-  }
-  std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view name) override {
-    return all.LoadClassicUiTextureFrames(name);
-  }
+// The sample's pictures on demand, telling where the automap's picture and palette were read.
+struct WatchedSource final : testing::OnDemandPictures {
   VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view name, std::int32_t index) override {
     if (name == "AUTOMAP") ++automap_pictures_on_main;
-    return all.LoadClassicUiTextureFrame(name, index);
+    return OnDemandPictures::LoadClassicUiTextureFrame(name, index);
   }
-  std::int32_t FrameCount(std::string_view name) override { return all.FrameCount(name); }
   std::vector<std::uint8_t> FramePng(std::string_view name, std::int32_t index) override {
     if (name == "AUTOMAP")
       ++(std::this_thread::get_id() == main ? automap_pictures_on_main : automap_pictures_on_worker);
-    return all.FramePng(name, index);
+    return OnDemandPictures::FramePng(name, index);
   }
-  std::vector<std::uint8_t> SpellbookPng() override { return all.SpellbookPng(); }
-  std::vector<std::uint8_t> SpellmakerPng() override { return all.SpellmakerPng(); }
-  std::vector<std::uint8_t> GarmentPng(std::string_view garment) override { return all.GarmentPng(garment); }
-  std::vector<std::uint8_t> WorldMapIconPng(std::string_view member) override {
-    return all.WorldMapIconPng(member);
-  }
-  std::string SpellDescriptionText() override { return all.SpellDescriptionText(); }
   std::vector<std::uint8_t> AutomapPaletteRgb() override {
     ++(std::this_thread::get_id() == main ? palettes_on_main : palettes_on_worker);
-    return all.AutomapPaletteRgb();
-  }
-  std::vector<VuldoClassicPicture> GroupPictures(std::string_view id) override {
-    return all.GroupPictures(id);
+    return OnDemandPictures::AutomapPaletteRgb();
   }
 
-  VuldoHydratedGameStartAssetsV01 all;
   const std::thread::id main = std::this_thread::get_id();
   std::atomic<int> automap_pictures_on_main = 0;
   std::atomic<int> automap_pictures_on_worker = 0;

@@ -17,6 +17,7 @@
 #include "classic_ui/screens/panel_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "on_demand_pictures.h"
 #include "panel_fakes.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/game_session.h"
@@ -72,44 +73,12 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   std::int32_t selected = 0;
 };
 
-// The sample's interface pictures, read on demand as from a player's copy, except the pause picture, which
-// cannot be read.
-struct UnreadablePauseSource final : IVuldoClassicPictureSourceV01 {
-  bool LazyDirectContent() const override { return true; }
-  std::string SourceSessionIdentity() const override { return "SESSION"; }
-  std::vector<VuldoClassicPicture> LoadAllClassicUiTextures() override {
-    return all.LoadAllClassicUiTextures();
-  }
-  std::optional<std::vector<std::uint8_t>> LoadClassicUiBytes(std::string_view leaf) override {
-    return all.LoadClassicUiBytes(leaf);
-  }
-  VuldoClassicPicture LoadClassicUiTexture(std::string_view leaf) override {
-    return all.LoadClassicUiTexture(leaf);
-  }
-  std::vector<VuldoClassicPicture> LoadClassicUiTextureFrames(std::string_view name) override {
-    return all.LoadClassicUiTextureFrames(name);
-  }
-  VuldoClassicPicture LoadClassicUiTextureFrame(std::string_view name, std::int32_t index) override {
-    return all.LoadClassicUiTextureFrame(name, index);
-  }
-  std::int32_t FrameCount(std::string_view name) override { return all.FrameCount(name); }
+// The sample's pictures on demand, except the pause picture, which cannot be read.
+struct UnreadablePauseSource final : testing::OnDemandPictures {
   std::vector<std::uint8_t> FramePng(std::string_view name, std::int32_t index) override {
     if (name == "OP") Throw(ErrorKind::FileNotFound, "PAUSE_PICTURE_UNREADABLE");
-    return all.FramePng(name, index);
+    return OnDemandPictures::FramePng(name, index);
   }
-  std::vector<std::uint8_t> SpellbookPng() override { return all.SpellbookPng(); }
-  std::vector<std::uint8_t> SpellmakerPng() override { return all.SpellmakerPng(); }
-  std::vector<std::uint8_t> GarmentPng(std::string_view garment) override { return all.GarmentPng(garment); }
-  std::vector<std::uint8_t> WorldMapIconPng(std::string_view member) override {
-    return all.WorldMapIconPng(member);
-  }
-  std::string SpellDescriptionText() override { return all.SpellDescriptionText(); }
-  std::vector<std::uint8_t> AutomapPaletteRgb() override { return all.AutomapPaletteRgb(); }
-  std::vector<VuldoClassicPicture> GroupPictures(std::string_view id) override {
-    return all.GroupPictures(id);
-  }
-
-  VuldoHydratedGameStartAssetsV01 all;
 };
 
 class PausePanelsTest : public ::testing::Test {

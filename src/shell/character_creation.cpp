@@ -392,6 +392,17 @@ void CharacterCreation::Frame(double now, const engine::InputState& input,
     case Screen::RaceTransitionToAttributes:
       RollCandidate(now, VuldoAttributeTraceEventIdsV01::CharacterCreationInitialGenerated);
       return;
+    case Screen::Attributes: {
+      // The instruction tells the player to choose and raise with these keys: the first one takes the box
+      // away and does what it says, so that the sheet shows while the points are given.
+      const int step = input_.ConsumeSourceMenuNavigation();
+      const int delta = input_.ConsumeSourceMenuHorizontal();
+      if ((step == 0 && delta == 0) || !creation::Advance(*draft_)) return;
+      Enter(draft_->Screen, now);
+      active_row_ = std::clamp(active_row_ + step, 0, 7);
+      if (delta != 0) AllocateSelected(delta);
+      return;
+    }
     case Screen::BonusPointAllocation: {
       const int step = input_.ConsumeSourceMenuNavigation();
       if (step != 0) active_row_ = std::clamp(active_row_ + step, 0, 7);
@@ -685,7 +696,11 @@ void CharacterCreation::DrawSheet(Screen screen, double now) {
     case Screen::Confirmation:
       break;
     default:
-      if (allocating && now < points_left_until_) sheet.DrawStatisticsInstruction(PointsLeftNotice, 1.0f);
+      if (allocating && now < points_left_until_) {
+        VuldoClassicScreenContextV01& context = renderer_.Screens();
+        context.Canvas().DrawWrappedCentered(context.Font("VULDOFNT"), PointsLeftNotice, PointsLeftRectangle,
+                                             VuldoClassicCreationSheetScreensV01::SheetChoice, false);
+      }
       if (const std::optional<VuldoClassicPointV01> press = TakePress()) PointOnSheet(*press, now);
       break;
   }

@@ -5,9 +5,9 @@
 // The class comes from the questionnaire (17-19; its ten questions drawn on a generator of their own, seeded
 // with the draft's generation seed) or the class list (20), then the class is confirmed (21), the name typed
 // (22), the gender (23) and the race chosen on the continental map (37-42; 43 and 44 pass at once and roll
-// the candidate with portrait 0). On the statistics sheet the bonus points are spent (27, 28), the roll kept
-// or rolled again (29), and a face chosen (30, 31), which changes the portrait without a new roll; Done ends
-// it (32 passes at once).
+// the candidate with portrait 0). On the statistics sheet the bonus points are spent (27, 28; the keys that
+// the instruction names also take its box away and act at once), the roll kept or rolled again (29), and a
+// face chosen (30, 31), which changes the portrait without a new roll; Done ends it (32 passes at once).
 //
 // Every screen works with the mouse alone, the keyboard alone and the pad alone: choices are clickable
 // controls that the menu focus also moves over (arrows or the pad's cross, then a confirm); lists, the
@@ -82,8 +82,10 @@ class CharacterCreation {
   static constexpr std::string_view CentralProvincePrompt = "{} is no people's homeland...";
   static constexpr VuldoClassicPointV01 RaceMapPromptCentre{160, 8};
   static constexpr std::int32_t CentralProvince = 8;
-  // Shown over the sheet for a while when Done is chosen with points still to give.
+  // Shown for a while when Done is chosen with points still to give, beside Done and clear of the attributes
+  // and the points, so that the player reads what is left while giving it.
   static constexpr std::string_view PointsLeftNotice = "You must distribute all your bonus points.";
+  static constexpr VuldoNativeRectV01 PointsLeftRectangle{40, 178, 140, 17};
   static constexpr double NoticeSeconds = 2.5;
 
   CharacterCreation(GameSession& session, IShellAudio& audio, VuldoClassicGameStartRendererV01& renderer,

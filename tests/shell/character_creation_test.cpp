@@ -1,5 +1,5 @@
 // Character creation over the sample's own pictures, driven as a player drives it: a press on each choice up
-// to the homeland map.
+// to the homeland map, and on to the statistics sheet and the finished character.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,12 +13,17 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
+#include "newgame/attribute_rows.h"
+#include "newgame/loadout.h"
+#include "rules/rpg/rule_math.h"
 #include "settings/game_settings.h"
 #include "shell/character_creation.h"
 #include "shell/game_session.h"
+#include "support/newgame/loadout_builder.h"
 #include "support/release/sample_release.h"
 #include "support/rules/rule_registry_builder.h"
 
@@ -70,8 +75,8 @@ class CharacterCreationTest : public ::testing::Test {
 
   // The choices up to the homeland map: the class list's first class, which goes on to the name, a name and
   // Male, whose button lies over the central province.
-  void ToTheHomelandMap() {
-    creation.Begin(data, 7, now);
+  void ToTheHomelandMap(std::uint32_t seed = 7) {
+    creation.Begin(data, seed, now);
     Press(CharacterCreation::SelectRectangle);
     ASSERT_EQ(session.ScreenState, Screen::DirectClass);
     Press(CharacterCreation::ClassListRectangle(0));
@@ -83,6 +88,51 @@ class CharacterCreationTest : public ::testing::Test {
     ASSERT_EQ(session.ScreenState, Screen::Sex);
     Press(CharacterCreation::MaleRectangle);
     ASSERT_EQ(session.ScreenState, Screen::RaceMapSelect);
+  }
+
+  // On through the first homeland's pages to the rolled sheet, its instruction fully open.
+  void ToTheSheet(std::uint32_t seed) {
+    ASSERT_NO_FATAL_FAILURE(ToTheHomelandMap(seed));
+    Tap("Down");
+    Tap("Return");
+    ASSERT_EQ(session.ScreenState, Screen::RaceProvinceInformation);
+    Press(CharacterCreation::ContinueRectangle);
+    Press(CharacterCreation::RaceYesRectangle);
+    for (int page = 0; page < 3; ++page) Press(CharacterCreation::ContinueRectangle);
+    Draw(std::nullopt);
+    Draw(std::nullopt);
+    ASSERT_EQ(session.ScreenState, Screen::Attributes);
+    Draw(std::nullopt);
+  }
+  // The first seed from 1 whose roll brings no bonus points (`none`) or some.
+  std::uint32_t SheetSeed(bool none) {
+    for (std::uint32_t seed = 1; seed < 400; ++seed) {
+      ToTheSheet(seed);
+      if ((creation.Draft()->AttributePool == 0) == none) return seed;
+    }
+    ADD_FAILURE() << "no seed rolls " << (none ? "no" : "some") << " bonus points";
+    return 0;
+  }
+  const VuldoGlobalRpgStateV01& Candidate() { return *creation.Draft()->CandidateRpgState; }
+  std::int32_t Percent(std::int32_t row) {
+    const std::string id(VuldoAttributeRowBindingRegistryV02::ByRow(row).StableId);
+    return VuldoGlobalRpgMathV01::EncodedToPercentUnsigned(Candidate().AttributesEncoded.at(id));
+  }
+
+  // The logical pixels of `rect` as last drawn.
+  std::vector<VuldoColor32> Region(const VuldoNativeRectV01& rect) {
+    std::vector<VuldoColor32> region;
+    const VuldoClassicLogicalCanvasV01& canvas = renderer.Compositor().Canvas();
+    for (int y = rect.Y; y < rect.Y + rect.Height; ++y)
+      for (int x = rect.X; x < rect.X + rect.Width; ++x) region.push_back(canvas.LogicalPixel(x, y));
+    return region;
+  }
+  // The statistics instruction's text as the sheet draws it with `text` over the draft.
+  std::vector<VuldoColor32> InstructionWith(std::string_view text) {
+    VuldoClassicCreationSheetScreensV01 sheet(renderer.Screens());
+    sheet.ComposeCharacterSheet(*creation.Draft(), *data.Registry, false, 0);
+    sheet.DrawStatisticsInstruction(text, 1.0f);
+    return Region(VuldoClassicCreationSheetScreensV01::StatisticsInstructionTextRectangle);
   }
 
   // The prompt's band at the top of the map.
@@ -201,6 +251,102 @@ TEST_F(CharacterCreationTest, TheHomelandPagesNameTheClassAsACalling) {
             "A barbarian of the Ashfolk will find friends and foes alike on the road. Trust thy training, "
             "and be wary "
             "of what thou dost not yet understand.");
+}
+
+// The roll's instruction says what the roll brought: the points to give, or that there are none.
+TEST_F(CharacterCreationTest, TheSheetsInstructionSaysWhetherTheRollBringsBonusPoints) {
+  for (const bool none : {true, false}) {
+    SCOPED_TRACE(none ? "no bonus points" : "bonus points");
+    const std::uint32_t seed = SheetSeed(none);
+    ASSERT_NE(seed, 0u);
+    ASSERT_NO_FATAL_FAILURE(ToTheSheet(seed));
+    const std::vector<VuldoColor32> shown =
+        Region(VuldoClassicCreationSheetScreensV01::StatisticsInstructionTextRectangle);
+    const std::string_view said =
+        none ? CharacterCreation::NoBonusInstruction : CharacterCreation::BonusInstruction;
+    const std::string_view other =
+        none ? CharacterCreation::BonusInstruction : CharacterCreation::NoBonusInstruction;
+    EXPECT_TRUE(shown == InstructionWith(said));
+    EXPECT_FALSE(shown == InstructionWith(other));
+  }
+}
+
+// The keys that the instruction names take its box away and act at once: Down chooses the next attribute and
+// Right raises the chosen one, as on the open sheet.
+TEST_F(CharacterCreationTest, TheInstructionsKeysGiveThePointsAtOnce) {
+  const std::uint32_t seed = SheetSeed(false);
+  ASSERT_NE(seed, 0u);
+  for (const bool down_first : {true, false}) {
+    SCOPED_TRACE(down_first ? "Down, then Right" : "Right");
+    ASSERT_NO_FATAL_FAILURE(ToTheSheet(seed));
+    const std::int32_t pool = creation.Draft()->AttributePool;
+    const std::int32_t row = down_first ? 1 : 0;
+    const std::int32_t rolled = Percent(row);
+    ASSERT_LT(rolled, 100);
+    if (down_first) {
+      Tap("Down");
+      EXPECT_EQ(session.ScreenState, Screen::BonusPointAllocation);
+      EXPECT_EQ(creation.Draft()->AttributePool, pool);
+    }
+    Tap("Right");
+    EXPECT_EQ(session.ScreenState, Screen::BonusPointAllocation);
+    EXPECT_EQ(creation.Draft()->AttributePool, pool - 1);
+    EXPECT_EQ(Percent(row), rolled + 1);
+  }
+}
+
+// Done with points left says so beside Done, where neither the attributes nor the points are covered; the
+// sheet stays, and the notice goes after a while.
+TEST_F(CharacterCreationTest, DoneWithPointsLeftSaysSoWithoutCoveringTheSheet) {
+  ASSERT_NO_FATAL_FAILURE(ToTheSheet(SheetSeed(false)));
+  Press(CharacterCreation::ContinueRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::BonusPointAllocation);
+  Draw(std::nullopt);
+  // The names, the attributes, the derived values, the points and the status lines.
+  const VuldoNativeRectV01 sheet{0, 0, 320, CharacterCreation::PointsLeftRectangle.Y};
+  const std::vector<VuldoColor32> before = Region(sheet);
+  const std::vector<VuldoColor32> quiet = Region(CharacterCreation::PointsLeftRectangle);
+
+  Press(CharacterCreation::DoneRectangle);
+  Draw(std::nullopt);
+  EXPECT_EQ(session.ScreenState, Screen::BonusPointAllocation);
+  EXPECT_EQ(session.Status, CharacterCreation::PointsLeftNotice);
+  EXPECT_TRUE(Region(sheet) == before) << "the notice covers the sheet";
+  EXPECT_FALSE(Region(CharacterCreation::PointsLeftRectangle) == quiet)
+      << "nothing beside Done says why it did nothing";
+  for (double waited = 0; waited <= CharacterCreation::NoticeSeconds; waited += 1.0) Draw(std::nullopt);
+  EXPECT_TRUE(Region(CharacterCreation::PointsLeftRectangle) == quiet);
+}
+
+// The sheet shows the gold and the experience that the committed character begins play with.
+TEST_F(CharacterCreationTest, TheSheetShowsTheGoldAndExperienceThatPlayBeginsWith) {
+  ASSERT_NO_FATAL_FAILURE(ToTheSheet(SheetSeed(false)));
+  const std::uint32_t gold = Candidate().Gold;
+  const std::uint32_t experience = Candidate().Experience;
+  Press(CharacterCreation::ContinueRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::BonusPointAllocation);
+  for (int row = 0; creation.Draft()->AttributePool > 0 && row < 8;) {
+    const std::int32_t pool = creation.Draft()->AttributePool;
+    Tap("Right");
+    if (creation.Draft()->AttributePool == pool && ++row < 8) Tap("Down");
+  }
+  ASSERT_EQ(creation.Draft()->AttributePool, 0);
+  Press(CharacterCreation::DoneRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::StatisticsChoice);
+  Press(CharacterCreation::SaveStatsRectangle);
+  Press(CharacterCreation::ContinueRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::Portrait);
+  Press(CharacterCreation::DoneRectangle);
+  std::optional<VuldoCharacterCreationDraftV01> confirmed = creation.TakeConfirmed();
+  ASSERT_TRUE(confirmed.has_value());
+  EXPECT_EQ(confirmed->CandidateRpgState->Gold, gold) << "the sheet's gold changed while points were given";
+  EXPECT_EQ(confirmed->CandidateRpgState->Experience, experience);
+
+  const VuldoNewGameStateV01 game =
+      VuldoNewGameLoadoutResolverV01::Commit(*confirmed, testing::TestLoadoutRegistry(*data.Registry), {});
+  EXPECT_EQ(game.Rpg.Gold, gold);
+  EXPECT_EQ(game.Rpg.Experience, experience);
+  EXPECT_EQ(experience, 700u);
 }
 
 }  // namespace

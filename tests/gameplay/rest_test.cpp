@@ -18,6 +18,9 @@ namespace {
 
 using Kind = VuldoRandEncounterCallbackKindV01;
 
+// The centre of a classic cell, in classic units.
+VuldoPoint2 Centre(std::int32_t x, std::int32_t y) { return {x * 128 + 64, y * 128 + 64}; }
+
 class RecordingEncounters : public RestEncounterSource {
  public:
   bool CanDispatchSourceEncounter() const override { return Possible; }
@@ -32,7 +35,7 @@ class RecordingEncounters : public RestEncounterSource {
   bool Possible = true;
   Kind SpawnKind = Kind::Minute;
   std::int64_t SpawnAt = -1;
-  std::vector<RestArrival> Arrivals = {{"VULDO-ACTOR-RAT-V01", -1, {9, 9}}};
+  std::vector<RestArrival> Arrivals = {{"VULDO-ACTOR-RAT-V01", -1, Centre(9, 9)}};
   std::vector<std::pair<Kind, std::int64_t>> Calls;
 };
 
@@ -148,32 +151,34 @@ TEST_F(RestTest, AnEncounterThatBreaksARestSaysWhatCameAndFromWhere) {
   rpg.Derived.MaximumHealth = 40;
   rpg.Health = 10;
   Bind("DUNGEON_FIXED");
-  // The player stands in classic cell 7,7; +X is west and +Y south. Every kind and every side that came is
-  // named, the nearest first: a line that names one creature of several sent the player the wrong way.
+  // The player and the creatures stand at their cells' centres, the player's cell 7,7; +X is west and +Y
+  // south. Every kind and every side that came is named, the nearest first: a line that names one creature
+  // of several sent the player the wrong way.
+  session.State->Player.Position = Centre(7, 7);
   struct Case {
     std::vector<RestArrival> Arrivals;
     const char* Notice;
   };
   const char* const Rat = "VULDO-ACTOR-RAT-V01";
   const Case cases[] = {
-      {{{Rat, -1, {7, 4}}}, "A rat approaches from the north."},
-      {{{Rat, -1, {8, 4}}, {Rat, -1, {4, 8}}}, "Rats approach from the north and the east."},
-      {{{Rat, -1, {7, 2}}, {Rat, -1, {7, 4}}}, "Rats approach from the north."},
-      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 1}}, {Rat, -1, {10, 10}}},
+      {{{Rat, -1, Centre(7, 4)}}, "A rat approaches from the north."},
+      {{{Rat, -1, Centre(8, 4)}, {Rat, -1, Centre(4, 8)}}, "Rats approach from the north and the east."},
+      {{{Rat, -1, Centre(7, 2)}, {Rat, -1, Centre(7, 4)}}, "Rats approach from the north."},
+      {{{"VULDO-ACTOR-GOBLIN-V01", -1, Centre(7, 1)}, {Rat, -1, Centre(10, 10)}},
        "A rat and a goblin approach from the southwest and the north."},
-      {{{"VULDO-ACTOR-ORC-V01", -1, {7, 3}}, {Rat, -1, {2, 7}}},
+      {{{"VULDO-ACTOR-ORC-V01", -1, Centre(7, 3)}, {Rat, -1, Centre(2, 7)}},
        "An orc and a rat approach from the north and the east."},
-      {{{"VULDO-ACTOR-GOBLIN-V01", -1, {7, 12}}, {Rat, -1, {7, 4}}, {Rat, -1, {4, 7}}},
+      {{{"VULDO-ACTOR-GOBLIN-V01", -1, Centre(7, 12)}, {Rat, -1, Centre(7, 4)}, {Rat, -1, Centre(4, 7)}},
        "Rats and a goblin approach from the north, the east and the south."},
-      {{{"VULDO-ACTOR-WOLF-V01", -1, {7, 4}},
-        {"VULDO-ACTOR-LICH-V01", -1, {10, 7}},
-        {"VULDO-ACTOR-WOLF-V01", -1, {7, 3}},
-        {"VULDO-ACTOR-LICH-V01", -1, {11, 7}}},
+      {{{"VULDO-ACTOR-WOLF-V01", -1, Centre(7, 4)},
+        {"VULDO-ACTOR-LICH-V01", -1, Centre(10, 7)},
+        {"VULDO-ACTOR-WOLF-V01", -1, Centre(7, 3)},
+        {"VULDO-ACTOR-LICH-V01", -1, Centre(11, 7)}},
        "Wolves and liches approach from the north and the west."},
       // The villain goes by his own name; a crowd of people is named as folk are.
-      {{{"VULDO-ACTOR-KESSOK_MORVEK-V01", -1, {7, 4}},
-        {"VULDO-HUMANOID-CLASS-003-V01", -1, {7, 10}},
-        {"VULDO-HUMANOID-CLASS-005-V01", -1, {7, 11}}},
+      {{{"VULDO-ACTOR-KESSOK_MORVEK-V01", -1, Centre(7, 4)},
+        {"VULDO-HUMANOID-CLASS-003-V01", -1, Centre(7, 10)},
+        {"VULDO-HUMANOID-CLASS-005-V01", -1, Centre(7, 11)}},
        "Kessok Morvek and people approach from the north and the south."},
   };
   for (const Case& c : cases) {
@@ -250,6 +255,35 @@ TEST_F(RestTest, ARestThatBeginsRefusedShowsItsMessageNamesTheFoesAndWithoutEnco
   session.State->Actors.clear();
   rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 2, std::nullopt);
   EXPECT_EQ(rest.InterruptionNotice(), "");
+}
+
+TEST_F(RestTest, AFoeIsNamedOnTheSideItStandsOnAsTheCompassNamesIt) {
+  VuldoGlobalRpgStateV01 rpg;
+  rpg.Health = 10;
+  Bind("DUNGEON_FIXED");
+  encounters.Possible = false;
+  // The player stands at 1000,1000 in classic units, within cell 7,7 (896 to 1023); +X is west, +Y south.
+  // A foe within the player's own cell stands on a side as well; one exactly where the player stands on none.
+  struct Case {
+    VuldoPoint2 Offset;
+    const char* Notice;
+  };
+  const Case cases[] = {
+      {{0, -300}, "A rat is nearby to the north."},       {{0, 300}, "A rat is nearby to the south."},
+      {{300, 0}, "A rat is nearby to the west."},         {{-300, 0}, "A rat is nearby to the east."},
+      {{200, 200}, "A rat is nearby to the southwest."},  {{-200, -200}, "A rat is nearby to the northeast."},
+      {{-200, 200}, "A rat is nearby to the southeast."}, {{200, -200}, "A rat is nearby to the northwest."},
+      {{20, 0}, "A rat is nearby to the west."},          {{0, -20}, "A rat is nearby to the north."},
+      {{-90, 10}, "A rat is nearby to the east."},        {{0, 0}, "A rat is nearby."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Notice);
+    session.State->Actors.clear();
+    AddActor({1000 + c.Offset.X, 1000 + c.Offset.Y});
+    Rest rest = Make();
+    rest.BeginRest(testing::TestRuleRegistry(), rpg, VuldoRestModeV02::CampForAWhile, 2, std::nullopt);
+    EXPECT_EQ(rest.InterruptionNotice(), c.Notice);
+  }
 }
 
 TEST_F(RestTest, SpellEffectsOnCreaturesRefuseNegativeMinutes) {

@@ -324,10 +324,12 @@ std::vector<RestArrival> EncounterRestSource::DispatchSourceEncounter(VuldoRandE
       encounters_.DispatchSourceEncounter(kind, world_minutes, rest_clock);
   std::vector<RestArrival> arrivals;
   if (!result.Spawn) return arrivals;
-  // Each actor stands in the classic cell of its placement.
-  for (const VuldoActorInstance& actor : result.Spawn->Materialization.Actors)
-    arrivals.push_back(
-        {actor.ActorTemplateId, actor.OriginalClassId.value_or(-1), {actor.Cell.X, actor.Cell.Y}});
+  // Each actor stands at its placement within its cell.
+  for (const VuldoActorInstance& actor : result.Spawn->Materialization.Actors) {
+    const VuldoCoordinateBridgePointV01 at = VuldoCoordinateBridgeV01::CanonicalCellSubcellToVuldoUnits(
+        actor.Cell.X, actor.Cell.Y, actor.SubcellPosition.X, actor.SubcellPosition.Y);
+    arrivals.push_back({actor.ActorTemplateId, actor.OriginalClassId.value_or(-1), {at.X, at.Y}});
+  }
   RequireOperation(!arrivals.empty(), "RAND_ENCOUNTER_SPAWN_WITHOUT_ACTORS");
   return arrivals;
 }

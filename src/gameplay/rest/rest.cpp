@@ -19,7 +19,6 @@
 #include "rules/items/item_projection.h"
 #include "rules/rpg/magic/timed_effects.h"
 #include "scene/actors/actor_runtime.h"
-#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -39,20 +38,22 @@ std::string PluralName(std::string_view name) {
 // Which creatures and on which sides, as the messages name creatures and "Where is" names sides: "A rat
 // approaches from the north.", "Rats approach from the north and the east.", "A rat and a goblin are nearby
 // to the southwest and the north." Every kind and every side is named once, the nearest first; a creature
-// with a name of its own goes by it, without an article.
+// with a name of its own goes by it, without an article. A side is the heading from the player's position to
+// the creature's; one that stands where the player does is on no side.
 struct NoticeVerbs {
   std::string_view One;
   std::string_view Many;
+  std::string_view Towards;
 };
-constexpr NoticeVerbs Approach{"approaches from", "approach from"};
-constexpr NoticeVerbs Nearby{"is nearby to", "are nearby to"};
+constexpr NoticeVerbs Approach{"approaches", "approach", "from"};
+constexpr NoticeVerbs Nearby{"is nearby", "are nearby", "to"};
 
 std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2 player,
                            const VuldoGlobalRpgRegistryV01* registry, NoticeVerbs verbs) {
   namespace Authority = VuldoCitizenConversationAuthorityV01;
   namespace Names = VuldoInspectionNamesV01;
   const auto distance = [&](const RestArrival& arrival) {
-    return Authority::WhereIsApproximateDistanceCells(player.X, player.Y, arrival.Cell.X, arrival.Cell.Y);
+    return VuldoOriginalAiMath::ApproximateDistance(player, arrival.Position);
   };
   std::vector<const RestArrival*> nearest_first;
   for (const RestArrival& arrival : arrivals) nearest_first.push_back(&arrival);
@@ -74,8 +75,11 @@ std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2
       kinds.push_back({name, Names::HasProperName(arrival->ActorTemplateId), 1});
     else
       ++kind->Count;
-    const std::string side = fmt::format(
-        "the {}", Authority::WhereIsDirection(player.X, player.Y, arrival->Cell.X, arrival->Cell.Y));
+    if (arrival->Position == player) continue;
+    const std::int32_t sector = Authority::DirectionSectorOfHeading(
+        Authority::ExactHeading512(player.X, player.Y, arrival->Position.X, arrival->Position.Y));
+    const std::string side =
+        fmt::format("the {}", Authority::WhereIsDirectionNames[static_cast<std::size_t>(sector)]);
     if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
   }
   std::vector<std::string> what;
@@ -83,8 +87,9 @@ std::string CreatureNotice(const std::vector<RestArrival>& arrivals, VuldoPoint2
     what.push_back(kind.Proper      ? kind.Name
                    : kind.Count > 1 ? PluralName(kind.Name)
                                     : fmt::format("{} {}", IndefiniteArticle(kind.Name), kind.Name));
-  return fmt::format("{} {} {}.", UpperFirst(JoinInWords(what)),
-                     arrivals.size() == 1 ? verbs.One : verbs.Many, JoinInWords(sides));
+  const std::string_view verb = arrivals.size() == 1 ? verbs.One : verbs.Many;
+  if (sides.empty()) return fmt::format("{} {}.", UpperFirst(JoinInWords(what)), verb);
+  return fmt::format("{} {} {} {}.", UpperFirst(JoinInWords(what)), verb, verbs.Towards, JoinInWords(sides));
 }
 
 }  // namespace
@@ -99,10 +104,7 @@ std::vector<RestArrival> Rest::HostilesNearPlayer() const {
   for (const VuldoActorRuntimeStatePtr& actor : state.Actors) {
     if (actor == nullptr || !actor->Alive()) continue;
     if (VuldoOriginalAiMath::ApproximateDistance(actor->Position, state.Player.Position) < HostileDistance)
-      near.push_back({actor->TemplateId,
-                      -1,
-                      {VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->Position.X),
-                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->Position.Y)}});
+      near.push_back({actor->TemplateId, -1, actor->Position});
   }
   return near;
 }

@@ -24,11 +24,11 @@
 namespace vuldo {
 
 // One creature that an encounter made: its template and classic class (-1 for none), by which the messages
-// name it, and the classic cell it stands in.
+// name it, and where it stands in classic units, by which they name its side.
 struct RestArrival {
   std::string ActorTemplateId;
   std::int32_t ClassId = -1;
-  VuldoPoint2 Cell;
+  VuldoPoint2 Position;
 };
 
 // The bound map's random encounters, as a rest needs them.
@@ -61,7 +61,7 @@ class Rest {
 
   // Some creature of the playable state is alive and nearer the player than `HostileDistance`.
   bool HasHostileNearPlayer() const;
-  // Those creatures, each in its classic cell.
+  // Those creatures, each where it stands.
   std::vector<RestArrival> HostilesNearPlayer() const;
   // A town, village, city or owned interior in which the player holds no room paid beyond now; true also
   // without a commerce state or with a clock beyond 32 bits.
@@ -84,9 +84,10 @@ class Rest {
   // what came.
   bool DispatchSourceEncounterAcrossRestHour(std::int64_t before, std::int64_t after);
   // What broke or refused the last rest begun, since a creature may be out of sight, behind the player or a
-  // wall, or among the street's folk: "A Rat approaches from the southwest." for an encounter that broke it,
-  // "A Rat is nearby to the east." for the foes that refused it; each kind and each side from the player.
-  // Empty when nothing broke or refused it for creatures.
+  // wall, or among the street's folk: "A rat approaches from the southwest." for an encounter that broke it,
+  // "A rat is nearby to the east." for the foes that refused it; each kind, and each side of the player that
+  // one stands on, measured from where the player stands to where it does, so that one in the player's own
+  // cell is on its true side too. Empty when nothing broke or refused it for creatures.
   const std::string& InterruptionNotice() const { return interruption_notice_; }
   // Hides the corpses that the rest removed and shows its message.
   void ApplyCompletedRestProjection(const VuldoRestCampResultV02& result);

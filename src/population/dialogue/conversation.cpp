@@ -28,11 +28,12 @@ std::int32_t ExactHeading512(std::int32_t source_x, std::int32_t source_y, std::
   return VuldoOriginalAiMath::Heading({source_x, source_y}, {target_x, target_y});
 }
 
+std::int32_t DirectionSectorOfHeading(std::int32_t heading) { return (((heading ^ 256) + 32) >> 6) & 7; }
+
 std::int32_t WhereIsDirectionSector(std::int32_t player_x, std::int32_t player_y, std::int32_t target_cell_x,
                                     std::int32_t target_cell_y) {
   const VuldoPoint2 cell = WhereIsPlayerCell(player_x, player_y);
-  const std::int32_t heading = ExactHeading512(cell.X, cell.Y, target_cell_x, target_cell_y);
-  return (((heading ^ 256) + 32) >> 6) & 7;
+  return DirectionSectorOfHeading(ExactHeading512(cell.X, cell.Y, target_cell_x, target_cell_y));
 }
 
 std::string_view WhereIsDirection(std::int32_t player_x, std::int32_t player_y, std::int32_t target_cell_x,

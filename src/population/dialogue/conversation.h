@@ -49,7 +49,10 @@ bool WhereIsUsesMapInscription(std::int32_t distance_cells);
 std::int32_t ExactHeading512(std::int32_t source_x, std::int32_t source_y, std::int32_t target_x,
                              std::int32_t target_y);
 
-// (((heading ^ 256) + 32) >> 6) & 7 of the heading from the player's cell to the target; and its name.
+// (((heading ^ 256) + 32) >> 6) & 7: the sector of `WhereIsDirectionNames` that a heading lies in.
+std::int32_t DirectionSectorOfHeading(std::int32_t heading);
+
+// The sector of the heading from the player's cell to the target; and its name.
 std::int32_t WhereIsDirectionSector(std::int32_t player_x, std::int32_t player_y, std::int32_t target_cell_x,
                                     std::int32_t target_cell_y);
 std::string_view WhereIsDirection(std::int32_t player_x, std::int32_t player_y, std::int32_t target_cell_x,

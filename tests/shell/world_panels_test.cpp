@@ -748,28 +748,46 @@ TEST_F(WorldFlowTest, TheAutomapTitlesAPlaceWithItsNameInTheWorld) {
   LeaveTheStartingDungeon();
   EXPECT_EQ(title(), here());
 
-  // A store's page takes the name that its door bears on the town's map, not its kind in capitals.
+  // A store's page and a palace's take the name that the door bears on the town's map, not the building's
+  // kind in capitals ("EQUIP", "TOWNPAL").
   const std::shared_ptr<const VuldoNormalizedMapPackage> town_package =
       world->Loader()->CurrentGenerator()->LoadedPackage();
   const VuldoNormalizedMapPackage& town = *town_package;
-  VuldoMapTransitionRuntimeV01* store = Entrance("EQUIP");
-  ASSERT_NE(store, nullptr);
-  const VuldoNormalizedTransition* door = nullptr;
-  for (const VuldoNormalizedTransition& transition : town.EntrancesAndExits)
-    if (transition.TransitionId == store->Binding().TransitionId) door = &transition;
-  ASSERT_NE(door, nullptr);
-  std::string door_label;
-  for (const VuldoAutomapBuildingLabelV02& label : world->Gameplay()->Talk->BuildingLabels(town))
-    if (label.X == door->X && label.Y == door->Y) door_label = label.Text;
-  ASSERT_FALSE(door_label.empty());
-  store->SelectInteractionApproach(ProxyOf(store->Binding().TransitionId));
-  ASSERT_TRUE(Use(*store));
-  ASSERT_NE(world->Loader()->CurrentMapId(), town.Identity.MapId) << session.Status;
-  EXPECT_TRUE(title().starts_with("EQUIP")) << title();
-  // The town as the interior's parent, as the game's dialogue context binds it on entering.
-  world->Gameplay()->Talk->BindCitizenDirectionsParentContext(world->Loader()->CurrentMapId(), town_package,
-                                                              std::nullopt, nullptr);
-  EXPECT_EQ(title(), door_label);
+  const auto door_label = [&](const VuldoMapTransitionRuntimeV01& entrance) {
+    for (const VuldoNormalizedTransition& transition : town.EntrancesAndExits)
+      if (transition.TransitionId == entrance.Binding().TransitionId)
+        for (const VuldoAutomapBuildingLabelV02& label : world->Gameplay()->Talk->BuildingLabels(town))
+          if (label.X == transition.X && label.Y == transition.Y) return label.Text;
+    return std::string();
+  };
+  const std::vector<std::vector<std::string_view>> kinds = {{"EQUIP"}, {"PALACE", "TOWNPAL", "VILPAL"}};
+  for (const std::vector<std::string_view>& families : kinds) {
+    VuldoMapTransitionRuntimeV01* entrance = nullptr;
+    for (const std::string_view family : families)
+      if (entrance == nullptr) entrance = Entrance(family);
+    ASSERT_NE(entrance, nullptr) << families.front();
+    const std::string family = entrance->Binding().BuildingAccess->BuildingFamily;
+    SCOPED_TRACE(family);
+    const std::string label = door_label(*entrance);
+    ASSERT_FALSE(label.empty());
+    if (families.size() > 1) {
+      EXPECT_EQ(label, "Palace");
+    }
+    entrance->SelectInteractionApproach(ProxyOf(entrance->Binding().TransitionId));
+    ASSERT_TRUE(Use(*entrance)) << session.Status;
+    ASSERT_NE(world->Loader()->CurrentMapId(), town.Identity.MapId) << session.Status;
+    EXPECT_TRUE(title().starts_with(family)) << title();
+    // The town as the interior's parent, as the game's dialogue context binds it on entering.
+    world->Gameplay()->Talk->BindCitizenDirectionsParentContext(world->Loader()->CurrentMapId(), town_package,
+                                                                std::nullopt, nullptr);
+    EXPECT_EQ(title(), label);
+    VuldoMapTransitionRuntimeV01* exit = nullptr;
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+      if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(Use(*exit));
+    ASSERT_EQ(world->Loader()->CurrentMapId(), town.Identity.MapId) << session.Status;
+  }
 }
 
 TEST_F(WorldFlowTest, TheReleaseBuildRefusesTheAtlasReview) {

@@ -8,7 +8,6 @@
 #include "gameplay/people/where_is.h"
 #include "maps/model/map_ids.h"
 #include "maps/model/package.h"
-#include "maps/settlements/exact_source_index.h"
 #include "population/citizens/citizen_records.h"
 #include "population/dialogue/citizen_names.h"
 #include "population/dialogue/conversation.h"
@@ -477,8 +476,6 @@ std::vector<VuldoAutomapBuildingLabelV02> Conversation::BuildingLabels(
 
 std::optional<std::string> Conversation::ParentBuildingName() const {
   if (!UsesCitizenDirectionsParent()) return std::nullopt;
-  const auto door = VuldoSettlementInteriorInstanceCompilerV01::TryParseInteriorMapId(parent_->InteriorMapId);
-  if (!door || door->Palace) return std::nullopt;
   // The settlement's world context is the interior's too, so its buildings take their own names.
   const VuldoCitizenBuildingNamesV01 names = hooks_.BuildingNames
                                                  ? hooks_.BuildingNames(parent_->Package->Identity.MapId)
@@ -487,7 +484,7 @@ std::optional<std::string> Conversation::ParentBuildingName() const {
       .Catalog = catalog_.get(), .Context = context_ ? &*context_ : nullptr, .LocalRaceId = local_race_id_};
   for (const VuldoAutomapBuildingLabelV02& label :
        CitizenWhereIs::SettlementBuildingLabels(*parent_->Package, names, naming))
-    if (label.X == door->X && label.Y == door->Y) return label.Text;
+    if (label.BuildingId == parent_->InteriorMapId) return label.Text;
   return std::nullopt;
 }
 

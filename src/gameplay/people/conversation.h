@@ -97,8 +97,8 @@ class Conversation : public CitizenTalk {
   // The names that citizens give the buildings of a settlement's map, at their doors; its families' words
   // where the map is not the one whose world context is set.
   std::vector<VuldoAutomapBuildingLabelV02> BuildingLabels(const VuldoNormalizedMapPackage& package) const;
-  // Inside a building of a settlement, its name as the door is labelled on the settlement's map; none
-  // elsewhere, in a palace, or where the door has no label.
+  // Inside a building of a settlement, a palace too, its name as its door is labelled on the settlement's
+  // map; none elsewhere, or where the door has no label.
   std::optional<std::string> ParentBuildingName() const;
   // The player's automap notes, which direction marks join; also reveals this map's marks again.
   void BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes);

@@ -15,6 +15,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "classic_ui/screens/gameplay_destinations.h"
 #include "classic_ui/screens/inventory_screens.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
@@ -220,6 +221,57 @@ TEST(SampleScreens, TheWordsOverTheViewReadOverABrightAndADarkWall) {
     }
     Shot(canvas, std::string("viewport-") + c.name);
   }
+}
+
+// A rest begun where the view has a description, as a draught's, writes its hours clear of it: in the
+// canvas, whose boxes the presenter lays over the view, and on a window's screen.
+TEST(SampleScreens, TheRestsHoursStandClearOfTheViewsDescription) {
+  namespace layout = VuldoClassicHudLayoutV01;
+  namespace destinations = VuldoClassicGameplayDestinationsV01;
+  SampleScreens screens;
+  VuldoClassicHudInputV01 hud;
+  hud.MaximumHealth = 40;
+  hud.MaximumFatigueStored = 16384;
+  hud.MaximumMagicka = 20;
+  hud.DescriptiveViewportText =
+      "Fresh air drifts from the south-east. The way out cannot be far, and the draught grows colder.";
+  VuldoClassicHudV01& renderer_hud = screens.renderer->Hud();
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const auto pixels = [&canvas](const VuldoNativeRectV01& box) {
+    std::vector<VuldoColor32> seen;
+    for (std::int32_t y = box.Y; y < box.YMax(); ++y)
+      for (std::int32_t x = box.X; x < box.XMax(); ++x) seen.push_back(canvas.LogicalPixel(x, y));
+    return seen;
+  };
+  renderer_hud.ComposeHud(hud);
+  const std::vector<VuldoColor32> alone = pixels(layout::DescriptiveViewportTextRectangle);
+
+  hud.RestElapsedText = "3 hours passed...";
+  renderer_hud.ComposeHud(hud);
+  EXPECT_EQ(pixels(layout::DescriptiveViewportTextRectangle), alone);
+  const std::vector<VuldoNativeRectV01> boxes = renderer_hud.HudViewportProjectionRectangles();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], layout::DescriptiveViewportTextRectangle);
+  const VuldoNativeRectV01 rest = boxes[1];
+  EXPECT_FALSE(rest.Overlaps(boxes[0]));
+  const VuldoColor32 hours =
+      screens.renderer->Compositor().DefaultPaletteColor(layout::RestElapsedTextPaletteIndex);
+  const std::vector<VuldoColor32> rest_pixels = pixels(rest);
+  EXPECT_GT(std::count(rest_pixels.begin(), rest_pixels.end(), hours), 40);
+  EXPECT_EQ(renderer_hud.ModernMinimalViewportProjectionRectangles(), boxes);
+  for (const auto& [width, height] : {std::pair{640, 400}, {1280, 800}, {1920, 1080}}) {
+    SCOPED_TRACE(width);
+    const VuldoGameplayPresentationGeometryV01 screen(width, height, VuldoHudProfileV01::ClassicVuldo);
+    const VuldoViewportRectangleV01 words = destinations::ViewportTextDestination(screen, boxes[0]);
+    const VuldoViewportRectangleV01 below = destinations::ViewportTextDestination(screen, rest);
+    EXPECT_GE(below.Y, words.Y + words.Height);
+  }
+  // Without a description the hours keep their place under the compass.
+  hud.DescriptiveViewportText.clear();
+  renderer_hud.ComposeHud(hud);
+  EXPECT_EQ(renderer_hud.HudViewportProjectionRectangles(),
+            std::vector<VuldoNativeRectV01>{layout::RestElapsedTextRectangle});
+  Shot(canvas, "viewport-rest-hours-below-description");
 }
 
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {

@@ -47,6 +47,11 @@ void VuldoClassicHudV01::DrawClipped(const VuldoClassicBitmapFontV01& font, std:
   input_.Canvas().DrawText(font, ClipTextToWidth(font, text, rect.Width), rect.X, rect.Y, color, true);
 }
 
+const VuldoNativeRectV01& VuldoClassicHudV01::RestElapsedRectangle() const {
+  return descriptive_visible_ ? layout::RestElapsedBelowDescriptionRectangle
+                              : layout::RestElapsedTextRectangle;
+}
+
 // The words over the 3D view, each on its dark band: the diagnostic read-out, the view's description and the
 // rest's hours.
 void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
@@ -68,12 +73,11 @@ void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
   }
   if (rest_elapsed_visible_) {
     const VuldoClassicBitmapFontV01& font = compositor.Font(layout::RestElapsedTextFontId);
-    const VuldoClassicPointV01 at =
-        CenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle);
-    canvas.FillRect(layout::RestElapsedTextRectangle, Transparent);
-    canvas.BackText(font, hud.RestElapsedText, at.X, at.Y, layout::RestElapsedTextRectangle,
-                    ViewportTextBacking);
-    DrawCenteredInRectangle(font, hud.RestElapsedText, layout::RestElapsedTextRectangle,
+    const VuldoNativeRectV01& box = RestElapsedRectangle();
+    const VuldoClassicPointV01 at = CenteredInRectangle(font, hud.RestElapsedText, box);
+    canvas.FillRect(box, Transparent);
+    canvas.BackText(font, hud.RestElapsedText, at.X, at.Y, box, ViewportTextBacking);
+    DrawCenteredInRectangle(font, hud.RestElapsedText, box,
                             compositor.DefaultPaletteColor(layout::RestElapsedTextPaletteIndex), true);
   }
 }
@@ -191,7 +195,7 @@ std::vector<VuldoNativeRectV01> VuldoClassicHudV01::HudViewportProjectionRectang
   std::vector<VuldoNativeRectV01> rects;
   if (water_visible_) rects.push_back(layout::WaterViewportRectangle);
   if (descriptive_visible_) rects.push_back(layout::DescriptiveViewportTextRectangle);
-  if (rest_elapsed_visible_) rects.push_back(layout::RestElapsedTextRectangle);
+  if (rest_elapsed_visible_) rects.push_back(RestElapsedRectangle());
   if (diagnostic_visible_) rects.push_back(layout::OriginalDiagnosticRectangle);
   return rects;
 }
@@ -199,7 +203,7 @@ std::vector<VuldoNativeRectV01> VuldoClassicHudV01::HudViewportProjectionRectang
 std::vector<VuldoNativeRectV01> VuldoClassicHudV01::ModernMinimalViewportProjectionRectangles() const {
   std::vector<VuldoNativeRectV01> rects;
   if (descriptive_visible_) rects.push_back(layout::DescriptiveViewportTextRectangle);
-  if (rest_elapsed_visible_) rects.push_back(layout::RestElapsedTextRectangle);
+  if (rest_elapsed_visible_) rects.push_back(RestElapsedRectangle());
   if (diagnostic_visible_) rects.push_back(layout::OriginalDiagnosticRectangle);
   return rects;
 }

@@ -95,6 +95,11 @@ inline constexpr VuldoNativeRectV01 HudMessageRectangle{220, 151, 92, 45};
 inline constexpr VuldoNativeRectV01 WaterViewportRectangle{0, 47, 320, 100};
 inline constexpr VuldoNativeRectV01 DescriptiveViewportTextRectangle{22, 20, 276, 52};
 inline constexpr VuldoNativeRectV01 RestElapsedTextRectangle{0, 18, 320, 12};
+// The rest's hours while the view's description shows: under the description's box, which covers their own
+// place, so that neither is written over the other.
+inline constexpr VuldoNativeRectV01 RestElapsedBelowDescriptionRectangle{
+    RestElapsedTextRectangle.X, DescriptiveViewportTextRectangle.Y + DescriptiveViewportTextRectangle.Height,
+    RestElapsedTextRectangle.Width, RestElapsedTextRectangle.Height};
 inline constexpr VuldoNativeRectV01 OriginalDiagnosticRectangle{3, 3, 112, 20};
 inline constexpr VuldoNativeRectV01 RestCampForAWhileRectangle{82, 91, 155, 24};
 inline constexpr VuldoNativeRectV01 RestUntilFullyHealedRectangle{82, 115, 155, 24};
@@ -187,6 +192,8 @@ class VuldoClassicHudV01 {
 
  private:
   void DrawViewTexts(const VuldoClassicHudInputV01& hud);
+  // Where the rest's hours stand in the last composition.
+  const VuldoNativeRectV01& RestElapsedRectangle() const;
   void DrawClipped(const VuldoClassicBitmapFontV01& font, std::string_view text,
                    const VuldoNativeRectV01& rect, const VuldoColor32& color);
   // Where `DrawCenteredInRectangle` starts the text: centred across and down the rectangle.

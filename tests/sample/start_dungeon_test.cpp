@@ -162,7 +162,7 @@ TEST(SampleStartDungeon, KeepsTheFixedCells) {
     EXPECT_NE(d.Map1At(side.first, side.second), 0);
   for (const Cell& rat : {Cell{1, 4}, Cell{4, 7}, Cell{23, 11}, Cell{28, 34}, Cell{17, 43}, Cell{10, 22}})
     EXPECT_EQ(d.Map1At(rat.first, rat.second), RatWord) << rat.first << "," << rat.second;
-  for (const Cell& goblin : {Cell{16, 13}, Cell{24, 32}, Cell{4, 38}, Cell{42, 40}})
+  for (const Cell& goblin : {Cell{16, 13}, Cell{23, 32}, Cell{4, 38}, Cell{42, 40}})
     EXPECT_EQ(d.Map1At(goblin.first, goblin.second), GoblinWord) << goblin.first << "," << goblin.second;
   EXPECT_TRUE(Walkable(d, 11, 14, false));
   EXPECT_TRUE(Walkable(d, 42, 44, false));
@@ -544,7 +544,7 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
       {"the first room's south-west corner, three rows below that corridor", {9, 26}},
       {"the foot of the corridor south, where the hall's wall stands west", {17, 32}},
       {"the alcove by the hall's east door, behind its west wall", {13, 37}},
-      {"the hall's north-west pocket, two rows above its door west", {24, 31}},
+      {"the hall's north-west pocket by the pools' door, two rows above the way west", {23, 31}},
       {"the next room's west wall, a row south of its door", {31, 34}},
       {"the next room's south-west corner", {31, 37}},
       {"the long hall's south wall, its way south further west", {41, 34}},
@@ -717,6 +717,104 @@ TEST(SampleStartDungeon, BesideTheWayNoDoorOffItLooksOrIsLitLikeTheWaysDoors) {
   EXPECT_GE(beside, 1) << "the pools' door stands beside the hall";
 }
 
+// The doors that a player sees as doors: the secret door is faced with the stone of its wall.
+std::vector<Cell> DoorsInView(const StartDungeon& d) {
+  std::vector<Cell> doors;
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x)
+      if (IsDoor(d.Map1At(x, y)) && d.Map1At(x, y) != 0xB09D) doors.push_back({x, y});
+  return doors;
+}
+
+// The line between the cells' middles crosses walkable cells and no door before `to`.
+bool Sees(const StartDungeon& d, Cell from, Cell to) {
+  const int samples = 20 * std::max(std::abs(to.first - from.first), std::abs(to.second - from.second));
+  for (int i = 1; i <= samples; ++i) {
+    const double t = static_cast<double>(i) / samples;
+    const Cell at{static_cast<int>(std::floor(from.first + 0.5 + (to.first - from.first) * t)),
+                  static_cast<int>(std::floor(from.second + 0.5 + (to.second - from.second) * t))};
+    if (at == to) return true;
+    if (at != from && (!Walkable(d, at.first, at.second, false) || IsDoor(d.Map1At(at.first, at.second))))
+      return false;
+  }
+  return true;
+}
+
+// The doors in view from `at` that the way out from there does not pass, with the heading toward each as
+// the compass and the townsfolk name it.
+std::vector<std::pair<Cell, std::string_view>> DoorsOffTheWaySeenFrom(const StartDungeon& d,
+                                                                      const std::map<Cell, int>& to_gate,
+                                                                      Cell at) {
+  std::map<Cell, int> from = {{at, 0}};
+  std::deque<Cell> queue = {at};
+  while (!queue.empty()) {
+    const Cell here = queue.front();
+    queue.pop_front();
+    for (const auto& [dx, dy] : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const Cell next{here.first + dx, here.second + dy};
+      if (from.contains(next) || !Walkable(d, next.first, next.second, false)) continue;
+      from[next] = from[here] + 1;
+      queue.push_back(next);
+    }
+  }
+  std::vector<std::pair<Cell, std::string_view>> seen;
+  for (const Cell& door : DoorsInView(d)) {
+    if (!from.contains(door) || from.at(door) + to_gate.at(door) == to_gate.at(at) || !Sees(d, at, door))
+      continue;
+    seen.push_back({door, VuldoCitizenConversationAuthorityV01::WhereIsDirection(
+                              at.first * 128 + 64, at.second * 128 + 64, door.first, door.second)});
+  }
+  return seen;
+}
+
+// From every cell of the way's draughts, the way out cell by cell among them, the heading named leads along
+// the way: no door that the way from there does not pass lies in view the way it names. One who turns that
+// way and walks on would be led to the door of a dead end beyond the way's turn, or back to the door they
+// came in by: the hall's south side named "north" toward the pools' iron door, and the passage to the
+// riddle's door "northeast" across the room between the halls to the hall's door.
+TEST(SampleStartDungeon, NoDraughtOfTheWayNamesTheHeadingOfADoorOffIt) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  std::map<Cell, std::string_view> named;
+  for (const DirectionHint& hint : DirectionHints())
+    if (hint.Text.starts_with("Fresh air"))
+      for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = NamedHeading(hint);
+  const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX + 1, KeyDoorY});
+  int walked = 0;
+  for (const Cell& at : way) walked += named.contains(at);
+  EXPECT_GE(walked, 60) << "the way out is told cell by cell";
+
+  int doors_seen = 0;
+  for (const auto& [at, heading] : named) {
+    for (const auto& [door, toward] : DoorsOffTheWaySeenFrom(d, to_gate, at)) {
+      ++doors_seen;
+      EXPECT_NE(toward, heading) << "from " << at.first << "," << at.second << " toward the door at "
+                                 << door.first << "," << door.second;
+    }
+  }
+  EXPECT_GE(doors_seen, 100) << "the pools' door and the hall's door behind one are in view from the way";
+
+  // Where a door off the way stands in view near the heading, the draught names the way on.
+  struct Case {
+    const char* Where;
+    Cell At;
+    Cell Door;
+    std::string_view Named;
+  };
+  const Case cases[] = {
+      {"the hall's treasure, below the pocket of the pools' iron door", {22, 34}, {20, 30}, "west"},
+      {"the passage to the riddle's door, the room between the halls beyond", {32, 39}, {26, 33}, "east"},
+      {"the passage by the riddle's cell", {34, 40}, {26, 33}, "north"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    ASSERT_TRUE(named.contains(c.At));
+    EXPECT_EQ(named.at(c.At), c.Named);
+    const auto seen = DoorsOffTheWaySeenFrom(d, to_gate, c.At);
+    EXPECT_TRUE(std::ranges::any_of(seen, [&](const auto& door) { return door.first == c.Door; }));
+  }
+}
+
 // A stranger who follows nothing but the draughts leaves the dungeon. From each start the game gives, with
 // the key from the cell's ledge, they step through the cell's door; then they walk the way that the last
 // draught named until a draught names another. Where a wall stands that way, they take the open half of a
@@ -856,9 +954,8 @@ TEST(SampleStartDungeon, PastEachRoomsMouthOnTheWayNoDraughtSendsOneBack) {
       if (in != on && led != named.end() && led->second == in) NoDraughtNamesTheWayBack(d, named, before, in);
     }
   }
-  // The first room's into the corridor west, that corridor's turn south, the hall's door west and the
-  // column down to the way out.
-  EXPECT_EQ(mouths, 4);
+  // The first room's into the corridor west, that corridor's turn south and the column down to the way out.
+  EXPECT_EQ(mouths, 3);
 }
 
 // Wherever a draught turns, one whom the draught before the turn leads onto its cell and who misses the turn,

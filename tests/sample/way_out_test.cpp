@@ -65,6 +65,56 @@ TEST(SampleWayOut, NamesTheWalkedWayWhereTheStraightLineCrossesAWall) {
   }
 }
 
+// A room whose way out is a gap in its west wall at the top, X, reached from a passage below by a step
+// aslant and the room's west column north; straight on past that step, across the room, stands a door D in
+// its east wall that the way does not pass. Column 0 is the east edge.
+constexpr std::array<std::string_view, 7> RoomWithADoorOffTheWay = {
+    "######",  //
+    "D...X#",  //
+    "#...##",  //
+    "#...##",  //
+    "##....",  //
+    "##....",  //
+    "######",
+};
+
+WayOut WayPast(char door) {
+  const auto open = [door](int x, int y) {
+    const char c = RoomWithADoorOffTheWay[y][x];
+    return c == '.' || c == door;
+  };
+  return WayOut(6, static_cast<int>(RoomWithADoorOffTheWay.size()), open, 4, 1,
+                [door](int x, int y) { return RoomWithADoorOffTheWay[y][x] == door; });
+}
+
+// The step aslant from the passage heads straight at the door: the draught names the way east along the
+// passage instead, which sets off a way as short, faces no door and has more floor ahead than north.
+// Without a door there, the step aslant is named.
+TEST(SampleWayOut, NamesNoHeadingTowardADoorThatTheWayDoesNotPass) {
+  struct Case {
+    const char* Where;
+    char Door;
+    int X;
+    int Y;
+    std::string_view Named;
+  };
+  const Case cases[] = {
+      {"the passage, the door off the way straight on past the step aslant", 'D', 4, 5, "east"},
+      {"the same, where the east wall holds no door", '?', 4, 5, "northeast"},
+  };
+  namespace where = VuldoCitizenConversationAuthorityV01;
+  ASSERT_EQ(where::WhereIsDirection(4 * 128 + 64, 5 * 128 + 64, 0, 1), "northeast");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    const WayOut way = WayPast(c.Door);
+    ASSERT_TRUE(way.Leads(c.X, c.Y));
+    const std::int32_t heading = way.Heading(c.X, c.Y);
+    EXPECT_EQ(where::WhereIsDirectionNames.at(static_cast<std::size_t>(heading)), c.Named);
+    const WayOut::Step step = WayOut::StepOf(heading);
+    EXPECT_EQ(RoomWithADoorOffTheWay[c.Y + step.Y][c.X + step.X], '.');
+  }
+}
+
 // A heading's step is the one that the townsfolk, the compass and the automap name so: +x west, +y south.
 TEST(SampleWayOut, StepsAsTheCompassNamesTheHeadings) {
   struct Case {

@@ -30,6 +30,8 @@ using SampleWords::Map1Flat;
 using SampleWords::Wall;
 
 constexpr std::string_view ArtFile = "start_dungeon.txt";
+// A door faced with the stone of the wall around it, which looks like the wall.
+constexpr std::uint16_t SecretDoor = 0xB09D;
 constexpr std::string_view InfName = "START.INF";
 
 const std::map<char, std::uint16_t>& Map1Legend() {
@@ -44,7 +46,7 @@ const std::map<char, std::uint16_t>& Map1Legend() {
       {'|', 0xB010},
       {'S', 0xB09B},
       {'/', 0xD019},
-      {'?', 0xB09D},
+      {'?', SecretDoor},
       {'_', 0x1800},
       {'K', 0x1808},
       {'r', Map1Flat(RatFlat)},
@@ -106,15 +108,21 @@ bool StandsOn(const SampleMapLevel& level, int x, int y) {
   return (word == SampleWords::Open || flat) && level.FloorAt(x, y) != FloorLegend().at('~');
 }
 
+bool IsDoor(const SampleMapLevel& level, int x, int y) { return (level.Map1At(x, y) >> 12) == 0xB; }
+// A door that a player sees as one.
+bool LooksLikeADoor(const SampleMapLevel& level, int x, int y) {
+  return IsDoor(level, x, y) && level.Map1At(x, y) != SecretDoor;
+}
+
 // The way out over floor and through doors, as the draughts name it.
 const WayOut& TheWayOut() {
   static const WayOut way(
       Side, Side,
       [](int x, int y) {
         const SampleMapLevel& level = ArtLevel();
-        return StandsOn(level, x, y) || (level.Map1At(x, y) >> 12) == 0xB;
+        return StandsOn(level, x, y) || IsDoor(level, x, y);
       },
-      GateX, GateY);
+      GateX, GateY, [](int x, int y) { return LooksLikeADoor(ArtLevel(), x, y); });
   return way;
 }
 

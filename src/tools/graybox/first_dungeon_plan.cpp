@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, 9> FirstDungeonPocActiveEnemyKeys = {
     "RAT.DFA@1,4",      "RAT.DFA@4,7",      "RAT.DFA@23,11",   "RAT.DFA@28,34",   "RAT.DFA@17,43",
-    "GOBLIN.DFA@16,13", "GOBLIN.DFA@24,32", "GOBLIN.DFA@4,38", "GOBLIN.DFA@42,40"};
+    "GOBLIN.DFA@16,13", "GOBLIN.DFA@23,32", "GOBLIN.DFA@4,38", "GOBLIN.DFA@42,40"};
 
 struct Sector {
   std::string_view Id;

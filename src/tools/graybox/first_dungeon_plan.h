@@ -78,7 +78,7 @@ struct VuldoGrayboxFirstDungeonActivationMarker {
   bool DormantOriginalMarkersPreserved = false;
   bool PropsExcludedFromCombat = false;
   std::string ActiveEnemyCells =
-      "RAT.DFA@1,4;RAT.DFA@4,7;RAT.DFA@23,11;RAT.DFA@28,34;RAT.DFA@17,43;GOBLIN.DFA@16,13;GOBLIN.DFA@24,32;"
+      "RAT.DFA@1,4;RAT.DFA@4,7;RAT.DFA@23,11;RAT.DFA@28,34;RAT.DFA@17,43;GOBLIN.DFA@16,13;GOBLIN.DFA@23,32;"
       "GOBLIN.DFA@4,38;GOBLIN.DFA@42,40";
   std::string DormantPolicy =
       "Original rat/goblin markers outside the POC route are preserved as dormant sector metadata and do not "

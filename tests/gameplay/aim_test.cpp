@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "body_scene.h"
 #include "gameplay/body/eye.h"
 #include "scene/actors/actor_runtime.h"
@@ -363,6 +366,40 @@ TEST_F(AimTest, RemainsUnderfootAreSearchedAsAPileIs) {
   Object({0.05f, 0.1f, -0.1f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
   EXPECT_TRUE(aim.TryInteract(false));
   EXPECT_EQ(interactions.Calls.back(), "use PILE");
+}
+
+TEST_F(AimTest, SearchedRemainsGiveWayToAPileBesideThemOrUnderfoot) {
+  // A slain rat ahead on the line of sight, nearer than a pile that lies beside it or at the feet: remains
+  // still to be searched take the press, searched ones hold nothing more and pass it on to the pile; with
+  // no pile they take it once more.
+  using K = VuldoPopulationInteractionKind;
+  struct Case {
+    bool Searched;
+    bool Steal;
+    std::optional<Vec3> Pile;
+    const char* Call;
+  };
+  const Vec3 beside{0.3f, 0.1f, 0.9f};
+  const Vec3 underfoot{0.1f, 0.1f, -0.2f};
+  for (const Case& c : {Case{false, false, beside, "actor"}, Case{true, false, beside, "use PILE"},
+                        Case{true, false, underfoot, "use PILE"}, Case{true, true, beside, "corpse"},
+                        Case{true, false, std::nullopt, "actor"}}) {
+    SCOPED_TRACE(::testing::Message() << (c.Searched ? "searched" : "unsearched") << (c.Steal ? " steal" : "")
+                                      << (c.Pile ? "" : " no pile"));
+    auto& rat = Foe({0.0f, 0.0f, 0.7f});
+    Slay(rat, c.Searched);
+    VuldoPopulationInteractionRuntime* pile = nullptr;
+    if (c.Pile) {
+      pile = &Object(*c.Pile, K::Container, "PILE", 0.1f);
+      pile->HideWhenLooted = true;
+    }
+    EXPECT_TRUE(aim.TryInteract(c.Steal));
+    EXPECT_EQ(interactions.Calls.back(), c.Call);
+    EXPECT_EQ(aim.LastInteractionTargetKind(),
+              c.Call == std::string_view("use PILE") ? "CONTAINER" : "CORPSE");
+    if (pile != nullptr) scene.Destroy(pile->GetNode());
+    scene.Destroy(rat.GetNode());
+  }
 }
 
 TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {

@@ -85,11 +85,12 @@ bool IsAlive(const VuldoPopulationActorRuntime& actor) {
   return actor.FoundationState() == nullptr || actor.FoundationState()->Alive();
 }
 
-// A living creature that the press can do nothing with: its body cannot be searched, and no quest asks to
-// capture or rescue it. It gives way to what lies beyond it or at the player's feet, so that a foe in front
-// of a pile, a door or a lever does not take the press from it.
+// A creature that the press can do nothing with: a living one whose body cannot be searched and that no
+// quest asks to capture or rescue, or remains already searched, which hold nothing more. It gives way to what
+// lies beyond it, beside it or at the player's feet, so that a foe or an emptied body in front of a pile, a
+// door or a lever does not take the press from it.
 bool GivesWay(const VuldoPopulationActorRuntime& actor, bool steal_mode) {
-  if (!IsAlive(actor)) return false;
+  if (!IsAlive(actor)) return !steal_mode && IsDeadLootedActor(actor);
   if (steal_mode) return true;
   const auto* binding = actor.GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
   return binding == nullptr || !binding->TakenAlive();
@@ -343,7 +344,7 @@ std::optional<bool> VuldoPlayerAimV01::TryTargets(const SweptHits& swept, const 
       if (foe == nullptr) foe = actor;
       continue;
     }
-    if (const auto handled = TryPopulationTarget(collider, ray, steal_mode)) return *handled;
+    if (const auto handled = TryPopulationTarget(collider, steal_mode)) return *handled;
     if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
       return HandleTransition(*transition, collider, steal_mode);
     if (generator == nullptr) continue;
@@ -355,7 +356,7 @@ std::optional<bool> VuldoPlayerAimV01::TryTargets(const SweptHits& swept, const 
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryPopulationTarget(const engine::Collider& collider,
-                                                           const engine::Ray& ray, bool steal_mode) {
+                                                           bool steal_mode) {
   if (auto* route = InParents<VuldoUniversalProductRouteV02>(collider)) {
     BeginInteraction("UNIVERSAL_" + ToUpper(RouteKindName(route->RouteKind)), route->StableId);
     return host_.HandleUniversalProductRoute(*route);
@@ -365,11 +366,6 @@ std::optional<bool> VuldoPlayerAimV01::TryPopulationTarget(const engine::Collide
     return HandleInteraction(*interaction, steal_mode);
   auto* actor = InParents<VuldoPopulationActorRuntime>(collider);
   if (actor == nullptr) return std::nullopt;
-  // A looted corpse gives way to what lies near it.
-  if (!steal_mode && IsDeadLootedActor(*actor)) {
-    if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, true))
-      return HandleInteraction(**found, false);
-  }
   return AddressActor(*actor, steal_mode);
 }
 
@@ -398,13 +394,13 @@ bool VuldoPlayerAimV01::OpenDoor(std::int32_t door, engine::Vec3 origin, bool st
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& ray, bool steal_mode) {
-  if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction, false))
+  if (const auto found = FindInteractionSurface(ray.Origin, ray.Direction))
     return HandleInteraction(**found, steal_mode);
   // What the body has walked into may stand behind its eye but before the view, filling the view: the
   // search looks once more from the view's own point.
   const engine::Camera& view = *adapter_.Rig().ViewCamera();
   if (const engine::Vec3 from = view.GetNode().Position(); from != ray.Origin)
-    if (const auto found = FindInteractionSurface(from, ray.Direction, false))
+    if (const auto found = FindInteractionSurface(from, ray.Direction))
       return HandleInteraction(**found, steal_mode);
   const engine::Vec3 feet = adapter_.Rig().GetNode().Position();
   const engine::Vec3 eye = BodyEyePoint(view);
@@ -435,7 +431,7 @@ float VuldoPlayerAimV01::UnderfootDistance(const VuldoPopulationInteractionRunti
 bool VuldoPlayerAimV01::InSightUnderfoot(const engine::Collider& collider, const engine::Node& target,
                                          engine::Vec3 eye) {
   const engine::Vec3 sight = collider.ClosestPointOnBounds(eye) - eye;
-  return glm::dot(sight, sight) <= 1e-8f || HasClearLineOfSight(eye, target, sight, false);
+  return glm::dot(sight, sight) <= 1e-8f || HasClearLineOfSight(eye, target, sight);
 }
 
 std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfoot(engine::Vec3 feet,
@@ -497,7 +493,7 @@ std::optional<InteractionSurfaceCandidate> VuldoPlayerAimV01::SurfaceCandidate(
 }
 
 bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target,
-                                            engine::Vec3 delta, bool ignore_looted_remains) {
+                                            engine::Vec3 delta) {
   std::vector<engine::RayHit> hits;
   const float length = glm::length(delta);
   engine::CollisionWorld::Of(adapter_.Rig().GetScene())
@@ -507,11 +503,9 @@ bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::N
     const engine::Node& node = hit.Collider->GetNode();
     if (BelongsToOperator(*hit.Collider)) continue;
     if (node.IsDescendantOf(target) || target.IsDescendantOf(node)) return true;
-    // A living creature's body hides nothing: the pile it stands on or before is still in sight.
-    if (const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider)) {
-      if (IsAlive(*actor)) continue;
-      if (ignore_looted_remains && IsDeadLootedActor(*actor)) continue;
-    }
+    // A living creature's body hides nothing, nor searched remains: the pile beside or beyond is in sight.
+    if (const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider))
+      if (IsAlive(*actor) || IsDeadLootedActor(*actor)) continue;
     if (hit.Collider->IsTrigger()) continue;
     return false;
   }
@@ -519,25 +513,20 @@ bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::N
 }
 
 std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInteractionSurface(
-    engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse) {
+    engine::Vec3 origin, engine::Vec3 direction) {
   std::vector<VuldoPopulationInteractionRuntime*> interactions;
   adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
   const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
   std::optional<InteractionSurfaceCandidate> best;
   for (VuldoPopulationInteractionRuntime* interaction : interactions) {
     if (!interaction->InteractionAvailable()) continue;
-    if (quest_item_behind_looted_corpse &&
-        interaction->Kind != VuldoPopulationInteractionKind::QuestItemAnchor)
-      continue;
     const auto candidate = SurfaceCandidate(*interaction, origin, direction);
     if (!candidate || candidate->ForwardDistance <= 0.0f ||
         glm::length(candidate->Delta) > InteractionRange ||
         candidate->LateralDistance > InteractionSurfaceAssistRadius ||
         !LiesInView(*HasEnabledInteractionCollider(*interaction), view, direction))
       continue;
-    if (!HasClearLineOfSight(origin, interaction->GetNode(), candidate->Delta,
-                             quest_item_behind_looted_corpse))
-      continue;
+    if (!HasClearLineOfSight(origin, interaction->GetNode(), candidate->Delta)) continue;
     const float distance = glm::length(candidate->Delta);
     if (!best || distance < glm::length(best->Delta) ||
         (distance == glm::length(best->Delta) && candidate->LateralDistance < best->LateralDistance))

@@ -5,10 +5,10 @@
 // entrance on the ray, a boat, transitions and wilderness gates, universal routes, population objects,
 // creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
 // resort, from the body's eye and then from the view's own point behind it, then what lies at the feet. A
-// living creature that the press could only refuse gives way to anything beyond it or underfoot, and takes
-// the press only when nothing else does. The effect of each target belongs to the controller or to the
-// target's own component. `TryInspect` composes the classic sentence for the first thing on the ray ("You
-// see a Chest...").
+// living creature that the press could only refuse, and remains already searched, give way to anything
+// beyond, beside or under the feet, and take the press only when nothing else does. The effect of each target
+// belongs to the controller or to the target's own component. `TryInspect` composes the classic sentence for
+// the first thing on the ray ("You see a Chest...").
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
 // triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A
@@ -71,8 +71,8 @@ class VuldoPlayerAimV01 {
   const std::string& LastInteractionTargetId() const { return last_id_; }
   const std::string& LastInspectionMessage() const { return last_inspection_; }
 
-  std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(
-      engine::Vec3 origin, engine::Vec3 direction, bool quest_item_behind_looted_corpse);
+  std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(engine::Vec3 origin,
+                                                                           engine::Vec3 direction);
   // The pile or item lying nearest the feet within `UnderfootReach`, in clear sight of `eye`, which no ray
   // from the eye meets while the player stands on it.
   std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet, engine::Vec3 eye);
@@ -96,14 +96,13 @@ class VuldoPlayerAimV01 {
   // Nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
   SweptHits SweepNearestFirst(const engine::Ray& ray) const;
   std::optional<bool> TryTransitionOrGate(const SweptHits& swept, bool steal_mode);
-  // A living creature that only refuses the press is passed and kept in `foe`, the nearest first.
+  // A creature that gives way (a living one that only refuses the press, or searched remains) is passed and
+  // kept in `foe`, the nearest first.
   std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode,
                                  VuldoPopulationActorRuntime*& foe);
   // A product route, an available interaction, or a creature or its corpse.
-  std::optional<bool> TryPopulationTarget(const engine::Collider& collider, const engine::Ray& ray,
-                                          bool steal_mode);
-  // The living creature on the collider, when nothing else there takes the press and the creature would
-  // only refuse it.
+  std::optional<bool> TryPopulationTarget(const engine::Collider& collider, bool steal_mode);
+  // The creature on the collider, when nothing else there takes the press and the creature gives way.
   VuldoPopulationActorRuntime* GivingWay(const engine::Collider& collider, bool steal_mode) const;
   // "ACTOR" or "CORPSE": a capture or rescue, else a search of the remains.
   bool AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode);
@@ -127,8 +126,8 @@ class VuldoPlayerAimV01 {
   std::optional<InteractionSurfaceCandidate> SurfaceCandidate(VuldoPopulationInteractionRuntime& interaction,
                                                               engine::Vec3 origin,
                                                               engine::Vec3 direction) const;
-  bool HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target, engine::Vec3 delta,
-                           bool ignore_looted_remains);
+  // Nothing but living bodies, searched remains and triggers stands between `origin` and `target`.
+  bool HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target, engine::Vec3 delta);
   // The index of the builder's door whose collider is `collider` or holds it, else -1.
   std::int32_t DoorIndexOf(const engine::Collider& collider) const;
   // "key" for a door key, else the catalog's name of the item, else `fallback`.

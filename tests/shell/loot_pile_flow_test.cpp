@@ -151,21 +151,22 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
   }
 }
 
-// A pile that the player stands on or beside, within reach, shows in the view above its bottom edge; one
-// farther off is drawn where it lies, at its own size.
+// A pile that the player stands on or beside, within reach, shows in the view above its bottom edge and
+// well under its middle, where the cross stands; one farther off is drawn where it lies, at its own size.
 TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
   struct Case {
     std::string_view Name;
     // Where the player stands from the pile, across (+x) and back (+z, away from the pools), facing -z.
     float Across;
     float Back;
-    // Drawn where it lies, at its own size.
+    // Drawn where it lies, at its own size; else held deeper, under the middle of the view.
     bool AsItLies;
   };
   const Case cases[] = {
       {"underfoot", 0.0f, 0.0f, false},
       {"a third of a cell ahead", 0.0f, 0.33f, false},
-      {"half a cell ahead, a little aside", 0.25f, 0.5f, false},
+      // Beyond where the floor meets the view's bottom edge.
+      {"half a cell ahead, a little aside", 0.25f, 0.5f, true},
       {"a cell and a half ahead", 0.0f, 1.5f, true},
   };
   for (const Case& c : cases) {
@@ -192,7 +193,10 @@ TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
     const float bottom = centre.y - std::abs(picture.LossyScale().y) * 0.5f;
     const float floor = at.y - std::abs(pile->GetNode().LossyScale().y) * 0.5f;
     EXPECT_NEAR(bottom, floor, 1e-4f) << "the picture's foot stays on the floor";
-    if (c.AsItLies) {
+    const float top = centre.y + std::abs(picture.LossyScale().y) * 0.5f;
+    if (!c.AsItLies) {
+      EXPECT_GT((eye.y - top) / depth, std::tan(half_view) / 3.0f) << "over the middle of the view";
+    } else {
       EXPECT_NEAR(glm::length(centre - at), 0.0f, 1e-4f);
       EXPECT_NEAR(picture.LossyScale().y, pile->GetNode().LossyScale().y, 1e-5f);
     }

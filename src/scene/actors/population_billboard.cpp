@@ -74,8 +74,18 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   float shown = Animation::CreaturePictureDistance(distance, ahead, 0.0f, true, nearest);
   if (shown > distance + 0.0001f)
     shown = std::max(distance, ClearDepth(eye.Position(), centre.y, -to_eye, shown));
-  const float growth =
+  float growth =
       std::clamp(shown / std::max(distance, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
+  // Held deeper, the picture keeps its top under the line of sight of a level view, so that it never hides
+  // the middle of the view; it is drawn at most as tall as that allows, smaller than itself if need be. The
+  // limit comes in over the first `HeldPictureEaseDepth` that the picture is held deeper, so that it does
+  // not jump as the player walks up to it.
+  const float half_view = camera.FieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f;
+  const float highest =
+      eye.Position().y - foot_y - shown * (1.0f - HeldPictureHighestShare) * std::tan(half_view);
+  const float limit = std::max(highest, 0.0f) / std::max(height, 0.0001f);
+  const float held = std::clamp((shown - distance) / HeldPictureEaseDepth, 0.0f, 1.0f);
+  growth = std::min(growth, growth + (limit - growth) * held);
   // Grown about its centre, the picture is lifted by the growth so that its foot stays on the floor.
   const engine::Vec3 at =
       centre + to_eye * (distance - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));

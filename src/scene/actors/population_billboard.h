@@ -4,10 +4,11 @@
 // mirrors with it.
 //
 // A sprite that lies low, a loot pile, may draw its picture on a child, the held picture: it stands no
-// shallower in the view than where the floor meets the view's bottom edge, along the line from the eye, and
-// is drawn that much bigger, its foot on the floor, as a living creature's picture is, but never into the
-// wall or door beyond. A pile at the player's feet, within reach, shows at the foot of the view rather than
-// under it. The sprite's node, its collider and its place stay where they are. Main thread only.
+// shallower in the view than where the floor meets the view's bottom edge, along the line from the eye, its
+// foot on the floor, but never into the wall or door beyond. Held deeper, it is drawn no taller than keeps
+// its top in the lower part of a level view, well under the view's middle. A pile at the player's feet,
+// within reach, shows at the foot of the view rather than under it, and leaves the cross clear. The sprite's
+// node, its collider and its place stay where they are. Main thread only.
 #pragma once
 
 #include <vector>
@@ -31,6 +32,11 @@ class VuldoPopulationBillboardRuntime : public engine::Component {
   engine::Handle<engine::Node> FacingAnchor;
   // How far short of a wall beyond it the held picture stands.
   static constexpr float HeldPictureWallGap = 0.05f;
+  // How high in a level view a picture held deeper may reach, as a share of the way from the view's bottom
+  // edge to its middle.
+  static constexpr float HeldPictureHighestShare = 0.6f;
+  // How much deeper than it lies the held picture stands before that height holds in full.
+  static constexpr float HeldPictureEaseDepth = 0.1f;
   // The child that draws the picture of a sprite that lies low; none for a sprite drawn on its own node.
   engine::Handle<engine::Node> HeldPicture;
 

@@ -84,9 +84,8 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
 }
 
 // A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
-// the next. A name keeps its place on its door at every step, unless the player's dart, or the map's edge,
-// comes near that place; then it stands clear of the dart. The places are those that the names take with
-// the player far off the map.
+// the next. A name keeps its place on its door at every step, also where the player's dart comes near or
+// over it: the places are those that the names take with the player far off the map.
 TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
   for (const float zoom : {1.0f, 1.5f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -125,7 +124,7 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
       }
     }
     ASSERT_GE(free.size(), 20u);
-    std::set<std::pair<std::int32_t, std::int32_t>> moved;
+    std::set<std::pair<std::int32_t, std::int32_t>> by_dart;
     for (std::int32_t x = 90; x >= 5; --x) {
       SCOPED_TRACE(::testing::Message() << "player at column " << x);
       VuldoAutomapProjectionV02 view = level;
@@ -145,27 +144,19 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
         if (Intersect(patch, area) != patch || !area.Contains(middle)) continue;
         const auto found = shown.find(door);
         ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
-        if (Intersect(reach, near).Width > 0) {
-          // Pushed aside, or where it found no place clear of the dart, kept where it stands.
-          const VuldoNativeRectV01 now{middle.X + found->second.X, middle.Y + found->second.Y,
-                                       found->second.Width, found->second.Height};
-          if (Intersect(now, near).Width > 0) {
-            EXPECT_EQ(found->second, offset) << "moved onto the dart: " << door.first << ", " << door.second;
-          }
-          if (found->second != offset) moved.insert(door);
-          continue;
-        }
+        if (Intersect(reach, near).Width > 0) by_dart.insert(door);
         EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
       }
     }
-    EXPECT_FALSE(moved.empty()) << "the walk must pass names that the dart pushes aside";
+    EXPECT_FALSE(by_dart.empty()) << "the walk must pass names under the dart";
   }
 }
 
 // A name stands by its own door: its middle within `ReachCells` cells of the door's across the page,
 // also where the map's edge slides it, unless the town's wall leaves it no such place, and never on the
-// door's cell or pin. Crowded doors with long names at three zooms and three pans, which put doors against
-// both edges of the map and by the wall.
+// door's cell or pin. It stands inside the wall, unless the town's part on the map is narrower than it.
+// Crowded doors with long names at three zooms and three pans, which put doors against both edges of the map
+// and by the wall.
 TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
   const VuldoClassicBitmapFontV01 font = Font();
   const std::array<std::string, 3> names = {"The Keen Smithy", "The Temple of the Morning Lantern", "Inn"};
@@ -183,6 +174,7 @@ TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
       const std::int32_t inside_left = Maps::AutomapCellRectangle(level, 62, 1).X;
       const std::int32_t inside_right = Maps::AutomapCellRectangle(level, 1, 1).Right();
       const std::int32_t clearing = font.Advance(U' ');
+      const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
       const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
       ASSERT_GE(placed.size(), 4u);
       std::size_t within_reach = 0;
@@ -196,7 +188,11 @@ TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
           EXPECT_LE(std::abs(name.At.X + half - door.X), reach);
           ++within_reach;
         }
-        EXPECT_TRUE(inside_left <= name.Patch.X && name.Patch.Right() <= inside_right);
+        // Beyond the wall only where the town's part on the map is narrower than the name.
+        const std::int32_t town_on_map = std::min(inside_right, area.Right()) - std::max(inside_left, area.X);
+        if (name.Patch.Width <= town_on_map) {
+          EXPECT_TRUE(inside_left <= name.Patch.X && name.Patch.Right() <= inside_right);
+        }
         EXPECT_TRUE(OverItsDoor(name, level));
         EXPECT_EQ(Intersect(name.Patch, name.Pin).Width, 0);
         EXPECT_EQ(
@@ -244,31 +240,29 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
 }
 
 // At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
-// is named with its door under its name and its name off the player's dart: shifted along, not dropped.
-TEST(AutomapLabels, ShiftsTheNameOfADoorByThePlayerOffTheirDart) {
+// keeps the place that it takes with the player far away, its door under its name: the dart is drawn over
+// it. So does a name that the map's left edge slides along its row, with the player by its slid place.
+TEST(AutomapLabels, ThePlayerMovesNoName) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const auto same_place = [&font](VuldoAutomapProjectionV02 level, VuldoClassicPointV01 player) {
+    const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(level, font);
+    level.PlayerCellX = player.X;
+    level.PlayerCellY = player.Y;
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(placed.size(), 1u) << "the name went";
+    EXPECT_EQ(placed[0].Patch, alone[0].Patch);
+    EXPECT_EQ(placed[0].Stem, alone[0].Stem);
+    EXPECT_TRUE(OverItsDoor(placed[0], level));
+  };
   for (const std::int32_t door_x : {42, 54}) {
     SCOPED_TRACE(door_x);
-    auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(1.0f));
-    level->MapWidth = 96;
-    level->PlayerCellX = 48;
-    level->PlayerCellY = 32;
-    level->BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
-    const VuldoClassicBitmapFontV01 font = Font();
-    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
-    ASSERT_EQ(placed.size(), 1u);
-    const VuldoNativeRectV01 patch = placed[0].Patch;
-    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, door_x, 32);
-    EXPECT_TRUE(patch.X <= door.X && door.X < patch.Right());
-    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 48, 32);
-    EXPECT_EQ(Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width, 0);
+    VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
+    level.MapWidth = 96;
+    level.PlayerCellX = -1000;
+    level.BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
+    same_place(level, {48, 32});
   }
-}
-
-// A name that the map's left edge slides along its row slides clear of the player's dart, standing a few
-// cells above the door and along from it, where its own place lies apart from the dart: it crosses to the
-// door's other side rather than lie on the dart and the street that the player stands on.
-TEST(AutomapLabels, TheEdgeSlidesNoNameOntoThePlayersDart) {
-  const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const std::string text = "The Amber Boar Inn";
   const VuldoClassicPointV01 cell{80, 32};
@@ -287,22 +281,37 @@ TEST(AutomapLabels, TheEdgeSlidesNoNameOntoThePlayersDart) {
     level.PanY =
         static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
     ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
-    const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(level, font);
-    ASSERT_EQ(alone.size(), 1u);
     // The player three quarters of the name along from the door and five pixels above it.
-    level.PlayerCellX = cell.X - (width * 3 / 4 + scale - 1) / scale;
-    level.PlayerCellY = cell.Y - (5 + scale - 1) / scale;
-    const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(level, level.PlayerCellX, level.PlayerCellY);
-    const std::int32_t dart = std::max(6, scale);
-    const VuldoNativeRectV01 near{player.X - dart - 1, player.Y - dart - 1, player.Width + 2 * dart + 2,
-                                  player.Height + 2 * dart + 2};
-    ASSERT_GT(Intersect(alone[0].Patch, near).Width, 0) << "the slid name must lie on the dart";
+    same_place(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
+  }
+}
+
+// Panned to the town's side, the map shows a strip of streets narrower than the names of its doors: each
+// door on the map keeps its name over it, on the bare page beyond the town's wall, where inside the wall
+// none fits. The names went from the map at such a pan.
+TEST(AutomapLabels, NamesTheDoorsOfATownsSideThatTheMapShowsNarrow) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
+  level.MapWidth = 88;
+  level.MapHeight = 88;
+  level.PlayerCellX = -1000;
+  AddAutomapCells(level, Visual::Wall, 0, 0, 87, 0);
+  AddAutomapCells(level, Visual::Wall, 0, 87, 87, 87);
+  AddAutomapCells(level, Visual::Wall, 87, 1, 87, 86);
+  level.BuildingLabels = {{"", 80, 30, "The Emerald Haystack Tavern"}, {"", 78, 50, "Freny's Honest Forge"}};
+  for (const float pan : {50.0f, 60.0f, 70.0f}) {
+    SCOPED_TRACE(::testing::Message() << "pan " << pan);
+    level.PanX = pan;
+    const VuldoNativeRectV01 town = Intersect(Labels::TownInside(level), area);
+    ASSERT_LT(town.Width, font.Measure(level.BuildingLabels[1].Text)) << "the town must show narrow";
     const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
-    ASSERT_EQ(placed.size(), 1u) << "the name went";
-    EXPECT_EQ(Intersect(placed[0].Patch, near).Width, 0) << "on the dart at x " << placed[0].At.X;
-    EXPECT_EQ(Intersect(placed[0].Stem, near).Width, 0);
-    EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
-    EXPECT_TRUE(OverItsDoor(placed[0], level));
+    ASSERT_EQ(placed.size(), level.BuildingLabels.size());
+    for (const VuldoAutomapLabelPlacementV01& name : placed) {
+      SCOPED_TRACE(name.Text);
+      EXPECT_EQ(Intersect(name.Patch, area), name.Patch);
+      EXPECT_TRUE(OverItsDoor(name, level));
+    }
   }
 }
 

@@ -168,6 +168,11 @@ class LabelPlaces {
   // Whether the name's patch lies inside the town's wall.
   bool InsideTheWall(const LabelPlacement& at) const { return Intersect(at.Patch, inside_) == at.Patch; }
 
+  // Whether the town's part on the map, inside its wall, is too narrow for the name's patch.
+  bool TooNarrowInside(const LabelPlacement& at) const {
+    return Intersect(inside_, layout::AutomapMapRectangle).Width < at.Patch.Width;
+  }
+
   // The page that the drawing clears for the name: beside its letters, but not into the town's wall.
   VuldoNativeRectV01 Cleared(const LabelPlacement& at) const {
     return Intersect(Clearing(at, font_), inside_);
@@ -268,53 +273,6 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
   return page;
 }
 
-// The player's cell and the page about it that the dart may cover.
-Rects DartBox(const VuldoAutomapProjectionV02& p) {
-  const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY);
-  const std::int32_t dart = std::max(6, Maps::AutomapCellScale(p));
-  return {{player.X - dart, player.Y - dart, player.Width + 2 * dart, player.Height + 2 * dart}};
-}
-
-// Then the player: a name that would lie on their dart moves to the best of its other places, as far along
-// as its door still lies under it, that is clear of the dart and of every other name on the whole page, or
-// else stays where it stands, under the dart. Only where the player stands moves a name, never which part of
-// the town the map shows.
-std::vector<LabelPlacement> PushOffTheDart(const Rects& dart_box, const LabelPlaces& places,
-                                           const std::vector<LabelPlacement>& page) {
-  std::vector<bool> on_dart(page.size());
-  TakenPage taken;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    taken.Pins.push_back(Ringed(page[i].Pin));
-    on_dart[i] = !KeepsApart(page[i], dart_box, {});
-    if (!on_dart[i]) taken.Take(page[i]);
-  }
-  std::vector<LabelPlacement> placed;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_dart[i]) {
-      placed.push_back(page[i]);
-      continue;
-    }
-    // Its own pin is no obstacle to it.
-    Rects others = taken.Pins;
-    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-    bool moved = false;
-    for (const LabelPlacement& at : places.Best(page[i], true)) {
-      if (!KeepsApart(at, dart_box, {}) || !KeepsApart(at, taken.Names, others)) continue;
-      taken.Take(at);
-      placed.push_back(at);
-      moved = true;
-      break;
-    }
-    // With no place clear of the dart a name keeps its own, under the dart, which is drawn over it: a name
-    // that went whenever the player came near was the one that they walked towards.
-    if (!moved) {
-      taken.Take(page[i]);
-      placed.push_back(page[i]);
-    }
-  }
-  return placed;
-}
-
 // The letters' x from `lowest` to `highest`: `from`, or the nearest to it of them, and then the rest, nearest
 // that first, the one before the one after at each distance. None where `lowest` passes `highest`.
 std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, std::int32_t highest) {
@@ -333,13 +291,14 @@ std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, st
 // town's wall, apart from the names that stand, with its door still under it: along its row on its side of
 // the door, no farther from its door than its reach or its own place and with the door's whole cell under
 // it, and then so on the door's other side; then along its row on its side, and then on the other, as far
-// as the door's part on the map stays under it, nearest its own place first. It is left out only where it
-// fits none. So a name whose place the map shows never moves as the map scrolls; one by the top or bottom
-// edge crosses to its door's other side, and one by the left or right edge slides along its row. A marked
-// place's name goes as far along at once as the door's part on the map allows. Of these places it takes the
-// first clear of the player's dart, and only where none is, the first of them under the dart.
+// as the door's part on the map stays under it, nearest its own place first. So a name whose place the map
+// shows never moves as the map scrolls; one by the top or bottom edge crosses to its door's other side, and
+// one by the left or right edge slides along its row. A marked place's name goes as far along at once as
+// the door's part on the map allows. Where the town's part on the map is narrower than the name, as when the
+// map is panned to the town's side, the name takes the same places on the bare page beyond the wall; it is
+// left out only where it fits none.
 std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                                       const Rects& dart_box, const std::vector<LabelPlacement>& page) {
+                                       const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   // A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
   const auto on_map = [&](const LabelPlacement& name) { return Intersect(name.Pin, area).Width > 0; };
@@ -374,12 +333,12 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     Rects others = taken.Pins;
     if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
       others.erase(own);
-    // The first pass takes only places clear of the player's dart, the second any.
-    bool clear_of_dart = true;
+    // The first pass takes only places inside the town's wall, the second also those beyond it.
+    bool inside_the_wall = true;
     const auto take = [&](std::int32_t x, bool on_top) {
       LabelPlacement at = places.Spot(name, x, on_top);
-      if (!WithinMap(at.Patch) || !places.InsideTheWall(at) || !KeepsApart(at, taken.Names, others) ||
-          (clear_of_dart && !KeepsApart(at, dart_box, {})))
+      if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
+          !KeepsApart(at, taken.Names, others))
         return false;
       taken.Take(at);
       placed.push_back(std::move(at));
@@ -400,10 +359,10 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
           if (take(x, on_top)) return true;
       return false;
     };
-    // The edge slides a name onto the player's dart only where no place by its door on the map is clear of
-    // it: a name by the player's row hid the street that they stood on.
-    if (fit()) continue;
-    clear_of_dart = false;
+    // A name that the pan left no room inside the wall went from the map as the town's side came into view,
+    // though the page beyond the wall lay bare.
+    if (fit() || !places.TooNarrowInside(name)) continue;
+    inside_the_wall = false;
     fit();
   }
   return placed;
@@ -455,9 +414,9 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
   const BuiltCells built(p);
   const LabelPlaces places(p, font, built);
-  const Rects dart = DartBox(p);
-  return FitTheEdge(places, font, dart,
-                    PushOffTheDart(dart, places, PlaceOnWholePage(LabelsByZoom(p, font, built), places)));
+  // Where the player stands moves no name: the dart is drawn over the names, so that a name keeps its row
+  // wherever the player walks.
+  return FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built), places));
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

@@ -448,11 +448,14 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   for (const VuldoNativeRectV01& pin : pins) clear({pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2});
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
-  // letter of it ("Tavern]"); the town's wall stays whole. Every patch is cleared before any name is written,
-  // so that where two names stand close, the one's margin leaves the other's letters whole.
+  // letter of it ("Tavern]"); the town's wall stays whole, but for a name that stands across it, beyond the
+  // wall. Every patch is cleared before any name is written, so that where two names stand close, the one's
+  // margin leaves the other's letters whole.
   const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
-  for (const VuldoAutomapLabelPlacementV01& label : labels)
-    clear(Intersect(VuldoAutomapLabelsV01::Clearing(label, font), inside));
+  for (const VuldoAutomapLabelPlacementV01& label : labels) {
+    const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);
+    clear(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
+  }
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);

@@ -4,6 +4,7 @@
 
 #include "body_scene.h"
 #include "engine/collision/body.h"
+#include "gameplay/body/body_mover.h"
 #include "population/dialogue/dialogue_bridge.h"
 #include "rules/commerce/service_npc.h"
 #include "scene/actors/population_fixture.h"
@@ -131,6 +132,45 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
     scene.Destroy(rig.GetNode());
     scene.Destroy(picture);
     Frame();
+  }
+}
+
+// A keeper's picture turns to face the view, but what stops the body does not: pressed against him from the
+// front, then turned about on the spot, the player never has him inside the body, and can step past him.
+TEST_F(EyeTest, APersonStopsTheBodyAlikeWhicheverWayThePlayerLooks) {
+  auto catalog = testing::CryptCatalog();
+  catalog->Visuals.push_back(testing::SpriteVisual("VULDO-NPC-BARTEND", "BARTEND.DFA", 1, 1, 60, 88));
+  engine::Node& map_root = scene.CreateNode("GENERATED_MAP");
+  VuldoPopulationObjectFactoryV01 factory(catalog, map_root, true);
+  VuldoEntityInstance keeper;
+  keeper.StableInstanceId = "inn:L000:anchor:keeper";
+  keeper.MapId = "inn";
+  keeper.SourceRecordId = "BARTEND.DFA#flat:5";
+  keeper.SemanticRole = "INNKEEPER_OR_BARTENDER_NPC_ANCHOR";
+  keeper.RuntimeAction = std::string(VuldoServiceNpcAuthorityV01::RuntimeAction);
+  engine::Node& picture = *factory.CreateEntity(keeper, map_root).Object;
+  picture.SetPosition({2.5f, picture.LocalPosition().y, 5.5f});
+
+  auto& rig = Rig({2.5f, 0.0f, 4.5f});
+  auto& body = *rig.GetNode().GetComponent<engine::Body>();
+  const VuldoPlayerDryBodyV01 dry{0.4765625f, 0.2f, {0, 0.4765625f * 0.5f, 0}, 0.2335f, 0.01f, {0, 0.46875f, 0}};
+  VuldoPlayerBodyMoverV01 mover(rig.GetNode(), body, dry);
+  rig.SetSourceHeading(0);
+  Frame();
+  for (int i = 0; i < 30; ++i) body.Move({0.0f, 0.0f, 0.05f});
+  const Vec3 pressed = rig.GetNode().Position();
+  EXPECT_LT(pressed.z, 5.5f - body.Radius());
+  for (std::int32_t heading = 0; heading < 512; heading += 32) {
+    rig.SetSourceHeading(heading);
+    Frame();
+    EXPECT_TRUE(mover.RaisedSupportCapsuleIsClear({0, 0, 0}, false)) << heading;
+    // Across his front, away from him, the step is whole.
+    for (const float side : {-0.1f, 0.1f}) {
+      mover.Teleport(pressed);
+      body.Move({side, 0.0f, 0.0f});
+      EXPECT_NEAR(rig.GetNode().Position().x, pressed.x + side, 1e-3f) << heading << " " << side;
+    }
+    mover.Teleport(pressed);
   }
 }
 

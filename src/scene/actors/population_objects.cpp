@@ -1,5 +1,7 @@
 #include "scene/actors/population_objects.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
@@ -214,10 +216,17 @@ Factory::Outcome VuldoPopulationObjectFactoryV01::CreateEntity(const VuldoEntity
     kind = Kind::CitizenNpc;
   }
   // A keeper, a guest or a ruler stands in the way as a street citizen's body does: the player's body stops
-  // before the picture, so that the view, which stands behind the body, never comes into it.
-  if (auto* box = node->GetComponent<engine::BoxCollider>();
-      box != nullptr && (kind == Kind::ServiceNpc || kind == Kind::CitizenNpc))
-    box->SetTrigger(false);
+  // before the picture, so that the view, which stands behind the body, never comes into it. What stops it is
+  // an upright capsule of a citizen's radius about the picture's middle, the picture's height tall, which is
+  // the same whichever way the picture turns; the picture's own box turns to face the view and, solid, would
+  // swing through a player standing beside the person. The box stays what E and inspection find.
+  if (node->GetComponent<engine::BoxCollider>() != nullptr &&
+      (kind == Kind::ServiceNpc || kind == Kind::CitizenNpc)) {
+    auto& body = node->AddComponent<engine::CapsuleCollider>();
+    const engine::Vec3 scale = glm::abs(node->LossyScale());
+    body.SetRadius(PopulationCollisionRadius / std::max(scale.x, scale.z));
+    body.SetHeight(1.0f);
+  }
   auto& interaction = AddInteraction(*node, entity.StableInstanceId, source, kind);
   interaction.RuntimeAction = entity.RuntimeAction;
   interaction.SemanticRole = entity.SemanticRole;

@@ -182,18 +182,24 @@ TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsF
     Vec3 Citizen;
     bool Faced;        // the shop's door, ahead on the line of sight
     const char* Call;  // null: nothing is taken
+    float SetBack = 0.0f;
   };
-  // A citizen's body touches the eye's sweep at the back and at the shoulder; the ray meets neither.
+  // A citizen's body touches the eye's sweep at the back and at the shoulder; the ray meets neither. With the
+  // view set back behind the body, the one at the shoulder is in view, but the ray still points past it.
   for (const Case& c :
        {Case{"behind", {0, 0, -0.35f}, true, "use DOOR"}, Case{"beside", {0.38f, 0, 0.05f}, true, "use DOOR"},
         Case{"ahead, nearer", {0, 0, 0.6f}, true, "use CITIZEN"},
         Case{"behind, nothing faced", {0, 0, -0.35f}, false, nullptr},
-        Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr}}) {
+        Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr},
+        Case{"beside, seen", {0.38f, 0, 0.05f}, true, "use DOOR", 0.35f},
+        Case{"beside, seen, nothing faced", {0.38f, 0, 0.05f}, false, "use CITIZEN", 0.35f}}) {
     SCOPED_TRACE(c.Where);
-    auto& citizen = Object(Eye() + c.Citizen, K::CitizenNpc, "CITIZEN");
+    rig.ViewCamera()->GetNode().SetLocalPosition({0.0f, 0.46875f, -c.SetBack});
+    const Vec3 eye = BodyEyePoint(*rig.ViewCamera());
+    auto& citizen = Object(eye + c.Citizen, K::CitizenNpc, "CITIZEN");
     citizen.GetNode().GetComponent<engine::BoxCollider>()->SetSize({0.5f, 1.6f, 0.4f});
     VuldoPopulationInteractionRuntime* door =
-        c.Faced ? &Object(Eye() + Vec3{0, 0, 1.2f}, K::Container, "DOOR", 0.4f) : nullptr;
+        c.Faced ? &Object(eye + Vec3{0, 0, 1.2f}, K::Container, "DOOR", 0.4f) : nullptr;
     const auto before = interactions.Calls.size();
     if (c.Call != nullptr) {
       EXPECT_TRUE(aim.TryInteract(false));

@@ -306,52 +306,70 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
     if (BelongsToOperator(*hit.Collider)) continue;
     const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider);
     if (hit.Distance == 0.0f && proxy != nullptr && IsPalaceEntranceProxy(*proxy)) continue;
-    float second = 0.0f;
+    SweptHit swept_hit{hit};
     if (hit.Distance == 0.0f) {
       const auto entry = hit.Collider->Raycast(ray, InteractionRange);
-      if (entry) second = entry->Distance;
+      if (entry) swept_hit.Entry = entry->Distance;
       // The sweep starts inside what touches the eye; what the ray does not meet counts only when in view.
       if (!entry && !LiesInView(*hit.Collider, view, ray.Direction)) continue;
+      swept_hit.Beside = !entry;
     }
-    sorted.emplace_back(hit, second);
+    sorted.push_back(swept_hit);
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return a.first.Distance != b.first.Distance ? a.first.Distance < b.first.Distance : a.second < b.second;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const SweptHit& a, const SweptHit& b) {
+    return a.Hit.Distance != b.Hit.Distance ? a.Hit.Distance < b.Hit.Distance : a.Entry < b.Entry;
   });
   return sorted;
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryTransitionOrGate(const SweptHits& swept, bool steal_mode) {
-  for (const auto& [hit, unused] : swept) {
-    if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(*hit.Collider))
-      return HandleTransition(*transition, *hit.Collider, steal_mode);
-    if (auto* gate = InParents<VuldoWildernessGateRuntimeV01>(*hit.Collider)) {
-      if (steal_mode) return false;
-      BeginInteraction("WILDERNESS_GATE", gate->GateId);
-      return gate->TryActivateFromInteraction(&adapter_.CharacterController());
-    }
+  for (const auto& [hit, entry, beside] : swept) {
+    if (beside) continue;
+    if (const auto passed = TryPassage(*hit.Collider, steal_mode)) return *passed;
     if (!hit.Collider->IsTrigger() && !IsPopulationObject(hit.Collider->GetNode())) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> VuldoPlayerAimV01::TryPassage(const engine::Collider& collider, bool steal_mode) {
+  if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
+    return HandleTransition(*transition, collider, steal_mode);
+  if (auto* gate = InParents<VuldoWildernessGateRuntimeV01>(collider)) {
+    if (steal_mode) return false;
+    BeginInteraction("WILDERNESS_GATE", gate->GateId);
+    return gate->TryActivateFromInteraction(&adapter_.CharacterController());
   }
   return std::nullopt;
 }
 
 std::optional<bool> VuldoPlayerAimV01::TryTargets(const SweptHits& swept, const engine::Ray& ray,
                                                   bool steal_mode, VuldoPopulationActorRuntime*& foe) {
-  const NormalizedMapPrismGenerator* generator = adapter_.Host().MapGenerator();
-  for (const auto& [hit, unused] : swept) {
+  for (const auto& [hit, entry, beside] : swept) {
     const engine::Collider& collider = *hit.Collider;
     if (auto* actor = GivingWay(collider, steal_mode)) {
       if (foe == nullptr) foe = actor;
       continue;
     }
-    if (const auto handled = TryPopulationTarget(collider, steal_mode)) return *handled;
-    if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
-      return HandleTransition(*transition, collider, steal_mode);
-    if (generator == nullptr) continue;
-    const std::int32_t door = DoorIndexOf(collider);
-    if (door >= 0) return OpenDoor(door, ray.Origin, steal_mode);
+    if (beside) continue;
+    if (const auto handled = TryTarget(collider, ray, steal_mode)) return *handled;
     if (!collider.IsTrigger()) break;
   }
+  for (const auto& [hit, entry, beside] : swept) {
+    if (!beside || GivingWay(*hit.Collider, steal_mode) != nullptr) continue;
+    if (const auto passed = TryPassage(*hit.Collider, steal_mode)) return *passed;
+    if (const auto handled = TryTarget(*hit.Collider, ray, steal_mode)) return *handled;
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> VuldoPlayerAimV01::TryTarget(const engine::Collider& collider, const engine::Ray& ray,
+                                                 bool steal_mode) {
+  if (const auto handled = TryPopulationTarget(collider, steal_mode)) return *handled;
+  if (auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider))
+    return HandleTransition(*transition, collider, steal_mode);
+  if (adapter_.Host().MapGenerator() == nullptr) return std::nullopt;
+  const std::int32_t door = DoorIndexOf(collider);
+  if (door >= 0) return OpenDoor(door, ray.Origin, steal_mode);
   return std::nullopt;
 }
 

@@ -6,9 +6,11 @@
 // creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
 // resort, from the body's eye and then from the view's own point behind it, then what lies at the feet. A
 // living creature that the press could only refuse, and remains already searched, give way to anything
-// beyond, beside or under the feet, and take the press only when nothing else does. The effect of each target
-// belongs to the controller or to the target's own component. `TryInspect` composes the classic sentence for
-// the first thing on the ray ("You see a Chest...").
+// beyond, beside or under the feet, and take the press only when nothing else does. What touches the eye
+// beside the ray, as a keeper at the player's shoulder, takes it only when nothing that the ray meets does: E
+// acts on what the crosshair points at. The effect of each target belongs to the controller or to the
+// target's own component. `TryInspect` composes the classic sentence for the first thing on the ray ("You
+// see a Chest...").
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
 // triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A
@@ -87,8 +89,16 @@ class VuldoPlayerAimV01 {
   };
 
   std::optional<Aim> ResolveAim(std::optional<engine::Vec2> screen_position) const;
-  // The sphere's hits with, for a collider that holds the sphere's start, where the ray enters it.
-  using SweptHits = std::vector<std::pair<engine::RayHit, float>>;
+  // One of the sphere's hits.
+  struct SweptHit {
+    engine::RayHit Hit;
+    // For a collider that holds the sphere's start, where the ray enters it.
+    float Entry = 0.0f;
+    // It holds the sphere's start, in view, but the ray does not meet it: it lies beside what the crosshair
+    // points at, and takes the press only when nothing on the ray does.
+    bool Beside = false;
+  };
+  using SweptHits = std::vector<SweptHit>;
 
   // The steps of `TryInteract`, in its order; each gives nothing when nothing on its way took the press.
   std::optional<bool> TryBuildingEntranceOnRay(const engine::Ray& ray, bool steal_mode);
@@ -96,10 +106,14 @@ class VuldoPlayerAimV01 {
   // Nearest first; a collider that holds the sphere's start sorts by where the ray enters it.
   SweptHits SweepNearestFirst(const engine::Ray& ray) const;
   std::optional<bool> TryTransitionOrGate(const SweptHits& swept, bool steal_mode);
+  // A transition or a wilderness gate on the collider.
+  std::optional<bool> TryPassage(const engine::Collider& collider, bool steal_mode);
   // A creature that gives way (a living one that only refuses the press, or searched remains) is passed and
-  // kept in `foe`, the nearest first.
+  // kept in `foe`, the nearest first; what lies beside the ray is tried once nothing on it took the press.
   std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode,
                                  VuldoPopulationActorRuntime*& foe);
+  // A population object, a transition or a door on the collider.
+  std::optional<bool> TryTarget(const engine::Collider& collider, const engine::Ray& ray, bool steal_mode);
   // A product route, an available interaction, or a creature or its corpse.
   std::optional<bool> TryPopulationTarget(const engine::Collider& collider, bool steal_mode);
   // The creature on the collider, when nothing else there takes the press and the creature gives way.

@@ -59,6 +59,23 @@ TEST_F(BodyMoverTest, AFlatStopsTheDryPlayerAtItsClassicBlockingArea) {
   EXPECT_TRUE(mover.SourceFlatPointMode());
 }
 
+TEST_F(BodyMoverTest, APlayerStandingOnAFlatsGroundWalksOutOfItEveryWay) {
+  Flat(5, 5);
+  for (const Vec3 step : {Vec3{0.02f, 0, 0}, Vec3{-0.02f, 0, 0}, Vec3{0, 0, 0.02f}, Vec3{0.014f, 0, -0.014f}}) {
+    auto& rig = Rig({5.05f, 0, 4.95f});
+    auto mover = Mover(rig);
+    mover.RebindSourceFlatColliders(&root);
+    mover.SetSourceFlatPointMode(true);
+    ASSERT_TRUE(mover.SourceFlatBlocksPoint(rig.GetNode().Position()));
+    for (int i = 0; i < 20; ++i) mover.MoveWithClearance(step - Vec3{0, 0.01f, 0}, true, false);
+    EXPECT_FALSE(mover.SourceFlatBlocksPoint(rig.GetNode().Position())) << step.x << " " << step.z;
+    // Once out, the flat holds it at its edge again.
+    for (int i = 0; i < 20; ++i) mover.MoveWithClearance(-step - Vec3{0, 0.01f, 0}, true, false);
+    EXPECT_FALSE(mover.SourceFlatBlocksPoint(rig.GetNode().Position())) << step.x << " " << step.z;
+    scene.Destroy(rig.GetNode());
+  }
+}
+
 TEST_F(BodyMoverTest, ABlockedDiagonalSlidesAlongTheFreeAxis) {
   auto& rig = Rig({4.40f, 0, 5});
   Flat(5, 5);

@@ -84,8 +84,11 @@ VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 mo
                                                                  float seconds) {
   SetSourceFlatPointMode(dry || levitating);
   const engine::Vec3 start = rig_.Position();
+  // A player who stands where a flat blocks, as one placed there, walks out: the flats hold the point only
+  // once it has left their ground, as a body is never held inside what it started in.
+  const bool on_flat = SourceFlatBlocksPoint(start);
   const engine::Vec3 resolved =
-      KeepClearOfCreatures(start, ResolveSourceFlatMotion(start, motion), creatures, seconds);
+      KeepClearOfCreatures(start, on_flat ? motion : ResolveSourceFlatMotion(start, motion), creatures, seconds);
   const bool start_clear = dry && RaisedSupportCapsuleIsClear(engine::Vec3{0.0f}, false);
 
   StepOffsetGuard guard(body_);
@@ -101,7 +104,7 @@ VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 mo
   VuldoClearanceMoveV01 result;
   result.Flags = body_.Move(resolved);
   const bool stands = (!dry || !start_clear || RaisedSupportCapsuleIsClear(engine::Vec3{0.0f}, false)) &&
-                      !SourceFlatBlocksPoint(rig_.Position());
+                      (on_flat || !SourceFlatBlocksPoint(rig_.Position()));
   if (stands) {
     if (resolved.x != motion.x || resolved.z != motion.z)
       result.Flags = result.Flags | engine::CollisionFlags::Sides;

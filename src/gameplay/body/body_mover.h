@@ -59,7 +59,8 @@ class VuldoPlayerBodyMoverV01 {
   bool RaisedSupportCapsuleIsClear(engine::Vec3 offset, bool use_dry_body);
   // Moves the body by `motion` with flat clipping, a step offset of 0 where the step would meet something,
   // and an undo when a dry body would end inside geometry or on a flat's point; within the room of any of
-  // `creatures` the step of `seconds` is slowed and eased as `KeepClearOfCreatures` says.
+  // `creatures` the step of `seconds` is slowed and eased as `KeepClearOfCreatures` says. A body whose point
+  // already stands where a flat blocks moves free of the flats, so that it can walk out.
   VuldoClearanceMoveV01 MoveWithClearance(engine::Vec3 motion, bool dry, bool levitating,
                                           std::span<const engine::Vec3> creatures = {}, float seconds = 0.0f);
   // Lifts the rig onto a raised top just ahead of the horizontal `motion`, at most a quarter cell up.

@@ -61,7 +61,8 @@ TEST_F(BodyMoverTest, AFlatStopsTheDryPlayerAtItsClassicBlockingArea) {
 
 TEST_F(BodyMoverTest, APlayerStandingOnAFlatsGroundWalksOutOfItEveryWay) {
   Flat(5, 5);
-  for (const Vec3 step : {Vec3{0.02f, 0, 0}, Vec3{-0.02f, 0, 0}, Vec3{0, 0, 0.02f}, Vec3{0.014f, 0, -0.014f}}) {
+  for (const Vec3 step :
+       {Vec3{0.02f, 0, 0}, Vec3{-0.02f, 0, 0}, Vec3{0, 0, 0.02f}, Vec3{0.014f, 0, -0.014f}}) {
     auto& rig = Rig({5.05f, 0, 4.95f});
     auto mover = Mover(rig);
     mover.RebindSourceFlatColliders(&root);

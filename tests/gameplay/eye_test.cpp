@@ -153,7 +153,8 @@ TEST_F(EyeTest, APersonStopsTheBodyAlikeWhicheverWayThePlayerLooks) {
 
   auto& rig = Rig({2.5f, 0.0f, 4.5f});
   auto& body = *rig.GetNode().GetComponent<engine::Body>();
-  const VuldoPlayerDryBodyV01 dry{0.4765625f, 0.2f, {0, 0.4765625f * 0.5f, 0}, 0.2335f, 0.01f, {0, 0.46875f, 0}};
+  const VuldoPlayerDryBodyV01 dry{0.4765625f, 0.2f,  {0, 0.4765625f * 0.5f, 0},
+                                  0.2335f,    0.01f, {0, 0.46875f, 0}};
   VuldoPlayerBodyMoverV01 mover(rig.GetNode(), body, dry);
   rig.SetSourceHeading(0);
   Frame();

@@ -87,8 +87,8 @@ VuldoClearanceMoveV01 VuldoPlayerBodyMoverV01::MoveWithClearance(engine::Vec3 mo
   // A player who stands where a flat blocks, as one placed there, walks out: the flats hold the point only
   // once it has left their ground, as a body is never held inside what it started in.
   const bool on_flat = SourceFlatBlocksPoint(start);
-  const engine::Vec3 resolved =
-      KeepClearOfCreatures(start, on_flat ? motion : ResolveSourceFlatMotion(start, motion), creatures, seconds);
+  const engine::Vec3 resolved = KeepClearOfCreatures(
+      start, on_flat ? motion : ResolveSourceFlatMotion(start, motion), creatures, seconds);
   const bool start_clear = dry && RaisedSupportCapsuleIsClear(engine::Vec3{0.0f}, false);
 
   StepOffsetGuard guard(body_);

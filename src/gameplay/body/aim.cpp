@@ -123,6 +123,14 @@ bool LiesInView(const engine::Collider& collider, engine::Vec3 view, engine::Vec
   return ahead > 0.0f && aside <= ahead;
 }
 
+// A keeper's, a guest's or a ruler's upright body, which stops the player's body. E finds the person by his
+// picture's box, which stands where the picture stands, so that remains or a pile before him still come
+// first.
+bool IsPersonBody(const engine::Collider& collider) {
+  return collider.Kind() == engine::ColliderKind::Capsule &&
+         collider.GetNode().GetComponent<VuldoPopulationInteractionRuntime>() != nullptr;
+}
+
 bool IsPalaceEntranceProxy(const VuldoBuildingEntranceInteractionProxyV01& proxy) {
   return std::abs(proxy.GetNode().LocalScale().z - kPalaceDepthScale) <= 0.001f;
 }
@@ -303,7 +311,7 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
   const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
   SweptHits sorted;
   for (const engine::RayHit& hit : swept) {
-    if (BelongsToOperator(*hit.Collider)) continue;
+    if (BelongsToOperator(*hit.Collider) || IsPersonBody(*hit.Collider)) continue;
     const auto* proxy = InParents<VuldoBuildingEntranceInteractionProxyV01>(*hit.Collider);
     if (hit.Distance == 0.0f && proxy != nullptr && IsPalaceEntranceProxy(*proxy)) continue;
     SweptHit swept_hit{hit};
@@ -312,7 +320,10 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
       if (entry) swept_hit.Entry = entry->Distance;
       // The sweep starts inside what touches the eye; what the ray does not meet counts only when in view.
       if (!entry && !LiesInView(*hit.Collider, view, ray.Direction)) continue;
-      swept_hit.Beside = !entry;
+      // What stands as high as the eye stands beside the ray; what lies lower, as remains or a pile at the
+      // feet, lies before the eye, which looks over it.
+      const engine::Bounds bounds = hit.Collider->WorldBounds();
+      swept_hit.Beside = !entry && bounds.Min.y <= ray.Origin.y && ray.Origin.y <= bounds.Max.y;
     }
     sorted.push_back(swept_hit);
   }

@@ -94,8 +94,8 @@ class VuldoPlayerAimV01 {
     engine::RayHit Hit;
     // For a collider that holds the sphere's start, where the ray enters it.
     float Entry = 0.0f;
-    // It holds the sphere's start, in view, but the ray does not meet it: it lies beside what the crosshair
-    // points at, and takes the press only when nothing on the ray does.
+    // It holds the sphere's start, in view, and stands as high as the eye, but the ray does not meet it: it
+    // stands beside what the crosshair points at, and takes the press only when nothing on the ray does.
     bool Beside = false;
   };
   using SweptHits = std::vector<SweptHit>;

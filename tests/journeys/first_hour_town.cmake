@@ -23,7 +23,9 @@ play("the first hour in the town" ${script})
 set(town "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"")
 set(store "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"")
 expect(${work}/arrived.json "\"screen\": \"Gameplay\"" "${town}")
-expect(${work}/store.json "${store}" "\"escaped_errors\": 0")
+# In at the door facing east, the player stands before it facing into the shop, away from its door in the
+# south wall, toward the smith.
+expect(${work}/store.json "${store}" "\"cell_x\": 9," "\"cell_y\": 12," "\"heading\": 256," "\"escaped_errors\": 0")
 expect(${work}/offer.json "${store}" "\"panel\": \"SERVICE\"")
 expect(${work}/bought.json "${store}" "\"panel\": \"SERVICE\"" "\"escaped_errors\": 0")
 number_of(${work}/store.json gold before)

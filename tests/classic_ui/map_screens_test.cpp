@@ -536,9 +536,9 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
 }
 
 // Names stand above their doors' pins, or below them where that is taken or off the map, across their doors
-// and inside the map with their shadows, each joined to its pin by a stem; no two touch, none covers the
-// player's dart, and each is drawn where it was placed, with its pin and stem. A crowded town at three
-// zooms, with doors against every edge of the map.
+// and inside the map with their shadows, each joined to its pin by a stem; no two touch, the player's dart is
+// drawn over a name beneath it, and each is drawn where it was placed, with its pin and stem. A crowded town
+// at three zooms, with doors against every edge of the map.
 TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   for (const float zoom : {1.5f, 3.0f, 6.0f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -587,8 +587,7 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       if (Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
         EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
       }
-      // A name on the dart found no place clear of it, and keeps the one it has with nobody near, unless the
-      // map's edge slid it.
+      // A name on the dart keeps the place that it has with nobody near, unless the map's edge slid it.
       const bool on_dart =
           Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width > 0;
       if (on_dart && patch.X > area.X + 1 && patch.Right() < area.Right() - 1) {
@@ -611,9 +610,9 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   }
 }
 
-// A name is written on bare page, with no wall running through it, and never over the player's dart. Its
-// door's street is a single row between the fronts of two rows of houses, so that every place of the name
-// crosses a wall.
+// A name is written on bare page, with no wall running through it, and the player's dart is drawn over the
+// name of the door where they stand. Its door's street is a single row between the fronts of two rows of
+// houses, so that every place of the name crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));

@@ -4,6 +4,7 @@
 // quests.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +14,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "classic_ui/bitmap_font.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/screens/automap_labels.h"
 #include "classic_ui/screens/map_screens.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/player_placing.h"
@@ -807,6 +811,83 @@ class DevelopmentWorldFlowTest : public WorldFlowTest {
  protected:
   DevelopmentWorldFlowTest() : WorldFlowTest(true) {}
 };
+
+// Every place that a citizen can direct the player to is named on the town's map, in each of the sample's
+// kinds of town, once the map is zoomed in to twelve pixels a cell: with the page centred on its door, and
+// with its door by either side of the page, where a drag toward the town's side leaves a strip of it on the
+// page narrower than the name. A palace, whose front and gate are four doors, is named by a door on the
+// page. (Zoomed out further, where two doors' long names crowd one street, one of them may be left out.)
+TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      VuldoHydratedGameStartAssetsV01().LoadClassicUiBytes("TEENYFNT.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  using Maps = VuldoClassicMapScreensV01;
+  struct Town {
+    const char* MapId;
+    const char* Kind;
+  };
+  for (const Town& town :
+       {Town{"VULDO-MAP-LOCATION-P02-S23", "the village of Thilund"},
+        Town{"VULDO-MAP-LOCATION-P00-S14", "the town of Miros"}, Town{"VULDO-MAP-LOCATION-P07-S05", "a city"},
+        Town{"VULDO-MAP-LOCATION-P00-S16", "another village"}}) {
+    SCOPED_TRACE(town.Kind);
+    std::string result;
+    ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(town.MapId, result)) << result;
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    frame.Panels().TogglePanel(PanelId::Automap);
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    frame.Panels().TogglePanel(PanelId::Automap);
+    ASSERT_TRUE(view.SettlementMode);
+    view.PlayerCellX = -1000;
+    // The places that a citizen names, each by its first door.
+    std::map<std::string, const VuldoAutomapBuildingLabelV02*> places;
+    for (const VuldoAutomapBuildingLabelV02& label : view.BuildingLabels)
+      places.emplace(
+          label.BuildingId.empty() ? label.Text + fmt::format("@{},{}", label.X, label.Y) : label.BuildingId,
+          &label);
+    ASSERT_GE(places.size(), 6u);
+    for (const std::int32_t scale : {12, 24}) {
+      view.Zoom = static_cast<float>(scale) * 0.5f;
+      for (const auto& [id, door] : places) {
+        // The pans that put the door's middle at the page's middle, and four pixels inside its left and its
+        // right edge.
+        for (const std::int32_t at : {page.X + page.Width / 2, page.X + 4, page.Right() - 5}) {
+          SCOPED_TRACE(::testing::Message() << door->Text << " at " << door->X << "," << door->Y << ", "
+                                            << scale << " pixels a cell, its door at x " << at);
+          view.PanX = static_cast<float>((at - (page.X + page.Width * 0.5)) / scale + door->X -
+                                         (view.MapWidth - 1) * 0.5);
+          view.PanY = static_cast<float>(door->Y - (view.MapHeight - 1) * 0.5);
+          ASSERT_TRUE(page.Contains(Maps::AutomapCellPixelCenter(view, door->X, door->Y)));
+          const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
+          const auto named = std::find_if(placed.begin(), placed.end(), [&](const auto& name) {
+            return name.Label->Text == door->Text && std::abs(name.Label->X - door->X) <= 4 &&
+                   std::abs(name.Label->Y - door->Y) <= 4;
+          });
+          ASSERT_NE(named, placed.end()) << "no name";
+          EXPECT_EQ(Intersect(named->Patch, page), named->Patch);
+        }
+      }
+    }
+  }
+}
 
 TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {
   NewGame();

@@ -61,12 +61,15 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsDownThePage(const VuldoAu
   return order;
 }
 
-// A building with two doors near each other, as a palace's gate and door, is named once.
+// Whether two doors are one building's, as a palace's gate and door: one name near each other.
+bool SameBuilding(const VuldoAutomapBuildingLabelV02& a, const VuldoAutomapBuildingLabelV02& b) {
+  return a.Text == b.Text && std::abs(a.X - b.X) <= 4 && std::abs(a.Y - b.Y) <= 4;
+}
+
+// A building with two doors near each other is named once.
 bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBuildingLabelV02& label) {
-  return std::any_of(named.begin(), named.end(), [&label](const LabelPlacement& other) {
-    return other.Label->Text == label.Text && std::abs(other.Label->X - label.X) <= 4 &&
-           std::abs(other.Label->Y - label.Y) <= 4;
-  });
+  return std::any_of(named.begin(), named.end(),
+                     [&label](const LabelPlacement& other) { return SameBuilding(*other.Label, label); });
 }
 
 // Whether the player has been inside the building, or a note stands on its door, as the mark that a
@@ -133,6 +136,8 @@ class LabelPlaces {
     name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
     return name;
   }
+
+  const std::vector<VuldoAutomapBuildingLabelV02>& Labels() const { return p_.BuildingLabels; }
 
   VuldoClassicPointV01 Door(const VuldoAutomapBuildingLabelV02& label) const {
     return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
@@ -312,8 +317,20 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
   }
   std::vector<LabelPlacement> placed;
   for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_map(page[i])) continue;
     LabelPlacement name = page[i];
+    // A building named once by one of two doors near each other, as a palace's front and gate, is named by
+    // the other where the map shows only that one.
+    const VuldoNativeRectV01 own_pin = name.Pin;
+    if (!on_map(name)) {
+      const auto other = std::find_if(places.Labels().begin(), places.Labels().end(), [&](const auto& label) {
+        return &label != name.Label && SameBuilding(label, *name.Label) && on_map(places.Unplaced(label));
+      });
+      if (other == places.Labels().end()) continue;
+      const LabelPlacement door = places.Unplaced(*other);
+      name = places.Spot(door, places.Door(*other).X - font.Measure(door.Text) / 2,
+                         name.Patch.Bottom() <= own_pin.Y);
+    }
+    const VuldoNativeRectV01 whole_pin = name.Pin;
     name.Pin = Intersect(name.Pin, area);
     if (whole[i]) {
       placed.push_back(std::move(name));
@@ -347,7 +364,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     // Near its own place first, the door's whole cell under it; a marked place's name only needs the door's
     // part on the map under it, however far along that lies.
     const bool marked = places.Marked(*name.Label);
-    const VuldoNativeRectV01& cell = marked ? name.Pin : page[i].Pin;
+    const VuldoNativeRectV01& cell = marked ? name.Pin : whole_pin;
     const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
     const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
     const std::vector<std::int32_t> far =

@@ -1,5 +1,9 @@
-// An inn inside one of the sample's settlements takes its drinks' seed from its building's classic record.
+// The taverns and temples of the sample's settlements: an inn takes its drinks' seed from its building's
+// classic record, and the citizens' rumours name a town's first tavern and temple.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include "content/context.h"
 #include "gameplay/controller/playable_controller.h"
@@ -43,6 +47,22 @@ TEST_F(SettlementInnRecordTest, ATavernInteriorGivesItsBuildingsRecordAndOtherMa
   }
   EXPECT_FALSE(controller.SettlementInnRecord(town).SettlementInterior);
   EXPECT_FALSE(controller.SettlementInnRecord("VULDO-MAP-STARTING-DUNGEON-0001").SettlementInterior);
+}
+
+// A rumour that names the town's tavern ("%nt") or temple ("%tem") has no words in a settlement without one.
+TEST_F(SettlementInnRecordTest, EverySettlementHasATavernAndATempleForItsRumours) {
+  const auto index = sample.Context().SourceRuntime().SettlementSourceIndex();
+  ASSERT_NE(index, nullptr);
+  std::int32_t settlements = 0;
+  for (const VuldoWorldLocationDefinitionV02& location : index->WorldRegistry().Locations) {
+    if (!location.Active() || !index->CanProvideExterior(location.DestinationMapId)) continue;
+    ++settlements;
+    std::set<std::string> families;
+    for (const auto& [id, binding] : ResolveCitizenBuildingNames(index.get(), location.DestinationMapId))
+      families.insert(binding.BuildingFamily);
+    EXPECT_TRUE(families.contains("TAVERN") && families.contains("TEMPLE")) << location.SourceName;
+  }
+  EXPECT_EQ(settlements, 257);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sample/steps.h"
 #include "support/error_matchers.h"
@@ -101,23 +103,63 @@ TEST(SampleCitizenTexts, EveryGreetingNamesTheSpeaker) {
   EXPECT_EQ(greetings, 24u + 28u * 3u);
 }
 
-// A way's answer is drawn by chance at any hour, by day or by night: none steers by the sun, the moon or
-// the stars, which stand the way it names only at some hours ("Keep the sun behind you" in the afternoon
-// sends one east).
-TEST(SampleCitizenTexts, AWaysAnswerHoldsAtEveryHour) {
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Greetings and a way's answers are drawn by chance at any hour, by day or by night: no greeting bids a
+// time of day ("Good day" at midnight), and no way's answer steers by the sun, the moon or the stars, which
+// stand the way it names only at some hours ("Keep the sun behind you" in the afternoon sends one east).
+TEST(SampleCitizenTexts, GreetingsAndWaysHoldAtEveryHour) {
+  struct Case {
+    std::string First, Last;
+    std::vector<std::string_view> Words;
+    std::size_t Count;
+  };
+  const Case cases[] = {
+      {"0100", "0129", {"good day", "morning", "afternoon", "evening", "night"}, 24u + 28u * 3u},
+      {"0260", "0261", {"sun", "moon", "star", "dawn", "dusk", "noon", "morning", "evening"}, 16u},
+  };
   SampleContext context;
   AddSampleWorldLists(context);
   AddCitizenTexts(context);
-  std::size_t answers = 0;
+  for (const Case& c : cases) {
+    std::size_t answers = 0;
+    for (const SampleTemplateSection& section : context.TemplateSections) {
+      if (section.Label < c.First || section.Label > c.Last) continue;
+      for (const std::string& item : section.Items) {
+        ++answers;
+        for (const std::string_view word : c.Words)
+          EXPECT_EQ(Lower(item).find(word), std::string::npos) << section.Label << ": " << item;
+      }
+    }
+    EXPECT_EQ(answers, c.Count) << c.First;
+  }
+}
+
+// A town has several taverns and temples: a rumour that speaks of one says which, by the name on its door.
+TEST(SampleCitizenTexts, ARumourNamesTheTavernOrTempleItSpeaksOf) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  std::size_t named = 0;
   for (const SampleTemplateSection& section : context.TemplateSections) {
-    if (section.Label != "0260" && section.Label != "0261") continue;
+    if (section.Label != "0159" && section.Label != "0160") continue;
     for (const std::string& item : section.Items) {
-      ++answers;
-      for (const std::string_view sky : {"sun", "moon", "star", "dawn", "dusk", "noon", "morning", "evening"})
-        EXPECT_EQ(item.find(sky), std::string::npos) << section.Label << ": " << item;
+      SCOPED_TRACE(section.Label + ": " + item);
+      const std::string lower = Lower(item);
+      if (lower.find("tavern") != std::string::npos) {
+        EXPECT_NE(item.find("%nt"), std::string::npos);
+      }
+      if (lower.find("temple") != std::string::npos) {
+        EXPECT_NE(item.find("%tem"), std::string::npos);
+      }
+      named += item.find("%nt") != std::string::npos || item.find("%tem") != std::string::npos;
     }
   }
-  EXPECT_EQ(answers, 16u);
+  EXPECT_GT(named, 0u);
 }
 
 }  // namespace

@@ -59,8 +59,11 @@ void AddCitizenTexts(SampleContext& context) {
     if (number == 105 || number == 120) tokens.push_back("sn");
     sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), count), tokens});
   }
+  // Every settlement has a tavern and a temple, so a rumour may name the first of each.
+  std::vector<std::string> rumour_tokens = SpeechTokens;
+  rumour_tokens.insert(rumour_tokens.end(), {"nt", "tem"});
   for (int number : {159, 160})
-    sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), 12), SpeechTokens});
+    sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), 12), rumour_tokens});
   std::vector<std::string> direction_tokens = SpeechTokens;
   direction_tokens.push_back("di");
   const std::vector<std::string>& directions = Block(speech, CitizensFile, "0260", 8);

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "classic_ui/hud/classic_hud.h"
 
 namespace vuldo {
 namespace {
@@ -241,8 +242,11 @@ std::vector<std::string> Screens::SourceDialoguePages(std::string_view text) con
 
 std::vector<std::string> Screens::SourceDescriptiveTextPages(std::string_view text) const {
   RequireArgument(!IsBlank(text), "text", "Descriptive text is required.");
-  return Paginate(boxes_.Compositor().Font(DescriptiveViewportTextFontId), text,
-                  DescriptiveViewportTextRectangle.Width, DescriptiveViewportTextRectangle.Height);
+  // Pages that fit the view's descriptive text box of the HUD.
+  namespace layout = VuldoClassicHudLayoutV01;
+  return Paginate(boxes_.Compositor().Font(layout::DescriptiveViewportTextFontId), text,
+                  layout::DescriptiveViewportTextRectangle.Width,
+                  layout::DescriptiveViewportTextRectangle.Height);
 }
 
 }  // namespace vuldo

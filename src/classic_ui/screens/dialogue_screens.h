@@ -25,8 +25,6 @@ class VuldoClassicDialogueScreensV01 {
   static constexpr std::int32_t CitizenDialoguePageSize = 6;
   static constexpr VuldoNativeRectV01 DialogueResponsePanelRectangle{36, 22, 248, 104};
   static constexpr VuldoNativeRectV01 DialogueResponseTextRectangle{42, 28, 236, 92};
-  static constexpr VuldoNativeRectV01 DescriptiveViewportTextRectangle{22, 20, 276, 52};
-  static constexpr std::string_view DescriptiveViewportTextFontId = "TEENYFNT";
   static constexpr VuldoNativeRectV01 ServicePurchaseConfirmationRectangle{46, 58, 228, 78};
   static constexpr VuldoNativeRectV01 ServicePurchaseYesRectangle{58, 108, 96, 20};
   static constexpr VuldoNativeRectV01 ServicePurchaseNoRectangle{166, 108, 96, 20};

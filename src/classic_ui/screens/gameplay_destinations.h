@@ -5,23 +5,20 @@
 // Pure functions of the gameplay presentation geometry, computed in 32-bit floats as the geometry is.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "base/geometry/native_rect.h"
+#include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/hud/presentation_geometry.h"
 #include "classic_ui/viewport.h"
 
 namespace vuldo::VuldoClassicGameplayDestinationsV01 {
 
-// The classic water band of the 320×147 world view starts at logical y 47.
-inline constexpr VuldoNativeRectV01 WaterViewportRectangle{0, 47, 320, 100};
-inline constexpr VuldoNativeRectV01 DescriptiveViewportTextRectangle{22, 20, 276, 52};
-inline constexpr std::string_view DescriptiveViewportTextFontId = "TEENYFNT";
-inline constexpr std::int32_t DescriptiveViewportTextPaletteIndex = 252;
+// The HUD's own boxes that are placed here: the water band, which starts at logical y 47 of the 320×147
+// world view, the descriptive text and the compass.
+using VuldoClassicHudLayoutV01::DescriptiveViewportTextRectangle;
+using VuldoClassicHudLayoutV01::HudCompassRectangle;
+using VuldoClassicHudLayoutV01::WaterViewportRectangle;
 inline constexpr float LavaImmersionOverlayRaisePixels = 20.0f;
 inline constexpr VuldoNativeRectV01 ModernMinimalStatusClusterRectangle{14, 166, 68, 29};
-inline constexpr VuldoNativeRectV01 HudCompassRectangle{141, 0, 38, 17};
 
 // From the water line, moved by the pitch, to the bottom of the world view. Argument-out-of-range
 // "cameraPitchDegrees" for a pitch that is not finite, "verticalFieldOfViewDegrees" for a field of view

@@ -84,7 +84,7 @@ std::string_view ServiceInspectionSemantic(std::string_view semantic_role, Vuldo
   }
 }
 
-std::string_view BuildingInspectionSemantic(std::string_view building_family) {
+std::optional<std::string_view> BuildingFamilyWord(std::string_view building_family) {
   if (building_family == "BS") return "house";
   if (building_family == "TAVERN") return "tavern";
   if (building_family == "NOBLE") return "noble house";
@@ -93,7 +93,11 @@ std::string_view BuildingInspectionSemantic(std::string_view building_family) {
   if (building_family == "MAGE") return "Mages Guild";
   if (building_family == "EQUIP") return "equipment store";
   if (building_family == "TEMPLE") return "temple";
-  return "building";
+  return std::nullopt;
+}
+
+std::string_view BuildingInspectionSemantic(std::string_view building_family) {
+  return BuildingFamilyWord(building_family).value_or("building");
 }
 
 std::string_view RouteInspectionSemantic(std::string_view route_kind, std::string_view interaction_kind) {

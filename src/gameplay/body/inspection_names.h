@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,11 @@ std::string SeenMessage(std::string_view name);
 std::string TitleCaseSemantic(std::string_view text);
 // By the keeper's semantic role, else by the service family: smith, innkeeper, priest, mage or person.
 std::string_view ServiceInspectionSemantic(std::string_view semantic_role, VuldoServiceFamilyV01 family);
-// By the building family code ("BS", "TAVERN", "MAGE" ...); "building" for any other.
+// The word for a building family code: "BS" a house, "TAVERN" a tavern, "NOBLE" a noble house, "TOWNPAL",
+// "PALACE" and "VILPAL" a palace, "MAGE" the Mages Guild, "EQUIP" an equipment store, "TEMPLE" a temple;
+// nothing for any other code.
+std::optional<std::string_view> BuildingFamilyWord(std::string_view building_family);
+// The family's word; "building" for any other code.
 std::string_view BuildingInspectionSemantic(std::string_view building_family);
 // By the route kind and, for interaction routes, the interaction kind, as their names are written
 // ("Interaction", "Lock" ...); "object" for every other route.

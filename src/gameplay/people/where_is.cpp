@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "gameplay/body/inspection_names.h"
 #include "maps/model/package_index.h"
 #include "maps/model/provenance_texts.h"
 #include "maps/model/transitions.h"
@@ -84,14 +85,10 @@ VuldoCitizenWhereIsTargetV01 TransitionTarget(const VuldoNormalizedMapPackage& p
                 measured.Y, std::move(display_name));
 }
 
+// The family's word, as the view names it; any other code in lower case, "_" turned into blanks.
 std::string FamilyWord(std::string_view family) {
-  if (family == "BS") return "house";
-  if (family == "TAVERN") return "tavern";
-  if (family == "NOBLE") return "noble house";
-  if (family == "PALACE" || family == "TOWNPAL" || family == "VILPAL") return "palace";
-  if (family == "MAGE") return "Mages Guild";
-  if (family == "EQUIP") return "equipment store";
-  if (family == "TEMPLE") return "temple";
+  if (const std::optional<std::string_view> known = VuldoInspectionNamesV01::BuildingFamilyWord(family))
+    return std::string(*known);
   std::string word = ToLower(family);
   std::replace(word.begin(), word.end(), '_', ' ');
   return word;

@@ -308,7 +308,7 @@ struct DrawnMark {
 };
 
 // The zooms from the least a level is shown at, one pixel a cell, to the most, 24, with cells odd and even.
-constexpr std::array<float, 6> MarkZooms = {0.5f, 1.5f, 2.5f, 3.0f, 6.0f, 12.0f};
+constexpr std::array<float, 7> MarkZooms = {0.5f, 1.0f, 1.5f, 2.5f, 3.0f, 6.0f, 12.0f};
 
 // The player's mark is a dart the way they face, at the smallest cells, at those the map opens with and at
 // large ones. Along each of the sixteen headings (0 down the page, 128 left, 256 up, 384 right) its tip lies
@@ -381,29 +381,29 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
     }
 }
 
-// The dart's tip is the palest of it: at the eight main headings and every size of cell, the pixels paler
-// than its body lie ahead of the middle of the player's cell, and none behind it, so that its point reads
-// from its notched back where it is a few pixels across.
-TEST(Automap, ThePlayersMarkIsPalestAtItsTip) {
-  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, DrawnMark::Page));
+// The dart's weight lies the way it points, at each of the sixteen headings and every size of cell, on
+// paper as pale as the map's: weighed by how far each pixel stands from the page in brightness, the mark
+// lies more than a pixel ahead of the middle of the player's cell. A dart with a broad dark back and a pale
+// tip, which reads the wrong way where it is a few pixels across, weighs behind it.
+TEST(Automap, ThePlayersMarkWeighsTowardItsTip) {
+  constexpr VuldoColor32 paper{214, 190, 140, 255};
+  const auto brightness = [](const VuldoColor32& c) { return 0.299 * c.R + 0.587 * c.G + 0.114 * c.B; };
+  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, paper));
   for (const float zoom : MarkZooms)
-    for (std::int32_t heading = 0; heading < 512; heading += 64) {
-      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " heading " << heading);
+    for (std::int32_t heading = 0; heading < 512; heading += 32) {
       const DrawnMark mark(screens, zoom, heading);
       const double angle = heading * std::numbers::pi / 256.0;
       const double ax = -std::sin(angle);
       const double ay = std::cos(angle);
-      std::int32_t bright = 0;
-      double nearest = 1e9;
+      double weight = 0, moment = 0;
       for (std::int32_t y = mark.Y0; y < mark.Y0 + 2 * DrawnMark::Reach; ++y)
         for (std::int32_t x = mark.X0; x < mark.X0 + 2 * DrawnMark::Reach; ++x) {
-          const VuldoColor32 color = mark.Pixels[mark.Index(x, y)];
-          if (color.G != color.B || color.G < 16) continue;
-          ++bright;
-          nearest = std::min(nearest, (x + 0.5 - mark.CenterX) * ax + (y + 0.5 - mark.CenterY) * ay);
+          const double contrast = std::abs(brightness(mark.Pixels[mark.Index(x, y)]) - brightness(paper));
+          weight += contrast;
+          moment += contrast * ((x + 0.5 - mark.CenterX) * ax + (y + 0.5 - mark.CenterY) * ay);
         }
-      EXPECT_GT(bright, 0) << "no pixel paler than the body";
-      EXPECT_GT(nearest, 0) << "a pale pixel at or behind the middle";
+      ASSERT_GT(weight, 0);
+      EXPECT_GT(moment / weight, 1.0) << "zoom " << zoom << " heading " << heading;
     }
 }
 
@@ -618,6 +618,8 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 30;
+  // Facing up the page, toward the name above their door.
+  level->PlayerFacing = 256;
   testing::AddAutomapCells(*level, Visual::Wall, 25, 24, 55, 28);
   testing::AddAutomapCells(*level, Visual::Walkable, 25, 29, 55, 29);
   testing::AddAutomapCells(*level, Visual::Wall, 25, 30, 55, 35);

@@ -33,7 +33,7 @@ struct Place {
 };
 
 Place PlaceOf(const VuldoAutomapDartOutlineV01& outline, double x, double y) {
-  const std::array<VuldoLogicalPointV01, 4>& corners = outline.Corners;
+  const std::array<VuldoLogicalPointV01, 3>& corners = outline.Corners;
   Place place{
       VuldoClassicUiResourcesV01::PointInPolygon({static_cast<float>(x), static_cast<float>(y)}, corners),
       DistanceToSegment(x, y, corners.back(), corners.front())};
@@ -79,24 +79,20 @@ VuldoAutomapDartOutlineV01 VuldoAutomapDartV01::Outline(const VuldoNativeRectV01
   const double size = cell.Width;
   const double length = std::max(11.0, std::min(2.0 * size + 3.0, 1.4 * size + 6.0));
   // Longer than it is across its barbs, so that at a slant it reads the way its tip points, not a barb's;
-  // broad enough and notched deep enough that each barb shows at the smallest cells, and the notch tells
-  // its back from its tip.
-  const double tip = 0.6 * length;
-  const double back = -0.4 * length;
-  const double notch = -0.08 * length;
-  const double half_width = 0.28 * length;
+  // its back is straight, for a notched back reads as a second point where the dart is a few pixels across.
+  const double tip = 0.75 * length;
+  const double back = -0.25 * length;
+  const double half_width = 0.3 * length;
   const auto at = [&](double along, double across) {
     return VuldoLogicalPointV01{static_cast<float>(cx + along * ax + across * ay),
                                 static_cast<float>(cy + along * ay - across * ax)};
   };
-  return {{at(tip, 0), at(back, half_width), at(notch, 0), at(back, -half_width)}};
+  return {{at(tip, 0), at(back, half_width), at(back, -half_width)}};
 }
 
 VuldoAutomapDartCoverV01 VuldoAutomapDartV01::Cover(const VuldoAutomapDartOutlineV01& outline) {
-  const auto [left, right] =
-      std::minmax({outline.Corners[0].X, outline.Corners[1].X, outline.Corners[2].X, outline.Corners[3].X});
-  const auto [top, bottom] =
-      std::minmax({outline.Corners[0].Y, outline.Corners[1].Y, outline.Corners[2].Y, outline.Corners[3].Y});
+  const auto [left, right] = std::minmax({outline.Corners[0].X, outline.Corners[1].X, outline.Corners[2].X});
+  const auto [top, bottom] = std::minmax({outline.Corners[0].Y, outline.Corners[1].Y, outline.Corners[2].Y});
   const auto x0 = static_cast<std::int32_t>(std::floor(left - EdgeWidth));
   const auto y0 = static_cast<std::int32_t>(std::floor(top - EdgeWidth));
   const auto x1 = static_cast<std::int32_t>(std::ceil(right + EdgeWidth));

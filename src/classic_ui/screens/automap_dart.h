@@ -1,8 +1,9 @@
 // The player's dart on the automap: its outline for a heading and a cell, and how much of each pixel about
 // it its body and its dark edge cover.
 //
-// Pure geometry. The dart is drawn by these shares, blended, not as whole pixels: at a slant whole pixels
-// cut one barb otherwise than the other, and the dart reads as a hook, however it is shifted.
+// Pure geometry. The dart is a solid head with no tail, so that its point is its heaviest part at every
+// zoom. It is drawn by these shares, blended, not as whole pixels: at a slant whole pixels cut one barb
+// otherwise than the other, and the dart reads as a hook, however it is shifted.
 #pragma once
 
 #include <array>
@@ -14,9 +15,9 @@
 
 namespace vuldo {
 
-// Tip, one barb, the notch between the barbs and the other barb, on the logical screen.
+// Tip, one barb and the other barb, on the logical screen.
 struct VuldoAutomapDartOutlineV01 {
-  std::array<VuldoLogicalPointV01, 4> Corners;
+  std::array<VuldoLogicalPointV01, 3> Corners;
 };
 
 // The pixels of `Area`, rows from the top: how many of 64 points spread over each the body covers, and how
@@ -38,7 +39,8 @@ namespace VuldoAutomapDartV01 {
 
 // The dart over `cell`, pointing along `heading` (512 to the turn, 0 down the page, 128 left): eleven pixels
 // long at the smallest cells, where a larger one would hide the walls about the player; some two cells at
-// six pixels a cell, under one and a half cells when they are large.
+// six pixels a cell, under one and a half cells when they are large. Three quarters of it lie ahead of the
+// middle of the cell, so that its weight lies the way it points.
 VuldoAutomapDartOutlineV01 Outline(const VuldoNativeRectV01& cell, std::int32_t heading);
 
 VuldoAutomapDartCoverV01 Cover(const VuldoAutomapDartOutlineV01& outline);

@@ -154,16 +154,17 @@ void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartOutlineV01& outli
   const VuldoColor32 edge{static_cast<std::uint8_t>(color.R * 3 / 10),
                           static_cast<std::uint8_t>(color.G * 3 / 10),
                           static_cast<std::uint8_t>(color.B * 3 / 10), 255};
-  // The tip's colour, the body's halfway to white, so that a dart a few pixels across still reads the way
-  // it points and not the way its notched back does; the body pales into it toward the tip.
+  // The back's colour, the body's halfway to white, so that a dart a few pixels across reads the way its
+  // full-coloured tip points: behind the middle of the cell the body pales toward its back.
   const auto paler = [](std::uint8_t channel) {
     return static_cast<std::uint8_t>(channel + (255 - channel) / 2);
   };
   const VuldoColor32 pale{paler(color.R), paler(color.G), paler(color.B), 255};
   const VuldoLogicalPointV01& tip = outline.Corners[0];
-  const VuldoLogicalPointV01& notch = outline.Corners[2];
-  const double dx = tip.X - notch.X;
-  const double dy = tip.Y - notch.Y;
+  const double back_x = (outline.Corners[1].X + outline.Corners[2].X) / 2.0;
+  const double back_y = (outline.Corners[1].Y + outline.Corners[2].Y) / 2.0;
+  const double dx = tip.X - back_x;
+  const double dy = tip.Y - back_y;
   const double reach = dx * dx + dy * dy;
   const VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoNativeRectV01 area = Intersect(cover.Area, layout::AutomapMapRectangle);
@@ -171,12 +172,12 @@ void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartOutlineV01& outli
     for (std::int32_t x = area.X; x < area.Right(); ++x) {
       const std::size_t at = cover.Index(x, y);
       if (cover.Edge[at] == 0) continue;
-      // How far along from the notch to the tip the pixel's middle lies, 0 to 1.
-      const double along = ((x + 0.5 - notch.X) * dx + (y + 0.5 - notch.Y) * dy) / reach;
-      const auto toward_tip = static_cast<std::int32_t>(
-          std::lround(std::clamp((along - 0.3) / 0.35, 0.0, 1.0) * VuldoAutomapDartCoverV01::Whole));
+      // How far along from the back to the tip the pixel's middle lies, 0 to 1.
+      const double along = ((x + 0.5 - back_x) * dx + (y + 0.5 - back_y) * dy) / reach;
+      const auto toward_back = static_cast<std::int32_t>(
+          std::lround(std::clamp((0.25 - along) / 0.25, 0.0, 1.0) * VuldoAutomapDartCoverV01::Whole));
       const VuldoColor32 under = Mix(canvas.LogicalPixel(x, y), edge, cover.Edge[at]);
-      FillInMap({x, y, 1, 1}, Mix(under, Mix(color, pale, toward_tip), cover.Body[at]));
+      FillInMap({x, y, 1, 1}, Mix(under, Mix(color, pale, toward_back), cover.Body[at]));
     }
 }
 

@@ -173,7 +173,7 @@ class VuldoClassicMapScreensV01 {
   // keeps its shape on paper and on walls at every heading.
   void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
   // The dart's edge, dark in its colour, over what lies beneath it, and its body over that, each by its share
-  // of every pixel; the body pales toward the tip.
+  // of every pixel; the body pales toward the back, so that the tip is its darkest part.
   void DrawDart(const VuldoAutomapDartOutlineV01& outline, const VuldoAutomapDartCoverV01& cover,
                 const VuldoColor32& color);
   // The revealed cells of a projection by their place.

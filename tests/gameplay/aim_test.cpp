@@ -31,6 +31,7 @@ class RecordingInteractions final : public IVuldoInteractionHostV01 {
   }
   bool InteractWithActor(VuldoPopulationActorRuntime&) override { return Record("actor"); }
   bool InteractWithCorpse(VuldoPopulationActorRuntime&) override { return Record("corpse"); }
+  bool RemainsHoldNothing(const VuldoPopulationActorRuntime&) const override { return EmptyRemains; }
   bool TryOpenDoorFromReview(std::int32_t, Vec3) override { return Record("door"); }
   VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t, Vec3) override {
     Record("lockpick");
@@ -49,6 +50,8 @@ class RecordingInteractions final : public IVuldoInteractionHostV01 {
     return true;
   }
   std::vector<std::string> Calls;
+  // Whether remains not yet searched would give nothing to a search.
+  bool EmptyRemains = false;
 };
 
 class AimTest : public testing::BodySceneTest {
@@ -368,30 +371,48 @@ TEST_F(AimTest, RemainsUnderfootAreSearchedAsAPileIs) {
     }
     scene.Destroy(rat.GetNode());
   }
+  // Remains nearer the feet than a pile are searched first, unless their search would find nothing.
+  for (const bool empty : {false, true}) {
+    interactions.EmptyRemains = empty;
+    auto& rat = Foe({0.3f, 0.0f, -0.4f});
+    Slay(rat, false);
+    auto& pile = Object({0.0f, 0.1f, -0.6f}, K::Container, "PILE", 0.1f);
+    pile.HideWhenLooted = true;
+    EXPECT_TRUE(aim.TryInteract(false));
+    EXPECT_EQ(interactions.Calls.back(), empty ? "use PILE" : "actor");
+    scene.Destroy(pile.GetNode());
+    scene.Destroy(rat.GetNode());
+  }
+  interactions.EmptyRemains = false;
   Slay(Foe({0.0f, 0.0f, -0.5f}), false);
   Object({0.05f, 0.1f, -0.1f}, K::Container, "PILE", 0.1f).HideWhenLooted = true;
   EXPECT_TRUE(aim.TryInteract(false));
   EXPECT_EQ(interactions.Calls.back(), "use PILE");
 }
 
-TEST_F(AimTest, SearchedRemainsGiveWayToAPileBesideThemOrUnderfoot) {
+TEST_F(AimTest, EmptyRemainsGiveWayToAPileBesideThemOrUnderfoot) {
   // A slain rat ahead on the line of sight, nearer than a pile that lies beside it or at the feet: remains
-  // still to be searched take the press, searched ones hold nothing more and pass it on to the pile; with
-  // no pile they take it once more.
+  // still to be searched that may hold something take the press; searched ones, and those whose search
+  // would find nothing, pass it on to the pile; with no pile they take it once more.
   using K = VuldoPopulationInteractionKind;
   struct Case {
     bool Searched;
+    bool Empty;
     bool Steal;
     std::optional<Vec3> Pile;
     const char* Call;
   };
   const Vec3 beside{0.3f, 0.1f, 0.9f};
   const Vec3 underfoot{0.1f, 0.1f, -0.2f};
-  for (const Case& c : {Case{false, false, beside, "actor"}, Case{true, false, beside, "use PILE"},
-                        Case{true, false, underfoot, "use PILE"}, Case{true, true, beside, "corpse"},
-                        Case{true, false, std::nullopt, "actor"}}) {
-    SCOPED_TRACE(::testing::Message() << (c.Searched ? "searched" : "unsearched") << (c.Steal ? " steal" : "")
-                                      << (c.Pile ? "" : " no pile"));
+  for (const Case& c :
+       {Case{false, false, false, beside, "actor"}, Case{true, false, false, beside, "use PILE"},
+        Case{true, false, false, underfoot, "use PILE"}, Case{true, false, true, beside, "corpse"},
+        Case{true, false, false, std::nullopt, "actor"}, Case{false, true, false, beside, "use PILE"},
+        Case{false, true, false, underfoot, "use PILE"}, Case{false, true, true, beside, "corpse"},
+        Case{false, true, false, std::nullopt, "actor"}}) {
+    SCOPED_TRACE(::testing::Message() << (c.Searched ? "searched" : "unsearched") << (c.Empty ? " empty" : "")
+                                      << (c.Steal ? " steal" : "") << (c.Pile ? "" : " no pile"));
+    interactions.EmptyRemains = c.Empty;
     auto& rat = Foe({0.0f, 0.0f, 0.7f});
     Slay(rat, c.Searched);
     VuldoPopulationInteractionRuntime* pile = nullptr;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
+#include "gameplay/controller/playable_controller.h"
 #include "newgame/universal_state.h"
 #include "still_view.h"
 #include "support/error_matchers.h"
@@ -154,6 +155,40 @@ TEST_F(InteractionsTest, AQuestItemNeedsTheQuestFlowAndTellsItWhereItLay) {
   EXPECT_EQ(told[1].SourceItemId, 7);
   EXPECT_EQ(told[1].SemanticItemId, "QUEST-RELIC");
   EXPECT_EQ(told[1].StableInstanceId, "relic");
+}
+
+TEST_F(InteractionsTest, RemainsHoldNothingWhenTheirSearchWouldFindNothing) {
+  struct Case {
+    const char* Label;
+    bool Dead;
+    bool Container;
+    bool LootMade;
+    bool Loot;
+    bool Carried;
+    bool Nothing;
+  };
+  for (const Case& c : {Case{"no loot is made here", true, true, false, false, false, true},
+                        Case{"loot made, none left", true, true, true, false, false, true},
+                        Case{"loot made and left", true, true, true, true, false, false},
+                        Case{"a carried stack", true, true, false, false, true, false},
+                        Case{"no corpse container", true, false, false, false, false, false},
+                        Case{"alive", false, true, false, false, false, false}}) {
+    SCOPED_TRACE(c.Label);
+    session.State->ItemRuntime.Containers.clear();
+    VuldoActorRuntimeStateV01 rat;
+    rat.StableInstanceId = "MAP:L000:rat";
+    if (c.Dead) rat.State = VuldoAiState::CorpseOrRemnant;
+    if (c.Carried) rat.FixedContents = {{.ItemId = testing::WeaponItemId(4), .Quantity = 1}};
+    if (c.Container) {
+      VuldoContainerInstanceV01 corpse;
+      corpse.StableInstanceId = "MAP:L000:rat:corpse";
+      corpse.MapId = std::string(VuldoStartingDungeonPlayableController::StartingDungeonMapId);
+      corpse.LootGenerated = c.LootMade;
+      if (c.Loot) corpse.Contents.push_back(Sword("loot-0"));
+      session.State->ItemRuntime.Containers.push_back(corpse);
+    }
+    EXPECT_EQ(interactions.RemainsHoldNothing(rat), c.Nothing);
+  }
 }
 
 TEST_F(InteractionsTest, ACorpseIsSearchedOnceAndItsCarriedStacksNumberOnFromItsContents) {

@@ -86,11 +86,11 @@ bool IsAlive(const VuldoPopulationActorRuntime& actor) {
 }
 
 // A creature that the press can do nothing with: a living one whose body cannot be searched and that no
-// quest asks to capture or rescue, or remains already searched, which hold nothing more. It gives way to what
-// lies beyond it, beside it or at the player's feet, so that a foe or an emptied body in front of a pile, a
-// door or a lever does not take the press from it.
-bool GivesWay(const VuldoPopulationActorRuntime& actor, bool steal_mode) {
-  if (!IsAlive(actor)) return !steal_mode && IsDeadLootedActor(actor);
+// quest asks to capture or rescue, or remains that hold nothing, searched already or not. It gives way to
+// what lies beyond it, beside it or at the player's feet, so that a foe or an empty body in front of a pile,
+// a door or a lever does not take the press from it.
+bool GivesWay(const VuldoPopulationActorRuntime& actor, bool steal_mode, bool holds_nothing) {
+  if (!IsAlive(actor)) return !steal_mode && holds_nothing;
   if (steal_mode) return true;
   const auto* binding = actor.GetNode().GetComponent<VuldoQuestActorProductBindingV01>();
   return binding == nullptr || !binding->TakenAlive();
@@ -405,7 +405,11 @@ VuldoPopulationActorRuntime* VuldoPlayerAimV01::GivingWay(const engine::Collider
       interaction != nullptr && interaction->InteractionAvailable())
     return nullptr;
   auto* actor = InParents<VuldoPopulationActorRuntime>(collider);
-  return actor != nullptr && GivesWay(*actor, steal_mode) ? actor : nullptr;
+  return actor != nullptr && GivesWay(*actor, steal_mode, HoldsNothing(*actor)) ? actor : nullptr;
+}
+
+bool VuldoPlayerAimV01::HoldsNothing(const VuldoPopulationActorRuntime& actor) const {
+  return !IsAlive(actor) && (IsDeadLootedActor(actor) || host_.RemainsHoldNothing(actor));
 }
 
 bool VuldoPlayerAimV01::AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode) {
@@ -434,9 +438,11 @@ std::optional<bool> VuldoPlayerAimV01::TryNearbyOrUnderfoot(const engine::Ray& r
   const engine::Vec3 feet = adapter_.Rig().GetNode().Position();
   const engine::Vec3 eye = BodyEyePoint(view);
   const auto pile = FindUnderfoot(feet, eye);
-  // A creature's remains lie on the floor as a pile does; the nearer of the two is searched.
+  // A creature's remains lie on the floor as a pile does; the nearer of the two is searched, unless the
+  // remains hold nothing.
   if (auto* remains =
-          FindRemainsUnderfoot(feet, eye, pile ? UnderfootDistance(**pile, feet) : UnderfootReach))
+          FindRemainsUnderfoot(feet, eye, pile ? UnderfootDistance(**pile, feet) : UnderfootReach);
+      remains != nullptr && !(pile && !steal_mode && HoldsNothing(*remains)))
     return AddressActor(*remains, steal_mode);
   if (pile) return HandleInteraction(**pile, steal_mode);
   return std::nullopt;
@@ -532,9 +538,10 @@ bool VuldoPlayerAimV01::HasClearLineOfSight(engine::Vec3 origin, const engine::N
     const engine::Node& node = hit.Collider->GetNode();
     if (BelongsToOperator(*hit.Collider)) continue;
     if (node.IsDescendantOf(target) || target.IsDescendantOf(node)) return true;
-    // A living creature's body hides nothing, nor searched remains: the pile beside or beyond is in sight.
+    // A living creature's body hides nothing, nor remains that hold nothing: the pile beside or beyond is
+    // in sight.
     if (const auto* actor = InParents<VuldoPopulationActorRuntime>(*hit.Collider))
-      if (IsAlive(*actor) || IsDeadLootedActor(*actor)) continue;
+      if (IsAlive(*actor) || HoldsNothing(*actor)) continue;
     if (hit.Collider->IsTrigger()) continue;
     return false;
   }

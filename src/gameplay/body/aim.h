@@ -5,7 +5,7 @@
 // entrance on the ray, a boat, transitions and wilderness gates, universal routes, population objects,
 // creatures and corpses, and doors, with a forgiving search for small objects near the ray as the last
 // resort, from the body's eye and then from the view's own point behind it, then what lies at the feet. A
-// living creature that the press could only refuse, and remains already searched, give way to anything
+// living creature that the press could only refuse, and remains that hold nothing, give way to anything
 // beyond, beside or under the feet, and take the press only when nothing else does. What touches the eye
 // beside the ray, as a keeper at the player's shoulder, takes it only when nothing that the ray meets does: E
 // acts on what the crosshair points at. The effect of each target belongs to the controller or to the
@@ -108,8 +108,9 @@ class VuldoPlayerAimV01 {
   std::optional<bool> TryTransitionOrGate(const SweptHits& swept, bool steal_mode);
   // A transition or a wilderness gate on the collider.
   std::optional<bool> TryPassage(const engine::Collider& collider, bool steal_mode);
-  // A creature that gives way (a living one that only refuses the press, or searched remains) is passed and
-  // kept in `foe`, the nearest first; what lies beside the ray is tried once nothing on it took the press.
+  // A creature that gives way (a living one that only refuses the press, or remains that hold nothing) is
+  // passed and kept in `foe`, the nearest first; what lies beside the ray is tried once nothing on it took
+  // the press.
   std::optional<bool> TryTargets(const SweptHits& swept, const engine::Ray& ray, bool steal_mode,
                                  VuldoPopulationActorRuntime*& foe);
   // A population object, a transition or a door on the collider.
@@ -118,6 +119,8 @@ class VuldoPlayerAimV01 {
   std::optional<bool> TryPopulationTarget(const engine::Collider& collider, bool steal_mode);
   // The creature on the collider, when nothing else there takes the press and the creature gives way.
   VuldoPopulationActorRuntime* GivingWay(const engine::Collider& collider, bool steal_mode) const;
+  // Remains searched already, or whose search would find nothing.
+  bool HoldsNothing(const VuldoPopulationActorRuntime& actor) const;
   // "ACTOR" or "CORPSE": a capture or rescue, else a search of the remains.
   bool AddressActor(VuldoPopulationActorRuntime& actor, bool steal_mode);
   bool OpenDoor(std::int32_t door, engine::Vec3 origin, bool steal_mode);
@@ -140,7 +143,7 @@ class VuldoPlayerAimV01 {
   std::optional<InteractionSurfaceCandidate> SurfaceCandidate(VuldoPopulationInteractionRuntime& interaction,
                                                               engine::Vec3 origin,
                                                               engine::Vec3 direction) const;
-  // Nothing but living bodies, searched remains and triggers stands between `origin` and `target`.
+  // Nothing but living bodies, remains that hold nothing and triggers stands between `origin` and `target`.
   bool HasClearLineOfSight(engine::Vec3 origin, const engine::Node& target, engine::Vec3 delta);
   // The index of the builder's door whose collider is `collider` or holds it, else -1.
   std::int32_t DoorIndexOf(const engine::Collider& collider) const;

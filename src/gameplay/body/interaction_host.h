@@ -27,6 +27,8 @@ class IVuldoInteractionHostV01 {
   virtual bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) = 0;
   virtual bool InteractWithActor(VuldoPopulationActorRuntime& actor) = 0;
   virtual bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) = 0;
+  // Whether a search of the creature's remains would find nothing: no loot, no carried stacks, no key.
+  virtual bool RemainsHoldNothing(const VuldoPopulationActorRuntime& actor) const = 0;
   // Doors by their index in the map builder's door list, reached from `origin`.
   virtual bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) = 0;
   virtual VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t door_index,

@@ -30,6 +30,10 @@ bool AimHost::InteractWithCorpse(VuldoPopulationActorRuntime& actor) {
   return c_.Uses.InteractWithCorpse(actor);
 }
 
+bool AimHost::RemainsHoldNothing(const VuldoPopulationActorRuntime& actor) const {
+  return actor.FoundationState() != nullptr && c_.Uses.RemainsHoldNothing(*actor.FoundationState());
+}
+
 bool AimHost::TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) {
   return c_.Doorways.TryOpenDoorFromReview(door_index, origin);
 }

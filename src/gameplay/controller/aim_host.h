@@ -34,6 +34,7 @@ class AimHost final : public IVuldoInteractionHostV01 {
   bool HandleStealInteraction(VuldoPopulationInteractionRuntime& interaction) override;
   bool InteractWithActor(VuldoPopulationActorRuntime& actor) override;
   bool InteractWithCorpse(VuldoPopulationActorRuntime& actor) override;
+  bool RemainsHoldNothing(const VuldoPopulationActorRuntime& actor) const override;
   bool TryOpenDoorFromReview(std::int32_t door_index, engine::Vec3 origin) override;
   VuldoTheftTransactionReceiptV01 TryLockpickDoorFromReview(std::int32_t door_index,
                                                             engine::Vec3 origin) override;

@@ -269,15 +269,32 @@ bool Interactions::SearchCorpse(VuldoActorRuntimeStateV01& actor) {
   return true;
 }
 
-void Interactions::GrantCreatureDefeatKey(VuldoActorRuntimeStateV01& actor) {
-  if (actor.Alive() || actor.SourceDefeatKeyGranted) return;
-  if (!map_ || map_->Builder.Get() == nullptr || map_->Package == nullptr) return;
+std::optional<std::int32_t> Interactions::DefeatKeyToGrant(const VuldoActorRuntimeStateV01& actor) const {
+  if (actor.Alive() || actor.SourceDefeatKeyGranted) return std::nullopt;
+  if (!map_ || map_->Builder.Get() == nullptr || map_->Package == nullptr) return std::nullopt;
   const std::optional<std::int32_t> key =
       VuldoPopulationCompilerV02::ResolveCreatureDefeatKey(*map_->Package, actor.StableInstanceId);
-  VuldoPlayerStateV01& player = session_.RequireState().Player;
-  if (!key || !player.CanAddDoorKey(*key)) return;
-  player.AddDoorKey(*key);
+  if (!key || !session_.RequireState().Player.CanAddDoorKey(*key)) return std::nullopt;
+  return key;
+}
+
+void Interactions::GrantCreatureDefeatKey(VuldoActorRuntimeStateV01& actor) {
+  const std::optional<std::int32_t> key = DefeatKeyToGrant(actor);
+  if (!key) return;
+  session_.RequireState().Player.AddDoorKey(*key);
   actor.SourceDefeatKeyGranted = true;
+}
+
+bool Interactions::RemainsHoldNothing(const VuldoActorRuntimeStateV01& actor) const {
+  if (actor.State != VuldoAiState::CorpseOrRemnant || !actor.FixedContents.empty()) return false;
+  const VuldoContainerInstanceV01* corpse =
+      session_.RequireState().ItemRuntime.FindContainer(actor.StableInstanceId + std::string(CorpseSuffix));
+  if (corpse == nullptr || !corpse->Contents.empty()) return false;
+  // Loot still to be made may hold something; none is made for the starting dungeon's creatures.
+  if (!corpse->LootGenerated && !InStartingDungeon(*corpse) &&
+      CreatureLootProfile(actor.TemplateId) != nullptr)
+    return false;
+  return !DefeatKeyToGrant(actor);
 }
 
 const VuldoCreatureLootProfileV01* Interactions::CreatureLootProfile(std::string_view template_id) const {

@@ -76,6 +76,9 @@ class Interactions {
   bool SearchCorpse(VuldoActorRuntimeStateV01& actor);
   // The key that a slain creature drops, once; a key that does not fit the ring is offered again.
   void GrantCreatureDefeatKey(VuldoActorRuntimeStateV01& actor);
+  // Whether a search of the creature's remains, searched or not, would find nothing: no loot is made for
+  // them or what was made is gone, they carry nothing and drop no key.
+  bool RemainsHoldNothing(const VuldoActorRuntimeStateV01& actor) const;
   const VuldoCreatureLootProfileV01* CreatureLootProfile(std::string_view template_id) const;
   // Appends the provenance of one random loot generation to the record.
   void RecordLootProvenance(const VuldoContainerInstanceV01& container, std::uint64_t prestate,
@@ -94,6 +97,8 @@ class Interactions {
   bool TakeQuestItem(VuldoPopulationInteractionRuntime& interaction);
   bool Suppressed() const { return hooks_.PlayerActionsSuppressed && hooks_.PlayerActionsSuppressed(); }
   void CountLootGeneration();
+  // The key that the slain creature would drop now; none when it has none, gave it or the ring is full.
+  std::optional<std::int32_t> DefeatKeyToGrant(const VuldoActorRuntimeStateV01& actor) const;
   void Synchronize();
 
   Session& session_;

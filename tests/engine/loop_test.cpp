@@ -364,31 +364,64 @@ class Returner final : public Component {
   void OnFirstUpdate() override { GetScene().System<PlatformServices>().ReturnFreedMemoryAfterFrame(); }
 };
 
+// 64 MiB in small blocks from the calling thread, all freed but one block in 256, which keeps the free runs
+// apart and the pool from shrinking by itself. The blocks kept, for the caller to free.
+std::vector<char*> FreeMostOf64MiB() {
+  constexpr std::size_t kBlocks = 65536, kBlock = 1024;
+  std::vector<char*> blocks(kBlocks), kept;
+  for (char*& block : blocks) {
+    block = static_cast<char*>(std::malloc(kBlock));
+    std::memset(block, 1, kBlock);
+  }
+  for (std::size_t i = 0; i < kBlocks; ++i) {
+    if (i % 256 == 255)
+      kept.push_back(blocks[i]);
+    else
+      std::free(blocks[i]);
+  }
+  return kept;
+}
+
 TEST(Loop, MemoryFreedByAnotherThreadGoesBackAfterTheFrameThatAsksForIt) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
   GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
 #endif
-  // 64 MiB in small blocks from a thread of its own, all freed but one block in 256, which keeps the free
-  // runs apart and the pool from shrinking by itself.
-  constexpr std::size_t kBlocks = 65536, kBlock = 1024;
   std::vector<char*> kept;
-  std::thread([&] {
-    std::vector<char*> blocks(kBlocks);
-    for (char*& block : blocks) {
-      block = static_cast<char*>(std::malloc(kBlock));
-      std::memset(block, 1, kBlock);
-    }
-    for (std::size_t i = 0; i < kBlocks; ++i) {
-      if (i % 256 == 255)
-        kept.push_back(blocks[i]);
-      else
-        std::free(blocks[i]);
-    }
-  }).join();
+  std::thread([&] { kept = FreeMostOf64MiB(); }).join();
   Loop loop(Headless());
   const std::int64_t held = ResidentKb();
   loop.GetScene().CreateNode("returner").AddComponent<Returner>();
   ASSERT_TRUE(loop.Step());
+  Workers().WaitIdle();
+  EXPECT_LT(ResidentKb(), held - 32 * 1024);
+  for (char* block : kept) std::free(block);
+}
+
+TEST(Loop, MemoryFreedByWorkAfterTheReturnGoesBackWhileTheWorkGoesOnInBursts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
+#endif
+  LoopOptions options = Headless();
+  options.WaitForWorkers = false;
+  Loop loop(options);
+  loop.GetScene().CreateNode("returner").AddComponent<Returner>();
+  ASSERT_TRUE(loop.Step());
+  Workers().WaitIdle();
+  // Work after the return frees on a worker, and more work is still running at the end of every other frame,
+  // as the first sounds of a map are decoded: the workers are never idle for many frames in a row.
+  std::vector<char*> kept;
+  Workers().Run([&kept] { kept = FreeMostOf64MiB(); }).Wait();
+  const std::int64_t held = ResidentKb();
+  for (int burst = 0; burst < 20; ++burst) {
+    std::atomic<bool> release{false};
+    const Task<void> busy = Workers().Run([&release] {
+      while (!release.load()) std::this_thread::yield();
+    });
+    ASSERT_TRUE(loop.Step());
+    release.store(true);
+    busy.Wait();
+    ASSERT_TRUE(loop.Step());
+  }
   Workers().WaitIdle();
   EXPECT_LT(ResidentKb(), held - 32 * 1024);
   for (char* block : kept) std::free(block);

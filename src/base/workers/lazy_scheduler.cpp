@@ -30,5 +30,6 @@ std::counting_semaphore<MaximumConcurrency>& Slots() { return TheGate().Slots; }
 
 void WaitIdle() { detail::Pool().WaitIdle(); }
 bool Idle() { return detail::Pool().Idle(); }
+std::uint64_t QueuedSoFar() { return detail::Pool().QueuedSoFar(); }
 
 }  // namespace vuldo::VuldoLazyAudioMaterializationSchedulerV01

@@ -8,6 +8,7 @@
 // token, which queued work and long operations observe through `ShutdownToken`, and joins its threads.
 #pragma once
 
+#include <cstdint>
 #include <semaphore>
 #include <type_traits>
 #include <utility>
@@ -28,6 +29,8 @@ CancellationToken ShutdownToken();
 void WaitIdle();
 // Whether the gate has nothing queued or running as it asks.
 bool Idle();
+// The operations queued at the gate since it began (`WorkerPool::QueuedSoFar`).
+std::uint64_t QueuedSoFar();
 
 namespace detail {
 WorkerPool& Pool();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -27,6 +28,7 @@ class PoolCore {
     {
       const std::lock_guard lock(mutex_);
       ++pending_;
+      ++queued_so_far_;
       queue_.push_back(std::move(task));
     }
     work_ready_.notify_one();
@@ -60,6 +62,11 @@ class PoolCore {
     return pending_ == 0;
   }
 
+  std::uint64_t QueuedSoFar() {
+    const std::lock_guard lock(mutex_);
+    return queued_so_far_;
+  }
+
   void WaitIdle() {
     RequireOperation(current_pool != this, "WORKER_POOL_WAIT_FROM_OWN_THREAD");
     std::unique_lock lock(mutex_);
@@ -85,6 +92,7 @@ class PoolCore {
   std::condition_variable idle_;
   std::deque<std::shared_ptr<TaskCore>> queue_;
   std::size_t pending_ = 0;  // queued or running
+  std::uint64_t queued_so_far_ = 0;
   bool draining_ = false;
   std::atomic<bool> accepting_{true};
 };
@@ -211,6 +219,8 @@ std::size_t WorkerPool::ThreadCount() const { return threads_.size(); }
 bool WorkerPool::IsWorkerThread() const { return core_->IsCurrent(); }
 
 bool WorkerPool::Idle() const { return core_->Idle(); }
+
+std::uint64_t WorkerPool::QueuedSoFar() const { return core_->QueuedSoFar(); }
 
 void WorkerPool::WaitIdle() { core_->WaitIdle(); }
 

@@ -9,13 +9,16 @@
 // task that takes a `CancellationToken` gets the one it was started with; a task whose token is cancelled
 // before it starts does not run and ends cancelled. Tasks start in the order they were queued.
 //
-// `Idle` tells whether nothing is queued or running as it asks; `WaitIdle` waits until nothing is. `Drain`
-// refuses new work, lets every task already given, and the continuations of those, run to the end, and stops
-// the threads; the destructor drains, so the process's pool drains at exit. Neither may be called from the
-// pool's own threads or tasks, which would wait for themselves.
+// `Idle` tells whether nothing is queued or running as it asks; `WaitIdle` waits until nothing is.
+// `QueuedSoFar` counts the tasks queued since the pool began, continuations among them: a caller that kept
+// an earlier count tells by it whether any work was given since. `Drain` refuses new work, lets every task
+// already given, and the continuations of those, run to the end, and stops the threads; the destructor
+// drains, so the process's pool drains at exit. Neither may be called from the pool's own threads or tasks,
+// which would wait for themselves.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -60,6 +63,7 @@ class WorkerPool {
   }
 
   bool Idle() const;
+  std::uint64_t QueuedSoFar() const;
   void WaitIdle();
   void Drain();
 

@@ -1,6 +1,7 @@
 #include "engine/platform/loop.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -102,22 +103,45 @@ void Loop::ReloadScene(std::function<void(Scene&)> build) {
   if (!scene_->Phase()) ApplyReload();
 }
 
+namespace {
+
+// Work given so far to the workers and the media gate.
+std::uint64_t WorkQueuedSoFar() {
+  return Workers().QueuedSoFar() + VuldoLazyAudioMaterializationSchedulerV01::QueuedSoFar();
+}
+
+}  // namespace
+
 void Loop::ReturnMemory() {
+  const auto give_back = [this] {
+    (void)Workers().Run([] { ReturnFreedMemory(); });
+    work_at_return_ = WorkQueuedSoFar();
+    idle_frames_ = 0;
+  };
   if (return_memory_ && !scene_->FreeingPending()) {
     return_memory_ = false;
-    settled_frames_ = 0;
     return_when_settled_ = true;
-    (void)Workers().Run([] { ReturnFreedMemory(); });
+    settled_frames_ = 0;
+    give_back();
     return;
   }
   if (!return_when_settled_) return;
-  // What the work after an arrival frees on the workers (the next window's compile, the new map's indexes)
-  // would stay in their pools: once they have had nothing to do for a few frames, it goes back too.
+  // What the work after an arrival frees on the workers (the next window's compile, the new map's indexes,
+  // the first sounds decoded) would stay in their pools. It goes back once they have had nothing to do for a
+  // few frames in a row, which ends the watch. Work may go on in short bursts for longer, the first sounds of
+  // a map a few frames apart: what it frees goes back each time the workers were idle at the end of as many
+  // frames since the last return, not in a row.
   const bool idle = Workers().Idle() && VuldoLazyAudioMaterializationSchedulerV01::Idle();
   settled_frames_ = idle ? settled_frames_ + 1 : 0;
-  if (settled_frames_ < SettledFramesBeforeReturn) return;
-  return_when_settled_ = false;
-  (void)Workers().Run([] { ReturnFreedMemory(); });
+  if (idle) ++idle_frames_;
+  const bool settled = settled_frames_ >= SettledFramesBeforeReturn;
+  if (!settled && idle_frames_ < SettledFramesBeforeReturn) return;
+  if (settled) return_when_settled_ = false;
+  if (WorkQueuedSoFar() == work_at_return_) {
+    idle_frames_ = 0;
+    return;
+  }
+  give_back();
 }
 
 void Loop::ApplyReload() {

@@ -27,6 +27,7 @@
 // Components reach the loop through the scene's `PlatformServices`.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,7 +104,9 @@ class Loop {
   // Ends the run after this frame.
   void Quit(int exit_code = 0);
   // After this frame, or after the later frame by which the scene has freed what was destroyed, gives freed
-  // memory back to the system on a worker (memory.h); and again once the workers have settled after it.
+  // memory back to the system on a worker (memory.h). Then, while work given to the workers and the media
+  // gate goes on, again each time they were idle at the end of ten frames since the last return; and last
+  // once they have been idle for ten frames in a row. A return with no work given since it is skipped.
   void ReturnFreedMemoryAfterFrame() { return_memory_ = true; }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
@@ -156,10 +159,13 @@ class Loop {
   bool resumed_ = false;
   bool quit_requested_ = false;
   bool return_memory_ = false;
-  // Frames in a row with the workers idle, counted from the return after a map was freed.
+  // After a return was asked for: the frames in a row with the workers idle, those with them idle since the
+  // last return, and the work given to them by then.
   static constexpr int SettledFramesBeforeReturn = 10;
   bool return_when_settled_ = false;
   int settled_frames_ = 0;
+  int idle_frames_ = 0;
+  std::uint64_t work_at_return_ = 0;
   bool ended_ = false;
   int exit_code_ = 0;
 };

@@ -4,9 +4,9 @@
 // After a map is unloaded that is most of a map's size, held by the threads that built it, and it would stay
 // held while the next maps are built elsewhere. `ReturnFreedMemory` returns the free pages of every pool to
 // the system; it takes a while over a large heap, so the loop runs it on a worker after the frame that asked
-// for it (`PlatformServices::ReturnFreedMemoryAfterFrame`), and again once the workers have had nothing to
-// do for a few frames after that, so that what the work after an arrival freed goes back too. Where the
-// allocator has no such call it does nothing.
+// for it (`PlatformServices::ReturnFreedMemoryAfterFrame`), and again as the work after an arrival goes on
+// and once it has settled, so that what that work freed goes back too (loop.h). Where the allocator has no
+// such call it does nothing.
 //
 // Each thread keeps its pool. Fewer pools shared by all the threads held less (some 30 to 50 MB at the
 // tour's peak with two), but then the main thread shared its pool with workers that were building the next

@@ -211,6 +211,11 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
   if (swap.old_builder != nullptr && swap.old_builder != state_.BootstrapGenerator.Get() &&
       swap.old_builder != swap.new_builder)
     ReleaseDynamicGenerator(*swap.old_builder);
+  // Building the new map freed its working records on the workers: they go back too, also where no map was
+  // unloaded, as when the player leaves the map that the game began in, which stays built.
+  if (swap.new_builder != nullptr)
+    if (auto* services = swap.new_builder->GetNode().GetScene().FindSystem<engine::PlatformServices>())
+      services->ReturnFreedMemoryAfterFrame();
   Settlement::Current().Pass(Settlement::Phase15);
   return *state_.LastResult;
 }

@@ -50,8 +50,9 @@ bool DistinctEventIds(const std::vector<VuldoDescriptiveTextEntryV01>& entries) 
 struct VuldoDescriptiveTextRegistryV01::OnDemand {
   VuldoDescriptiveTextShardResolverV01 Resolver;
   std::mutex Lock;
-  // By map id; a map without texts holds an empty shard.
+  // By map id; every map without texts holds the one empty shard.
   OrderedMap<std::string, Shard> Shards;
+  const Shard NoTexts = std::make_shared<const std::vector<VuldoDescriptiveTextEntryV01>>();
   std::set<std::string, std::less<>> EventIds;
 };
 
@@ -136,7 +137,9 @@ VuldoDescriptiveTextRegistryV01::Shard VuldoDescriptiveTextRegistryV01::EnsureMa
     for (const auto& entry : entries) lazy.EventIds.insert(entry.EventId);
   }
   Validate();
-  Shard shard = std::make_shared<const std::vector<VuldoDescriptiveTextEntryV01>>(std::move(entries));
+  Shard shard = entries.empty()
+                    ? lazy.NoTexts
+                    : std::make_shared<const std::vector<VuldoDescriptiveTextEntryV01>>(std::move(entries));
   lazy.Shards.insert_or_assign(std::string(map_id), shard);
   return shard;
 }

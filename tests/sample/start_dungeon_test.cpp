@@ -767,32 +767,40 @@ std::vector<std::pair<Cell, std::string_view>> DoorsOffTheWaySeenFrom(const Star
   return seen;
 }
 
-// From every cell of the way's draughts, the way out cell by cell among them, the heading named leads along
-// the way: no door that the way from there does not pass lies in view the way it names. One who turns that
-// way and walks on would be led to the door of a dead end beyond the way's turn, or back to the door they
-// came in by: the hall's south side named "north" toward the pools' iron door, and the passage to the
-// riddle's door "northeast" across the room between the halls to the hall's door.
-TEST(SampleStartDungeon, NoDraughtOfTheWayNamesTheHeadingOfADoorOffIt) {
+// From every cell of a draught, on the way out or off it, the heading named leads along the way out from
+// there: no door that the way from there does not pass lies in view the way it names. One who turns that way
+// and walks on would be led to the door of a dead end beyond the way's turn, or back to the door they came in
+// by: the hall's south side named "north" toward the pools' iron door, the passage to the riddle's door
+// "northeast" across the room between the halls to the hall's door, and the stale air of the pools' north
+// end "east" straight at the barred door into the rooms beyond the pools.
+TEST(SampleStartDungeon, NoDraughtNamesTheHeadingOfADoorOffTheWay) {
   const StartDungeon& d = Dungeon();
   const std::map<Cell, int> to_gate = StepsToTheGate(d);
   std::map<Cell, std::string_view> named;
-  for (const DirectionHint& hint : DirectionHints())
-    if (hint.Text.starts_with("Fresh air"))
-      for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = NamedHeading(hint);
+  std::set<Cell> off_the_way;
+  for (const DirectionHint& hint : DirectionHints()) {
+    for (const DirectionHint::Cell& cell : hint.Cells) {
+      named[{cell.X, cell.Y}] = NamedHeading(hint);
+      if (hint.Text.starts_with("Stale air")) off_the_way.insert({cell.X, cell.Y});
+    }
+  }
   const std::vector<Cell> way = WayFrom(to_gate, {KeyDoorX + 1, KeyDoorY});
   int walked = 0;
   for (const Cell& at : way) walked += named.contains(at);
   EXPECT_GE(walked, 60) << "the way out is told cell by cell";
 
-  int doors_seen = 0;
+  std::map<bool, int> doors_seen;
   for (const auto& [at, heading] : named) {
     for (const auto& [door, toward] : DoorsOffTheWaySeenFrom(d, to_gate, at)) {
-      ++doors_seen;
+      ++doors_seen[off_the_way.contains(at)];
       EXPECT_NE(toward, heading) << "from " << at.first << "," << at.second << " toward the door at "
                                  << door.first << "," << door.second;
     }
   }
-  EXPECT_GE(doors_seen, 100) << "the pools' door and the hall's door behind one are in view from the way";
+  EXPECT_GE(doors_seen[false], 100)
+      << "the pools' door and the hall's door behind one are in view from the way";
+  EXPECT_GE(doors_seen[true], 80)
+      << "the doors between the rooms off the way are in view from their draughts";
 
   // Where a door off the way stands in view near the heading, the draught names the way on.
   struct Case {
@@ -805,6 +813,8 @@ TEST(SampleStartDungeon, NoDraughtOfTheWayNamesTheHeadingOfADoorOffIt) {
       {"the hall's treasure, below the pocket of the pools' iron door", {22, 34}, {20, 30}, "west"},
       {"the passage to the riddle's door, the room between the halls beyond", {32, 39}, {26, 33}, "east"},
       {"the passage by the riddle's cell", {34, 40}, {26, 33}, "north"},
+      {"the pools' north end, the door to the rooms beyond down the shore", {24, 10}, {19, 15}, "east"},
+      {"the pools' east shore, a cell above that door", {20, 14}, {19, 15}, "south"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Where);

@@ -725,6 +725,37 @@ TEST(SampleWeapons, TheArmEndsOnTheViewsLastRowAndTheHandIsAllSkin) {
   }
 }
 
+// Held up or swung, the sword shows its brass crossguard above the fist and a blade of several shades of
+// steel, lit on one bevel and dark in its fuller, not one white bar.
+TEST(SampleWeapons, EverySwordFrameShowsItsGuardAndAShadedBlade) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "SWORD.CIF");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const SamplePainting painting = entry.Painter(input);
+  const auto on = [](std::uint8_t index, SampleRamp ramp) {
+    return index >= RampIndex(ramp, 0) && index <= RampIndex(ramp, SampleRampLength - 1);
+  };
+  for (std::size_t f = 0; f < painting.Frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    std::int32_t brass = 0;
+    std::int32_t white = 0;
+    std::int32_t steel = 0;
+    std::set<std::uint8_t> steel_shades;
+    for (const std::uint8_t index : painting.Frames[f].Indices) {
+      if (on(index, SampleRamp::Brass)) ++brass;
+      if (on(index, SampleRamp::Stone) || on(index, SampleRamp::Pale)) {
+        ++steel;
+        steel_shades.insert(index);
+        if (index >= RampIndex(SampleRamp::Pale, 14)) ++white;
+      }
+    }
+    EXPECT_GE(brass, 12);
+    EXPECT_GE(steel_shades.size(), 5u);
+    EXPECT_LT(white * 3, steel);
+  }
+}
+
 }  // namespace
 }  // namespace vuldo
 

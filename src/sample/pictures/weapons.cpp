@@ -39,6 +39,9 @@ constexpr std::array<Swing, 6> Swings = {{
 }};
 
 constexpr std::array<Grip, 3> Drawing = {{{252, 150, 44}, {236, 136, 42}, {220, 120, 40}}};
+// Drawn, the sword rises to rest higher on the right, the fist about row 90, so that the hand still shows
+// where the view stands the sword on the screen's bottom and the HUD covers the lower rows of its frames.
+constexpr std::array<Grip, 3> SwordDrawing = {{{252, 150, 44}, {240, 120, 40}, {228, 90, 36}}};
 
 struct Punch {
   Grip Start;
@@ -74,6 +77,74 @@ void Bar(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x
   }
 }
 
+// Shades every pixel of the view that lies within `reach` pixels of the grip by `paint`, which is given the
+// pixel's place along the weapon and across it (in 256ths of a pixel, across growing to the right of the
+// weapon's line as it points away) and answers a ramp and level, or no level (below 0) to leave it.
+template <typename Paint>
+void PaintAlong(PictureCanvas& canvas, const Grip& grip, std::int32_t reach, Paint paint) {
+  const std::int32_t c = KitCosine(grip.Angle);
+  const std::int32_t s = -KitSine(grip.Angle);
+  for (std::int32_t y = grip.Y - reach; y <= grip.Y + reach; ++y) {
+    for (std::int32_t x = grip.X - reach; x <= grip.X + reach; ++x) {
+      const std::int32_t dx = x - grip.X;
+      const std::int32_t dy = y - grip.Y;
+      const auto [ramp, level] = paint(c * dx + s * dy, c * dy - s * dx);
+      if (level >= 0) canvas.SetShade(x, y, ramp, level);
+    }
+  }
+}
+
+enum class SwordPart : std::uint8_t { Hilt, Blade };
+
+using Shade = std::pair<SampleRamp, std::int32_t>;
+constexpr Shade None = {SampleRamp::Ink, -1};
+
+// The sword, its grip in the fist: a brass pommel below the fist and a leather-bound grip through it (the
+// hilt); a brass crossguard on the knuckles and a steel blade with a dark fuller down its middle, bevels lit
+// on the upper left and shaded on the lower right, and a bright edge, narrowing to the point.
+void DrawSword(PictureCanvas& canvas, const Grip& grip, SwordPart part) {
+  constexpr std::int32_t Px = 256;
+  constexpr std::int32_t GuardAt = 13 * Px;
+  constexpr std::int32_t BladeFrom = 16 * Px;
+  constexpr std::int32_t TaperFrom = 72 * Px;
+  constexpr std::int32_t Tip = 90 * Px;
+  if (part == SwordPart::Hilt) {
+    PaintAlong(canvas, grip, 24, [](std::int32_t along, std::int32_t across) -> Shade {
+      // The pommel, a ball lit on its upper left.
+      const std::int32_t pd = along + 15 * Px;
+      if (pd * pd + across * across <= (4 * Px) * (4 * Px))
+        return {SampleRamp::Brass, 200 - (across - pd) / 40};
+      // The grip, wound with leather in bands.
+      if (along >= -12 * Px && along < GuardAt && std::abs(across) <= 2 * Px)
+        return {SampleRamp::Wood, ((along / Px) % 3 == 0 ? 90 : 130) - across / 20};
+      return None;
+    });
+    return;
+  }
+  PaintAlong(canvas, grip, 92, [](std::int32_t along, std::int32_t across) -> Shade {
+    // The crossguard, its arms ending in knobs.
+    if (std::abs(along - GuardAt) <= 2 * Px && std::abs(across) <= 12 * Px)
+      return {SampleRamp::Brass, (along > GuardAt ? 225 : 165) - std::abs(across) / 64};
+    for (const std::int32_t side : {-13 * Px, 13 * Px}) {
+      const std::int32_t kd = along - GuardAt;
+      const std::int32_t ka = across - side;
+      if (kd * kd + ka * ka <= (3 * Px) * (3 * Px)) return {SampleRamp::Brass, 210 - (ka - kd) / 40};
+    }
+    if (along <= GuardAt + 2 * Px || along > Tip) return None;
+    // Half the blade's width: four pixels at the guard, three where it begins to narrow, none at the point.
+    const std::int32_t half = along < TaperFrom ? 4 * Px - (along - BladeFrom) * Px / (TaperFrom - BladeFrom)
+                                                : 3 * (Tip - along) / ((Tip - TaperFrom) / Px);
+    if (std::abs(across) > half) return None;
+    const std::int32_t t = half > 0 ? across * 100 / half : 0;  // -100 on the lit edge to 100 on the other
+    const std::int32_t brighter_to_the_point = (along - BladeFrom) / (Px * 3);
+    if (t <= -70) return {SampleRamp::Pale, 236};
+    if (t >= 75) return {SampleRamp::Stone, 200};
+    if (std::abs(t) <= 22 && along < TaperFrom - 6 * Px) return {SampleRamp::Stone, 96};
+    if (t < 0) return {SampleRamp::Pale, 176 + brighter_to_the_point};
+    return {SampleRamp::Stone, 136 + brighter_to_the_point};
+  });
+}
+
 void DrawWeapon(PictureCanvas& canvas, Weapon weapon, const Grip& grip) {
   const std::int32_t c = KitCosine(grip.Angle);
   const std::int32_t s = -KitSine(grip.Angle);
@@ -88,18 +159,8 @@ void DrawWeapon(PictureCanvas& canvas, Weapon weapon, const Grip& grip) {
   };
   switch (weapon) {
     case Weapon::Hand:
+    case Weapon::Sword:  // drawn in two parts about the fist by DrawSword
       return;
-    case Weapon::Sword: {
-      bar(-10, 6, 1, SampleRamp::Umber, 150);
-      bar(6, 84, 3, SampleRamp::Pale, 200);
-      bar(74, 90, 1, SampleRamp::Pale, 220);
-      const auto [gx0, gy0] = along(6, -9);
-      const auto [gx1, gy1] = along(6, 9);
-      Bar(canvas, gx0, gy0, gx1, gy1, 1, SampleRamp::Brass, 200);
-      const auto [px, py] = along(-12, 0);
-      canvas.ShadeEllipse(px - 3, py - 3, 7, 7, SampleRamp::Brass, 190);
-      break;
-    }
     case Weapon::Staff: {
       bar(-40, 90, 2, SampleRamp::Wood, 150);
       const auto [tx, ty] = along(92, 0);
@@ -155,11 +216,19 @@ void DrawArm(PictureCanvas& canvas, const Grip& grip, bool left_arm) {
 // The frame's picture: drawn on the view, then cut to what it shows down to row 146, and placed there.
 IndexedPictureToWrite DrawFrame(Weapon weapon, const Grip& grip, bool left_arm) {
   PictureCanvas canvas(ViewWidth, ViewBottom + 1);
-  // A weapon held up shows behind the fist; one held low, in front of it.
+  // A weapon held up shows behind the fist; one held low, in front of it. The sword's guard and blade stand
+  // on the knuckles either way, and only its hilt goes behind.
   const bool behind = grip.Angle >= 16 && grip.Angle <= 80;
-  if (behind) DrawWeapon(canvas, weapon, grip);
-  DrawArm(canvas, grip, left_arm);
-  if (!behind) DrawWeapon(canvas, weapon, grip);
+  if (weapon == Weapon::Sword) {
+    if (behind) DrawSword(canvas, grip, SwordPart::Hilt);
+    DrawArm(canvas, grip, left_arm);
+    if (!behind) DrawSword(canvas, grip, SwordPart::Hilt);
+    DrawSword(canvas, grip, SwordPart::Blade);
+  } else {
+    if (behind) DrawWeapon(canvas, weapon, grip);
+    DrawArm(canvas, grip, left_arm);
+    if (!behind) DrawWeapon(canvas, weapon, grip);
+  }
   canvas.Outline(RampIndex(SampleRamp::Ink, 1));
   std::int32_t left = ViewWidth;
   std::int32_t right = -1;
@@ -259,7 +328,8 @@ SamplePainting PaintWeapons(SamplePaintInput& input) {
   } else {
     for (const Swing& swing : Swings) five(swing.Start, swing.Strike, swing.End, false);
   }
-  for (const Grip& grip : Drawing) painting.Frames.push_back(DrawFrame(weapon, grip, false));
+  for (const Grip& grip : weapon == Weapon::Sword ? SwordDrawing : Drawing)
+    painting.Frames.push_back(DrawFrame(weapon, grip, false));
   return painting;
 }
 

@@ -193,6 +193,48 @@ TEST_F(SampleQuestCoreTexts, EveryTokenStandsWhereItsKindOfNameFits) {
   for (const auto& c : cases) EXPECT_EQ(MisplacedName(c.Text), c.Misplaced) << c.Text;
 }
 
+// A tavern's or a temple's name begins with a capital "The" ("The Jolly Haystack Tavern"), so %nt and %tem
+// open a sentence or follow a colon, where a capital reads right. Returns the first token that stands
+// mid-sentence, or nothing.
+std::optional<std::string> NameMidSentence(const std::string& text) {
+  static const std::regex name(R"(%(?:nt|tem)\b)");
+  for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+    const std::string before = text.substr(0, static_cast<std::size_t>(it->position()));
+    if (!before.empty() && !std::regex_search(before, std::regex(R"([.!?:] $)"))) return it->str();
+  }
+  return std::nullopt;
+}
+
+TEST_F(SampleQuestCoreTexts, TavernsAndTemplesAreNamedWhereACapitalReadsRight) {
+  std::vector<std::string> texts;
+  for (const SampleBlocks* blocks : {&artifacts_, &families_})
+    for (const auto& [record, lines] : *blocks) texts.insert(texts.end(), lines.begin(), lines.end());
+  AddCitizenTexts(context_);
+  for (const SampleTemplateSection& section : context_.TemplateSections)
+    texts.insert(texts.end(), section.Items.begin(), section.Items.end());
+  std::size_t named = 0;
+  for (const std::string& text : texts) {
+    EXPECT_EQ(NameMidSentence(text), std::nullopt) << text;
+    named += std::regex_search(text, std::regex(R"(%(?:nt|tem)\b)"));
+  }
+  EXPECT_GT(named, 20u);
+
+  const struct {
+    std::string Text;
+    std::optional<std::string> Misplaced;
+  } cases[] = {
+      {"%nt is where %an drinks.", std::nullopt},
+      {"They say so. %tem has a cracked bell.", std::nullopt},
+      {"%nt in %cn: %n asked me to go.", std::nullopt},
+      {"Is it true? %nt is closed!", std::nullopt},
+      {"%an at %nt knows where %art lies.", "%nt"},
+      {"%tem needs a scribe, and so does %tem.", "%tem"},
+      {"Buy %an a drink at %nt. The story is good.", "%nt"},
+      {"%ntx at %cn", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameMidSentence(c.Text), c.Misplaced) << c.Text;
+}
+
 // The words that the quest generator fills into an errand's texts, by token, for every code it can be given:
 // the object of tavern work, a court's mission item, the powers against it, the relation, the criminal's
 // class, the quest type; and the creature of a palace quest, which the game takes from the creature list.

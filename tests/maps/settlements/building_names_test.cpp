@@ -87,8 +87,9 @@ TEST(SettlementBuildingNames, CodesNeverRepeatAndRunOut) {
                      "Settlement building family has no original name stream: MAGE");
 }
 
-// The texts say "at %nt" and "at %tl": every tavern and temple name brings its own article. And every name
-// says what the place is, since a map's label and a citizen's answer give the name alone.
+// The texts say "at %tl" and open a sentence with %nt or %tem: every tavern and temple name brings its own
+// article. And every name says what the place is, since a map's label and a citizen's answer give the name
+// alone.
 TEST(SettlementBuildingNames, NamesCarryTheirArticleAndSayWhatThePlaceIs) {
   const auto& pools = Names::Pools();
   const auto says = [](const std::string& name, std::initializer_list<std::string_view> kinds) {

@@ -419,7 +419,9 @@ TEST(Loop, MemoryFreedByWorkAfterTheReturnGoesBackWhileTheWorkGoesOnInBursts) {
     });
     ASSERT_TRUE(loop.Step());
     release.store(true);
+    // A waiter may wake before the worker counts the task done: the frame after the burst must see it idle.
     busy.Wait();
+    Workers().WaitIdle();
     ASSERT_TRUE(loop.Step());
   }
   Workers().WaitIdle();

@@ -9,12 +9,17 @@ namespace {
 
 constexpr std::array<float, 4> QeldmoorCityAshFogColor{0.26f, 0.26f, 0.26f, 1.0f};
 constexpr std::array<float, 4> QeldmoorDayHazeColor{0.38f, 0.39f, 0.40f, 1.0f};
-constexpr std::array<float, 4> kSnow{1.0f, 1.0f, 1.0f, 1.0f};
+// Falling snow is a cool pale grey, darker than the snow lying on the ground: the far end of a street greys
+// into mist, where a white fog over white snow and pale walls washed every front out at once.
+constexpr std::array<float, 4> kSnow{0.80f, 0.83f, 0.88f, 1.0f};
 constexpr std::array<float, 4> ExteriorNightFogColor{0.0f, 0.0f, 0.0f, 1.0f};
-// Falling snow and the ash of a city close a street in from four cells and hide it past sixteen, so that the
-// houses and people eight cells down it still show through; the open haze of the land reaches twice as far.
-constexpr float kSnowAndAshStart = 4.0f;
-constexpr float kSnowAndAshEnd = 16.0f;
+// Falling snow veils a street from five cells and hides it past twenty: a front, its door and the people
+// before it keep four fifths of their contrast eight cells down it and still show at twelve. The ash of a
+// city closes in from four cells and hides past sixteen; the open haze of the land reaches twice as far.
+constexpr float kSnowStart = 5.0f;
+constexpr float kSnowEnd = 20.0f;
+constexpr float kAshStart = 4.0f;
+constexpr float kAshEnd = 16.0f;
 constexpr float kHazeStart = 8.0f;
 constexpr float kHazeEnd = 32.0f;
 
@@ -56,18 +61,16 @@ VuldoExteriorFogDecisionV01 Decide(std::string_view map_family_id, std::string_v
     fog.Reason = "WILDERNESS_DAY_CLEAR";
     return fog;
   }
-  fog.Start = kSnowAndAshStart;
-  fog.End = kSnowAndAshEnd;
   if (qeldmoor) {
     fog.Color = AtNight(settlement ? QeldmoorCityAshFogColor : QeldmoorDayHazeColor, night);
     fog.Reason = settlement ? "QELDMOOR_CITY_ASH" : "QELDMOOR_HAZE";
-    if (!settlement) {
-      fog.Start = kHazeStart;
-      fog.End = kHazeEnd;
-    }
+    fog.Start = settlement ? kAshStart : kHazeStart;
+    fog.End = settlement ? kAshEnd : kHazeEnd;
   } else if (snow_fog) {
     fog.Color = AtNight(kSnow, night);
     fog.Reason = settlement ? "SETTLEMENT_SNOW" : "FRELUND_SNOW";
+    fog.Start = kSnowStart;
+    fog.End = kSnowEnd;
   } else {
     fog.Color = ExteriorNightFogColor;
     fog.Start = 2048.0f - 2032.0f * night;

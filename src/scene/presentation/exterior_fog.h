@@ -1,7 +1,8 @@
-// The outdoor fog of a map by province, family, weather and daylight: the ash and haze of Qeldmoor, white
-// fog in falling snow in settlements and in Frelund, and the wilderness night drawing in from 2,048 cells
-// to 16-48. Snow and ash hide things from 4 to 16 cells, the haze from 8 to 32; their colours darken at
-// night. Under falling snow the sky shows the fog, in a settlement and in the wilderness alike.
+// The outdoor fog of a map by province, family, weather and daylight: the ash and haze of Qeldmoor, a pale
+// grey mist in falling snow in settlements and in Frelund, and the wilderness night drawing in from 2,048
+// cells to 16-48. Snow hides things from 5 to 20 cells, ash from 4 to 16, the haze from 8 to 32; their
+// colours darken at night. Under falling snow the sky shows the fog, in a settlement and in the wilderness
+// alike.
 //
 // Pure; the map environment publishes what it decides. Text comparisons ignore case.
 #pragma once

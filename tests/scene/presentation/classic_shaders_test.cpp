@@ -1,11 +1,13 @@
 #include "scene/presentation/classic_shaders.h"
 
 #include <cmath>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "scene/presentation/classic_materials.h"
+#include "scene/presentation/exterior_fog.h"
 #include "scene/render_fixture.h"
 
 namespace vuldo::testing {
@@ -50,10 +52,12 @@ class DistanceLightTest : public RenderTest {
   // Distances at which the eye's light, 1 at 1.171875 and 0 at 2.5, falls on whole steps of twelve.
   static float AtLevel(int level) { return 2.5f - float(level) / 12.0f * 1.328125f; }
 
-  Vec3 CardAt(float distance, float bearing_degrees) {
+  Vec3 CardAt(float distance, float bearing_degrees, std::shared_ptr<engine::Material> material = nullptr) {
     const float bearing = bearing_degrees * 3.14159265f / 180.0f;
     const Vec3 position = eye + distance * Vec3(std::sin(bearing), 0.0f, std::cos(bearing));
-    engine::Node& node = AddShape(engine::Mesh::UnitQuad(), wall, position, Vec3(0.1f * distance)).GetNode();
+    engine::Node& node =
+        AddShape(engine::Mesh::UnitQuad(), material ? material : wall, position, Vec3(0.1f * distance))
+            .GetNode();
     node.SetEulerAngles({0.0f, bearing_degrees, 0.0f});
     return position;
   }
@@ -172,6 +176,57 @@ TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
               ::testing::ElementsAre(::testing::AllOf(::testing::Ge(125), ::testing::Le(130)),
                                      ::testing::AllOf(::testing::Ge(125), ::testing::Le(130)), 255, 255));
   EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
+}
+
+// A snowy street by day, in the fog that the map environment decides for it: a pale house front and its dark
+// door keep three quarters of the contrast between them eight cells down the street, a third still shows at
+// twelve, and by twenty-four both are lost in the mist. The mist shows over the snow lying at twelve cells,
+// too, where a white fog over white snow would hide that it is there.
+TEST_F(DistanceLightTest, ASnowyStreetsFrontsAndDoorsReadEightCellsAndFadeIntoTheMistBeyond) {
+  VuldoOriginalWeatherPresentationV01 snowing;
+  snowing.Visual = VuldoOriginalWeatherVisualV01::Snow;
+  snowing.PrecipitationCount = 60;
+  const VuldoExteriorFogDecisionV01 fog =
+      VuldoExteriorFogV01::Decide("SETTLEMENT_CITY", "FRELUND", snowing, 1.0f);
+  ASSERT_TRUE(fog.Active);
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnabled", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogStart", fog.Start);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnd", fog.End);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {fog.Color[0], fog.Color[1], fog.Color[2], 1.0f});
+
+  constexpr std::array<int, 3> kFront{184, 184, 178};
+  constexpr std::array<int, 3> kDoor{110, 74, 40};
+  const auto front = Classic(names::Opaque, Pixels(1, 1, {0xB8B8B2FF}));
+  const auto door = Classic(names::Opaque, Pixels(1, 1, {0x6E4A28FF}));
+  const struct {
+    float Distance;
+    double LeastKept;
+    double MostKept;
+  } cases[] = {{8.0f, 0.75, 1.0}, {12.0f, 0.33, 0.75}, {24.0f, 0.0, 0.02}};
+  std::vector<std::pair<Vec3, Vec3>> cards;
+  float bearing = -40.0f;
+  for (const auto& c : cases) {
+    cards.emplace_back(CardAt(c.Distance, bearing, front), CardAt(c.Distance, bearing + 10.0f, door));
+    bearing += 20.0f;
+  }
+  const Vec3 near_snow = CardAt(3.0f, 30.0f);
+  const Vec3 far_snow = CardAt(12.0f, 40.0f);
+  const RgbaImage street = Shot("classic-snowy-street");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Distance);
+    const std::array<int, 4> seen_front = Seen(street, camera, cards[i].first);
+    const std::array<int, 4> seen_door = Seen(street, camera, cards[i].second);
+    double kept = 0.0;
+    for (int channel = 0; channel < 3; ++channel)
+      kept +=
+          double(seen_front[channel] - seen_door[channel]) / double(kFront[channel] - kDoor[channel]) / 3.0;
+    EXPECT_GE(kept, cases[i].LeastKept);
+    EXPECT_LE(kept, cases[i].MostKept);
+  }
+  EXPECT_THAT(Seen(street, camera, near_snow), ::testing::ElementsAre(255, 255, 255, 255));
+  const std::array<int, 4> misty = Seen(street, camera, far_snow);
+  EXPECT_LE(misty[0] + misty[1] + misty[2], 3 * 255 - 36) << "the snow twelve cells out greys into the mist";
 }
 
 // A corridor's side walls are seen edge-on: at 160 pixels across, one pixel of the left wall five cells

@@ -41,11 +41,12 @@ TEST(ExteriorFog, FollowsProvinceFamilySnowfallAndNight) {
        false, 0},
       {"SETTLEMENT_CITY", "CORVATH", clear, 0.0f, "NONE", false, 0, 0, 0, false, 0},
       {"WILDERNESS_COMPOSITION_BASE", "Frelund", clear, 0.0f, "FRELUND_CLEAR", false, 0, 0, 0, false, 0},
-      {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.32f, true, 1},
-      // The night dims the snow's white to a tenth.
-      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 4, 16, 0.55f, true, 0.1f},
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 1.0f, "SETTLEMENT_SNOW", true, 5, 20, 0.32f, true, 0.8f},
+      // The night dims the snow's grey to a tenth.
+      {"SETTLEMENT_TOWN", "CORVATH", snowing, 0.0f, "SETTLEMENT_SNOW", true, 5, 20, 0.55f, true, 0.08f},
       {"SETTLEMENT_TOWN", "CORVATH", snow_lying, 1.0f, "NONE", false, 0, 0, 0, false, 0},
-      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 4, 16, 0.28f, false, 1},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", snowing, 1.0f, "FRELUND_SNOW", true, 5, 20, 0.28f, false,
+       0.8f},
       {"SETTLEMENT_VILLAGE", "QELDMOOR", snowing, 1.0f, "QELDMOOR_CITY_ASH", true, 4, 16, 0.32f, true, 0.26f},
       {"WILDERNESS_COMPOSITION_BASE", "qeldmoor", clear, 1.0f, "QELDMOOR_HAZE", true, 8, 32, 0.32f, false,
        0.38f},
@@ -97,14 +98,14 @@ TEST(ExteriorFog, FallingSnowMakesTheWildernessSkyOvercast) {
         VuldoExteriorFogV01::Decide(c.Family, c.Province, c.Weather, c.Daylight);
     EXPECT_EQ(fog.OvercastSkyFog, c.Overcast);
     if (c.Overcast) {
-      EXPECT_EQ(fog.End, 16.0f) << "the snowy wilderness still reads past eight cells";
+      EXPECT_GE(fog.End, 16.0f) << "the snowy wilderness still reads past eight cells";
     }
   }
 }
 
 // A fog is a settlement's sky and the colour that far things fade into: at full night none is brighter than
 // the night sky over the wilderness (a tenth of white), so that a snowy town at night does not read as an
-// overcast day; by day snow is white and the day's colours stand.
+// overcast day; by day the snow's pale grey and the day's colours stand.
 TEST(ExteriorFog, AtNightEveryFogIsAsDarkAsTheNightSky) {
   const auto snowing = Weather(Visual::Snow, 60);
   const struct {
@@ -113,11 +114,11 @@ TEST(ExteriorFog, AtNightEveryFogIsAsDarkAsTheNightSky) {
     float Daylight;
     float Red;
   } cases[] = {
-      {"SETTLEMENT_CITY", "FRELUND", 1.0f, 1.0f},
-      {"SETTLEMENT_CITY", "FRELUND", 0.0f, 0.1f},
-      {"SETTLEMENT_TOWN", "CORVATH", 0.0f, 0.1f},
-      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 1.0f, 1.0f},
-      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 0.0f, 0.1f},
+      {"SETTLEMENT_CITY", "FRELUND", 1.0f, 0.8f},
+      {"SETTLEMENT_CITY", "FRELUND", 0.0f, 0.08f},
+      {"SETTLEMENT_TOWN", "CORVATH", 0.0f, 0.08f},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 1.0f, 0.8f},
+      {"WILDERNESS_COMPOSITION_BASE", "FRELUND", 0.0f, 0.08f},
       {"SETTLEMENT_CITY", "QELDMOOR", 1.0f, 0.26f},
       {"SETTLEMENT_CITY", "QELDMOOR", 0.0f, 0.026f},
       {"WILDERNESS_COMPOSITION_BASE", "QELDMOOR", 0.0f, 0.038f},

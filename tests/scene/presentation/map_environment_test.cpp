@@ -112,8 +112,8 @@ TEST_F(MapEnvironmentTest, AnotherMapTakesOverAndTheOldOnesDeactivationLeavesIts
   town.ApplyWorldClock(Clock(12, Visual::Snow, 60));
   EXPECT_EQ(town.ExteriorFogReason, "SETTLEMENT_SNOW");
   EXPECT_EQ(Flag("_VuldoSettlementSkyFogEnabled"), 1.0f);
-  EXPECT_EQ(Globals().GetColor("_VuldoExteriorDistanceFogColor"), (engine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
-  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 16.0f) << "a snowy street reads past eight cells";
+  EXPECT_EQ(Globals().GetColor("_VuldoExteriorDistanceFogColor"), (engine::Color{0.8f, 0.83f, 0.88f, 1.0f}));
+  EXPECT_EQ(Flag("_VuldoExteriorDistanceFogEnd"), 20.0f) << "a snowy street reads past eight cells";
   // A town at night without snow has no fog, and its night still falls.
   town.ApplyWorldClock(Clock(2));
   EXPECT_EQ(town.ExteriorFogReason, "NONE");

@@ -8,9 +8,12 @@
 #include "base/text/case.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "engine/interface/interface_pass.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scene/camera.h"
 #include "rules/play/first_person.h"
 #include "scene/actors/player/player_presentation_assets.h"
 #include "scene/actors/player/viewmodel_geometry.h"
+#include "scene/presentation/classic_light.h"
 
 namespace vuldo {
 namespace {
@@ -242,7 +245,16 @@ void VuldoFirstPersonViewmodelRuntime::DrawInHud(engine::Painter& painter, engin
           : Geometry::ClassicDestinationRect(screen.Width, screen.Height, CurrentFamily,
                                              CurrentState.starts_with("ATTACK_"), attack_family_,
                                              hud_profile_);
-  painter.DrawTexture({rect.X, rect.Y, rect.Width, rect.Height}, texture);
+  const float light = Light();
+  painter.DrawTexture({rect.X, rect.Y, rect.Width, rect.Height}, texture, {}, {light, light, light, 1.0f});
+}
+
+float VuldoFirstPersonViewmodelRuntime::Light() const {
+  engine::Scene& scene = GetScene();
+  const engine::Camera* camera = scene.MainCamera();
+  if (camera == nullptr) return 1.0f;
+  return VuldoClassicLightV01::AtEye(scene.System<engine::SceneDrawing>().Globals(),
+                                     camera->GetNode().Position());
 }
 
 void VuldoFirstPersonViewmodelRuntime::OnInterfacePass() {

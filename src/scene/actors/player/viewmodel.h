@@ -101,8 +101,12 @@ class VuldoFirstPersonViewmodelRuntime : public engine::Component {
   // draws the viewmodel.
   void ConfigurePresentation(VuldoHudProfileV01 hud_profile, float requested_ui_scale, bool suppress);
   void ConfigureAppearance(bool female, std::int32_t race_id);
-  // Draws the current frame stretched into its rectangle of a screen of `screen`, with alpha blending.
+  // Draws the current frame stretched into its rectangle of a screen of `screen`, with alpha blending, in
+  // the light that falls where the player stands.
   void DrawInHud(engine::Painter& painter, engine::ScreenSize screen);
+  // That light, 0 to 1, at the scene's main camera: dark at night outdoors, lit by a lamp's pool, full
+  // indoors where the eye's own light falls, and full without a camera.
+  float Light() const;
 
   // Frame 0..8 of the classic cursor arrows; null for any other index.
   std::shared_ptr<engine::Texture> ClassicCursorFrame(std::int32_t index);

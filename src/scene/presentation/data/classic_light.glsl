@@ -1,6 +1,7 @@
 // The classic light: darkness by distance from the eye, pushed out by the light spell and pierced by lamps,
 // in the classic table's even steps; outdoors the full light of day, dimmed at night; then the outdoor
-// distance fog. And the texel of a surface's picture.
+// distance fog. And the texel of a surface's picture. classic_light.cpp repeats the night's figures for what
+// is drawn over the view at the eye.
 uniform vec3 u_eye;
 uniform float _LightStart;
 uniform float _LightEnd;

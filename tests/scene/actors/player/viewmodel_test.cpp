@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scene/presentation/local_lights.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
 
@@ -219,6 +220,31 @@ TEST_F(ViewmodelTest, NeedsAProviderThatAnswers) {
   bare.BindLazyHydratedFamilyProvider([](std::string_view) { return std::nullopt; });
   EXPECT_VULDO_ERROR(bare.RequireFamilyFrames("STAFF"), ErrorKind::InvalidOperation,
                      "VIEWMODEL_LAZY_HYDRATED_FAMILY_RESULT_NULL:STAFF");
+}
+
+TEST_F(ViewmodelTest, TakesTheLightWhereThePlayerStands) {
+  // Without a camera nothing tells where the player stands, and the hands stay as drawn.
+  EXPECT_EQ(runtime.Light(), 1.0f);
+  engine::Camera& camera = AddMainCamera({0.0f, 0.5f, 0.0f});
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  EXPECT_EQ(runtime.Light(), 1.0f);
+  // At night outdoors the weapon is as dark as the street beside the player; by a lamp it is lit.
+  Globals().SetFloat("_VuldoExteriorNight", 1.0f);
+  EXPECT_FLOAT_EQ(runtime.Light(), 0.3f);
+  engine::Node& lamp = scene.CreateNode("lamp");
+  lamp.SetPosition({20.0f, 0.5f, 0.0f});
+  engine::Node* lamps[] = {&lamp};
+  const std::int32_t intensities[] = {10};
+  auto& lights = scene.CreateNode("lamps").AddComponent<VuldoClassicLocalLightRuntimeV01>();
+  lights.Configure("town", lamps, intensities);
+  lights.Activate();
+  EXPECT_FLOAT_EQ(runtime.Light(), 0.3f);
+  camera.GetNode().SetPosition({20.0f, 0.5f, 0.0f});
+  EXPECT_FLOAT_EQ(runtime.Light(), 0.7f);
+  // Indoors the eye's own light falls on the hands.
+  Globals().SetFloat("_VuldoExteriorFullBright", 0.0f);
+  camera.GetNode().SetPosition({0.0f, 0.5f, 0.0f});
+  EXPECT_EQ(runtime.Light(), 1.0f);
 }
 
 TEST_F(ViewmodelTest, ClampsTheHudScaleAndKeepsTheSuppression) {

@@ -108,6 +108,27 @@ TEST_F(DialogueResolution, PrefersTheSpellingAndDropsFallbackTokens) {
   EXPECT_EQ(resolver_.Resolve("[%b][%bx]", context_).Steps.size(), 2u);
 }
 
+// A building's name brings its article: capital where it opens a sentence, small within one.
+TEST_F(DialogueResolution, WritesANamesArticleSmallWithinASentence) {
+  context_.Set("%tl", "The Iron Forge").Set("%tc", "Miros").Set("%nt", "The Copper Oxcart Inn");
+  context_.Set("%n", "Theodric Vane").Set("%tem", "Thessaly's Chapel");
+  const struct {
+    const char* Template;
+    const char* Text;
+  } cases[] = {
+      {"Take it to %tl in %tc.", "Take it to the Iron Forge in Miros."},
+      {"%tl is where it lies.", "The Iron Forge is where it lies."},
+      {"It is late. %tl is shut!", "It is late. The Iron Forge is shut!"},
+      {"Is it far? %tl, they say.", "Is it far? The Iron Forge, they say."},
+      {"%nt in %tc: bring it to %tl.", "The Copper Oxcart Inn in Miros: bring it to the Iron Forge."},
+      {"Ask for \"%tl\" there.", "Ask for \"the Iron Forge\" there."},
+      {"First line.\n%tl, second line.", "First line.\nThe Iron Forge, second line."},
+      {"Ask %n at %tem.", "Ask Theodric Vane at Thessaly's Chapel."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolver_.Resolve(c.Template, context_).Text, c.Text) << c.Template;
+  EXPECT_EQ(resolver_.Resolve("Go to %tl.", context_).Steps[0].Replacement, "the Iron Forge");
+}
+
 TEST_F(DialogueResolution, FailsOnUnknownSequencesAndMissingValues) {
   EXPECT_VULDO_ERROR(resolver_.Resolve("ab %1", context_), ErrorKind::Format,
                      "Unsupported dialogue percent sequence at offset 3.");

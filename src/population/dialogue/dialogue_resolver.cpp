@@ -58,6 +58,20 @@ std::string WarOrPeace(const VuldoCitizenDialogueContextV01& context) {
   return context.WarPeaceValues[draw & 1];
 }
 
+// Whether a value written after `text` opens a sentence: nothing but blanks after the start, a full stop,
+// a question, an exclamation, a colon or a line break.
+bool OpensSentence(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(" \t");
+  return last == std::string_view::npos ||
+         std::string_view(".!?:\n").find(text[last]) != std::string_view::npos;
+}
+
+// A name that carries its article ("The Iron Forge") keeps the capital where it opens a sentence and reads
+// "the Iron Forge" within one.
+void LowerArticleWithinSentence(std::string& value, std::string_view before) {
+  if (value.starts_with("The ") && !OpensSentence(before)) value[0] = 't';
+}
+
 }  // namespace
 
 namespace VuldoDialogueOverrideV01 {
@@ -149,6 +163,7 @@ VuldoCitizenDialogueResolvedTextV01 VuldoCitizenDialogueResolverV01::Resolve(
                          match->HandlerOffset, match->SourceSpelling);
         if (value->Gender) gender = *value->Gender;
         replacement = std::move(value->Text);
+        LowerArticleWithinSentence(replacement, result.Text);
         break;
       }
     }

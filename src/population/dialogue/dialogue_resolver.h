@@ -4,6 +4,8 @@
 // grammatical gender) and the facts the built-in handlers need. `VuldoCitizenDialogueResolverV01` walks the
 // template from left to right, replaces every token, follows the gender that pronouns use, and records one
 // step a token. Citizen answers, quest dialogue, quest topics and holiday notices all resolve through it.
+// A value that begins with the article "The " (a building's name) keeps its capital where it opens a
+// sentence and reads "the" within one ("at the Iron Forge").
 //
 // The resolver draws only for war/peace tokens: one counted draw each, with the generator's state put back,
 // so a resolution changes nothing lasting but the draw count.

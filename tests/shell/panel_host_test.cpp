@@ -168,6 +168,48 @@ TEST_F(PanelHostTest, EscapeOpensPauseAndClosesAnOpenPanelOncePerFrame) {
   EXPECT_FALSE(host.HandleGameplayEscape(true, 13));
 }
 
+// The loot pop-up closes itself as its last item is taken; the Escape the player meant for it, a moment
+// later, must not open the pause menu. A second Escape, or one after the moment, pauses as ever.
+TEST_F(PanelHostTest, TheEscapeMeantForAPanelThatClosedItselfDoesNotPause) {
+  const struct {
+    const char* what;
+    double escape_at;
+    std::vector<std::string> after;  // the open panel after each Escape
+  } cases[] = {
+      {"at once", 1.3, {"", "PAUSE"}},
+      {"just within the moment", 1.99, {"", "PAUSE"}},
+      {"after the moment", 2.0, {"PAUSE", ""}},
+  };
+  std::int64_t frame = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.BeginFrame(++frame, 1.0);
+    host.TogglePanel(PanelId::Container);
+    host.CloseSourcePanelOfItself();
+    EXPECT_EQ(host.ActivePanel(), "");
+    for (const std::string& open : c.after) {
+      host.BeginFrame(++frame, c.escape_at);
+      EXPECT_TRUE(host.HandleGameplayEscape(true, frame));
+      EXPECT_EQ(host.ActivePanel(), open);
+    }
+    if (host.AnyOpen()) host.CloseSourcePanel();
+  }
+  // Closed at the player's asking, or with another panel opened since, Escape acts at once.
+  host.BeginFrame(++frame, 5.0);
+  host.TogglePanel(PanelId::Container);
+  host.CloseSourcePanel();
+  EXPECT_TRUE(host.HandleGameplayEscape(true, ++frame));
+  EXPECT_EQ(host.ActivePanel(), "PAUSE");
+  host.CloseSourcePanel();
+  host.TogglePanel(PanelId::Container);
+  host.CloseSourcePanelOfItself();
+  host.TogglePanel(PanelId::Inventory);
+  EXPECT_TRUE(host.HandleGameplayEscape(true, ++frame));
+  EXPECT_EQ(host.ActivePanel(), "");
+  EXPECT_TRUE(host.HandleGameplayEscape(true, ++frame));
+  EXPECT_EQ(host.ActivePanel(), "PAUSE");
+}
+
 TEST_F(PanelHostTest, EscapeCancelsAPendingDoorSpellInsteadOfPausing) {
   world.door_spell = true;
   EXPECT_TRUE(host.HandleGameplayEscape(true, 10));

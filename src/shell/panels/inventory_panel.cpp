@@ -370,7 +370,7 @@ void ContainerPanel::Draw(PanelDrawContext& context) {
         .ComposeLootPopup(lines, shared.SelectedInventoryRow);
   }
   const auto take = [&] {
-    if (actions_.TransferSelectedContainerItem()) host.CloseSourcePanel();
+    if (actions_.TransferSelectedContainerItem()) host.CloseSourcePanelOfItself();
   };
   if (menu_.ConsumeMenuBack()) {
     host.CloseSourcePanel();

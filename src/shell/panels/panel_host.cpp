@@ -74,6 +74,11 @@ void PanelHost::CloseSourcePanel() {
   world_.ApplySimulationPause(false);
 }
 
+void PanelHost::CloseSourcePanelOfItself() {
+  CloseSourcePanel();
+  self_closed_escape_until_ = unscaled_time_ + SelfClosedEscapeSeconds;
+}
+
 void PanelHost::SetPanelDirect(std::string_view id) {
   active_panel_ = std::string(id);
   world_.ApplySimulationPause(!active_panel_.empty());
@@ -123,8 +128,11 @@ bool PanelHost::HandleGameplayEscape(bool pressed, std::int64_t frame) {
   if (!pressed || !world_.InGameplay() || ActiveRefusesEscape() || ActiveOwnsEscape()) return false;
   if (frame == menu_back_frame_) return true;
   menu_back_frame_ = frame;
+  const bool meant_for_closed_panel = unscaled_time_ < std::exchange(self_closed_escape_until_, 0.0);
   // Escape during a rest would pause a world that the rest's end then resumes under the open panel.
   if (world_.RestRunning()) return true;
+  // The Escape meant for a panel that has just closed itself would open the pause menu by surprise.
+  if (active_panel_.empty() && meant_for_closed_panel) return true;
   if (active_panel_.empty() && world_.CancelPendingDoorSpell()) return true;
   if (!active_panel_.empty())
     CloseSourcePanel();
@@ -169,6 +177,7 @@ void PanelHost::ResetForSession() {
   guard_until_ = 0.0;
   wait_for_confirm_release_ = false;
   menu_back_frame_ = -1;
+  self_closed_escape_until_ = 0.0;
 }
 
 }  // namespace vuldo

@@ -43,6 +43,8 @@ class IPanelHostWorld {
 class PanelHost {
  public:
   static constexpr double ConfirmGuardSeconds = 0.18;
+  // How long after a panel closes itself the Escape meant for it is still taken as closing it.
+  static constexpr double SelfClosedEscapeSeconds = 1.0;
 
   // `world` must outlive the host.
   explicit PanelHost(IPanelHostWorld& world) : world_(world) {}
@@ -71,6 +73,10 @@ class PanelHost {
   void SwitchSourcePanel(std::string_view id);
   // Closes whatever is open, resets the state of every panel and resumes the world.
   void CloseSourcePanel();
+  // Closes the panel as `CloseSourcePanel` does for a panel that closes itself, not at the player's asking,
+  // as the loot pop-up does once its last item is taken. The player may already be reaching for Escape to
+  // close it: the first Escape or Pause within `SelfClosedEscapeSeconds` does nothing.
+  void CloseSourcePanelOfItself();
   // Sets the panel without any reset, as the death, the notices, the attribute sheets, the riddle, the quest
   // dialogue and the story intro do, and pauses the world for a panel. The guard is armed at the next
   // `SyncPanelOpenedFrame`.
@@ -88,7 +94,8 @@ class PanelHost {
 
   // Escape or Pause during gameplay, from either pass; true when the press was consumed. One press acts
   // once a frame. An open panel that owns Escape keeps it, and the death, the level-up notice and the two
-  // attribute sheets refuse it; while a rest runs it is ignored.
+  // attribute sheets refuse it; while a rest runs it is ignored; just after a panel closed itself it is
+  // taken and does nothing.
   bool HandleGameplayEscape(bool pressed, std::int64_t frame);
   // True when the open panel refuses Escape, Pause and the shortcuts.
   bool ActiveRefusesEscape() const;
@@ -118,6 +125,7 @@ class PanelHost {
   double guard_until_ = 0.0;
   bool wait_for_confirm_release_ = false;
   std::int64_t menu_back_frame_ = -1;
+  double self_closed_escape_until_ = 0.0;
 };
 
 }  // namespace vuldo

@@ -576,11 +576,13 @@ constexpr std::array<TileFrames, 29> Tiles = {{
     {"SCELL.IMG", {BarredDoor}},
     {"WALLD.SET", {DressedStone, Brick, PlankDoor, MossyStone, CrackedStone}},
     {"DWB01.SET", {Brick, Rubble}},
-    {"INTA.SET", {Brick, DressedStone, PlankDoor}},
-    {"INTB.SET", {Panelling, Plaster, PlankDoor}},
+    // A shop's, a guild's and a tavern's walls are walls alone: the hall's one door is its way out, with a
+    // picture of its own, and a wall across the hall drawn as doors hid it among them.
+    {"INTA.SET", {Brick, DressedStone, Panelling}},
+    {"INTB.SET", {Panelling, Plaster, Tapestry}},
     {"INTC.SET", {Tapestry, Panelling}},
     {"NOBD.SET", {Tapestry, DressedStone}},
-    {"TAVA.SET", {TimberFrame, Panelling, PlankDoor}},
+    {"TAVA.SET", {TimberFrame, Panelling, Plaster}},
     {"TAVB.SET", {Planks, Plaster, PlankDoor}},
     {"EQ_DOOR.IMG", {PlankDoor}},
     {"TAV_DOOR.IMG", {PlankDoor}},

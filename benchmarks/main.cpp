@@ -97,15 +97,17 @@ std::vector<Row> Rows() {
                 f(x, "wilderness_frame_ms") < 1 && f(x, "city_over_dungeon") <= 2;
        }},
       {"a frame as drawn while walking, finished by the GL driver: starting dungeon, largest city, home "
-       "town, wilderness outside it (the most triangles of a frame)",
+       "town, wilderness outside it (the most triangles of a frame; the slowest frame)",
        "the wilderness at most 1.5 times the home town, and at most 300,000 triangles",
        [=](const Figures& x) {
          return fmt::format(
-             "{:.1f}, {:.1f}, {:.1f}, {:.1f} ms ({:.0f}, {:.0f}, {:.0f}, {:.0f} triangles); the wilderness "
-             "{:.2f}× the home town, {:.2f}× the largest city",
+             "{:.1f}, {:.1f}, {:.1f}, {:.1f} ms ({:.0f}, {:.0f}, {:.0f}, {:.0f} triangles; slowest {:.0f}, "
+             "{:.0f}, {:.0f}, {:.0f} ms); the wilderness {:.2f}× the home town, {:.2f}× the largest city",
              f(x, "dungeon_drawn_ms"), f(x, "city_drawn_ms"), f(x, "town_drawn_ms"),
              f(x, "wilderness_drawn_ms"), f(x, "dungeon_triangles"), f(x, "city_triangles"),
-             f(x, "town_triangles"), f(x, "wilderness_triangles"), f(x, "wilderness_over_town_drawn"),
+             f(x, "town_triangles"), f(x, "wilderness_triangles"), f(x, "dungeon_drawn_slowest_ms"),
+             f(x, "city_drawn_slowest_ms"), f(x, "town_drawn_slowest_ms"),
+             f(x, "wilderness_drawn_slowest_ms"), f(x, "wilderness_over_town_drawn"),
              f(x, "wilderness_over_city_drawn"));
        },
        [=](const Figures& x) {

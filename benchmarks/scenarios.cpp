@@ -149,6 +149,7 @@ Figures DrawnWalks(const BenchSettings& settings, int) {
   for (const char* name : {"dungeon", "city", "town", "wilderness"}) {
     const ProbeSection& section = Require(run, name);
     figures[fmt::format("{}_drawn_ms", name)] = Median(section.DrawnMs);
+    figures[fmt::format("{}_drawn_slowest_ms", name)] = Max(section.DrawnMs);
     figures[fmt::format("{}_triangles", name)] = Max(section.Triangles);
   }
   const double wilderness = figures["wilderness_drawn_ms"];

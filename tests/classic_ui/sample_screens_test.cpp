@@ -413,6 +413,37 @@ TEST(SampleScreens, AWornCuirassLiesOnTheDollsChest) {
   Shot(canvas, "inventory");
 }
 
+// A weapon in the doll's hand stands clear of the bare forearm above the fist: a blade laid along it reads
+// as a second, sleeved arm. The hand itself is where the gauntlets go; a cross guard may touch the wrist.
+TEST(SampleScreens, AHeldWeaponLeavesTheForearmBare) {
+  SampleScreens screens;
+  VuldoClassicUiResourcesV01& resources = *screens.resources;
+  for (const bool female : {false, true}) {
+    const VuldoClassicPicture body = resources.First(female ? "CHRBKF00" : "CHARBK00");
+    const VuldoClassicPicture shirt = resources.First(female ? "FSSHIRT" : "MSSHIRT");
+    const VuldoClassicPicture pants = resources.First(female ? "FPANTS" : "MPANTS");
+    const std::string equip = female ? "1EQUIP" : "0EQUIP";
+    const VuldoClassicPicture gauntlets = resources.Frame(equip, 19);
+    ASSERT_TRUE(body && shirt && pants && gauntlets);
+    // Bare skin of the dressed doll, out of the gauntlets' reach: warm and light, unlike its homeland's
+    // sky and grass, its shirt and its trousers.
+    const auto bare_arm = [&](std::int32_t x, std::int32_t y) {
+      if (shirt->At(x, y).A != 0 || pants->At(x, y).A != 0 || gauntlets->At(x, y).A != 0) return false;
+      const VuldoColor32 c = body->At(x, y);
+      return c.R > 150 && c.R > c.G + 20 && c.R > c.B + 40;
+    };
+    for (std::int32_t frame = 0; frame <= 17; ++frame) {
+      const VuldoClassicPicture weapon = resources.Frame(equip, frame);
+      ASSERT_TRUE(weapon) << equip << " " << frame;
+      std::int32_t covered = 0;
+      for (std::int32_t y = 0; y < 200; ++y)
+        for (std::int32_t x = 0; x < 320; ++x)
+          if (weapon->At(x, y).A != 0 && bare_arm(x, y)) ++covered;
+      EXPECT_LE(covered, 8) << equip << " frame " << frame;
+    }
+  }
+}
+
 TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   SampleScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>();

@@ -193,8 +193,9 @@ Hands HandsOf(const Build& b) {
   return {.Right = b.Middle - b.Shoulders - 14, .Left = b.Middle + b.Shoulders + 14, .Y = b.NeckY + 12 + 70};
 }
 
-// The weapon in the doll's right hand. Its axis runs from the middle of the fist up and a little to the
-// right; a hilt or haft passes through the fist, which shows between the part below it and the part above.
+// The weapon in the doll's right hand. Its axis runs from the middle of the fist up and out, away from the
+// body, so that a blade stands clear of the forearm and never reads as a second arm beside it; a hilt or haft
+// passes through the fist, which shows between the part below it and the part above.
 class HeldWeapon {
  public:
   HeldWeapon(PictureCanvas& canvas, Hands hands) : canvas_(canvas), x_(hands.Right), y_(hands.Y) {}
@@ -206,8 +207,7 @@ class HeldWeapon {
     for (std::int32_t a = 2 * along; a <= 2 * along + 1; ++a) {
       for (std::int32_t c = 2 * from; c <= 2 * to + 1; ++c) {
         const std::int32_t shade = width < 3 ? level : level + 40 - 80 * ((c >> 1) - from) / (width - 1);
-        // 33/256 of a pixel to the right for each pixel up.
-        canvas_.SetShade(x_ + ((33 * a + 254 * c + 256) >> 9), y_ + ((-254 * a + 33 * c + 256) >> 9), ramp,
+        canvas_.SetShade(x_ + ((-Out * a + Up * c + 256) >> 9), y_ + ((-Up * a - Out * c + 256) >> 9), ramp,
                          shade);
       }
     }
@@ -231,8 +231,8 @@ class HeldWeapon {
   // A ball of `radius` round the point `along` up the axis and `across` to its right.
   void Ball(std::int32_t along, std::int32_t across, std::int32_t radius, SampleRamp ramp,
             std::int32_t level) {
-    const std::int32_t x = x_ + ((33 * along + 254 * across + 128) >> 8);
-    const std::int32_t y = y_ + ((-254 * along + 33 * across + 128) >> 8);
+    const std::int32_t x = x_ + ((-Out * along + Up * across + 128) >> 8);
+    const std::int32_t y = y_ + ((-Up * along - Out * across + 128) >> 8);
     canvas_.ShadeEllipse(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1, ramp, level);
   }
 
@@ -284,26 +284,30 @@ class HeldWeapon {
     }
   }
 
-  // A bow in profile, its grip in the fist and its limbs `limb` long bending back towards the body by
-  // `bend` at their tips, the string straight between them.
+  // A bow in profile, its grip in the fist and its limbs `limb` long bending out, away from the body, by
+  // `bend` at their tips, the string straight between them on the outer side, clear of the arm.
   void Bow(std::int32_t limb, std::int32_t bend) {
     for (const std::int32_t side : {-1, 1}) {
       for (std::int32_t d = FistReach + 1; d <= limb; ++d) {
-        const std::int32_t offset = bend * d * d / (limb * limb);
+        const std::int32_t offset = -bend * d * d / (limb * limb);
         const std::int32_t half = d < limb * 2 / 3 ? 1 : 0;
         Row(side * d, offset - half, offset + half, SampleRamp::Wood, 150);
       }
-      Ball(side * limb, bend, 1, SampleRamp::Umber, 140);
+      Ball(side * limb, -bend, 1, SampleRamp::Umber, 140);
     }
     for (std::int32_t d = -limb; d <= limb; ++d) {
       if (std::abs(d) <= FistReach) continue;
-      Row(d, bend + 1, bend + 1, SampleRamp::Pale, 230);
+      Row(d, -bend - 1, -bend - 1, SampleRamp::Pale, 230);
     }
   }
 
  private:
   // How far along the axis the fist holds, either side of its middle.
   static constexpr std::int32_t FistReach = 4;
+  // The axis in 256ths of a pixel for each pixel along it: 226 up and 120 out to the screen's left, some 28
+  // degrees from upright. The forearm above the fist leans the other way, towards the shoulder.
+  static constexpr std::int32_t Up = 226;
+  static constexpr std::int32_t Out = 120;
 
   PictureCanvas& canvas_;
   std::int32_t x_;
@@ -355,12 +359,12 @@ void DrawWeaponInHand(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
       for (const std::int32_t across : {-7, 7}) weapon.Ball(36, across, 1, SampleRamp::Pale, 210);
       weapon.Ball(43, 0, 1, SampleRamp::Pale, 210);
       break;
-    case 12:  // flail: a spiked ball that hangs on a chain from the top of its haft
+    case 12:  // flail: a spiked ball that hangs on a chain from the top of its haft, on its outer side
       weapon.Haft(-12, 28, 1, SampleRamp::Wood, 130);
-      for (const auto& [along, across] : {std::pair{29, 2}, {28, 4}, {26, 6}, {24, 8}})
+      for (const auto& [along, across] : {std::pair{29, -2}, {28, -4}, {26, -6}, {24, -8}})
         weapon.Ball(along, across, 1, SampleRamp::Stone, 190);
-      weapon.Ball(18, 10, 4, SampleRamp::Stone, 160);
-      for (const auto& [along, across] : {std::pair{13, 10}, {18, 15}, {18, 5}})
+      weapon.Ball(18, -10, 4, SampleRamp::Stone, 160);
+      for (const auto& [along, across] : {std::pair{13, -10}, {18, -15}, {18, -5}})
         weapon.Ball(along, across, 1, SampleRamp::Pale, 210);
       break;
     case 13:  // war hammer: a block of iron across a long haft, a spike behind it

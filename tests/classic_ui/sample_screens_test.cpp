@@ -274,6 +274,54 @@ TEST(SampleScreens, TheRestsHoursStandClearOfTheViewsDescription) {
   Shot(canvas, "viewport-rest-hours-below-description");
 }
 
+// The frame rate and position read-out beside the view's description: neither box carries a slice of the
+// other onto the screen, and the read-out keeps every pixel of its two lines.
+TEST(SampleScreens, TheReadOutStandsClearOfTheViewsDescription) {
+  namespace layout = VuldoClassicHudLayoutV01;
+  namespace destinations = VuldoClassicGameplayDestinationsV01;
+  SampleScreens screens;
+  VuldoClassicHudInputV01 hud;
+  hud.MaximumHealth = 40;
+  hud.MaximumFatigueStored = 16384;
+  hud.MaximumMagicka = 20;
+  hud.DiagnosticText = "58 FPS\nX 14  Y 27";
+  VuldoClassicHudV01& renderer_hud = screens.renderer->Hud();
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  const auto glyphs = [&canvas](const VuldoNativeRectV01& box) {
+    std::int32_t count = 0;
+    for (std::int32_t y = box.Y; y < box.YMax(); ++y)
+      for (std::int32_t x = box.X; x < box.XMax(); ++x)
+        count += canvas.LogicalPixel(x, y) == VuldoClassicHudV01::SheetChoice ? 1 : 0;
+    return count;
+  };
+  renderer_hud.ComposeHud(hud);
+  const std::int32_t alone = glyphs(layout::OriginalDiagnosticRectangle);
+  EXPECT_GT(alone, 60);
+
+  hud.DescriptiveViewportText = "A brass key glints on the ledge in the corner.";
+  renderer_hud.ComposeHud(hud);
+  const std::vector<VuldoNativeRectV01> boxes = renderer_hud.HudViewportProjectionRectangles();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], layout::DescriptiveViewportTextRectangle);
+  const VuldoNativeRectV01 read_out = boxes[1];
+  EXPECT_FALSE(read_out.Overlaps(boxes[0]));
+  EXPECT_EQ(glyphs(read_out), alone);
+  EXPECT_EQ(renderer_hud.ModernMinimalViewportProjectionRectangles(), boxes);
+  for (const auto& [width, height] : {std::pair{640, 400}, {1280, 800}, {1920, 1080}}) {
+    SCOPED_TRACE(width);
+    const VuldoGameplayPresentationGeometryV01 screen(width, height, VuldoHudProfileV01::ClassicVuldo);
+    const VuldoViewportRectangleV01 words = destinations::ViewportTextDestination(screen, boxes[0]);
+    const VuldoViewportRectangleV01 above = destinations::ViewportTextDestination(screen, read_out);
+    EXPECT_LE(above.Y + above.Height, words.Y);
+  }
+  // Without a description the read-out keeps its whole box.
+  hud.DescriptiveViewportText.clear();
+  renderer_hud.ComposeHud(hud);
+  EXPECT_EQ(renderer_hud.HudViewportProjectionRectangles(),
+            std::vector<VuldoNativeRectV01>{layout::OriginalDiagnosticRectangle});
+  Shot(canvas, "viewport-read-out-above-description");
+}
+
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {
   SampleScreens screens;
   VuldoClassicLoadMenuV01 menu;

@@ -52,6 +52,11 @@ const VuldoNativeRectV01& VuldoClassicHudV01::RestElapsedRectangle() const {
                               : layout::RestElapsedTextRectangle;
 }
 
+const VuldoNativeRectV01& VuldoClassicHudV01::DiagnosticRectangle() const {
+  return descriptive_visible_ ? layout::OriginalDiagnosticAboveDescriptionRectangle
+                              : layout::OriginalDiagnosticRectangle;
+}
+
 // The words over the 3D view, each on its dark band: the diagnostic read-out, the view's description and the
 // rest's hours.
 void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
@@ -59,9 +64,10 @@ void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
   VuldoClassicLogicalCanvasV01& canvas = compositor.Canvas();
   const VuldoClassicBitmapFontV01& teeny = compositor.Font("TEENYFNT");
   if (diagnostic_visible_) {
-    canvas.FillRect(layout::OriginalDiagnosticRectangle, Transparent);
-    canvas.BackWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, DiagnosticTextBacking);
-    canvas.DrawWrapped(teeny, hud.DiagnosticText, layout::OriginalDiagnosticRectangle, SheetChoice, true);
+    const VuldoNativeRectV01& box = DiagnosticRectangle();
+    canvas.FillRect(box, Transparent);
+    canvas.BackWrapped(teeny, hud.DiagnosticText, box, DiagnosticTextBacking);
+    canvas.DrawWrapped(teeny, hud.DiagnosticText, box, SheetChoice, true);
   }
   if (descriptive_visible_) {
     canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
@@ -196,7 +202,7 @@ std::vector<VuldoNativeRectV01> VuldoClassicHudV01::HudViewportProjectionRectang
   if (water_visible_) rects.push_back(layout::WaterViewportRectangle);
   if (descriptive_visible_) rects.push_back(layout::DescriptiveViewportTextRectangle);
   if (rest_elapsed_visible_) rects.push_back(RestElapsedRectangle());
-  if (diagnostic_visible_) rects.push_back(layout::OriginalDiagnosticRectangle);
+  if (diagnostic_visible_) rects.push_back(DiagnosticRectangle());
   return rects;
 }
 
@@ -204,7 +210,7 @@ std::vector<VuldoNativeRectV01> VuldoClassicHudV01::ModernMinimalViewportProject
   std::vector<VuldoNativeRectV01> rects;
   if (descriptive_visible_) rects.push_back(layout::DescriptiveViewportTextRectangle);
   if (rest_elapsed_visible_) rects.push_back(RestElapsedRectangle());
-  if (diagnostic_visible_) rects.push_back(layout::OriginalDiagnosticRectangle);
+  if (diagnostic_visible_) rects.push_back(DiagnosticRectangle());
   return rects;
 }
 

@@ -101,6 +101,11 @@ inline constexpr VuldoNativeRectV01 RestElapsedBelowDescriptionRectangle{
     RestElapsedTextRectangle.X, DescriptiveViewportTextRectangle.Y + DescriptiveViewportTextRectangle.Height,
     RestElapsedTextRectangle.Width, RestElapsedTextRectangle.Height};
 inline constexpr VuldoNativeRectV01 OriginalDiagnosticRectangle{3, 3, 112, 20};
+// The read-out while the view's description shows: its own box ends where the description's begins, so that
+// the read-out carries no slice of the description's first line onto the screen.
+inline constexpr VuldoNativeRectV01 OriginalDiagnosticAboveDescriptionRectangle{
+    OriginalDiagnosticRectangle.X, OriginalDiagnosticRectangle.Y, OriginalDiagnosticRectangle.Width,
+    DescriptiveViewportTextRectangle.Y - OriginalDiagnosticRectangle.Y};
 inline constexpr VuldoNativeRectV01 RestCampForAWhileRectangle{82, 91, 155, 24};
 inline constexpr VuldoNativeRectV01 RestUntilFullyHealedRectangle{82, 115, 155, 24};
 inline constexpr VuldoClassicPointV01 StatusPopUpCenter{160, 73};
@@ -192,8 +197,9 @@ class VuldoClassicHudV01 {
 
  private:
   void DrawViewTexts(const VuldoClassicHudInputV01& hud);
-  // Where the rest's hours stand in the last composition.
+  // Where the rest's hours and the diagnostic read-out stand in the last composition.
   const VuldoNativeRectV01& RestElapsedRectangle() const;
+  const VuldoNativeRectV01& DiagnosticRectangle() const;
   void DrawClipped(const VuldoClassicBitmapFontV01& font, std::string_view text,
                    const VuldoNativeRectV01& rect, const VuldoColor32& color);
   // Where `DrawCenteredInRectangle` starts the text: centred across and down the rectangle.

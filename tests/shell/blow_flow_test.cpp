@@ -78,8 +78,9 @@ class BlowFlowTest : public WorldFlowTest {
 };
 
 // The frame's step runs before the creatures, and its picture after them. A rat on the player's right bites:
-// the picture in which the health first drops already shows the glow and its arrow, and none before it; the
-// view's jolt, which the step starts after it, is still pushed away from the rat's side.
+// the picture in which the health first drops already shows the glow and its arrow, and the line that tells
+// the bite, and neither before it; the view's jolt, which the step starts after it, is still pushed away from
+// the rat's side.
 TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
   ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
   engine::Camera* camera = scene.MainCamera();
@@ -98,6 +99,7 @@ TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
     frame.Frame(settings, number, 1.0 / 60.0, now, now, 1.0 / 60.0, camera, Width, Height);
     clock.Advance(std::chrono::microseconds(16667));
     scene.RunFrame();
+    frame.DrawGameplay(settings, nullptr);
     const BlowSign::Glow glow = frame.BlowGlow(*camera, view, Width, Height, now);
     SCOPED_TRACE(number);
     if (number == 1) unjolted = camera->ProjectionAt(0, 2);
@@ -107,13 +109,17 @@ TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
       EXPECT_GT(camera->ProjectionAt(0, 2), unjolted);
     }
     if (session.game->Rpg.Health < health) {
-      if (++drops == 1) first_drop = number;
+      if (++drops == 1) {
+        first_drop = number;
+        EXPECT_EQ(Strikes(), 1);
+      }
       EXPECT_TRUE(glow.Any());
       EXPECT_FLOAT_EQ(glow.Strength, 1.0f);
       // The edge on the rat's side glows fully enough to carry its arrow.
       EXPECT_GE(std::max({glow.Left, glow.Right, glow.Top, glow.Bottom}), 0.5f);
     } else if (drops == 0) {
       EXPECT_FALSE(glow.Any());
+      EXPECT_EQ(Strikes(), 0);
     }
     health = session.game->Rpg.Health;
   }

@@ -309,9 +309,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     blow_sign_.Hold(unscaled_delta);
     messages_.Hold(real_delta);
   }
-  FeedSpellLandings();
-  FeedDefeatMessage();
-  FeedStatusMessage();
+  FeedWorldMessages();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);
   if (panels_.AnyOpen()) return;
@@ -501,6 +499,12 @@ BlowSign::Glow GameplayFrame::BlowGlow(const engine::Camera& camera, const engin
   return blow_sign_.At(unscaled_time, camera, world, screen_width, screen_height);
 }
 
+void GameplayFrame::FeedWorldMessages() {
+  FeedSpellLandings();
+  FeedDefeatMessage();
+  FeedStatusMessage();
+}
+
 void GameplayFrame::FeedSpellLandings() {
   if (!RuntimeRunning() || parts_.Spells == nullptr) return;
   const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
@@ -610,7 +614,9 @@ void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const V
 
 bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
   GameSession& session = *services_.Session;
-  if (session.game == nullptr || services_.Renderer == nullptr) return false;
+  if (session.game == nullptr) return false;
+  FeedWorldMessages();
+  if (services_.Renderer == nullptr) return false;
   settings_ = &settings;
   const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
   panels_.BeginFrame(pass.Frame, pass.UnscaledTime);

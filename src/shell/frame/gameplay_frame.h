@@ -190,6 +190,10 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
   // The per-minute level-up check and the death, once a frame while the runtime runs.
   void WatchLevelUpAndDeath(double now);
+  // The player's messages of what the world did since the last call: the spells' landings, a defeat and a
+  // new status, in that order. The frame's step calls it, and the picture again, since the creatures take
+  // their turn between the two: a blow's line shows in the picture that shows its glow.
+  void FeedWorldMessages();
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
   // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".

@@ -53,10 +53,40 @@ std::int64_t StatusKb(std::string_view member) {
   return 0;
 }
 
+// The sections that a script marks, `mark -` aside.
+std::size_t MarkedSections(std::string_view script) {
+  std::size_t count = 0;
+  for (std::string_view line : Split(script, '\n')) {
+    const std::string_view text = Trim(line);
+    if (text.starts_with("mark ") && Trim(text.substr(5)) != "-") ++count;
+  }
+  return count;
+}
+
 // What the hooks see of the run.
+//
+// Every section that the script marks is made before the run begins, with room for more frames than an
+// arrival's sections take, so that the probe's own records do not grow the heap between two marks that it
+// compares. A longer section grows its lists as it goes.
 struct Recorder {
+  static constexpr std::size_t FramesReserved = 128;
+
+  Recorder(std::string_view script, bool drawn) {
+    const std::size_t sections = MarkedSections(script);
+    Run.Sections.reserve(sections);
+    Spare.resize(sections);
+    for (ProbeSection& section : Spare) {
+      section.FrameMs.reserve(FramesReserved);
+      if (!drawn) continue;
+      section.DrawnMs.reserve(FramesReserved);
+      section.Triangles.reserve(FramesReserved);
+    }
+  }
+
   Clock::time_point Start = Clock::now();
   ProbeRun Run;
+  // The sections made ahead, taken from the back as the script marks them.
+  std::vector<ProbeSection> Spare;
   std::optional<std::size_t> Open;
   Clock::time_point OpenedAt;
   std::optional<std::string> LastMap;
@@ -76,7 +106,13 @@ struct Recorder {
     Run.PeakResidentKb = std::max(Run.PeakResidentKb, PeakResidentKb());
     ResetPeakResident();
     if (name == "-") return;
-    Run.Sections.push_back(ProbeSection{.Name = std::string(name)});
+    ProbeSection section;
+    if (!Spare.empty()) {
+      section = std::move(Spare.back());
+      Spare.pop_back();
+    }
+    section.Name = std::string(name);
+    Run.Sections.push_back(std::move(section));
     Open = Run.Sections.size() - 1;
     OpenedAt = Clock::now();
     Run.Sections.back().ResidentAtMarkKb = ResidentKb();
@@ -253,7 +289,7 @@ ProbeRun RunProbe(const ProbeOptions& options) {
   launch.Script = script;
   launch.Development = true;
 
-  auto recorder = std::make_unique<Recorder>();
+  auto recorder = std::make_unique<Recorder>(options.Script, options.Drawn);
   GameRunHooks hooks;
   hooks.Configure = [drawn = options.Drawn](engine::LoopOptions& loop) {
     loop.WaitForWorkers = false;

@@ -151,12 +151,11 @@ TEST(Automap, DrawsWallsAsLinesWhereTheyFaceSeenFloorAndDoorsAsBars) {
   EXPECT_EQ(screens.At(floor.X, floor.Y + 4), ruled);
   EXPECT_EQ(screens.At(floor.X + 4, floor.Y), ruled);
   EXPECT_EQ(screens.At(middle(floor).X, middle(floor).Y), paper);
-  // The wall: its right side, toward the floor, is the line, two pixels of its ten; the rest is paper.
+  // The wall: its right side, toward the floor, is the line, three pixels of its ten; the rest is paper.
   const VuldoNativeRectV01 near_wall = rect(32, 31);
   for (std::int32_t y = near_wall.Y; y < near_wall.Bottom(); ++y) {
-    EXPECT_EQ(screens.At(near_wall.Right() - 1, y), wall) << y;
-    EXPECT_EQ(screens.At(near_wall.Right() - 2, y), wall) << y;
-    EXPECT_EQ(screens.At(near_wall.Right() - 3, y), paper) << y;
+    for (const std::int32_t in : {1, 2, 3}) EXPECT_EQ(screens.At(near_wall.Right() - in, y), wall) << y;
+    EXPECT_EQ(screens.At(near_wall.Right() - 4, y), paper) << y;
     EXPECT_EQ(screens.At(near_wall.X, y), paper) << y;
   }
   // Rock and an unseen cell: bare paper, not ruled.
@@ -651,35 +650,43 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
             0);
 }
 
-// A note on a door, as a citizen's directions leave it: when it is selected the map writes its text, and the
-// door's own name, which is the same words, is not written a second time; the door keeps its pin. Another
-// note's text leaves the door's name as it stands.
-TEST(Automap, WritesTheNameOfASelectedMarkOnce) {
-  const VuldoClassicPointV01 cell{30, 30};
-  for (const std::string note_text : {"The Lantern Inn", "Meet Oskar"}) {
-    SCOPED_TRACE(note_text);
-    MapScreens screens;
-    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
-    auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
-    level->PlayerCellX = -1000;
-    level->BuildingLabels = {{"", cell.X, cell.Y, "The Lantern Inn"}};
-    level->Annotations = {{"mark", cell.X * 128 + 64, cell.Y * 128 + 64, note_text}};
-    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
-    ASSERT_EQ(placed.size(), 1u);
-    screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
-    const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, cell.X, cell.Y);
-    const std::int32_t note_x = std::clamp(door.X + 4, 25, 205 - 160);
-    EXPECT_EQ(
-        testing::TextMisses(screens.input->Canvas(), font, note_text, note_x, door.Y + 4, AutomapEntry(6)),
-        0);
-    const std::int32_t label_misses = testing::TextMisses(screens.input->Canvas(), font, placed[0].Text,
-                                                          placed[0].At.X, placed[0].At.Y, AutomapEntry(6));
-    if (note_text == placed[0].Text)
-      EXPECT_GT(label_misses, 0) << "the name is written twice";
-    else
-      EXPECT_EQ(label_misses, 0);
-    EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
-  }
+// A note on a door, as a citizen's directions leave it: when it is selected the map writes its text beside
+// its mark, on the left of the map, in its middle and by its right edge, where the words go before the mark;
+// and the door's own name, which is the same words, is not written a second time; the door keeps its pin.
+// Another note's text leaves the door's name as it stands. Clamped by the width that a note may wrap to, the
+// words of a mark right of the map's first quarter stood far to its left, by another part of the town.
+TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
+  for (const std::int32_t cell_x : {48, 30, 11})
+    for (const std::string note_text : {"The Lantern Inn", "Meet Oskar"}) {
+      SCOPED_TRACE(::testing::Message() << note_text << " at cell " << cell_x);
+      MapScreens screens;
+      const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+      auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
+      level->PlayerCellX = -1000;
+      level->BuildingLabels = {{"", cell_x, 30, "The Lantern Inn"}};
+      level->Annotations = {{"mark", cell_x * 128 + 64, 30 * 128 + 64, note_text}};
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+      ASSERT_EQ(placed.size(), 1u);
+      screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
+      const VuldoClassicPointV01 mark = Maps::AutomapCellPixelCenter(*level, cell_x, 30);
+      // Where the words stand on the row below the mark, and how far their nearer end lies from it.
+      const std::int32_t width = font.Measure(note_text);
+      std::optional<std::int32_t> written;
+      for (std::int32_t x = 25; x + width <= 205 && !written; ++x)
+        if (testing::TextMisses(screens.input->Canvas(), font, note_text, x, mark.Y + 4, AutomapEntry(6)) ==
+            0)
+          written = x;
+      ASSERT_TRUE(written.has_value()) << "the words are not written below the mark";
+      const std::int32_t off = *written > mark.X ? *written - mark.X : mark.X - (*written + width);
+      EXPECT_LE(off, 4) << "the words stand " << off << " pixels from the mark";
+      const std::int32_t label_misses = testing::TextMisses(screens.input->Canvas(), font, placed[0].Text,
+                                                            placed[0].At.X, placed[0].At.Y, AutomapEntry(6));
+      if (note_text == placed[0].Text)
+        EXPECT_GT(label_misses, 0) << "the name is written twice";
+      else
+        EXPECT_EQ(label_misses, 0);
+      EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+    }
 }
 
 // Walls stand a space's width off a name's letters on its rows: a wall line a letter's gap after the name

@@ -184,8 +184,8 @@ TEST(CitizenWhereIs, ListsASettlementsPlacesInMenuOrder) {
 }
 
 // The automap names the doors of the places a citizen can point to: by the name binding, else by the family
-// with a capital, each with its building; a house, and a building that cannot be entered, carry no name. The
-// gates are named where a citizen sends the player who asks for them, each of them.
+// with a capital, each with its building and its family; a house, and a building that cannot be entered,
+// carry no name. The gates are named where a citizen sends the player who asks for them, each of them.
 TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
   Town town = SampleTown();
   town.Package.EntrancesAndExits[4].BuildingAccess->PolicyId = "SOURCE_NONENTERABLE";
@@ -196,12 +196,13 @@ TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
   const std::vector<VuldoAutomapBuildingLabelV02> labels =
       WhereIs::SettlementBuildingLabels(town.Package, names, {});
   const std::string level(kLevel);
-  EXPECT_EQ(labels, (std::vector<VuldoAutomapBuildingLabelV02>{{level, 1, 1, "The Gilded Eel", "building-A"},
-                                                               {level, 4, 1, "Temple", "building-B"},
-                                                               {level, 7, 1, "Palace", "building-C"},
-                                                               {level, 5, 4, "Tavern", "building-F"},
-                                                               {level, 19, 2, "City gates"},
-                                                               {level, 0, 3, "City gates"}}));
+  EXPECT_EQ(labels, (std::vector<VuldoAutomapBuildingLabelV02>{
+                        {level, 1, 1, "The Gilded Eel", "building-A", false, "TAVERN"},
+                        {level, 4, 1, "Temple", "building-B", false, "TEMPLE"},
+                        {level, 7, 1, "Palace", "building-C", false, "TOWNPAL"},
+                        {level, 5, 4, "Tavern", "building-F", false, "TAVERN"},
+                        {level, 19, 2, "City gates"},
+                        {level, 0, 3, "City gates"}}));
 }
 
 TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {

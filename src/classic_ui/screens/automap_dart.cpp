@@ -77,7 +77,7 @@ VuldoAutomapDartOutlineV01 VuldoAutomapDartV01::Outline(const VuldoNativeRectV01
   const double ax = -std::sin(angle);
   const double ay = std::cos(angle);
   const double size = cell.Width;
-  const double length = std::max(11.0, std::min(2.0 * size + 3.0, 1.4 * size + 6.0));
+  const double length = std::max(10.0, 1.25 * size + 2.5);
   // Longer than it is across its barbs, so that at a slant it reads the way its tip points, not a barb's;
   // its back is straight, for a notched back reads as a second point where the dart is a few pixels across.
   const double tip = 0.75 * length;

@@ -37,9 +37,9 @@ struct VuldoAutomapDartCoverV01 {
 
 namespace VuldoAutomapDartV01 {
 
-// The dart over `cell`, pointing along `heading` (512 to the turn, 0 down the page, 128 left): eleven pixels
-// long at the smallest cells, where a larger one would hide the walls about the player; some two cells at
-// six pixels a cell, under one and a half cells when they are large. Three quarters of it lie ahead of the
+// The dart over `cell`, pointing along `heading` (512 to the turn, 0 down the page, 128 left): ten pixels
+// long up to six pixels a cell, the least at which it reads the way it points, and a cell and a quarter
+// beyond, so that it hides little of the walls about the player. Three quarters of it lie ahead of the
 // middle of the cell, so that its weight lies the way it points.
 VuldoAutomapDartOutlineV01 Outline(const VuldoNativeRectV01& cell, std::int32_t heading);
 

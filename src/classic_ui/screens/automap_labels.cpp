@@ -81,6 +81,11 @@ bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV
          });
 }
 
+// The equipment stores, of which a town has many under long names, give way to its gates, inns, temples,
+// guild and palace, which a citizen names one by one: where the map is small and names crowd, a player who
+// asks for the inn finds it named, not two weapon shops beside it.
+bool GivesWay(const VuldoAutomapBuildingLabelV02& label) { return label.BuildingFamily == "EQUIP"; }
+
 // The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so
 // that the cells that a rectangle of cells touches are counted at once.
 class BuiltCells {
@@ -173,6 +178,15 @@ class LabelPlaces {
   // Whether the name's patch lies inside the town's wall.
   bool InsideTheWall(const LabelPlacement& at) const { return Intersect(at.Patch, inside_) == at.Patch; }
 
+  // Whether the name's patch lies on the level, its wall included.
+  bool OnTheLevel(const LabelPlacement& at) const {
+    const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p_, p_.MapWidth - 1, 0);
+    const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p_, 0, p_.MapHeight - 1);
+    const VuldoNativeRectV01 level{left_top.X, left_top.Y, right_bottom.Right() - left_top.X,
+                                   right_bottom.Bottom() - left_top.Y};
+    return Intersect(at.Patch, level) == at.Patch;
+  }
+
   // Whether the town's part on the map, inside its wall, is too narrow for the name's patch.
   bool TooNarrowInside(const LabelPlacement& at) const {
     return Intersect(inside_, layout::AutomapMapRectangle).Width < at.Patch.Width;
@@ -249,6 +263,16 @@ class LabelPlaces {
     return best;
   }
 
+  // The places of `All` that lie on the level, those that cover the fewest built cells first: for a name
+  // that has none inside the wall.
+  std::vector<LabelPlacement> Beyond(const LabelPlacement& name) const {
+    std::vector<LabelPlacement> places = All(name);
+    std::erase_if(places, [this](const LabelPlacement& at) { return !OnTheLevel(at); });
+    std::stable_sort(places.begin(), places.end(),
+                     [this](const auto& a, const auto& b) { return OverBuildings(a) < OverBuildings(b); });
+    return places;
+  }
+
  private:
   const VuldoAutomapProjectionV02& p_;
   const VuldoClassicBitmapFontV01& font_;
@@ -262,18 +286,25 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
                                              const LabelPlaces& places) {
   std::vector<LabelPlacement> page;
   TakenPage taken;
+  const auto take = [&](const std::vector<LabelPlacement>& candidates) {
+    for (const LabelPlacement& at : candidates) {
+      if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
+      taken.Take(at);
+      taken.Pins.push_back(Ringed(at.Pin));
+      page.push_back(at);
+      return true;
+    }
+    return false;
+  };
   for (const VuldoAutomapBuildingLabelV02* label : order) {
     if (AlreadyNamed(page, *label)) continue;
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
     if (Clashes(taken.Names, Ringed(name.Pin))) continue;
-    for (const LabelPlacement& at : places.Best(name, false)) {
-      if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
-      taken.Take(at);
-      taken.Pins.push_back(Ringed(at.Pin));
-      page.push_back(at);
-      break;
-    }
+    if (take(places.Best(name, false)) || !places.Marked(*label)) continue;
+    // A marked door by the town's wall, as a gate, may have no place inside the wall at a town's smallest
+    // cells: its name then reaches over the wall rather than go.
+    take(places.Beyond(name));
   }
   return page;
 }
@@ -308,15 +339,30 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
   // A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
   const auto on_map = [&](const LabelPlacement& name) { return Intersect(name.Pin, area).Width > 0; };
   std::vector<bool> whole(page.size());
-  TakenPage taken;
+  Rects pins;
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (!on_map(page[i])) continue;
-    taken.Pins.push_back(Ringed(Intersect(page[i].Pin, area)));
+    pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     whole[i] = WithinMap(page[i].Patch);
-    if (whole[i]) taken.Take(page[i]);
   }
+  // A marked place's name goes before all others, and a store's after the rest.
+  const auto rank = [&places](const LabelPlacement& name) {
+    return places.Marked(*name.Label) ? 0 : GivesWay(*name.Label) ? 2 : 1;
+  };
   std::vector<LabelPlacement> placed;
+  // Whole names that a name of a higher rank, slid along its row, took the place of.
+  std::vector<bool> gone(page.size());
+  // The page that the names standing about the i-th take: those placed before it and the whole ones after it,
+  // but for those that rank below `above`.
+  const auto standing = [&](std::size_t i, std::int32_t above) {
+    TakenPage names;
+    for (const LabelPlacement& at : placed) names.Take(at);
+    for (std::size_t j = i + 1; j < page.size(); ++j)
+      if (whole[j] && !gone[j] && rank(page[j]) <= above) names.Take(page[j]);
+    return names.Names;
+  };
   for (std::size_t i = 0; i < page.size(); ++i) {
+    if (gone[i]) continue;
     LabelPlacement name = page[i];
     // A building named once by one of two doors near each other, as a palace's front and gate, is named by
     // the other where the map shows only that one.
@@ -347,17 +393,17 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       return std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
     };
     const bool above = name.Patch.Bottom() <= name.Pin.Y;
-    Rects others = taken.Pins;
+    Rects others = pins;
     if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
       others.erase(own);
     // The first pass takes only places inside the town's wall, the second also those beyond it.
     bool inside_the_wall = true;
+    Rects taken = standing(i, 2);
     const auto take = [&](std::int32_t x, bool on_top) {
       LabelPlacement at = places.Spot(name, x, on_top);
       if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
-          !KeepsApart(at, taken.Names, others))
+          !KeepsApart(at, taken, others))
         return false;
-      taken.Take(at);
       placed.push_back(std::move(at));
       return true;
     };
@@ -378,9 +424,22 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     };
     // A name that the pan left no room inside the wall went from the map as the town's side came into view,
     // though the page beyond the wall lay bare.
-    if (fit() || !places.TooNarrowInside(name)) continue;
-    inside_the_wall = false;
-    fit();
+    const auto fit_inside_or_beyond = [&] {
+      inside_the_wall = true;
+      if (fit()) return true;
+      if (!places.TooNarrowInside(name)) return false;
+      inside_the_wall = false;
+      return fit();
+    };
+    if (fit_inside_or_beyond() || rank(name) == 2) continue;
+    // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
+    // before it goes: slid along its row among stores, an inn went from the map while they stood.
+    taken = standing(i, rank(name));
+    if (!fit_inside_or_beyond()) continue;
+    for (std::size_t j = i + 1; j < page.size(); ++j)
+      if (whole[j] && !gone[j] && rank(page[j]) > rank(name) &&
+          !KeepsApart(placed.back(), {page[j].Patch, page[j].Stem}, {}))
+        gone[j] = true;
   }
   return placed;
 }
@@ -388,11 +447,16 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
 // The order in which the names take their places at the projection's zoom: those that found a place at a
 // smaller cell go first, down the page, so that a name once shown stays as the map zooms in and none
 // gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
-// placed before the rest.
+// placed before the rest, and the equipment stores after all others.
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
                                                               const VuldoClassicBitmapFontV01& font,
                                                               const BuiltCells& built) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
+  const auto stores_last = [&order] {
+    std::stable_partition(order.begin(), order.end(),
+                          [](const VuldoAutomapBuildingLabelV02* label) { return !GivesWay(*label); });
+  };
+  stores_last();
   VuldoAutomapProjectionV02 smaller;
   smaller.MapWidth = p.MapWidth;
   smaller.MapHeight = p.MapHeight;
@@ -406,6 +470,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
       return placed.contains(label);
     });
+    stores_last();
   }
   // The marked places first of all, so that no other name takes their room.
   std::stable_partition(order.begin(), order.end(),

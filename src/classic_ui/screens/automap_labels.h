@@ -36,7 +36,8 @@ inline constexpr std::int32_t StemLength = 2;
 inline constexpr std::int32_t ReachCells = 3;
 
 // The names of the buildings whose doors lie on the map. Each is first placed on the whole page by the town
-// alone, those placed at a smaller zoom first, each group down the page and then from left to right: above
+// alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples, guild and
+// palace, each group down the page and then from left to right: above
 // its door's pin or below it, centred on the door or shifted across it, with its patch inside the town's wall
 // (the level's outer ring of cells). Of the places that keep a pixel of page from every name, pin and stem
 // placed before, it takes the one whose cleared page covers the fewest built cells (walls, houses, doors,
@@ -53,7 +54,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // it is left out only where none fits. So the pan never moves a name whose place the map shows; by the top or
 // bottom edge a name crosses to its door's other side, by the left or right edge it slides along its row. A
 // marked place, a door with a note on it or a building that the player has been inside, is named before all
-// others, and the edge may slide its name as far along at once as the door's part on the map stays under it.
+// others; where no place inside the wall fits it, its name may reach over the wall; and the edge may slide
+// its name as far along at once as the door's part on the map stays under it.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -20,6 +20,9 @@ namespace {
 namespace layout = VuldoClassicMapLayoutV01;
 using State = VuldoWorldMapStateV01;
 
+// The least pixels a cell at which seen floor is ruled.
+constexpr std::int32_t GridLeastCellScale = 6;
+
 std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
 
 // `from` moved toward `to` by `share` of a dart's whole pixel.
@@ -209,16 +212,16 @@ class VuldoClassicMapScreensV01::AutomapCellLookup {
 void VuldoClassicMapScreensV01::DrawExploredGrid(const VuldoAutomapProjectionV02& projection,
                                                  const AutomapCellLookup& cells) {
   // Faint lines on the cells' edges over the floor the player has seen, so that a seen room reads as ruled
-  // squares on the bare paper of what is still unknown, and the squares follow the map's pan and zoom. Below
-  // five pixels a cell every line would hide the paper: the lines then run every second or third cell.
+  // squares on the bare paper of what is still unknown, and the squares follow the map's pan and zoom. They
+  // stay well under the walls' lines, which are the map's strongest; below six pixels a cell they are
+  // gone, for there lines every cell or two crowd the walls and names out.
   const std::int32_t scale = AutomapCellScale(projection);
-  if (projection.MapWidth <= 0 || projection.MapHeight <= 0) return;
-  const std::int32_t step = (5 + scale - 1) / scale * scale;
+  if (projection.MapWidth <= 0 || projection.MapHeight <= 0 || scale < GridLeastCellScale) return;
   // Cell x grows to the left: the level's left edge is that of its last column.
   const VuldoNativeRectV01 first = AutomapCellRectangle(projection, projection.MapWidth - 1, 0);
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  const auto on_line = [step](std::int32_t at, std::int32_t origin) {
-    return ((at - origin) % step + step) % step == 0;
+  const auto on_line = [scale](std::int32_t at, std::int32_t origin) {
+    return ((at - origin) % scale + scale) % scale == 0;
   };
   for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells) {
     if (!cells.IsOpen(cell.X, cell.Y)) continue;
@@ -230,8 +233,8 @@ void VuldoClassicMapScreensV01::DrawExploredGrid(const VuldoAutomapProjectionV02
         const VuldoColor32 c = canvas.LogicalPixel(x, y);
         canvas.SetLogicalPixel(
             x, y,
-            {static_cast<std::uint8_t>(c.R * 13 / 16), static_cast<std::uint8_t>(c.G * 13 / 16),
-             static_cast<std::uint8_t>(c.B * 13 / 16), c.A});
+            {static_cast<std::uint8_t>(c.R * 15 / 16), static_cast<std::uint8_t>(c.G * 15 / 16),
+             static_cast<std::uint8_t>(c.B * 15 / 16), c.A});
       }
   }
 }
@@ -240,8 +243,9 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
                                                  const AutomapCellLookup& cells) {
   using Visual = VuldoAutomapCellVisualV02;
   const std::int32_t scale = AutomapCellScale(projection);
-  // A wall's line is a fifth of a cell, at least a pixel; a door's bar a third, at least two.
-  const std::int32_t line = std::max(1, scale / 5);
+  // A wall's line is a quarter of a cell, rounded, at least a pixel, so that from six pixels a cell it is
+  // twice the grid's; a door's bar a third, at least two.
+  const std::int32_t line = std::max(1, (scale + 2) / 4);
   const std::int32_t bar = std::max(2, scale / 3);
   for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells) {
     const VuldoNativeRectV01 r = AutomapCellRectangle(projection, cell.X, cell.Y);
@@ -383,6 +387,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
           : nullptr;
 
   DrawBuildingLabels(p, font, written);
+  if (written != nullptr) DrawNoteWords(p, font, *written);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
@@ -393,22 +398,6 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
     if (layout::AutomapMapRectangle.Contains(center))
       FillInMap({center.X - 1, center.Y - 1, 3, 3}, palette_.AutomapPaletteColor(is_selected ? 150 : 74));
   }
-  if (written != nullptr) {
-    const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, written->VuldoX >> 7, written->VuldoY >> 7);
-    const std::int32_t w = std::min(160, 180 - 4);
-    const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, written->Text, w);
-    const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
-    const std::int32_t x = std::clamp(center.X + 4, 25, 205 - w);
-    const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
-    std::int32_t line_y = y;
-    for (const std::string& line : lines) {
-      if (line_y + font.Height() > 166) break;
-      screens_.Boxes().DrawClippedText(font, line, {x, line_y, w, font.Height()},
-                                       palette_.AutomapPaletteColor(6), true);
-      line_y += font.LineHeight();
-    }
-  }
-
   DrawNotesPanel(p, ui);
   DrawAutomapControl(layout::AutomapZoomOutRectangle, "-",
                      p.Zoom > layout::AutomapLeastZoom(p.MapWidth, p.MapHeight));
@@ -423,16 +412,45 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   automap_frame_ui_ = ui;
 }
 
+void VuldoClassicMapScreensV01::DrawNoteWords(const VuldoAutomapProjectionV02& p,
+                                              const VuldoClassicBitmapFontV01& font,
+                                              const VuldoAutomapAnnotationProjectionV02& written) {
+  const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, written.VuldoX >> 7, written.VuldoY >> 7);
+  const std::int32_t w = std::min(160, 180 - 4);
+  const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, written.Text, w);
+  const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
+  std::int32_t width = 0;
+  for (const std::string& line : lines) width = std::max(width, font.Measure(line));
+  // Beside its mark: after it where the words fit on the map, before it where they would run off its
+  // right edge. Clamped by the width that they may wrap to, a mark on the right of the map had its words
+  // drawn far off to the left, by another part of the town.
+  const std::int32_t after = center.X + 4;
+  const std::int32_t x = after + width <= 205 ? after : std::max(25, center.X - 4 - width);
+  const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
+  // Each line on a patch of bare page, as a building's name stands, so that no wall runs through it.
+  std::int32_t line_y = y;
+  for (const std::string& line : lines) {
+    if (line_y + font.Height() > 166) break;
+    const std::int32_t margin = font.Advance(U' ') - 1;
+    ClearToPaper({x - 1 - margin, line_y - 1, font.Measure(line) + 2 + 2 * margin, font.Height() + 2});
+    screens_.Boxes().DrawClippedText(font, line, {x, line_y, std::min(w, 205 - x), font.Height()},
+                                     palette_.AutomapPaletteColor(6), true);
+    line_y += font.LineHeight();
+  }
+}
+
+void VuldoClassicMapScreensV01::ClearToPaper(const VuldoNativeRectV01& r) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoNativeRectV01 clipped = Intersect(r, layout::AutomapMapRectangle);
+  for (std::int32_t py = clipped.Y; py < clipped.Bottom(); ++py)
+    for (std::int32_t px = clipped.X; px < clipped.Right(); ++px)
+      canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
+}
+
 void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
                                                    const VuldoClassicBitmapFontV01& font,
                                                    const VuldoAutomapAnnotationProjectionV02* written) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  const auto clear = [&](const VuldoNativeRectV01& r) {
-    const VuldoNativeRectV01 clipped = Intersect(r, layout::AutomapMapRectangle);
-    for (std::int32_t py = clipped.Y; py < clipped.Bottom(); ++py)
-      for (std::int32_t px = clipped.X; px < clipped.Right(); ++px)
-        canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
-  };
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
   std::vector<VuldoAutomapLabelPlacementV01> labels = VuldoAutomapLabelsV01::Place(p, font);
   // The selected note already writes the name of the door that it marks: its door keeps its pin, but not a
@@ -446,7 +464,8 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
     });
   // The pins in the letters' colour, each on a ring of bare page, so that they stand out of the walls'
   // lines; all rings first, since two doors' pins may lie side by side.
-  for (const VuldoNativeRectV01& pin : pins) clear({pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2});
+  for (const VuldoNativeRectV01& pin : pins)
+    ClearToPaper({pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2});
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
   // letter of it ("Tavern]"); the town's wall stays whole, but for a name that stands across it, beyond the
@@ -455,7 +474,7 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);
-    clear(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
+    ClearToPaper(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
   }
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);

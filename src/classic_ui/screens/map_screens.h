@@ -188,6 +188,11 @@ class VuldoClassicMapScreensV01 {
   // `written` is the selected note whose text the map writes, or null.
   void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
                           const VuldoAutomapAnnotationProjectionV02* written);
+  // The selected note's words beside its mark, each line on bare page.
+  void DrawNoteWords(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
+                     const VuldoAutomapAnnotationProjectionV02& written);
+  // The bare page again over `rect`, within the map.
+  void ClearToPaper(const VuldoNativeRectV01& rect);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);
 
   VuldoClassicScreenInputV01& input_;

@@ -174,8 +174,12 @@ std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNo
     std::string text =
         nameable ? CitizenBuildingDisplayName(transition, names, naming) : FamilyWord(access->BuildingFamily);
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    labels.push_back(
-        {transition.LevelId, transition.X, transition.Y, std::move(text), access->BuildingInstanceId});
+    labels.push_back({.LevelId = transition.LevelId,
+                      .X = transition.X,
+                      .Y = transition.Y,
+                      .Text = std::move(text),
+                      .BuildingId = access->BuildingInstanceId,
+                      .BuildingFamily = access->BuildingFamily});
   }
   // A town's gates, at each of its ways in; a building's way in is its own door.
   if (package.Identity.MapFamily.starts_with("SETTLEMENT_"))

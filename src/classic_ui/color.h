@@ -21,4 +21,16 @@ struct VuldoColor32 {
 // "RGBA(r, g, b, a)", for messages.
 std::string DescribeColor(const VuldoColor32& color);
 
+// The inks that the screens share: grey text on a dark sheet and its orange choice, dark red on parchment
+// and the red outline of a hovered parchment answer, the pale blue of a vision's subtitles, and the gold
+// border of the control that has the focus.
+namespace VuldoClassicInks {
+inline constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+inline constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+inline constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
+inline constexpr VuldoColor32 ParchmentHoverOutline{190, 18, 18, 255};
+inline constexpr VuldoColor32 VisionSubtitle{105, 174, 207, 255};
+inline constexpr VuldoColor32 FocusHighlight{255, 210, 80, 255};
+}  // namespace VuldoClassicInks
+
 }  // namespace vuldo

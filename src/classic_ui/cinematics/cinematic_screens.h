@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classic_ui/cinematics/timeline.h"
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 #include "classic_ui/viewport.h"
 
@@ -37,8 +38,8 @@ class VuldoClassicCinematicScreensV01 {
   static constexpr std::int32_t CinematicSubtitleFirstLineY = 170;
   static constexpr std::int32_t CinematicSubtitleLineStep = 10;
   static constexpr VuldoNativeRectV01 CinematicSubtitleRectangle{0, 167, 320, 32};
-  static constexpr VuldoColor32 VisionSubtitleColor{105, 174, 207, 255};
-  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoColor32 VisionSubtitleColor = VuldoClassicInks::VisionSubtitle;
+  static constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
 
   explicit VuldoClassicCinematicScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 
 namespace vuldo {
@@ -27,9 +28,9 @@ struct VuldoClassicLoadMenuV01 {
 
 namespace VuldoClassicBasicScreensV01 {
 
-inline constexpr VuldoColor32 SheetText{199, 199, 199, 255};
-inline constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
-inline constexpr VuldoColor32 FocusHighlight{255, 210, 80, 255};
+inline constexpr VuldoColor32 SheetText = VuldoClassicInks::SheetText;
+inline constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
+inline constexpr VuldoColor32 FocusHighlight = VuldoClassicInks::FocusHighlight;
 inline constexpr VuldoNativeRectV01 LoadMenuDeleteRectangle{158, 169, 59, 24};
 // The width that a slot's label has in its row, in "VULDOFNT"; a wider label is cut at its end.
 inline constexpr std::int32_t SaveSlotLabelWidth = 310;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screens/character_sheet_fields.h"
 #include "classic_ui/screens/paper_doll.h"
@@ -23,7 +24,7 @@ namespace vuldo {
 
 class VuldoClassicCharacterSheetScreensV01 {
  public:
-  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
+  static constexpr VuldoColor32 SheetText = VuldoClassicInks::SheetText;
 
   explicit VuldoClassicCharacterSheetScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 

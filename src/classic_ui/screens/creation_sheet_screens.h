@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screens/character_sheet_fields.h"
 #include "classic_ui/screens/paper_doll.h"
@@ -25,8 +26,8 @@ namespace vuldo {
 
 class VuldoClassicCreationSheetScreensV01 {
  public:
-  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
-  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoColor32 SheetText = VuldoClassicInks::SheetText;
+  static constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
   static constexpr VuldoNativeRectV01 StatisticsInstructionRectangle{36, 62, 248, 76};
   static constexpr VuldoNativeRectV01 StatisticsInstructionTextRectangle{46, 73, 228, 52};
   static constexpr VuldoNativeRectV01 StatisticsChoiceRectangle{55, 63, 210, 75};

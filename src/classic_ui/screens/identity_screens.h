@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 
 namespace vuldo {
@@ -20,8 +21,8 @@ class VuldoClassicIdentityScreensV01 {
   static constexpr VuldoNativeRectV01 NameParchment{0, 70, 320, 60};
   static constexpr VuldoNativeRectV01 GenderParchment{69, 61, 180, 120};
   static constexpr VuldoNativeRectV01 RaceConfirmationParchment{35, 36, 250, 164};
-  static constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
-  static constexpr VuldoColor32 VisionSubtitleColor{105, 174, 207, 255};
+  static constexpr VuldoColor32 ParchmentText = VuldoClassicInks::ParchmentText;
+  static constexpr VuldoColor32 VisionSubtitleColor = VuldoClassicInks::VisionSubtitle;
 
   explicit VuldoClassicIdentityScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 

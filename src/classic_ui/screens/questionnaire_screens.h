@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 #include "source/maps/questionnaire.h"
 
@@ -40,10 +41,10 @@ class VuldoClassicQuestionnaireScreensV01 {
   static constexpr VuldoNativeRectV01 DirectClassUpRectangle{240, 44, 10, 12};
   static constexpr VuldoNativeRectV01 DirectClassDownRectangle{240, 100, 10, 12};
   static constexpr std::int32_t DirectClassRows = 6;
-  static constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
-  static constexpr VuldoColor32 ParchmentHoverOutline{190, 18, 18, 255};
+  static constexpr VuldoColor32 ParchmentText = VuldoClassicInks::ParchmentText;
+  static constexpr VuldoColor32 ParchmentHoverOutline = VuldoClassicInks::ParchmentHoverOutline;
   static constexpr VuldoColor32 ParchmentListText{85, 44, 20, 255};
-  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
   // What the questionnaire asks of the player, five lines centred on the instruction parchment.
   static constexpr std::string_view InstructionLines[] = {
       "Ten questions now stand before thee,", "and thine answers shall choose the path",

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classic_ui/color.h"
 #include "classic_ui/screen_context.h"
 #include "rules/rpg/registry.h"
 #include "rules/rpg/spellbook_texts.h"
@@ -34,10 +35,10 @@ class VuldoClassicSpellScreensV01 {
   static constexpr VuldoNativeRectV01 SpellmakerEditorUpRectangle{292, 44, 12, 12};
   static constexpr VuldoNativeRectV01 SpellmakerEditorDownRectangle{292, 148, 12, 12};
   static constexpr VuldoNativeRectV01 SpellmakerEditorDoneRectangle{220, 181, 74, 13};
-  static constexpr VuldoColor32 ParchmentText{48, 12, 12, 255};
-  static constexpr VuldoColor32 ParchmentHoverOutline{190, 18, 18, 255};
-  static constexpr VuldoColor32 SheetText{199, 199, 199, 255};
-  static constexpr VuldoColor32 SheetChoice{190, 113, 0, 255};
+  static constexpr VuldoColor32 ParchmentText = VuldoClassicInks::ParchmentText;
+  static constexpr VuldoColor32 ParchmentHoverOutline = VuldoClassicInks::ParchmentHoverOutline;
+  static constexpr VuldoColor32 SheetText = VuldoClassicInks::SheetText;
+  static constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
 
   explicit VuldoClassicSpellScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 

@@ -116,7 +116,7 @@ TEST_F(ArtifactUse, TheTomeGrantsPointsThatAreSpentAndCommitted) {
     ASSERT_TRUE(use::AdjustUlmara(rpg, static_cast<VuldoAttributeIdV01>(i % 8), 1).Applied);
   const auto& registry = testing::TestRuleRegistry();
   EXPECT_EQ(use::CommitUlmara(rpg, registry.Classes[0]),
-            (VuldoUlmaraCommitResultV01{false, "ULMARA_POINTS_REMAINING", 1}));
+            (VuldoLevelUpCommitResultV01{false, "ULMARA_POINTS_REMAINING", 1}));
   const auto last = use::AdjustUlmara(rpg, VuldoAttributeIdV01::Luck, 1);
   EXPECT_TRUE(last.Completed);
   EXPECT_EQ(last.Code, "ULMARA_ALLOCATION_READY_TO_COMMIT");

@@ -129,8 +129,8 @@ VuldoMagicItemUseResultV01 BeginUlmara(const VuldoItemCatalogV01& catalog, Vuldo
   return result;
 }
 
-VuldoUlmaraAdjustmentResultV01 AdjustUlmara(VuldoGlobalRpgStateV01& owner, VuldoAttributeIdV01 attribute,
-                                            std::int32_t delta) {
+VuldoLevelUpAdjustmentResultV01 AdjustUlmara(VuldoGlobalRpgStateV01& owner, VuldoAttributeIdV01 attribute,
+                                             std::int32_t delta) {
   if (!owner.PendingUlmaraAllocation) return {false, false, "NO_ULMARA_ALLOCATION_PENDING", attribute, 0, 0};
   auto& allocation = *owner.PendingUlmaraAllocation;
   const std::string name = AttributeKey(attribute);
@@ -153,8 +153,8 @@ VuldoUlmaraAdjustmentResultV01 AdjustUlmara(VuldoGlobalRpgStateV01& owner, Vuldo
           attribute, target,    allocation.RemainingPoints};
 }
 
-VuldoUlmaraCommitResultV01 CommitUlmara(VuldoGlobalRpgStateV01& owner,
-                                        const VuldoClassDefinitionV01& character_class) {
+VuldoLevelUpCommitResultV01 CommitUlmara(VuldoGlobalRpgStateV01& owner,
+                                         const VuldoClassDefinitionV01& character_class) {
   if (!owner.PendingUlmaraAllocation) return {false, "NO_ULMARA_ALLOCATION_PENDING", 0};
   const auto allocation = *owner.PendingUlmaraAllocation;
   if (allocation.RemainingPoints > 0) return {false, "ULMARA_POINTS_REMAINING", allocation.RemainingPoints};

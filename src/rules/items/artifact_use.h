@@ -16,38 +16,17 @@
 
 namespace vuldo {
 
-struct VuldoUlmaraAdjustmentResultV01 {
-  bool Applied = false;
-  // No points remain.
-  bool Completed = false;
-  std::string Code;
-  VuldoAttributeIdV01 AttributeId = VuldoAttributeIdV01::Strength;
-  // The draft value in percent after the step.
-  std::int32_t DisplayValue = 0;
-  std::int32_t RemainingPoints = 0;
-
-  bool operator==(const VuldoUlmaraAdjustmentResultV01&) const = default;
-};
-
-struct VuldoUlmaraCommitResultV01 {
-  bool Committed = false;
-  std::string Code;
-  std::int32_t RemainingPoints = 0;
-
-  bool operator==(const VuldoUlmaraCommitResultV01&) const = default;
-};
-
 namespace VuldoArtifactInventoryUseRuntimeV01 {
 
 // Consumes the tome and opens an allocation of up to 50 points; with every attribute at 100 it heals instead.
 VuldoMagicItemUseResultV01 BeginUlmara(const VuldoItemCatalogV01& catalog, VuldoItemRuntimeStateV01& items,
                                        VuldoGlobalRpgStateV01& owner, std::string_view item_instance_id);
-// Moves one point (delta +1 or -1) of the pending allocation.
-VuldoUlmaraAdjustmentResultV01 AdjustUlmara(VuldoGlobalRpgStateV01& owner, VuldoAttributeIdV01 attribute,
-                                            std::int32_t delta);
+// Moves one point (delta +1 or -1) of the pending allocation, reported as a level's points are.
+VuldoLevelUpAdjustmentResultV01 AdjustUlmara(VuldoGlobalRpgStateV01& owner, VuldoAttributeIdV01 attribute,
+                                             std::int32_t delta);
 // Writes the draft once every point is spent; health, magicka and fatigue stay as they were.
-VuldoUlmaraCommitResultV01 CommitUlmara(VuldoGlobalRpgStateV01& owner,
-                                        const VuldoClassDefinitionV01& character_class);
+VuldoLevelUpCommitResultV01 CommitUlmara(VuldoGlobalRpgStateV01& owner,
+                                         const VuldoClassDefinitionV01& character_class);
 // Once a classic day: a pending door spell with open chance 2000.
 VuldoMagicItemUseResultV01 UseSkeletonKey(const VuldoItemCatalogV01& catalog, VuldoItemRuntimeStateV01& items,
                                           VuldoGlobalRpgStateV01& owner, std::string_view item_instance_id,

@@ -293,7 +293,7 @@ std::string_view UlmaraPanel::BackInstruction() const {
 void UlmaraPanel::ApplyPoint(std::int32_t delta) {
   VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg == nullptr || !rpg->PendingUlmaraAllocation) return;
-  const VuldoUlmaraAdjustmentResultV01 result =
+  const VuldoLevelUpAdjustmentResultV01 result =
       VuldoArtifactInventoryUseRuntimeV01::AdjustUlmara(*rpg, ActiveAttribute(), delta);
   if (result.Applied && result.Completed)
     world_.SetStatus("All Ulmara points distributed. Select Done to commit.");
@@ -302,7 +302,7 @@ void UlmaraPanel::ApplyPoint(std::int32_t delta) {
 void UlmaraPanel::Commit(PanelHost& host) {
   VuldoGlobalRpgStateV01* rpg = world_.Rpg();
   if (rpg == nullptr) return;
-  const VuldoUlmaraCommitResultV01 result =
+  const VuldoLevelUpCommitResultV01 result =
       VuldoArtifactInventoryUseRuntimeV01::CommitUlmara(*rpg, CharacterClass(world_));
   if (!result.Committed) {
     world_.SetStatus(result.Code == "ULMARA_POINTS_REMAINING" ? "You must distribute all Ulmara points."

@@ -18,6 +18,17 @@ std::string TimedSummary(const Spell& spell) {
          FormatGrayboxNumber(spell.DurationSeconds, 2) + "s";
 }
 
+// What every spell of the proof sets alike: one component, and no cost or magnitude below zero.
+Spell OneComponent(std::string name, std::string effect_kind, float mana_cost, float magnitude) {
+  Spell spell;
+  spell.Name = std::move(name);
+  spell.EffectKind = std::move(effect_kind);
+  spell.ManaCost = std::max(0.0f, mana_cost);
+  spell.Magnitude = std::max(0.0f, magnitude);
+  spell.ComponentCount = 1;
+  return spell;
+}
+
 }  // namespace
 
 std::string FormatGrayboxNumber(double value, int decimals) {
@@ -34,26 +45,18 @@ std::string FormatGrayboxNumber(double value, int decimals) {
 
 Spell Spell::CreateInstantDamage(std::string name, std::string effect_kind, float mana_cost, float magnitude,
                                  std::string target_kind) {
-  Spell spell;
-  spell.Name = std::move(name);
-  spell.EffectKind = std::move(effect_kind);
+  Spell spell = OneComponent(std::move(name), std::move(effect_kind), mana_cost, magnitude);
   spell.TargetKind = std::move(target_kind);
-  spell.ManaCost = std::max(0.0f, mana_cost);
-  spell.Magnitude = spell.InstantDamage = std::max(0.0f, magnitude);
-  spell.ComponentCount = 1;
+  spell.InstantDamage = spell.Magnitude;
   spell.ComponentSummary = spell.EffectKind + ":InstantDamage:" + FormatGrayboxNumber(spell.Magnitude, 2);
   return spell;
 }
 
 Spell Spell::CreateInstantHealing(std::string name, std::string effect_kind, float mana_cost, float magnitude,
                                   std::string target_kind) {
-  Spell spell;
-  spell.Name = std::move(name);
-  spell.EffectKind = std::move(effect_kind);
+  Spell spell = OneComponent(std::move(name), std::move(effect_kind), mana_cost, magnitude);
   spell.TargetKind = std::move(target_kind);
-  spell.ManaCost = std::max(0.0f, mana_cost);
-  spell.Magnitude = spell.InstantHealing = std::max(0.0f, magnitude);
-  spell.ComponentCount = 1;
+  spell.InstantHealing = spell.Magnitude;
   spell.ComponentSummary = spell.EffectKind + ":InstantHealing:" + FormatGrayboxNumber(spell.Magnitude, 2);
   return spell;
 }
@@ -61,17 +64,12 @@ Spell Spell::CreateInstantHealing(std::string name, std::string effect_kind, flo
 Spell Spell::CreateTimedSelfBuff(std::string name, std::string effect_kind, float mana_cost, float magnitude,
                                  float duration_seconds, std::string buff_kind,
                                  float damage_reduction_fraction, float move_speed_multiplier) {
-  Spell spell;
-  spell.Name = std::move(name);
-  spell.EffectKind = std::move(effect_kind);
+  Spell spell = OneComponent(std::move(name), std::move(effect_kind), mana_cost, magnitude);
   spell.TargetKind = spell.DeliveryKind = "Self";
-  spell.ManaCost = std::max(0.0f, mana_cost);
-  spell.Magnitude = std::max(0.0f, magnitude);
   spell.DurationSeconds = std::max(0.0f, duration_seconds);
   spell.BuffKind = std::move(buff_kind);
   spell.BuffDamageReductionFraction = std::clamp(damage_reduction_fraction, 0.0f, 0.95f);
   spell.BuffMoveSpeedMultiplier = std::clamp(move_speed_multiplier, 0.1f, 3.0f);
-  spell.ComponentCount = 1;
   spell.ComponentSummary = TimedSummary(spell);
   return spell;
 }
@@ -79,16 +77,11 @@ Spell Spell::CreateTimedSelfBuff(std::string name, std::string effect_kind, floa
 Spell Spell::CreateTimedTargetBuff(std::string name, std::string effect_kind, float mana_cost,
                                    float magnitude, float duration_seconds, std::string buff_kind,
                                    std::string target_kind, float move_speed_multiplier) {
-  Spell spell;
-  spell.Name = std::move(name);
-  spell.EffectKind = std::move(effect_kind);
+  Spell spell = OneComponent(std::move(name), std::move(effect_kind), mana_cost, magnitude);
   spell.TargetKind = IsBlank(target_kind) ? std::string("Player") : std::move(target_kind);
-  spell.ManaCost = std::max(0.0f, mana_cost);
-  spell.Magnitude = std::max(0.0f, magnitude);
   spell.DurationSeconds = std::max(0.0f, duration_seconds);
   spell.BuffKind = std::move(buff_kind);
   spell.BuffMoveSpeedMultiplier = std::clamp(move_speed_multiplier, 0.1f, 3.0f);
-  spell.ComponentCount = 1;
   spell.ComponentSummary = TimedSummary(spell);
   return spell;
 }

@@ -16,22 +16,6 @@ namespace {
 
 using Action = FigureAction;
 
-// Turns the pose about the z axis (rolling onto its side) by `angle` (128 a turn), then sets it on the
-// ground.
-void Roll(FigurePose& pose, std::int32_t angle) {
-  const std::int32_t c = KitCosine(angle);
-  const std::int32_t s = KitSine(angle);
-  std::int32_t lowest = 1 << 20;
-  for (FigurePoint& p : pose.Joints) {
-    const std::int32_t x = (p.X * c - p.Y * s) / 256;
-    const std::int32_t y = (p.X * s + p.Y * c) / 256;
-    p.X = x;
-    p.Y = y;
-    lowest = std::min(lowest, y);
-  }
-  for (FigurePoint& p : pose.Joints) p.Y -= lowest;
-}
-
 // The four-legged body plan, at 256ths of the rat's size, its first creature: a low, long body, a pointed
 // head with round ears, a bare tail and red eyes.
 namespace four_legged {
@@ -171,7 +155,7 @@ FigurePose Pose(const Build& b, Action action, int frame) {
   }
   if (action == Action::Death) {
     constexpr std::array<std::int32_t, 3> Angle = {6, 20, 32};
-    Roll(pose, Angle[frame]);
+    TurnAndGround(pose, Angle[frame], &FigurePoint::X, &FigurePoint::Y);
   }
   for (FigurePoint& p : pose.Joints) p = {p.X * b.Scale / 256, p.Y * b.Scale / 256, p.Z * b.Scale / 256};
   return pose;

@@ -23,6 +23,21 @@ Projected Project(const FigurePoint& point, int view) {
 
 }  // namespace
 
+void TurnAndGround(FigurePose& pose, std::int32_t angle, std::int32_t FigurePoint::*from,
+                   std::int32_t FigurePoint::*to) {
+  const std::int32_t c = KitCosine(angle);
+  const std::int32_t s = KitSine(angle);
+  std::int32_t lowest = 1 << 20;
+  for (FigurePoint& p : pose.Joints) {
+    const std::int32_t a = (p.*from * c - p.*to * s) / 256;
+    const std::int32_t b = (p.*from * s + p.*to * c) / 256;
+    p.*from = a;
+    p.*to = b;
+    lowest = std::min(lowest, p.Y);
+  }
+  for (FigurePoint& p : pose.Joints) p.Y -= lowest;
+}
+
 IndexedPictureToWrite DrawFigure(const FigureDrawing& drawing, const FigurePose& pose, int view,
                                  std::int32_t width, std::int32_t height) {
   std::vector<Projected> joints;

@@ -40,6 +40,11 @@ struct FigureDrawing {
   std::uint8_t OutlineIndex = RampIndex(SampleRamp::Ink, 1);
 };
 
+// Turns the pose by `angle` (128 a turn) in the plane of two of its axes, `from` towards `to`, then sets it
+// on the ground: x towards y rolls a figure onto its side, y towards z tips it over backwards.
+void TurnAndGround(FigurePose& pose, std::int32_t angle, std::int32_t FigurePoint::*from,
+                   std::int32_t FigurePoint::*to);
+
 // Draws the pose seen from `view` (0 front, 1 front-right, 2 right, 3 back-right, 4 back) on a canvas of the
 // given size, with its lowest pixel on the bottom row and its root centred.
 IndexedPictureToWrite DrawFigure(const FigureDrawing& drawing, const FigurePose& pose, int view,

@@ -7,20 +7,6 @@
 
 namespace vuldo {
 
-void TipBack(FigurePose& pose, std::int32_t angle) {
-  const std::int32_t c = KitCosine(angle);
-  const std::int32_t s = KitSine(angle);
-  std::int32_t lowest = 1 << 20;
-  for (FigurePoint& p : pose.Joints) {
-    const std::int32_t y = (p.Y * c - p.Z * s) / 256;
-    const std::int32_t z = (p.Y * s + p.Z * c) / 256;
-    p.Y = y;
-    p.Z = z;
-    lowest = std::min(lowest, y);
-  }
-  for (FigurePoint& p : pose.Joints) p.Y -= lowest;
-}
-
 namespace upright {
 namespace {
 using Action = FigureAction;
@@ -222,7 +208,7 @@ void StrikeBlow(Joints& j, int frame) {
 // The body topples over backwards, further each frame.
 void Fall(FigurePose& pose, int frame) {
   constexpr std::array<std::int32_t, 3> Angle = {8, 20, 32};
-  TipBack(pose, Angle[frame]);
+  TurnAndGround(pose, Angle[frame], &FigurePoint::Y, &FigurePoint::Z);
 }
 
 // The plan is drawn at the goblin's size; a figure is `scale` 256ths of it.

@@ -15,9 +15,6 @@ enum class FigureAction : std::uint8_t { Walk, Look, Attack, Work, Death };
 inline constexpr int WalkFrames = 6;
 inline constexpr int LookFrames = 2;
 
-// Tips the pose over backwards about the x axis by `angle` (128 a turn), then sets it on the ground.
-void TipBack(FigurePose& pose, std::int32_t angle);
-
 namespace upright {
 
 enum class Held : std::uint8_t { None, Club, Blade, Staff, Bow };

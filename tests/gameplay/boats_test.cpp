@@ -1,6 +1,5 @@
 #include "gameplay/body/boats.h"
 
-#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
@@ -13,6 +12,7 @@
 #include "scene/presentation/classic_shaders.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/presentation_compiler.h"
+#include "support/maps/flat_package.h"
 
 namespace vuldo {
 namespace {
@@ -22,44 +22,8 @@ namespace Keys = VuldoBoatKeysV01;
 
 // One level of open cells with dry floors at 0 under a ceiling.
 VuldoNormalizedMapPackage OpenPackage(std::string map_id) {
-  VuldoNormalizedMapPackage package;
+  VuldoNormalizedMapPackage package = testing::FlatPackage(8, 4);
   package.Identity.MapId = std::move(map_id);
-  package.Identity.SchemaId = std::string(kNormalizedMapPackageSchemaId);
-  package.Identity.MapFamily = "DUNGEON";
-  package.Levels.push_back({});
-  package.Levels[0].LevelId = "L1";
-  package.Levels[0].Width = 8;
-  package.Levels[0].Height = 4;
-  package.Levels[0].IsStartingLevel = true;
-  package.SurfaceBindings.push_back({});
-  package.SurfaceBindings[0].SurfaceBindingId = "floor:L1";
-  package.SurfaceBindings[0].LevelId = "L1";
-  for (std::int32_t y = 0; y < 4; ++y)
-    for (std::int32_t x = 0; x < 8; ++x) {
-      VuldoNormalizedCell cell;
-      cell.CellId = fmt::format("L1:{}:{}", x, y);
-      cell.LevelId = "L1";
-      cell.X = x;
-      cell.Y = y;
-      cell.WalkableWhenDoorOpen = true;
-      cell.FloorWord = "0x0000";
-      package.TileGrid.push_back(cell);
-      VuldoNormalizedSurfaceDescriptor floor;
-      floor.SurfaceId = fmt::format("floor:L1:{}:{}", x, y);
-      floor.LevelId = "L1";
-      floor.X = x;
-      floor.Y = y;
-      floor.Role = "FLOOR";
-      floor.Kind = "Floor";
-      floor.SurfaceBindingId = "floor:L1";
-      package.FloorDescriptors.push_back(floor);
-    }
-  VuldoNormalizedCeilingDescriptor ceiling;
-  ceiling.SurfaceId = "ceiling:L1";
-  ceiling.LevelId = "L1";
-  ceiling.HeightVuldoUnits = 100;
-  ceiling.BindingState = "UNRESOLVED_OR_DEFAULT";
-  package.CeilingDescriptors.push_back(ceiling);
   return package;
 }
 

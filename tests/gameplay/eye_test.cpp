@@ -76,6 +76,51 @@ TEST_F(EyeTest, TheViewStandsBackAsFarAsTheWayBehindIsClear) {
   }
 }
 
+// A swimmer's body is far slimmer than the view's clearance. Swum into a wall ahead, along one beside, or
+// into a corner, the view still stands all the way back rather than at the wall's face; backed into a
+// wall, it stays on the axis.
+TEST_F(EyeTest, ASlimBodyPressedIntoWhatStandsAheadStillStandsTheViewBack) {
+  const engine::Vec3 ahead{2.5f, 0.4f, 4.0f + 0.5f};
+  const engine::Vec3 beside{3.0f + 0.5f, 0.4f, 3.5f};
+  const engine::Vec3 across{3.0f, 0.8f, 1.0f};
+  const engine::Vec3 along{1.0f, 0.8f, 3.0f};
+  struct Case {
+    const char* what;
+    std::int32_t heading;
+    engine::Vec3 swim;
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> walls;
+    float set_back;
+  };
+  const Case cases[] = {
+      {"ahead", 0, {0.0f, 0.0f, 1.0f}, {{ahead, across}}, ViewSetBack::Farthest},
+      {"beside", 0, {1.0f, 0.0f, 0.0f}, {{beside, along}}, ViewSetBack::Farthest},
+      {"corner", 64, {1.0f, 0.0f, 1.0f}, {{ahead, across}, {beside, along}}, ViewSetBack::Farthest},
+      {"behind", 256, {0.0f, 0.0f, 1.0f}, {{ahead, across}}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto& rig = Rig({2.5f, 0.0f, 3.5f});
+    auto& body = *rig.GetNode().GetComponent<engine::Body>();
+    body.SetRadius(0.015625f);
+    body.SetHeight(0.03125f);
+    body.SetCenter({0.0f, 0.46875f + 0.015625f, 0.0f});
+    body.SetSkin(0.0078125f);
+    rig.SetSourceHeading(c.heading);
+    auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
+    std::vector<engine::Node*> walls;
+    for (const auto& [centre, size] : c.walls) walls.push_back(&Box(centre, size));
+    for (int i = 0; i < 20; ++i) body.Move(c.swim * 0.05f);
+    Frame();
+    EXPECT_NEAR(view.Current(), c.set_back, 1e-3f) << c.what;
+    for (const auto& [centre, size] : c.walls) {
+      const engine::Vec3 gap = glm::abs(centre - rig.GetNode().Position()) - size * 0.5f;
+      EXPECT_LT(std::max(gap.x, gap.z), ViewSetBack::Clearance) << c.what << ": pressed against the wall";
+    }
+    scene.Destroy(rig.GetNode());
+    for (engine::Node* wall : walls) scene.Destroy(*wall);
+    Frame();
+  }
+}
+
 // Backed into a wall the view comes in at once; freed, it eases back out rather than jumping.
 TEST_F(EyeTest, TheViewComesInAtOnceAndEasesBackOut) {
   auto& rig = Rig({2.5f, 0.0f, 3.5f});

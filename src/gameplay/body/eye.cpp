@@ -1,8 +1,6 @@
 #include "gameplay/body/eye.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 
 #include "engine/collision/collider.h"
 #include "engine/collision/collision_world.h"
@@ -14,6 +12,9 @@ namespace {
 
 // How far the view stands behind the body's axis; zero when it stands on it or has no body.
 float SetBack(const engine::Node& eye) { return eye.Parent() != nullptr ? -eye.LocalPosition().z : 0.0f; }
+
+// How far into a face that the sphere already touches the way back may lean and still count as along it.
+constexpr float kAlongTouch = 1e-3f;
 
 }  // namespace
 
@@ -48,17 +49,21 @@ void ViewSetBack::OnAfterUpdate() {
     return false;
   };
   engine::CollisionWorld& world = GetScene().System<engine::CollisionWorld>();
-  // A sweep passes over what it starts in, so a body slimmer than the sphere, as in water, that stands
-  // against a wall keeps the view on its axis.
-  std::array<engine::Collider*, 16> overlaps{};
-  const std::size_t count = world.OverlapSphere(axis, Clearance, overlaps, engine::Triggers::Ignore);
-  const bool hemmed = std::any_of(overlaps.begin(), overlaps.begin() + count,
-                                  [&own](const engine::Collider* collider) { return !own(*collider); });
-  float clear = 0.0f;
-  if (!hemmed) {
-    const std::optional<engine::RayHit> hit =
-        world.SphereCast({axis, behind}, Clearance, Farthest, engine::Triggers::Ignore, own);
-    clear = hit ? std::max(0.0f, hit->Distance) : Farthest;
+  // What the sphere already touches at the axis holds the view only where going back would press into it: a
+  // swimmer's slim body lets the axis come within the sphere of a wall ahead or beside, and the view must
+  // still stand back from the wall ahead, or its face fills the screen. A mesh, which may fold back across
+  // the way, holds the view whatever its side.
+  hits_.clear();
+  world.SphereCastAll({axis, behind}, Clearance, Farthest, engine::Triggers::Ignore, hits_);
+  float clear = Farthest;
+  for (const engine::RayHit& hit : hits_) {
+    if (own(*hit.Collider)) continue;
+    const bool touching = hit.Distance <= 0.0f;
+    if (touching && hit.Collider->Kind() != engine::ColliderKind::Mesh &&
+        glm::dot(hit.Normal, behind) >= -kAlongTouch)
+      continue;
+    clear = std::max(0.0f, hit.Distance);
+    break;
   }
   if (set_back_ < 0.0f || clear <= set_back_)
     set_back_ = clear;

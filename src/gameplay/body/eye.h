@@ -3,6 +3,9 @@
 // the body's axis at the eye's height, as if the view stood there.
 #pragma once
 
+#include <vector>
+
+#include "engine/collision/collider.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
@@ -20,7 +23,9 @@ engine::Ray PointerRay(const engine::Camera& view, engine::Vec2 screen);
 // Stands the view on its node behind the body's axis, `Farthest` behind where the way behind is clear, so
 // that a wall that the body touches lies 0.55 ahead and shows some four fifths of its height, not a few
 // giant bricks. A swept sphere keeps the view `Clearance` off whatever stands behind, the player's own
-// colliders passed over: backed into a wall, the view comes in at once, and it eases back out at `Easing`
+// colliders passed over; what it touches where it starts holds the view only when the way back leans into
+// it, so that a swimmer's slim body pressed into a wall ahead still stands the view back from the wall's
+// face. Backed into a wall, the view comes in at once, and it eases back out at `Easing`
 // units a second, so that it does not jump as a turn sweeps past a corner. Runs after the frame's
 // movement, before the frame is drawn; it changes only the view's distance behind the axis.
 class ViewSetBack final : public engine::Component {
@@ -36,6 +41,7 @@ class ViewSetBack final : public engine::Component {
 
  private:
   float set_back_ = -1.0f;
+  std::vector<engine::RayHit> hits_;
 };
 
 }  // namespace vuldo

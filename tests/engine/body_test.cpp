@@ -155,6 +155,49 @@ TEST_P(Bodies, SlidesAlongARowOfWallsAndRestsSquareAgainstOne) {
   EXPECT_EQ(body.GetNode().Position(), before + Vec3(0, 0.5f, 0));
 }
 
+// Walked squarely at a box's outside corner, the body slides off round it as one a little off its middle
+// does; walked squarely into a face, an inside corner or a round pillar, as a person stands, it stops.
+TEST_P(Bodies, SlidesOffAnOutsideCornerMetSquarelyButStopsInAFaceOrAnInsideCorner) {
+  struct Case {
+    const char* what;
+    Vec3 velocity;
+    bool passes;
+  };
+  const Case cases[] = {{"box edge", {2, 0, 2}, true},
+                        {"pillar", {0, 0, 2}, false},
+                        {"face", {0, 0, 2}, false},
+                        {"inside corner", {2, 0, 2}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Node* root = scene.FirstRoot(); root != nullptr; root = scene.FirstRoot()) scene.Destroy(*root);
+    Frame();
+    FloorOfBoxes(-4, -4, 3, 3);
+    const std::string_view what = c.what;
+    // Each stands with its near side at the origin, across the way from (-1.5, -1.5) or from (0, -1.5).
+    if (what == "box edge") Box({0.5f, 1, 0.5f}, {1, 2, 1});
+    if (what == "face") Box({0, 1, 0.5f}, {4, 2, 1});
+    if (what == "inside corner") {
+      Box({-1, 1, 0.5f}, {4, 2, 1});
+      Box({0.5f, 1, -1}, {1, 2, 4});
+    }
+    if (what == "pillar") {
+      Node& pillar = scene.CreateNode("pillar");
+      pillar.SetPosition({0, 1, 0.2f});
+      pillar.AddComponent<CapsuleCollider>().SetRadius(0.2f);
+    }
+    const Vec3 start = c.velocity.x > 0 ? Vec3(-1.5f, 0, -1.5f) : Vec3(0, 0, -1.5f);
+    Body& body = Walker(start);
+    WalkFor(body, c.velocity, 2.0);
+    const Vec3 at = body.GetNode().Position();
+    if (c.passes) {
+      EXPECT_GT(std::max(at.x, at.z), 1.0f) << "slid on past its far side";
+    } else {
+      EXPECT_NEAR(at.z, -0.25f, 0.001f) << "rests against it";
+      EXPECT_NEAR(at.x, c.velocity.x > 0 ? -0.25f : 0.0f, 0.001f);
+    }
+  }
+}
+
 TEST_P(Bodies, StepsOntoATopAtTheStepOffsetButNotAbove) {
   for (const float rise : {0.25f, 0.2501f, 0.1f}) {
     SCOPED_TRACE(rise);

@@ -18,6 +18,15 @@ constexpr double kWallGap = 0.0001;
 constexpr int kSlides = 8;
 // Motion shorter than this is no motion.
 constexpr double kNoMotion = 1e-12;
+// A normal within this of level meets a body across; one whose motion meets it within 30 degrees of square
+// meets it nearly squarely.
+constexpr double kLevel = 1e-6;
+constexpr double kSquarely = 0.866;
+// How far aside, as a share of the radius, a body feels for whether a surface falls away; how much the
+// normal there must lean that way to say it does; and the least share of the motion that then goes aside.
+constexpr double kProbe = 0.1;
+constexpr double kFallsAway = 0.05;
+constexpr double kNudge = 0.25;
 
 CollisionFlags FlagOf(DVec3 normal) {
   if (normal.y > 0.5) return CollisionFlags::Below;
@@ -56,7 +65,8 @@ class BodyMover {
     int plane_count = 0;
     for (int slide = 0; slide < kSlides && glm::length(remaining) > kNoMotion; ++slide) {
       const QueryShape shape = Shape(attempt.Feet);
-      const auto hit = world_.SweepBody(body_, shape, remaining);
+      const Collider* met = nullptr;
+      const auto hit = world_.SweepBody(body_, shape, remaining, &met);
       if (!hit) {
         attempt.Pieces.emplace_back(attempt.Feet, attempt.Feet + remaining);
         attempt.Feet += remaining;
@@ -78,11 +88,38 @@ class BodyMover {
       attempt.Feet = reached;
       attempt.Flags = attempt.Flags | FlagOf(n);
       remaining *= 1.0 - t;
+      const DVec3 pressed = remaining;
       remaining = Clip(remaining, n, planes, plane_count);
+      if (met->Kind() == ColliderKind::Box) remaining = OffTheCorner(attempt.Feet, pressed, remaining, n);
       // Sliding never lifts a body that was not rising: the round bottom climbs nothing by itself.
       if (motion.y <= 0.0 && remaining.y > 0.0) remaining.y = 0.0;
     }
     return attempt;
+  }
+
+  // A body that meets an outside corner, a box's upright edge, squarely at its middle would come to rest on
+  // it, balanced, and one a little off the middle would creep round it. Met nearly squarely, such a corner
+  // turns at least a quarter of the motion aside, so that the body slides off it. A capsule, as a person
+  // stands, and another body still stop it, as one walks into them. `pressed` is what was left of the motion at the contact
+  // of normal `n`, `clipped` what the slide keeps of it. A face met squarely still stops the body: only where
+  // the surface falls away to one side does the motion turn that way, to the side that the slide already
+  // leans to, or else to its left.
+  DVec3 OffTheCorner(DVec3 feet, DVec3 pressed, DVec3 clipped, DVec3 n) {
+    const DVec3 across{pressed.x, 0.0, pressed.z};
+    const double length = glm::length(across);
+    if (length <= kNoMotion || std::abs(n.y) > kLevel) return clipped;
+    if (-glm::dot(across, n) < length * kSquarely) return clipped;
+    const DVec3 left = Normalized(DVec3(-n.z, 0.0, n.x));
+    const double lean = glm::dot(clipped, left);
+    const double radius = Shape(feet).Radius;
+    for (const double side : {lean < 0.0 ? -1.0 : 1.0, lean < 0.0 ? 1.0 : -1.0}) {
+      if (lean != 0.0 && side * lean < 0.0) break;
+      const DVec3 aside = left * side;
+      const auto probe = world_.SweepBody(body_, Shape(feet + aside * (radius * kProbe)), -n * (radius * kProbe));
+      if (probe && glm::dot(probe->At.Normal, aside) < kFallsAway) continue;
+      return clipped + aside * std::max(0.0, length * kNudge - glm::dot(clipped, aside));
+    }
+    return clipped;
   }
 
   // Lift, move, come down: only onto a level top at most `step` above the feet. A body that would come down

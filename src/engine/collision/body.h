@@ -11,6 +11,9 @@
 // level tops exactly and comes to rest within 0.001 of anything else; it never snaps to the ground and is
 // never pushed out of what it started inside: every motion that does not deepen such an overlap is allowed.
 // Seams between floor boxes or triangles, a row of walls and a wall that it climbs along give no "sides".
+// A box's outside corner met nearly squarely, at its upright edge, turns at least a quarter of the motion
+// aside, so that the body slides off it rather than resting balanced on it; a face, an inside corner, a
+// capsule or another body met squarely still stops it.
 //
 // Stepping: when the motion is blocked sideways, the body tries to lift by the step offset (less under a
 // ceiling), move, and come down onto a top no higher than the step offset above its feet. The round bottom of

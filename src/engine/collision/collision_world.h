@@ -154,8 +154,9 @@ class CollisionWorld final : public SceneSystem {
 
   // For bodies.
   geometry::QueryShape BodyShape(const Body& body, DVec3 feet) const;
+  // The first contact of the body's shape `query` moving by `motion`; `met`, when given, names whom it met.
   std::optional<geometry::SweepHit> SweepBody(const Body& body, const geometry::QueryShape& query,
-                                              DVec3 motion);
+                                              DVec3 motion, const Collider** met = nullptr);
   void NoteSweptTriggers(const Body& body, const geometry::QueryShape& query, DVec3 motion);
   void NotePlaced(const Body& body, Vec3 position);
   BodyTriggers& RecordOf(const Body& body);

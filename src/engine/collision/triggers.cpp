@@ -37,7 +37,8 @@ QueryShape CollisionWorld::BodyShape(const Body& body, DVec3 feet) const {
   return {feet + offset, std::max(0.0, height * 0.5 - radius), radius};
 }
 
-std::optional<SweepHit> CollisionWorld::SweepBody(const Body& body, const QueryShape& query, DVec3 motion) {
+std::optional<SweepHit> CollisionWorld::SweepBody(const Body& body, const QueryShape& query, DVec3 motion,
+                                                  const Collider** met) {
   std::optional<SweepHit> best;
   const Node& own = body.GetNode();
   for (const std::uint32_t slot : Gather(SweptBounds(query, motion))) {
@@ -45,7 +46,10 @@ std::optional<SweepHit> CollisionWorld::SweepBody(const Body& body, const QueryS
     if (other.IsTrigger() || &other == &body || body.IsIgnored(other) || other.GetNode().IsDescendantOf(own))
       continue;
     const auto hit = SweepOne(slot, query, motion, SweepRule::Move);
-    if (hit && (!best || hit->Time < best->Time)) best = hit;
+    if (hit && (!best || hit->Time < best->Time)) {
+      best = hit;
+      if (met != nullptr) *met = &other;
+    }
   }
   return best;
 }

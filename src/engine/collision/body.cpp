@@ -100,10 +100,10 @@ class BodyMover {
   // A body that meets an outside corner, a box's upright edge, squarely at its middle would come to rest on
   // it, balanced, and one a little off the middle would creep round it. Met nearly squarely, such a corner
   // turns at least a quarter of the motion aside, so that the body slides off it. A capsule, as a person
-  // stands, and another body still stop it, as one walks into them. `pressed` is what was left of the motion at the contact
-  // of normal `n`, `clipped` what the slide keeps of it. A face met squarely still stops the body: only where
-  // the surface falls away to one side does the motion turn that way, to the side that the slide already
-  // leans to, or else to its left.
+  // stands, and another body still stop it, as one walks into them. `pressed` is what was left of the motion
+  // at the contact of normal `n`, `clipped` what the slide keeps of it. A face met squarely still stops the
+  // body: only where the surface falls away to one side does the motion turn that way, to the side that the
+  // slide already leans to, or else to its left.
   DVec3 OffTheCorner(DVec3 feet, DVec3 pressed, DVec3 clipped, DVec3 n) {
     const DVec3 across{pressed.x, 0.0, pressed.z};
     const double length = glm::length(across);
@@ -115,7 +115,8 @@ class BodyMover {
     for (const double side : {lean < 0.0 ? -1.0 : 1.0, lean < 0.0 ? 1.0 : -1.0}) {
       if (lean != 0.0 && side * lean < 0.0) break;
       const DVec3 aside = left * side;
-      const auto probe = world_.SweepBody(body_, Shape(feet + aside * (radius * kProbe)), -n * (radius * kProbe));
+      const auto probe =
+          world_.SweepBody(body_, Shape(feet + aside * (radius * kProbe)), -n * (radius * kProbe));
       if (probe && glm::dot(probe->At.Normal, aside) < kFallsAway) continue;
       return clipped + aside * std::max(0.0, length * kNudge - glm::dot(clipped, aside));
     }

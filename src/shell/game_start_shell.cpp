@@ -585,7 +585,7 @@ void VuldoGameStartShellV01::OnUpdate() {
                                *services_.System);
     const engine::ScreenSize screen = GetScene().Screen();
     gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
-                     RealTime(), time.SmoothedDelta, GetScene().MainCamera(), screen.Width, screen.Height);
+                     RealTime(), GetScene().MainCamera(), screen.Width, screen.Height);
     if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning()) HandleSaveIntents();
     services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
   } else if (state == Screen::Gameplay && services_.System) {
@@ -743,7 +743,7 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
       return;
     }
     // Under a panel that hides the whole world, the world is not drawn.
-    if (gameplay_->DrawGameplay(services_.Store->Settings(), painter))
+    if (gameplay_->DrawGameplay(services_.Store->Settings(), painter, GetScene().Time().SmoothedDelta))
       GetScene().System<engine::SceneDrawing>().CoverWorld();
     return;
   } else if (CharacterCreation::IsCreationState(state)) {

@@ -62,7 +62,7 @@ TEST(AutomapPreparation, PlayReadsTheMapsPictureAndPaletteOnAWorkerBeforeTheMapF
   // Frames of play with no panel open, until what play asked for is there: the map is then ready at once.
   bool ready = false;
   for (int drawn = 0; drawn < 1000 && !ready; ++drawn) {
-    frame.DrawGameplay(settings, nullptr);
+    frame.DrawGameplay(settings, nullptr, 1.0 / 60.0);
     ready = source->automap_pictures_on_worker > 0 && renderer.AutomapPalette().Ready() &&
             AutomapPanel::TryPrepare(renderer);
     if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));

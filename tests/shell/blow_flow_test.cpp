@@ -59,7 +59,7 @@ class BlowFlowTest : public WorldFlowTest {
     if (!key.empty()) input.OnKeyDown(engine::KeyFromName(key), false);
     router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
     const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, scene.MainCamera(), 1280, 800);
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, scene.MainCamera(), 1280, 800);
     if (!key.empty()) input.OnKeyUp(engine::KeyFromName(key));
     clock.Advance(std::chrono::microseconds(16667));
     scene.RunFrame();
@@ -96,10 +96,10 @@ TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
   float unjolted = 0.0f;
   for (std::int64_t number = 1; number <= 600 && drops < 2; ++number) {
     const double now = static_cast<double>(number) / 60.0;
-    frame.Frame(settings, number, 1.0 / 60.0, now, now, 1.0 / 60.0, camera, Width, Height);
+    frame.Frame(settings, number, 1.0 / 60.0, now, now, camera, Width, Height);
     clock.Advance(std::chrono::microseconds(16667));
     scene.RunFrame();
-    frame.DrawGameplay(settings, nullptr);
+    frame.DrawGameplay(settings, nullptr, 1.0 / 60.0);
     const BlowSign::Glow glow = frame.BlowGlow(*camera, view, Width, Height, now);
     SCOPED_TRACE(number);
     if (number == 1) unjolted = camera->ProjectionAt(0, 2);

@@ -48,7 +48,7 @@ class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
     if (!key.empty()) input.OnKeyDown(engine::KeyFromName(key), false);
     router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
     const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, nullptr, 640, 400);
     if (!key.empty()) input.OnKeyUp(engine::KeyFromName(key));
   }
 

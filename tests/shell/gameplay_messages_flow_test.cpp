@@ -31,7 +31,7 @@ class GameplayMessagesTest : public WorldFlowTest {
   void Step() {
     ++frame_number;
     const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, nullptr, 640, 400);
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, nullptr, 640, 400);
   }
 
   const VuldoGameSettingsV01 settings;
@@ -190,7 +190,7 @@ TEST_F(WorldFlowTest, ALineToldUnderAPanelIsStillThereWhenThePanelCloses) {
   const auto run = [&](double seconds) {
     for (const double until = now + seconds; now < until;) {
       now += 0.25;
-      frame.Frame(settings, ++frame_number, 0.25, now, now, 0.25, nullptr, 640, 400);
+      frame.Frame(settings, ++frame_number, 0.25, now, now, nullptr, 640, 400);
     }
   };
   const auto shown = [&] {

@@ -48,7 +48,7 @@ class LootPileFlowTest : public WorldFlowTest {
     if (!press.empty()) input.OnKeyDown(engine::KeyFromName(press), false);
     router.BeginFrame(frame_number, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
     const double now = static_cast<double>(frame_number) / 60.0;
-    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, 1.0 / 60.0, scene.MainCamera(), 1280, 800);
+    frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, scene.MainCamera(), 1280, 800);
     if (!press.empty()) input.OnKeyUp(engine::KeyFromName(press));
     if (!held.empty()) input.OnKeyUp(engine::KeyFromName(held));
     clock.Advance(std::chrono::microseconds(16667));

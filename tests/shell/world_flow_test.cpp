@@ -733,7 +733,7 @@ TEST_F(WorldFlowTest, AClickThatComesDownAndUpBetweenTwoFramesStillSwings) {
     events();
     router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
     const double now = static_cast<double>(number) / 30.0;
-    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, nullptr, 640, 400);
     Frames(1);
   };
   const auto nothing = [] {};
@@ -777,12 +777,12 @@ TEST_F(WorldFlowTest, TheEscapeThatEndsAFilmDoesNotAlsoPauseTheGame) {
       ASSERT_TRUE(router.ConsumeSourceMenuBack());
     }
     const double now = static_cast<double>(number) / 30.0;
-    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, nullptr, 640, 400);
     input.BeginFrame();
     input.OnKeyUp(escape);
     ++number;
     router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
-    frame.Frame(settings, number, 1.0 / 30.0, now, now, 1.0 / 30.0, nullptr, 640, 400);
+    frame.Frame(settings, number, 1.0 / 30.0, now, now, nullptr, 640, 400);
   };
   press(true);
   EXPECT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();

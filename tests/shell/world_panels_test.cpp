@@ -1022,13 +1022,13 @@ TEST(WorldFlowFrames, AnOpenReviewEndsTheFrameBeforeThePlayersInput) {
   ReviewedWorld world;
   GameplayFrame frame{GameplayFrame::Services{.Session = &session, .World = &world}};
   const VuldoGameSettingsV01 settings;
-  frame.Frame(settings, 1, 0.033, 0.033, 0.033, 0.033, nullptr, 640, 400);
+  frame.Frame(settings, 1, 0.033, 0.033, 0.033, nullptr, 640, 400);
   EXPECT_EQ(world.inputs, 1);
   world.SetAtlasReviewInterfaceOpen(true);
-  frame.Frame(settings, 2, 0.033, 0.066, 0.066, 0.033, nullptr, 640, 400);
+  frame.Frame(settings, 2, 0.033, 0.066, 0.066, nullptr, 640, 400);
   EXPECT_EQ(world.inputs, 1);
   world.SetAtlasReviewInterfaceOpen(false);
-  frame.Frame(settings, 3, 0.033, 0.099, 0.099, 0.033, nullptr, 640, 400);
+  frame.Frame(settings, 3, 0.033, 0.099, 0.099, nullptr, 640, 400);
   EXPECT_EQ(world.inputs, 2);
 }
 
@@ -1039,11 +1039,11 @@ TEST(WorldFlowFrames, TheEndingReturnTakesTheFrameBeforeTheQuests) {
   GameplayFrame frame{GameplayFrame::Services{.Session = &session, .Quests = &quests, .World = &world}};
   const VuldoGameSettingsV01 settings;
   world.returning = true;
-  frame.Frame(settings, 1, 0.033, 0.033, 0.033, 0.033, nullptr, 640, 400);
+  frame.Frame(settings, 1, 0.033, 0.033, 0.033, nullptr, 640, 400);
   EXPECT_EQ(quests.pumps, 0);
   EXPECT_EQ(world.inputs, 0);
   world.returning = false;
-  frame.Frame(settings, 2, 0.033, 0.066, 0.066, 0.033, nullptr, 640, 400);
+  frame.Frame(settings, 2, 0.033, 0.066, 0.066, nullptr, 640, 400);
   EXPECT_EQ(quests.pumps, 1);
   EXPECT_EQ(world.inputs, 1);
 }

@@ -273,10 +273,9 @@ void GameplayFrame::RestartSourceDialogueReveal() {
 }
 
 void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
-                          double unscaled_time, double real_time, double smoothed_frame_seconds,
-                          engine::Camera* camera, std::int32_t screen_width, std::int32_t screen_height) {
+                          double unscaled_time, double real_time, engine::Camera* camera,
+                          std::int32_t screen_width, std::int32_t screen_height) {
   settings_ = &settings;
-  smoothed_frame_seconds_ = smoothed_frame_seconds;
   const double real_delta = std::max(0.0, real_time - real_time_);
   real_time_ = real_time;
   const double unscaled_delta = std::max(0.0, unscaled_time - last_unscaled_time_);
@@ -612,7 +611,8 @@ void GameplayFrame::DrawWeaponView(const VuldoGameSettingsV01& settings, const V
     view->DrawInHud(*painter, {std::max(1, pass.ScreenWidth), std::max(1, pass.ScreenHeight)});
 }
 
-bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter) {
+bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter,
+                                 double smoothed_frame_seconds) {
   GameSession& session = *services_.Session;
   if (session.game == nullptr) return false;
   FeedWorldMessages();
@@ -627,7 +627,7 @@ bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
       settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
       VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
-  ComposeClassicHud(settings, pass, geometry, interactive);
+  ComposeClassicHud(settings, pass, geometry, interactive, smoothed_frame_seconds);
   HandleHudPresses(settings, pass, geometry, interactive);
 
   const engine::Camera* camera = ViewCamera(services_.World);
@@ -665,8 +665,8 @@ void GameplayFrame::HandleGameplayEscape(const VuldoClassicPassV01& pass) {
 }
 
 void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
-                                      const VuldoGameplayPresentationGeometryV01& geometry,
-                                      bool interactive) {
+                                      const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                                      double smoothed_frame_seconds) {
   const VuldoNewGameStateV01& game = *services_.Session->game;
   const VuldoHudProjectionV01 values =
       VuldoHudRuntimeV01::Project(game.Rpg, game.Dungeon.Player, settings.HudProfile, messages_.Messages());
@@ -703,7 +703,7 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
   const VuldoCoordinateBridgeCellV01 cell =
       VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(player.Position.X, player.Position.Y);
   hud.DiagnosticText = GameplayHud::OriginalDiagnosticText(
-      settings.ShowFrameRate, settings.ShowCurrentPosition, smoothed_frame_seconds_, cell.X, cell.Y);
+      settings.ShowFrameRate, settings.ShowCurrentPosition, smoothed_frame_seconds, cell.X, cell.Y);
   // The water or lava over the lower view while the body is in it; the camera's pitch moves its line.
   VuldoGameStartGameplayAdapterV06* adapter =
       services_.World != nullptr ? services_.World->Adapter() : nullptr;

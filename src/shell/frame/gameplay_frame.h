@@ -160,11 +160,14 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // and Escape, the message expiry and, with no panel open, the world clock by the scaled `delta_seconds`.
   // `camera` is the scene's main camera, null without one.
   void Frame(const VuldoGameSettingsV01& settings, std::int64_t frame, double delta_seconds,
-             double unscaled_time, double real_time, double smoothed_frame_seconds, engine::Camera* camera,
-             std::int32_t screen_width, std::int32_t screen_height);
+             double unscaled_time, double real_time, engine::Camera* camera, std::int32_t screen_width,
+             std::int32_t screen_height);
   // The interface pass of play: Escape from the event, the HUD, its buttons, and the open panel. True when
-  // the panel was presented and hides the whole world (`HidesWorld`).
-  bool DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter);
+  // the panel was presented and hides the whole world (`HidesWorld`). `smoothed_frame_seconds` is the frame
+  // time of the frame drawn, smoothed, for the frame-rate read-out: the frame that enters the world draws
+  // play before any `Frame` of it has run.
+  bool DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter,
+                    double smoothed_frame_seconds);
 
   // IPanelHostWorld and IWorldFlowHost.
   void ApplySimulationPause(bool paused) override;
@@ -237,7 +240,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void HandleGameplayEscape(const VuldoClassicPassV01& pass);
   // The classic HUD's picture of the character, the messages and the view's water for this frame.
   void ComposeClassicHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
-                         const VuldoGameplayPresentationGeometryV01& geometry, bool interactive);
+                         const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                         double smoothed_frame_seconds);
   // The classic HUD's buttons under a click or the pad's pointer; none in the modern minimal HUD.
   void HandleHudPresses(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                         const VuldoGameplayPresentationGeometryV01& geometry, bool interactive);
@@ -301,7 +305,6 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   WorldViewport viewport_;
   WorldClockDriver clock_;
   double real_time_ = 0.0;
-  double smoothed_frame_seconds_ = 0.0;
   bool viewport_refit_ = false;
   bool automap_prepared_ = false;
   // What the camera's fitting depends on, from the settings and the last frame's screen and time.

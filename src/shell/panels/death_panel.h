@@ -43,7 +43,8 @@ inline constexpr std::string_view EarlyDeathSpeechSectionId = "1402";
 inline constexpr std::string_view LaterDeathSpeechSectionId = "1403";
 inline constexpr std::string_view EarlyDeathStatus = "EARLY CASTREL DUNGEONS DEATH — ILVRA VELLAMOR";
 inline constexpr std::string_view LaterDeathStatus = "LATER DUNGEON DEATH — KESSOK MORVEK";
-inline constexpr VuldoColor32 EarlyDeathSubtitleColor{105, 174, 207, 255};
+// The early death is a vision, subtitled as the others are.
+inline constexpr VuldoColor32 EarlyDeathSubtitleColor = VuldoClassicInks::VisionSubtitle;
 inline constexpr VuldoColor32 LaterDeathSubtitleColor{207, 105, 105, 255};
 // The picture fades to black over the speech's last seconds.
 inline constexpr double DeathFadeSeconds = 0.75;

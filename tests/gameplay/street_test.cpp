@@ -334,7 +334,7 @@ TEST_F(StreetTest, ACitizenInALaneBacksAwayFromThePlayerWalkingUpIt) {
 // Citizens walking up to a standing player along one street: the one behind waits a little way behind the
 // one ahead, standing or walking, so that the two never stand on one point and read as one, and after some
 // two seconds turns away rather than draw the street into a queue; two that meet head-on pass through each
-// other as ever.
+// other as ever. One walking up to an armed player, whom no citizen stands for, waits so half a cell off.
 TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
   AdoptStartingDungeon();
   controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
@@ -373,6 +373,8 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
     // The player stands on the row's line this far into it, or across from its middle, out of reach.
     std::int32_t player_x;
     bool head_on = false;
+    // The player holds a weapon ready, which no citizen stands for.
+    bool armed = false;
   };
   const std::int32_t end = kRow * 128 - 64;
   const Case cases[] = {
@@ -382,12 +384,15 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
       {"walking west", {{end - 400, 384}, {end - 320, 384}}, 64},
       {"up to one standing across the street", {{end - 180, 0}, {end - 292, 128}}, end},
       {"head-on", {{64, 128}, {end, 384}}, kRow * 64, true},
+      {"up to an armed player", {{64, 128}}, kRow * 64, false, true},
+      {"two up to an armed player", {{64, 128}, {end, 384}}, kRow * 64, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::int32_t line_y = row->second * 128 + 64;
     const VuldoPoint2 player{row->first * 128 + c.player_x, c.head_on ? line_y + 3 * 128 : line_y};
     controller->RestorePlayerTransform(player, 0);
+    State().Player.WeaponState = c.armed ? VuldoWeaponState::ReadyIdle : VuldoWeaponState::Sheathed;
     for (std::size_t i = 0; i < 3; ++i) {
       VuldoCitizenStateV01& state = *citizens[i]->State;
       citizens[i]->GetNode().SetActive(i < c.walkers.size());
@@ -401,6 +406,7 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
     // The queue forms within some 1.5 s; the closest two came while it stood, how near each came to the
     // player, and the longest that each waited on one point without standing for the player.
     std::int32_t closest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t gap = std::numeric_limits<std::int32_t>::max();
     bool crossed = false;
     std::vector<std::int32_t> nearest(c.walkers.size(), std::numeric_limits<std::int32_t>::max());
     std::vector<std::int32_t> waited(c.walkers.size(), 0);
@@ -413,6 +419,7 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
       for (std::size_t i = 0; i < c.walkers.size(); ++i) {
         const VuldoCitizenStateV01& a = *citizens[i]->State;
         nearest[i] = std::min(nearest[i], std::abs(a.X - player.X));
+        gap = std::min(gap, VuldoCitizenAuthorityV01::ApproximateDistance(a.X, a.Y, player.X, player.Y));
         const bool stood = (a.Flags & VuldoCitizenAuthorityV01::IdleFlag) != 0;
         waiting[i] = !stood && a.X == was[i].X && a.Y == was[i].Y ? waiting[i] + 1 : 0;
         waited[i] = std::max(waited[i], waiting[i]);
@@ -427,6 +434,8 @@ TEST_F(StreetTest, ACitizenWalkingUpBehindAnotherWaitsBehindIt) {
       EXPECT_TRUE(crossed) << "the two never passed";
     } else {
       EXPECT_GE(closest, 48) << "two citizens came this close";
+      // None walks into the player: at half a cell from the eye a citizen is whole in the view.
+      EXPECT_GE(gap, 64) << "a citizen came this close to the player";
       for (std::size_t i = 0; i < c.walkers.size(); ++i) {
         SCOPED_TRACE(fmt::format("citizen {}", i));
         // Each walked up to the player or to the one ahead, and waited there at most some two seconds, with

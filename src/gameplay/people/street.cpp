@@ -88,6 +88,18 @@ bool StepsIntoAnother(const VuldoCitizenStateV01& citizen, const VuldoCitizenRun
   });
 }
 
+// A walking citizen keeps at least this far from the player's axis, half a cell, so that one who walks up to
+// a player it does not stand for (a weapon drawn, or unseen) is whole in the view and not a face at the eye.
+constexpr std::int32_t kPlayerGap = 64;
+
+// Whether the step of `citizen` to `next` brings it nearer to the player and within the player gap. A step
+// away, or past at the gap, is free.
+bool StepsIntoPlayer(const VuldoCitizenStateV01& citizen, VuldoPoint2 next, VuldoPoint2 player) {
+  const std::int32_t after = Citizens::ApproximateDistance(next.X, next.Y, player.X, player.Y);
+  return after < kPlayerGap &&
+         after < Citizens::ApproximateDistance(citizen.X, citizen.Y, player.X, player.Y);
+}
+
 // The heading 0 (+Y), 128 (+X), 256 (-Y) or 384 (-X) along one axis.
 std::uint16_t HeadingAlong(bool x_axis, bool positive) {
   if (x_axis) return positive ? 128 : 384;
@@ -274,7 +286,8 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
   // aside as if the player walked on, and stands again once out of the way. It never steps into a cell that
   // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever. One that
   // walks up behind another waits a little way behind it, so that two never stand on one point, and after
-  // two seconds turns away, so that a street never lines up behind one who stands.
+  // two seconds turns away, so that a street never lines up behind one who stands. It waits so too before a
+  // player whom it does not stand for, half a cell off, and never walks through the player.
   VuldoCitizenStateV01 state = *citizen.State;
   Yield* yield = state.Identity != nullptr && state.Identity->PoolOrdinal >= 0 &&
                          state.Identity->PoolOrdinal < Citizens::CitizenPoolCapacity
@@ -315,11 +328,12 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
     decision.Y = state.Y;
     decision.Frame = state.Frame;
   } else if (walked && (decision.X != state.X || decision.Y != state.Y)) {
-    if (!StepsIntoAnother(state, citizen, {decision.X, decision.Y}, street)) {
+    if (!StepsIntoAnother(state, citizen, {decision.X, decision.Y}, street) &&
+        !StepsIntoPlayer(state, {decision.X, decision.Y}, player)) {
       decision.Frame = Citizens::AdvanceWalkingFrame(state.Frame);
       if (yield != nullptr) yield->Queued = 0;
     } else if (yield == nullptr || ++yield->Queued < kQueueSteps) {
-      // It waits behind the one ahead, as at a wall.
+      // It waits behind the one ahead, or before the player, as at a wall.
       decision.X = state.X;
       decision.Y = state.Y;
       decision.Frame = state.Frame;

@@ -108,6 +108,24 @@ TEST(SampleMapCheck, NamesTheFileAndCellOfEachBrokenRule) {
          f.Map1[7] = 0x1811;
        },
        "T.MIF level 0 (2, 1): platform 1811 needs *BOXSIDE 1"},
+      {"wall faced with a door",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "WALLB.SET", .SetCount = 3});
+         f.Map1[7] = 0x0505;
+       },
+       "T.MIF level 0 (2, 1): wall 0505 shows the door of WALLB.SET frame 2, and is no door"},
+      {"door picture in a buried corner",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "WALLB.SET", .SetCount = 3});
+         f.Map1[0] = 0x0505;
+       },
+       nullptr},
+      {"way into a building",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "EQ_DOOR.IMG", .SpecialKeys = {"*MENU:0"}});
+         f.Map1[2] = 0x0303;
+       },
+       nullptr},
       {"picture of no file", [](Fixture& f) { f.Inf.Flats.push_back({.Filename = "NOSUCH.IMG"}); },
        "T.INF: picture NOSUCH.IMG is not in the catalog"},
       {"missing INF", [](Fixture& f) { f.WriteInf = false; }, "T.MIF level 0: names T.INF, which is missing"},

@@ -41,8 +41,9 @@ constexpr int FirstGuard = 17;
 
 std::string InfName(int level) { return fmt::format("CASPAL{}.INF", level + 1); }
 
-// Each level dresses its halls in other stone.
-constexpr std::uint8_t LevelWallEntry[LevelCount] = {13, 18, 23, 15};
+// Each level dresses its halls in other stone, never in the door that is the third picture of WALLB and
+// WALLD (entries 15 and 20).
+constexpr std::uint8_t LevelWallEntry[LevelCount] = {13, 18, 23, 16};
 
 InfToWrite PalaceInf(const SampleWorldLists& world, int level) {
   const bool odd = level % 2 == 1;
@@ -79,7 +80,7 @@ SampleMapLevel ThroneHall() {
       {' ', SampleWords::Open},
       {'#', SampleWords::Wall(LevelWallEntry[3] + 1)},
       {'%', SampleWords::Wall(14 + 1)},
-      {'&', SampleWords::Wall(20 + 1)},
+      {'&', SampleWords::Wall(22 + 1)},
       {'|', DoorWord},
       {'D', DoorWord},
       {'U', UpWord},

@@ -36,7 +36,9 @@ struct Family {
   std::string_view Name;
   Room Kind;
   int Variants;
-  // The return door's picture, the walls' set and its count, and the keeper or ruler.
+  // The return door's picture, the walls' set and how many of its first pictures are walls (the third of
+  // WALLB and WALLD is a door, which a hall's inner walls and pillars must not show), and the keeper or
+  // ruler.
   std::string_view ReturnPicture;
   std::string_view WallSet;
   int WallCount;
@@ -51,11 +53,11 @@ constexpr Family Families[] = {
     {"TEMPLE", Room::Temple, 8, "TEP_DOOR.IMG", "DWB01.SET", 2, "PREST1.DFA", 18, 22},
     {"BS", Room::House, 8, "BS_CDOOR.IMG", "INTC.SET", 2, "", 14, 12},
     {"NOBLE", Room::Noble, 8, "DCAS6.IMG", "NOBD.SET", 2, "", 22, 18},
-    {"WCRYPT", Room::Crypt, 8, "DCAS6.IMG", "WALLD.SET", 5, "", 28, 28},
-    {"TOWER", Room::Tower, 8, "DCAS6.IMG", "WALLB.SET", 5, "", 22, 22},
+    {"WCRYPT", Room::Crypt, 8, "DCAS6.IMG", "WALLD.SET", 2, "", 28, 28},
+    {"TOWER", Room::Tower, 8, "DCAS6.IMG", "WALLB.SET", 2, "", 22, 22},
     {"PALACE", Room::Palace, 3, "DCAS6.IMG", "NOBD.SET", 2, "KING.IMG", 36, 32},
     {"TOWNPAL", Room::Palace, 3, "DCAS6.IMG", "WALLA.SET", 3, "QUEEN.IMG", 30, 26},
-    {"VILPAL", Room::Palace, 3, "DCAS6.IMG", "WALLB.SET", 5, "KING.IMG", 24, 22},
+    {"VILPAL", Room::Palace, 3, "DCAS6.IMG", "WALLB.SET", 2, "KING.IMG", 24, 22},
 };
 
 // Entries of every interior INF: 0-11 floors, then from 12 the family's walls (three codes, 13 to 15), the

@@ -11,6 +11,7 @@
 #include "sample/maps/read_back.h"
 #include "sample/maps/settlement_kit.h"
 #include "sample/maps/wilderness.h"
+#include "sample/pictures/painters.h"
 #include "sample/pictures/picture_catalog.h"
 #include "source/executable/creature_table.h"
 #include "source/maps/inf_parser.h"
@@ -132,7 +133,10 @@ class LevelCheck {
         } else if (kind == "Unknown0xC" || kind == "OtherVoxel") {
           Fault(x, y, fmt::format("word {:04X} has a kind the game does not draw", word));
         }
-        if (kind == "Wall" && TextureCode(low)) CheckStair(x, y, low - 1);
+        if (kind == "Wall" && TextureCode(low)) {
+          CheckStair(x, y, low - 1);
+          CheckDoorPicture(x, y, word);
+        }
       }
     }
     if (lit > MostLitFlats) Fault(0, 0, fmt::format("{} lit flats, more than {}", lit, MostLitFlats));
@@ -165,6 +169,23 @@ class LevelCheck {
     const bool across = axis(x - 1, y, x + 1, y) && !OpenCell(x, y - 1) && !OpenCell(x, y + 1);
     const bool along = axis(x, y - 1, x, y + 1) && !OpenCell(x - 1, y) && !OpenCell(x + 1, y);
     if (!across && !along) Fault(x, y, "a door stands between two opposite open cells, or one and a wall");
+  }
+
+  // A wall that one sees may show a door's picture only where it is one: the way into a building, whose
+  // entry carries *MENU. A wall drawn as a door that leads nowhere hides the real ones among it.
+  void CheckDoorPicture(int x, int y, std::uint16_t word) {
+    const int entry = (word & 0xFF) - 1;
+    if (entry >= static_cast<int>(inf_.VoxelTextureEntries.size())) return;
+    const bool menu =
+        std::any_of(inf_.SpecialTextureIds.begin(), inf_.SpecialTextureIds.end(),
+                    [&](const auto& key) { return key.second == entry && key.first.starts_with("*MENU"); });
+    const bool seen = OpenCell(x - 1, y) || OpenCell(x + 1, y) || OpenCell(x, y - 1) || OpenCell(x, y + 1);
+    const TextureEntryMetadata& texture = inf_.VoxelTextureEntries[static_cast<std::size_t>(entry)];
+    const std::int32_t frame = texture.SetIndex.value_or(0);
+    if (!menu && seen && SampleTileShowsADoor(texture.Filename, frame))
+      Fault(x, y,
+            fmt::format("wall {:04X} shows the door of {} frame {}, and is no door", word, texture.Filename,
+                        frame));
   }
 
   void CheckStair(int x, int y, int entry) {

@@ -37,8 +37,9 @@ namespace {
 
 using namespace SampleStoryDungeons;
 
-// Each province's stone and floor: texture entries of the story INF.
-constexpr std::uint8_t ProvinceWallEntry[SampleStageCount] = {13, 15, 18, 20, 23, 17, 22, 24};
+// Each province's stone and floor: texture entries of the story INF. The stone is never 15 or 20, the third
+// picture of WALLB and WALLD, which is a door.
+constexpr std::uint8_t ProvinceWallEntry[SampleStageCount] = {13, 14, 18, 21, 23, 17, 22, 24};
 constexpr std::uint8_t ProvinceFloorEntry[SampleStageCount] = {0, 4, 1, 5, 2, 6, 3, 7};
 
 constexpr std::uint8_t ChestFlat = 7;

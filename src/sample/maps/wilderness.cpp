@@ -149,13 +149,22 @@ void Grove(Template& t, SampleRandom& random, int cx, int cy, int radius) {
         t.PutFlat(x, y, static_cast<std::uint8_t>(Flat::Tree + random.Below(4)));
 }
 
+// One of the `variants` codes from `code`. The ruins' and the halls' stone leaves out its third picture,
+// which is drawn as a door, so that no wall reads as a way in.
+std::uint8_t Shade(SampleRandom& random, std::uint8_t code, int variants) {
+  constexpr int StoneDoor = 2;
+  const bool stone = code == Code::Ruin || code == Code::Hall;
+  const auto pick =
+      static_cast<int>(random.Below(static_cast<std::uint64_t>(stone ? variants - 1 : variants)));
+  return static_cast<std::uint8_t>(code + pick + (stone && pick >= StoneDoor ? 1 : 0));
+}
+
 // A solid building of wall code `code` (a style of `variants` codes) in the box, with the door word `door`
 // (0 for none) in the middle of its south side, whose open cell in front is kept clear. Tall ones carry an
 // upper storey on MAP2.
 void Building(Template& t, SampleRandom& random, int x0, int y0, int w, int h, std::uint8_t code,
               int variants, std::uint8_t door, bool tall) {
-  const std::uint8_t wall =
-      static_cast<std::uint8_t>(code + random.Below(static_cast<std::uint64_t>(variants)));
+  const std::uint8_t wall = Shade(random, code, variants);
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
       t.Layers.Map1At(x, y) = Wall(wall);
@@ -246,7 +255,7 @@ void DrawRuin(const SceneDraw& d) {
     const int x = static_cast<int>(random.Between(10, 50)), y = static_cast<int>(random.Between(10, 50));
     const bool along_x = random.Chance(50);
     const int length = static_cast<int>(random.Between(2, 6));
-    const std::uint8_t code = static_cast<std::uint8_t>(Code::Ruin + random.Below(5));
+    const std::uint8_t code = Shade(random, Code::Ruin, 5);
     for (int i = 0; i < length; ++i) {
       const int cx = along_x ? x + i : x, cy = along_x ? y : y + i;
       if (t.Free(cx, cy) && t.Layers.FloorAt(cx, cy) != RoadFloor) t.Layers.Map1At(cx, cy) = Wall(code);

@@ -600,12 +600,24 @@ constexpr std::array<TileFrames, 29> Tiles = {{
     {"TABLETOP.IMG", {Planks}},
 }};
 
+const TileFrames* FindTiles(std::string_view name) {
+  const auto tiles =
+      std::find_if(Tiles.begin(), Tiles.end(), [&](const TileFrames& tile) { return tile.Name == name; });
+  return tiles == Tiles.end() ? nullptr : &*tiles;
+}
+
 }  // namespace
 
+bool SampleTileShowsADoor(std::string_view name, std::int32_t frame) {
+  const TileFrames* tiles = FindTiles(name);
+  if (tiles == nullptr || frame < 0 || frame >= static_cast<std::int32_t>(tiles->Frames.size())) return false;
+  const TilePainter painter = tiles->Frames[static_cast<std::size_t>(frame)];
+  return painter == PlankDoor || painter == IronDoor || painter == BarredDoor;
+}
+
 SamplePainting PaintDungeonTiles(SamplePaintInput& input) {
-  const auto tiles = std::find_if(Tiles.begin(), Tiles.end(),
-                                  [&](const TileFrames& tile) { return tile.Name == input.Entry.Name; });
-  RequireArgument(tiles != Tiles.end(), "entry");
+  const TileFrames* tiles = FindTiles(input.Entry.Name);
+  RequireArgument(tiles != nullptr, "entry");
   SamplePainting painting;
   for (std::int32_t frame = 0; frame < input.Entry.Frames; ++frame) {
     PictureCanvas canvas(Side, Side, RampIndex(SampleRamp::Stone, 8), true);

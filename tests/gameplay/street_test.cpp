@@ -329,6 +329,27 @@ TEST_F(StreetTest, ACitizenInALaneBacksAwayFromThePlayerWalkingUpIt) {
     EXPECT_EQ(citizen.Y, row->second * 128 + 64) << "it left the lane";
     EXPECT_LE(player.X, (row->first + 2) * 128 + 64) << "the player was held at " << player.X;
   }
+
+  // Two in the lane, the second standing a cell behind the first: the first cannot back into the second's
+  // cell, so the second backs away first, and the player still walks up the lane.
+  ASSERT_GE(citizens.size(), 2u);
+  citizens[1]->GetNode().SetActive(true);
+  VuldoCitizenStateV01& first = *citizens[0]->State;
+  VuldoCitizenStateV01& second = *citizens[1]->State;
+  first.X = (row->first + 3) * 128 + 64;
+  second.X = (row->first + 2) * 128 + 64;
+  first.Y = second.Y = row->second * 128 + 64;
+  first.Angle = second.Angle = 128;
+  VuldoPoint2 player{first.X + 90, first.Y};
+  controller->RestorePlayerTransform(player, 0);
+  street.AdvanceCitizenRuntime(1.0 / 14.0);
+  for (std::int32_t step = 0; step < 84; ++step) {
+    player.X = std::max(player.X - 12, std::max(first.X, second.X) + 50);
+    controller->RestorePlayerTransform(player, 0);
+    street.AdvanceCitizenRuntime(1.0 / 14.0);
+  }
+  EXPECT_LE(player.X, (row->first + 2) * 128 + 64) << "the two held the player at " << player.X;
+  EXPECT_NE(first.X >> 7, second.X >> 7) << "the two stand in one cell";
 }
 
 // Citizens walking up to a standing player along one street: the one behind waits a little way behind the

@@ -304,8 +304,10 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
       control.PlayerTargetMoveSpeed = 1;
       state.Angle = *aside;
     } else {
-      // Hemmed in: it stands where it is.
+      // Hemmed in: it stands where it is, and those who stand in the cells it would step into give way first,
+      // so that a crowd in a narrow lane never holds the player for good.
       yield->Steps = 0;
+      PassYieldOn(state, citizen, street, player, yield->MetAlongX);
     }
   }
   const VuldoCitizenMovementDecisionV01 preview =
@@ -371,6 +373,33 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
   citizen.ApplyMovement(decision, navigation_.EncounterSurfaceElevation(
                                       *map_.Package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.X),
                                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.Y)));
+}
+
+void Street::PassYieldOn(const VuldoCitizenStateV01& citizen, const VuldoCitizenRuntimeV01& self,
+                         const std::vector<VuldoCitizenRuntimeV01*>& street, VuldoPoint2 player,
+                         bool met_along_x) {
+  const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(citizen.X);
+  const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(citizen.Y);
+  // Away from the player along the line the player came, and to either side of it.
+  const std::int64_t away =
+      met_along_x ? std::int64_t{citizen.X} - player.X : std::int64_t{citizen.Y} - player.Y;
+  const std::int32_t back = away > 0 ? 1 : -1;
+  const std::pair<std::int32_t, std::int32_t> cells[] = {
+      met_along_x ? std::pair{cell_x + back, cell_y} : std::pair{cell_x, cell_y + back},
+      met_along_x ? std::pair{cell_x, cell_y - 1} : std::pair{cell_x - 1, cell_y},
+      met_along_x ? std::pair{cell_x, cell_y + 1} : std::pair{cell_x + 1, cell_y},
+  };
+  for (VuldoCitizenRuntimeV01* other : street) {
+    if (other == &self || !Present(*other) || !other->IsAlive() || other->State->Identity == nullptr)
+      continue;
+    const std::int32_t ordinal = other->State->Identity->PoolOrdinal;
+    if (ordinal < 0 || ordinal >= Citizens::CitizenPoolCapacity) continue;
+    const std::pair at{VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->X),
+                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->Y)};
+    if (std::find(std::begin(cells), std::end(cells), at) == std::end(cells)) continue;
+    Yield& theirs = yields_[static_cast<std::size_t>(ordinal)];
+    if (theirs.Steps == 0) theirs = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = met_along_x};
+  }
 }
 
 std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& citizen,

@@ -59,6 +59,46 @@ TEST_F(BodyMoverTest, AFlatStopsTheDryPlayerAtItsClassicBlockingArea) {
   EXPECT_TRUE(mover.SourceFlatPointMode());
 }
 
+// Walked at the middle of the south-west face of a flat's diamond, at a heading measured from square to
+// that face: square on, the body stops at it; at a slant, it slides along the face and round the flat, on
+// either side, and walks on past it as round a wall's corner.
+TEST_F(BodyMoverTest, AFlatStopsAMoveSquareToItsFaceAndSlidesASlantedOneRoundIt) {
+  struct Case {
+    float Degrees;
+    bool Passes;
+  };
+  const Case cases[] = {{0, false}, {20, true}, {45, true}, {70, true}, {-45, true}, {-70, true}};
+  Flat(5, 5);
+  const Vec3 centre{5, 0, 5};
+  const Vec3 face = centre - Vec3{0.14f, 0, 0.14f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Degrees);
+    const float heading = (45.0f + c.Degrees) * 3.14159265f / 180.0f;
+    const Vec3 way{std::cos(heading), 0, std::sin(heading)};
+    auto& rig = Rig(face - way * 0.4f);
+    auto mover = Mover(rig);
+    mover.RebindSourceFlatColliders(&root);
+    // Two and a half cells at a walk of 0.02 a frame; how far it got along its way past the flat's centre.
+    int held = 0;
+    for (int i = 0; i < 125; ++i) {
+      const Vec3 before = rig.GetNode().Position();
+      mover.MoveWithClearance(way * 0.02f - Vec3{0, 0.01f, 0}, true, false);
+      const Vec3 moved = rig.GetNode().Position() - before;
+      if (std::hypot(moved.x, moved.z) < 0.002f) ++held;
+    }
+    const float past = glm::dot(rig.GetNode().Position() - centre, way);
+    EXPECT_FALSE(mover.SourceFlatBlocksPoint(rig.GetNode().Position()));
+    if (c.Passes) {
+      EXPECT_GT(past, 0.5f) << "walked on past the flat";
+      EXPECT_LT(held, 5) << "never held at the face";
+    } else {
+      EXPECT_LT(past, -0.15f) << "stopped at its face";
+      EXPECT_GT(held, 80);
+    }
+    scene.Destroy(rig.GetNode());
+  }
+}
+
 TEST_F(BodyMoverTest, APlayerStandingOnAFlatsGroundWalksOutOfItEveryWay) {
   Flat(5, 5);
   for (const Vec3 step :

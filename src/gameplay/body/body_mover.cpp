@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/collision/collision_world.h"
 #include "gameplay/body/boat_keys.h"
@@ -189,8 +190,13 @@ void VuldoPlayerBodyMoverV01::SetSourceFlatPointMode(bool enabled) {
 }
 
 bool VuldoPlayerBodyMoverV01::SourceFlatBlocksPoint(engine::Vec3 world_point) const {
+  return BlockingSourceFlatCell(world_point).has_value();
+}
+
+std::optional<VuldoCoordinateBridgeCellV01> VuldoPlayerBodyMoverV01::BlockingSourceFlatCell(
+    engine::Vec3 world_point) const {
   const engine::Node* root = root_.Get();
-  if (!point_mode_ || root == nullptr) return false;
+  if (!point_mode_ || root == nullptr) return std::nullopt;
   const auto units = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(root, world_point);
   const auto cell = VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(units.X, units.Y);
   for (std::int32_t y = cell.Y - 1; y <= cell.Y + 1; ++y) {
@@ -203,19 +209,22 @@ bool VuldoPlayerBodyMoverV01::SourceFlatBlocksPoint(engine::Vec3 world_point) co
         if (flat == nullptr || !flat->GetNode().ActiveInHierarchy()) continue;
         const engine::Collider* collider = flat->SourcePlayerPointCollider.Get();
         if (collider != nullptr && collider->Enabled() && collider->GetNode().ActiveInHierarchy())
-          return true;
+          return VuldoCoordinateBridgeCellV01{x, y};
       }
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+int VuldoPlayerBodyMoverV01::SourceFlatSamples(engine::Vec3 local_planar) {
+  const float major = std::max(std::abs(local_planar.x), std::abs(local_planar.z));
+  return std::max(1, static_cast<int>(std::ceil(major * kSamplesPerCell)));
 }
 
 float VuldoPlayerBodyMoverV01::SourceFlatClearFraction(engine::Vec3 start, engine::Vec3 planar) const {
   const engine::Node* root = root_.Get();
   if (!point_mode_ || root == nullptr || cells_.empty()) return 1.0f;
-  const engine::Vec3 local = root->InverseTransformVector(planar);
-  const float major = std::max(std::abs(local.x), std::abs(local.z));
-  const int samples = std::max(1, static_cast<int>(std::ceil(major * kSamplesPerCell)));
+  const int samples = SourceFlatSamples(root->InverseTransformVector(planar));
   for (int i = 1; i <= samples; ++i) {
     const engine::Vec3 point = start + planar * (static_cast<float>(i) / static_cast<float>(samples));
     if (SourceFlatBlocksPoint(point)) return static_cast<float>(i - 1) / static_cast<float>(samples);
@@ -225,7 +234,8 @@ float VuldoPlayerBodyMoverV01::SourceFlatClearFraction(engine::Vec3 start, engin
 
 engine::Vec3 VuldoPlayerBodyMoverV01::ResolveSourceFlatMotion(engine::Vec3 start, engine::Vec3 motion) const {
   const engine::Vec3 horizontal = Horizontal(motion);
-  if (SourceFlatClearFraction(start, horizontal) >= 1.0f) return motion;
+  const float clear = SourceFlatClearFraction(start, horizontal);
+  if (clear >= 1.0f) return motion;
   const bool along_x = std::abs(horizontal.x) >= std::abs(horizontal.z);
   const engine::Vec3 major = along_x ? engine::Vec3{horizontal.x, 0, 0} : engine::Vec3{0, 0, horizontal.z};
   const engine::Vec3 minor = along_x ? engine::Vec3{0, 0, horizontal.z} : engine::Vec3{horizontal.x, 0, 0};
@@ -246,7 +256,44 @@ engine::Vec3 VuldoPlayerBodyMoverV01::ResolveSourceFlatMotion(engine::Vec3 start
   } else if (fm > 0.0f) {
     result = major * fm;
   }
+  const engine::Vec3 slide = SlideRoundSourceFlat(start, horizontal, clear);
+  if (SquaredLength(slide) > 0.0f) result = slide;
   return {result.x, motion.y, result.z};
+}
+
+engine::Vec3 VuldoPlayerBodyMoverV01::SlideRoundSourceFlat(engine::Vec3 start, engine::Vec3 planar,
+                                                           float clear) const {
+  const engine::Node* root = root_.Get();
+  const engine::Vec3 local = root->InverseTransformVector(planar);
+  const float samples = static_cast<float>(SourceFlatSamples(local));
+  const engine::Vec3 blocked_point = start + planar * std::min(1.0f, clear + 1.0f / samples);
+  const auto flat = BlockingSourceFlatCell(blocked_point);
+  if (!flat) return engine::Vec3{0.0f};
+  // The face met, as its outward normal in the map's axes. Within the flat's own cell the area is a diamond
+  // whose faces lie at 45 degrees; the small blocks just over the cell's edge, in line with the flat, are
+  // met on a face square to that line.
+  const auto units = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(root, blocked_point);
+  const auto cell = VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(units.X, units.Y);
+  engine::Vec3 normal{static_cast<float>(cell.X - flat->X), 0.0f, static_cast<float>(cell.Y - flat->Y)};
+  if (glm::dot(local, normal) > 0.0f) normal = -normal;
+  if (cell.X == flat->X && cell.Y == flat->Y) {
+    const auto side = [](std::int32_t unit) { return ((unit >> 3) & 15) < 8 ? -1.0f : 1.0f; };
+    normal = engine::Vec3{side(units.X), 0.0f, side(units.Y)};
+  }
+  normal = engine::Normalized(normal);
+  const float pressed = glm::dot(local, normal);
+  if (pressed >= 0.0f) return engine::Vec3{0.0f};
+  // The motion's part along the face, walked a map axis at a time, the one that leads off the face first:
+  // the face is a staircase of sub-cells, and the second part then follows its steps up to the face.
+  const engine::Vec3 along = local - normal * pressed;
+  engine::Vec3 first{along.x, 0.0f, 0.0f};
+  engine::Vec3 second{0.0f, 0.0f, along.z};
+  if (glm::dot(first, normal) < 0.0f) std::swap(first, second);
+  engine::Vec3 slide = root->TransformVector(first);
+  slide *= SourceFlatClearFraction(start, slide);
+  const engine::Vec3 rest = root->TransformVector(second);
+  slide += rest * SourceFlatClearFraction(start + slide, rest);
+  return Horizontal(slide);
 }
 
 }  // namespace vuldo

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
 #include "engine/scene/node.h"
+#include "source/coordinate_bridge.h"
 
 namespace vuldo {
 
@@ -78,7 +80,9 @@ class VuldoPlayerBodyMoverV01 {
   // The part of the horizontal motion from `start` that stays clear, sampled every 1/32 of a cell.
   float SourceFlatClearFraction(engine::Vec3 start, engine::Vec3 planar) const;
   // A blocked diagonal slides along its major axis when that is free, else along the minor axis, else goes
-  // as far as the major axis allows; the vertical part is kept.
+  // as far as the major axis allows. A move at a slant to the face of the flat's area that it meets slides
+  // along that face instead, keeping the motion's part along it: the player walks round a tree as round a
+  // wall's corner, and only a move square to the face stops. The vertical part is kept.
   engine::Vec3 ResolveSourceFlatMotion(engine::Vec3 start, engine::Vec3 motion) const;
 
   // Puts the rig at `position` with the body disabled around it.
@@ -102,6 +106,13 @@ class VuldoPlayerBodyMoverV01 {
 
  private:
   static std::uint64_t CellKey(std::int32_t x, std::int32_t y);
+  // Samples of a horizontal motion in the map's axes: one every 1/32 of a cell along its major axis.
+  static int SourceFlatSamples(engine::Vec3 local_planar);
+  // The cell of a flat that blocks the point, if any.
+  std::optional<VuldoCoordinateBridgeCellV01> BlockingSourceFlatCell(engine::Vec3 world_point) const;
+  // The horizontal `planar` from `start`, whose clear part is `clear`, slid along the face of the flat's
+  // area that it meets; none when square to it.
+  engine::Vec3 SlideRoundSourceFlat(engine::Vec3 start, engine::Vec3 planar, float clear) const;
   bool Blocks(const engine::Collider& collider) const;
 
   engine::Node& rig_;

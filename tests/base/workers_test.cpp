@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -268,6 +269,70 @@ TEST(Workers, DrainFinishesWhatWasGivenThenRefusesMore) {
   EXPECT_VULDO_ERROR(last.Then([](const Task<void>&) {}), ErrorKind::InvalidOperation, "WORKER_POOL_DRAINED");
   pool.reset();
   EXPECT_TRUE(continuation.IsDone());
+}
+
+// Counts the threads that ended after touching it.
+std::atomic<int> threads_ended{0};
+struct ThreadEnd {
+  bool Touched = false;
+  ~ThreadEnd() {
+    if (Touched) ++threads_ended;
+  }
+};
+thread_local ThreadEnd thread_end;
+
+// Runs `count` tasks that each wait until all have started, so that each holds a thread of its own.
+void OccupyThreads(WorkerPool& pool, int count) {
+  auto started = std::make_shared<std::latch>(count);
+  std::vector<Task<void>> tasks;
+  for (int i = 0; i < count; ++i) {
+    tasks.push_back(pool.Run([started] {
+      thread_end.Touched = true;
+      started->arrive_and_wait();
+    }));
+  }
+  pool.WaitIdle();
+  for (const Task<void>& task : tasks) task.Get();
+}
+
+TEST(Workers, RetiredThreadsEndAndFreshOnesTakeTheNextWork) {
+  threads_ended = 0;
+  WorkerPool pool(3);
+  OccupyThreads(pool, 3);
+  pool.Retire();
+  pool.JoinRetired();
+  EXPECT_EQ(threads_ended, 3);
+  // The next work starts as many threads as it needs, up to the pool's size.
+  OccupyThreads(pool, 3);
+  EXPECT_EQ(pool.ThreadCount(), 3u);
+  pool.Retire();
+  pool.JoinRetired();
+  EXPECT_EQ(threads_ended, 6);
+  pool.Drain();
+  EXPECT_VULDO_ERROR(pool.Run([] {}), ErrorKind::InvalidOperation, "WORKER_POOL_DRAINED");
+}
+
+TEST(Workers, RetiringLetsRunningWorkFinishAndQueuedWorkRun) {
+  WorkerPool pool(1);
+  auto blocker = std::make_unique<Blocker>(pool);
+  std::atomic<int> done{0};
+  for (int i = 0; i < 3; ++i) (void)pool.Run([&done] { ++done; });
+  pool.Retire();
+  blocker->Release();
+  pool.WaitIdle();  // waits without running the queued tasks itself
+  EXPECT_EQ(done, 3);
+  blocker.reset();
+
+  // A task may retire its own thread and wait for the retired ones.
+  const Task<int> retiring = pool.Run([&pool] {
+    pool.Retire();
+    pool.JoinRetired();
+    return 7;
+  });
+  pool.WaitIdle();
+  EXPECT_EQ(retiring.Get(), 7);
+  EXPECT_EQ(pool.Run([] { return 8; }).Get(), 8);
+  pool.JoinRetired();
 }
 
 TEST(Workers, APoolRefusesToWaitForItselfFromItsOwnThread) {

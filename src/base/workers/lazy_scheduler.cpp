@@ -31,5 +31,7 @@ std::counting_semaphore<MaximumConcurrency>& Slots() { return TheGate().Slots; }
 void WaitIdle() { detail::Pool().WaitIdle(); }
 bool Idle() { return detail::Pool().Idle(); }
 std::uint64_t QueuedSoFar() { return detail::Pool().QueuedSoFar(); }
+void Retire() { detail::Pool().Retire(); }
+void JoinRetired() { detail::Pool().JoinRetired(); }
 
 }  // namespace vuldo::VuldoLazyAudioMaterializationSchedulerV01

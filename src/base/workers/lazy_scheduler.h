@@ -31,6 +31,9 @@ void WaitIdle();
 bool Idle();
 // The operations queued at the gate since it began (`WorkerPool::QueuedSoFar`).
 std::uint64_t QueuedSoFar();
+// Ends the gate's threads, and waits for those retired so far to end (`WorkerPool::Retire`).
+void Retire();
+void JoinRetired();
 
 namespace detail {
 WorkerPool& Pool();

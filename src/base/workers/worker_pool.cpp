@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 
@@ -23,6 +24,13 @@ thread_local const PoolCore* current_pool = nullptr;
 
 class PoolCore {
  public:
+  explicit PoolCore(std::size_t size) : size_(size) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < size_; ++i) StartThread();
+  }
+
+  std::size_t Size() const { return size_; }
+
   // Queues a task. Continuations of accepted work are queued even while the pool drains.
   void Push(std::shared_ptr<TaskCore> task) {
     {
@@ -30,6 +38,18 @@ class PoolCore {
       ++pending_;
       ++queued_so_far_;
       queue_.push_back(std::move(task));
+      // After a retirement the threads come back as the work needs them.
+      if (queue_.size() > waiting_ && threads_.size() < size_) {
+        try {
+          StartThread();
+        } catch (...) {
+          if (threads_.empty()) {
+            queue_.pop_back();
+            --pending_;
+            throw;
+          }
+        }
+      }
     }
     work_ready_.notify_one();
   }
@@ -39,22 +59,6 @@ class PoolCore {
     const std::lock_guard lock(mutex_);
     if (--pending_ == 0) idle_.notify_all();
     if (pending_ == 0 && draining_) work_ready_.notify_all();
-  }
-
-  void WorkerLoop() {
-    current_pool = this;
-    for (;;) {
-      std::shared_ptr<TaskCore> task;
-      {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [this] { return !queue_.empty() || (draining_ && pending_ == 0); });
-        if (queue_.empty()) return;
-        task = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      // A waiter may have run it already.
-      if (task->TryClaim()) task->RunClaimed();
-    }
   }
 
   bool Idle() {
@@ -73,7 +77,38 @@ class PoolCore {
     idle_.wait(lock, [this] { return pending_ == 0; });
   }
 
-  void BeginDrain() {
+  void Retire() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (threads_.empty()) return;
+      ++generation_;
+      waiting_ = 0;
+      for (std::thread& thread : threads_) retired_.push_back(std::move(thread));
+      threads_.clear();
+      // Work already queued needs threads of its own.
+      while (threads_.size() < std::min(queue_.size(), size_)) StartThread();
+    }
+    work_ready_.notify_all();
+  }
+
+  void JoinRetired() {
+    std::vector<std::thread> ending;
+    {
+      const std::lock_guard lock(mutex_);
+      ending.swap(retired_);
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    for (std::thread& thread : ending) {
+      if (thread.get_id() == self) {
+        const std::lock_guard lock(mutex_);
+        retired_.push_back(std::move(thread));
+      } else {
+        thread.join();
+      }
+    }
+  }
+
+  void Drain() {
     RequireOperation(current_pool != this, "WORKER_POOL_DRAIN_FROM_OWN_THREAD");
     {
       const std::lock_guard lock(mutex_);
@@ -81,18 +116,63 @@ class PoolCore {
       accepting_.store(false);
     }
     work_ready_.notify_all();
+    // A continuation queued while the pool drains may start a thread, so this takes them until none is left.
+    for (;;) {
+      std::vector<std::thread> ending;
+      {
+        const std::lock_guard lock(mutex_);
+        ending.swap(retired_);
+        for (std::thread& thread : threads_) ending.push_back(std::move(thread));
+        threads_.clear();
+      }
+      if (ending.empty()) return;
+      for (std::thread& thread : ending) thread.join();
+    }
   }
 
   bool Accepting() const { return accepting_.load(); }
   bool IsCurrent() const { return current_pool == this; }
 
  private:
+  // With the mutex held.
+  void StartThread() {
+    threads_.emplace_back([this, generation = generation_] { WorkerLoop(generation); });
+  }
+
+  // A thread runs tasks until the pool retires its generation, or drains with nothing left to run.
+  void WorkerLoop(std::uint64_t generation) {
+    current_pool = this;
+    for (;;) {
+      std::shared_ptr<TaskCore> task;
+      {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+          if (generation != generation_) return;
+          if (!queue_.empty()) break;
+          if (draining_ && pending_ == 0) return;
+          ++waiting_;
+          work_ready_.wait(lock);
+          if (generation == generation_) --waiting_;
+        }
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      // A waiter may have run it already.
+      if (task->TryClaim()) task->RunClaimed();
+    }
+  }
+
+  const std::size_t size_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable idle_;
   std::deque<std::shared_ptr<TaskCore>> queue_;
   std::size_t pending_ = 0;  // queued or running
   std::uint64_t queued_so_far_ = 0;
+  std::vector<std::thread> threads_;  // of the current generation
+  std::vector<std::thread> retired_;  // of earlier generations, not yet joined
+  std::uint64_t generation_ = 0;
+  std::size_t waiting_ = 0;  // threads of the current generation waiting for work
   bool draining_ = false;
   std::atomic<bool> accepting_{true};
 };
@@ -206,15 +286,16 @@ void CancellationToken::ThrowIfCancellationRequested() const {
   if (IsCancellationRequested()) Throw(ErrorKind::Cancelled, "OPERATION_CANCELLED");
 }
 
-WorkerPool::WorkerPool(std::size_t threads) : core_(std::make_shared<detail::PoolCore>()) {
+WorkerPool::WorkerPool(std::size_t threads) : core_(MakeCore(threads)) {}
+
+std::shared_ptr<detail::PoolCore> WorkerPool::MakeCore(std::size_t threads) {
   RequireArgument(threads >= 1, "threads");
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([core = core_] { core->WorkerLoop(); });
+  return std::make_shared<detail::PoolCore>(threads);
 }
 
 WorkerPool::~WorkerPool() { Drain(); }
 
-std::size_t WorkerPool::ThreadCount() const { return threads_.size(); }
+std::size_t WorkerPool::ThreadCount() const { return core_->Size(); }
 
 bool WorkerPool::IsWorkerThread() const { return core_->IsCurrent(); }
 
@@ -224,12 +305,11 @@ std::uint64_t WorkerPool::QueuedSoFar() const { return core_->QueuedSoFar(); }
 
 void WorkerPool::WaitIdle() { core_->WaitIdle(); }
 
-void WorkerPool::Drain() {
-  if (threads_.empty()) return;
-  core_->BeginDrain();
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
-}
+void WorkerPool::Retire() { core_->Retire(); }
+
+void WorkerPool::JoinRetired() { core_->JoinRetired(); }
+
+void WorkerPool::Drain() { core_->Drain(); }
 
 WorkerPool& Workers() {
   static WorkerPool pool([] {

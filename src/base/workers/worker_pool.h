@@ -15,6 +15,12 @@
 // already given, and the continuations of those, run to the end, and stops the threads; the destructor
 // drains, so the process's pool drains at exit. Neither may be called from the pool's own threads or tasks,
 // which would wait for themselves.
+//
+// `Retire` ends the pool's threads, each once it has finished the task that it runs, and the tasks queued
+// after it start fresh ones as they need them, up to the pool's size. A thread's end gives back what the
+// allocator keeps for that thread alone: its cache of freed blocks, whose blocks lie in every thread's pool
+// and which a trim passes by, and the thread teams that libraries started from it. `JoinRetired` waits until
+// the threads retired so far have ended; a task of the pool may call it, and it passes over its own thread.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +71,8 @@ class WorkerPool {
   bool Idle() const;
   std::uint64_t QueuedSoFar() const;
   void WaitIdle();
+  void Retire();
+  void JoinRetired();
   void Drain();
 
  private:
@@ -77,8 +85,9 @@ class WorkerPool {
     return detail::MakeTask(std::move(state));
   }
 
+  static std::shared_ptr<detail::PoolCore> MakeCore(std::size_t threads);
+
   std::shared_ptr<detail::PoolCore> core_;
-  std::vector<std::thread> threads_;
 };
 
 // The process's pool: one thread fewer than the machine has cores, at least two.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/workers/lazy_scheduler.h"
 #include "base/workers/worker_pool.h"
 
 #if defined(__GLIBC__)
@@ -15,6 +16,16 @@ void ConfigureAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
+}
+
+void RetireIdleThreads() {
+  if (!Workers().Idle() || !VuldoLazyAudioMaterializationSchedulerV01::Idle()) return;
+  Workers().Retire();
+  VuldoLazyAudioMaterializationSchedulerV01::Retire();
+  // A thread started before the retired ones have ended would find none of their pools free, and the
+  // allocator would make it a new one.
+  Workers().JoinRetired();
+  VuldoLazyAudioMaterializationSchedulerV01::JoinRetired();
 }
 
 void ReturnFreedMemory() {

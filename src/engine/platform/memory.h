@@ -18,6 +18,13 @@
 // buffers. Left to itself, the allocator raises that size to the largest block freed so far, up to 32 MB, so
 // that the next map's large lists are carved from the pools, and the pools keep the holes that they leave.
 //
+// Each thread also keeps a cache of small blocks that it freed, which may lie in any thread's pool; a trim
+// passes them by, and a thread gives them up only as it ends. So before each return the loop ends the threads
+// of the process's pool and of the media gate (`RetireIdleThreads`), if neither has work, and the next work
+// starts fresh ones; the media gate's threads take with them the thread teams that the SoundFont's loader
+// starts. It waits until they have ended: a fresh thread started before then would find no pool free, and
+// the allocator would make it one more.
+//
 // `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
 // a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that
 // the main thread alone may touch (nodes, components).
@@ -28,6 +35,7 @@
 namespace vuldo::engine {
 
 void ConfigureAllocator();
+void RetireIdleThreads();
 void ReturnFreedMemory();
 void ReleaseOnWorker(std::shared_ptr<void> garbage);
 

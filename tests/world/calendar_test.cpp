@@ -21,8 +21,9 @@ TEST(Calendar, ProjectsMinutesIntoThirtyDayMonthsFromYear389) {
     const char* Time;
   } cases[] = {
       {0, 389, 0, 1, 0, 0, "12:00 midnight"},
-      {5, 389, 0, 1, 0, 5, "12:05 midnight"},
+      {5, 389, 0, 1, 0, 5, "12:05 at night"},
       {346320, 389, 8, 1, 12, 0, "12:00 noon"},
+      {346320 + 45, 389, 8, 1, 12, 45, "12:45 in the afternoon"},
       {346320 + 90, 389, 8, 1, 13, 30, "1:30 in the afternoon"},
       {518400, 390, 0, 1, 0, 0, "12:00 midnight"},
       {518400 - 1, 389, 11, 30, 23, 59, "11:59 at night"},

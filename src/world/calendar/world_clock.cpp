@@ -73,7 +73,11 @@ std::string_view OrdinalSuffix(std::int32_t day) {
 
 std::string FormatTime(const VuldoOriginalWorldDateTimeV01& value) {
   const std::int32_t hour12 = value.Hour == 0 ? 12 : value.Hour > 12 ? value.Hour - 12 : value.Hour;
-  return fmt::format("{}:{:02} {}", hour12, value.Minute, TimeOfDayPhrase(value.Hour));
+  // Midnight and noon are moments: the minutes after them read as the night and the afternoon that follow.
+  std::string_view phrase = TimeOfDayPhrase(value.Hour);
+  if (value.Minute != 0 && value.Hour == 0) phrase = TimeOfDayPhrase(1);
+  if (value.Minute != 0 && value.Hour == 12) phrase = TimeOfDayPhrase(13);
+  return fmt::format("{}:{:02} {}", hour12, value.Minute, phrase);
 }
 
 std::string FormatTime(std::int64_t world_minutes) { return FormatTime(ProjectDateTime(world_minutes)); }

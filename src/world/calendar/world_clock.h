@@ -66,7 +66,8 @@ std::string_view SourceWeekdayName(std::int32_t day_of_month);
 // "st", "nd", "rd" or "th".
 std::string_view OrdinalSuffix(std::int32_t day);
 
-// "1:30 in the afternoon": the 12-hour clock and the day-part word.
+// "1:30 in the afternoon": the 12-hour clock and the day-part word. "midnight" and "noon" name the full
+// hour alone: 12:05 reads "12:05 at night", 12:45 by day "12:45 in the afternoon".
 std::string FormatTime(const VuldoOriginalWorldDateTimeV01& value);
 std::string FormatTime(std::int64_t world_minutes);
 // "Moonday, 1st of Emberfall in the year AR 389".

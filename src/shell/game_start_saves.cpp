@@ -227,7 +227,9 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
   }
   try {
     ResetTransientForNewSession();
-    // Told in the loaded game, whose messages begin with the reset.
+    // Told in the loaded game, whose messages begin with the reset; the player reads the load there as the
+    // save, since the status line shows in the development build only.
+    gameplay_->Messages().AddMessage("Game loaded.");
     if (!notice.empty()) gameplay_->Messages().AddMessage(notice);
     auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
     TraceSlot(VuldoAttributeTraceEventIdsV01::RpgSaveRestored, "LoadGame", game->Rpg, slot);

@@ -84,7 +84,9 @@ wait 10
 state ${work}/loaded-street.json
 ")
 play("loading the town's saves" ${work}/load.txt)
-expect(${work}/loaded-gate.json "${town}" "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
+# The load is told among the messages, as the save is.
+expect(${work}/loaded-gate.json "${town}" "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0"
+       "\"Game loaded\\.\"")
 number_of(${work}/loaded-shop.json gold loaded)
 if(NOT loaded EQUAL after)
   fail("the shop's save holds ${loaded} gold, not the ${after} left after the purchase")

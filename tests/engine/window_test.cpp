@@ -71,6 +71,32 @@ TEST_F(HeadlessWindow, PushedKeysTextAndMouseArriveAsEventsAndPolledState) {
   EXPECT_THAT(input.Events(), ElementsAre(Field(&InterfaceEvent::Kind, InterfaceEventKind::MouseUp)));
 }
 
+// Three quick taps of Right and a Return, all queued before one slow frame: each tap is a frame's press,
+// and the Return comes with the last tap, after it.
+TEST_F(HeadlessWindow, EveryPressOfAKeyQueuedInOneFrameCounts) {
+  for (int tap = 0; tap < 3; ++tap) {
+    window.PushKey("Right", true);
+    window.PushKey("Right", false);
+  }
+  window.PushKey("Return", true);
+  window.PushMouseButton(0, true);
+  window.PushMouseButton(0, false);
+  window.PushMouseButton(0, true);
+  int presses = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    Poll();
+    if (input.KeyWentDown("Right")) ++presses;
+    if (frame < 2) {
+      EXPECT_FALSE(input.KeyWentDown("Return")) << frame;
+    }
+  }
+  EXPECT_EQ(presses, 3);
+  Poll();
+  EXPECT_FALSE(input.KeyWentDown("Right"));
+  EXPECT_TRUE(input.KeyHeld("Return"));
+  EXPECT_TRUE(input.MouseHeld(0));
+}
+
 TEST_F(HeadlessWindow, TheScriptedControllerArrivesAsAController) {
   window.PushPadButton(ControllerButton::North, true);
   window.PushPadButton(ControllerButton::RightTrigger, true);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "base/error.h"
 
@@ -337,6 +338,33 @@ void ForwardController(const SDL_Event& event, std::map<SDL_JoystickID, SDL_Game
   }
 }
 
+// A key or button pressed afresh that already went down in this frame. The polled state holds one press of
+// each a frame, so a slow frame would swallow the second press of a key tapped quickly.
+bool PressedAgain(const SDL_Event& event, const InputState& input) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return event.key.repeat == 0 && input.KeyWentDown(event.key.keysym.sym);
+    case SDL_MOUSEBUTTONDOWN: {
+      const int button = OurMouseButton(event.button.button);
+      return button >= 0 && input.MouseWentDown(button);
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+      ControllerButton button{};
+      return OurControllerButton(event.cbutton.button, button) && input.ControllerWentDown(button);
+    }
+    default:
+      return false;
+  }
+}
+
+// Puts `first` and every event still queued back in the queue, in their order, for the next frame.
+void HoldOver(const SDL_Event& first) {
+  std::vector<SDL_Event> held{first};
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) held.push_back(event);
+  SDL_PeepEvents(held.data(), static_cast<int>(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 }  // namespace
 
 WindowEvents Window::Poll(InputState& input) {
@@ -344,6 +372,12 @@ WindowEvents Window::Poll(InputState& input) {
   const Vec2 scale = PixelScale();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    // Every press counts: the second press of a key in one frame, and all that came after it, wait for the
+    // next frame.
+    if (PressedAgain(event, input)) {
+      HoldOver(event);
+      break;
+    }
     if (event.type == SDL_QUIT)
       events.Closed = true;
     else if (event.type == SDL_WINDOWEVENT)

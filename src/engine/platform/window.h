@@ -76,7 +76,8 @@ class Window {
   void DestroyContext();
   void Present();
 
-  // Drains the event queue into `input` and applies its cursor flags.
+  // Drains the event queue into `input` and applies its cursor flags. A key or button pressed a second time
+  // stops the drain: that press and the events after it are the next frame's, so that no press is lost.
   WindowEvents Poll(InputState& input);
   // Blocks until an event arrives or `milliseconds` pass, for a minimized window.
   void WaitForEvent(int milliseconds);

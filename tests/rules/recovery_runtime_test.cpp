@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/rpg/magic/effect_support.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
@@ -81,6 +82,28 @@ TEST(RecoveryRuntime, RecoversAttributesTowardsTheirCeilings) {
   EXPECT_EQ(state.AttributesEncoded.at("Speed"), 150);
   // An attribute above its ceiling comes down to it.
   EXPECT_EQ(state.AttributesEncoded.at("Agility"), 150);
+}
+
+TEST(RecoveryRuntime, FiguresBuiltOnAttributesFollowTheirRecovery) {
+  // Strength drained to 0 by a disease comes back 12 a call (Endurance 128) towards its ceiling of 102
+  // (40 %); the damage bonus and the carrying capacity follow it.
+  const struct {
+    int Calls;
+    std::uint8_t Strength;
+    int Damage;
+  } cases[] = {{0, 0, -9}, {1, 12, -8}, {5, 60, -4}, {9, 102, -1}, {12, 102, -1}};
+  for (auto [calls, strength, damage] : cases) {
+    auto state = Resting(0);
+    state.AttributesEncoded.insert_or_assign("Strength", 0);
+    state.AttributeRecoveryCeilingsEncoded.insert_or_assign("Strength", 102);
+    VuldoMagicRuntimeV01::RefreshDerivedFromEffectiveAttributes(state);
+    for (int i = 0; i < calls; ++i) recovery::Advance(TestRuleRegistry(), state, 1, 0);
+    EXPECT_EQ(state.AttributesEncoded.at("Strength"), strength) << calls;
+    EXPECT_EQ(state.Derived.StrengthDamageAddend, damage) << calls;
+    auto fresh = state;
+    VuldoMagicRuntimeV01::RefreshDerivedFromEffectiveAttributes(fresh);
+    EXPECT_EQ(state.Derived.Encumbrance, fresh.Derived.Encumbrance) << calls;
+  }
 }
 
 TEST(RecoveryRuntime, TheZuvivireRecoversNoMagickaByResting) {

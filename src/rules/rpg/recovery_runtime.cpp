@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rules/rpg/attributes.h"
+#include "rules/rpg/magic/effect_support.h"
 #include "rules/rpg/rule_math.h"
 
 namespace vuldo::VuldoRecoveryRuntimeV01 {
@@ -25,12 +26,17 @@ void Advance(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& 
   const std::string endurance_key = AttributeKey(VuldoAttributeIdV01::Endurance);
   const std::int32_t recovery =
       EncodedAttributeOr(state.AttributesEncoded, VuldoAttributeIdV01::Endurance) / 10;
+  bool attributes_changed = false;
   for (const std::string& name : registry.Attributes) {
     const std::int32_t current = EncodedAttributeOr(state.AttributesEncoded, name);
     const std::int32_t ceiling = EncodedAttributeOr(state.AttributeRecoveryCeilingsEncoded, name, current);
-    state.AttributesEncoded.insert_or_assign(
-        name, static_cast<std::uint8_t>(std::min(ceiling, current + recovery)));
+    const auto recovered = static_cast<std::uint8_t>(std::min(ceiling, current + recovery));
+    attributes_changed = attributes_changed || recovered != current;
+    state.AttributesEncoded.insert_or_assign(name, recovered);
   }
+  // The damage bonus, carrying capacity and the maxima follow the attributes just recovered, as they do
+  // after every other change of an attribute.
+  if (attributes_changed) VuldoMagicRuntimeV01::RefreshDerivedFromEffectiveAttributes(state);
 
   const std::uint8_t endurance = state.AttributesEncoded.at(endurance_key);
   const std::int32_t bonus = VuldoGlobalRpgMathV01::EnduranceHealModifier(endurance);

@@ -533,8 +533,9 @@ TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
 // At three to six pixels a cell, where a town's names crowd, the places that a citizen directs one to by
 // their kind stand named among a crowd of stores with long names: the gates, an inn, a temple and the mages
 // guild, and the store that a citizen marked. Down the page, the stores above them took their room. The
-// crowd is real: some stores go unnamed. A gate by the town's wall, marked, is named too at a town's one and
-// two pixels a cell, where no place inside the wall fits its name over its door.
+// crowd is real: some stores go unnamed. A gate by the town's wall, the way out that a newcomer looks for, is
+// named too at a town's one and two pixels a cell, where no place inside the wall fits its name over its
+// door, whether a citizen marked it or not.
 TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
   const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -548,7 +549,7 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
           {.X = x, .Y = y, .Text = stores[static_cast<std::size_t>((x + y) % 3)], .BuildingFamily = "EQUIP"});
   // Each on a street of its own, five rows from the next.
   const std::vector<VuldoAutomapBuildingLabelV02> asked = {
-      {.X = 1, .Y = 27, .Text = "City gates"},
+      {.X = 1, .Y = 27, .Text = "City gates", .Gate = true},
       {.X = 27, .Y = 22, .Text = "The Amber Boar Inn", .BuildingFamily = "TAVERN"},
       {.X = 37, .Y = 32, .Text = "The Shrine of the Dawn", .BuildingFamily = "TEMPLE"},
       {.X = 29, .Y = 37, .Text = "Mages Guild", .BuildingFamily = "MAGE"}};
@@ -557,42 +558,44 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
   const auto marked = std::find_if(level.BuildingLabels.begin(), level.BuildingLabels.end(),
                                    [](const auto& door) { return door.X == 28 && door.Y == 42; });
   ASSERT_NE(marked, level.BuildingLabels.end());
-  level.Annotations = {{"mark", marked->X * 128 + 64, marked->Y * 128 + 64, marked->Text},
-                       {"gates", 1 * 128 + 64, 27 * 128 + 64, "City gates"}};
+  level.Annotations = {{"mark", marked->X * 128 + 64, marked->Y * 128 + 64, marked->Text}};
   std::vector<VuldoAutomapBuildingLabelV02> wanted = asked;
   wanted.push_back(*marked);
   std::int32_t checked = 0;
-  for (const float zoom : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
-    for (const float pan : {-12.0f, 0.0f, 12.0f}) {
-      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", pan " << pan);
-      VuldoAutomapProjectionV02 view = level;
-      view.Zoom = zoom;
-      view.PanX = pan;
-      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
-      std::int32_t named_stores = 0;
-      std::int32_t stores_on_map = 0;
-      for (const VuldoAutomapBuildingLabelV02& door : view.BuildingLabels) {
-        const bool named = std::any_of(placed.begin(), placed.end(), [&door](const auto& name) {
-          return name.Label->X == door.X && name.Label->Y == door.Y;
-        });
-        const bool on_map = area.Contains(Maps::AutomapCellPixelCenter(view, door.X, door.Y));
-        if (door.BuildingFamily == "EQUIP" && on_map) ++stores_on_map, named_stores += named ? 1 : 0;
-        const bool is_wanted = std::any_of(wanted.begin(), wanted.end(), [&door](const auto& other) {
-          return other.X == door.X && other.Y == door.Y;
-        });
-        // The gate at every zoom; the rest from three pixels a cell, where a street's names first have
-        // room beside each other.
-        if (!is_wanted || !on_map || (zoom < 1.5f && door.BuildingFamily != "")) continue;
-        ++checked;
-        EXPECT_TRUE(named) << door.Text << " at " << door.X << ", " << door.Y << " is not named, door at "
-                           << Maps::AutomapCellPixelCenter(view, door.X, door.Y).X << ","
-                           << Maps::AutomapCellPixelCenter(view, door.X, door.Y).Y;
+  for (const bool gate_marked : {true, false})
+    for (const float zoom : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
+      for (const float pan : {-12.0f, 0.0f, 12.0f}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "gate marked " << gate_marked << ", zoom " << zoom << ", pan " << pan);
+        VuldoAutomapProjectionV02 view = level;
+        if (gate_marked) view.Annotations.push_back({"gates", 1 * 128 + 64, 27 * 128 + 64, "City gates"});
+        view.Zoom = zoom;
+        view.PanX = pan;
+        const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
+        std::int32_t named_stores = 0;
+        std::int32_t stores_on_map = 0;
+        for (const VuldoAutomapBuildingLabelV02& door : view.BuildingLabels) {
+          const bool named = std::any_of(placed.begin(), placed.end(), [&door](const auto& name) {
+            return name.Label->X == door.X && name.Label->Y == door.Y;
+          });
+          const bool on_map = area.Contains(Maps::AutomapCellPixelCenter(view, door.X, door.Y));
+          if (door.BuildingFamily == "EQUIP" && on_map) ++stores_on_map, named_stores += named ? 1 : 0;
+          const bool is_wanted = std::any_of(wanted.begin(), wanted.end(), [&door](const auto& other) {
+            return other.X == door.X && other.Y == door.Y;
+          });
+          // The gate at every zoom; the rest from three pixels a cell, where a street's names first have
+          // room beside each other.
+          if (!is_wanted || !on_map || (zoom < 1.5f && door.BuildingFamily != "")) continue;
+          ++checked;
+          EXPECT_TRUE(named) << door.Text << " at " << door.X << ", " << door.Y << " is not named, door at "
+                             << Maps::AutomapCellPixelCenter(view, door.X, door.Y).X << ","
+                             << Maps::AutomapCellPixelCenter(view, door.X, door.Y).Y;
+        }
+        if (zoom >= 1.5f) {
+          EXPECT_LT(named_stores, stores_on_map) << "the stores must crowd";
+        }
       }
-      if (zoom >= 1.5f) {
-        EXPECT_LT(named_stores, stores_on_map) << "the stores must crowd";
-      }
-    }
-  EXPECT_GE(checked, 40);
+  EXPECT_GE(checked, 80);
 }
 
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel

@@ -21,7 +21,8 @@ namespace WhereIs = CitizenWhereIs;
 constexpr std::string_view kLevel = "M:L000";
 
 // A level drawn in text: '.' open street, '#' solid wall, a letter a solid wall holding the entrance of a
-// building of the family given for it, '*' a den's mouth, an entrance on open ground that is walked into.
+// building of the family given for it, '*' a den's mouth, an entrance on open ground that is walked into,
+// '|' a half of a town's gate in its wall.
 struct Town {
   VuldoNormalizedMapPackage Package;
 
@@ -69,6 +70,11 @@ struct Town {
     wall.Y = y;
     wall.Role = "WALL";
     wall.Kind = "Wall";
+    if (c == '|') {
+      wall.SurfaceBindingId = SharedText("gate");
+      if (Package.SurfaceBindings.empty())
+        Package.SurfaceBindings.push_back({.SurfaceBindingId = "gate", .SourceAssetId = "DLGT.IMG"});
+    }
     Package.WallDescriptors.push_back(wall);
     if (c < 'A' || c > 'Z') return;
     VuldoNormalizedTransition transition;
@@ -201,8 +207,40 @@ TEST(CitizenWhereIs, LabelsTheDoorsOfASettlementsPlaces) {
                         {level, 4, 1, "Temple", "building-B", false, "TEMPLE"},
                         {level, 7, 1, "Palace", "building-C", false, "TOWNPAL"},
                         {level, 5, 4, "Tavern", "building-F", false, "TAVERN"},
-                        {level, 19, 2, "City gates"},
-                        {level, 0, 3, "City gates"}}));
+                        {level, 19, 2, "City gates", "", false, "", true},
+                        {level, 0, 3, "City gates", "", false, "", true}}));
+}
+
+// A village starts the player inside its eastern gate, but has a western gate too, in its wall alone: a
+// citizen sends the player to the nearer of the two, and the map names both, each once.
+TEST(CitizenWhereIs, PointsToTheNearerOfATownsGatesWhereverThePlayerStarts) {
+  Town town(
+      {
+          "##########",
+          "|..A.....|",
+          "|........|",
+          "##########",
+      },
+      {{'A', "TAVERN"}});
+  town.Gate("M:L000:anchor:start", 1, 1);
+  const struct {
+    std::int32_t X;
+    std::string Gate;
+    std::int32_t GateX;
+    std::string Direction;
+  } cases[] = {{2, "M:L000:anchor:start", 1, "east"}, {7, "M:L000:gate:9:1", 8, "west"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X);
+    const auto options = WhereIs::BuildSettlementCitizenWhereIsMenuOptions(town.Package, At(c.X, 1), {}, {});
+    ASSERT_TRUE(options[5].DirectTarget);
+    EXPECT_EQ(options[5].DirectTarget->StableTargetId, c.Gate);
+    EXPECT_EQ(options[5].DirectTarget->TargetCellX, c.GateX);
+    EXPECT_EQ(options[5].DirectTarget->Direction, c.Direction);
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> gates;
+  for (const VuldoAutomapBuildingLabelV02& label : WhereIs::SettlementBuildingLabels(town.Package, {}, {}))
+    if (label.Text == "City gates") gates.emplace_back(label.X, label.Y);
+  EXPECT_EQ(gates, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {8, 1}}));
 }
 
 TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {

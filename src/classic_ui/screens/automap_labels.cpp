@@ -72,11 +72,12 @@ bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBu
                      [&label](const LabelPlacement& other) { return SameBuilding(*other.Label, label); });
 }
 
-// Whether the player has been inside the building, or a note stands on its door, as the mark that a
-// citizen's directions leave: such a place's name goes before the others and is never left out while its
-// door is on the map.
+// Whether the label is a town's gate, the way out that a newcomer looks for; the player has been inside the
+// building; or a note stands on its door, as the mark that a citizen's directions leave: such a place's name
+// goes before the others and is never left out while its door is on the map.
 bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& label) {
-  return label.Entered || std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
+  return label.Gate || label.Entered ||
+         std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
            return (note.VuldoX >> 7) == label.X && (note.VuldoY >> 7) == label.Y;
          });
 }

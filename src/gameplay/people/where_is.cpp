@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
+#include <tuple>
+
+#include <fmt/format.h>
 
 #include "base/error.h"
 #include "base/text/case.h"
 #include "gameplay/body/inspection_names.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/package_index.h"
 #include "maps/model/provenance_texts.h"
 #include "maps/model/transitions.h"
@@ -122,6 +127,39 @@ CitizenWhereIsMenuOptionV01 Named(std::string_view label, std::vector<VuldoCitiz
   return option;
 }
 
+// A town's ways in: its player starts, then the street cell inside each gate that no start stands in. A gate
+// is a pair of halves in the town's wall; the first half along the wall names it. The way in is the open cell
+// beside that half.
+std::vector<VuldoNormalizedAnchor> Gates(const VuldoNormalizedMapPackage& package) {
+  std::vector<VuldoNormalizedAnchor> gates = package.PlayerStartAnchors;
+  std::set<std::string_view> bindings;
+  for (const VuldoNormalizedSurfaceBinding& binding : package.SurfaceBindings)
+    if (VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
+      bindings.insert(binding.SurfaceBindingId);
+  if (bindings.empty()) return gates;
+  std::set<std::tuple<std::string_view, std::int32_t, std::int32_t>> halves;
+  for (const VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors)
+    if (bindings.contains(wall.SurfaceBindingId.View())) halves.insert({wall.LevelId, wall.X, wall.Y});
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  for (const auto& [level, x, y] : halves) {
+    if (halves.contains({level, x - 1, y}) || halves.contains({level, x, y - 1})) continue;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const VuldoNormalizedCell* inside = index.CellAt(level, x + dx, y + dy);
+      if (inside == nullptr || inside->Solid || !inside->WalkableWhenDoorOpen) continue;
+      const bool started = std::ranges::any_of(gates, [&](const VuldoNormalizedAnchor& a) {
+        return a.LevelId == level && a.X == inside->X && a.Y == inside->Y;
+      });
+      if (!started)
+        gates.push_back({.AnchorId = fmt::format("{}:gate:{}:{}", level, x, y),
+                         .LevelId = std::string(level),
+                         .X = inside->X,
+                         .Y = inside->Y});
+      break;
+    }
+  }
+  return gates;
+}
+
 }  // namespace
 
 bool CitizenWhereIsFamilyAvailable(std::string_view family) {
@@ -183,8 +221,12 @@ std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNo
   }
   // A town's gates, at each of its ways in; a building's way in is its own door.
   if (package.Identity.MapFamily.starts_with("SETTLEMENT_"))
-    for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
-      labels.push_back({anchor.LevelId, anchor.X, anchor.Y, std::string(CityGatesLabel)});
+    for (const VuldoNormalizedAnchor& anchor : Gates(package))
+      labels.push_back({.LevelId = anchor.LevelId,
+                        .X = anchor.X,
+                        .Y = anchor.Y,
+                        .Text = std::string(CityGatesLabel),
+                        .Gate = true});
   return labels;
 }
 
@@ -265,7 +307,7 @@ std::vector<CitizenWhereIsMenuOptionV01> BuildSettlementCitizenWhereIsMenuOption
   };
 
   std::vector<VuldoCitizenWhereIsTargetV01> gates;
-  for (const VuldoNormalizedAnchor& anchor : package.PlayerStartAnchors)
+  for (const VuldoNormalizedAnchor& anchor : Gates(package))
     gates.push_back(BuildCitizenWhereIsTarget(package, origin, anchor, std::string(CityGatesLabel)));
   // Ties of distance go to the lower anchor id, which is the target's id.
   const std::optional<VuldoCitizenWhereIsTargetV01> gate = Nearest(gates);

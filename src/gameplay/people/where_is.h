@@ -58,7 +58,8 @@ std::string CitizenBuildingDisplayName(const VuldoNormalizedTransition& transiti
 
 // The labels of a settlement's places that citizens can point to: one at each door of a building, with its
 // interior map id, the building's name as a citizen gives it, or, without a context to name its owner, its
-// family's word with a capital; and in a town "City gates" at each of its player-start anchors.
+// family's word with a capital; and in a town "City gates" at each of its ways in: its player starts and the
+// street cell inside each gate in its wall.
 std::vector<VuldoAutomapBuildingLabelV02> SettlementBuildingLabels(const VuldoNormalizedMapPackage& package,
                                                                    const VuldoCitizenBuildingNamesV01& names,
                                                                    const BuildingNaming& naming);

@@ -125,11 +125,14 @@ struct VuldoAutomapBuildingLabelV02 {
   bool Entered = false;
   // The building's family ("TAVERN", "TEMPLE", "EQUIP", "MAGE" or a palace's); empty for a town's gates.
   std::string BuildingFamily;
+  // Whether the label names a town's gate, a way out into the wilderness.
+  bool Gate = false;
 
   bool operator==(const VuldoAutomapBuildingLabelV02&) const = default;
 };
 VULDO_FIELDS(VuldoAutomapBuildingLabelV02, LevelId, X, Y, Text, BuildingId,
-             VULDO_FIELD(Entered, json::OmitEmpty), VULDO_FIELD(BuildingFamily, json::OmitEmpty))
+             VULDO_FIELD(Entered, json::OmitEmpty), VULDO_FIELD(BuildingFamily, json::OmitEmpty),
+             VULDO_FIELD(Gate, json::OmitEmpty))
 
 // The automap view of one level: the revealed cells with their current look, the player, the view's pan and
 // zoom, and the notes.

@@ -804,6 +804,24 @@ TEST(WorldMap, ShowsNeitherButtonsNorInformationOnTheContinent) {
   for (const auto& c : cases) EXPECT_EQ(Maps::SourceWorldMapButtonAt(c.Point), c.Button);
 }
 
+TEST(WorldMap, MarksWhereThePlayerIsOnTheContinentToo) {
+  constexpr VuldoColor32 White{255, 255, 255, 255};
+  const VuldoClassicPointV01 here{140, 90};
+  // The four ticks point in from five pixels around the place; its own pixel stays the map's.
+  const VuldoClassicPointV01 ticks[] = {
+      {here.X - 6, here.Y}, {here.X + 6, here.Y}, {here.X, here.Y - 6}, {here.X, here.Y + 6}};
+  for (const bool marked : {false, true}) {
+    MapScreens screens;
+    VuldoClassicWorldMapViewV01 view;
+    view.State.State = VuldoWorldMapStateV01::ContinentalMap;
+    if (marked) view.CurrentContinentalPoint = VuldoContinentalPointV01{here.X, here.Y};
+    screens.maps->ComposeWorldMap(view);
+    for (const VuldoClassicPointV01& tick : ticks)
+      EXPECT_EQ(screens.At(tick.X, tick.Y) == White, marked) << marked << " " << tick.X << "," << tick.Y;
+    EXPECT_NE(screens.At(here.X, here.Y), White);
+  }
+}
+
 TEST(MapTexts, CutLongTextsToEndInAnEllipsis) {
   const VuldoClassicBitmapFontV01 font("F", testing::MakeFontBytes(5, 3));  // every advance 4
   EXPECT_EQ(EnhancedTrim(font, "abcd", 16), "abcd");

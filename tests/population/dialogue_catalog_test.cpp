@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "base/json/serialize.h"
 #include "base/text/case.h"
 #include "dialogue_fixture.h"
@@ -146,6 +149,22 @@ TEST(WhereIs, MeasuresDistanceAndNamesTheDirection) {
               c.Sector);
     EXPECT_EQ(Conversation::WhereIsDirection(10 * 128, 10 * 128, 10 + c.Dx, 10 + c.Dy), c.Name);
   }
+}
+
+// The named compass point is the true bearing's within the sectors' measure, a slope of one in two: a
+// cardinal point holds while the lesser offset is under half the greater (26.57 degrees either side), a
+// diagonal the 18.43 degrees between. +Y is south and +X west, as the compass and automap draw them.
+TEST(WhereIs, NamesTheCompassPointOfTheTrueBearing) {
+  const double cardinal = std::atan(0.5) * 180.0 / std::numbers::pi;
+  for (std::int32_t dy = -20; dy <= 20; ++dy)
+    for (std::int32_t dx = -20; dx <= 20; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const double bearing = std::atan2(-double(dx), -double(dy)) * 180.0 / std::numbers::pi;
+      const std::int32_t sector = Conversation::WhereIsDirectionSector(40 * 128, 40 * 128, 40 + dx, 40 + dy);
+      const double off = std::abs(std::remainder(bearing - 45.0 * sector, 360.0));
+      const double allowed = sector % 2 == 0 ? cardinal : 45.0 - cardinal;
+      EXPECT_LE(off, allowed + 1e-9) << dx << "," << dy << " named " << sector;
+    }
 }
 
 }  // namespace

@@ -557,6 +557,8 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
                     province.ContinentalY + (province.ContinentalHeight - label->Height) / 2, false);
       }
     }
+    if (view.CurrentContinentalPoint)
+      DrawYouAreHere(view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y);
   } else {
     world_map_button_source_ = resources.First(image);
     for (const VuldoWorldLocationDefinitionV02* location : view.VisibleLocations) {
@@ -576,7 +578,8 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
         canvas.Blit(outline, location.WorldX - outline->Width / 2, location.WorldY - outline->Height / 2,
                     false);
     }
-    if (view.CurrentLocation != nullptr) DrawYouAreHere(*view.CurrentLocation);
+    if (view.CurrentLocation != nullptr)
+      DrawYouAreHere(view.CurrentLocation->WorldX, view.CurrentLocation->WorldY);
     DrawWorldMapButtonOutline(view.SelectedButton, {214, 18, 18, 255});
     if (view.HoveredButton != view.SelectedButton)
       DrawWorldMapButtonOutline(view.HoveredButton, {255, 44, 32, 255});
@@ -589,14 +592,12 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
 }
 
 // Four white ticks, edged in black, point in at the place from around its icon.
-void VuldoClassicMapScreensV01::DrawYouAreHere(const VuldoWorldLocationDefinitionV02& location) {
+void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   constexpr VuldoColor32 Edge{0, 0, 0, 255};
   constexpr VuldoColor32 Tick{255, 255, 255, 255};
   constexpr std::int32_t Gap = 5;
   constexpr std::int32_t Length = 4;
-  const std::int32_t x = location.WorldX;
-  const std::int32_t y = location.WorldY;
   const VuldoNativeRectV01 ticks[] = {{x - Gap - Length, y, Length, 1},
                                       {x + Gap + 1, y, Length, 1},
                                       {x, y - Gap - Length, 1, Length},

@@ -20,6 +20,7 @@
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screen_input.h"
 #include "classic_ui/screens/automap_palette.h"
+#include "source/world/continental.h"
 #include "source/world/world_locations.h"
 #include "world/automap/automap_records.h"
 #include "world/world_map_state.h"
@@ -97,6 +98,8 @@ struct VuldoClassicWorldMapViewV01 {
   const VuldoWorldLocationDefinitionV02* SelectedLocation = nullptr;
   // Where the player is, marked on its province's map; null elsewhere.
   const VuldoWorldLocationDefinitionV02* CurrentLocation = nullptr;
+  // Where the player is on the continent, marked there while the provinces are chosen from.
+  std::optional<VuldoContinentalPointV01> CurrentContinentalPoint;
   std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
   std::string InformationText;
   bool LocalTabHovered = false;
@@ -149,7 +152,7 @@ class VuldoClassicMapScreensV01 {
   void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
   void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
   void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
-  void DrawYouAreHere(const VuldoWorldLocationDefinitionV02& location);
+  void DrawYouAreHere(std::int32_t x, std::int32_t y);
   void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
   // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
   const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;

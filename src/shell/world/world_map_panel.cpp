@@ -17,6 +17,7 @@
 #include "shell/world/automap_panel.h"
 #include "shell/world/world_flow_host.h"
 #include "shell/world/world_travel.h"
+#include "source/world/continental.h"
 #include "source/world/travel_terrain.h"
 #include "world/calendar/world_clock.h"
 #include "world/travel/travel_runtime.h"
@@ -289,6 +290,11 @@ WorldMapPanel::Places WorldMapPanel::FindPlaces(const VuldoWorldMapRuntimeStateV
   for (const VuldoProvinceDefinitionV01& candidate : registry.Provinces)
     if (!map.SelectedProvinceId.empty() && candidate.ProvinceId == map.SelectedProvinceId)
       places.Province = &candidate;
+  if (const VuldoWorldLocationDefinitionV02* current = registry.Find(map.CurrentLocationId);
+      current != nullptr && current->Active() && !current->IsBootstrapLocation)
+    for (const VuldoProvinceDefinitionV01& province : registry.Provinces)
+      if (province.ProvinceId == current->ProvinceId)
+        places.CurrentOnContinent = Continental(province, *current);
   if (places.Province != nullptr) {
     places.Visible = registry.Search(places.Province->ProvinceId, "", &map.RevealedLocationIds);
     places.Results = registry.Search(places.Province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
@@ -324,6 +330,7 @@ WorldMapPanel::Pointer WorldMapPanel::Compose(VuldoClassicGameStartRendererV01& 
   view.Province = places.Province;
   view.SelectedLocation = places.Selected;
   view.CurrentLocation = places.Current;
+  view.CurrentContinentalPoint = places.CurrentOnContinent;
   view.VisibleLocations = places.Visible;
   view.InformationText = InformationLine(map, places.Results, places.Selected);
   view.SelectedButton = selected_button_;

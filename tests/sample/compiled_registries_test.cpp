@@ -127,13 +127,15 @@ TEST(SampleCompiledRegistries, TheCitizenCatalogDirectionsAndHolidaysAreTheSampl
   const auto context = copy.Activate();
   const std::vector<std::string> directions = Dialogue::RequireDirectionSection(*context, 260);
   ASSERT_EQ(directions.size(), 8u);
-  EXPECT_EQ(directions.front(), "It lies %di of here. Keep heading %di and you will reach it.");
-  EXPECT_EQ(directions.back(), "Set your face %di and keep walking.");
+  EXPECT_EQ(directions.front(),
+            "It lies %di of here, a fair way off. Keep heading %di and you will reach it.");
+  EXPECT_EQ(directions.back(), "Set your face %di and keep walking. It is a way yet.");
   // These are the answers for a place 16 cells off or more, which mark nothing on the map; the near answers
-  // do. Each names the way, and none calls the place near or speaks of the map.
+  // do. Each names the way; none calls the place near, speaks of the map, or sends one down a street that
+  // may not lead there.
   for (const std::string& answer : directions) {
     EXPECT_NE(answer.find("%di"), std::string::npos) << answer;
-    for (const std::string_view promise : {"not far", "near", "close", "map", "mark"})
+    for (const std::string_view promise : {"not far", "near", "close", "map", "mark", "street", "feet"})
       EXPECT_EQ(answer.find(promise), std::string::npos) << answer;
   }
   EXPECT_EQ(Dialogue::RequireHolidayNotice(*context, 0).rfind("Today is Crown Day, when %cn remembers", 0),

@@ -51,7 +51,7 @@ until map_id VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 until screen Gameplay 1200
 wait 10
 gold 2000
-walk 13 3
+walk 8 12
 face 256
 key E
 until panel SERVICE 60

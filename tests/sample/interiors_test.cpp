@@ -163,6 +163,19 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
       }
       EXPECT_EQ(returns, 1) << name;
       EXPECT_EQ(keepers, family.Keepers.empty() ? 0 : 1) << name;
+      // The keeper or ruler is seen from the door: no wall, pillar, shelf or brazier on the line between.
+      // A counter is low and hides nothing.
+      for (const auto& [keeper, level] : keeper_cells) {
+        for (float t = 0.0f; t <= 1.0f; t += 0.01f) {
+          const int x = static_cast<int>(std::floor(float(sx) + 0.5f + t * float(keeper.X - sx)));
+          const int y = static_cast<int>(std::floor(float(sy) + 0.5f + t * float(keeper.Y - sy)));
+          if ((x == sx && y == sy) || (x == keeper.X && y == keeper.Y)) continue;
+          const std::uint16_t word = at(level, x, y);
+          const bool low_counter = word != 0 && (word & 0x8000) == 0 && (word >> 8) != (word & 0xFF);
+          EXPECT_TRUE(word == 0 || low_counter)
+              << name << " keeper at " << keeper.X << "," << keeper.Y << " is hidden at " << x << "," << y;
+        }
+      }
       // A hall's floor is lit from wall to wall where it lies within three quarters of a lamp's reach, the
       // light there at least half: seen from the door, no part of it is a black void.
       if (!family.Creatures) {
@@ -191,12 +204,10 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
           EXPECT_FALSE(Walkable(at(level, keeper.X, keeper.Y - 1)))
               << name << " keeper at " << keeper.X << "," << keeper.Y << " can be walked through";
         }
-        // The inn that every town's tavern door leads to has its bar a few steps in, straight ahead.
-        if (name == "TAVERN4.MIF") {
-          ASSERT_EQ(keeper_cells.size(), 1u);
-          EXPECT_EQ(keeper_cells[0].first.X, sx) << name;
-          EXPECT_LE(sy - keeper_cells[0].first.Y, 4) << name;
-        }
+        // Whoever comes in has the counter a few steps ahead, not across the hall.
+        for (const auto& [keeper, level] : keeper_cells)
+          EXPECT_LE(std::abs(keeper.X - sx) + std::abs(keeper.Y + 1 - sy), 5)
+              << name << " keeper at " << keeper.X << "," << keeper.Y << " stands far from the door";
         // The keeper is reached from the door by a way that never turns back: a clear aisle, not a way
         // round pews or tables.
         for (const auto& [keeper, level] : keeper_cells) {

@@ -76,6 +76,8 @@ constexpr int VaultLight = 3;
 // A hall's floor is lit where it lies within three quarters of a brazier's reach (1.28 cells for each step
 // of its light), where the light is at least half.
 constexpr float HallLitReach = 0.75f * 1.28f * HallLight;
+// How many steps from the door a keeper's counter is reached: he is in sight and at hand as one enters.
+constexpr int KeeperSteps = 4;
 
 namespace Flats {
 constexpr std::uint8_t Brazier = 0;
@@ -299,13 +301,13 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
   const int mid = l.Width / 2;
   clear.push_back(start);
   if (!family.Keeper.empty()) {
-    // The keeper stands at the back of the middle column, facing the door, in the opening of a counter that
-    // runs on both sides of him and behind him. A counter blocks up to the ceiling, so that no one is spoken
-    // to across it; in its opening he is reached from the aisle, and no one walks through him to the back.
-    // A ruler stands free.
-    const int back = 2;
+    // The keeper stands in the middle column, facing the door a few steps in, in the opening of a counter
+    // that runs on both sides of him and behind him. A counter blocks up to the ceiling, so that no one is
+    // spoken to across it; in its opening he is reached from the aisle, and no one walks through him to the
+    // back. A ruler stands free at the end of the hall, seen down its aisle.
     const bool counter = family.Kind != Room::Palace;
-    const int ky = counter ? back + 1 : back;
+    const int ky = counter ? start.Y - KeeperSteps - 1 : 2;
+    const int back = counter ? ky - 1 : ky;
     l.Map1At(mid, ky) = Map1Flat(Flats::Keeper);
     if (counter) {
       const SampleCell cells[] = {{mid - 2, ky}, {mid - 1, ky}, {mid + 1, ky}, {mid + 2, ky}, {mid, back}};

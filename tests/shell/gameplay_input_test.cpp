@@ -150,6 +150,10 @@ TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {
   EXPECT_EQ(SpellCastPlayerFeedback("Spark Bolt", Resolution::RejectedNoMagicka),
             "Not enough spell points...");
   EXPECT_EQ(SpellCastPlayerFeedback("Ward", Resolution::FailClosedPendingAuthority), "Ward: Failed.");
+  // A heal says how much it gave back; one that gave nothing, or failed, says so in the plain words.
+  EXPECT_EQ(SpellCastPlayerFeedback("Mend", Resolution::Applied, 7), "Mend restores 7 health.");
+  EXPECT_EQ(SpellCastPlayerFeedback("Mend", Resolution::Applied, 0), "Mend: Applied.");
+  EXPECT_EQ(SpellCastPlayerFeedback("Mend", Resolution::Resisted, 7), "Mend: Resisted.");
 }
 
 TEST(SpellCastFeedback, AMissileTellsWhomItReachedWhereItLands) {

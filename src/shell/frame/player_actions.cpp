@@ -217,12 +217,14 @@ void PlayerActions::CastSelectedSpell() {
   ReadySelectedSpell(id, false);
   VuldoFirstPersonSessionStateV01& hands = game->Universal.FirstPerson;
   hands.Action = VuldoFirstPersonActionV01::SpellCast;
+  const std::int32_t health_before = game->Rpg.Health;
   const VuldoProductSpellCastOutcomeV02 outcome = spells_.CastProductSpell(spell->OriginalId);
   if (!outcome.Accepted()) hands.Action = VuldoFirstPersonActionV01::SpellReady;
   // The cast changed the character's vitals; the runtime's player follows.
   game->Dungeon.Player.Health = game->Rpg.Health;
   game->Dungeon.Player.Magicka = game->Rpg.Magicka;
-  const std::string feedback = SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution);
+  const std::string feedback =
+      SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution, game->Rpg.Health - health_before);
   // A missile's words wait for where it lands: one that misses must not read as applied.
   if (!outcome.InFlight()) Tell(feedback);
   world_.Session->Status =
@@ -231,9 +233,13 @@ void PlayerActions::CastSelectedSpell() {
           : fmt::format("SPELL {} — {}", ToUpper(spell->OriginalName), EnumName(outcome.Resolution));
 }
 
-std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution) {
+std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution,
+                                    std::int32_t health_gained) {
   using Resolution = VuldoEffectResolutionV01;
   if (resolution == Resolution::RejectedNoMagicka) return "Not enough spell points...";
+  // A healing spell says how much it gave back.
+  if (resolution == Resolution::Applied && health_gained > 0)
+    return fmt::format("{} restores {} health.", spell_name, health_gained);
   // The player reads what happened in words, not the resolution's name.
   std::string_view outcome = "Failed";
   switch (resolution) {

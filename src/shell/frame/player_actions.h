@@ -45,9 +45,11 @@ struct AttackKeys {
   bool CenterHeld = false;
 };
 
-// "Not enough spell points..." for a cast without the magicka, else "{spell}: {outcome}." with the outcome in
+// "Not enough spell points..." for a cast without the magicka, "{spell} restores {n} health." for an applied
+// cast that gave the caster `health_gained` points back, else "{spell}: {outcome}." with the outcome in
 // words: "Spark Bolt: No target.", "Vigor: Applied.".
-std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution);
+std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution,
+                                    std::int32_t health_gained = 0);
 // Where a cast spell's missile landed, in words that name the creature it met (`creature`, blank when
 // unknown): "Spark Bolt strikes the goblin.", "Spark Bolt hits no one.", "The goblin resists Spark Bolt.";
 // an `area` missile bursts over its targets or over no one. Any other resolution reads as at the cast.

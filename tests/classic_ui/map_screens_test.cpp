@@ -234,6 +234,51 @@ TEST(Automap, DrawsAWayOutAsAnArrowAwayFromItsFloor) {
   EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 74));
 }
 
+// A town's gate is two ways out side by side in the wall line, each opening on the street alone: both are
+// a gap in the wall's colour with the way out's arrow, pointing from the street out of the town.
+TEST(Automap, DrawsATownsGateAsAGapWithTheWayOutsArrow) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(5.0f));
+  level->SettlementMode = true;
+  const auto put = [&level](std::int32_t x, std::int32_t y, Visual visual, std::string kind = {}) {
+    VuldoAutomapProjectionCellV02 cell = testing::AutomapCell(visual, 21, "0", std::move(kind));
+    cell.X = x;
+    cell.Y = y;
+    level->VisibleCells.push_back(cell);
+  };
+  // The town's wall is row 30, the street row 31 below it; the gate's halves are (31, 30) and (32, 30).
+  for (std::int32_t x = 29; x <= 34; ++x) {
+    put(x, 31, Visual::Walkable);
+    if (x == 31 || x == 32)
+      put(x, 30, Visual::Transition, "WORLD_EXIT");
+    else
+      put(x, 30, Visual::Wall);
+  }
+  screens.maps->ComposeAutomap(level, {});
+  const VuldoColor32 paper{1, 1, 1, 255};
+  const VuldoColor32 wall = AutomapEntry(53);
+  const VuldoColor32 exit = AutomapEntry(74);
+  const auto rect = [&level](std::int32_t x, std::int32_t y) {
+    return Maps::AutomapCellRectangle(*level, x, y);
+  };
+  // The wall's line runs along the street's side of its cells.
+  EXPECT_EQ(screens.At(rect(30, 30).X + 5, rect(30, 30).Bottom() - 1), wall);
+  EXPECT_EQ(screens.At(rect(33, 30).X + 5, rect(33, 30).Bottom() - 1), wall);
+  for (const std::int32_t x : {31, 32}) {
+    const VuldoNativeRectV01 r = rect(x, 30);
+    ASSERT_EQ(r.Width, 10);
+    const std::string where = fmt::format("gate half {}", x);
+    // No wall colour in the gap; the arrow's head, near the town's outer side, and its shaft, by the
+    // street, are paper, the cell beside them the way out's colour.
+    for (std::int32_t py = r.Y; py < r.Bottom(); ++py)
+      for (std::int32_t px = r.X + 1; px < r.Right() - 1; ++px) EXPECT_NE(screens.At(px, py), wall) << where;
+    EXPECT_EQ(screens.At(r.X + 5, r.Y + 2), paper) << where;
+    EXPECT_EQ(screens.At(r.X + 5, r.Y + 8), paper) << where;
+    EXPECT_EQ(screens.At(r.X + 2, r.Y + 8), exit) << where;
+    EXPECT_EQ(screens.At(r.X, r.Y), exit) << where;
+  }
+}
+
 TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {
   MapScreens with;
   EXPECT_TRUE(with.palette->TryPrepareAutomapPalette());

@@ -355,6 +355,46 @@ TEST(AutomapProjection, ShowsRevealedCellsWithOpenedDoorsAndNotes) {
                      ErrorKind::InvalidData, "Automap package identity is invalid.");
 }
 
+// A town's gate, two halves in its wall, is drawn as a way out into the wilderness; the wall beside it, and
+// a gate's picture in any other map's wall, stay wall.
+TEST(AutomapProjection, DrawsATownsGateAsAWayOutAndItsWallAsWall) {
+  const auto gated = [](int mode) {
+    VuldoNormalizedMapPackage map = Map(mode);
+    VuldoNormalizedSurfaceBinding binding;
+    binding.SurfaceBindingId = "GATE";
+    binding.LevelId = kLevel;
+    binding.SourceAssetId = "DRGT.IMG";
+    map.SurfaceBindings.push_back(binding);
+    for (const int y : {10, 11, 12}) {
+      VuldoNormalizedSurfaceDescriptor wall;
+      wall.LevelId = kLevel;
+      wall.X = 0;
+      wall.Y = y;
+      wall.Kind = "Wall";
+      wall.SurfaceBindingId = y == 12 ? "STONE" : "GATE";
+      map.WallDescriptors.push_back(wall);
+    }
+    return map;
+  };
+  auto state = StateOf();
+  for (int y = 9; y <= 13; ++y) state.AutomapRevealGradeByCellId.insert_or_assign(CellId(0, y), 21);
+  const auto look = [&](int mode, int y) {
+    const VuldoNormalizedMapPackage map = gated(mode);
+    const auto view =
+        Automap::Project(map, Automap::Compile(map), kLevel, state, Units(4), Units(4), 0, nullptr, 0, 0, 1);
+    for (const auto& cell : view.VisibleCells)
+      if (cell.X == 0 && cell.Y == y) return std::pair{cell.Visual, cell.TransitionKind};
+    return std::pair{V::Walkable, std::string("unseen")};
+  };
+  const std::pair way_out{V::Transition, std::string("WORLD_EXIT")};
+  const std::pair wall{V::Wall, std::string()};
+  EXPECT_EQ(look(0, 10), way_out);
+  EXPECT_EQ(look(0, 11), way_out);
+  EXPECT_EQ(look(0, 12), wall);
+  EXPECT_EQ(look(0, 9), wall);
+  EXPECT_EQ(look(1, 10), wall);
+}
+
 TEST(AutomapProjection, CountsHiddenWalkableCellsAndIgnoresBadGrades) {
   const auto map = Map(1);
   const auto compiled = Automap::Compile(map);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/core.h>
 
@@ -184,13 +185,20 @@ void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartOutlineV01& outli
     }
 }
 
-// Which revealed cells are open: seen, and no wall, raised block, bars or edge of the level.
+// Which revealed cells are open: seen, and no wall, raised block, bars or edge of the level; and which of
+// them are ways out.
 class VuldoClassicMapScreensV01::AutomapCellLookup {
  public:
   explicit AutomapCellLookup(const VuldoAutomapProjectionV02& projection) {
     visuals_.reserve(projection.VisibleCells.size());
     for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells)
-      if (cell.RevealGrade != 0) visuals_.emplace(Key(cell.X, cell.Y), cell.Visual);
+      if (cell.RevealGrade != 0) {
+        visuals_.emplace(Key(cell.X, cell.Y), cell.Visual);
+        if (IsWayOut(cell)) ways_out_.insert(Key(cell.X, cell.Y));
+      }
+  }
+  static bool IsWayOut(const VuldoAutomapProjectionCellV02& cell) {
+    return VuldoAutomapTransitionLook(cell.TransitionKind) == VuldoAutomapCellVisualV02::TransitionExit;
   }
   static bool IsWallLike(VuldoAutomapCellVisualV02 visual) {
     using Visual = VuldoAutomapCellVisualV02;
@@ -201,12 +209,17 @@ class VuldoClassicMapScreensV01::AutomapCellLookup {
     const auto found = visuals_.find(Key(x, y));
     return found != visuals_.end() && !IsWallLike(found->second);
   }
+  // Open, and no way out: a town's gate is two such cells side by side, each opening on the street alone.
+  bool IsFloor(std::int32_t x, std::int32_t y) const {
+    return IsOpen(x, y) && !ways_out_.contains(Key(x, y));
+  }
 
  private:
   static std::int64_t Key(std::int32_t x, std::int32_t y) {
     return (static_cast<std::int64_t>(x) << 32) | static_cast<std::uint32_t>(y);
   }
   std::unordered_map<std::int64_t, VuldoAutomapCellVisualV02> visuals_;
+  std::unordered_set<std::int64_t> ways_out_;
 };
 
 void VuldoClassicMapScreensV01::DrawExploredGrid(const VuldoAutomapProjectionV02& projection,
@@ -308,10 +321,13 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
     }
     // A way out of the level that opens on floor on one side only: its cell with an arrow of paper cut out
     // of it, pointing from that floor out through the wall, so that it reads apart from a door's bar.
-    const std::int32_t open_sides = int{left} + int{right} + int{up} + int{down};
-    if (VuldoAutomapTransitionLook(cell.TransitionKind) == Visual::TransitionExit && open_sides == 1 &&
-        scale >= 6) {
-      DrawWayOut(r, left ? 1 : right ? -1 : 0, up ? 1 : down ? -1 : 0, *color);
+    const bool floor_left = cells.IsFloor(cell.X + 1, cell.Y);
+    const bool floor_right = cells.IsFloor(cell.X - 1, cell.Y);
+    const bool floor_up = cells.IsFloor(cell.X, cell.Y - 1);
+    const bool floor_down = cells.IsFloor(cell.X, cell.Y + 1);
+    const std::int32_t floor_sides = int{floor_left} + int{floor_right} + int{floor_up} + int{floor_down};
+    if (AutomapCellLookup::IsWayOut(cell) && floor_sides == 1 && scale >= 6) {
+      DrawWayOut(r, floor_left ? 1 : floor_right ? -1 : 0, floor_up ? 1 : floor_down ? -1 : 0, *color);
       continue;
     }
     // Water, chasms, lava, the ways to other levels, and a door whose way through cannot be told: the cell.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "maps/model/map_ids.h"
 #include "maps/state/terrain_projection.h"
 #include "source/coordinate_bridge.h"
 
@@ -97,6 +99,20 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
   for (const auto& transition : level.Transitions)
     transition_at.emplace(std::pair{transition.X, transition.Y}, &transition);
 
+  // A town's gates are its ways out into the wilderness: the map draws their halves in the wall as it
+  // draws a dungeon's way out, not as the wall.
+  std::set<std::pair<std::int32_t, std::int32_t>> gate_at;
+  if (IsSettlement(normalized)) {
+    std::set<std::string_view> gate_bindings;
+    for (const auto& binding : normalized.SurfaceBindings)
+      if (binding.LevelId == level.LevelId &&
+          VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
+        gate_bindings.insert(binding.SurfaceBindingId);
+    for (const auto& wall : normalized.WallDescriptors)
+      if (wall.LevelId == level.LevelId && gate_bindings.contains(wall.SurfaceBindingId.View()))
+        gate_at.insert({wall.X, wall.Y});
+  }
+
   VuldoAutomapProjectionV02 projection;
   projection.MapId = automap.MapId;
   projection.DisplayName = automap.DisplayName;
@@ -120,10 +136,15 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
                                : EqualsIgnoreCase(door->second->InitialState, "OPEN");
       look = is_open ? V::DoorOpen : V::DoorClosed;
     }
+    std::string transition_kind(cell->TransitionKind);
     if (transition_at.contains({cell->X, cell->Y})) look = V::Transition;
+    if (gate_at.contains({cell->X, cell->Y})) {
+      look = V::Transition;
+      transition_kind = "WORLD_EXIT";
+    }
     projection.VisibleCells.push_back(
         {cell->CellId, cell->X, cell->Y, look, grade, cell->X == cell_x && cell->Y == cell_y, cell->FloorKind,
-         cell->MapKind, cell->FloorWord, cell->MapWord, cell->DoorOrientation, cell->TransitionKind});
+         cell->MapKind, cell->FloorWord, cell->MapWord, cell->DoorOrientation, std::move(transition_kind)});
   }
 
   const auto& profile = normalized.Identity.EncounterEnvironmentProfile;

@@ -277,6 +277,17 @@ TEST(Automap, DrawsATownsGateAsAGapWithTheWayOutsArrow) {
     EXPECT_EQ(screens.At(r.X + 2, r.Y + 8), exit) << where;
     EXPECT_EQ(screens.At(r.X, r.Y), exit) << where;
   }
+  // Too small for the arrow, at two and a half pixels a cell, the gate is bare page between the wall's ends.
+  level = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  level->Zoom = 1.25f;
+  screens.maps->ComposeAutomap(level, {});
+  for (const std::int32_t x : {31, 32}) {
+    const VuldoNativeRectV01 r = rect(x, 30);
+    for (std::int32_t py = r.Y; py < r.Bottom(); ++py)
+      for (std::int32_t px = r.X; px < r.Right(); ++px)
+        EXPECT_EQ(screens.At(px, py), paper) << "gate half " << x << " at " << px << "," << py;
+  }
+  EXPECT_EQ(screens.At(rect(30, 30).X + 1, rect(30, 30).Bottom() - 1), wall);
 }
 
 TEST(Automap, ReadsItsPaletteFromTheImageAndRefusesOneWithout) {

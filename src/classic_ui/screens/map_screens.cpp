@@ -330,6 +330,8 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
       DrawWayOut(r, floor_left ? 1 : floor_right ? -1 : 0, floor_up ? 1 : floor_down ? -1 : 0, *color);
       continue;
     }
+    // Too small for its arrow, a town's gate is a gap in the town's wall, which a whole cell would fill.
+    if (AutomapCellLookup::IsWayOut(cell) && floor_sides == 1 && projection.SettlementMode) continue;
     // Water, chasms, lava, the ways to other levels, and a door whose way through cannot be told: the cell.
     FillInMap(r, *color);
   }

@@ -37,6 +37,7 @@ struct Fixture {
   std::vector<std::uint16_t> Floor = std::vector<std::uint16_t>(25, 0x0000);
   std::vector<std::uint16_t> Map1 = std::vector<std::uint16_t>(25, 0);
   InfToWrite Inf;
+  std::vector<MifLockRecordMetadata> Locks;
   std::string InfName = "T.INF";
   bool WriteInf = true;
 
@@ -48,11 +49,11 @@ struct Fixture {
   }
   std::vector<std::string> Check() const {
     SampleFileSet files;
-    const MifToWrite mif{
-        .StartPoints = {{{2 * 128 + 64, 2 * 128 + 64}}},
-        .MapWidth = 5,
-        .MapHeight = 5,
-        .Levels = {{MifTags::Info("T.INF"), MifTags::Layer("FLOR", Floor), MifTags::Layer("MAP1", Map1)}}};
+    const MifToWrite mif{.StartPoints = {{{2 * 128 + 64, 2 * 128 + 64}}},
+                         .MapWidth = 5,
+                         .MapHeight = 5,
+                         .Levels = {{MifTags::Info("T.INF"), MifTags::Layer("FLOR", Floor),
+                                     MifTags::Layer("MAP1", Map1), MifTags::Locks(Locks)}}};
     files.Add("T.MIF", WriteMif(mif));
     if (WriteInf) files.AddText(InfName, vuldo::WriteInf(Inf));
     SampleContext context;
@@ -118,6 +119,21 @@ TEST(SampleMapCheck, NamesTheFileAndCellOfEachBrokenRule) {
        [](Fixture& f) {
          f.Inf.Walls.push_back({.Filename = "WALLB.SET", .SetCount = 3});
          f.Map1[0] = 0x0505;
+       },
+       nullptr},
+      {"locked door faced with a wall",
+       [](Fixture& f) {
+         f.Map1[6] = f.Map1[8] = 0x0101;
+         f.Map1[7] = 0xB002;
+         f.Locks = {{2, 1, 3}};
+       },
+       "T.MIF level 0 (2, 1): locked door B002 shows WALLA.SET frame 0, which is no door"},
+      {"locked door faced with a door",
+       [](Fixture& f) {
+         f.Inf.Walls.push_back({.Filename = "WALLB.SET", .SetCount = 3});
+         f.Map1[6] = f.Map1[8] = 0x0101;
+         f.Map1[7] = 0xB005;
+         f.Locks = {{2, 1, 3}};
        },
        nullptr},
       {"way into a building",

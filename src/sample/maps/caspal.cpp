@@ -25,7 +25,7 @@ using namespace SampleCastlePalace;
 constexpr std::string_view ThroneFile = "caspal_throne.txt";
 constexpr std::uint16_t UpWord = SampleWords::Wall(SampleDungeonUpStairEntry + 1);
 constexpr std::uint16_t DownWord = SampleWords::Wall(SampleDungeonDownStairEntry + 1);
-constexpr std::uint16_t DoorWord = 0xB009;
+constexpr std::uint16_t DoorWord = SampleDungeonDoorWord;
 
 constexpr std::uint8_t BrazierFlat = 1;
 constexpr std::uint8_t StatueFlat = 2;

@@ -19,6 +19,9 @@ std::map<std::int32_t, std::string> SampleIndoorSounds();
 // SampleDungeonUpStairEntry and the down stair SampleDungeonDownStairEntry.
 inline constexpr std::uint8_t SampleDungeonUpStairEntry = 25;
 inline constexpr std::uint8_t SampleDungeonDownStairEntry = 26;
+// Their doors swing and show the iron door, the third picture of WALLB (entry 15), which no wall of theirs
+// shows, so that a door reads as one.
+inline constexpr std::uint16_t SampleDungeonDoorWord = 0xB010;
 std::vector<InfTextureToWrite> SampleDungeonWalls();
 
 // The decor flats of a dungeon: barrel, brazier, statue, rock, tomb, chains and roots at flats 0 to 6, the

@@ -182,7 +182,7 @@ class LevelCheck {
     const bool seen = OpenCell(x - 1, y) || OpenCell(x + 1, y) || OpenCell(x, y - 1) || OpenCell(x, y + 1);
     const TextureEntryMetadata& texture = inf_.VoxelTextureEntries[static_cast<std::size_t>(entry)];
     const std::int32_t frame = texture.SetIndex.value_or(0);
-    if (!menu && seen && SampleTileShowsADoor(texture.Filename, frame))
+    if (!menu && seen && SampleTileShowsADoor(texture.Filename, frame).value_or(false))
       Fault(x, y,
             fmt::format("wall {:04X} shows the door of {} frame {}, and is no door", word, texture.Filename,
                         frame));
@@ -197,6 +197,22 @@ class LevelCheck {
     if (!stair) return;
     const int ways = Walkable(x - 1, y) + Walkable(x + 1, y) + Walkable(x, y - 1) + Walkable(x, y + 1);
     if (ways != 1) Fault(x, y, fmt::format("a stair has {} walkable neighbours, not one", ways));
+  }
+
+  // A lock must be found to be opened: a locked door that shows a wall's picture is lost among the walls.
+  void CheckLocks(const MifInteractionMetadata& records) {
+    for (const MifLockRecordMetadata& lock : records.Locks) {
+      if (!Inside(lock.X, lock.Y) || Kind(lock.X, lock.Y) != "Door") continue;
+      const std::uint16_t word = Map1(lock.X, lock.Y);
+      const int entry = (word & 0x3F) - 1;
+      if (entry < 0 || entry >= static_cast<int>(inf_.VoxelTextureEntries.size())) continue;
+      const TextureEntryMetadata& texture = inf_.VoxelTextureEntries[static_cast<std::size_t>(entry)];
+      const std::int32_t frame = texture.SetIndex.value_or(0);
+      if (!SampleTileShowsADoor(texture.Filename, frame).value_or(true))
+        Fault(lock.X, lock.Y,
+              fmt::format("locked door {:04X} shows {} frame {}, which is no door", word, texture.Filename,
+                          frame));
+    }
   }
 
   void CheckKeys(const MifInteractionMetadata& records) {
@@ -270,8 +286,10 @@ void CheckMif(const SampleFile& file, const SampleFileSet& files, const SampleWo
     LevelCheck check(file.Name, level.Index, *last_inf, world, layers[level.Index], faults);
     if (!check.Ready(mif.Header.MapWidth, mif.Header.MapHeight)) continue;
     check.CheckWords();
-    if (level.Index < static_cast<int>(records.size()))
+    if (level.Index < static_cast<int>(records.size())) {
       check.CheckKeys(records[static_cast<std::size_t>(level.Index)]);
+      check.CheckLocks(records[static_cast<std::size_t>(level.Index)]);
+    }
     if (level.Index == mif.Header.StartingLevelIndex && !mif.Header.StartPoints.empty()) {
       const MifStartPointMetadata& start = mif.Header.StartPoints[0];
       const int x = start.X / 128, y = start.Y / 128;

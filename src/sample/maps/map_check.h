@@ -2,10 +2,11 @@
 //
 // Each fault names the file, the level and the cell: "START.MIF level 0 (4, 23): <rule>". The rules are those
 // that hold for every map: the header and the named INFs, whole layers, words that resolve to a texture or a
-// flat, doors between open cells, no door's picture on a wall in sight but a building's way in, stairs with
-// one way in, a plain start, lit flats within bounds, flats whose item number fits their picture, and keys
-// with their one trigger. A wilderness template keeps the word rules under each climate INF ("WILD005.RMD
-// with TWN.INF level 0 (x, y): <rule>") and an open, dry rim.
+// flat, doors between open cells, no door's picture on a wall in sight but a building's way in, locked
+// doors that show a door's picture, stairs with one way in, a plain start, lit flats within bounds, flats
+// whose item number fits their picture, and keys with their one trigger. A wilderness template keeps the
+// word rules under each climate INF ("WILD005.RMD with TWN.INF level 0 (x, y): <rule>") and an open, dry
+// rim.
 #pragma once
 
 #include <string>

@@ -49,8 +49,6 @@ constexpr std::uint8_t QuestFlat = 10;
 constexpr std::uint8_t KeyFlat = 12;
 constexpr std::uint8_t FirstCreatureFlat = 16;
 constexpr std::uint8_t FirstHumanoidFlat = 40;
-// The vault's door, and the lock level of each province's vault.
-constexpr std::uint16_t DoorWord = 0xB009;
 // A riddle opens a lock of level 20, which cannot be bashed.
 constexpr int RiddleLockLevel = 20;
 // The support dungeons of the odd provinces shut their vault with a riddle, the others with a key.
@@ -158,7 +156,7 @@ SampleDungeonLevelPlan PlanLevel(SampleRandom& random, const StoryDungeon& dunge
   if (dungeon.Drop && i == 1) plan.Arrivals.push_back(dungeon.Stairs.back());
   if (i + 1 == dungeon.Levels) {
     plan.VaultDoor = CellAwayFromStairs(random, dungeon.Side, 5, dungeon.Stairs);
-    plan.DoorWord = DoorWord;
+    plan.DoorWord = SampleDungeonDoorWord;
   }
   return plan;
 }

@@ -608,9 +608,10 @@ const TileFrames* FindTiles(std::string_view name) {
 
 }  // namespace
 
-bool SampleTileShowsADoor(std::string_view name, std::int32_t frame) {
+std::optional<bool> SampleTileShowsADoor(std::string_view name, std::int32_t frame) {
   const TileFrames* tiles = FindTiles(name);
-  if (tiles == nullptr || frame < 0 || frame >= static_cast<std::int32_t>(tiles->Frames.size())) return false;
+  if (tiles == nullptr || frame < 0 || frame >= static_cast<std::int32_t>(tiles->Frames.size()))
+    return std::nullopt;
   const TilePainter painter = tiles->Frames[static_cast<std::size_t>(frame)];
   return painter == PlankDoor || painter == IronDoor || painter == BarredDoor;
 }

@@ -1,6 +1,8 @@
 // The painters of the catalog, one for each group of pictures; each is defined beside its drawings.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "sample/pictures/master_palette.h"
@@ -11,8 +13,8 @@ namespace vuldo {
 // The starting dungeon's tile sets and tiles.
 SamplePainting PaintDungeonTiles(SamplePaintInput& input);
 // Whether that frame of a tile set, or that tile (frame 0), is drawn as a door: a wall whose face shows it
-// reads as a way through.
-bool SampleTileShowsADoor(std::string_view name, std::int32_t frame);
+// reads as a way through. None for a picture that is not painted here.
+std::optional<bool> SampleTileShowsADoor(std::string_view name, std::int32_t frame);
 // The starting dungeon's flats, and its water and lava.
 SamplePainting PaintDungeonFlats(SamplePaintInput& input);
 // A creature's six files and its DFA, for the creatures that have a body plan.

@@ -184,6 +184,7 @@ GameplayParts VuldoMapWorldSessionV01::PartsOf(VuldoStartingDungeonPlayableContr
           .Creatures = [&controller] { return controller.GetEncounters(); },
           .Citizens = [&controller] { return controller.GetStreet(); },
           .Freeze = [&controller](bool frozen) { controller.SetSimulationFrozen(frozen); },
+          .WalkOn = [&controller](bool walking) { controller.SetWalkingOn(walking); },
           .Settlements = controller.SettlementSourceIndex};
 }
 

@@ -164,6 +164,8 @@ struct GameplayParts {
   std::function<Street*()> Citizens;
   // Freezes the bound map's creatures and citizens, or lets them go on.
   std::function<void(bool frozen)> Freeze;
+  // Whether this frame's input walks the player on.
+  std::function<void(bool walking)> WalkOn;
   // The settlement index of the copy, null without one.
   std::function<std::shared_ptr<const VuldoSettlementExactSourceIndexV01>()> Settlements;
 };

@@ -32,6 +32,7 @@ class TestView final : public PlayerView {
   std::optional<engine::RayHit> AimRay(float, bool) const override { return std::nullopt; }
   std::optional<engine::RayHit> AimSphere(float, float, bool) const override { return std::nullopt; }
   bool IsPlayer(const engine::Collider&) const override { return false; }
+  bool WalkingOn() const override { return false; }
 };
 
 VuldoActorInstance Rat(std::string id) {

@@ -85,6 +85,7 @@ class EyeView final : public PlayerView {
         *EyeRay(), radius, distance, triggers ? engine::Triggers::Include : engine::Triggers::Ignore);
   }
   bool IsPlayer(const engine::Collider&) const override { return false; }
+  bool WalkingOn() const override { return false; }
 
  private:
   engine::Scene& scene_;

@@ -15,6 +15,7 @@ class StillView : public PlayerView {
   std::optional<engine::RayHit> AimRay(float, bool) const override { return std::nullopt; }
   std::optional<engine::RayHit> AimSphere(float, float, bool) const override { return std::nullopt; }
   bool IsPlayer(const engine::Collider&) const override { return false; }
+  bool WalkingOn() const override { return false; }
 
   VuldoPoint2 Point{1000, 2000};
 };

@@ -204,6 +204,8 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     bool hemmed = false;
     // A wall fills the cell behind it, away from the player.
     bool wall_behind = false;
+    // The player keeps walking on into it; one who stops against it to talk keeps it in front.
+    bool walking_on = true;
   };
   const Case cases[] = {
       {"met head-on in the middle of its cell", 128, 64, 64, 52, 0, true},
@@ -214,9 +216,12 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       {"met head-on past the middle of its cell with a wall behind", 128, 100, 64, 52, 0, true, false, true},
       {"only stood near", 128, 64, 64, 150, 0, false},
       {"hemmed in by two others", 128, 64, 64, 52, 0, true, true},
+      {"stood against without walking on", 128, 64, 64, 52, 0, false, false, false, false},
+      {"stood against from the side without walking on", 0, 64, 64, 52, 0, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    controller->SetWalkingOn(c.walking_on);
     VuldoCitizenRuntimeV01& citizen = *street.Citizens().front();
     citizen.State->X = open->first * 128 + c.within_x;
     citizen.State->Y = open->second * 128 + c.within_y;
@@ -245,6 +250,7 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     };
     // It walks its steps of 16 units; a turn near the middle of its cell brings it onto its new line by at
     // most 14 more, never by a jump.
+    const VuldoPoint2 met{citizen.State->X, citizen.State->Y};
     std::int32_t steps = 0;
     std::int32_t jump = 0;
     bool shared = false;
@@ -269,7 +275,10 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
                                                               player.Y),
                 200);
     } else {
+      // It stands where the player met it for three seconds.
       EXPECT_EQ(steps, 42);
+      EXPECT_EQ(citizen.State->X, met.X);
+      EXPECT_EQ(citizen.State->Y, met.Y);
     }
   }
 }
@@ -308,6 +317,7 @@ TEST_F(StreetTest, ACitizenInALaneBacksAwayFromThePlayerWalkingUpIt) {
           controller->Map()->LevelId, row->first + i, row->second + side,
           VuldoTerrainMagicRuntimeV01::WallLayer)] = std::string(VuldoTerrainMagicRuntimeV01::Present);
   for (std::size_t i = 1; i < citizens.size(); ++i) citizens[i]->GetNode().SetActive(false);
+  controller->SetWalkingOn(true);
 
   // The citizen walks towards the player, or away, in the lane's fourth cell; the player comes from the east.
   for (const std::uint16_t angle : {std::uint16_t{128}, std::uint16_t{384}}) {

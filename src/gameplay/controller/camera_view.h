@@ -33,6 +33,9 @@ class CameraView final : public PlayerView {
   std::optional<engine::RayHit> AimSphere(float radius, float max_distance,
                                           bool include_triggers) const override;
   bool IsPlayer(const engine::Collider& collider) const override;
+  bool WalkingOn() const override { return walking_on_; }
+  // Set by the frame's input, before the world steps.
+  void SetWalkingOn(bool walking) { walking_on_ = walking; }
 
   // The bound map's coordinate root; "PLAYER_COORDINATE_MAP_ROOT_REQUIRED" unbound.
   engine::Node& RequireCoordinateMapRoot() const;
@@ -49,6 +52,7 @@ class CameraView final : public PlayerView {
   const engine::Handle<engine::Camera>& camera_;
   const std::optional<BoundMap>& map_;
   const engine::Component& owner_;
+  bool walking_on_ = false;
 };
 
 }  // namespace vuldo

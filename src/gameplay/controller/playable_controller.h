@@ -210,6 +210,8 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   void RestorePlayerTransform(VuldoPoint2 point, std::int32_t heading) override;
   void RestoreCanonicalPlayerTransformProjection() override;
   void SetSimulationFrozen(bool frozen);
+  // Whether this frame's input walks the player on, as the view tells the street.
+  void SetWalkingOn(bool walking) { view_.SetWalkingOn(walking); }
   // Both required; the commerce and theft runtimes are rebuilt over the new engines.
   void BindUniversalProductState(const VuldoGlobalRpgRegistryV01* registry,
                                  VuldoUniversalEngineStateV01* engines);

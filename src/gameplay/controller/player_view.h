@@ -39,6 +39,8 @@ class PlayerView {
                                                   bool include_triggers) const = 0;
   // Whether the collider belongs to the player's rig.
   virtual bool IsPlayer(const engine::Collider& collider) const = 0;
+  // Whether this frame's input walks the player on (forward, back or sideways), whatever stops their body.
+  virtual bool WalkingOn() const = 0;
 };
 
 }  // namespace vuldo

@@ -57,7 +57,7 @@ constexpr std::int32_t kReachCells = 24;
 // A citizen standing within this approximate distance of the player is pressed against the player's body
 // (the two bodies touch some 50 units apart).
 constexpr std::int32_t kPressedDistance = 72;
-// Half a second pressed against the player, and the citizen steps out of the way for some 0.9 s.
+// Half a second pressed by a player who walks on, and the citizen steps out of the way for some 0.9 s.
 constexpr std::int32_t kYieldAfterSteps = 7;
 constexpr std::int32_t kYieldSteps = 12;
 // Off the player's line by this much, the citizen is out of the way: the bodies pass with room to spare.
@@ -282,8 +282,9 @@ void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
 void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<VuldoCitizenRuntimeV01*>& street,
                          VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng) {
   // A citizen stands for the player who comes near, and the player's body stops at its body: one standing in
-  // the player's way would hold the player there. Pressed against the player for half a second, it steps
-  // aside as if the player walked on, and stands again once out of the way. It never steps into a cell that
+  // the player's way would hold the player there. Pressed for half a second by a player who walks on into
+  // it, it steps aside, and stands again once out of the way; a player who stops against it to talk keeps it
+  // in front of them. It never steps into a cell that
   // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever. One that
   // walks up behind another waits a little way behind it, so that two never stand on one point, and after
   // two seconds turns away, so that a street never lines up behind one who stands. It waits so too before a
@@ -358,8 +359,9 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
     const std::int32_t off_line = std::abs(yield->MetAlongX ? decision.Y - player.Y : decision.X - player.X);
     if (across && off_line >= kOutOfTheWay) yield->Steps = 0;
   } else if (yield != nullptr) {
-    const bool pressed = decision.IsIdling && Citizens::ApproximateDistance(state.X, state.Y, player.X,
-                                                                            player.Y) < kPressedDistance;
+    const bool pressed =
+        decision.IsIdling && view_.WalkingOn() &&
+        Citizens::ApproximateDistance(state.X, state.Y, player.X, player.Y) < kPressedDistance;
     yield->Held = pressed ? yield->Held + 1 : 0;
     // The player met it along the way they were walking when they came against it; a player who came
     // without a step seen meets it along the line between them.

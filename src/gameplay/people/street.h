@@ -4,8 +4,8 @@
 // when a map is bound and again when the world clock crosses into another time band, and is never saved: it
 // is drawn again from the map's one generator every time. Citizens stand only where the player can walk to
 // them, walk on a fixed step of 1/14 s, turn at walls inside their cell's turn window, stand for the player
-// who comes near but step out of the way of one pressed against them, and are replaced once they wander out
-// of range of the player.
+// who comes near but step out of the way of one who walks on against them, and are replaced once they
+// wander out of range of the player.
 //
 // The street answers the guard alarm: an armed queue counts down 15 citizen steps, then clears the street and
 // places up to three hostile guards around the crime, on cells from which they can walk to the player; once
@@ -132,8 +132,8 @@ class Street : public GuardAlarm {
 
  private:
   VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
-  // How long a citizen has stood pressed against the player, and the steps it may still take out of the way
-  // of a player who met it along X or along Y; and how long it has waited behind another citizen.
+  // How long a citizen has stood pressed by the player walking on, and the steps it may still take out of the
+  // way of a player who met it along X or along Y; and how long it has waited behind another citizen.
   struct Yield {
     std::int32_t Held = 0;
     std::int32_t Steps = 0;

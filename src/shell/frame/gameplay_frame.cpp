@@ -432,7 +432,9 @@ void GameplayFrame::BindWorld(const GameplayParts* gameplay, DevRoomOperatorCont
                                                      .Rests = parts_.Rests,
                                                      .Gameplay = parts_.Gameplay}
                       : GameplayPanelWorlds::Runtime{});
-  input_step_->Bind(bound ? GameplayInput::Runtime{.Record = parts_.Record, .Gameplay = parts_.Gameplay}
+  input_step_->Bind(bound ? GameplayInput::Runtime{.Record = parts_.Record,
+                                                   .Gameplay = parts_.Gameplay,
+                                                   .WalkOn = parts_.WalkOn}
                           : GameplayInput::Runtime{});
   gate_.Bind(parts_.Freeze, rig, services_.System);
   PlayerActions::World world{

@@ -122,6 +122,7 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   const engine::Component* gameplay = runtime_.Gameplay;
   DevRoomOperatorController* rig = world != nullptr ? world->Rig() : nullptr;
   VuldoGameStartGameplayAdapterV06* adapter = world != nullptr ? world->Adapter() : nullptr;
+  if (runtime_.WalkOn) runtime_.WalkOn(false);
   if (input == nullptr || links_.Polled == nullptr || actions == nullptr || gameplay == nullptr ||
       rig == nullptr || adapter == nullptr || session.game == nullptr || !gameplay->Enabled())
     return;
@@ -176,6 +177,7 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
               : DriveModern(settings, frame, over_hud, analog_turn, pointer, in_world, *actions);
   // A verb may have opened a panel or left the game; the body then stands.
   if (session.game == nullptr || !gameplay->Enabled()) return;
+  if (runtime_.WalkOn) runtime_.WalkOn(movement.x != 0.0f || movement.y != 0.0f);
   adapter->Move(movement.x, movement.y, false, static_cast<float>(frame.DeltaSeconds),
                 input->IntentDown(Intent::Jump), settings.SelectedMovementSpeedTier, maximum);
 }

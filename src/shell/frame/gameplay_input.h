@@ -81,10 +81,12 @@ class GameplayInput {
   };
 
   // The gameplay runtime the input drives, each null while the world has none: its record, whose weapon
-  // says what the classic mouse does, and the runtime as a component of the scene, which drives only enabled.
+  // says what the classic mouse does, the runtime as a component of the scene, which drives only enabled,
+  // and whether the frame's input walks the player on.
   struct Runtime {
     const vuldo::Session* Record = nullptr;
     const engine::Component* Gameplay = nullptr;
+    std::function<void(bool walking)> WalkOn;
   };
 
   explicit GameplayInput(Links links) : links_(std::move(links)) {}
@@ -104,7 +106,8 @@ class GameplayInput {
                                     const VuldoGameplayPresentationGeometryV01& geometry, engine::Vec2 mouse);
 
   // The per-frame input step; nothing unless the runtime, rig, adapter and game are there, the runtime is
-  // enabled and the input state allows camera input and world interaction.
+  // enabled and the input state allows camera input and world interaction. The player walks on only in a
+  // frame whose movement is not nothing.
   void DriveGameplayInput(const VuldoGameSettingsV01& settings, const Frame& frame);
 
   // The movement zone under the pointer in the classic profile, 0..8, -1 for none.

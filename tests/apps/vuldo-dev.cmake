@@ -267,7 +267,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 wait 10
-place 1728 448 256
+place 1088 1600 256
 wait 5
 key E
 wait 10
@@ -660,7 +660,7 @@ wait 5
 key E
 until status ENTERED — VULDO-MAP-INTERIOR-P00-S14-L000-X020-Y094 600
 wait 10
-walk 13 3
+walk 8 12
 face 256
 wait 5
 key E

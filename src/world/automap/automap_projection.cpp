@@ -65,6 +65,57 @@ std::vector<const VuldoAutomapCellV02*> WindowCells(const VuldoAutomapLevelPacka
   return cells;
 }
 
+using DoorsByCell = std::map<std::pair<std::int32_t, std::int32_t>, const VuldoAutomapDoorV02*>;
+
+// A town's gates are its ways out into the wilderness: the map draws their halves in the wall as it draws a
+// dungeon's way out, not as the wall.
+std::set<std::pair<std::int32_t, std::int32_t>> GateCells(const VuldoNormalizedMapPackage& normalized,
+                                                          const VuldoAutomapLevelPackageV02& level) {
+  std::set<std::pair<std::int32_t, std::int32_t>> gate_at;
+  if (!IsSettlement(normalized)) return gate_at;
+  std::set<std::string_view> gate_bindings;
+  for (const auto& binding : normalized.SurfaceBindings)
+    if (binding.LevelId == level.LevelId &&
+        VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
+      gate_bindings.insert(binding.SurfaceBindingId);
+  for (const auto& wall : normalized.WallDescriptors)
+    if (wall.LevelId == level.LevelId && gate_bindings.contains(wall.SurfaceBindingId.View()))
+      gate_at.insert({wall.X, wall.Y});
+  return gate_at;
+}
+
+// How a revealed cell looks: as compiled, as magic has changed its ground, or as its door stands.
+V LookOf(const VuldoAutomapCellV02& cell, const VuldoAutomapLevelPackageV02& level,
+         const VuldoPersistentMapStateV01& state, const DoorsByCell& door_at) {
+  V look = cell.Visual;
+  if (const auto magic =
+          VuldoTerrainMagicRuntimeV01::TryProjectAutomapVisual(state, level.LevelId, cell.X, cell.Y))
+    look = *magic;
+  if (const auto door = door_at.find({cell.X, cell.Y}); door != door_at.end()) {
+    const auto open = state.DoorOpenById.find(door->second->DoorId);
+    const bool is_open = open != state.DoorOpenById.end()
+                             ? open->second
+                             : EqualsIgnoreCase(door->second->InitialState, "OPEN");
+    look = is_open ? V::DoorOpen : V::DoorClosed;
+  }
+  return look;
+}
+
+// The level's counts, kept in `counts` while the state they were taken from holds, else counted afresh.
+VuldoAutomapLevelCountsV02 HeldCounts(const VuldoAutomapPackageV02& automap,
+                                      const VuldoAutomapLevelPackageV02& level,
+                                      const VuldoPersistentMapStateV01& state,
+                                      VuldoAutomapLevelCountsV02* counts) {
+  VuldoAutomapLevelCountsV02 fresh;
+  VuldoAutomapLevelCountsV02& held = counts != nullptr ? *counts : fresh;
+  if (counts == nullptr || !CountsHold(held, automap.MapId, level.LevelId, state)) {
+    held = {automap.MapId, level.LevelId, state.AutomapRevealGradeByCellId.size(),
+            state.ExploredCellIds.size(), state.MutationSequence};
+    CountLevel(level, state, held);
+  }
+  return held;
+}
+
 }  // namespace
 
 VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
@@ -93,25 +144,13 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
     candidates = WindowCells(level, 0, 0, level.Width - 1, level.Height - 1);
   }
 
-  std::map<std::pair<std::int32_t, std::int32_t>, const VuldoAutomapDoorV02*> door_at;
+  DoorsByCell door_at;
   for (const auto& door : level.Doors) door_at.emplace(std::pair{door.X, door.Y}, &door);
   std::map<std::pair<std::int32_t, std::int32_t>, const VuldoAutomapTransitionV02*> transition_at;
   for (const auto& transition : level.Transitions)
     transition_at.emplace(std::pair{transition.X, transition.Y}, &transition);
 
-  // A town's gates are its ways out into the wilderness: the map draws their halves in the wall as it
-  // draws a dungeon's way out, not as the wall.
-  std::set<std::pair<std::int32_t, std::int32_t>> gate_at;
-  if (IsSettlement(normalized)) {
-    std::set<std::string_view> gate_bindings;
-    for (const auto& binding : normalized.SurfaceBindings)
-      if (binding.LevelId == level.LevelId &&
-          VuldoWildernessProductRuntimeV01::IsSettlementGateAssetId(binding.SourceAssetId))
-        gate_bindings.insert(binding.SurfaceBindingId);
-    for (const auto& wall : normalized.WallDescriptors)
-      if (wall.LevelId == level.LevelId && gate_bindings.contains(wall.SurfaceBindingId.View()))
-        gate_at.insert({wall.X, wall.Y});
-  }
+  const std::set<std::pair<std::int32_t, std::int32_t>> gate_at = GateCells(normalized, level);
 
   VuldoAutomapProjectionV02 projection;
   projection.MapId = automap.MapId;
@@ -125,17 +164,7 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
   for (const auto* cell : candidates) {
     const std::uint8_t grade = GradeOf(persistent_state, cell->CellId);
     if (grade == 0) continue;
-    V look = cell->Visual;
-    if (const auto magic = VuldoTerrainMagicRuntimeV01::TryProjectAutomapVisual(
-            persistent_state, level.LevelId, cell->X, cell->Y))
-      look = *magic;
-    if (const auto door = door_at.find({cell->X, cell->Y}); door != door_at.end()) {
-      const auto open = persistent_state.DoorOpenById.find(door->second->DoorId);
-      const bool is_open = open != persistent_state.DoorOpenById.end()
-                               ? open->second
-                               : EqualsIgnoreCase(door->second->InitialState, "OPEN");
-      look = is_open ? V::DoorOpen : V::DoorClosed;
-    }
+    V look = LookOf(*cell, level, persistent_state, door_at);
     std::string transition_kind(cell->TransitionKind);
     if (transition_at.contains({cell->X, cell->Y})) look = V::Transition;
     if (gate_at.contains({cell->X, cell->Y})) {
@@ -162,13 +191,7 @@ VuldoAutomapProjectionV02 Project(const VuldoNormalizedMapPackage& normalized,
   projection.Zoom = std::clamp(zoom, 0.5f, 3.0f);
   projection.PlayerFacing = std::clamp(player_facing, 0, 511);
 
-  VuldoAutomapLevelCountsV02 fresh;
-  VuldoAutomapLevelCountsV02& held = counts != nullptr ? *counts : fresh;
-  if (counts == nullptr || !CountsHold(held, automap.MapId, level.LevelId, persistent_state)) {
-    held = {automap.MapId, level.LevelId, persistent_state.AutomapRevealGradeByCellId.size(),
-            persistent_state.ExploredCellIds.size(), persistent_state.MutationSequence};
-    CountLevel(level, persistent_state, held);
-  }
+  const VuldoAutomapLevelCountsV02 held = HeldCounts(automap, level, persistent_state, counts);
   projection.RevealedCellCount = held.RevealedCellCount;
   projection.HiddenWalkableCellCount = held.HiddenWalkableCellCount;
   return projection;

@@ -323,6 +323,29 @@ std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, st
   return xs;
 }
 
+// A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
+bool OnTheMap(const LabelPlacement& name) {
+  return Intersect(name.Pin, layout::AutomapMapRectangle).Width > 0;
+}
+
+// A building named once by one of two doors near each other, as a palace's front and gate: its name by the
+// other door, where the map shows only that one; none where the map shows neither.
+std::optional<LabelPlacement> ByTheOtherDoor(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
+                                             const LabelPlacement& name) {
+  const auto other = std::find_if(places.Labels().begin(), places.Labels().end(), [&](const auto& label) {
+    return &label != name.Label && SameBuilding(label, *name.Label) && OnTheMap(places.Unplaced(label));
+  });
+  if (other == places.Labels().end()) return std::nullopt;
+  const LabelPlacement door = places.Unplaced(*other);
+  return places.Spot(door, places.Door(*other).X - font.Measure(door.Text) / 2,
+                     name.Patch.Bottom() <= name.Pin.Y);
+}
+
+// Whether a name placed stands on another's patch or stem.
+bool Overlaps(const LabelPlacement& placed, const LabelPlacement& other) {
+  return !KeepsApart(placed, {other.Patch, other.Stem}, {});
+}
+
 // Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
 // stands there. One that the map's edge cuts takes the first place that lies on the map and inside the
 // town's wall, apart from the names that stand, with its door still under it: along its row on its side of
@@ -337,12 +360,10 @@ std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, st
 std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
                                        const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  // A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
-  const auto on_map = [&](const LabelPlacement& name) { return Intersect(name.Pin, area).Width > 0; };
   std::vector<bool> whole(page.size());
   Rects pins;
   for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!on_map(page[i])) continue;
+    if (!OnTheMap(page[i])) continue;
     pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     whole[i] = WithinMap(page[i].Patch);
   }
@@ -365,17 +386,10 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (gone[i]) continue;
     LabelPlacement name = page[i];
-    // A building named once by one of two doors near each other, as a palace's front and gate, is named by
-    // the other where the map shows only that one.
-    const VuldoNativeRectV01 own_pin = name.Pin;
-    if (!on_map(name)) {
-      const auto other = std::find_if(places.Labels().begin(), places.Labels().end(), [&](const auto& label) {
-        return &label != name.Label && SameBuilding(label, *name.Label) && on_map(places.Unplaced(label));
-      });
-      if (other == places.Labels().end()) continue;
-      const LabelPlacement door = places.Unplaced(*other);
-      name = places.Spot(door, places.Door(*other).X - font.Measure(door.Text) / 2,
-                         name.Patch.Bottom() <= own_pin.Y);
+    if (!OnTheMap(name)) {
+      std::optional<LabelPlacement> other = ByTheOtherDoor(places, font, name);
+      if (!other) continue;
+      name = std::move(*other);
     }
     const VuldoNativeRectV01 whole_pin = name.Pin;
     name.Pin = Intersect(name.Pin, area);
@@ -438,9 +452,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     taken = standing(i, rank(name));
     if (!fit_inside_or_beyond()) continue;
     for (std::size_t j = i + 1; j < page.size(); ++j)
-      if (whole[j] && !gone[j] && rank(page[j]) > rank(name) &&
-          !KeepsApart(placed.back(), {page[j].Patch, page[j].Stem}, {}))
-        gone[j] = true;
+      gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) && Overlaps(placed.back(), page[j]));
   }
   return placed;
 }

@@ -249,14 +249,14 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
   }
 }
 
-void VuldoGameStartShellV01::HandleSaveIntents() {
+void VuldoGameStartShellV01::HandleSaveIntents(bool saves) {
   using Intent = VuldoInputIntentV01;
   // Tested in this order in one frame; each saves into, or loads, the selected slot.
   const bool save = input_->IntentDown(Intent::Save);
   const bool load = input_->IntentDown(Intent::Load);
   const bool quick_save = input_->IntentDown(Intent::QuickSave);
   const bool quick_load = input_->IntentDown(Intent::QuickLoad);
-  if (save || quick_save) {
+  if (saves && (save || quick_save)) {
     try {
       SaveGame(selected_slot_);
     } catch (const Error&) {

@@ -41,6 +41,7 @@
 #include "rules/items/item_registry_loader.h"
 #include "scene/presentation/texture_store.h"
 #include "shell/items/item_registry_source.h"
+#include "shell/panels/panel.h"
 #include "source/archive/file_provider.h"
 #include "source/coordinate_bridge.h"
 #include "source/maps/character_data_parser.h"
@@ -586,7 +587,10 @@ void VuldoGameStartShellV01::OnUpdate() {
     const engine::ScreenSize screen = GetScene().Screen();
     gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
                      RealTime(), GetScene().MainCamera(), screen.Width, screen.Height);
-    if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning()) HandleSaveIntents();
+    if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning())
+      HandleSaveIntents(true);
+    else if (gameplay_->Panels().IsOpen(PanelId::Death))
+      HandleSaveIntents(false);
     services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
   } else if (state == Screen::Gameplay && services_.System) {
     // The pointer that mouse look held is let go, so that the message's button can be reached.

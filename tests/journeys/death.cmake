@@ -1,8 +1,9 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon, the
 # death's film and speech play, and the game ends in the main menu; a save asked for during the death is refused
-# and the slot keeps the game saved before it; with a save, the menu after a death opens on Load Game; on a copy
-# of the sample without one of that speech's clips, and on one without any, the death reports it once, shows the
-# plain screen, and its button returns to the main menu (death_plain.script); and on that copy without the
+# and the slot keeps the game saved before it, while a quick load goes back to it at once; with a save, the menu
+# after a death opens on Load Game; on a copy of the sample without one of that speech's clips, and on one
+# without any, the death reports it once, shows the plain screen, and its button returns to the main menu
+# (death_plain.script); and on that copy without the
 # vision's speech as well, the vision after character creation plays silent and play begins; and on a copy whose
 # release description has no narrative section, the launcher says so once and the game plays on, silent and
 # without quests. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
@@ -67,6 +68,26 @@ file(WRITE ${work}/dead_load.script "wait 1\nload 1\nuntil screen Gameplay 1200\
 play("loading the save kept over the death" ${work}/dead_load.script USER ${work}/user-save)
 expect(${work}/alive.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
+
+# A quick load (F9) while the death shows goes back to the quick save (F5) at once and says so among the
+# messages; the death's film and its speech are gone.
+file(WRITE ${work}/dead_quick_load.script "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+key F5
+wait 30
+wound 100000
+until panel DEATH 600
+wait 30
+key F9
+until status SLOT 00 LOADED 1200
+wait 30
+state quick_loaded.json
+")
+play("a quick load while the death shows" ${work}/dead_quick_load.script USER ${work}/user-quick)
+expect(${work}/quick_loaded.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\"health\": [1-9]"
+       "\"messages\": .\n    \"Game loaded.\"" "\"music\": \"VuldoOriginalAudio/DEPTHS2\"" "\"escaped_errors\": 0")
 
 # After a death with a save to go back to, the main menu's focus is on Load Game: Return once the menu has
 # settled opens the load list, not a new game, and Return there loads the save.

@@ -1,11 +1,13 @@
 #include "gameplay/actors/encounters.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "population/encounter_fixture.h"
+#include "rules/combat/enemy_ai.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/population_fixture.h"
 #include "scene/actors/population_objects.h"
@@ -71,6 +73,7 @@ class EncountersTest : public SceneTest {
               [](const auto& a, const auto& b) { return a->StableInstanceId() < b->StableInstanceId(); });
   }
   bool Waiting(const VuldoPopulationActorRuntime& actor) const { return !actor.GetNode().ActiveSelf(); }
+  void OpenLevel(std::int32_t size);
 
   engine::Node& root = scene.CreateNode("GENERATED_MAP");
   std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog = CryptCatalog();
@@ -272,13 +275,14 @@ std::shared_ptr<const VuldoSourceEncounterRegistryV02> RatRegistry() {
   return std::make_shared<const VuldoSourceEncounterRegistryV02>(std::move(registry));
 }
 
-TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
-  // An open 12 x 12 level around the player at (5, 5).
+// An open level of `size` x `size` cells with the player in the middle of cell (5, 5), and a population of
+// the rat registry to spawn into.
+void EncountersTest::OpenLevel(std::int32_t size) {
   VuldoNormalizedLevel level;
   level.LevelId = "crypt:L000";
   package->Levels.push_back(level);
-  for (std::int32_t y = 0; y < 12; ++y)
-    for (std::int32_t x = 0; x < 12; ++x) {
+  for (std::int32_t y = 0; y < size; ++y)
+    for (std::int32_t x = 0; x < size; ++x) {
       VuldoNormalizedCell cell;
       cell.CellId = fmt::format("crypt:L000:cell:{:02}:{:02}", x, y);
       cell.LevelId = "crypt:L000";
@@ -301,6 +305,10 @@ TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
   population.GeneratedLevelId = "crypt:L000";
   map.Population = engine::Handle<VuldoPopulationCompilerRuntimeV01>(population);
   map.PopulationRoot = engine::Handle<engine::Node>(root);
+}
+
+TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
+  OpenLevel(12);
   int refreshes = 0;
   Encounters spawner{session,
                      map,
@@ -353,6 +361,41 @@ TEST_F(EncountersTest, SpawnsAnEncounterIntoTheMapAndItsPersistentState) {
                      "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN");
   EXPECT_EQ(session.State->RngState, before);
   EXPECT_EQ(persistent.NextEncounterEventSequence, 42);
+}
+
+TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOutOfReach) {
+  // A random dungeon rolls on every minute in play and on the hour while the player rests. The classic
+  // placement, within four cells of the player, brings some rats of play into the next cells, within a
+  // blow's reach; those that break a rest all stand three cells off or more.
+  package->Identity.MapFamily = "RANDOM_DUNGEON_INSTANCE";
+  package->Identity.EncounterEnvironmentProfile =
+      VuldoNormalizedEncounterEnvironmentProfilesV01::DungeonMode3();
+  OpenLevel(12);
+  Encounters spawner{session, map, navigation, view, store, {[&] { map.RefreshActors(); }, {}, {}}};
+  for (const bool resting : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "resting: " << resting);
+    std::int32_t nearest = std::numeric_limits<std::int32_t>::max();
+    std::int32_t placed = 0;
+    for (std::uint32_t seed = 1; seed < 20000 && placed < 40; seed += 2) {
+      session.State->RngState = seed;
+      const auto result = spawner.DispatchSourceEncounter(
+          resting ? VuldoRandEncounterCallbackKindV01::Hour : VuldoRandEncounterCallbackKindV01::Minute, 600,
+          resting);
+      if (!result.Spawn) continue;
+      for (const VuldoRandEncounterPlacementV01& placement : result.Spawn->Placement.Placements) {
+        nearest = std::min(nearest, VuldoOriginalAiMath::ApproximateDistance(
+                                        view.Player, {placement.StoredX, placement.StoredY}));
+        ++placed;
+      }
+      // The rats are slain, so that the next encounter finds every cell and slot free again.
+      for (const VuldoActorRuntimeStatePtr& actor : session.State->Actors) actor->State = VuldoAiState::Dead;
+    }
+    EXPECT_GE(placed, 40);
+    if (resting)
+      EXPECT_GE(nearest, Encounters::RestWakeDistance);
+    else
+      EXPECT_LT(nearest, VuldoDeterministicEnemyAiV01::AttackRange);
+  }
 }
 
 TEST_F(EncountersTest, KeepsTheChanceRollDrawnWhenNoCellTakesTheEncounter) {

@@ -182,7 +182,8 @@ VuldoRandEncounterProductDispatchResultV01 Encounters::DispatchSourceEncounter(
   result.Dispatch = VuldoRandEncounterDispatcherV01::Dispatch(context, rng);
   if (result.Dispatch.SpawnRequested) {
     try {
-      result.Spawn = SpawnSourceEncounter(result.Dispatch.TableIndex, context.SourceFlag1013, rng);
+      result.Spawn =
+          SpawnSourceEncounter(result.Dispatch.TableIndex, context.SourceFlag1013, rng, source_rest_clock);
     } catch (const Error& error) {
       if (!IsEncounterShortfall(error)) throw;
       // Nothing was made, but the chance roll stays drawn, so the next callback draws a fresh value.
@@ -204,9 +205,10 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
   return SpawnSourceEncounter(encounter_table_index, special_level_floor_enabled, rng);
 }
 
-VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(
-    std::int32_t encounter_table_index, bool special_level_floor_enabled,
-    VuldoRandEncounterRngV01& source_rng) {
+VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::int32_t encounter_table_index,
+                                                                         bool special_level_floor_enabled,
+                                                                         VuldoRandEncounterRngV01& source_rng,
+                                                                         bool wakes_player) {
   RequireOperation(CanDispatchSourceEncounter(), "{}", kRuntimeRequired);
   const std::int32_t free_slots = SourceDungeonCreatureCapacity - EncounterActorSlotsInUse();
   RequireOperation(free_slots > 0, "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL");
@@ -239,9 +241,17 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(
     if (const VuldoPopulationActorRuntime* actor = handle.Get(); actor != nullptr && Alive(*actor))
       occupied.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
+  const auto far_enough = [&](std::int32_t x, std::int32_t y) {
+    if (!wakes_player) return true;
+    const VuldoCoordinateBridgePointV01 centre =
+        VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(x, y);
+    return VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y}) >= RestWakeDistance;
+  };
   result.Placement = VuldoRandEncounterPlacementV01Runtime::Place(
       actor_count, player.X, player.Y, occupied,
-      [&](std::int32_t x, std::int32_t y) { return navigation_.EncounterCellAcceptsActor(package, x, y); },
+      [&](std::int32_t x, std::int32_t y) {
+        return far_enough(x, y) && navigation_.EncounterCellAcceptsActor(package, x, y);
+      },
       rng);
 
   const VuldoNormalizedLevel* level = nullptr;

@@ -44,6 +44,11 @@ class Encounters {
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
   // Farther than this from the player, in the classic distance, a creature neither gets nor keeps a slot.
   static constexpr std::int32_t SlotRange = 799;
+  // An encounter that breaks a rest stands at least this far from the player, in the classic distance (three
+  // cells straight, beyond twice a blow's reach), so that the player wakes with time to act before the first
+  // blow. The classic placement only keeps it out of the player's own cell, and a creature in the next cell
+  // struck on the frame the player woke.
+  static constexpr std::int32_t RestWakeDistance = 384;
 
   // One creature that wants a slot: 0 when it has found the player, else 1, and its distance.
   struct Candidate {
@@ -76,7 +81,8 @@ class Encounters {
                                                                      std::int64_t world_minutes,
                                                                      bool source_rest_clock);
   // One encounter of a table, from the saved generator or from `source_rng`: chosen, placed around the
-  // player, made into dynamic actors and written into the map's persistent state at once.
+  // player, made into dynamic actors and written into the map's persistent state at once. One that
+  // `wakes_player` (a rest's) takes no cell nearer than `RestWakeDistance`.
   // "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL" with no slot free,
   // "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN" off the classic coordinates; the generator is
   // committed only on success.
@@ -84,7 +90,8 @@ class Encounters {
                                                                bool special_level_floor_enabled);
   VuldoRandEncounterProductSpawnResultV01 SpawnSourceEncounter(std::int32_t encounter_table_index,
                                                                bool special_level_floor_enabled,
-                                                               VuldoRandEncounterRngV01& source_rng);
+                                                               VuldoRandEncounterRngV01& source_rng,
+                                                               bool wakes_player = false);
 
   // Writes the encounter generator into the record and the map's state and sets the status. The map's
   // change counter moves only when the generator did. "RAND_ENCOUNTER_PERSISTENT_MAP_STATE_REQUIRED"

@@ -1,5 +1,9 @@
 #include "gameplay/body/eye.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "body_scene.h"
@@ -139,45 +143,76 @@ TEST_F(EyeTest, TheViewComesInAtOnceAndEasesBackOut) {
   EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-4f) << "and no farther";
 }
 
-// Walked into, a keeper at his counter or a guest at a table stops the body before his picture, so that the
-// view behind the body stays out of it rather than filling the screen with a few giant texels.
+// Walked into, a keeper at his counter or a guest at a table stops the body half a cell from his middle, so
+// that the view, on the body's axis or behind it, never comes nearer his picture than that, whichever way
+// the player turns while he is ahead: not even in his counter's opening, at his shoulder, where the counter
+// beside the player leaves the view no room to stand back. Head on in the open he shows whole.
 TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
   auto catalog = testing::CryptCatalog();
   catalog->Visuals.push_back(testing::SpriteVisual("VULDO-NPC-BARTEND", "BARTEND.DFA", 1, 1, 64, 96));
   engine::Node& map_root = scene.CreateNode("GENERATED_MAP");
   VuldoPopulationObjectFactoryV01 factory(catalog, map_root, true);
-  struct Case {
-    const char* Role;
+  struct Role {
+    const char* Name;
     std::string_view Action;
   };
-  for (const Case c : {Case{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
-                       Case{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}}) {
-    VuldoEntityInstance person;
-    person.StableInstanceId = std::string("inn:L000:anchor:") + c.Role;
-    person.MapId = "inn";
-    person.SourceRecordId = "BARTEND.DFA#flat:5";
-    person.SemanticRole = c.Role;
-    person.RuntimeAction = std::string(c.Action);
-    engine::Node& picture = *factory.CreateEntity(person, map_root).Object;
-    picture.SetPosition({2.5f, picture.LocalPosition().y, 5.5f});
+  struct Approach {
+    const char* Name;
+    // Where the player starts across the person's line, walking straight on towards his row.
+    float X;
+    // The counter stands in the cells on either side of his.
+    bool Counter;
+    // How far the view stands from his middle, at least, once the player has stopped and looks at him.
+    float ViewGap;
+  };
+  const Vec3 person{2.5f, 0.0f, 5.5f};
+  for (const Role role : {Role{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
+                          Role{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}})
+    for (const Approach approach : {Approach{"head on in the open", 2.5f, false, 0.8f},
+                                    Approach{"at his shoulder in his counter's opening", 2.2f, true, 0.5f}}) {
+      SCOPED_TRACE(std::string(role.Name) + ", " + approach.Name);
+      VuldoEntityInstance entity;
+      entity.StableInstanceId = std::string("inn:L000:anchor:") + role.Name;
+      entity.MapId = "inn";
+      entity.SourceRecordId = "BARTEND.DFA#flat:5";
+      entity.SemanticRole = role.Name;
+      entity.RuntimeAction = std::string(role.Action);
+      engine::Node& picture = *factory.CreateEntity(entity, map_root).Object;
+      picture.SetPosition({person.x, picture.LocalPosition().y, person.z});
+      // The floor, and the counter.
+      std::vector<engine::Node*> solids{&Box({person.x, -0.5f, person.z}, {4.0f, 1.0f, 6.0f})};
+      if (approach.Counter)
+        for (const float side : {-1.0f, 1.0f})
+          solids.push_back(&Box({person.x + side, 0.5f, person.z}, {1.0f, 1.0f, 1.0f}));
 
-    auto& rig = Rig({2.5f, 0.0f, 3.5f});
-    rig.SetSourceHeading(0);
-    auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
-    auto& body = *rig.GetNode().GetComponent<engine::Body>();
-    for (int i = 0; i < 60; ++i) {
-      body.Move({0.0f, 0.0f, 0.05f});
+      auto& rig = Rig({approach.X, 0.0f, 3.5f});
+      rig.SetSourceHeading(0);
+      auto& view = rig.ViewCamera()->GetNode().AddComponent<ViewSetBack>();
+      auto& body = *rig.GetNode().GetComponent<engine::Body>();
+      for (int i = 0; i < 60; ++i) {
+        body.Move({0.0f, 0.0f, 0.05f});
+        Frame();
+      }
+      const auto gap = [&](Vec3 from) { return glm::length(glm::vec2(person.x - from.x, person.z - from.z)); };
+      EXPECT_GE(gap(rig.GetNode().Position()), 0.5f - 1e-3f) << "where the body stopped";
+      if (!approach.Counter) {
+        EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-3f);
+      }
+      for (std::int32_t heading = 0; heading < 512; heading += 16) {
+        rig.SetSourceHeading(heading);
+        Frame();
+        const Vec3 eye = rig.ViewCamera()->GetNode().Position();
+        const Vec3 facing = rig.GetNode().Forward();
+        // Only while his middle stands within the view's sides, some 50 degrees either way at the widest.
+        const Vec3 to_person = engine::Normalized(Vec3(person.x, eye.y, person.z) - eye);
+        if (glm::dot(to_person, facing) < std::cos(glm::radians(50.0f))) continue;
+        EXPECT_GE(gap(eye), (heading == 0 ? approach.ViewGap : 0.5f) - 1e-3f) << "facing " << heading;
+      }
+      scene.Destroy(rig.GetNode());
+      scene.Destroy(picture);
+      for (engine::Node* box : solids) scene.Destroy(*box);
       Frame();
     }
-    const float body_gap = picture.Position().z - rig.GetNode().Position().z;
-    const float view_gap = picture.Position().z - rig.ViewCamera()->GetNode().Position().z;
-    EXPECT_GE(body_gap, body.Radius()) << c.Role;
-    EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-3f) << c.Role;
-    EXPECT_GE(view_gap, 0.5f) << c.Role;
-    scene.Destroy(rig.GetNode());
-    scene.Destroy(picture);
-    Frame();
-  }
 }
 
 // A keeper's picture turns to face the view, but what stops the body does not: pressed against him from the

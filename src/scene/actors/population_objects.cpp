@@ -215,16 +215,16 @@ Factory::Outcome VuldoPopulationObjectFactoryV01::CreateEntity(const VuldoEntity
   } else if (entity.RuntimeAction == VuldoCitizenDialogueBridgeV01::RuntimeAction) {
     kind = Kind::CitizenNpc;
   }
-  // A keeper, a guest or a ruler stands in the way as a street citizen's body does: the player's body stops
-  // before the picture, so that the view, which stands behind the body, never comes into it. What stops it is
-  // an upright capsule of a citizen's radius about the picture's middle, the picture's height tall, which is
-  // the same whichever way the picture turns; the picture's own box turns to face the view and, solid, would
-  // swing through a player standing beside the person. The box stays what E and inspection find.
+  // A keeper, a guest or a ruler stands in the way: the player's body stops before the picture, so that the
+  // view, which stands on the body's axis or behind it, never comes into it. What stops it is an upright
+  // capsule about the picture's middle, the picture's height tall, which is the same whichever way the
+  // picture turns; the picture's own box turns to face the view and, solid, would swing through a player
+  // standing beside the person. The box stays what E and inspection find.
   if (node->GetComponent<engine::BoxCollider>() != nullptr &&
       (kind == Kind::ServiceNpc || kind == Kind::CitizenNpc)) {
     auto& body = node->AddComponent<engine::CapsuleCollider>();
     const engine::Vec3 scale = glm::abs(node->LossyScale());
-    body.SetRadius(PopulationCollisionRadius / std::max(scale.x, scale.z));
+    body.SetRadius(PersonStandOffRadius / std::max(scale.x, scale.z));
     body.SetHeight(1.0f);
   }
   auto& interaction = AddInteraction(*node, entity.StableInstanceId, source, kind);

@@ -206,6 +206,9 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     bool wall_behind = false;
     // The player keeps walking on into it; one who stops against it to talk keeps it in front.
     bool walking_on = true;
+    // The steps for which the player walks on before standing against it, as one who walked up to talk and
+    // let go of the key a moment late.
+    std::int32_t walking_steps = 42;
   };
   const Case cases[] = {
       {"met head-on in the middle of its cell", 128, 64, 64, 52, 0, true},
@@ -215,6 +218,7 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       {"met from behind", 384, 64, 64, 52, 0, true},
       {"met head-on past the middle of its cell with a wall behind", 128, 100, 64, 52, 0, true, false, true},
       {"only stood near", 128, 64, 64, 150, 0, false},
+      {"walked on into for a second, then stood against", 128, 64, 64, 52, 0, false, false, false, true, 14},
       {"hemmed in by two others", 128, 64, 64, 52, 0, true, true},
       {"stood against without walking on", 128, 64, 64, 52, 0, false, false, false, false},
       {"stood against from the side without walking on", 0, 64, 64, 52, 0, false, false, false, false},
@@ -255,6 +259,7 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     std::int32_t jump = 0;
     bool shared = false;
     while (!aside() && steps < 42) {
+      controller->SetWalkingOn(c.walking_on && steps < c.walking_steps);
       const VuldoPoint2 was{citizen.State->X, citizen.State->Y};
       street.AdvanceCitizenRuntime(1.0 / 14.0);
       jump = std::max(jump, std::abs(citizen.State->X - was.X) + std::abs(citizen.State->Y - was.Y));
@@ -267,8 +272,9 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
     EXPECT_FALSE(shared) << "it stepped into another's cell";
     controller->Map()->Persistent->TerrainMutationByKey.erase(wall);
     if (c.yields) {
-      // Hemmed in, it first backs into the next cell.
-      EXPECT_LE(steps, c.hemmed ? 24 : 16) << "held for " << steps << " steps";
+      // Free to step aside, it waits a second and a half first; hemmed in, it backs into the next cell after
+      // half a second, and steps aside from there.
+      EXPECT_LE(steps, c.hemmed ? 28 : 30) << "held for " << steps << " steps";
       // It stands again once out of the way, still near enough to be asked.
       street.AdvanceCitizenRuntime(2.0);
       EXPECT_LT(VuldoCitizenAuthorityV01::ApproximateDistance(citizen.State->X, citizen.State->Y, player.X,

@@ -57,8 +57,13 @@ constexpr std::int32_t kReachCells = 24;
 // A citizen standing within this approximate distance of the player is pressed against the player's body
 // (the two bodies touch some 50 units apart).
 constexpr std::int32_t kPressedDistance = 72;
-// Half a second pressed by a player who walks on, and the citizen steps out of the way for some 0.9 s.
+// Half a second pressed by a player who walks on, and a citizen hemmed in across the player's line backs away
+// along it for some 0.9 s. One free to step across it, out of the view, waits a second and a half: a newcomer
+// who walks up to talk keeps the key down a moment after the bodies meet, and one who pushes on that long
+// means to pass.
 constexpr std::int32_t kYieldAfterSteps = 7;
+constexpr std::int32_t kStepAsideAfterSteps = 21;
+constexpr bool kBothWays[] = {true, false};
 constexpr std::int32_t kYieldSteps = 12;
 // Off the player's line by this much, the citizen is out of the way: the bodies pass with room to spare.
 constexpr std::int32_t kOutOfTheWay = 80;
@@ -282,13 +287,13 @@ void Street::AdvanceCitizenRuntime(double elapsed_seconds) {
 void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<VuldoCitizenRuntimeV01*>& street,
                          VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng) {
   // A citizen stands for the player who comes near, and the player's body stops at its body: one standing in
-  // the player's way would hold the player there. Pressed for half a second by a player who walks on into
-  // it, it steps aside, and stands again once out of the way; a player who stops against it to talk keeps it
-  // in front of them. It never steps into a cell that
-  // another citizen holds, and a player who draws a weapon or goes unseen is passed by as ever. One that
-  // walks up behind another waits a little way behind it, so that two never stand on one point, and after
-  // two seconds turns away, so that a street never lines up behind one who stands. It waits so too before a
-  // player whom it does not stand for, half a cell off, and never walks through the player.
+  // the player's way would hold the player there. Pressed for a second and a half by a player who walks on
+  // into it, it steps aside, and stands again once out of the way; a player who stops against it to talk
+  // keeps it in front of them. It never steps into a cell that another citizen holds, and a player who draws
+  // a weapon or goes unseen is passed by as ever. One that walks up behind another waits a little way behind
+  // it, so that two never stand on one point, and after two seconds turns away, so that a street never lines
+  // up behind one who stands. It waits so too before a player whom it does not stand for, half a cell off,
+  // and never walks through the player.
   VuldoCitizenStateV01 state = *citizen.State;
   Yield* yield = state.Identity != nullptr && state.Identity->PoolOrdinal >= 0 &&
                          state.Identity->PoolOrdinal < Citizens::CitizenPoolCapacity
@@ -369,7 +374,14 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
       yield->MetAlongX = travel_.X != 0 || travel_.Y != 0 ? std::abs(travel_.X) >= std::abs(travel_.Y)
                                                           : std::llabs(std::int64_t{state.X} - player.X) >=
                                                                 std::llabs(std::int64_t{state.Y} - player.Y);
-    if (yield->Held >= kYieldAfterSteps)
+    // One that would step across the player's line, out of the view, waits longer than one hemmed in, as in a
+    // lane, which backs away in front of the player or hands its yield on.
+    const bool across = yield->Held >= kYieldAfterSteps && yield->Held < kStepAsideAfterSteps &&
+                        std::any_of(std::begin(kBothWays), std::end(kBothWays), [&](bool positive) {
+                          return CellAheadOpen(state, citizen, street,
+                                               HeadingAlong(!yield->MetAlongX, positive));
+                        });
+    if (yield->Held >= kYieldAfterSteps && !across)
       *yield = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = yield->MetAlongX};
   }
   citizen.ApplyMovement(decision, navigation_.EncounterSurfaceElevation(
@@ -404,6 +416,22 @@ void Street::PassYieldOn(const VuldoCitizenStateV01& citizen, const VuldoCitizen
   }
 }
 
+bool Street::CellAheadOpen(const VuldoCitizenStateV01& citizen, const VuldoCitizenRuntimeV01& self,
+                           const std::vector<VuldoCitizenRuntimeV01*>& street, std::uint16_t heading) {
+  VuldoCitizenStateV01 probe = citizen;
+  probe.Angle = heading;
+  const VuldoPoint2 centre{Citizens::CenterOnCell(citizen.X), Citizens::CenterOnCell(citizen.Y)};
+  const VuldoPoint2 ahead = CitizenForwardCollisionProbe(probe, {centre.X, centre.Y});
+  if (CitizenDestinationBlocked(citizen, ahead)) return false;
+  const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.X);
+  const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.Y);
+  return std::none_of(street.begin(), street.end(), [&](const VuldoCitizenRuntimeV01* other) {
+    return other != &self && Present(*other) && other->IsAlive() &&
+           VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->X) == cell_x &&
+           VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->Y) == cell_y;
+  });
+}
+
 std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& citizen,
                                                   const VuldoCitizenRuntimeV01& self,
                                                   const std::vector<VuldoCitizenRuntimeV01*>& street,
@@ -413,20 +441,7 @@ std::optional<std::uint16_t> Street::AsideHeading(const VuldoCitizenStateV01& ci
   // Out of the way is across the line the player came along, towards the side the citizen already leans to.
   const bool aside_along_x = !met_along_x;
   const bool walks_along_x = (citizen.Angle & 0x80) != 0;
-  const auto open = [&](std::uint16_t heading) {
-    VuldoCitizenStateV01 probe = citizen;
-    probe.Angle = heading;
-    const VuldoPoint2 centre{Citizens::CenterOnCell(citizen.X), Citizens::CenterOnCell(citizen.Y)};
-    const VuldoPoint2 ahead = CitizenForwardCollisionProbe(probe, {centre.X, centre.Y});
-    if (CitizenDestinationBlocked(citizen, ahead)) return false;
-    const std::int32_t cell_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.X);
-    const std::int32_t cell_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(ahead.Y);
-    return std::none_of(street.begin(), street.end(), [&](const VuldoCitizenRuntimeV01* other) {
-      return other != &self && Present(*other) && other->IsAlive() &&
-             VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->X) == cell_x &&
-             VuldoCoordinateBridgeV01::VuldoUnitsToCell(other->State->Y) == cell_y;
-    });
-  };
+  const auto open = [&](std::uint16_t heading) { return CellAheadOpen(citizen, self, street, heading); };
   // The heading back along its own line away from the player, when that way is open. Where the middle of
   // its cell lies that way, the next cell does not matter.
   const auto back = [&]() -> std::optional<std::uint16_t> {

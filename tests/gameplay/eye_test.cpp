@@ -166,8 +166,9 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
     float ViewGap;
   };
   const Vec3 person{2.5f, 0.0f, 5.5f};
-  for (const Role role : {Role{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
-                          Role{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}})
+  for (const Role role :
+       {Role{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
+        Role{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}})
     for (const Approach approach : {Approach{"head on in the open", 2.5f, false, 0.8f},
                                     Approach{"at his shoulder in his counter's opening", 2.2f, true, 0.5f}}) {
       SCOPED_TRACE(std::string(role.Name) + ", " + approach.Name);
@@ -193,7 +194,9 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
         body.Move({0.0f, 0.0f, 0.05f});
         Frame();
       }
-      const auto gap = [&](Vec3 from) { return glm::length(glm::vec2(person.x - from.x, person.z - from.z)); };
+      const auto gap = [&](Vec3 from) {
+        return glm::length(glm::vec2(person.x - from.x, person.z - from.z));
+      };
       EXPECT_GE(gap(rig.GetNode().Position()), 0.5f - 1e-3f) << "where the body stopped";
       if (!approach.Counter) {
         EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-3f);

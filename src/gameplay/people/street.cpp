@@ -376,11 +376,11 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
                                                                 std::llabs(std::int64_t{state.Y} - player.Y);
     // One that would step across the player's line, out of the view, waits longer than one hemmed in, as in a
     // lane, which backs away in front of the player or hands its yield on.
-    const bool across = yield->Held >= kYieldAfterSteps && yield->Held < kStepAsideAfterSteps &&
-                        std::any_of(std::begin(kBothWays), std::end(kBothWays), [&](bool positive) {
-                          return CellAheadOpen(state, citizen, street,
-                                               HeadingAlong(!yield->MetAlongX, positive));
-                        });
+    const bool across =
+        yield->Held >= kYieldAfterSteps && yield->Held < kStepAsideAfterSteps &&
+        std::any_of(std::begin(kBothWays), std::end(kBothWays), [&](bool positive) {
+          return CellAheadOpen(state, citizen, street, HeadingAlong(!yield->MetAlongX, positive));
+        });
     if (yield->Held >= kYieldAfterSteps && !across)
       *yield = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = yield->MetAlongX};
   }

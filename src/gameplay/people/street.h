@@ -152,8 +152,8 @@ class Street : public GuardAlarm {
                                             const VuldoCitizenRuntimeV01& self,
                                             const std::vector<VuldoCitizenRuntimeV01*>& street,
                                             VuldoPoint2 player, bool met_along_x);
-  // Whether the cell next to the one of `citizen` (the state of `self`) along `heading` lets it in and no other
-  // citizen of the street holds it.
+  // Whether the cell next to the one of `citizen` (the state of `self`) along `heading` lets it in and no
+  // other citizen of the street holds it.
   bool CellAheadOpen(const VuldoCitizenStateV01& citizen, const VuldoCitizenRuntimeV01& self,
                      const std::vector<VuldoCitizenRuntimeV01*>& street, std::uint16_t heading);
   // A hemmed-in `citizen` (the state of `self`) hands its yield to the citizens of the street standing in the

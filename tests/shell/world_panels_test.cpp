@@ -185,8 +185,9 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
 
   // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: a step brings
   // their mark to the middle, in the middle of the level and by its west edge alike, and it stays there up
-  // to the closest zoom. Each step of 0.5 adds one pixel a cell, up to 24; past 12 nothing changes. Out, the
-  // starting dungeon's 50 cells square stop at two pixels a cell, where the whole of it fits the page.
+  // to the closest zoom. Each step goes to the next size of 1, 2, 3, 4, 6, 8, 12, 16 and 24 pixels a cell, so
+  // that four steps go from six pixels to 24, and past 24 nothing changes. Out, the starting dungeon's 50
+  // cells square stop at two pixels a cell, where the whole of it fits the page.
   const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
   const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -203,9 +204,9 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     const VuldoClassicPointV01 before = player_at();
     ASSERT_TRUE(page.Contains(before)) << where;
     ASSERT_GT(off_middle(before), 20) << where;
-    panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    panel->ZoomAutomap(1);
     EXPECT_LE(off_middle(player_at()), 2) << where;
-    for (int step = 0; step < 21; ++step) panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    for (int step = 0; step < 3; ++step) panel->ZoomAutomap(1);
     EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
     EXPECT_LE(off_middle(player_at()), 2) << where;
   }
@@ -213,15 +214,33 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   dirty = true;
   (void)panel->Projection();
   const float pan_x = session.game->Automap.PanX;
-  panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  panel->ZoomAutomap(1);
   EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
   EXPECT_EQ(session.game->Automap.PanX, pan_x);
   ASSERT_EQ(panel->Projection()->MapWidth, 50);
   ASSERT_EQ(panel->Projection()->MapHeight, 50);
-  for (int step = 0; step < 23; ++step) panel->ZoomAutomap(-AutomapPanel::ZoomStep);
-  EXPECT_EQ(session.game->Automap.Zoom, 1.0f);
-  panel->ZoomAutomap(AutomapPanel::ZoomStep);
+  std::vector<float> zooms;
+  for (int step = 0; step < 9; ++step) {
+    panel->ZoomAutomap(-1);
+    zooms.push_back(session.game->Automap.Zoom);
+  }
+  EXPECT_EQ(zooms, (std::vector<float>{8.0f, 6.0f, 4.0f, 3.0f, 2.0f, 1.5f, 1.0f, 1.0f, 1.0f}));
+  panel->ZoomAutomap(1);
   ASSERT_EQ(session.game->Automap.Zoom, 1.5f);
+  // A zoom between two sizes, as a fit leaves, steps to the size on either side of it; two steps at once go
+  // two sizes on.
+  struct ZoomCase {
+    float From;
+    std::int32_t Steps;
+    float To;
+  };
+  for (const ZoomCase& c : {ZoomCase{2.5f, 1, 3.0f}, ZoomCase{2.5f, -1, 2.0f}, ZoomCase{3.5f, 1, 4.0f},
+                            ZoomCase{5.0f, -1, 4.0f}, ZoomCase{1.0f, 2, 2.0f}, ZoomCase{12.0f, -2, 6.0f}}) {
+    session.game->Automap.Zoom = c.From;
+    panel->ZoomAutomap(c.Steps);
+    EXPECT_EQ(session.game->Automap.Zoom, c.To) << c.From << " by " << c.Steps;
+  }
+  session.game->Automap.Zoom = 1.5f;
 
   // A secondary click on an empty cell starts a note; Escape there drops the note and keeps the map open.
   panel->CenterAutomap();
@@ -282,7 +301,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
   EXPECT_TRUE(type(U'=', VuldoClassicKeyV01::Other));
   EXPECT_TRUE(type(U'\0', VuldoClassicKeyV01::KeypadPlus));
-  EXPECT_EQ(session.game->Automap.Zoom, 3.0f);
+  EXPECT_EQ(session.game->Automap.Zoom, 4.0f);
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_TRUE(type(U'\0', VuldoClassicKeyV01::KeypadMinus));
   EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
@@ -303,16 +322,16 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_LE(std::abs(player_at().X - (start.X + 4)), 1);
   EXPECT_LE(std::abs(player_at().Y - (start.Y - 3)), 1);
   const VuldoClassicPointV01 corner{30, 45};
-  for (int notch = 0; notch < 6; ++notch) {
+  for (int notch = 0; notch < 3; ++notch) {
     ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &corner));
     EXPECT_TRUE(inside_page(player_at(), 5 + notch)) << player_at().X << "," << player_at().Y;
   }
-  EXPECT_EQ(session.game->Automap.Zoom, 5.0f);
+  EXPECT_EQ(session.game->Automap.Zoom, 6.0f);
   // The keys then zoom onto the player again.
   const VuldoClassicPointV01 wheeled = player_at();
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_LT(off_middle(player_at()), off_middle(wheeled));
-  for (int step = 0; step < 6; ++step) type(U'-', VuldoClassicKeyV01::Other);
+  for (int step = 0; step < 3; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   // Home puts the player's mark in the page's middle, also at the arrival by the level's west edge, where
@@ -608,7 +627,7 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
   EXPECT_TRUE(player_on_page(town));
   frame.Panels().TogglePanel(PanelId::Automap);
   for (int step = 0; step < 4; ++step) {
-    panel->ZoomAutomap(AutomapPanel::ZoomStep);
+    panel->ZoomAutomap(1);
     VuldoAutomapProjectionV02 view = *panel->Projection();
     view.PanX = session.game->Automap.PanX;
     view.PanY = session.game->Automap.PanY;

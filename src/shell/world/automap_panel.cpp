@@ -1,6 +1,7 @@
 #include "shell/world/automap_panel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -38,6 +39,29 @@ bool IsCharacter(const VuldoClassicEventV01* event, char32_t character) {
 std::int32_t CellScaleAt(float zoom) {
   return std::clamp(static_cast<std::int32_t>(RoundHalfToEven(static_cast<double>(zoom) * 2.0)), 1,
                     layout::AutomapMaximumCellScale);
+}
+
+// The sizes of a cell, in pixels, that the zoom steps between, each about half as large again as the one
+// before: a step of a pixel a cell was hardly seen beyond a few pixels, and "+" took twenty-two presses
+// from a town's opening view to its closest.
+constexpr std::array<std::int32_t, 9> ZoomScales{1, 2, 3, 4, 6, 8, 12, 16, 24};
+
+// The zoom `steps` scales on from the one that `zoom` draws: the next larger for each step in, the next
+// smaller for each step out, and no farther than the ends. A zoom between two scales, as a fit leaves,
+// steps to the nearer one on its way.
+float SteppedZoom(float zoom, std::int32_t steps) {
+  std::int32_t scale = CellScaleAt(zoom);
+  for (; steps > 0; --steps) {
+    const auto larger = std::upper_bound(ZoomScales.begin(), ZoomScales.end(), scale);
+    if (larger == ZoomScales.end()) break;
+    scale = *larger;
+  }
+  for (; steps < 0; ++steps) {
+    const auto smaller = std::lower_bound(ZoomScales.begin(), ZoomScales.end(), scale);
+    if (smaller == ZoomScales.begin()) break;
+    scale = *(smaller - 1);
+  }
+  return static_cast<float>(scale) * 0.5f;
 }
 
 // Where the player's cell is drawn with a pan and zoom.
@@ -255,11 +279,11 @@ const VuldoAutomapProjectionV02* AutomapPanel::ViewProjection() {
   return view_.get();
 }
 
-void AutomapPanel::ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor) {
+void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPointV01> anchor) {
   GameSession& session = *services_.Session;
-  if (session.game == nullptr || !projection_ || change == 0.0f) return;
+  if (session.game == nullptr || !projection_ || steps == 0) return;
   VuldoAutomapStateV01& automap = session.game->Automap;
-  const float zoom = std::clamp(automap.Zoom + change, LeastZoom(), layout::AutomapMaximumZoom);
+  const float zoom = std::clamp(SteppedZoom(automap.Zoom, steps), LeastZoom(), layout::AutomapMaximumZoom);
   if (zoom == automap.Zoom) return;
   // The view as it shows now, with the saved pan and zoom.
   const VuldoAutomapProjectionV02* view = ViewProjection();
@@ -564,9 +588,9 @@ bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 p
   } else if (in(layout::AutomapExitRectangle)) {
     context.Host.CloseSourcePanel();
   } else if (in(layout::AutomapZoomOutRectangle)) {
-    ZoomAutomap(-ZoomStep);
+    ZoomAutomap(-1);
   } else if (in(layout::AutomapZoomInRectangle)) {
-    ZoomAutomap(ZoomStep);
+    ZoomAutomap(1);
   } else if (in(layout::AutomapFitRectangle)) {
     FitAutomapToLevel();
   } else if (in(layout::AutomapNotesPreviousRectangle)) {
@@ -613,7 +637,7 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
     if (layout::AutomapNotesRectangle.Contains(*pointer)) {
       ScrollNotes(sign);
     } else if (layout::AutomapMapRectangle.Contains(*pointer)) {
-      ZoomAutomap(static_cast<float>(-sign) * ZoomStep, *pointer);
+      ZoomAutomap(-sign, *pointer);
     } else {
       return false;
     }
@@ -633,9 +657,9 @@ bool AutomapPanel::HandleAutomapWheelAndKeys(VuldoClassicEventV01* event,
   } else if (IsCharacter(event, U'+') || IsCharacter(event, U'=') ||
              IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus)) {
     // The hint says "+"; "=" is the same key without Shift.
-    ZoomAutomap(ZoomStep);
+    ZoomAutomap(1);
   } else if (IsCharacter(event, U'-') || IsKeyDown(event, VuldoClassicKeyV01::KeypadMinus)) {
-    ZoomAutomap(-ZoomStep);
+    ZoomAutomap(-1);
   } else if (IsKeyDown(event, VuldoClassicKeyV01::PageUp)) {
     ScrollNotes(-layout::AutomapNoteRowsPerPage);
   } else if (IsKeyDown(event, VuldoClassicKeyV01::PageDown)) {
@@ -670,8 +694,8 @@ bool AutomapPanel::HandlePad() {
   const std::int32_t horizontal = services_.Menu->ConsumeMenuHorizontal();
   if (session.game != nullptr && (vertical != 0 || horizontal != 0))
     PanAutomap(PanStep * static_cast<float>(horizontal), PanStep * static_cast<float>(vertical));
-  if (button("LeftShoulder")) ZoomAutomap(-ZoomStep);
-  if (button("RightShoulder")) ZoomAutomap(ZoomStep);
+  if (button("LeftShoulder")) ZoomAutomap(-1);
+  if (button("RightShoulder")) ZoomAutomap(1);
   if (button("North")) FitAutomapToLevel();
   if (button("West") && services_.TryOpenWorldMap) {
     services_.TryOpenWorldMap();

@@ -39,7 +39,6 @@ void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_t
 class AutomapPanel final : public IPanel {
  public:
   static constexpr std::size_t MaximumNoteText = 64;
-  static constexpr float ZoomStep = 0.5f;
   static constexpr float PanStep = 8.0f;
   static constexpr std::string_view PreparingText = "Preparing map...";
 
@@ -94,11 +93,12 @@ class AutomapPanel final : public IPanel {
   bool OwnsEscape() const override { return entry_active_; }
 
   // --- The operations, also for tests ---
-  // Zooms by `change`: about the wheel's pointer, which keeps the cell under it; without one, as the buttons,
-  // the keys and the pad zoom, onto the player, whose cell comes to the page's middle, in a town as near it
-  // as the town's edge allows (about the view's centre while the player is off the page). A player on the
-  // page stays on it, a cell inside its edge.
-  void ZoomAutomap(float change, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
+  // Zooms in by `steps` sizes of cell, out where negative, each to the next of 1, 2, 3, 4, 6, 8, 12, 16
+  // and 24 pixels a cell, within the level's least zoom and the closest: about the wheel's pointer, which
+  // keeps the cell under it; without one, as the buttons, the keys and the pad zoom, onto the player, whose
+  // cell comes to the page's middle, in a town as near it as the town's edge allows (about the view's centre
+  // while the player is off the page). A player on the page stays on it, a cell inside its edge.
+  void ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   // Fits what the player has seen of a dungeon's level to the page; a town, or a level seen nowhere yet,
   // whole, down to a pixel a cell.
   void FitAutomapToLevel();

@@ -184,7 +184,7 @@ TEST(Automap, DrawsAWayOutAsAnArrowAwayFromItsFloor) {
     std::int32_t ToX, ToY;
   };
   const VuldoColor32 paper{1, 1, 1, 255};
-  const VuldoColor32 exit = AutomapEntry(74);
+  const VuldoColor32 exit = AutomapEntry(24);
   for (const Case& c : {Case{32, 31, 1, 0}, Case{30, 31, -1, 0}, Case{31, 30, 0, 1}, Case{31, 32, 0, -1}}) {
     MapScreens screens;
     auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(5.0f));
@@ -230,8 +230,10 @@ TEST(Automap, DrawsAWayOutAsAnArrowAwayFromItsFloor) {
     return true;
   };
   EXPECT_TRUE(drawn(5.0f, "LEVEL_DOWN", 149));
+  // Too small for its arrow, a dungeon's way out fills its cell in the cell's own colour.
   EXPECT_TRUE(drawn(2.5f, "DUNGEON_EXIT", 74));
   EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 74));
+  EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 24));
 }
 
 // A town's gate is two ways out side by side in the wall line, each opening on the street alone: both are
@@ -257,7 +259,8 @@ TEST(Automap, DrawsATownsGateAsAGapWithTheWayOutsArrow) {
   screens.maps->ComposeAutomap(level, {});
   const VuldoColor32 paper{1, 1, 1, 255};
   const VuldoColor32 wall = AutomapEntry(53);
-  const VuldoColor32 exit = AutomapEntry(74);
+  // In the title's colour, not in the doors', which lies by the walls' brown.
+  const VuldoColor32 exit = AutomapEntry(24);
   const auto rect = [&level](std::int32_t x, std::int32_t y) {
     return Maps::AutomapCellRectangle(*level, x, y);
   };
@@ -322,7 +325,7 @@ TEST(Automap, RedrawsOnlyForAnotherProjectionObjectOrInterfaceKey) {
 // The player's mark drawn at a heading and zoom on a green page, with the player in the middle of a bare
 // level: how much of each pixel about the player's cell it covers. The mark is blended over its dark edge
 // and the edge over the page, so that its share of a pixel reads from its red: 76 for the edge, 255 for the
-// mark. Its tip pales toward white, green and blue alike; a pixel with more green than blue shows the page.
+// mark. A pixel with more green than blue shows the page.
 struct DrawnMark {
   static constexpr VuldoColor32 Page{0, 200, 0, 255};
   static constexpr std::int32_t Reach = 32;
@@ -434,6 +437,30 @@ TEST(Automap, ThePlayersMarkPointsTheWayTheyFace) {
       const double drawn = std::atan2(-ux, uy) * 256.0 / std::numbers::pi;
       EXPECT_EQ(point_of(drawn), point_of(heading)) << "drawn along " << drawn;
     }
+}
+
+// The dart's back is notched between its barbs, as an arrow's is: at the closest zoom, where its pixels
+// show its shape, the page shows on its line behind the notch, and a barb on either side of it. A straight
+// back made a plain wedge, which a glance took for a cone opening the other way.
+TEST(Automap, ThePlayersMarkHasANotchedBack) {
+  MapScreens screens(true, testing::SolidPicture("AUTOMAP__texture-0", 320, 200, DrawnMark::Page));
+  for (std::int32_t heading = 0; heading < 512; heading += 64) {
+    const DrawnMark mark(screens, 12.0f, heading);
+    const double length = 1.25 * mark.Cell.Width + 2.5;
+    const double angle = heading * std::numbers::pi / 256.0;
+    const double ax = -std::sin(angle);
+    const double ay = std::cos(angle);
+    const auto pixel = [&](double along, double across) {
+      return std::pair{static_cast<std::int32_t>(std::floor(mark.CenterX + along * ax + across * ay)),
+                       static_cast<std::int32_t>(std::floor(mark.CenterY + along * ay - across * ax))};
+    };
+    const auto [x, y] = pixel(-0.2 * length, 0);
+    EXPECT_EQ(mark.Pixels[mark.Index(x, y)], DrawnMark::Page) << "heading " << heading;
+    for (const double side : {-0.23, 0.23}) {
+      const auto [bx, by] = pixel(-0.2 * length, side * length);
+      EXPECT_GT(mark.At(bx, by), 0.9) << "heading " << heading << " side " << side;
+    }
+  }
 }
 
 // The dart's weight lies the way it points, at each of the sixteen headings and every size of cell, on
@@ -665,15 +692,15 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   }
 }
 
-// A name is written on bare page, with no wall running through it, and the player's dart is drawn over the
-// name of the door where they stand. Its door's street is a single row between the fronts of two rows of
-// houses, so that every place of the name crosses a wall.
+// A name is written on bare page, with no wall running through it, and the name of the door where the player
+// stands reads whole over their dart, which shows about its letters. Its door's street is a single row
+// between the fronts of two rows of houses, so that every place of the name crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
   level->PlayerCellX = 20;
-  level->PlayerCellY = 30;
-  // Facing up the page, toward the name above their door.
+  level->PlayerCellY = 29;
+  // On the street before their door, facing up the page, over the name above it.
   level->PlayerFacing = 256;
   testing::AddAutomapCells(*level, Visual::Wall, 25, 24, 55, 28);
   testing::AddAutomapCells(*level, Visual::Walkable, 25, 29, 55, 29);
@@ -700,10 +727,16 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
     }
   ASSERT_GT(walls, 0) << "a wall line must cross the name for the check to mean anything";
   const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
-  EXPECT_GT(testing::TextMisses(
-                screens.input->Canvas(), font, "Temple", temple.X - font.Measure("Temple") / 2,
-                temple.Y - 3 - VuldoAutomapLabelsV01::StemLength - font.Height() - 1, AutomapEntry(6)),
+  const std::int32_t temple_x = temple.X - font.Measure("Temple") / 2;
+  const std::int32_t temple_y = temple.Y - 3 - VuldoAutomapLabelsV01::StemLength - font.Height() - 1;
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Temple", temple_x, temple_y, AutomapEntry(6)),
             0);
+  // The dart's pixels, its colour and its dark edge blended over the page, are red alone.
+  std::int32_t dart = 0;
+  for (std::int32_t py = temple_y - 1; py <= temple_y + font.Height(); ++py)
+    for (std::int32_t px = temple_x - 1; px <= temple_x + font.Measure("Temple"); ++px)
+      dart += screens.At(px, py).G == 0 && screens.At(px, py).R > 1 ? 1 : 0;
+  EXPECT_GT(dart, 4) << "the dart must lie over the name for the check to mean anything";
 }
 
 // A note on a door, as a citizen's directions leave it: when it is selected the map writes its text beside
@@ -793,6 +826,101 @@ TEST(Automap, KeepsWallsASpaceOffTheEndsOfAName) {
   screens.maps->ComposeAutomap(level, {});
   EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, text, at.X, at.Y, AutomapEntry(6)), 0);
   EXPECT_EQ(walls_beside(), 0);
+}
+
+// A wall's end that a name's page cuts short, a corner or a few pixels of line by its letters, read as a
+// stray mark of the name ("_Chapel"): the page beneath the name takes it in, and a wall that runs on stays.
+// Among houses of a cell each, at a town's four pixels a cell, every house that the name's page touches goes
+// whole, but for those by the pin on the name's door, and every other stands; along a street between two
+// long rows of houses, the rows' lines run on up to the name's page.
+TEST(Automap, TakesInTheWallEndsThatANameCutShort) {
+  const VuldoColor32 wall = AutomapEntry(53);
+  struct Drawn {
+    MapScreens Named;
+    MapScreens Bare;
+    VuldoNativeRectV01 Cleared;
+    VuldoNativeRectV01 Pin;
+  };
+  const auto draw = [&](const std::shared_ptr<VuldoAutomapProjectionV02>& level, Drawn& drawn) {
+    const VuldoClassicBitmapFontV01& font = drawn.Named.input->Compositor().Font("TEENYFNT");
+    level->BuildingLabels = {{"", 40, 30, "Tavern"}};
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    drawn.Cleared = Intersect(VuldoAutomapLabelsV01::Clearing(placed[0], font),
+                              VuldoAutomapLabelsV01::TownInside(*level));
+    drawn.Pin = placed[0].Pin;
+    drawn.Named.maps->ComposeAutomap(level, {});
+    auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+    bare->BuildingLabels.clear();
+    drawn.Bare.maps->ComposeAutomap(bare, {});
+  };
+  const auto grown = [](const VuldoNativeRectV01& r, std::int32_t x, std::int32_t y) {
+    return VuldoNativeRectV01{r.X - x, r.Y - y, r.Width + 2 * x, r.Height + 2 * y};
+  };
+
+  auto houses = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
+  houses->PlayerCellX = -1000;
+  for (std::int32_t y = 22; y < 39; ++y)
+    for (std::int32_t x = 25; x <= 55; ++x) {
+      VuldoAutomapProjectionCellV02 cell =
+          testing::AutomapCell((x + y) % 2 == 0 ? Visual::Wall : Visual::Walkable, 21, "0");
+      cell.X = x;
+      cell.Y = y;
+      houses->VisibleCells.push_back(cell);
+    }
+  Drawn among;
+  draw(houses, among);
+  std::int32_t gone = 0, standing = 0, pinned = 0;
+  for (const VuldoAutomapProjectionCellV02& cell : houses->VisibleCells) {
+    if (cell.Visual != Visual::Wall) continue;
+    const VuldoNativeRectV01 r = Maps::AutomapCellRectangle(*houses, cell.X, cell.Y);
+    const auto beside = [&](const VuldoNativeRectV01& area) {
+      return Intersect(grown(r, 1, 0), area).Width > 0 || Intersect(grown(r, 0, 1), area).Width > 0;
+    };
+    const bool touches = beside(among.Cleared);
+    const bool by_pin = beside(grown(among.Pin, 1, 1));
+    const bool apart = Intersect(grown(r, 2, 2), among.Cleared).Width == 0 &&
+                       Intersect(grown(r, 2, 2), grown(among.Pin, 1, 1)).Width == 0;
+    if (!touches && !apart) continue;
+    bool drawn_bare = false, same = true, walls = false;
+    for (std::int32_t y = r.Y; y < r.Bottom(); ++y)
+      for (std::int32_t x = r.X; x < r.Right(); ++x) {
+        drawn_bare = drawn_bare || among.Bare.At(x, y) == wall;
+        same = same && among.Named.At(x, y) == among.Bare.At(x, y);
+        walls = walls || (!among.Cleared.Contains({x, y}) && among.Named.At(x, y) == wall);
+      }
+    if (!drawn_bare) continue;
+    const std::string where = fmt::format("house at {},{}", cell.X, cell.Y);
+    if (touches && by_pin) {
+      EXPECT_TRUE(walls) << where;
+      ++pinned;
+    } else if (touches) {
+      EXPECT_FALSE(walls) << where;
+      ++gone;
+    } else {
+      EXPECT_TRUE(same) << where;
+      ++standing;
+    }
+  }
+  EXPECT_GT(gone, 0) << "the name's page must touch houses for the check to mean anything";
+  EXPECT_GT(pinned, 0);
+  EXPECT_GT(standing, 20);
+
+  auto street = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
+  street->PlayerCellX = -1000;
+  testing::AddAutomapCells(*street, Visual::Wall, 25, 24, 55, 28);
+  testing::AddAutomapCells(*street, Visual::Walkable, 25, 29, 55, 29);
+  testing::AddAutomapCells(*street, Visual::Wall, 25, 30, 55, 35);
+  Drawn along;
+  draw(street, along);
+  std::int32_t ends = 0;
+  for (std::int32_t y = along.Cleared.Y; y < along.Cleared.Bottom(); ++y)
+    for (const std::int32_t x : {along.Cleared.X - 1, along.Cleared.Right()}) {
+      if (along.Bare.At(x, y) != wall) continue;
+      EXPECT_EQ(along.Named.At(x, y), wall) << x << ", " << y;
+      ++ends;
+    }
+  EXPECT_GT(ends, 0) << "a row's line must cross the name for the check to mean anything";
 }
 
 // The patch under a name is the page as it lies at that very place: on a page whose every row has a colour

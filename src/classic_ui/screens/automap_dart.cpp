@@ -33,7 +33,7 @@ struct Place {
 };
 
 Place PlaceOf(const VuldoAutomapDartOutlineV01& outline, double x, double y) {
-  const std::array<VuldoLogicalPointV01, 3>& corners = outline.Corners;
+  const std::array<VuldoLogicalPointV01, 4>& corners = outline.Corners;
   Place place{
       VuldoClassicUiResourcesV01::PointInPolygon({static_cast<float>(x), static_cast<float>(y)}, corners),
       DistanceToSegment(x, y, corners.back(), corners.front())};
@@ -78,21 +78,24 @@ VuldoAutomapDartOutlineV01 VuldoAutomapDartV01::Outline(const VuldoNativeRectV01
   const double ay = std::cos(angle);
   const double size = cell.Width;
   const double length = std::max(10.0, 1.25 * size + 2.5);
-  // Longer than it is across its barbs, so that at a slant it reads the way its tip points, not a barb's;
-  // its back is straight, for a notched back reads as a second point where the dart is a few pixels across.
+  // Longer than it is across its barbs, so that at a slant it reads the way its tip points, not a barb's.
+  // A straight back made a plain wedge, which the eye took for a cone opening the way its back faced; the
+  // notch sweeps the barbs back, as an arrow's are, and still leaves the back a body's width where the dart
+  // is a few pixels across.
   const double tip = 0.75 * length;
   const double back = -0.25 * length;
-  const double half_width = 0.3 * length;
+  const double notch = back + 0.15 * length;
+  const double half_width = 0.28 * length;
   const auto at = [&](double along, double across) {
     return VuldoLogicalPointV01{static_cast<float>(cx + along * ax + across * ay),
                                 static_cast<float>(cy + along * ay - across * ax)};
   };
-  return {{at(tip, 0), at(back, half_width), at(back, -half_width)}};
+  return {{at(tip, 0), at(back, half_width), at(notch, 0), at(back, -half_width)}};
 }
 
 VuldoAutomapDartCoverV01 VuldoAutomapDartV01::Cover(const VuldoAutomapDartOutlineV01& outline) {
-  const auto [left, right] = std::minmax({outline.Corners[0].X, outline.Corners[1].X, outline.Corners[2].X});
-  const auto [top, bottom] = std::minmax({outline.Corners[0].Y, outline.Corners[1].Y, outline.Corners[2].Y});
+  const auto [left, right] = std::minmax({outline.Corners[0].X, outline.Corners[1].X, outline.Corners[3].X});
+  const auto [top, bottom] = std::minmax({outline.Corners[0].Y, outline.Corners[1].Y, outline.Corners[3].Y});
   const auto x0 = static_cast<std::int32_t>(std::floor(left - EdgeWidth));
   const auto y0 = static_cast<std::int32_t>(std::floor(top - EdgeWidth));
   const auto x1 = static_cast<std::int32_t>(std::ceil(right + EdgeWidth));

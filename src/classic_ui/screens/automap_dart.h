@@ -1,9 +1,10 @@
 // The player's dart on the automap: its outline for a heading and a cell, and how much of each pixel about
 // it its body and its dark edge cover.
 //
-// Pure geometry. The dart is a solid head with no tail, so that its point is its heaviest part at every
-// zoom. It is drawn by these shares, blended, not as whole pixels: at a slant whole pixels cut one barb
-// otherwise than the other, and the dart reads as a hook, however it is shifted.
+// Pure geometry. The dart is an arrowhead with no tail: a tip and two barbs swept back past a notch in its
+// back, so that it cannot be read as a wedge spreading the other way. It is drawn by these shares, blended,
+// not as whole pixels: at a slant whole pixels cut one barb otherwise than the other, and the dart reads as
+// a hook, however it is shifted.
 #pragma once
 
 #include <array>
@@ -15,9 +16,9 @@
 
 namespace vuldo {
 
-// Tip, one barb and the other barb, on the logical screen.
+// Tip, one barb, the notch in the back and the other barb, on the logical screen.
 struct VuldoAutomapDartOutlineV01 {
-  std::array<VuldoLogicalPointV01, 3> Corners;
+  std::array<VuldoLogicalPointV01, 4> Corners;
 };
 
 // The pixels of `Area`, rows from the top: how many of 64 points spread over each the body covers, and how

@@ -509,8 +509,8 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
   const BuiltCells built(p);
   const LabelPlaces places(p, font, built);
-  // Where the player stands moves no name: the dart is drawn over the names, so that a name keeps its row
-  // wherever the player walks.
+  // Where the player stands moves no name, so that a name keeps its row wherever the player walks: the map
+  // writes the letters of a name that the dart lies over again over the dart.
   return FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built), places));
 }
 

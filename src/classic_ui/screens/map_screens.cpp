@@ -23,6 +23,9 @@ using State = VuldoWorldMapStateV01;
 
 // The least pixels a cell at which seen floor is ruled.
 constexpr std::int32_t GridLeastCellScale = 6;
+// A way out's cell with its arrow is drawn in the title's colour, which the page sets apart from its walls:
+// in the cell's own colour, that of doors, a town's gate read as one more piece of its wall's brown.
+constexpr std::uint8_t WayOutPaletteIndex = 24;
 
 std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
 
@@ -145,43 +148,30 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
 }
 
-void VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
-                                                const VuldoColor32& color) {
+VuldoNativeRectV01 VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
+                                                              const VuldoColor32& color) {
   const VuldoNativeRectV01 cell =
       AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
   const VuldoAutomapDartOutlineV01 outline = VuldoAutomapDartV01::Outline(cell, projection.PlayerFacing);
-  DrawDart(outline, VuldoAutomapDartV01::Cover(outline), color);
+  const VuldoAutomapDartCoverV01 cover = VuldoAutomapDartV01::Cover(outline);
+  DrawDart(cover, color);
+  return cover.Area;
 }
 
-void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartOutlineV01& outline,
-                                         const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color) {
+void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color) {
   const VuldoColor32 edge{static_cast<std::uint8_t>(color.R * 3 / 10),
                           static_cast<std::uint8_t>(color.G * 3 / 10),
                           static_cast<std::uint8_t>(color.B * 3 / 10), 255};
-  // The back's colour, the body's halfway to white, so that a dart a few pixels across reads the way its
-  // full-coloured tip points: behind the middle of the cell the body pales toward its back.
-  const auto paler = [](std::uint8_t channel) {
-    return static_cast<std::uint8_t>(channel + (255 - channel) / 2);
-  };
-  const VuldoColor32 pale{paler(color.R), paler(color.G), paler(color.B), 255};
-  const VuldoLogicalPointV01& tip = outline.Corners[0];
-  const double back_x = (outline.Corners[1].X + outline.Corners[2].X) / 2.0;
-  const double back_y = (outline.Corners[1].Y + outline.Corners[2].Y) / 2.0;
-  const double dx = tip.X - back_x;
-  const double dy = tip.Y - back_y;
-  const double reach = dx * dx + dy * dy;
+  // One colour over the whole body: a back paled toward white stood out of the page more than the tip, and
+  // the dart read the way its back faced.
   const VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoNativeRectV01 area = Intersect(cover.Area, layout::AutomapMapRectangle);
   for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
     for (std::int32_t x = area.X; x < area.Right(); ++x) {
       const std::size_t at = cover.Index(x, y);
       if (cover.Edge[at] == 0) continue;
-      // How far along from the back to the tip the pixel's middle lies, 0 to 1.
-      const double along = ((x + 0.5 - back_x) * dx + (y + 0.5 - back_y) * dy) / reach;
-      const auto toward_back = static_cast<std::int32_t>(
-          std::lround(std::clamp((0.25 - along) / 0.25, 0.0, 1.0) * VuldoAutomapDartCoverV01::Whole));
       const VuldoColor32 under = Mix(canvas.LogicalPixel(x, y), edge, cover.Edge[at]);
-      FillInMap({x, y, 1, 1}, Mix(under, Mix(color, pale, toward_back), cover.Body[at]));
+      FillInMap({x, y, 1, 1}, Mix(under, color, cover.Body[at]));
     }
 }
 
@@ -327,7 +317,9 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
     const bool floor_down = cells.IsFloor(cell.X, cell.Y + 1);
     const std::int32_t floor_sides = int{floor_left} + int{floor_right} + int{floor_up} + int{floor_down};
     if (AutomapCellLookup::IsWayOut(cell) && floor_sides == 1 && scale >= 6) {
-      DrawWayOut(r, floor_left ? 1 : floor_right ? -1 : 0, floor_up ? 1 : floor_down ? -1 : 0, *color);
+      const std::int32_t toward_x = floor_left ? 1 : floor_right ? -1 : 0;
+      const std::int32_t toward_y = floor_up ? 1 : floor_down ? -1 : 0;
+      DrawWayOut(r, toward_x, toward_y, palette_.AutomapPaletteColor(WayOutPaletteIndex));
       continue;
     }
     // Too small for its arrow, a town's gate is a gap in the town's wall, which a whole cell would fill.
@@ -404,11 +396,18 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
           ? selected
           : nullptr;
 
-  DrawBuildingLabels(p, font, written);
+  const std::vector<VuldoAutomapLabelPlacementV01> names = DrawBuildingLabels(p, font, written);
   if (written != nullptr) DrawNoteWords(p, font, *written);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
-  if (layout::AutomapMapRectangle.Contains(player)) DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
+  if (layout::AutomapMapRectangle.Contains(player)) {
+    const VuldoNativeRectV01 dart = DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
+    // Where the player stands moves no name, and hides none: the letters of a name that the dart lies over
+    // are written again over it, so that the name reads whole and the dart shows about its letters.
+    for (const VuldoAutomapLabelPlacementV01& name : names)
+      if (Intersect(name.Patch, dart).Width > 0)
+        canvas.DrawText(font, name.Text, name.At.X, name.At.Y, palette_.AutomapPaletteColor(6), true);
+  }
 
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {
     const bool is_selected = !ui.SelectedNoteId.empty() && note.StableId == ui.SelectedNoteId;
@@ -465,9 +464,62 @@ void VuldoClassicMapScreensV01::ClearToPaper(const VuldoNativeRectV01& r) {
       canvas.SetLogicalPixel(px, py, automap_paper_[VuldoClassicLogicalCanvasV01::Index(px, py)]);
 }
 
-void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
-                                                   const VuldoClassicBitmapFontV01& font,
-                                                   const VuldoAutomapAnnotationProjectionV02* written) {
+void VuldoClassicMapScreensV01::ClearWallEnds(const VuldoNativeRectV01& cleared, std::int32_t reach,
+                                              const std::vector<VuldoNativeRectV01>& pins) {
+  if (cleared.Width <= 0 || cleared.Height <= 0) return;
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
+  const VuldoNativeRectV01 around{cleared.X - reach, cleared.Y - reach, cleared.Width + 2 * reach,
+                                  cleared.Height + 2 * reach};
+  // A line's pixel stands well off the page beneath it; the seen floor's faint grid does not.
+  const auto ink = [&](std::int32_t x, std::int32_t y) {
+    const VuldoColor32 at = canvas.LogicalPixel(x, y);
+    const VuldoColor32& page = automap_paper_[VuldoClassicLogicalCanvasV01::Index(x, y)];
+    return std::max({std::abs(at.R - page.R), std::abs(at.G - page.G), std::abs(at.B - page.B)}) > 40;
+  };
+  const auto index = [&around](std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>((y - around.Y) * around.Width + (x - around.X));
+  };
+  std::vector<bool> seen(static_cast<std::size_t>(around.Width * around.Height));
+  const auto take_piece = [&](std::int32_t x0, std::int32_t y0) {
+    if (!map.Contains({x0, y0}) || seen[index(x0, y0)] || !ink(x0, y0)) return;
+    // The piece of line, four ways joined: it goes on past the reach, to the map's edge and on beyond it or
+    // to a door's pin, or it ends within.
+    std::vector<VuldoClassicPointV01> piece{{x0, y0}};
+    seen[index(x0, y0)] = true;
+    bool ends = true;
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      for (const VuldoClassicPointV01 step : {VuldoClassicPointV01{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const VuldoClassicPointV01 next{piece[i].X + step.X, piece[i].Y + step.Y};
+        if (cleared.Contains(next)) continue;
+        const bool by_pin = std::any_of(pins.begin(), pins.end(), [&next](const VuldoNativeRectV01& pin) {
+          return VuldoNativeRectV01{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2}.Contains(next);
+        });
+        if (by_pin || !map.Contains(next) || (!around.Contains(next) && ink(next.X, next.Y))) {
+          ends = false;
+          continue;
+        }
+        if (!around.Contains(next) || seen[index(next.X, next.Y)] || !ink(next.X, next.Y)) continue;
+        seen[index(next.X, next.Y)] = true;
+        piece.push_back(next);
+      }
+    if (!ends) return;
+    for (const VuldoClassicPointV01& at : piece)
+      canvas.SetLogicalPixel(at.X, at.Y, automap_paper_[VuldoClassicLogicalCanvasV01::Index(at.X, at.Y)]);
+  };
+  for (std::int32_t x = cleared.X; x < cleared.Right(); ++x) {
+    take_piece(x, cleared.Y - 1);
+    take_piece(x, cleared.Bottom());
+  }
+  for (std::int32_t y = cleared.Y; y < cleared.Bottom(); ++y) {
+    take_piece(cleared.X - 1, y);
+    take_piece(cleared.Right(), y);
+  }
+}
+
+std::vector<VuldoAutomapLabelPlacementV01> VuldoClassicMapScreensV01::DrawBuildingLabels(
+    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
+    const VuldoAutomapAnnotationProjectionV02* written) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
   std::vector<VuldoAutomapLabelPlacementV01> labels = VuldoAutomapLabelsV01::Place(p, font);
@@ -490,15 +542,23 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   // wall. Every patch is cleared before any name is written, so that where two names stand close, the one's
   // margin leaves the other's letters whole.
   const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
+  std::vector<VuldoNativeRectV01> cleared;
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);
-    ClearToPaper(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
+    cleared.push_back(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
+    ClearToPaper(cleared.back());
   }
+  // What the cleared page left of a wall about a name, a corner or a few pixels of line by its letters, read
+  // as a stray mark of the name ("_Chapel"): such ends go with the page beneath the name. A longer wall
+  // stays, and so does a house whose door is pinned, which the name is for.
+  const std::int32_t reach = std::clamp(2 * AutomapCellScale(p), 4, 8);
+  for (const VuldoNativeRectV01& rect : cleared) ClearWallEnds(rect, reach, pins);
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
     FillInMap(label.Stem, ink);
   }
   for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);
+  return labels;
 }
 
 void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,

@@ -29,6 +29,7 @@ namespace vuldo {
 
 struct VuldoAutomapDartCoverV01;
 struct VuldoAutomapDartOutlineV01;
+struct VuldoAutomapLabelPlacementV01;
 
 enum class VuldoSourceWorldMapButtonV01 : std::int32_t { None = 0, Travel = 1, Search = 2, Exit = 3 };
 
@@ -173,12 +174,11 @@ class VuldoClassicMapScreensV01 {
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
   // A dart over the player's cell, pointing the way the player faces, ringed with a dark edge so that it
-  // keeps its shape on paper and on walls at every heading.
-  void DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
-  // The dart's edge, dark in its colour, over what lies beneath it, and its body over that, each by its share
-  // of every pixel; the body pales toward the back, so that the tip is its darkest part.
-  void DrawDart(const VuldoAutomapDartOutlineV01& outline, const VuldoAutomapDartCoverV01& cover,
-                const VuldoColor32& color);
+  // keeps its shape on paper and on walls at every heading; the pixels that it covers.
+  VuldoNativeRectV01 DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
+  // The dart's edge, dark in its colour, over what lies beneath it, and its body over that in the colour
+  // itself, each by its share of every pixel.
+  void DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color);
   // The revealed cells of a projection by their place.
   class AutomapCellLookup;
   void DrawExploredGrid(const VuldoAutomapProjectionV02& projection, const AutomapCellLookup& cells);
@@ -187,15 +187,20 @@ class VuldoClassicMapScreensV01 {
   // A way out, `toward` the way it leads on the page: the cell, with an arrow of the paper beneath it.
   void DrawWayOut(const VuldoNativeRectV01& cell, std::int32_t toward_x, std::int32_t toward_y,
                   const VuldoColor32& color);
-  // The names of the buildings whose doors are on the map, each above its door.
+  // The names of the buildings whose doors are on the map, each above its door; the names written.
   // `written` is the selected note whose text the map writes, or null.
-  void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
-                          const VuldoAutomapAnnotationProjectionV02* written);
+  std::vector<VuldoAutomapLabelPlacementV01> DrawBuildingLabels(
+      const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
+      const VuldoAutomapAnnotationProjectionV02* written);
   // The selected note's words beside its mark, each line on bare page.
   void DrawNoteWords(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
                      const VuldoAutomapAnnotationProjectionV02& written);
   // The bare page again over `rect`, within the map.
   void ClearToPaper(const VuldoNativeRectV01& rect);
+  // The bare page again over each piece of line that touches `cleared` from outside and lies wholly within
+  // `reach` pixels of it, by none of the doors' `pins`: the end of a wall that a name's page cut short.
+  void ClearWallEnds(const VuldoNativeRectV01& cleared, std::int32_t reach,
+                     const std::vector<VuldoNativeRectV01>& pins);
   void DrawNotesPanel(const VuldoAutomapProjectionV02& projection, const VuldoClassicAutomapUiV01& ui);
 
   VuldoClassicScreenInputV01& input_;

@@ -158,7 +158,7 @@ load 1
 until screen Gameplay 1200
 wait 10
 state ${work}/shop-loaded.json
-look 1800 0
+look 900 0
 wait 3
 key E
 until status RETURNED — VULDO-MAP-LOCATION-P00-S14 600

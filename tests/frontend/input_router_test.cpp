@@ -135,9 +135,10 @@ TEST_F(InputRouterTest, AStickPressesOnceAndReadsItsLean) {
 TEST_F(InputRouterTest, LookAxesFollowTheSensitivitiesAndInversion) {
   settings.MouseSensitivity = 2.0f;
   settings.InvertMouseY = true;
-  Frame([&] { input.OnMouseMotion({100, 100}, {10, 5}); });  // 5 pixels down is 0.5 units down
-  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookX), 2.0f);
-  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookY), 1.0f);
+  // Five pixels are a unit at a sensitivity of 1: 10 pixels right are 4 units, 5 pixels down 2 units down.
+  Frame([&] { input.OnMouseMotion({100, 100}, {10, 5}); });
+  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookX), 4.0f);
+  EXPECT_FLOAT_EQ(router.IntentAxis(Intent::LookY), 2.0f);
   EXPECT_EQ(router.IntentAxis(Intent::Jump), 0.0f);
 
   // The right stick's lean is a rate, read apart so that play scales it by the frame's length; counted in the

@@ -32,13 +32,13 @@ constexpr std::int32_t TurnBetween(std::int32_t from, std::int32_t to) {
 std::vector<std::int32_t> Integers(std::string_view rest, std::size_t count, std::string_view usage);
 
 // Turns the player the way the control profile turns: by relative mouse motion, or under the classic profile,
-// where the mouse does not look, with the turning keys. The mouse moves in steps of `PixelsPerStep`, a fifth
-// of a degree each at the default sensitivity. How far a step turns follows the player's settings, so the
-// turner learns it from what each motion did, and gives the view two frames to follow before it looks again.
-// A key is held while the turn is long and tapped a frame at a time near the end.
+// where the mouse does not look, with the turning keys. The mouse moves in steps of `PixelsPerStep`, a
+// fifth of a degree each at the default sensitivity. How far a step turns follows the player's settings, so
+// the turner learns it from what each motion did, and gives the view two frames to follow before it looks
+// again. A key is held while the turn is long and tapped a frame at a time near the end.
 class Turner {
  public:
-  static constexpr float PixelsPerStep = 2.0f;
+  static constexpr float PixelsPerStep = 1.0f;
 
   // Moves towards `target`; true once the player faces it within `tolerance`.
   bool Toward(engine::ScriptedInput& input, bool by_keys, std::int32_t heading, std::int32_t target,

@@ -136,8 +136,10 @@ class InputState {
   bool MouseWentUp(int button) const { return Mouse(button).WentUp; }
   // Bottom-left origin, drawable pixels.
   Vec2 PointerPosition() const;
-  // The frame's relative motion in look units, y positive upward.
-  Vec2 LookMotion() const { return Vec2{look_.x, -look_.y} * kLookUnitsPerPixel; }
+  // The frame's relative motion in drawable pixels, y positive upward.
+  Vec2 LookPixels() const { return Vec2{look_.x, -look_.y}; }
+  // The same in look units.
+  Vec2 LookMotion() const { return LookPixels() * kLookUnitsPerPixel; }
   // Notches this frame, positive away from the player.
   float Wheel() const { return wheel_; }
 

@@ -264,7 +264,7 @@ float InputRouter::IntentAxis(VuldoInputIntentV01 intent) const {
     if (!Applies(binding) || binding.IsChord()) continue;
     const VuldoBindingControlV01& control = binding.Controls[0];
     if (control.Kind == Kind::MouseLook) {
-      const engine::Vec2 motion = input_.LookMotion() * mouse_sensitivity_;
+      const engine::Vec2 motion = input_.LookPixels() * (mouse_sensitivity_ / MousePixelsPerLookUnit);
       axis += vertical ? (invert_mouse_y_ ? -motion.y : motion.y) : motion.x;
     } else if (control.Kind == Kind::StickLook && control.Index != kRightStick) {
       const engine::Vec2 stick = sticks_[control.Index] * controller_sensitivity_;

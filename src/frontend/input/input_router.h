@@ -60,6 +60,8 @@ class InputRouter {
     pressed_listener_ = std::move(listener);
   }
 
+  static constexpr float MousePixelsPerLookUnit = 5.0f;
+
   // --- Intents ---
   // Went down this frame.
   bool IntentDown(VuldoInputIntentV01 intent);
@@ -67,8 +69,9 @@ class InputRouter {
   // 0..1: a stick's lean, else 1 while held.
   float IntentStrength(VuldoInputIntentV01 intent) const;
   // The signed look motion of `LookX` or `LookY` (y up), scaled by the sensitivities and inverted when
-  // the settings ask; 0 for other intents. The right stick's lean is a rate, not a motion: it is read with
-  // `ReadControllerLookAxes` and scaled by the frame's length.
+  // the settings ask; 0 for other intents. The mouse gives a unit for every `MousePixelsPerLookUnit` pixels
+  // at a sensitivity of 1, which play turns into a degree. The right stick's lean is a rate, not a motion: it
+  // is read with `ReadControllerLookAxes` and scaled by the frame's length.
   float IntentAxis(VuldoInputIntentV01 intent) const;
   bool IntentHasBinding(VuldoInputIntentV01 intent, std::string_view binding) const;
   const std::vector<std::string>& BindingTexts(VuldoInputIntentV01 intent) const;

@@ -90,6 +90,29 @@ TEST(WalkPath, GoesRoundFlatsWhereItCanAndThroughThemWhereItMust) {
   EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 1}, {2, 1})), "1,1 2,1") << "a flat's cell as the goal";
 }
 
+TEST(WalkPath, ForgetsTheMarksOfCreaturesThatHaveHadTimeToMoveOn) {
+  // A hall whose halves meet through three cells, each found taken at another frame.
+  const VuldoNormalizedMapPackage package = Level({
+      "#######",
+      "#..#..#",
+      "#.....#",
+      "#.....#",
+      "#.....#",
+      "#..#..#",
+      "#######",
+  });
+  const std::vector<WalkMark> marks{{{3, 2}, 0}, {{3, 4}, 100}, {{3, 3}, 200}};
+  struct Case {
+    int Now;
+    const char* Way;
+  };
+  for (const Case& c : {Case{0, "none"}, Case{239, "none"}, Case{240, "1,3 2,3 2,2 3,2 4,2 4,3 5,3"},
+                        Case{340, "1,3 1,4 2,4 3,4 4,4 5,4 5,3"}, Case{440, "1,3 2,3 3,3 4,3 5,3"}}) {
+    const std::vector<WalkCell> fresh = FreshMarks(marks, c.Now, 240);
+    EXPECT_EQ(Steps(FindWalkPath(package, "L0", {1, 3}, {5, 3}, fresh)), c.Way) << "at frame " << c.Now;
+  }
+}
+
 TEST(WalkPath, LeavesAStartCellThatIsNotOpenGround) {
   const VuldoNormalizedMapPackage package = Level({"#.."});
   EXPECT_EQ(Steps(FindWalkPath(package, "L0", {0, 0}, {2, 0})), "0,0 1,0 2,0");

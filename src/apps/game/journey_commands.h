@@ -5,7 +5,10 @@
 //   walk X Y        walks to the centre of cell X,Y of the level being played by the shortest way over open
 //                   ground and through doors, turning and holding the forward key, and opening a door that
 //                   stands in the way; done there, or as soon as the map changes (a gate, a door to another
-//                   map). Fails when no way leads there or the walker is stuck.
+//                   map). Something in the way is gone round; the cell it stood in is kept clear of for
+//                   four seconds, since creatures move on. With every way round closed it stands still for
+//                   two seconds and tries again, three times. Fails when no way leads there or the walker
+//                   is stuck.
 //   gate            walks to the open cell beside the nearest city gate of the level (a settlement's gate
 //                   out, in its wilderness the gate back in, in an interior its nearest way out), turns to
 //                   the gate and presses the use key; done once another map is played. Fails with no gate

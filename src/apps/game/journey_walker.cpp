@@ -19,6 +19,13 @@ namespace {
 constexpr std::int32_t AsideCells = 3;
 constexpr int AsideWaitFrames = 180;
 constexpr int MostStepsAside = 4;
+// A creature that stood in the way has most likely moved on after this many frames; a post is met again.
+constexpr int MarkFrames = 240;
+constexpr int MostRounds = 24;
+// With every way round closed, most likely by creatures crowding a narrow place, the walk stands still
+// this many frames and then tries its way again, a few times.
+constexpr int BlockedWaitFrames = 120;
+constexpr int MostBlockedWaits = 3;
 
 }  // namespace
 
@@ -66,6 +73,7 @@ bool Walker::Continue() {
     input_.Key("E", false);
     walk.OpenHeld = false;
   }
+  ++walk.Clock;
   if (walk.Waiting > 0) {
     if (--walk.Waiting == 0) Replan(*map, play->View->PlayerPoint(), walk.Goal);
     return false;
@@ -129,9 +137,10 @@ bool Walker::Continue() {
       StepAside(*play->Map(), at);
     } else {
       // A post, a tree or a passer-by: round it, from the centre of the cell the player stands in.
-      RequireOperation(walk.Avoid.size() < 24, "SCRIPT_WALK_BLOCKED:{},{} before {},{}", at.X / UnitsPerCell,
-                       at.Y / UnitsPerCell, cell.X, cell.Y);
-      walk.Avoid.push_back(cell);
+      RequireOperation(walk.Rounds < MostRounds, "SCRIPT_WALK_BLOCKED:{},{} before {},{}",
+                       at.X / UnitsPerCell, at.Y / UnitsPerCell, cell.X, cell.Y);
+      ++walk.Rounds;
+      walk.Avoid.push_back({cell, walk.Clock});
       Replan(*play->Map(), at, walk.Path.back());
     }
   }
@@ -154,7 +163,7 @@ void Walker::StepAside(const BoundMap& map, VuldoPoint2 at) {
   ++walk.StepsAside;
   walk.SteppingAside = true;
   const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
-  std::vector<WalkCell> avoid = walk.Avoid;
+  std::vector<WalkCell> avoid = FreshMarks(walk.Avoid, walk.Clock, MarkFrames);
   avoid.push_back(walk.Goal);
   // The nearest cell of the ring round the goal at that distance; with none, it waits where it stands.
   std::optional<std::vector<WalkCell>> nearest;
@@ -179,9 +188,22 @@ void Walker::StepAside(const BoundMap& map, VuldoPoint2 at) {
 void Walker::Replan(const BoundMap& map, VuldoPoint2 at, WalkCell to) {
   Walk& walk = *walk_;
   const WalkCell from{at.X / UnitsPerCell, at.Y / UnitsPerCell};
-  std::optional<std::vector<WalkCell>> path = FindWalkPath(*map.Package, map.LevelId, from, to, walk.Avoid);
-  RequireOperation(path.has_value(), "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}", from.X, from.Y, to.X,
-                   to.Y);
+  std::optional<std::vector<WalkCell>> path =
+      FindWalkPath(*map.Package, map.LevelId, from, to, FreshMarks(walk.Avoid, walk.Clock, MarkFrames));
+  if (!path) {
+    // Every way round is closed, most likely by creatures that crowd a narrow place: the walk stands still
+    // while they move on, forgets where they stood and tries its way to the goal again.
+    RequireOperation(walk.Blocked < MostBlockedWaits, "SCRIPT_WALK_BLOCKED:{},{}: no way round to {},{}",
+                     from.X, from.Y, to.X, to.Y);
+    ++walk.Blocked;
+    walk.Avoid.clear();
+    walk.SteppingAside = false;
+    walk.Waiting = BlockedWaitFrames;
+    walk.StillFrames = 0;
+    walk.Turn.Release(input_);
+    SetForward(false);
+    return;
+  }
   walk.Path = std::move(*path);
   walk.Next = 0;
   walk.Opens = 0;

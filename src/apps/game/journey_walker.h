@@ -43,8 +43,14 @@ struct Walk {
   int StillFrames = 0;
   // The presses on the door ahead; each door on the way has its own two.
   int Opens = 0;
-  // The cells where something the map does not show stood in the way.
-  std::vector<WalkCell> Avoid;
+  // The cells where something the map does not show stood in the way, each with the frame of the walk it
+  // was met in, and the times the walk went round one.
+  std::vector<WalkMark> Avoid;
+  int Rounds = 0;
+  // The frames of the walk, its waits included.
+  int Clock = 0;
+  // The times no way round was left and the walk waited for the way to clear.
+  int Blocked = 0;
   bool OpenHeld = false;
   // The frames since the way was planned, or planned again round something in it.
   int Frames = 0;

@@ -91,6 +91,13 @@ std::optional<std::vector<WalkCell>> Search(const VuldoNormalizedMapPackageIndex
 
 }  // namespace
 
+std::vector<WalkCell> FreshMarks(std::span<const WalkMark> marks, int now, int lifetime) {
+  std::vector<WalkCell> cells;
+  for (const WalkMark& mark : marks)
+    if (now - mark.Frame < lifetime) cells.push_back(mark.Cell);
+  return cells;
+}
+
 std::optional<std::vector<WalkCell>> FindWalkPath(const VuldoNormalizedMapPackage& package,
                                                   std::string_view level_id, WalkCell from, WalkCell to,
                                                   std::span<const WalkCell> avoid) {

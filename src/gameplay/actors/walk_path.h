@@ -27,6 +27,16 @@ struct WalkCell {
   bool operator==(const WalkCell&) const = default;
 };
 
+// A cell where a walker found something that the map does not show in its way, and the frame it was found
+// in. A creature moves on, so a way round keeps clear of the cell for a while only.
+struct WalkMark {
+  WalkCell Cell;
+  int Frame = 0;
+};
+
+// The cells of the marks found fewer than `lifetime` frames before `now`, in the order found.
+std::vector<WalkCell> FreshMarks(std::span<const WalkMark> marks, int now, int lifetime);
+
 // The cells from `from` to `to`, both included; none when the goal cannot be reached or is not a cell that
 // can be walked. The cells of `avoid` are not walked, as a walker that found something in one's way asks.
 // Ties between equally short ways go the same way every time.

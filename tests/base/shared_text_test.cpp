@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdint>
+
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
 #include "base/text/shared_text_pool.h"
@@ -121,6 +126,73 @@ TEST(SharedText, ABlocksTextsDroppedOnManyThreads) {
     texts.clear();
     for (std::thread& thread : threads) thread.join();
   }
+}
+
+// Whether the page that holds the text's characters is still mapped.
+bool Mapped(const char* at) {
+  const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{4095};
+  return msync(reinterpret_cast<void*>(page), 1, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+TEST(SharedTextScratch, TextsLieInChunksThatGoWithTheirLastText) {
+  std::vector<SharedText> texts;
+  std::vector<const char*> at;
+  SharedText long_text, inner_text, outer_text, after;
+  {
+    const SharedTextScratch scratch;
+    // Some 6,000 texts of 60 bytes or so fill several chunks.
+    for (int i = 0; i < 6000; ++i) {
+      texts.emplace_back("VULDO-MAP-LOCATION-P01-S02:L000:edge:" + std::to_string(i) + ":" +
+                         std::to_string(i + 1));
+      at.push_back(texts.back().data());
+    }
+    long_text = SharedText(std::string(100000, 'q'));
+    {
+      const SharedTextScratch inner;
+      inner_text = SharedText("VULDO-MAP-LOCATION-P01-S02:L000:cell:01:02");
+    }
+    outer_text = SharedText("VULDO-MAP-LOCATION-P01-S02:L000:cell:01:03");
+  }
+  after = SharedText("VULDO-MAP-LOCATION-P01-S02:L000:edge:0:1");
+  for (int i = 0; i < 6000; i += 997)
+    EXPECT_EQ(texts[static_cast<std::size_t>(i)],
+              "VULDO-MAP-LOCATION-P01-S02:L000:edge:" + std::to_string(i) + ":" + std::to_string(i + 1));
+  EXPECT_TRUE(texts[0].InOneBlockWith(texts[1]));
+  EXPECT_FALSE(texts[0].InOneBlockWith(texts[5999]));
+  EXPECT_FALSE(after.InOneBlockWith(texts[0]));
+  EXPECT_EQ(long_text, std::string(100000, 'q'));
+  EXPECT_FALSE(long_text.InOneBlockWith(texts[0]));
+  // A scratch opened inside another takes the texts until it closes; then the outer one takes them again.
+  EXPECT_FALSE(inner_text.InOneBlockWith(texts[5999]));
+  EXPECT_TRUE(outer_text.InOneBlockWith(texts[5999]));
+
+  // A copy kept of the first text holds its chunk; the rest go back as their texts go, dropped on any
+  // thread, and the kept one's chunk with it.
+  SharedText kept = texts[0];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    std::vector<SharedText> own(texts.begin() + t * 1500, texts.begin() + (t + 1) * 1500);
+    threads.emplace_back([own = std::move(own)]() mutable { own.clear(); });
+  }
+  texts.clear();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(kept, "VULDO-MAP-LOCATION-P01-S02:L000:edge:0:1");
+  EXPECT_TRUE(Mapped(at[0]));
+  EXPECT_FALSE(Mapped(at[3000]));
+  const char* const kept_at = kept.data();
+  kept = SharedText();
+  EXPECT_FALSE(Mapped(kept_at));
+}
+
+TEST(SharedTextScratch, TextsOfOtherThreadsLieApart) {
+  const SharedTextScratch scratch;
+  const SharedText here("VULDO-MAP-LOCATION-P01-S02:L000:cell:01:02");
+  SharedText there;
+  std::thread([&there] { there = SharedText("VULDO-MAP-LOCATION-P01-S02:L000:cell:01:03"); }).join();
+  const SharedText also_here("VULDO-MAP-LOCATION-P01-S02:L000:cell:01:04");
+  EXPECT_TRUE(here.InOneBlockWith(also_here));
+  EXPECT_FALSE(there.InOneBlockWith(here));
+  EXPECT_EQ(there, "VULDO-MAP-LOCATION-P01-S02:L000:cell:01:03");
 }
 
 TEST(SharedTextPool, PackGivesEqualTextsOneCopyAndEveryIdItsOwnInOneBlock) {

@@ -6,6 +6,11 @@
 // of the last of them goes. A window's tens of thousands of ids then take one block, not a block each that
 // the allocator would scatter among the compile's own blocks and keep pages for.
 //
+// While a `SharedTextScratch` is open on a thread, the texts of their own made there lie side by side in
+// chunks mapped for them, not in blocks of the thread's pool. A compile whose records hold such texts until
+// `InOneBlock` gives them their lasting copies leaves no small holes among what it keeps: a chunk goes back
+// to the system, whole, with the last of its texts.
+//
 // It reads as a std::string_view, compares by its characters with any text, and is written and read in JSON
 // as a plain text. An empty text holds nothing. Copies may be made and dropped on any number of threads.
 #pragma once
@@ -55,7 +60,7 @@ class SharedText {
 
   // Whether the two hold one text, not only the same characters.
   bool SharesWith(const SharedText& other) const noexcept { return rep_ == other.rep_; }
-  // Whether the two lie in one block that `InOneBlock` made.
+  // Whether the two lie in one block that `InOneBlock` made, or in one chunk of a scratch.
   bool InOneBlockWith(const SharedText& other) const noexcept {
     const char* const block = BlockStart();
     return block != nullptr && block == other.BlockStart();
@@ -89,10 +94,13 @@ class SharedText {
     std::uint32_t BlockOffset;
     char Chars[1];
   };
-  // The start of a block of texts: how many of its texts still have a copy.
+  // The start of a block of texts: how many of its texts still have a copy, and for a scratch's chunk, which
+  // holds one count of its own while it takes texts, its mapped size.
   struct Block {
     std::atomic<std::uint32_t> Texts;
+    std::uint32_t MappedBytes;
   };
+  friend class SharedTextScratch;
 
   // A text's bytes: its record and characters, rounded up to the next record's alignment.
   static std::size_t Footprint(std::size_t size);
@@ -109,8 +117,33 @@ class SharedText {
     if (rep_ != nullptr) rep_->Count.fetch_add(1, std::memory_order_relaxed);
   }
   void Release() noexcept;
+  // Lets go of one of a block's counts; the last one frees it.
+  static void ReleaseBlock(char* start) noexcept;
 
   Rep* rep_ = nullptr;
+};
+
+// The texts that `SharedText` makes on this thread while this is open lie in chunks of their own (above).
+// The texts may outlive it, and go where they are dropped. One opened while another is open on the thread
+// takes the texts until it closes; they close in the reverse order.
+class SharedTextScratch {
+ public:
+  SharedTextScratch();
+  ~SharedTextScratch();
+  SharedTextScratch(const SharedTextScratch&) = delete;
+  SharedTextScratch& operator=(const SharedTextScratch&) = delete;
+
+ private:
+  friend class SharedText;
+
+  // Room for a text of `footprint` bytes in the chunk under way, or in a new one, and its distance from the
+  // chunk's start; null for a text too long for a chunk.
+  char* Place(std::size_t footprint, std::uint32_t& block_offset);
+  void Retire() noexcept;
+
+  SharedTextScratch* outer_;
+  char* chunk_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 inline std::string operator+(std::string_view a, const SharedText& b) {

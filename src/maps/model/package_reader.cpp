@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
+#include "base/text/shared_text.h"
 #include "base/text/strings.h"
 #include "maps/model/canonical_json.h"
 #include "maps/model/shared_texts.h"
@@ -101,6 +102,8 @@ VuldoNormalizedMapPackage ReadPackage(std::string_view text) {
   RequireOperation(Trim(text) != "null", "Normalized map package deserialized to null.");
   const json::ReadOptions options;
   VuldoNormalizedMapPackage package;
+  // Each text read lies in the scratch's chunks until the package's records take their copies in one block.
+  const SharedTextScratch scratch;
   json::ForEachRootMember(text, options, [&](std::string_view name, std::string_view value) {
     for (const auto& [key, read] : kMembers) {
       if (key != name) continue;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/log/log.h"
+#include "base/text/shared_text.h"
 #include "base/workers/worker_pool.h"
 #include "engine/platform/memory.h"
 #include "maps/model/map_ids.h"
@@ -95,22 +96,29 @@ void WildernessWindowCache::StartNext() {
     active_ = request;
     // The worker owns a copy of the request and of the compile function, and nothing else.
     active_task_ = pool.Run([compile = services_.Compile, owned = std::move(request)] {
-      Compiled compiled{.Window = std::make_shared<const VuldoWildernessRuntimeWindowV01>(compile(owned))};
-      // A package that the automap cannot be compiled from is left to the main thread, which reports it
-      // when the window is entered, as it would without this.
-      try {
-        compiled.Automap = std::make_shared<const VuldoAutomapPackageV02>(
-            VuldoGenericAutomapTopologyV02::Compile(compiled.Window->Package));
-      } catch (const Error&) {
-      }
-      compiled.Navigation = NavigationGrid::Build(compiled.Window->Package.Get(), compiled.Window->LevelId);
-      // The package's index and its checks, which building the window's scene reads, are made here too; a
-      // package that cannot be indexed is refused where it is built, as it would be without this.
-      try {
-        compiled.Window->Package->Index().StableIdsUnique();
-        VuldoProductionMapLoaderRuntimeV01::ValidatePackageManifest(compiled.Window->Package,
-                                                                    compiled.Window->Manifest);
-      } catch (const Error&) {
+      Compiled compiled;
+      {
+        // The tens of thousands of ids that the records hold until their package gives them one block lie
+        // in chunks of their own, which go whole as the block replaces them: among the blocks that the
+        // window keeps they would leave holes that stay with the worker's pool.
+        const SharedTextScratch scratch;
+        compiled.Window = std::make_shared<const VuldoWildernessRuntimeWindowV01>(compile(owned));
+        // A package that the automap cannot be compiled from is left to the main thread, which reports it
+        // when the window is entered, as it would without this.
+        try {
+          compiled.Automap = std::make_shared<const VuldoAutomapPackageV02>(
+              VuldoGenericAutomapTopologyV02::Compile(compiled.Window->Package));
+        } catch (const Error&) {
+        }
+        compiled.Navigation = NavigationGrid::Build(compiled.Window->Package.Get(), compiled.Window->LevelId);
+        // The package's index and its checks, which building the window's scene reads, are made here too; a
+        // package that cannot be indexed is refused where it is built, as it would be without this.
+        try {
+          compiled.Window->Package->Index().StableIdsUnique();
+          VuldoProductionMapLoaderRuntimeV01::ValidatePackageManifest(compiled.Window->Package,
+                                                                      compiled.Window->Manifest);
+        } catch (const Error&) {
+        }
       }
       // What the compile used on the way, some tens of MB of small blocks, goes back to the system now. Kept
       // by the allocator, it would wait in the pool of whichever worker ran the compile, for that worker's

@@ -8,10 +8,10 @@
 // and once it has settled, so that what that work freed goes back too (loop.h). Where the allocator has no
 // such call it does nothing.
 //
-// Each thread keeps its pool. Fewer pools shared by all the threads held less (some 30 to 50 MB at the
-// tour's peak with two), but then the main thread shared its pool with workers that were building the next
-// wilderness window, and waited for them in every allocation: the longest frames of a walk across the
-// wilderness took two to four times as long.
+// Each thread keeps its pool. A lower `M_ARENA_MAX`, fewer pools shared by all the threads, holds less (some
+// 30 to 50 MB at the tour's peak with two), but then the main thread shares its pool with workers that are
+// building the next wilderness window, and waits for them in every allocation: the longest frames of a walk
+// across the wilderness take two to four times as long.
 //
 // `ConfigureAllocator`, called once as the loop starts, has every block of 4 MB or more mapped on its own and
 // handed back to the system the moment it is freed: a window's record lists and their texts, a map's mesh

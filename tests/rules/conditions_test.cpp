@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,37 @@ TEST(Conditions, CatchesOneClassicDiseaseAtATime) {
   // Even an expired disease keeps a second away; the duration draw is still taken.
   EXPECT_FALSE(creature::TryApplyOriginalDisease(state, 22, rng, ids));
   EXPECT_EQ(rng.ConsumptionCount, 5u);
+}
+
+TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
+  // Slots 0..7 are the attributes in the sheet's order, then 8 health, 10 magicka and 12 fatigue; only a loss
+  // is named.
+  const auto worn = [](std::vector<std::pair<std::size_t, std::int32_t>> changes) {
+    VuldoActiveSpellEffectV01 effect{.ConditionPeriodicModifiers = std::vector<std::int32_t>(13, 0)};
+    for (const auto& [slot, change] : changes) effect.ConditionPeriodicModifiers[slot] = change;
+    return creature::DiseaseWearText(effect);
+  };
+  EXPECT_EQ(worn({{8, -4}}), "It wears down your health each day.");
+  EXPECT_EQ(worn({{2, -9}, {3, -6}, {0, -3}}),
+            "It wears down your Strength, Willpower and Agility each day.");
+  EXPECT_EQ(worn({{7, -2}, {12, -5}, {10, -1}}), "It wears down your Luck, magicka and fatigue each day.");
+  EXPECT_EQ(worn({{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}, {10, -1}}),
+            "It wears down every attribute but Intelligence,\nand your health and magicka, each day.");
+  EXPECT_EQ(worn({{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}}),
+            "It wears down every attribute each day.");
+  EXPECT_EQ(worn({{5, 3}}), "");
+  EXPECT_EQ(creature::DiseaseWearText(VuldoActiveSpellEffectV01{}), "");
+
+  // Of the character's effects, the disease with time left speaks; a caught one names what its rolls took.
+  SeededIdSource ids(3);
+  VuldoGlobalRpgStateV01 state;
+  EXPECT_EQ(creature::DiseaseWearText(state), "");
+  VuldoRpgRngV01 rng(1);
+  ASSERT_TRUE(creature::TryApplyOriginalDisease(state, 13, rng, ids));
+  state.ActiveEffects.push_back({.EffectId = 0, .RemainingTicks = 9, .SourceKind = "POISON"});
+  EXPECT_EQ(creature::DiseaseWearText(state), "It wears down your health each day.");
+  state.ActiveEffects.front().RemainingTicks = 0;
+  EXPECT_EQ(creature::DiseaseWearText(state), "");
 }
 
 }  // namespace

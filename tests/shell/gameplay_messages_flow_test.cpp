@@ -1,6 +1,6 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
-// experience; a line told under a panel waits for the play.
+// experience; a disease caught tells what it wears down; a line told under a panel waits for the play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "gameplay/interactions/doors.h"
 #include "gameplay/rest/rest.h"
 #include "rules/items/item_definition.h"
+#include "rules/rpg/magic/conditions.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
@@ -72,6 +73,25 @@ TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessage
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have picked up " + picked->SourceName + ".");
   EXPECT_EQ(lines[before + 1], "Giant Rat strikes you.");
+}
+
+TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
+  NewGame();
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  const std::size_t before = frame.Messages().Messages().size();
+  // Disease 13 wears down health alone.
+  SeededIdSource ids(5);
+  VuldoRpgRngV01 rng(1);
+  ASSERT_TRUE(VuldoCreatureConditionRuntimeV01::TryApplyOriginalDisease(session.game->Rpg, 13, rng, ids));
+  controller->GetSession().Status = "YOU HAVE CONTRACTED A DISEASE.";
+  Step();
+  const std::vector<std::string>& lines = frame.Messages().Messages();
+  ASSERT_EQ(lines.size(), before + 2);
+  EXPECT_EQ(lines[before], "You have contracted a disease.");
+  EXPECT_EQ(lines[before + 1], "It wears down your health each day.");
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/text/base64.h"
+#include "base/text/strings.h"
+#include "classic_ui/bitmap_font.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "newgame/game_state.h"
@@ -118,6 +121,17 @@ TEST_F(SpellbookModalTest, TheSheetPagesBrowsesWrappingAndReadies) {
   EXPECT_EQ(world.messages.size(), 1u);
   EXPECT_TRUE(host.IsOpen(PanelId::Spellbook));
   EXPECT_THROW(modal->OpenSourceSpellEffectSheet(0x85, host.Shared()), Error);
+}
+
+TEST_F(SpellbookModalTest, TheListsHintSaysHowToReadyASpellWithinItsBox) {
+  // The detail box under the list draws three lines of 150 pixels and cuts what runs over.
+  const VuldoClassicBitmapFontV01& font = renderer->Compositor().Font("VULDOFNT");
+  const std::vector<std::string_view> lines = Split(InventoryPanel::DefaultDetail(PanelId::Spellbook), '\n');
+  ASSERT_LE(lines.size(), 3u);
+  for (const std::string_view line : lines) EXPECT_LE(font.Measure(line), 150) << line;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+    return line.starts_with("Return") && line.ends_with("ready it");
+  }));
 }
 
 TEST_F(SpellbookModalTest, DeletingTheReadiedSpellReturnsTheHandToTheWeapon) {

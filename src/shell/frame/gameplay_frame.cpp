@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/numbers/checked.h"
+#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/hud/hud_projection.h"
@@ -32,6 +33,7 @@
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/controller/status_texts.h"
 #include "gameplay/interactions/interactions.h"
 #include "gameplay/magic/spellcasting.h"
 #include "gameplay/people/conversation.h"
@@ -41,6 +43,7 @@
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
 #include "rules/play/universal/progression.h"
+#include "rules/rpg/magic/conditions.h"
 #include "rules/rpg/rule_math.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "scene/actors/player/viewmodel.h"
@@ -575,6 +578,13 @@ void GameplayFrame::FeedStatusMessage() {
       aim != nullptr && key_or_door ? aim->InteractionTransactionCount() : messages_.NextStatusTransaction();
   messages_.AddMessage(message->Text, message->Type, transaction, message->SourceActorId,
                        message->TargetActorId, duration);
+  // A disease just caught says at once what it will wear down.
+  if (EqualsIgnoreCase(status, GameplayStatus::ContractedDisease))
+    if (const VuldoNewGameStateV01* game = services_.Session->game.get())
+      if (const std::string wear = VuldoCreatureConditionRuntimeV01::DiseaseWearText(game->Rpg);
+          !wear.empty())
+        messages_.AddMessage(wear, message->Type, messages_.NextStatusTransaction(), message->SourceActorId,
+                             message->TargetActorId, std::nullopt);
 }
 
 void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,

@@ -220,7 +220,10 @@ std::string SourceStatusText(const StatusTextInput& input) {
       fmt::format("You are currently carrying {} kg out of {} kg.", input.CarriedWeight,
                   input.MaximumWeight)};
   const std::size_t before = lines.size();
-  if (has(0)) lines.emplace_back("You are diseased.");
+  if (has(0)) {
+    lines.emplace_back("You are diseased.");
+    if (!IsBlank(input.DiseaseWear)) lines.push_back(input.DiseaseWear);
+  }
   if (has(1)) lines.emplace_back("You are poisoned.");
   if (input.MaximumHealth > 0 && input.Health <= input.MaximumHealth / 10)
     lines.emplace_back("You are in critical condition.");

@@ -9,6 +9,7 @@
 #include "maps/model/map_ids.h"
 #include "newgame/game_state.h"
 #include "newgame/portrait.h"
+#include "rules/rpg/magic/conditions.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/item_texts.h"
 #include "shell/panels/panel_host.h"
@@ -105,6 +106,7 @@ void StatusPanel::Draw(PanelDrawContext& context) {
         input.CauseSubtypes = status->CauseSubtypes;
         input.Intoxicated = status->Intoxicated;
       }
+    input.DiseaseWear = VuldoCreatureConditionRuntimeV01::DiseaseWearText(game->Rpg);
     input.Health = std::max(0, game->Rpg.Health);
     input.MaximumHealth = std::max(0, game->Rpg.Derived.MaximumHealth);
     renderer->Hud().ComposeStatusPopUp(ItemTexts::SourceStatusText(input));

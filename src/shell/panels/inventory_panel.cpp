@@ -38,14 +38,16 @@ bool IsFKey(const VuldoClassicEventV01* event) {
          (event->Character == U'f' || event->Character == U'F');
 }
 
-std::string_view DefaultDetail(std::string_view mode) {
-  // On one line the hint overran the detail box; on two it fits.
-  if (mode == PanelId::Spellbook) return "Right-click or Details:\nthe spell's effects";
+}  // namespace
+
+std::string_view InventoryPanel::DefaultDetail(std::string_view mode) {
+  // On one line the hint overran the detail box; on two it fits, and the third says how to ready a spell,
+  // which the list's buttons do not.
+  if (mode == PanelId::Spellbook)
+    return "Right-click or Details:\nthe spell's effects\nReturn or a click: ready it";
   if (mode == PanelId::Drop) return "Choose an item to drop";
   return "Choose a magic item to use";
 }
-
-}  // namespace
 
 std::string_view InventoryPanel::CycledMode(std::string_view mode, std::int32_t step) {
   const auto found = std::find(ModeOrder.begin(), ModeOrder.end(), mode);

@@ -51,6 +51,9 @@ class InventoryPanel final : public IPanel {
   // The mode after `mode` going `step` (+1 right, -1 left) through INVENTORY, USEITEM, DROP, SPELLBOOK,
   // wrapping; an unlisted mode counts as INVENTORY.
   static std::string_view CycledMode(std::string_view mode, std::int32_t step);
+  // The detail under the list of the spellbook, the drop and the use-item screens while nothing else is told
+  // there, a line each up to a line feed.
+  static std::string_view DefaultDetail(std::string_view mode);
   // The seven regional ratings beside the doll: 10 + (agility defence + contribution) / -5.
   static std::vector<std::int32_t> RegionalRatings(std::int32_t agility_defence,
                                                    const std::vector<std::int32_t>& contributions);

@@ -1,10 +1,13 @@
 #include "rules/rpg/magic/conditions.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "rules/rpg/attributes.h"
 #include "rules/rpg/character_stream.h"
 
 namespace vuldo {
@@ -151,6 +154,45 @@ void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state) {
     const auto modifiers = RollDiseaseModifiers(id, stream.Rng());
     effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
   }
+}
+
+std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect) {
+  const std::vector<std::int32_t>& modifiers = effect.ConditionPeriodicModifiers;
+  if (modifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount) return {};
+  std::vector<std::string> worn;
+  std::vector<std::string> spared;
+  for (std::int32_t id = 0; id < 8; ++id)
+    (modifiers[static_cast<std::size_t>(id)] < 0 ? worn : spared)
+        .push_back(AttributeKey(static_cast<VuldoAttributeIdV01>(id)));
+  std::vector<std::string> resources;
+  constexpr std::array<std::pair<std::size_t, std::string_view>, 3> Resources{
+      {{8, "health"}, {10, "magicka"}, {12, "fatigue"}}};
+  for (const auto& [slot, word] : Resources)
+    if (modifiers[slot] < 0) resources.emplace_back(word);
+  const auto list = [](const std::vector<std::string>& words) {
+    std::string text = words.front();
+    for (std::size_t i = 1; i < words.size(); ++i)
+      text += (i + 1 == words.size() ? " and " : ", ") + words[i];
+    return text;
+  };
+  // Most attributes at once are told by those spared, on a line of their own, so that the status pop-up,
+  // which does not wrap, stays on the screen.
+  if (worn.size() >= 5) {
+    std::string text = "It wears down every attribute";
+    if (!spared.empty()) text += " but " + list(spared);
+    if (!resources.empty()) text += ",\nand your " + list(resources) + ",";
+    return text + " each day.";
+  }
+  worn.insert(worn.end(), resources.begin(), resources.end());
+  if (worn.empty()) return {};
+  return "It wears down your " + list(worn) + " each day.";
+}
+
+std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state) {
+  for (auto effect = state.ActiveEffects.rbegin(); effect != state.ActiveEffects.rend(); ++effect)
+    if (VuldoConditionIdentityV01::IsActive(*effect, VuldoConditionIdentityV01::Disease))
+      return DiseaseWearText(*effect);
+  return {};
 }
 
 }  // namespace VuldoCreatureConditionRuntimeV01

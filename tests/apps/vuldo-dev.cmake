@@ -55,16 +55,16 @@ until status SHIFT GATE ARRIVAL — Miros 600
 # The weapon is drawn for the walks west after the load: a wayfarer who meets the player unarmed stops
 # before them, and the wilderness places its wayfarers where they can reach the player.
 # The far ground's colliders follow some frames after its streaming reports PASS.
-file(WRITE ${work}/wilderness.txt "${new_game_in_town}place 192 6848 384
+file(WRITE ${work}/wilderness.txt "${new_game_in_town}place 192 5568 384
 wait 5
 key E
 until status WILDERNESS ENTRY — Miros 3000
-place 11900 6848 128
+place 11900 5568 128
 wait 240
 down W
 until status WILDERNESS WINDOW 31,31 600
 up W
-place 11900 6848 128
+place 11900 5568 128
 wait 240
 down W
 until status WILDERNESS WINDOW 32,31 600
@@ -79,17 +79,17 @@ wait 5
 state ${work}/loaded.json
 key Q
 wait 60
-place 4900 6848 384
+place 4900 5568 384
 wait 240
 down W
 until status WILDERNESS WINDOW 31,31 1200
 up W
-place 4900 6848 384
+place 4900 5568 384
 wait 240
 down W
 until status WILDERNESS WINDOW 30,31 1200
 up W
-place 8128 6848 128
+place 8128 5568 128
 wait 5
 key E
 until status SETTLEMENT RETURN — Miros 600
@@ -99,7 +99,7 @@ state ${work}/returned.json
 play("vuldo-dev wilderness" ${work}/wilderness.txt USER ${work}/wild)
 expect(streamed.json "\"continuous_streaming_result\": \"PASS\"" "\"continuous_collision_proxy_count\": 21")
 expect(loaded.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:[^\"]*:BX32:BY31\"" "\"escaped_errors\": 0")
-expect(returned.json "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
+expect(returned.json "\"cell_x\": 1," "\"cell_y\": 43," "\"escaped_errors\": 0")
 
 # The world map: refused in the starting dungeon; in the home town, the first province, a search for "a",
 # and a journey confirmed with Enter that ends in Athbran at the quoted date, with the arrival notice.

@@ -58,7 +58,7 @@ if(evening LESS 1080)
   fail("the temple was found shut at minute ${evening} of the day, before 18:00")
 endif()
 expect(${work}/wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:" "\"escaped_errors\": 0")
-expect(${work}/back.json "${town}" "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0")
+expect(${work}/back.json "${town}" "\"cell_x\": 1," "\"cell_y\": 43," "\"escaped_errors\": 0")
 expect(${work}/saved.json "${town}" "\"status\": \"GAME SAVED TO SLOT 03\"")
 if(EXISTS ${work}/after-quit.json)
   fail("the pause menu's Quit did not end the game")
@@ -85,7 +85,7 @@ state ${work}/loaded-street.json
 ")
 play("loading the town's saves" ${work}/load.txt)
 # The load is told among the messages, as the save is.
-expect(${work}/loaded-gate.json "${town}" "\"cell_x\": 1," "\"cell_y\": 53," "\"escaped_errors\": 0"
+expect(${work}/loaded-gate.json "${town}" "\"cell_x\": 1," "\"cell_y\": 43," "\"escaped_errors\": 0"
        "\"Game loaded\\.\"")
 number_of(${work}/loaded-shop.json gold loaded)
 if(NOT loaded EQUAL after)

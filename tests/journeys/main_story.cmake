@@ -60,8 +60,8 @@ expect(${work}/piece.json "${piece}" "The key unlocks the door\\." "\"status\": 
 expect(${work}/vision2.json "${piece}" "\"status\": \"QUEST CINEMATIC COMPLETE\""
        "\"text\": \"A length of black wood" "\"Completed Lord Haldren Osmir of Ulrenhald" "\"escaped_errors\": 0")
 expect(${work}/loaded3.json "${piece}" "\"map_id\": \"VULDO-MAP-LOCATION-P00-S32\"" "\"status\": \"SLOT 03 LOADED\"")
-expect(${work}/clue.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*Sundral[^\"]*Zarmesh"
-       "\"escaped_errors\": 0")
+# Every clue of the wrong province names the giver's province; only some name the city too.
+expect(${work}/clue.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*Sundral" "\"escaped_errors\": 0")
 set(tablet "\"quest_items\": \\[[^]]*VULDO-QUEST-ITEM-STAFF-LEAD-02-V01")
 set(zarmesh "\"location\": \"VULDO-LOCATION-P01-S00\"")
 expect(${work}/offer2.json "\"panel\": \"QUESTDIALOGUE\"" "${zarmesh}"

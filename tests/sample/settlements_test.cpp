@@ -274,6 +274,51 @@ TEST(SampleSettlements, AComposedTownKeepsTheRules) {
   EXPECT_THAT(CheckSampleMaps(files, context.World), ::testing::IsEmpty());
 }
 
+// Each gate opens on a street between two rows of house fronts: the road in runs on, four cells wide, down
+// the street between two rows of blocks, and beside it the first block's cells past its rim are mostly the
+// walls of buildings, or a park's hedge, not grass, trees or a yard's hedge; so are those beside a long road
+// in before the blocks.
+TEST_P(SampleSettlementsSeeds, EachGateOpensOnAStreetOfHouseFronts) {
+  const SampleContext& context = Generated(GetParam());
+  for (const BaseMap& base : BaseMaps()) {
+    const Layers l = ReadLayers({"TOWN/" + base.Name, ComposeSampleTown(context.Files, base)});
+    // A building's wall, or the hedge round a park that the base keeps.
+    const auto front = [&](int x, int y) {
+      const std::uint16_t word = l.At("MAP1", x, y);
+      if (word == 0 || (word & 0x8000) != 0) return false;
+      const int cell = (y - base.OriginY) / BlockSide * base.Dimension + (x - base.OriginX) / BlockSide;
+      return (word & 0x3F) != Code::Hedge ||
+             std::find(base.Reserved.begin(), base.Reserved.end(), cell) != base.Reserved.end();
+    };
+    const int grid_x0 = base.OriginX, grid_x1 = base.OriginX + BlockSide * base.Dimension - 1;
+    for (const int gx : {0, l.Width - 1}) {
+      int gy = -1;
+      for (int y = 0; y < l.Height && gy < 0; ++y)
+        if (l.At("MAP1", gx, y) == LeftGateWord) gy = y;
+      ASSERT_GE(gy, 0) << base.Name << " " << gx;
+      EXPECT_EQ((gy + 1 - base.OriginY) % BlockSide, 0) << base.Name << " the gate faces a block";
+      const int step = gx == 0 ? 1 : -1;
+      int cells = 0, fronts = 0;
+      for (int x = gx + step; x != (gx == 0 ? grid_x0 + BlockSide : grid_x1 - BlockSide); x += step) {
+        // A shop's sign may hang over the road.
+        for (int y = gy - 1; y <= gy + 2; ++y) {
+          const std::uint16_t word = l.At("MAP1", x, y);
+          EXPECT_TRUE(Open(word) || (word & 0xF000) == 0xA000) << base.Name << " " << x << ", " << y;
+        }
+        const bool block = x >= grid_x0 + 2 && x <= grid_x1 - 2;
+        const bool long_road = gx == 0 && x >= 3 && x <= grid_x0 - 2 && grid_x0 >= 10;
+        if (!block && !long_road) continue;
+        for (const int y : {gy - 2, gy + 3}) {
+          ++cells;
+          fronts += front(x, y);
+        }
+      }
+      EXPECT_GE(2 * fronts, cells) << base.Name << " gate in column " << gx << ": " << fronts << " of "
+                                   << cells;
+    }
+  }
+}
+
 // Seed 6 draws a hedge line over the cell past a door's front, which the hedge must leave open.
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleSettlementsSeeds, ::testing::Values(1u, 2u, 6u));
 

@@ -253,25 +253,27 @@ void RaiseBuildings(SampleRandom& random, SampleTownLevel& block, const std::vec
   }
 }
 
+// Whether `word` is a door: a wall in a menu door's code, which serves nothing else.
+bool IsDoor(std::uint16_t word) {
+  return std::any_of(MenuDoors.begin(), MenuDoors.end(),
+                     [&](const MenuDoor& d) { return !d.Interior.empty() && word == Wall(d.Code); });
+}
+
 // Whether a door or a sign stands beside (x, y), or a door two cells straight out past an open cell: a
-// hedge there would shut the door, or fill the view of a player who steps out of it.
-bool NearDoor(const SampleMapLevel& l, const std::vector<Building>& buildings, int x, int y) {
-  const auto door = [&](std::uint16_t n) {
-    return std::any_of(buildings.begin(), buildings.end(),
-                       [&](const Building& b) { return b.DoorCode != 0 && n == Wall(b.DoorCode); });
-  };
+// hedge or a wall there would shut the door, or fill the view of a player who steps out of it.
+bool NearDoor(const SampleMapLevel& l, int x, int y) {
   for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
     const std::uint16_t n = l.Map1At(std::clamp(x + d.X, 0, Side - 1), std::clamp(y + d.Y, 0, Side - 1));
-    if ((n & 0xF000) == 0xA000 || door(n)) return true;
+    if ((n & 0xF000) == 0xA000 || IsDoor(n)) return true;
     const int fx = x + d.X, fy = y + d.Y, px = x + 2 * d.X, py = y + 2 * d.Y;
-    if (px >= 0 && py >= 0 && px < Side && py < Side && l.Map1At(fx, fy) == 0 && door(l.Map1At(px, py)))
+    if (px >= 0 && py >= 0 && px < Side && py < Side && l.Map1At(fx, fy) == 0 && IsDoor(l.Map1At(px, py)))
       return true;
   }
   return false;
 }
 
 // Mostly a hedge along part of the yard, on open cells clear of every door's way out.
-void PlantHedge(SampleRandom& random, SampleMapLevel& l, const std::vector<Building>& buildings) {
+void PlantHedge(SampleRandom& random, SampleMapLevel& l) {
   if (!random.Chance(70)) return;
   const bool across = random.Chance(50);
   const int at = static_cast<int>(random.Between(Rim + 1, Side - Rim - 2));
@@ -279,7 +281,7 @@ void PlantHedge(SampleRandom& random, SampleMapLevel& l, const std::vector<Build
             length = static_cast<int>(random.Between(3, 6));
   for (int i = from; i < from + length && i < Side - Rim; ++i) {
     const int x = across ? i : at, y = across ? at : i;
-    if (l.Map1At(x, y) == 0 && !NearDoor(l, buildings, x, y)) l.Map1At(x, y) = HedgeWord;
+    if (l.Map1At(x, y) == 0 && !NearDoor(l, x, y)) l.Map1At(x, y) = HedgeWord;
   }
 }
 
@@ -314,11 +316,110 @@ bool JoinToStreet(SampleTownLevel& block) {
   return true;
 }
 
+// A row of house fronts along `strip`, x running along it when `along_x` and y else, their faces on the side
+// of the strip given by `face` (-1 the low side, 1 the high): fronts of three to six cells, as deep as the
+// strip or, where something stands in its back row, a cell shallower, where `fits` allows, with a gap of a
+// cell now and then. A front takes the place of the grass, trees, lamps and hedges of its cells, never of a
+// wall or a sign. A front after which `keeps` fails is taken down again.
+template <typename Fits, typename Keeps>
+void RaiseFrontRow(SampleRandom& random, SampleTownLevel& level, const Rect& strip, bool along_x, int face,
+                   const Fits& fits, const Keeps& keeps) {
+  const SampleMapLevel& l = level.Layers;
+  const auto empty = [&](const Rect& r) {
+    for (int y = r.Y0; y <= r.Y1; ++y)
+      for (int x = r.X0; x <= r.X1; ++x)
+        if (const std::uint16_t word = l.Map1At(x, y); !IsMap1Open(word) && word != HedgeWord) return false;
+    return true;
+  };
+  const int last = along_x ? strip.X1 : strip.Y1;
+  for (int at = along_x ? strip.X0 : strip.Y0; at + 2 <= last;) {
+    // The longest front of the drawn length or less that fits, whole or without its back row.
+    std::optional<Rect> found;
+    for (int length = std::min(static_cast<int>(random.Between(3, 6)), last - at + 1); length >= 3 && !found;
+         --length) {
+      Rect r = along_x ? Rect{at, strip.Y0, at + length - 1, strip.Y1}
+                       : Rect{strip.X0, at, strip.X1, at + length - 1};
+      for (int shallower = 0; shallower < 2 && !found; ++shallower) {
+        if (empty(r) && fits(r)) found = r;
+        int& back = along_x ? (face < 0 ? r.Y1 : r.Y0) : (face < 0 ? r.X1 : r.X0);
+        back -= face < 0 ? 1 : -1;
+      }
+    }
+    if (!found) {
+      ++at;
+      continue;
+    }
+    const Rect r = *found;
+    const int length = (along_x ? r.X1 - r.X0 : r.Y1 - r.Y0) + 1;
+    const std::uint32_t pick = static_cast<std::uint32_t>(random.Below(10));
+    const WallStyle style = pick < 5 ? Style::House : pick < 8 ? Style::Hall : Style::Stone;
+    const bool tall = random.Chance(30);
+    const Building front{r, style, 0, 0, tall, random.Chance(60)};
+    const SampleTownLevel before = level;
+    RaiseBuildings(random, level, {front});
+    if (!keeps()) {
+      level = before;
+      ++at;
+      continue;
+    }
+    at += length + (random.Chance(35) ? 1 : 0);
+  }
+}
+
+// Rows of houses along the finished block's four sides, flush with the road of its rim, so that the street
+// between two blocks runs between house fronts. They keep clear of every door's way out to the street, and
+// a front that would cut a cell off the street is left out, so that lanes stay open to the yard. Raised
+// last, they leave every other building and door where the block's draw put it.
+void RaiseStreetFronts(SampleRandom& random, SampleTownLevel& block) {
+  constexpr int Depth = 3;
+  const SampleMapLevel& l = block.Layers;
+  // Each door's way out, straight from its front to the block's edge and a cell to either side, stays open,
+  // so that the door and its sign are seen from the street.
+  std::vector<bool> way_out(l.Map1.size(), false);
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) {
+      if (!IsDoor(l.Map1At(x, y))) continue;
+      for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+        const int fx = x + d.X, fy = y + d.Y;
+        if (fx < 0 || fy < 0 || fx >= Side || fy >= Side || l.Map1At(fx, fy) != 0) continue;
+        for (int cx = fx, cy = fy; cx >= 0 && cy >= 0 && cx < Side && cy < Side; cx += d.X, cy += d.Y)
+          for (int side = -1; side <= 1; ++side) {
+            const int sx = cx + (d.Y != 0 ? side : 0), sy = cy + (d.X != 0 ? side : 0);
+            if (sx >= 0 && sy >= 0 && sx < Side && sy < Side)
+              way_out[static_cast<std::size_t>(sy * Side + sx)] = true;
+          }
+      }
+    }
+  const auto clear_of_doors = [&](const Rect& r) {
+    for (int y = r.Y0; y <= r.Y1; ++y)
+      for (int x = r.X0; x <= r.X1; ++x)
+        if (way_out[static_cast<std::size_t>(y * Side + x)] || NearDoor(l, x, y)) return false;
+    return true;
+  };
+  const auto all_joined = [&] {
+    const std::vector<bool> joined = JoinedToRim(block);
+    for (std::size_t at = 0; at < l.Map1.size(); ++at)
+      if (IsMap1Open(l.Map1[at]) && !joined[at]) return false;
+    return true;
+  };
+  const int near = Rim, far = Side - Rim - Depth, end = Side - Rim - 1;
+  struct Row {
+    Rect Strip;
+    bool AlongX;
+    int Face;
+  };
+  for (const Row& row :
+       {Row{{near, near, end, near + Depth - 1}, true, -1}, Row{{far, near, end, end}, false, 1},
+        Row{{near, far, end, end}, true, 1}, Row{{near, near, near + Depth - 1, end}, false, -1}})
+    RaiseFrontRow(random, block, row.Strip, row.AlongX, row.Face, clear_of_doors, all_joined);
+}
+
 std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
   SampleTownLevel block(Side, Side);
   LayGround(block.Layers, kind);
   if (kind == BlockKind::Market) {
     FurnishMarket(random, block.Layers);
+    RaiseStreetFronts(random, block);
     return block;
   }
   const std::optional<std::vector<Building>> buildings = PlanBuildings(random, kind);
@@ -326,9 +427,10 @@ std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {
   RaiseBuildings(random, block, *buildings);
   for (const Building& b : *buildings)
     if (b.DoorCode != 0 && !PlaceDoor(block, b)) return std::nullopt;
-  PlantHedge(random, block.Layers, *buildings);
+  PlantHedge(random, block.Layers);
   PlantYard(random, block.Layers);
   if (!JoinToStreet(block)) return std::nullopt;
+  RaiseStreetFronts(random, block);
   return block;
 }
 
@@ -356,7 +458,9 @@ SampleTownLevel TurnSampleBlock(const SampleTownLevel& block) {
   return turned;
 }
 
-SampleCell SampleBaseStart(const BaseMap& base) { return {1, base.OriginY + 10 * base.Dimension - 1}; }
+SampleCell SampleBaseStart(const BaseMap& base) {
+  return {1, base.OriginY + BlockSide * (base.Dimension / 2) - 1};
+}
 
 SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
   const int w = base.Width(), h = base.Height();
@@ -375,7 +479,8 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
       }
     }
   // The gates: a pair of halves in the wall of column 0 (the east) and of the last column (the west), with a
-  // road in to the blocks.
+  // road in to the blocks. They stand where two rows of blocks meet, so that the road runs on down the
+  // street between them.
   const int gate_y = SampleBaseStart(base).Y;
   for (const int x : {0, w - 1}) {
     for (int i = 0; i < 2; ++i) {
@@ -388,6 +493,16 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
     const int lx = x == 0 ? 1 : w - 2;
     for (const int ly : {gate_y - 1, gate_y + 2})
       if (!grid.Contains(lx, ly)) l.Map1At(lx, ly) = Map1Flat(Flat::Lamp);
+  }
+  // Where the blocks begin far inside the east gate, the road in is a street of its own, four cells wide
+  // between two rows of house fronts.
+  if (const int end = grid.X0 - 2; end - 3 >= 5) {
+    for (int x = 2; x < grid.X0; ++x)
+      for (const int y : {gate_y - 1, gate_y + 2}) l.FloorAt(x, y) = RoadFloor;
+    const auto anywhere = [](const Rect&) { return true; };
+    for (const int y0 : {gate_y - 4, gate_y + 3})
+      RaiseFrontRow(random, town, Rect{3, y0, end, y0 + 2}, true, y0 < gate_y ? 1 : -1, anywhere,
+                    [] { return true; });
   }
   // The palace front on the last row, its gate words straight inward, three rows in where the blocks
   // leave room, else two; a road between.
@@ -405,7 +520,8 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
       if (!grid.Contains(x, y) && l.Map1At(x, y) == 0 && l.FloorAt(x, y) == GrassFloor &&
           std::abs(x - palace_x) > 2 && random.Chance(12))
         l.Map1At(x, y) = Map1Flat(random.Chance(50) ? Flat::Tree : Flat::Bush);
-  // The reserved cells keep a park or a pond inside a rim of road, so that the streets go round.
+  // The reserved cells keep a park or a pond inside a hedge and a rim of road, so that the streets go round
+  // and still read as streets.
   for (const int cell : base.Reserved) {
     const int x0 = grid.X0 + 20 * (cell % base.Dimension), y0 = grid.Y0 + 20 * (cell / base.Dimension);
     const bool pond = cell % 2 == 1;
@@ -417,7 +533,7 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
         if (rim || water) continue;
         const bool border = x == Rim || y == Rim || x == Side - Rim - 1 || y == Side - Rim - 1;
         const bool opening = std::abs(x - Side / 2) <= 1 || std::abs(y - Side / 2) <= 1;
-        if (!pond && border && !opening) {
+        if (border && !opening) {
           l.Map1At(x0 + x, y0 + y) = HedgeWord;
         } else if (random.Chance(pond ? 10 : 8) && !opening) {
           l.Map1At(x0 + x, y0 + y) = Map1Flat(random.Chance(30) ? Flat::OldTree : Flat::Tree);

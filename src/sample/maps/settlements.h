@@ -3,7 +3,12 @@
 // A block is a square of 20 × 20 cells with a rim of two road cells, so that blocks laid side by side make
 // streets four cells wide. Inside stand two to five buildings in yards with hedges, trees and lamps; the
 // family's building has its one door (houses two or three), each with an open cell of its own before it
-// that joins the street. Each design comes in four quarter turns, the letters A to D.
+// that joins the street. Rows of house fronts without doors line the rim, with lanes between them to the
+// yards and the doors, so that every street runs between houses. Each design comes in four quarter turns,
+// the letters A to D.
+//
+// A base's gates stand where two rows of blocks meet, so that the road in runs on down a street; where the
+// blocks begin far inside the gate, the road in has house fronts of its own.
 #pragma once
 
 #include <cstdint>

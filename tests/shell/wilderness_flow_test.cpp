@@ -14,8 +14,10 @@
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
 #include "engine/collision/body.h"
+#include "gameplay/actors/encounters.h"
 #include "gameplay/controller/player_placing.h"
 #include "gameplay/controller/player_view.h"
+#include "gameplay/rest/rest.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/shift_gate.h"
 #include "maps/wilderness/gate_geometry.h"
@@ -279,6 +281,63 @@ TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) 
   EXPECT_EQ(world->Loader()->CurrentMapId(), from);
   EXPECT_EQ(session.Status, "WILDERNESS PREPARATION FAILED: TEST_WINDOW_BROKEN");
   EXPECT_FALSE(session.transitionInProgress);
+}
+
+TEST_F(WildernessFlowTest, ACreatureHuntingThePlayerAcrossAShiftLineComesIntoTheNextWindow) {
+  NewGameInHomeTown();
+  const std::string location = session.game->Universal.WorldMap.CurrentLocationId;
+  const std::string window = wild::BuildMapId(location, 30, 31);
+  const std::string east = wild::BuildMapId(location, 31, 31);
+  MapLoadOrder order;
+  order.MapId = window;
+  order.RestoreExistingState = false;
+  ASSERT_EQ(world->Router()->Load(session.game->Universal.WorldRuntime, order).Result, "PASS");
+  Stand({12000, 8192}, 128);
+  WildernessDirector& wilderness = *world->WildernessFlow();
+  ASSERT_TRUE(FramesUntil([&] { return wilderness.Scenes().Holds(east); })) << session.Status;
+
+  // An encounter round the player, wounded and on the player's trail.
+  const GameplayParts& gameplay = *world->Gameplay();
+  const std::int32_t table =
+      gameplay.Map()->Package->Identity.EncounterEnvironmentProfile.EnvironmentTable0A50;
+  const VuldoRandEncounterProductSpawnResultV01 spawned =
+      gameplay.Creatures()->SpawnSourceEncounter(table, false);
+  ASSERT_FALSE(spawned.Materialization.Actors.empty());
+  const std::string hunter_id = spawned.Materialization.Actors.front().StableInstanceId;
+  VuldoStartingDungeonStateV01& before = session.game->Dungeon;
+  const auto hunter = std::find_if(before.Actors.begin(), before.Actors.end(),
+                                   [&](const auto& a) { return a->StableInstanceId == hunter_id; });
+  ASSERT_NE(hunter, before.Actors.end());
+  const std::shared_ptr<VuldoActorRuntimeStateV01> chased = *hunter;
+  chased->Health = std::max(1, chased->MaximumHealth - 1);
+  chased->TargetAcquired = true;
+  const VuldoActorRuntimeStateV01 left = *chased;
+  ASSERT_TRUE(gameplay.Rests->HasHostileNearPlayer());
+
+  Stand({12300, 8192}, 128);
+  Frames(1);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), east) << session.Status;
+  EXPECT_TRUE(gameplay.Rests->HasHostileNearPlayer());
+  // It comes as it was, one block's width to the west in the new window's units, and only there.
+  const auto same = [&](const VuldoActorRuntimeStateV01& a) {
+    return a.TemplateId == left.TemplateId && a.Health == left.Health &&
+           a.MaximumHealth == left.MaximumHealth && a.Alive() &&
+           std::abs(a.Position.X - (left.Position.X - 8192)) < 256 &&
+           std::abs(a.Position.Y - left.Position.Y) < 256;
+  };
+  const auto carried = [&] {
+    return std::count_if(session.game->Dungeon.Actors.begin(), session.game->Dungeon.Actors.end(),
+                         [&](const auto& a) { return a != nullptr && same(*a); });
+  };
+  EXPECT_EQ(carried(), 1);
+  const VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
+  EXPECT_FALSE(world_state.Maps.at(window).ActorStateById.contains(hunter_id));
+  EXPECT_FALSE(world_state.Maps.at(window).DynamicActorBlueprintById.contains(hunter_id));
+
+  // A save in the new window keeps it.
+  SaveAndLoad();
+  ASSERT_EQ(world->Loader()->CurrentMapId(), east) << session.Status;
+  EXPECT_EQ(carried(), 1);
 }
 
 TEST_F(WildernessFlowTest, AtTheEdgeOfTheGridThePlayerIsHeldInsideTheWindowAndNoErrorEscapes) {

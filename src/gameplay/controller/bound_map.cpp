@@ -110,13 +110,20 @@ std::vector<VuldoPopulationInteractionRuntime*> BoundMap::Interactions() const {
   return found;
 }
 
-std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
-                                                       std::string_view to_map_id) {
+std::optional<WindowStep> NeighbourWildernessWindowStep(std::string_view from_map_id,
+                                                        std::string_view to_map_id) {
   const auto from = VuldoWildernessProductRuntimeV01::TryParseMapId(from_map_id);
   const auto to = VuldoWildernessProductRuntimeV01::TryParseMapId(to_map_id);
   if (!from || !to || from->LocationId != to->LocationId) return std::nullopt;
   const WindowStep step{to->BlockX - from->BlockX, to->BlockY - from->BlockY};
-  if (std::abs(step.DeltaX) + std::abs(step.DeltaY) != 1) return std::nullopt;
+  if (std::abs(step.DeltaX) > 1 || std::abs(step.DeltaY) > 1 || step == WindowStep{}) return std::nullopt;
+  return step;
+}
+
+std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
+                                                       std::string_view to_map_id) {
+  const std::optional<WindowStep> step = NeighbourWildernessWindowStep(from_map_id, to_map_id);
+  if (!step || std::abs(step->DeltaX) + std::abs(step->DeltaY) != 1) return std::nullopt;
   return step;
 }
 

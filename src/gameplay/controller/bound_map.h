@@ -83,6 +83,9 @@ struct WindowStep {
 };
 std::optional<WindowStep> AdjacentWildernessWindowStep(std::string_view from_map_id,
                                                        std::string_view to_map_id);
+// The same, also for diagonal neighbours: a window shift across a corner moves one block on each axis.
+std::optional<WindowStep> NeighbourWildernessWindowStep(std::string_view from_map_id,
+                                                        std::string_view to_map_id);
 
 // The bound map's coordinate root; "PLAYER_COORDINATE_MAP_ROOT_REQUIRED" with no map bound or its root gone.
 engine::Node& RequireCoordinateMapRoot(const std::optional<BoundMap>& map);

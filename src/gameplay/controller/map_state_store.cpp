@@ -4,7 +4,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/json/options.h"
+#include "rules/combat/ai_geometry.h"
 #include "rules/items/door_keys.h"
 #include "rules/play/map_persistence.h"
 #include "scene/actors/population_runtime.h"
@@ -455,6 +458,80 @@ void MapStateStore::ForgetActor(const BoundMap& map, std::string_view stable_ins
   map.Persistent->ActorStateById.erase(std::string(stable_instance_id));
   map.Persistent->ContainerStateById.erase(corpse);
   map.Persistent->DynamicActorBlueprintById.erase(std::string(stable_instance_id));
+}
+
+std::vector<CarriedCreature> MapStateStore::TakeCreaturesNear(const BoundMap& map, VuldoPoint2 player,
+                                                              VuldoPoint2 offset,
+                                                              std::int32_t distance) const {
+  std::vector<CarriedCreature> carried;
+  VuldoPopulationCompilerRuntimeV01* population = map.Population.Get();
+  if (population == nullptr || !session_.HasState()) return carried;
+  for (const VuldoPopulationActorRuntime* actor : map.LiveActors()) {
+    const std::shared_ptr<VuldoActorRuntimeStateV01>& state = actor->FoundationState();
+    const VuldoActorInstance* blueprint = population->FindDynamicActorBlueprint(actor->StableInstanceId());
+    if (state == nullptr || blueprint == nullptr || !state->Alive()) continue;
+    const VuldoPoint2 at{state->Position.X + offset.X, state->Position.Y + offset.Y};
+    if (VuldoOriginalAiMath::ApproximateDistance(at, player) >= distance) continue;
+    carried.push_back({*blueprint, *state});
+  }
+  for (const CarriedCreature& creature : carried) {
+    const std::string& id = creature.State.StableInstanceId;
+    ForgetActor(map, id);
+    RequireOperation(population->RemoveDynamicActor(id), "CARRIED_CREATURE_DYNAMIC_ACTOR_MISSING:{}", id);
+  }
+  if (!carried.empty() && map.Persistent != nullptr) ++map.Persistent->MutationSequence;
+  return carried;
+}
+
+std::int32_t MapStateStore::AdmitCarriedCreatures(const BoundMap& map,
+                                                  const std::vector<CarriedCreature>& creatures,
+                                                  std::optional<VuldoPoint2> offset,
+                                                  const std::function<void()>& refresh_actors) const {
+  constexpr std::int32_t WindowUnits = 16384;
+  VuldoPersistentMapStateV01& persistent = *map.Persistent;
+  std::vector<VuldoActorInstance> blueprints;
+  std::vector<VuldoActorRuntimeStateV01> states;
+  for (const CarriedCreature& creature : creatures) {
+    VuldoActorInstance blueprint = creature.Blueprint;
+    VuldoActorRuntimeStateV01 state = creature.State;
+    if (offset) {
+      state.Position = {state.Position.X + offset->X, state.Position.Y + offset->Y};
+      state.SpawnPosition = {state.SpawnPosition.X + offset->X, state.SpawnPosition.Y + offset->Y};
+      if (state.Position.X < 0 || state.Position.X >= WindowUnits || state.Position.Y < 0 ||
+          state.Position.Y >= WindowUnits)
+        continue;
+      // The cell steps with the position: 128 units a cell.
+      blueprint.Cell = {blueprint.Cell.X + offset->X / 128, blueprint.Cell.Y + offset->Y / 128};
+      blueprint.MapId = map.MapId;
+      blueprint.Level = map.LevelIndex;
+      blueprint.StableInstanceId =
+          fmt::format("{}encounter:source-event-{:010d}:actor:{:03}", map.LevelPrefix(),
+                      persistent.NextEncounterEventSequence, blueprints.size());
+      state.StableInstanceId = blueprint.StableInstanceId;
+    }
+    blueprints.push_back(std::move(blueprint));
+    states.push_back(std::move(state));
+  }
+  if (blueprints.empty()) return 0;
+  if (offset) ++persistent.NextEncounterEventSequence;
+  map.RequirePopulation().CreateDynamicActors(blueprints);
+  if (refresh_actors) refresh_actors();
+  for (std::size_t i = 0; i < blueprints.size(); ++i) {
+    const std::string& id = blueprints[i].StableInstanceId;
+    const auto actors = map.LiveActors();
+    const auto found = std::find_if(actors.begin(), actors.end(),
+                                    [&](const auto* actor) { return actor->StableInstanceId() == id; });
+    RequireOperation(found != actors.end(), "CARRIED_CREATURE_DYNAMIC_ACTOR_MISSING:{}", id);
+    (*found)->RestoreFoundationState(&states[i]);
+    AdmitActor(map, **found);
+    persistent.ActorStateById[id] = Encode(*(*found)->FoundationState());
+    persistent.DynamicActorBlueprintById[id] = Encode(blueprints[i]);
+    if (const VuldoContainerInstanceV01* corpse =
+            session_.RequireState().ItemRuntime.FindContainer(CorpseId(id)))
+      persistent.ContainerStateById[CorpseId(id)] = Encode(*corpse);
+  }
+  ++persistent.MutationSequence;
+  return static_cast<std::int32_t>(blueprints.size());
 }
 
 }  // namespace vuldo

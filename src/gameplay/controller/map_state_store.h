@@ -13,21 +13,33 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/json/options.h"
 #include "base/json/serialize.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
+#include "population/plans/population_instances.h"
+#include "rules/combat/actor_state.h"
 #include "rules/items/item_state.h"
 
 namespace vuldo {
 
 class VuldoPopulationActorRuntime;
 class VuldoPopulationInteractionRuntime;
+
+// A creature that leaves its map with the player: what the map saves of it.
+struct CarriedCreature {
+  VuldoActorInstance Blueprint;
+  VuldoActorRuntimeStateV01 State;
+
+  bool operator==(const CarriedCreature&) const = default;
+};
 
 class MapStateStore {
  public:
@@ -70,6 +82,18 @@ class MapStateStore {
   // The actor leaves the map for good: out of the record and the item runtime, and its saved state, corpse
   // and blueprint are erased from the persistent state.
   void ForgetActor(const BoundMap& map, std::string_view stable_instance_id) const;
+
+  // Takes out of the bound map, as `ForgetActor` does, each living dynamic actor that, moved by `offset`,
+  // stands nearer than `distance` to `player`; returns what its map saved of it, as it was, in roster order.
+  std::vector<CarriedCreature> TakeCreaturesNear(const BoundMap& map, VuldoPoint2 player, VuldoPoint2 offset,
+                                                 std::int32_t distance) const;
+  // Makes the creatures dynamic actors of the bound map with their states, admitted and saved as an
+  // encounter is; `refresh_actors` rebuilds the roster once they are made. Moved by `offset`, a creature
+  // gets a new id of the level under the map's next encounter event; without an offset it keeps its own.
+  // Returns how many came: one that would stand outside the window's 16384 units stays out.
+  std::int32_t AdmitCarriedCreatures(const BoundMap& map, const std::vector<CarriedCreature>& creatures,
+                                     std::optional<VuldoPoint2> offset,
+                                     const std::function<void()>& refresh_actors) const;
 
   // A new corpse container of an actor, or the saved one with `restore`.
   VuldoContainerInstanceV01 RestoreOrCreateCorpseContainer(const BoundMap& map,

@@ -1,6 +1,9 @@
 #include "gameplay/controller/playable_controller.h"
 
+#include <fmt/format.h>
+
 #include "base/error.h"
+#include "base/log/log.h"
 #include "base/text/strings.h"
 #include "engine/collision/body.h"
 #include "engine/interface/interface_pass.h"
@@ -383,6 +386,7 @@ void VuldoStartingDungeonPlayableController::BindActiveMapRuntime(
   store_.RestoreActors(*map_, restore_existing_state);
   store_.RestoreInteractions(*map_, restore_existing_state);
   store_.RestoreDoors(*map_);
+  AdmitCreatureHandoff();
 
   if (restore_existing_state && persistent.RngState != 0) {
     state.RngState = persistent.RngState;
@@ -472,6 +476,7 @@ void VuldoStartingDungeonPlayableController::CancelWeaponActionForSpell() {
 
 void VuldoStartingDungeonPlayableController::UnbindActiveMapRuntime() {
   SetEnabled(false);
+  creature_handoff_.reset();
   // The population keeps its dynamic entities over an unbind, the drops among them.
   inventory_.ClearDroppedWorldPresentation();
   if (map_) {
@@ -503,7 +508,37 @@ std::optional<std::vector<VuldoCitizenStateV01>>
 VuldoStartingDungeonPlayableController::CaptureWildernessCitizenHandoff(
     std::string_view destination_map_id, std::int32_t destination_level_index) {
   if (play_ == nullptr) return std::vector<VuldoCitizenStateV01>{};
+  creature_handoff_.reset();
+  // The shift has already put the player at the arrival in the destination, so the creatures are measured
+  // there: moved by the window step, within the distance that refuses a rest.
+  if (const std::optional<WindowStep> step = NeighbourWildernessWindowStep(map_->MapId, destination_map_id);
+      step && session_.HasState()) {
+    const VuldoPoint2 offset{-step->DeltaX * VuldoCitizenAuthorityV01::WildernessWindowShiftVuldoUnits,
+                             -step->DeltaY * VuldoCitizenAuthorityV01::WildernessWindowShiftVuldoUnits};
+    std::vector<CarriedCreature> creatures =
+        store_.TakeCreaturesNear(*map_, session_.State->Player.Position, offset, Rest::HostileDistance);
+    if (!creatures.empty()) {
+      RefreshActiveActorBindings();
+      creature_handoff_ =
+          CreatureHandoff{map_->MapId, std::string(destination_map_id), offset, std::move(creatures)};
+    }
+  }
   return play_->GetStreet().CaptureWildernessCitizenHandoff(destination_map_id, destination_level_index);
+}
+
+void VuldoStartingDungeonPlayableController::AdmitCreatureHandoff() {
+  if (!creature_handoff_) return;
+  const CreatureHandoff handoff = std::move(*creature_handoff_);
+  creature_handoff_.reset();
+  std::optional<VuldoPoint2> offset;
+  if (map_->MapId == handoff.DestinationMapId)
+    offset = handoff.Offset;
+  else if (map_->MapId != handoff.SourceMapId)
+    return;
+  const std::int32_t admitted = store_.AdmitCarriedCreatures(*map_, handoff.Creatures, offset,
+                                                             [this] { RefreshActiveActorBindings(); });
+  LogInformation(fmt::format("WILDERNESS_CREATURE_HANDOFF from={} to={} taken={} admitted={}",
+                             handoff.SourceMapId, map_->MapId, handoff.Creatures.size(), admitted));
 }
 
 void VuldoStartingDungeonPlayableController::ApplyWorldClockProjection(

@@ -284,6 +284,17 @@ class VuldoStartingDungeonPlayableController : public engine::Component,
   WeaponWear weapon_wear_;
   // Made with the bound map and dropped with it.
   std::unique_ptr<MapPlay> play_;
+  // The creatures that hunt the player out of a wilderness window into its neighbour: taken out of the
+  // window as the hand-off is captured and admitted by the next bind, into the destination moved by the
+  // window step, or back into the source when the commit fell back to it.
+  struct CreatureHandoff {
+    std::string SourceMapId;
+    std::string DestinationMapId;
+    VuldoPoint2 Offset;
+    std::vector<CarriedCreature> Creatures;
+  };
+  std::optional<CreatureHandoff> creature_handoff_;
+  void AdmitCreatureHandoff();
   VuldoPoint2 initial_player_point_;
   std::int32_t initial_player_heading_ = 0;
   bool started_ = false;

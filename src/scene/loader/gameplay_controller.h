@@ -48,7 +48,8 @@ class IVuldoMapLoaderGameplayControllerV01 {
   // Aligns the game state's player with the player root's position and rotation.
   virtual void SynchronizePlayerTransformProjection() = 0;
   // The live citizens rebased into the destination when it is the adjacent window of the same wilderness;
-  // none otherwise.
+  // none otherwise. Into a neighbouring window the creatures near the player leave the current map as well;
+  // the next bind takes them in.
   virtual std::optional<std::vector<VuldoCitizenStateV01>> CaptureWildernessCitizenHandoff(
       std::string_view destination_map_id, std::int32_t destination_level_index) = 0;
   virtual void ApplyWorldClockProjection(const VuldoWorldClockProjectionV02& projection) = 0;

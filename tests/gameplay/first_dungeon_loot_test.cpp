@@ -81,6 +81,7 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
   Doors doors(session, bound);
   Interactions interactions(session, bound, view, services, doors, {});
   VuldoStartingDungeonStateV01& state = session.RequireState();
+  const VuldoItemCatalogV01& catalog = *session.ItemCatalog;
 
   // Every pile that the player can open is one that the game rolls. What lies loose is the same in every
   // game: it is picked up once, and what it adds to the pack counts in each.
@@ -104,6 +105,7 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
   // Each game takes the loot seeds from its own character's generator.
   std::int64_t richest = 0;
   std::int64_t total = 0;
+  int games_with_gear = 0;
   constexpr int Games = 1000;
   for (int game = 0; game < Games; ++game) {
     const std::uint64_t character = 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(game + 1);
@@ -114,13 +116,21 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
     }
     for (VuldoContainerStateV01& lean : state.Containers) lean.Contents.clear();
     std::int64_t worth = lying_loose;
+    bool gear = false;
     for (VuldoPopulationInteractionRuntime* pile : piles) {
       ASSERT_TRUE(interactions.HandleInteraction(*pile));
       // No pile opens "Nothing here".
       ASSERT_NE(session.Status, GameplayStatus::ContainerEmpty)
           << pile->StableInstanceId << ", game " << game;
-      worth += Worth(state.ItemRuntime.FindContainer(pile->StableInstanceId)->Contents);
+      const auto& contents = state.ItemRuntime.FindContainer(pile->StableInstanceId)->Contents;
+      worth += Worth(contents);
+      gear = gear || std::any_of(contents.begin(), contents.end(), [&](const VuldoItemInstanceV01& item) {
+               const VuldoItemFamilyV01 family = catalog.Require(item.ItemDefinitionId).Family;
+               return family == VuldoItemFamilyV01::Weapon || family == VuldoItemFamilyV01::Armor ||
+                      family == VuldoItemFamilyV01::Shield;
+             });
     }
+    games_with_gear += gear ? 1 : 0;
     for (std::size_t i = 0; i < creatures.size(); ++i) {
       VuldoActorRuntimeStateV01& body = *creatures[i]->FoundationState();
       body.State = VuldoAiState::CorpseOrRemnant;
@@ -136,9 +146,11 @@ TEST_F(FirstDungeonLootTest, EverythingTheFirstDungeonHoldsSellsForAtMost300Gold
   RecordProperty("RichestGame", static_cast<int>(richest));
   RecordProperty("MeanGame", static_cast<int>(total / Games));
   RecordProperty("LyingLoose", static_cast<int>(lying_loose));
+  RecordProperty("GamesWithGear", games_with_gear);
   EXPECT_LE(richest, 300) << "the mean game holds " << total / Games;
-  // A first dungeon still holds something worth taking.
+  // A first dungeon still holds something worth taking, and in most games something to wear or wield.
   EXPECT_GT(total / Games, 50);
+  EXPECT_GT(games_with_gear, Games / 2);
 }
 
 }  // namespace

@@ -132,8 +132,10 @@ TEST(SampleStartDungeon, HoldsExactlyThePlannedWords) {
   EXPECT_EQ(d.Map1At(1, 20), 0xD019);
   EXPECT_EQ(count(d.Map1, RatWord), 37);
   EXPECT_EQ(count(d.Map1, GoblinWord), 30);
-  EXPECT_EQ(count(d.Map1, 0x8008), 7);
-  EXPECT_EQ(count(d.Map1, 0x800A), 8);
+  // Seven loot piles, five remnants and two heaps of coins: few enough that all the gold and gear they
+  // roll sells for at most 300.
+  EXPECT_EQ(count(d.Map1, 0x8008), 5);
+  EXPECT_EQ(count(d.Map1, 0x800A), 2);
 
   // The buried wall shows a door's picture, so no side of it may be seen.
   const auto buried = std::find(d.Map1.begin(), d.Map1.end(), 0x1B1B) - d.Map1.begin();

@@ -25,7 +25,7 @@ std::vector<VuldoSourceLootZoneV01> AllZones() {
 }
 
 VuldoSourceLootZoneV01 StartingDungeonZone() {
-  return Zone(DungeonTableId, VuldoSourceLootZoneKindV01::Generic, 100, 0, 0, 0, false);
+  return Zone(DungeonTableId, VuldoSourceLootZoneKindV01::Generic, 100, 0, 20, 0, false);
 }
 
 VuldoSourceLootZoneV01 RequireZone(std::string_view loot_table_id) {

@@ -50,7 +50,7 @@ VuldoSourceLootZoneV01 Zone(std::string_view id, VuldoSourceLootZoneKindV01 kind
 std::vector<VuldoSourceLootZoneV01> AllZones();
 // The starting dungeon's piles, which carry the dungeon zone's id. By that zone's rules a new character
 // would find magic items worth thousands there; each of the first hour's piles holds 4 to 20 gold, so that
-// none that a player finds is empty.
+// none that a player finds is empty, and one in five a plain, worn weapon or piece of armour.
 VuldoSourceLootZoneV01 StartingDungeonZone();
 // The zone of exactly that id; none is the invalid-operation error "SOURCE_LOOT_ZONE_NOT_FOUND".
 VuldoSourceLootZoneV01 RequireZone(std::string_view loot_table_id);

@@ -1,4 +1,4 @@
-// The starting dungeon's flats and screens: the brass key, a burst purse, a heap of coins, crates and sacks,
+// The starting dungeon's flats and screens: the brass key, a burst purse, a heap of coins, crates and a barrel,
 // hanging roots and chains, and the water and lava that loop across the lower view.
 
 #include <algorithm>
@@ -102,20 +102,27 @@ void Crate(PictureCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t s
   canvas.Bevel(x, y, size, size, SampleRamp::Wood, 2);
 }
 
-void Sack(PictureCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-  canvas.FillEllipse(x, y + 4, width, height - 4, RampIndex(SampleRamp::Sand, 8));
-  canvas.FillEllipse(x + 3, y + 6, width / 2, height / 2, RampIndex(SampleRamp::Sand, 11));
-  canvas.FillRect(x + width / 2 - 3, y, 6, 6, RampIndex(SampleRamp::Sand, 9));
-  canvas.FillRect(x + width / 2 - 3, y + 4, 6, 1, RampIndex(SampleRamp::Umber, 8));
+// An upright barrel: dark staves bulging to its middle, three iron hoops and a round lid. Nothing on the
+// stores is a bag, so that they never read as the purse of a pile that holds loot.
+void Barrel(PictureCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  canvas.FillEllipse(x, y + 2, width, height - 2, RampIndex(SampleRamp::Wood, 6));
+  canvas.ShadeRect(x + 1, y + 3, width - 2, height - 5, SampleRamp::Wood, 100);
+  for (std::int32_t stave = x + 4; stave < x + width - 2; stave += 4)
+    canvas.FillRect(stave, y + 4, 1, height - 7, RampIndex(SampleRamp::Wood, 4));
+  for (const std::int32_t hoop : {y + 6, y + height / 2, y + height - 7}) {
+    canvas.FillRect(x, hoop, width, 2, RampIndex(SampleRamp::Stone, 6));
+    canvas.FillRect(x, hoop, width, 1, RampIndex(SampleRamp::Stone, 11));
+  }
+  canvas.FillEllipse(x + 1, y, width - 2, 6, RampIndex(SampleRamp::Wood, 9));
+  canvas.FillEllipse(x + 3, y + 1, width - 6, 4, RampIndex(SampleRamp::Wood, 7));
 }
 
-void CratesAndSacks(PictureCanvas& canvas) {
+void CratesAndBarrel(PictureCanvas& canvas) {
   const std::int32_t h = canvas.Height();
   Crate(canvas, 2, h - 34, 34);
   Crate(canvas, 36, h - 44, 44);
   Crate(canvas, 12, h - 48, 20);
-  Sack(canvas, 60, h - 26, 28, 26);
-  Sack(canvas, 74, h - 34, 22, 30);
+  Barrel(canvas, 79, h - 36, 17, 36);
   canvas.Outline(Outline);
 }
 
@@ -220,7 +227,7 @@ SamplePainting PaintDungeonFlats(SamplePaintInput& input) {
   if (name == "KEY.IMG") Key(canvas);
   if (name == "EQUIPMEN.IMG") BurstPurse(canvas, input.Random);
   if (name.starts_with("TREASRE")) HeapOfCoins(canvas, input.Random);
-  if (name == "BAGAGE1.IMG") CratesAndSacks(canvas);
+  if (name == "BAGAGE1.IMG") CratesAndBarrel(canvas);
   if (name == "ROOTS1.IMG" || name == "ROOTS2.IMG") HangingRoots(canvas, input.Random);
   if (name == "CHAINS1.IMG") HangingChain(canvas);
   if (name == "CHAINS2.IMG") ChainWithLantern(canvas);

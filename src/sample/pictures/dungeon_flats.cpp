@@ -1,5 +1,5 @@
-// The starting dungeon's flats and screens: the brass key, a burst purse, a heap of coins, crates and a barrel,
-// hanging roots and chains, and the water and lava that loop across the lower view.
+// The starting dungeon's flats and screens: the brass key, a burst purse, a heap of coins, crates and a
+// barrel, hanging roots and chains, and the water and lava that loop across the lower view.
 
 #include <algorithm>
 #include <array>

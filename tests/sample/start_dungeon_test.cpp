@@ -26,6 +26,8 @@
 #include "source/maps/mif_interaction_reader.h"
 #include "source/maps/mif_layer_grids.h"
 #include "source/maps/mif_parser.h"
+#include "source/maps/mif_walk.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 namespace {
@@ -43,6 +45,8 @@ struct StartDungeon {
   MifInteractionMetadata Records;
   InfMetadata Inf;
   std::string InfText;
+  // The text of each level's NAME tag, in level order.
+  std::vector<std::string> LevelNames;
 
   std::uint16_t FloorAt(int x, int y) const { return Floor[static_cast<std::size_t>(y * Side + x)]; }
   std::uint16_t Map1At(int x, int y) const { return Map1[static_cast<std::size_t>(y * Side + x)]; }
@@ -65,6 +69,13 @@ const StartDungeon& Dungeon() {
       (grid.LayerTag == "FLOR" ? d.Floor : d.Map1) = std::move(grid.Words);
     }
     d.Records = MifInteractionExtractor::Extract(mif->Bytes).at(0);
+    MifWalk::Visitor names;
+    names.Tag = [&](const MifWalk::LevelHead&, const MifWalk::TagHead& tag) {
+      if (tag.Name != "NAME") return;
+      const auto text = mif->Bytes.begin() + tag.Offset + 6;
+      d.LevelNames.emplace_back(text, std::find(text, text + tag.Size, 0));
+    };
+    MifWalk::WalkLevels(mif->Bytes, d.Mif.Header.HeaderSize, names);
     const VuldoFileBlob blob{
         "START.INF",  "loose", std::make_shared<const VuldoBytes>(inf->Bytes.begin(), inf->Bytes.end()),
         std::nullopt, false,   std::nullopt};
@@ -144,6 +155,12 @@ TEST(SampleStartDungeon, HoldsExactlyThePlannedWords) {
     const std::uint16_t word = d.Map1At(bx + dx, by + dy);
     EXPECT_TRUE(word != 0 && (word & 0xF000) < 0x8000 && (word >> 8) == (word & 0xFF)) << dx << "," << dy;
   }
+}
+
+// The map's own name for its level is the one that the automap, the status sheet and the save slots show.
+TEST(SampleStartDungeon, ItsLevelBearsTheNameThatTheWorldGivesThePlace) {
+  EXPECT_EQ(Dungeon().LevelNames,
+            std::vector<std::string>{VuldoCityData65DecoderV01::StartingDungeonLocation().SourceName});
 }
 
 TEST(SampleStartDungeon, KeepsTheFixedCells) {

@@ -20,6 +20,7 @@
 #include "sample/maps/way_out.h"
 #include "sample/sample_data.h"
 #include "sample/steps.h"
+#include "source/world/city_data_decoder.h"
 
 namespace vuldo {
 namespace {
@@ -296,11 +297,13 @@ void AddStartingDungeon(SampleContext& context) {
   // The middle of the start cell, in classic units of 128 a cell.
   const MifStartPointToWrite start{static_cast<std::uint16_t>(StartX * 128 + 64),
                                    static_cast<std::uint16_t>(StartY * 128 + 64)};
+  // The level bears the name that the world gives the place, so that the map and the world call it alike.
+  const std::string name = VuldoCityData65DecoderV01::StartingDungeonLocation().SourceName;
   const MifToWrite map{
       .StartPoints = {{start}},
       .MapWidth = Side,
       .MapHeight = Side,
-      .Levels = {{MifTags::Info(InfName), MifTags::Name("Starting dungeon"),
+      .Levels = {{MifTags::Info(InfName), MifTags::Name(name),
                   MifTags::Layer("FLOR", level.Floor), MifTags::Layer("MAP1", level.Map1),
                   MifTags::Locks(Locks), MifTags::Triggers(Triggers()), MifTags::Targets(Targets)}}};
   context.Files.Add("START.MIF", WriteMif(map), SampleFilePlace::Loose);

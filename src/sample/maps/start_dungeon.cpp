@@ -303,9 +303,9 @@ void AddStartingDungeon(SampleContext& context) {
       .StartPoints = {{start}},
       .MapWidth = Side,
       .MapHeight = Side,
-      .Levels = {{MifTags::Info(InfName), MifTags::Name(name),
-                  MifTags::Layer("FLOR", level.Floor), MifTags::Layer("MAP1", level.Map1),
-                  MifTags::Locks(Locks), MifTags::Triggers(Triggers()), MifTags::Targets(Targets)}}};
+      .Levels = {{MifTags::Info(InfName), MifTags::Name(name), MifTags::Layer("FLOR", level.Floor),
+                  MifTags::Layer("MAP1", level.Map1), MifTags::Locks(Locks), MifTags::Triggers(Triggers()),
+                  MifTags::Targets(Targets)}}};
   context.Files.Add("START.MIF", WriteMif(map), SampleFilePlace::Loose);
   context.Files.AddText(std::string(InfName), WriteInf(StartInf()));
 }

@@ -246,6 +246,11 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
           [this] {
             return controller_ != nullptr ? controller_->GetConversation().ParentBuildingName()
                                           : std::nullopt;
+          },
+      .BuildingNameOf =
+          [this](std::string_view building_id) {
+            return controller_ != nullptr ? controller_->GetConversation().BuildingNameOf(building_id)
+                                          : std::nullopt;
           }});
   loader_->SetTransitionActivationSink(director_.get());
   wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{

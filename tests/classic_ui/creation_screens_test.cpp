@@ -114,27 +114,40 @@ TEST_F(CreationScreensTest, ScrollingBringsAnAnswerIntoViewFromTheNearestSide) {
   EXPECT_EQ(screens.QuestionnaireScrollbarThumbRectangle(question, 9), (VuldoNativeRectV01{307, 153, 6, 31}));
 }
 
-TEST_F(CreationScreensTest, AHoveredAnswerIsOutlinedButNeverAboveTheTextArea) {
+TEST_F(CreationScreensTest, AHoveredAnswerIsWrittenInRedWithNothingRoundItsLetters) {
   Build();
   Questionnaire screens(*Context);
   std::string bees = "b";
   for (int i = 1; i < 12; ++i) bees += "\nb";
   const VuldoQuestionV01 question = Question("p", {bees, "b"});
-  // Scrolled by one, answer a's first line "a) b" is the top line at y 110, its ')' at x 151; the outline
-  // above it would lie on row 109, outside the text area.
-  screens.ComposeQuestion(question, 1, 0, 1.0f);
   const auto red = Questionnaire::ParchmentHoverOutline;
   const auto ink = Questionnaire::ParchmentText;
-  EXPECT_NE(At(152, 109), red);
-  EXPECT_EQ(At(152, 110), ink);
-  EXPECT_EQ(At(150, 111), red);
+  const VuldoNativeRectV01 text_area{18, 110, 284, 82};
+  // Scrolled by one, answer a's lines fill the window; at scroll 0 the prompt stands above them.
+  for (const int scroll : {0, 1}) {
+    SCOPED_TRACE(scroll);
+    screens.ComposeQuestion(question, scroll, -1, 1.0f);
+    std::vector<VuldoColor32> plain;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) plain.push_back(At(x, y));
+    EXPECT_FALSE(Shows(text_area, red));
+    screens.ComposeQuestion(question, scroll, 0, 1.0f);
+    // Only the answer's own letters change, from the ink to red: the parchment between them stays bare.
+    int reddened = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const VuldoColor32 before = plain[static_cast<std::size_t>(y * 320 + x)];
+        if (At(x, y) == before) continue;
+        EXPECT_EQ(before, ink) << x << "," << y;
+        EXPECT_EQ(At(x, y), red) << x << "," << y;
+        ++reddened;
+      }
+    EXPECT_GT(reddened, 0);
+  }
+  // Answer b, below the window, leaves every visible line in the ink.
+  screens.ComposeQuestion(question, 0, 1, 1.0f);
+  EXPECT_FALSE(Shows(text_area, red));
   EXPECT_TRUE(Shows({307, 119, 6, 65}, Questionnaire::SheetChoice));
-
-  // Below the prompt the same line gets its outline above.
-  screens.ComposeQuestion(question, 0, 0, 1.0f);
-  EXPECT_EQ(At(152, 119), red);
-  screens.ComposeQuestion(question, 1, -1, 1.0f);
-  EXPECT_FALSE(Shows({18, 110, 284, 82}, red));
 }
 
 TEST_F(CreationScreensTest, TheDirectListShowsSixNamesAndMarksTheSelection) {

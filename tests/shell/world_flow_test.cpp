@@ -224,11 +224,21 @@ TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
   temple->SelectInteractionApproach(ProxyOf(temple->Binding().TransitionId));
   const std::string town = world->Loader()->CurrentMapId();
 
+  // The player is told which building is shut and when it opens, by the name its door bears on the map.
+  const std::string building = temple->Binding().BuildingAccess->BuildingInstanceId;
+  std::optional<std::string> sign;
+  for (const VuldoAutomapBuildingLabelV02& label :
+       world->Controller()->GetConversation().BuildingLabels(
+           *world->Loader()->RequireRegisteredProduct(town, session.game->Universal.WorldRuntime)->Package.Shared()))
+    if (label.BuildingId == building) sign = label.Text;
+  ASSERT_TRUE(sign.has_value());
+
   session.game->Universal.WorldMap.WorldMinutes = SixInTheEvening;
   EXPECT_FALSE(Use(*temple));
   EXPECT_EQ(world->Loader()->CurrentMapId(), town);
   ASSERT_FALSE(frame.Messages().Messages().empty());
-  EXPECT_EQ(frame.Messages().Messages().back(), "CLOSED");
+  EXPECT_EQ(frame.Messages().Messages().back(),
+            *sign + " is closed. It is open from 6:00 in the morning to 6:00 in the evening.");
 
   session.game->Universal.WorldMap.WorldMinutes = Noon;
   EXPECT_TRUE(Use(*temple));
@@ -709,6 +719,41 @@ TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
   VuldoBuildingAccessDecisionV01 open;
   open.Outcome = "OPEN_AND_ENTERABLE";
   EXPECT_THROW((void)TransitionDirector::ProjectBuildingAccessMessage(open), Error);
+
+  // A building shut by its hours: its name when known, and the hours in the clock's words.
+  const VuldoBuildingAccessBindingV01 temple =
+      VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("temple-1", "TEMPLE", 3, "test");
+  const VuldoBuildingAccessBindingV01 store =
+      VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("store-1", "EQUIP", 4, "test");
+  VuldoBuildingAccessBindingV01 hourless = temple;
+  hourless.OpeningMinuteOfDay.reset();
+  hourless.ClosingMinuteOfDay.reset();
+  constexpr std::int64_t ClosedDayNoon = 199 * 1440 + 720;
+  const struct {
+    const VuldoBuildingAccessBindingV01& Binding;
+    std::int64_t Minutes;
+    std::optional<std::string_view> Name;
+    std::string_view Message;
+  } closed[] = {
+      {temple, SixInTheEvening, "The Lantern Shrine",
+       "The Lantern Shrine is closed. It is open from 6:00 in the morning to 6:00 in the evening."},
+      {temple, 300, std::nullopt, "Closed. Open from 6:00 in the morning to 6:00 in the evening."},
+      {temple, 300, " ", "Closed. Open from 6:00 in the morning to 6:00 in the evening."},
+      {store, ClosedDayNoon, "Brannock's Wares",
+       "Brannock's Wares is closed today. It is open from 6:00 in the morning to 6:00 in the evening on "
+       "other days."},
+      {store, SixInTheEvening, "Brannock's Wares",
+       "Brannock's Wares is closed. It is open from 6:00 in the morning to 6:00 in the evening."},
+      {hourless, SixInTheEvening, "The Lantern Shrine", "The Lantern Shrine is closed."},
+  };
+  for (const auto& c : closed) {
+    SCOPED_TRACE(c.Message);
+    // A binding without hours is not a sound one to evaluate: the temple's decides for it.
+    const VuldoBuildingAccessDecisionV01 decision = VuldoBuildingAccessPolicyRuntimeV01::Evaluate(
+        c.Binding.OpeningMinuteOfDay ? c.Binding : temple, c.Minutes);
+    ASSERT_EQ(decision.Outcome, "CLOSED_BY_TIME_POLICY");
+    EXPECT_EQ(TransitionDirector::ClosedBuildingMessage(c.Binding, decision, c.Name), c.Message);
+  }
 
   // The den seed packs the continental corner: x in the high half, y's low 16 bits in the low half.
   EXPECT_EQ(MapRouter::ProvinceSeed(2, 3, 4), ((2u << 16) | 3u) * 4u);

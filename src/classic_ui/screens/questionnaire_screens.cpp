@@ -110,16 +110,11 @@ void Screens::ComposeQuestion(const VuldoQuestionV01& question, std::int32_t scr
     const Layout layout = BuildLayout(question, scroll_line);
     const VuldoClassicBitmapFontV01& font = Font();
     VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
+    // The chosen answer's letters take the red themselves. Red drawn round the dark letters, a pixel each
+    // way, filled their thin strokes' gaps once the screen was scaled up, and the line could not be read.
     for (const Line& line : layout.Visible) {
-      if (hovered_answer >= 0 && line.Answer == hovered_answer) {
-        canvas.DrawText(font, line.Text, line.X - 1, line.Y, ParchmentHoverOutline, false);
-        canvas.DrawText(font, line.Text, line.X + 1, line.Y, ParchmentHoverOutline, false);
-        if (line.Y > kTextTop)
-          canvas.DrawText(font, line.Text, line.X, line.Y - 1, ParchmentHoverOutline, false);
-        if (line.Y + font.Height() < kTextBottom)
-          canvas.DrawText(font, line.Text, line.X, line.Y + 1, ParchmentHoverOutline, false);
-      }
-      canvas.DrawText(font, line.Text, line.X, line.Y, ParchmentText, false);
+      const bool hovered = hovered_answer >= 0 && line.Answer == hovered_answer;
+      canvas.DrawText(font, line.Text, line.X, line.Y, hovered ? ParchmentHoverOutline : ParchmentText, false);
     }
     DrawScrollBar(std::clamp(scroll_line, 0, layout.MaximumScrollLine), layout.MaximumScrollLine,
                   layout.VisibleCount);

@@ -488,6 +488,13 @@ std::optional<std::string> Conversation::ParentBuildingName() const {
   return std::nullopt;
 }
 
+std::optional<std::string> Conversation::BuildingNameOf(std::string_view building_id) const {
+  if (!map_ || !map_->Package || IsBlank(building_id)) return std::nullopt;
+  for (const VuldoAutomapBuildingLabelV02& label : BuildingLabels(*map_->Package))
+    if (label.BuildingId == building_id && !IsBlank(label.Text)) return label.Text;
+  return std::nullopt;
+}
+
 bool Conversation::SelectWhereIs(std::int32_t index) {
   if (!submenu_.empty()) {
     if (index == static_cast<std::int32_t>(submenu_.size())) {

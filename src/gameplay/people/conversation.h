@@ -100,6 +100,9 @@ class Conversation : public CitizenTalk {
   // Inside a building of a settlement, a palace too, its name as its door is labelled on the settlement's
   // map; none elsewhere, or where the door has no label.
   std::optional<std::string> ParentBuildingName() const;
+  // On the bound settlement's map, the name that a citizen gives the building whose interior map id is
+  // `building_id`, as its door is labelled; none elsewhere or for a building without a door on it.
+  std::optional<std::string> BuildingNameOf(std::string_view building_id) const;
   // The player's automap notes, which direction marks join; also reveals this map's marks again.
   void BindAutomapAnnotations(std::vector<VuldoAutomapAnnotationV01>* notes);
   // The mark of the last near place that a citizen named, new or made by an earlier answer, and how many

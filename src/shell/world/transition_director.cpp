@@ -31,6 +31,7 @@
 #include "shell/world/map_router.h"
 #include "shell/world/world_flow_host.h"
 #include "source/coordinate_bridge.h"
+#include "world/calendar/world_clock.h"
 
 namespace vuldo {
 namespace {
@@ -86,6 +87,21 @@ std::string TransitionDirector::ProjectBuildingAccessMessage(const VuldoBuilding
   for (const auto& [outcome, message] : messages)
     if (decision.Outcome == outcome) return std::string(message);
   throw Error(ErrorKind::InvalidOperation, "BUILDING_ACCESS_MESSAGE_OUTCOME_INVALID:" + decision.Outcome);
+}
+
+std::string TransitionDirector::ClosedBuildingMessage(const VuldoBuildingAccessBindingV01& binding,
+                                                      const VuldoBuildingAccessDecisionV01& decision,
+                                                      std::optional<std::string_view> building_name) {
+  const bool named = building_name && !IsBlank(*building_name);
+  const bool closed_today = decision.Reason == "SOURCE_EQUIPMENT_CALENDAR_CLOSURE_DAY_199";
+  std::string text = named ? fmt::format("{} is closed", Trim(*building_name)) : std::string("Closed");
+  text += closed_today ? " today." : ".";
+  if (!binding.OpeningMinuteOfDay || !binding.ClosingMinuteOfDay) return text;
+  const std::string hours =
+      fmt::format("from {} to {}", VuldoOriginalWorldClockRuntimeV01::FormatTime(*binding.OpeningMinuteOfDay),
+                  VuldoOriginalWorldClockRuntimeV01::FormatTime(*binding.ClosingMinuteOfDay));
+  if (closed_today) return fmt::format("{} It is open {} on other days.", text, hours);
+  return fmt::format("{} {} {}.", text, named ? "It is open" : "Open", hours);
 }
 
 std::string TransitionDirector::TransitionCellId(std::string_view level_id, std::int32_t x, std::int32_t y) {
@@ -190,10 +206,17 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
         }
       }
       session.Status = decision.Outcome + " — " + binding.TransitionId;
-      if (decision.Outcome == "CLOSED_BY_TIME_POLICY" && binding.BuildingAccess->SourceTypeCode == 1)
+      const bool closed = decision.Outcome == VuldoBuildingAccessOutcomeV01::ClosedByTimePolicy;
+      if (closed && binding.BuildingAccess->SourceTypeCode == 1) {
         services_.Host->ShowSourceBuildingNotice(services_.PalaceClosedNotice());
-      else
+      } else if (closed) {
+        // The bare word names neither the building nor when it opens, so the player is told both.
+        const std::optional<std::string> name =
+            services_.BuildingNameOf ? services_.BuildingNameOf(decision.BuildingInstanceId) : std::nullopt;
+        services_.Host->AddSystemMessage(ClosedBuildingMessage(*binding.BuildingAccess, decision, name));
+      } else {
         services_.Host->AddSystemMessage(ProjectBuildingAccessMessage(decision));
+      }
       return false;
     }
   }

@@ -88,6 +88,8 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     // The name that the town's map gives the building the player stands in, once the citizens' context is
     // bound to it; none outside a settlement's building or for one that bears no name.
     std::function<std::optional<std::string>()> BuildingName;
+    // The name that the town's map gives the building of an interior map id; none where it has no name.
+    std::function<std::optional<std::string>(std::string_view building_id)> BuildingNameOf;
   };
 
   explicit TransitionDirector(Services services);
@@ -101,6 +103,12 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   // "CLOSED", "LOCKED", "KEY REQUIRED", "ENTRY RESTRICTED" and the two refusals of an access outcome;
   // "BUILDING_ACCESS_MESSAGE_OUTCOME_INVALID:" and the outcome for any other.
   static std::string ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision);
+  // What the player is told at the door of a building closed by its hours: the building's name when it is
+  // known, and its opening hours in the clock's words ("6:00 in the morning"); "Closed." for a binding
+  // without hours. A store's closed day of the year says it is closed today.
+  static std::string ClosedBuildingMessage(const VuldoBuildingAccessBindingV01& binding,
+                                           const VuldoBuildingAccessDecisionV01& decision,
+                                           std::optional<std::string_view> building_name);
   // "{level}:cell:{x:02}:{y:02}"; "INTERIOR_TRANSITION_CELL_INVALID" for a blank level or a negative cell.
   static std::string TransitionCellId(std::string_view level_id, std::int32_t x, std::int32_t y);
   // The same from the last two fields of a transition id of that level ("{level}:transition:..."):

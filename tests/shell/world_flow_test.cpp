@@ -227,9 +227,10 @@ TEST_F(WorldFlowTest, ATempleAdmitsAtNoonAndIsClosedAtSixInTheEvening) {
   // The player is told which building is shut and when it opens, by the name its door bears on the map.
   const std::string building = temple->Binding().BuildingAccess->BuildingInstanceId;
   std::optional<std::string> sign;
-  for (const VuldoAutomapBuildingLabelV02& label :
-       world->Controller()->GetConversation().BuildingLabels(
-           *world->Loader()->RequireRegisteredProduct(town, session.game->Universal.WorldRuntime)->Package.Shared()))
+  for (const VuldoAutomapBuildingLabelV02& label : world->Controller()->GetConversation().BuildingLabels(
+           *world->Loader()
+                ->RequireRegisteredProduct(town, session.game->Universal.WorldRuntime)
+                ->Package.Shared()))
     if (label.BuildingId == building) sign = label.Text;
   ASSERT_TRUE(sign.has_value());
 

@@ -114,7 +114,8 @@ void Screens::ComposeQuestion(const VuldoQuestionV01& question, std::int32_t scr
     // way, filled their thin strokes' gaps once the screen was scaled up, and the line could not be read.
     for (const Line& line : layout.Visible) {
       const bool hovered = hovered_answer >= 0 && line.Answer == hovered_answer;
-      canvas.DrawText(font, line.Text, line.X, line.Y, hovered ? ParchmentHoverOutline : ParchmentText, false);
+      canvas.DrawText(font, line.Text, line.X, line.Y, hovered ? ParchmentHoverOutline : ParchmentText,
+                      false);
     }
     DrawScrollBar(std::clamp(scroll_line, 0, layout.MaximumScrollLine), layout.MaximumScrollLine,
                   layout.VisibleCount);

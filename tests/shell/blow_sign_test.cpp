@@ -303,10 +303,10 @@ engine::Color Topmost(const std::vector<BlowSign::Band>& bands, engine::Vec2 poi
 }
 
 bool Dark(engine::Color c) { return c.A > 0.02f && c.R < 0.2f; }
-// The arrowhead's pale fill, unlike the red glow around it, however far both have faded.
-bool Pale(engine::Color c) { return c.A > 0.02f && c.R > 0.9f && c.G > 0.6f; }
+// The arrowhead's gold fill, unlike the red glow around it, however far both have faded.
+bool Gold(engine::Color c) { return c.A > 0.02f && c.R > 0.9f && c.G > 0.6f; }
 
-// Walking from `from` along `step`, whether an arrowhead's dark rim and then its pale fill are met within
+// Walking from `from` along `step`, whether an arrowhead's dark rim and then its gold fill are met within
 // `steps` pixels, the fill at least `fill` pixels long: a shape that reads over the glow and red brick.
 bool MeetsRimmedArrow(const std::vector<BlowSign::Band>& bands, engine::Vec2 from, engine::Vec2 step,
                       int steps, int fill = 1) {
@@ -315,7 +315,7 @@ bool MeetsRimmedArrow(const std::vector<BlowSign::Band>& bands, engine::Vec2 fro
   for (int i = 0; i < steps; ++i) {
     const engine::Color c = Topmost(bands, from + step * static_cast<float>(i));
     if (Dark(c)) rim = true;
-    run = rim && Pale(c) ? run + 1 : 0;
+    run = rim && Gold(c) ? run + 1 : 0;
     if (run >= fill) return true;
   }
   return false;
@@ -426,6 +426,57 @@ TEST(BlowSign, AnArrowheadInADarkRimPointsToTheCreature) {
         BlowSign::Bands(sign.At(c.Time, c.Bearing, c.Seen, c.Across), world, panel, compass);
     for (const auto& [from, step] : c.Met) EXPECT_TRUE(MeetsRimmedArrow(bands, from, step, reach, fill));
     for (const auto& [from, step] : c.Missed) EXPECT_FALSE(MeetsRimmedArrow(bands, from, step, reach));
+  }
+}
+
+// A blow from the right, seen at 1280x800 at times after it lands: the red edge stays strong while the
+// glow holds and fades after it; the arrowhead stays solid deep gold in its dark rim until the glow has
+// faded to half, so that it reads while the red goes faint, and goes with the glow.
+TEST(BlowSign, TheRedEdgeHoldsAndFadesWhileItsArrowStaysSolid) {
+  const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, VuldoHudProfileV01::ClassicVuldo);
+  const engine::ScreenRect world = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  const float middle = world.Y + world.Height / 2.0f;
+  // The view's right edge beside the arrow, and a point in the arrow's fill.
+  const engine::Vec2 edge{world.X + world.Width - 1.0f, world.Y + world.Height * 0.2f};
+  const engine::Vec2 fill{world.X + world.Width - world.Height * 0.05f, middle};
+  const float right = std::numbers::pi_v<float> / 2.0f;
+  struct Case {
+    double Since;
+    float EdgeAtLeast;
+    float EdgeAtMost;
+    float ArrowAtLeast;
+    float ArrowAtMost;
+  };
+  for (const Case& c : {
+           Case{0.0, 0.85f, 1.0f, 0.99f, 1.0f},
+           Case{0.3, 0.85f, 1.0f, 0.99f, 1.0f},
+           Case{0.5, 0.85f, 1.0f, 0.99f, 1.0f},
+           Case{0.8, 0.55f, 0.8f, 0.99f, 1.0f},
+           Case{1.0, 0.4f, 0.6f, 0.99f, 1.0f},
+           Case{1.25, 0.2f, 0.35f, 0.4f, 0.6f},
+           Case{1.5, 0.0f, 0.0f, 0.0f, 0.0f},
+       }) {
+    SCOPED_TRACE(c.Since);
+    BlowSign sign;
+    sign.Strike({1.0f, 0.0f, 0.0f}, 2.0);
+    const std::vector<BlowSign::Band> bands = BlowSign::Bands(sign.At(2.0 + c.Since, right, false), world);
+    const float red = Cover(bands, edge);
+    EXPECT_GE(red, c.EdgeAtLeast);
+    EXPECT_LE(red, c.EdgeAtMost);
+    const engine::Color arrow = Topmost(bands, fill);
+    EXPECT_GE(arrow.A, c.ArrowAtLeast);
+    EXPECT_LE(arrow.A, c.ArrowAtMost);
+    if (c.ArrowAtLeast == 0.0f) continue;
+    // Deep gold, not pale: a strong yellow over little blue.
+    EXPECT_TRUE(Gold(arrow));
+    EXPECT_LT(arrow.B, 0.3f);
+    // Its rim, met on the way in from the edge, is as solid as the fill.
+    bool rim = false;
+    for (float x = world.X + world.Width - 1.0f; x > fill.x && !rim; x -= 1.0f) {
+      const engine::Color c_at = Topmost(bands, {x, middle});
+      if (Dark(c_at)) rim = c_at.A >= arrow.A * 0.9f;
+    }
+    EXPECT_TRUE(rim);
   }
 }
 

@@ -26,7 +26,7 @@ constexpr float EndOfWidth = 0.13f;
 constexpr int Strips = 16;
 // A bright red, lighter than the dungeon's red brick, nearly opaque at the edge.
 constexpr engine::Color Red{1.0f, 0.14f, 0.08f, 0.9f};
-// Each lit edge carries an arrowhead pointing out of the view towards the creature, pale gold in a
+// Each lit edge carries an arrowhead pointing out of the view towards the creature, deep gold in a
 // near-black rim, so that its shape reads over the red glow, red brick or a lit floor. Its length and margin
 // from the edge are shares of the view's height, its base a share of its length.
 constexpr float ArrowOfHeight = 0.1f;
@@ -35,9 +35,12 @@ constexpr float ArrowMarginOfHeight = 0.012f;
 constexpr float RimPixels = 4.0f;
 constexpr int ArrowSteps = 12;
 // Below this share of an edge's full reach it carries no arrow: the side of a creature well behind it, say.
-// The arrow stays while the glow fades.
+// The arrow stays solid while the glow fades to half, and fades out with its last half, so that its shape
+// still reads after the red has gone faint.
 constexpr float ArrowFrom = 0.5f;
-constexpr engine::Color Fill{1.0f, 0.88f, 0.42f, 1.0f};
+constexpr float ArrowSolidFrom = 0.5f;
+// A deep gold, not a pale one: over the red and a lit floor a pale fill reads as washed out.
+constexpr engine::Color Fill{1.0f, 0.8f, 0.16f, 1.0f};
 constexpr engine::Color Rim{0.06f, 0.0f, 0.0f, 0.95f};
 // The arrow on the top edge keeps this far to the side of what it must leave clear, the compass.
 constexpr float ClearPixels = 6.0f;
@@ -64,9 +67,10 @@ void AddArrow(std::vector<BlowSign::Band>& bands, engine::Vec2 tip, engine::Vec2
   }
 }
 
-// The arrowhead at `tip` with its near-black rim, both as strong as `strength`.
+// The arrowhead at `tip` with its near-black rim, for a glow as strong as `strength`.
 void AddRimmedArrow(std::vector<BlowSign::Band>& bands, engine::Vec2 tip, engine::Vec2 out, float length,
                     float strength) {
+  strength = std::min(strength / ArrowSolidFrom, 1.0f);
   const float base = length * ArrowBaseOfLength;
   // The rim's arrowhead lies round the red one: its tip further out, longer and wider.
   AddArrow(bands, tip + out * (RimPixels * 1.8f), out, length + RimPixels * 3.2f, base + RimPixels * 4.0f,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -182,6 +183,46 @@ TEST(SampleStoryDungeons, EveryDungeonHoldsHumanoidsOfTheClasses) {
     }
   }
   EXPECT_GE(classes.size(), 8u);
+}
+
+// Each level down of a story dungeon holds more creatures (numbers 32 to 54) than the one above, but the
+// narrow hall that ends one main dungeon, which holds fewer.
+TEST(SampleStoryDungeons, CreaturesGrowDownwardButInTheNarrowHall) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddStoryDungeons(context);
+  for (int province = 0; province < SampleStageCount; ++province) {
+    for (const int slot : {SampleMainDungeonSlot, SampleSupportDungeonSlot}) {
+      const std::string name = SampleStoryDungeons::NumericName(province, slot);
+      SCOPED_TRACE(name);
+      const SampleFile& file = *context.Files.Find(name);
+      const MifMetadata mif = MifParser::Parse(name, file.Bytes);
+      const InfMetadata inf = ReadLooseInf(*context.Files.Find(mif.Levels[0].InfoReferences.at(0)));
+      std::vector<int> creatures;
+      for (const MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file.Bytes)) {
+        if (grid.LayerTag != "MAP1") continue;
+        int count = 0;
+        for (const std::uint16_t word : grid.Words) {
+          if ((word & 0xF000) != 0x8000) continue;
+          const std::optional<std::int32_t> item = inf.FlatEntries.at(word & 0xFF).ItemId;
+          if (item && *item >= 32 && *item <= 54) ++count;
+        }
+        creatures.push_back(count);
+      }
+      const bool narrow =
+          slot == SampleMainDungeonSlot && province == SampleStoryDungeons::NarrowHallProvince;
+      for (std::size_t level = 1; level < creatures.size(); ++level) {
+        if (narrow && level + 1 == creatures.size()) {
+          EXPECT_LT(creatures[level], creatures[level - 1]) << "the narrow hall holds fewer";
+        } else {
+          EXPECT_GT(creatures[level], creatures[level - 1]) << level;
+        }
+      }
+      if (narrow) {
+        EXPECT_GE(creatures.size(), 2u) << "the narrow hall is below another level";
+      }
+    }
+  }
 }
 
 }  // namespace

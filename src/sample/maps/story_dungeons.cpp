@@ -185,14 +185,16 @@ void FurnishVault(SampleMapLevel& level, const StoryDungeon& dungeon, Cell door,
 }
 
 // What lies on the way: the vault's key where a key opens it, creatures stronger as the province number
-// rises (together the provinces use every one), renegades of the classes, more and of fiercer classes further
-// on, loot and lights.
+// rises (together the provinces use every one), more on each level down but in the narrow hall, renegades
+// of the classes, more and of fiercer classes further on, loot and lights.
 std::vector<std::uint8_t> WayFlats(SampleRandom& random, const StoryDungeon& dungeon, int i) {
   const int province = dungeon.Province;
+  const bool last = i + 1 == dungeon.Levels;
   std::vector<std::uint8_t> flats;
-  if (i + 1 == dungeon.Levels && !RiddleVault(province, dungeon.Slot)) flats.push_back(KeyFlat);
+  if (last && !RiddleVault(province, dungeon.Slot)) flats.push_back(KeyFlat);
   const int first_creature = province * 17 / 7;
-  const int creatures = 4 + province / 2 + i;
+  const bool narrow_hall = last && dungeon.Slot == SampleMainDungeonSlot && province == NarrowHallProvince;
+  const int creatures = 4 + province / 2 + i - (narrow_hall ? NarrowHallFewerCreatures : 0);
   for (int c = 0; c < creatures; ++c)
     flats.push_back(static_cast<std::uint8_t>(FirstCreatureFlat + first_creature + random.Below(6)));
   for (int h = 0; h < 1 + province / 4; ++h)

@@ -20,6 +20,10 @@ inline constexpr int DoubleLeadProvince = 0;
 // The province whose main dungeon has a second down stair on its first level, with no partner: it puts the
 // player down on plain floor of the level below.
 inline constexpr int DropStairProvince = 1;
+// The province whose main dungeon ends in a hall whose two halves meet through three cells: the creatures
+// that gather round the player at its key would crowd those cells, so the hall holds three fewer.
+inline constexpr int NarrowHallProvince = 5;
+inline constexpr int NarrowHallFewerCreatures = 3;
 
 // "12345678.MIF": the numeric name of the map of a province's slot.
 std::string NumericName(int province, int slot);

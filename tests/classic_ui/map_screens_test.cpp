@@ -230,8 +230,13 @@ TEST(Automap, DrawsAWayOutAsAnArrowAwayFromItsFloor) {
     return true;
   };
   EXPECT_TRUE(drawn(5.0f, "LEVEL_DOWN", 149));
-  // Too small for its arrow, a dungeon's way out fills its cell in the cell's own colour.
-  EXPECT_TRUE(drawn(2.5f, "DUNGEON_EXIT", 74));
+  EXPECT_TRUE(drawn(2.5f, "LEVEL_DOWN", 149));
+  // Too small for its arrow, a dungeon's way out fills its cell in the way out's green, never the doors'
+  // colour beside the walls, at every zoom below the arrow's.
+  for (const float zoom : {1.0f, 1.5f, 2.5f}) {
+    EXPECT_TRUE(drawn(zoom, "DUNGEON_EXIT", 24)) << zoom;
+    EXPECT_FALSE(drawn(zoom, "DUNGEON_EXIT", 74)) << zoom;
+  }
   EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 74));
   EXPECT_FALSE(drawn(5.0f, "DUNGEON_EXIT", 24));
 }

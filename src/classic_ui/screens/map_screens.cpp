@@ -324,6 +324,12 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
     }
     // Too small for its arrow, a town's gate is a gap in the town's wall, which a whole cell would fill.
     if (AutomapCellLookup::IsWayOut(cell) && floor_sides == 1 && projection.SettlementMode) continue;
+    // Too small for its arrow, a dungeon's way out is its whole cell in the way out's green: in the cell's
+    // own colour, that of doors, it read as one more piece of wall.
+    if (AutomapCellLookup::IsWayOut(cell)) {
+      FillInMap(r, palette_.AutomapPaletteColor(WayOutPaletteIndex));
+      continue;
+    }
     // Water, chasms, lava, the ways to other levels, and a door whose way through cannot be told: the cell.
     FillInMap(r, *color);
   }

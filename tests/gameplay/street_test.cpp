@@ -223,8 +223,12 @@ TEST_F(StreetTest, ACitizenPressedByThePlayerStepsOutOfTheWay) {
       {"stood against without walking on", 128, 64, 64, 52, 0, false, false, false, false},
       {"stood against from the side without walking on", 0, 64, 64, 52, 0, false, false, false, false},
   };
+  // Only the citizen met stands near, with the two that hem it in where they do: the others of a busy street
+  // would wander into the cells it steps aside to.
+  const std::vector<VuldoCitizenRuntimeV01*> everyone = street.Citizens();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    for (std::size_t i = 1; i < everyone.size(); ++i) everyone[i]->GetNode().SetActive(c.hemmed && i < 3);
     controller->SetWalkingOn(c.walking_on);
     VuldoCitizenRuntimeV01& citizen = *street.Citizens().front();
     citizen.State->X = open->first * 128 + c.within_x;

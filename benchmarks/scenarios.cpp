@@ -102,9 +102,9 @@ std::string WalkScript(const BenchSettings& settings) {
   // walks it (a few steps along the street in a short run); then out by the tour's way, the gate beside the
   // arrival.
   script += Goto(settings.HomeTown) + "settle 60\nmark town\n";
-  script += settings.Quick ? "walk 6 53\n" : "walk 20 53\nwalk 20 70\n";
+  script += settings.Quick ? "walk 6 43\n" : "walk 20 43\nwalk 22 70\n";
   script += "mark -\n";
-  script += R"(place 192 6848 384
+  script += R"(place 192 5568 384
 wait 5
 key E
 until status WILDERNESS ENTRY — Miros 3000

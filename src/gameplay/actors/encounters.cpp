@@ -281,9 +281,23 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
   population.CreateDynamicActors(result.Materialization.Actors);
   if (hooks_.RefreshActors) hooks_.RefreshActors();
 
+  StoreEncounterActors(result.Materialization.Actors);
+
+  result.EncounterEventSequence = persistent.NextEncounterEventSequence;
+  ++persistent.NextEncounterEventSequence;
+  rng.State = result.Materialization.ConstructorFullRngPoststate;
+  rng.ConsumptionCount += result.Materialization.ConstructorFullRngConsumptionCount;
+  result.RngPoststate = rng.State;
+  result.RngConsumptionCount = rng.ConsumptionCount;
+  source_rng = rng;
+  CommitSourceEncounterRng(rng, fmt::format("SOURCE ENCOUNTER MATERIALIZED — {} ACTOR(S)", actor_count));
+  return result;
+}
+
+void Encounters::StoreEncounterActors(const std::vector<VuldoActorInstance>& actors) {
+  VuldoPersistentMapStateV01& persistent = *map_.Persistent;
   std::set<std::string, std::less<>> created;
-  for (const VuldoActorInstance& instance : result.Materialization.Actors)
-    created.insert(instance.StableInstanceId);
+  for (const VuldoActorInstance& instance : actors) created.insert(instance.StableInstanceId);
   const ActorRoster roster = map_.Actors;
   for (const auto& handle : roster) {
     VuldoPopulationActorRuntime* actor = handle.Get();
@@ -296,19 +310,9 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
             session_.RequireState().ItemRuntime.FindContainer(corpse))
       persistent.ContainerStateById[corpse] = json::Write(*container, json::StoredRecord);
   }
-  for (const VuldoActorInstance& instance : result.Materialization.Actors)
+  for (const VuldoActorInstance& instance : actors)
     persistent.DynamicActorBlueprintById[instance.StableInstanceId] =
         json::Write(instance, json::StoredRecord);
-
-  result.EncounterEventSequence = persistent.NextEncounterEventSequence;
-  ++persistent.NextEncounterEventSequence;
-  rng.State = result.Materialization.ConstructorFullRngPoststate;
-  rng.ConsumptionCount += result.Materialization.ConstructorFullRngConsumptionCount;
-  result.RngPoststate = rng.State;
-  result.RngConsumptionCount = rng.ConsumptionCount;
-  source_rng = rng;
-  CommitSourceEncounterRng(rng, fmt::format("SOURCE ENCOUNTER MATERIALIZED — {} ACTOR(S)", actor_count));
-  return result;
 }
 
 void Encounters::CommitSourceEncounterRng(const VuldoRandEncounterRngV01& source_rng,

@@ -96,6 +96,9 @@ class Encounters {
   // Writes the encounter generator into the record and the map's state and sets the status. The map's
   // change counter moves only when the generator did. "RAND_ENCOUNTER_PERSISTENT_MAP_STATE_REQUIRED"
   // without a map state.
+  // The creatures just made from `actors`: admitted to the map's store, with their states, corpses and
+  // blueprints written into its persistent state.
+  void StoreEncounterActors(const std::vector<VuldoActorInstance>& actors);
   void CommitSourceEncounterRng(const VuldoRandEncounterRngV01& source_rng, std::string_view status);
 
   const std::optional<VuldoRandEncounterProductDispatchResultV01>& LastSourceEncounterDispatch() const {

@@ -359,34 +359,41 @@ void Street::MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<Vuld
   } else if (yield != nullptr && decision.IsIdling) {
     yield->Queued = 0;
   }
-  if (yield != nullptr && yield->Steps > 0) {
-    const bool across = ((decision.Angle & 0x80) != 0) != yield->MetAlongX;
-    const std::int32_t off_line = std::abs(yield->MetAlongX ? decision.Y - player.Y : decision.X - player.X);
-    if (across && off_line >= kOutOfTheWay) yield->Steps = 0;
-  } else if (yield != nullptr) {
-    const bool pressed =
-        decision.IsIdling && view_.WalkingOn() &&
-        Citizens::ApproximateDistance(state.X, state.Y, player.X, player.Y) < kPressedDistance;
-    yield->Held = pressed ? yield->Held + 1 : 0;
-    // The player met it along the way they were walking when they came against it; a player who came
-    // without a step seen meets it along the line between them.
-    if (yield->Held == 1)
-      yield->MetAlongX = travel_.X != 0 || travel_.Y != 0 ? std::abs(travel_.X) >= std::abs(travel_.Y)
-                                                          : std::llabs(std::int64_t{state.X} - player.X) >=
-                                                                std::llabs(std::int64_t{state.Y} - player.Y);
-    // One that would step across the player's line, out of the view, waits longer than one hemmed in, as in a
-    // lane, which backs away in front of the player or hands its yield on.
-    const bool across =
-        yield->Held >= kYieldAfterSteps && yield->Held < kStepAsideAfterSteps &&
-        std::any_of(std::begin(kBothWays), std::end(kBothWays), [&](bool positive) {
-          return CellAheadOpen(state, citizen, street, HeadingAlong(!yield->MetAlongX, positive));
-        });
-    if (yield->Held >= kYieldAfterSteps && !across)
-      *yield = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = yield->MetAlongX};
-  }
+  if (yield != nullptr) UpdateYield(*yield, state, citizen, street, player, decision);
   citizen.ApplyMovement(decision, navigation_.EncounterSurfaceElevation(
                                       *map_.Package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.X),
                                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(decision.Y)));
+}
+
+void Street::UpdateYield(Yield& yield, const VuldoCitizenStateV01& state,
+                         const VuldoCitizenRuntimeV01& citizen,
+                         const std::vector<VuldoCitizenRuntimeV01*>& street, VuldoPoint2 player,
+                         const VuldoCitizenMovementDecisionV01& decision) {
+  if (yield.Steps > 0) {
+    const bool across = ((decision.Angle & 0x80) != 0) != yield.MetAlongX;
+    const std::int32_t off_line = std::abs(yield.MetAlongX ? decision.Y - player.Y : decision.X - player.X);
+    if (across && off_line >= kOutOfTheWay) yield.Steps = 0;
+  } else {
+    const bool pressed =
+        decision.IsIdling && view_.WalkingOn() &&
+        Citizens::ApproximateDistance(state.X, state.Y, player.X, player.Y) < kPressedDistance;
+    yield.Held = pressed ? yield.Held + 1 : 0;
+    // The player met it along the way they were walking when they came against it; a player who came
+    // without a step seen meets it along the line between them.
+    if (yield.Held == 1)
+      yield.MetAlongX = travel_.X != 0 || travel_.Y != 0 ? std::abs(travel_.X) >= std::abs(travel_.Y)
+                                                         : std::llabs(std::int64_t{state.X} - player.X) >=
+                                                               std::llabs(std::int64_t{state.Y} - player.Y);
+    // One that would step across the player's line, out of the view, waits longer than one hemmed in, as in a
+    // lane, which backs away in front of the player or hands its yield on.
+    const bool across =
+        yield.Held >= kYieldAfterSteps && yield.Held < kStepAsideAfterSteps &&
+        std::any_of(std::begin(kBothWays), std::end(kBothWays), [&](bool positive) {
+          return CellAheadOpen(state, citizen, street, HeadingAlong(!yield.MetAlongX, positive));
+        });
+    if (yield.Held >= kYieldAfterSteps && !across)
+      yield = {.Held = 0, .Steps = kYieldSteps, .MetAlongX = yield.MetAlongX};
+  }
 }
 
 void Street::PassYieldOn(const VuldoCitizenStateV01& citizen, const VuldoCitizenRuntimeV01& self,

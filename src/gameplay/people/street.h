@@ -144,6 +144,12 @@ class Street : public GuardAlarm {
   // One step of `citizen`, one of the `street` that steps now.
   void MoveCitizen(VuldoCitizenRuntimeV01& citizen, const std::vector<VuldoCitizenRuntimeV01*>& street,
                    VuldoPoint2 player, VuldoCitizenControlV01 control, VuldoCitizenRngV01& rng);
+  // After `citizen` (at `state`) has made its `decision`: one stepping aside stops once out of the player's
+  // way; one standing counts the steps that the player walking on has pressed it, and begins to give way
+  // once pressed long enough.
+  void UpdateYield(Yield& yield, const VuldoCitizenStateV01& state, const VuldoCitizenRuntimeV01& citizen,
+                   const std::vector<VuldoCitizenRuntimeV01*>& street, VuldoPoint2 player,
+                   const VuldoCitizenMovementDecisionV01& decision);
   // The heading out of the way of the player that `citizen` (the state of `self`) stands against: across the
   // line the player came along, onto a cell that is free and that no other citizen of the street holds,
   // backing first along its own line to where it may turn. Hemmed in on both sides, one on the player's line

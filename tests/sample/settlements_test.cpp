@@ -34,6 +34,31 @@ const SampleContext& Generated(std::uint32_t seed = 1) {
   return it->second;
 }
 
+// A town's houses are its own: plastered, brick or stone fronts with their windows, in pictures that the
+// starting dungeon's walls and ledges, the stone of the first hour, never use.
+TEST(SampleSettlements, TheHousesWallsAreNoDungeonsStone) {
+  SampleContext dungeon;
+  AddSampleWorldLists(dungeon);
+  AddStartingDungeon(dungeon);
+  const SampleFile* start = dungeon.Files.Find("START.INF");
+  ASSERT_NE(start, nullptr);
+  const VuldoFileBlob blob{
+      "START.INF",  "loose", std::make_shared<const VuldoBytes>(start->Bytes.begin(), start->Bytes.end()),
+      std::nullopt, false,   std::nullopt};
+  std::set<std::string> stone;
+  for (const auto& entry : InfParser::Parse("START.INF", blob, dungeon.World.InfKey).VoxelTextureEntries)
+    stone.insert(entry.Filename);
+  ASSERT_TRUE(stone.contains("WALLB.SET"));
+  const SampleContext& context = Generated();
+  for (const char* name : {"TCN.INF", "MCN.INF", "DCN.INF"}) {
+    const InfMetadata inf = ReadLooseInf(*context.Files.Find(name));
+    for (int code = Style::House.First; code < Style::House.First + Style::House.Count; ++code) {
+      const std::string& file = inf.VoxelTextureEntries.at(static_cast<std::size_t>(code - 1)).Filename;
+      EXPECT_FALSE(stone.contains(file)) << name << " code " << code << ": " << file;
+    }
+  }
+}
+
 // The maps are drawn from the seed: every seed must keep the same rules.
 class SampleSettlementsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
 

@@ -107,6 +107,7 @@ struct WallStyle {
   std::uint8_t Door = 0;  // 0 for none
 };
 namespace Style {
+// A house is plastered and timbered, brick or stone, each storey with its window.
 inline constexpr WallStyle House = {16, 3};
 inline constexpr WallStyle Stone = {19, 5, 21};
 inline constexpr WallStyle Hall = {24, 5, 26};

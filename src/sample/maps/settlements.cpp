@@ -351,8 +351,9 @@ void RaiseFrontRow(SampleRandom& random, SampleTownLevel& level, const Rect& str
     }
     const Rect r = *found;
     const int length = (along_x ? r.X1 - r.X0 : r.Y1 - r.Y0) + 1;
+    // Mostly houses with their windows, now and then a hall or a stone house between them.
     const std::uint32_t pick = static_cast<std::uint32_t>(random.Below(10));
-    const WallStyle style = pick < 5 ? Style::House : pick < 8 ? Style::Hall : Style::Stone;
+    const WallStyle style = pick < 7 ? Style::House : pick < 9 ? Style::Hall : Style::Stone;
     const bool tall = random.Chance(30);
     const Building front{r, style, 0, 0, tall, random.Chance(60)};
     const SampleTownLevel before = level;
@@ -557,7 +558,7 @@ InfToWrite SettlementInf(char climate) {
   w.push_back({.Filename = hedge});                                       // 13
   w.push_back({.Filename = "SWATER.IMG", .SpecialKeys = {"*WETCHASM"}});  // 14
   w.push_back({.Filename = "WALL_D05.IMG"});                              // 15
-  w.push_back({.Filename = "WALLA.SET", .SetCount = 3});                  // 16-18 houses
+  w.push_back({.Filename = "WALLH.SET", .SetCount = 3});                  // 16-18 houses
   w.push_back({.Filename = "WALLB.SET", .SetCount = 5});                  // 19-23 stone
   w.push_back({.Filename = "WALLD.SET", .SetCount = 5});                  // 24-28 halls
   w.push_back({.Filename = "WALL_D05.IMG"});                              // 29

@@ -180,7 +180,9 @@ void ChainWithLantern(PictureCanvas& canvas) {
   canvas.FillRect(w / 2 - 7, h - 3, 14, 3, RampIndex(SampleRamp::Brass, 6));
   for (std::int32_t x = w / 2 - 5; x < w / 2 + 5; x += 2)
     canvas.FillRect(x, h - 3, 1, 2, RampIndex(SampleRamp::Flame, x == w / 2 - 1 ? 15 : 13));
-  canvas.Outline(Outline);
+  // Rimmed in dark brass, not ink: walked up to, the lantern passes behind the compass, and the rim of its
+  // widest rows, all that shows beside it, then reads as the lamp's brass and not as black blocks.
+  canvas.Outline(RampIndex(SampleRamp::Brass, 4));
 }
 
 // Water or lava: two swells of ripples moving against each other, each back where it began after five

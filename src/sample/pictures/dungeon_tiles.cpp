@@ -415,6 +415,49 @@ void TimberFrame(PictureCanvas& canvas, SampleRandom& random) {
   for (std::int32_t i = 0; i < 50; ++i) beam(8 + i, 56 - i, 3, 3);
 }
 
+// A house's window in the middle of a storey's wall: a timber frame round four dark panes, a stone sill
+// under it, and shutters either side when `shutters`. Seen along a street, a row of them reads as houses.
+void HouseWindow(PictureCanvas& canvas, bool shutters) {
+  constexpr std::int32_t X = 22, Y = 14, W = 20, H = 24;
+  if (shutters) {
+    for (const std::int32_t sx : {X - 9, X + W + 1}) {
+      canvas.ShadeRect(sx, Y, 8, H, SampleRamp::Leaf, 70);
+      for (std::int32_t y = Y + 3; y < Y + H - 1; y += 4)
+        canvas.FillRect(sx + 1, y, 6, 1, RampIndex(SampleRamp::Leaf, 3));
+      canvas.Bevel(sx, Y, 8, H, SampleRamp::Leaf, 1);
+    }
+  }
+  canvas.ShadeRect(X, Y, W, H, SampleRamp::Wood, 70);
+  canvas.ShadeRect(X + 2, Y + 2, W - 4, H - 4, SampleRamp::Water, 40);
+  // The upper panes catch the sky.
+  canvas.ShadeRect(X + 3, Y + 3, W / 2 - 4, 5, SampleRamp::Sky, 120);
+  canvas.ShadeRect(X + W / 2 + 1, Y + 3, W / 2 - 4, 5, SampleRamp::Sky, 120);
+  canvas.FillRect(X + W / 2 - 1, Y + 2, 2, H - 4, RampIndex(SampleRamp::Wood, 5));
+  canvas.FillRect(X + 2, Y + H / 2 - 1, W - 4, 2, RampIndex(SampleRamp::Wood, 5));
+  canvas.Bevel(X, Y, W, H, SampleRamp::Wood, 1);
+  canvas.ShadeRect(X - 2, Y + H, W + 4, 3, SampleRamp::Stone, 170);
+  canvas.FillRect(X - 2, Y + H + 2, W + 4, 1, RampIndex(SampleRamp::Stone, 5));
+}
+
+// The town's house fronts: plaster between timbers, brick and dressed stone, each with its window.
+void PlasteredHouse(PictureCanvas& canvas, SampleRandom& random) {
+  TimberFrame(canvas, random);
+  HouseWindow(canvas, true);
+}
+
+void BrickHouse(PictureCanvas& canvas, SampleRandom& random) {
+  Brick(canvas, random);
+  // A stone lintel over the window.
+  canvas.ShadeRect(18, 10, 28, 4, SampleRamp::Stone, 150);
+  canvas.Bevel(18, 10, 28, 4, SampleRamp::Stone, 1);
+  HouseWindow(canvas, false);
+}
+
+void StoneHouse(PictureCanvas& canvas, SampleRandom& random) {
+  DressedStone(canvas, random);
+  HouseWindow(canvas, true);
+}
+
 void Panelling(PictureCanvas& canvas, SampleRandom& random) {
   const TilingTexture grain(random, Side, 8);
   for (std::int32_t y = 0; y < Side; ++y) {
@@ -565,7 +608,7 @@ struct TileFrames {
   std::array<TilePainter, 5> Frames;
 };
 
-constexpr std::array<TileFrames, 29> Tiles = {{
+constexpr std::array<TileFrames, 30> Tiles = {{
     {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
     {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
     {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
@@ -576,6 +619,7 @@ constexpr std::array<TileFrames, 29> Tiles = {{
     {"SCELL.IMG", {BarredDoor}},
     {"WALLD.SET", {DressedStone, Brick, PlankDoor, MossyStone, CrackedStone}},
     {"DWB01.SET", {Brick, Rubble}},
+    {"WALLH.SET", {PlasteredHouse, BrickHouse, StoneHouse}},
     // A shop's, a guild's and a tavern's walls are walls alone: the hall's one door is its way out, with a
     // picture of its own, and a wall across the hall drawn as doors hid it among them.
     {"INTA.SET", {Brick, DressedStone, Panelling}},

@@ -235,44 +235,47 @@ void Statue(PictureCanvas& c) {
   c.Outline(Edge);
 }
 
-// A board hung from an iron bracket, with the shop's emblem painted on it.
+// A board hung from an iron bracket, with the shop's emblem painted on it. A sign is drawn over its wall
+// from the foot of the storey to its top, so that the board hangs at the picture's top, over a player's
+// head, with nothing under it: seen from the street it hangs on the wall above the door's side, and no board
+// stands on the ground beside the door for a player to walk into.
 void Sign(PictureCanvas& c, std::string_view name) {
   const std::int32_t w = c.Width();
-  const std::int32_t h = c.Height();
-  c.ShadeRect(0, 0, w, 3, SampleRamp::Ink, 80);
-  c.FillRect(8, 3, 1, 6, RampIndex(SampleRamp::Stone, 9));
-  c.FillRect(w - 9, 3, 1, 6, RampIndex(SampleRamp::Stone, 9));
-  c.ShadeRect(2, 9, w - 4, h - 9, SampleRamp::Wood, 140);
-  c.Bevel(2, 9, w - 4, h - 9, SampleRamp::Wood, 2);
+  // The board's rows, its bevel round them; the outline takes the row under the last.
+  constexpr std::int32_t Top = 3, Foot = 10;
+  c.ShadeRect(0, 0, w, 2, SampleRamp::Ink, 80);
+  c.FillRect(8, 2, 1, Top - 2, RampIndex(SampleRamp::Stone, 9));
+  c.FillRect(w - 9, 2, 1, Top - 2, RampIndex(SampleRamp::Stone, 9));
+  c.ShadeRect(2, Top, w - 4, Foot - Top + 1, SampleRamp::Wood, 140);
+  c.Bevel(2, Top, w - 4, Foot - Top + 1, SampleRamp::Wood, 1);
   const std::int32_t cx = w / 2;
-  const std::int32_t cy = 9 + (h - 9) / 2;
+  const std::int32_t cy = (Top + Foot) / 2;
   const std::uint8_t gold = RampIndex(SampleRamp::Brass, 13);
   const std::uint8_t dark = RampIndex(SampleRamp::Ink, 2);
   if (name == "TEQ.IMG") {
     // An anvil: a horned face on a narrow waist and a wide foot.
-    c.FillRect(cx - 12, cy - 8, 20, 5, dark);
-    c.FillRect(cx + 8, cy - 7, 6, 2, dark);
-    c.FillRect(cx - 5, cy - 3, 10, 6, dark);
-    c.FillRect(cx - 10, cy + 3, 20, 4, dark);
-    c.FillRect(cx - 11, cy - 8, 18, 1, RampIndex(SampleRamp::Stone, 12));
+    c.FillRect(cx - 7, cy - 2, 12, 2, dark);
+    c.FillRect(cx + 5, cy - 2, 3, 1, dark);
+    c.FillRect(cx - 2, cy, 4, 1, dark);
+    c.FillRect(cx - 5, cy + 1, 10, 2, dark);
+    c.FillRect(cx - 6, cy - 2, 10, 1, RampIndex(SampleRamp::Stone, 12));
   }
   if (name == "TTAV.IMG") {
     // A tankard with its handle and a head of foam.
-    c.FillRect(cx - 8, cy - 7, 14, 16, gold);
-    c.FillRect(cx - 9, cy - 10, 16, 4, RampIndex(SampleRamp::Pale, 15));
-    c.FillRect(cx + 6, cy - 4, 5, 2, gold);
-    c.FillRect(cx + 9, cy - 4, 2, 9, gold);
-    c.FillRect(cx + 6, cy + 3, 5, 2, gold);
-    c.FillRect(cx - 6, cy - 5, 2, 12, RampIndex(SampleRamp::Brass, 15));
+    c.FillRect(cx - 4, cy - 1, 7, 4, gold);
+    c.FillRect(cx - 5, cy - 3, 9, 2, RampIndex(SampleRamp::Pale, 15));
+    c.FillRect(cx + 3, cy - 1, 3, 1, gold);
+    c.FillRect(cx + 5, cy - 1, 1, 3, gold);
+    c.FillRect(cx + 3, cy + 1, 3, 1, gold);
+    c.FillRect(cx - 3, cy, 1, 2, RampIndex(SampleRamp::Brass, 15));
   }
   if (name == "TMU.IMG") {
     // A star of eight points.
-    for (std::int32_t r = 0; r < 11; ++r) {
-      const std::int32_t half = (11 - r) / 3;
-      c.FillRect(cx - half, cy - r, 2 * half + 1, 2 * r + 1, gold);
-      c.FillRect(cx - r, cy - half, 2 * r + 1, 2 * half + 1, gold);
+    for (std::int32_t d = -3; d <= 3; ++d) {
+      c.Set(cx + d, cy, gold);
+      c.Set(cx, cy + d, gold);
     }
-    for (std::int32_t d = -7; d <= 7; ++d) {
+    for (std::int32_t d = -2; d <= 2; ++d) {
       c.Set(cx + d, cy + d, gold);
       c.Set(cx + d, cy - d, gold);
     }
@@ -280,12 +283,13 @@ void Sign(PictureCanvas& c, std::string_view name) {
   }
   if (name == "TTEP.IMG") {
     // A sun: a round face and its rays.
-    for (std::int32_t ray = 0; ray < 12; ++ray) {
-      const std::int32_t angle = ray * 128 / 12;
-      c.Line(cx + KitCosine(angle) * 7 / 256, cy - KitSine(angle) * 7 / 256, cx + KitCosine(angle) * 12 / 256,
-             cy - KitSine(angle) * 12 / 256, RampIndex(SampleRamp::Flame, 14));
+    for (std::int32_t d = -3; d <= 3; d += 6) {
+      c.Set(cx + d, cy, RampIndex(SampleRamp::Flame, 14));
+      c.Set(cx, cy + d, RampIndex(SampleRamp::Flame, 14));
+      c.Set(cx + d, cy + d, RampIndex(SampleRamp::Flame, 14));
+      c.Set(cx + d, cy - d, RampIndex(SampleRamp::Flame, 14));
     }
-    c.ShadeEllipse(cx - 6, cy - 6, 13, 13, SampleRamp::Flame, 220);
+    c.ShadeEllipse(cx - 2, cy - 2, 5, 5, SampleRamp::Flame, 220);
   }
   c.Outline(Edge);
 }

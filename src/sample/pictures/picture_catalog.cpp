@@ -240,6 +240,8 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   }};
   for (const FrameCount& set : RoomWalls)
     add.Add(set.Name, Kind::Set, 64, 64, set.Frames).Painter = PaintDungeonTiles;
+  // The settlements' house fronts, each storey with its window.
+  add.Add("WALLH.SET", Kind::Set, 64, 64, 3).Painter = PaintDungeonTiles;
   for (const char* name : {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG",
                            "DCAS6.IMG", "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "TABLETOP.IMG",
                            "CRYPTDR.IMG", "TOWERDR.IMG", "DENDOOR.IMG"}) {

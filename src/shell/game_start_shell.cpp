@@ -184,13 +184,13 @@ VuldoLauncherServicesV01 VuldoGameStartShellV01::LauncherServices() {
 std::string VuldoGameStartShellV01::SaveLabel(std::string_view save_text) const {
   const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(save_text);
   const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
-  const VuldoWorldLocationDefinitionV02* place =
-      locations ? locations->Find(summary.Universal.WorldMap.CurrentLocationId) : nullptr;
+  const std::string place = SavePlace(locations, summary.Universal.WorldMap.CurrentLocationId,
+                                      summary.Universal.WorldRuntime.CurrentMapId);
   // Shortened to the row that both save lists write it in.
   const VuldoClassicBitmapFontV01* font =
       services_.Renderer ? &services_.Renderer->Screens().Font("VULDOFNT") : nullptr;
-  return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place ? place->DisplayName() : "",
-                       summary.TimestampUtc, [font](std::string_view label) {
+  return SaveSlotLabel(summary.CharacterName, summary.DisplayLevel, place, summary.TimestampUtc,
+                       [font](std::string_view label) {
                          return font == nullptr ||
                                 font->Measure(label) <= VuldoClassicBasicScreensV01::SaveSlotLabelWidth;
                        });

@@ -10,7 +10,10 @@
 #include "base/text/strings.h"
 #include "classic_ui/bitmap_font.h"
 #include "content/runtime/file_recovery.h"
+#include "maps/model/map_ids.h"
 #include "quests/presentation/narrative_product_runtime.h"
+#include "shell/panels/character_panels.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 namespace {
@@ -50,6 +53,16 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
   shorten(shown_name, name_cut);
   shorten(shown_place, place_cut);
   return text;
+}
+
+std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
+                      std::string_view current_map_id) {
+  const VuldoWorldLocationDefinitionV02* place =
+      locations != nullptr && !IsBlank(location_id) ? locations->Find(location_id) : nullptr;
+  const bool named = place != nullptr && !place->DisplayName().empty();
+  if (!named && !VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id)) return "";
+  return StatusPanel::PlaceText(named ? place->DisplayName() : std::string(StatusPanel::UnknownPlace),
+                                current_map_id);
 }
 
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)

@@ -19,12 +19,20 @@
 
 namespace vuldo {
 
+class VuldoWorldLocationRegistryV02;
+
 // A save's label: "Aldra - level 3 - Marshgate - 2026-12-30 19:48", the place left out when it is empty;
 // the time as the save recorded it, to the minute. A label that `fits` refuses has its name cut and
 // marked "...", then its place, until it fits: "Wencesl... - level 1 - Castrel Dungeons - 2027-01-01 18:02".
 std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
                           const DateTimeOffset& saved,
                           const std::function<bool(std::string_view)>& fits = {});
+
+// Where a save was made, as its label names it: the place that the status sheet names, the world map's
+// current location, or the wilderness near it while `current_map_id` is one of its wilderness windows.
+// Empty for a place the registry does not know, outside the wilderness.
+std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
+                      std::string_view current_map_id);
 
 class SaveSlots {
  public:

@@ -7,6 +7,8 @@
 #include "base/error.h"
 #include "base/files/files.h"
 #include "content/runtime/file_recovery.h"
+#include "maps/model/map_ids.h"
+#include "source/world/world_locations.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +30,33 @@ TEST(SaveSlots, LabelsASaveWithItsPlaceAndTime) {
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(SaveSlotLabel("Aldra", 3, "Marshgate", *saved), "Aldra - level 3 - Marshgate - 2026-12-30 19:48");
   EXPECT_EQ(SaveSlotLabel("Aldra", 3, "", *saved), "Aldra - level 3 - 2026-12-30 19:48");
+}
+
+// A save names where it was made as the status sheet does: a town in its streets and in its buildings, a
+// dungeon by its own name, and the wilderness near the town whose wilderness windows the player walks, not
+// the town itself. A place the registry does not know is left out, but the wilderness still shows.
+TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
+  VuldoWorldLocationRegistryV02 locations;
+  locations.Locations = {{.LocationId = "VULDO-LOCATION-P00-S14", .SourceName = "Miros"},
+                         {.LocationId = "VULDO-LOCATION-P00-S32", .SourceName = "Castrel Dungeons"}};
+  const std::string window = VuldoWildernessProductRuntimeV01::BuildMapId("VULDO-LOCATION-P00-S14", 31, 30);
+  struct Case {
+    std::string_view Where, LocationId, MapId, Place;
+  };
+  const Case cases[] = {
+      {"street", "VULDO-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P00-S14", "Miros"},
+      {"interior", "VULDO-LOCATION-P00-S14", "VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008", "Miros"},
+      {"dungeon", "VULDO-LOCATION-P00-S32", "VULDO-MAP-LOCATION-P00-S32", "Castrel Dungeons"},
+      {"wilderness", "VULDO-LOCATION-P00-S14", window, "the wilderness near Miros"},
+      {"unknown wilderness", "VULDO-LOCATION-P05-S02", window, "the wilderness"},
+      {"unknown street", "VULDO-LOCATION-P05-S02", "VULDO-MAP-LOCATION-P05-S02", ""},
+      {"no location", "", "VULDO-MAP-LOCATION-P00-S14", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    EXPECT_EQ(SavePlace(&locations, c.LocationId, c.MapId), c.Place);
+  }
+  EXPECT_EQ(SavePlace(nullptr, "VULDO-LOCATION-P00-S14", window), "the wilderness");
 }
 
 TEST(SaveSlots, ShortensTheNameThenThePlaceToKeepTheTime) {

@@ -598,6 +598,41 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
   EXPECT_GE(checked, 80);
 }
 
+// A town's gate by each side of its wall is named over its door at one and two pixels a cell, the whole
+// town on the map, where its name reaches over the wall: by the wall on the page's left as by the one on its
+// right, where the shadow to the right of the letters had left the name no place on the level.
+TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
+  struct Case {
+    std::string_view Side;
+    std::int32_t X, Y;
+  };
+  // A town of 60 × 60 cells, which the map shows whole at one and two pixels a cell, where no place inside
+  // the wall fits a gate's name. Cell x grows to the left: the gate at x 58 stands by the wall on the page's
+  // left.
+  const Case cases[] = {{"right", 1, 30}, {"left", 58, 30}, {"top", 30, 1}, {"bottom", 30, 58}};
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  for (const Case& c : cases)
+    for (const float zoom : {0.5f, 1.0f}) {
+      SCOPED_TRACE(::testing::Message() << c.Side << " wall, zoom " << zoom);
+      VuldoAutomapProjectionV02 level = AutomapLevel(zoom);
+      level.MapWidth = 60;
+      level.MapHeight = 60;
+      level.PlayerCellX = -1000;
+      AddAutomapCells(level, Visual::Wall, 0, 0, 59, 0);
+      AddAutomapCells(level, Visual::Wall, 0, 59, 59, 59);
+      AddAutomapCells(level, Visual::Wall, 0, 1, 0, 58);
+      AddAutomapCells(level, Visual::Wall, 59, 1, 59, 58);
+      level.BuildingLabels = {{.X = c.X, .Y = c.Y, .Text = "City gates", .Gate = true}};
+      ASSERT_EQ(Intersect(Labels::TownInside(level), area), Labels::TownInside(level))
+          << "the town must show whole";
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      ASSERT_EQ(placed.size(), 1u) << "the gate went unnamed";
+      EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
+      EXPECT_TRUE(OverItsDoor(placed[0], level));
+    }
+}
+
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
 // beyond it with a part of its pin on the map: its name stands inside the map over the door's part on it. By
 // the top edge it crosses below its door, by the bottom edge above it, where houses behind the door had put

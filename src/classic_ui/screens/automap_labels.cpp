@@ -264,10 +264,14 @@ class LabelPlaces {
     return best;
   }
 
-  // The places of `All` that lie on the level, those that cover the fewest built cells first: for a name
-  // that has none inside the wall.
+  // The places of `All` that lie on the level, and those with the letters beginning over the door, those
+  // that cover the fewest built cells first: for a name that has none inside the wall. By the wall on the
+  // page's right a name of `All` ends with the door under its last column and its patch on the wall's edge;
+  // by the wall on the page's left the patch's shadow, to the right of the letters, leaves the name a place
+  // on the level only where its first column stands over the door.
   std::vector<LabelPlacement> Beyond(const LabelPlacement& name) const {
     std::vector<LabelPlacement> places = All(name);
+    for (const bool above : {true, false}) places.push_back(Spot(name, Door(*name.Label).X, above));
     std::erase_if(places, [this](const LabelPlacement& at) { return !OnTheLevel(at); });
     std::stable_sort(places.begin(), places.end(),
                      [this](const auto& a, const auto& b) { return OverBuildings(a) < OverBuildings(b); });

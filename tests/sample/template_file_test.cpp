@@ -86,6 +86,23 @@ TEST(SampleCitizenTexts, SpokenAnswersOpenWithACapitalOrAName) {
   }
 }
 
+// A way's answer names the place's heading, far or near: a near answer, which the speaker also marks on the
+// map, is given for a place up to fifteen cells off, too far for "It is right about here.".
+TEST(SampleCitizenTexts, EveryWaysAnswerNamesItsHeading) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  std::size_t answers = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0260" && section.Label != "0261") continue;
+    for (const std::string& item : section.Items) {
+      EXPECT_NE(item.find("%di"), std::string::npos) << section.Label << ": " << item;
+      ++answers;
+    }
+  }
+  EXPECT_EQ(answers, 16u);
+}
+
 // The greetings answer "Who are you?", first met or met again: every one of them says the speaker's name.
 TEST(SampleCitizenTexts, EveryGreetingNamesTheSpeaker) {
   SampleContext context;

@@ -64,13 +64,15 @@ void AddCitizenTexts(SampleContext& context) {
   rumour_tokens.insert(rumour_tokens.end(), {"nt", "tem"});
   for (int number : {159, 160})
     sections.push_back({Label(number), Block(speech, CitizensFile, Label(number), 12), rumour_tokens});
+  // A way's answer names the place's heading, far or near: a near place may still lie fifteen cells off.
   std::vector<std::string> direction_tokens = SpeechTokens;
   direction_tokens.push_back("di");
-  const std::vector<std::string>& directions = Block(speech, CitizensFile, "0260", 8);
-  for (const std::string& direction : directions)
-    RequireSampleData(Contains(direction, "%di"), CitizensFile, "a direction without %di: " + direction);
-  sections.push_back({"0260", directions, direction_tokens});
-  sections.push_back({"0261", Block(speech, CitizensFile, "0261", 8), SpeechTokens});
+  for (const std::string label : {"0260", "0261"}) {
+    const std::vector<std::string>& directions = Block(speech, CitizensFile, label, 8);
+    for (const std::string& direction : directions)
+      RequireSampleData(Contains(direction, "%di"), CitizensFile, "a direction without %di: " + direction);
+    sections.push_back({label, directions, direction_tokens});
+  }
 
   std::vector<std::string> occupations;
   std::vector<std::string> phrases;

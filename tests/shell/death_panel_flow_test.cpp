@@ -132,20 +132,47 @@ TEST_F(DeathPanelTest, ADeathStartsOncePerCharacter) {
 TEST_F(DeathPanelTest, TheSpeechEndsTheGameOnceWithTheFadeAtItsEnd) {
   panel->BeginEarlyDungeonDeath(host, 100.0);
   // Real time: six seconds of speech, 0.1 s a frame over 20 frames, cue pages of four and two seconds.
-  ASSERT_TRUE(panel->Advance(host, 100.0 + 4.5));
+  ASSERT_TRUE(panel->Advance(host, 100.0 + 4.5, 1));
   EXPECT_EQ(panel->FilmFrame(), 5);  // 45 % 20
   EXPECT_EQ(panel->SubtitlePage(), 1u);
   EXPECT_EQ(panel->Fade(), 0.0f);
-  ASSERT_TRUE(panel->Advance(host, 100.0 + 5.625));
+  ASSERT_TRUE(panel->Advance(host, 100.0 + 5.625, 2));
   EXPECT_FLOAT_EQ(panel->Fade(), 0.5f);
   EXPECT_EQ(world.games_ended, 0);
-  ASSERT_TRUE(panel->Advance(host, 106.0));
-  EXPECT_FLOAT_EQ(panel->Fade(), 1.0f);
+  ASSERT_TRUE(panel->Advance(host, 106.0, 3));
+  ASSERT_TRUE(panel->Advance(host, 106.1, 4));
   EXPECT_EQ(world.games_ended, 1);
   EXPECT_EQ(world.voice_stops, 1);
   EXPECT_FALSE(host.AnyOpen());
-  panel->Advance(host, 107.0);
+  panel->Advance(host, 107.0, 5);
   EXPECT_EQ(world.games_ended, 1);
+}
+
+// The frame that reaches the end of the speech shows the black picture, and so does every other call in
+// it; the game ends in the next frame, so that a load asked for until the main menu shows finds the death
+// still open.
+TEST_F(DeathPanelTest, TheLastPictureStaysForTheFrameThatReachedTheEnd) {
+  struct Call {
+    double Now;
+    std::int64_t Frame;
+    bool Open;
+  };
+  const std::vector<Call> calls{
+      {105.9, 10, true},  // fading
+      {106.0, 11, true},  // the end reached: black
+      {106.2, 11, true},  // the same frame's repaint
+      {106.3, 12, false}, // the next frame: the game ends
+  };
+  panel->BeginEarlyDungeonDeath(host, 100.0);
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.Frame);
+    panel->Advance(host, call.Now, call.Frame);
+    EXPECT_EQ(host.IsOpen(PanelId::Death), call.Open);
+    EXPECT_EQ(world.games_ended, call.Open ? 0 : 1);
+    if (call.Now >= 106.0) {
+      EXPECT_FLOAT_EQ(panel->Fade(), 1.0f);
+    }
+  }
 }
 
 TEST_F(DeathPanelTest, AVoiceThatIsLateHoldsTheEndAndAStaleEndIsRefused) {
@@ -153,11 +180,12 @@ TEST_F(DeathPanelTest, AVoiceThatIsLateHoldsTheEndAndAStaleEndIsRefused) {
   panel->BeginEarlyDungeonDeath(host, 0.0);
   world.voice = true;
   world.voice_elapsed = 1.0;
-  panel->Advance(host, 50.0);
+  panel->Advance(host, 50.0, 1);
   EXPECT_EQ(panel->SubtitlePage(), 0u) << "the voice's time, not the clock's";
   EXPECT_TRUE(host.IsOpen(PanelId::Death));
   world.voice = false;  // failed: real time since the death began
-  panel->Advance(host, 50.0);
+  panel->Advance(host, 50.0, 2);
+  panel->Advance(host, 50.0, 3);
   EXPECT_EQ(world.status, "STALE DEATH COMPLETION REJECTED");
   EXPECT_TRUE(host.IsOpen(PanelId::Death)) << "the panel stays on its last frame";
   EXPECT_EQ(world.games_ended, 0);
@@ -176,7 +204,7 @@ TEST_F(DeathPanelTest, AMissingNarrativeSpeechOrFilmShowsThePlainScreen) {
     fresh_host.Register(std::string(PanelId::Death), death);
     death->BeginEarlyDungeonDeath(fresh_host, 0.0);
     ASSERT_TRUE(fresh_host.IsOpen(PanelId::Death)) << "the death starts whatever is missing";
-    EXPECT_FALSE(death->Advance(fresh_host, 1.0));
+    EXPECT_FALSE(death->Advance(fresh_host, 1.0, 1));
     EXPECT_TRUE(death->ShowsPlainScreen());
     EXPECT_TRUE(fresh_host.ActivePointerShown()) << "the pointer for the buttons";
 

@@ -57,6 +57,7 @@ void DeathPanel::BeginEarlyDungeonDeath(PanelHost& host, double now) {
   host.SetPanelDirect(PanelId::Death);
   started_ = now;
   returning_ = false;
+  end_shown_frame_.reset();
   plain_ = false;
   film_frame_ = 0;
   subtitle_page_ = 0;
@@ -89,7 +90,7 @@ double DeathPanel::DeathPresentationElapsedSeconds(double now) const {
   return std::max(0.0, now - started_);
 }
 
-bool DeathPanel::Advance(PanelHost& host, double now) {
+bool DeathPanel::Advance(PanelHost& host, double now, std::int64_t frame) {
   if (plain_) return false;
   const std::optional<DeathFilm> film = world_.FindDeathFilm(source_name_);
   if (!film) {
@@ -101,7 +102,10 @@ bool DeathPanel::Advance(PanelHost& host, double now) {
   film_frame_ = DeathFilmFrame(t, film->FrameDelayMilliseconds, film->FrameCount);
   subtitle_page_ = DeathSubtitlePage(t, cue_durations_, media_duration_, pages_.size());
   fade_ = DeathFadeToBlack(t, media_duration_);
-  if (t >= media_duration_ && !returning_) {
+  // The last picture, black, stays for the whole of one frame before the game ends: a load asked for
+  // until the main menu shows, also during the frame in which the speech ended, goes back to the save.
+  if (t >= media_duration_ && !end_shown_frame_) end_shown_frame_ = frame;
+  if (end_shown_frame_ && frame > *end_shown_frame_ && !returning_) {
     returning_ = true;
     world_.StopVoice();
     if (world_.ConsumeReturnToMainMenu()) {
@@ -122,7 +126,7 @@ void DeathPanel::Draw(PanelDrawContext& context) {
   }
   // The frame is composed before the end is handled, so the last picture stays when the end is refused.
   const std::string source = source_name_;
-  if (!Advance(context.Host, context.Pass.RealTime)) {
+  if (!Advance(context.Host, context.Pass.RealTime, context.Pass.Frame)) {
     DrawDeath(context);
     return;
   }

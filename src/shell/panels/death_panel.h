@@ -4,9 +4,11 @@
 // There are two deaths: one on the bootstrap map (the starting dungeon), spoken by the guide of the visions,
 // and one everywhere else, spoken by the villain. Both texts carry "{NAME}" for the character's name. The
 // film loops for as long as the speech lasts, the subtitles follow the speech's cues, and the picture fades
-// to black over the speech's last 0.75 seconds; then the game ends and the main menu opens. When the quest
-// narrative, the speech or the film is missing, the panel shows a plain death screen instead, from which
-// the last save can be loaded or the main menu reached, so that a death never leaves the player stuck.
+// to black over the speech's last 0.75 seconds. The black picture stays for one whole frame; then the game
+// ends and the main menu opens. A load or a quick load goes back to the save at any moment until then,
+// also one pressed while the frame that reached the end was being made. When the quest narrative, the
+// speech or the film is missing, the panel shows a plain death screen instead, from which the last save
+// can be loaded or the main menu reached, so that a death never leaves the player stuck.
 #pragma once
 
 #include <array>
@@ -125,8 +127,9 @@ class DeathPanel final : public IPanel {
 
   // Seconds of the death presented: the voice's own time while it carries, else real time since it began.
   double DeathPresentationElapsedSeconds(double now) const;
-  // The film's timing at `now`, and the end of the speech handled once; false with the plain screen.
-  bool Advance(PanelHost& host, double now);
+  // The film's timing at `now` in `frame`, and the end of the speech handled once, in the first frame
+  // after the one that reached it; false with the plain screen.
+  bool Advance(PanelHost& host, double now, std::int64_t frame);
   // The plain screen's two buttons.
   void PressLoadLastSave();
   void PressReturnToMenu(PanelHost& host);
@@ -151,6 +154,8 @@ class DeathPanel final : public IPanel {
   bool early_ = false;
   double started_ = 0.0;
   bool returning_ = false;
+  // The frame in which the speech reached its end and the last picture showed.
+  std::optional<std::int64_t> end_shown_frame_;
   std::string section_id_;
   std::string source_name_;
   std::vector<std::string> pages_;

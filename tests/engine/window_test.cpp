@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vuldo::engine {
 namespace {
 
@@ -72,7 +75,7 @@ TEST_F(HeadlessWindow, PushedKeysTextAndMouseArriveAsEventsAndPolledState) {
 }
 
 // Three quick taps of Right and a Return, all queued before one slow frame: each tap is a frame's press,
-// and the Return comes with the last tap, after it.
+// and the Return comes in the frame after the last tap.
 TEST_F(HeadlessWindow, EveryPressOfAKeyQueuedInOneFrameCounts) {
   for (int tap = 0; tap < 3; ++tap) {
     window.PushKey("Right", true);
@@ -95,6 +98,49 @@ TEST_F(HeadlessWindow, EveryPressOfAKeyQueuedInOneFrameCounts) {
   EXPECT_FALSE(input.KeyWentDown("Right"));
   EXPECT_TRUE(input.KeyHeld("Return"));
   EXPECT_TRUE(input.MouseHeld(0));
+}
+
+// Presses queued before one slow frame keep their order: a press after a tap that began and ended in the
+// frame waits for the next one, while keys held together, a chord or a modifier, arrive together.
+TEST_F(HeadlessWindow, APressAfterATapInOneFrameComesInTheNext) {
+  struct Step {
+    std::string Name;
+    bool Down;
+  };
+  struct Case {
+    std::string Label;
+    std::vector<Step> Steps;
+    // The controls that went down, frame by frame.
+    std::vector<std::vector<std::string>> Frames;
+  };
+  const std::vector<Case> cases{
+      {"the map's key, then Escape",
+       {{"Tab", true}, {"Tab", false}, {"Escape", true}, {"Escape", false}},
+       {{"Tab"}, {"Escape"}}},
+      {"a click, then a key", {{"Mouse0", true}, {"Mouse0", false}, {"Return", true}}, {{"Mouse0"}, {"Return"}}},
+      {"Shift held with a key",
+       {{"Left Shift", true}, {"A", true}, {"A", false}, {"Left Shift", false}},
+       {{"Left Shift", "A"}, {}}},
+      {"two keys pressed together", {{"A", true}, {"B", true}, {"A", false}, {"B", false}}, {{"A", "B"}, {}}},
+  };
+  const std::vector<std::string> watched{"Tab", "Escape", "Return", "Left Shift", "A", "B", "Mouse0"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Poll();
+    for (const Step& step : c.Steps) {
+      if (step.Name == "Mouse0")
+        window.PushMouseButton(0, step.Down);
+      else
+        window.PushKey(step.Name, step.Down);
+    }
+    for (const std::vector<std::string>& expected : c.Frames) {
+      Poll();
+      std::vector<std::string> down;
+      for (const std::string& name : watched)
+        if (name == "Mouse0" ? input.MouseWentDown(0) : input.KeyWentDown(name)) down.push_back(name);
+      EXPECT_EQ(down, expected);
+    }
+  }
 }
 
 TEST_F(HeadlessWindow, TheScriptedControllerArrivesAsAController) {

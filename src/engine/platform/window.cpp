@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "base/error.h"
@@ -338,17 +339,38 @@ void ForwardController(const SDL_Event& event, std::map<SDL_JoystickID, SDL_Game
   }
 }
 
-// A key or button pressed afresh that already went down in this frame. The polled state holds one press of
-// each a frame, so a slow frame would swallow the second press of a key tapped quickly.
-bool PressedAgain(const SDL_Event& event, const InputState& input) {
+// A key, mouse button or pad button pressed afresh (no auto-repeat), and whether it already went down in
+// this frame; nullopt for any other event.
+std::optional<bool> FreshPress(const SDL_Event& event, const InputState& input) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      return event.key.repeat == 0 && input.KeyWentDown(event.key.keysym.sym);
+      if (event.key.repeat != 0) return std::nullopt;
+      return input.KeyWentDown(event.key.keysym.sym);
     case SDL_MOUSEBUTTONDOWN: {
+      const int button = OurMouseButton(event.button.button);
+      if (button < 0) return std::nullopt;
+      return input.MouseWentDown(button);
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+      ControllerButton button{};
+      if (!OurControllerButton(event.cbutton.button, button)) return std::nullopt;
+      return input.ControllerWentDown(button);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A key, mouse button or pad button let go that went down in this frame: a tap begun and ended in it.
+bool TapEnded(const SDL_Event& event, const InputState& input) {
+  switch (event.type) {
+    case SDL_KEYUP:
+      return input.KeyWentDown(event.key.keysym.sym);
+    case SDL_MOUSEBUTTONUP: {
       const int button = OurMouseButton(event.button.button);
       return button >= 0 && input.MouseWentDown(button);
     }
-    case SDL_CONTROLLERBUTTONDOWN: {
+    case SDL_CONTROLLERBUTTONUP: {
       ControllerButton button{};
       return OurControllerButton(event.cbutton.button, button) && input.ControllerWentDown(button);
     }
@@ -371,13 +393,18 @@ WindowEvents Window::Poll(InputState& input) {
   WindowEvents events;
   const Vec2 scale = PixelScale();
   SDL_Event event;
+  // A tap of a key or button, pressed and let go, ended in this frame.
+  bool tapped = false;
   while (SDL_PollEvent(&event) != 0) {
-    // Every press counts: the second press of a key in one frame, and all that came after it, wait for the
-    // next frame.
-    if (PressedAgain(event, input)) {
+    // Every press counts, in its order: the second press of a key in one frame, or any press after a tap
+    // that ended in it, and all that came after it, wait for the next frame. The polled state holds one
+    // press of each a frame and not their order, so a slow frame would swallow the second press of a key
+    // tapped quickly, and would read Tab then Escape as Escape then Tab.
+    if (const std::optional<bool> again = FreshPress(event, input); again && (*again || tapped)) {
       HoldOver(event);
       break;
     }
+    tapped = tapped || TapEnded(event, input);
     if (event.type == SDL_QUIT)
       events.Closed = true;
     else if (event.type == SDL_WINDOWEVENT)

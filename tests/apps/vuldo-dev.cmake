@@ -258,6 +258,19 @@ foreach(name solved again)
     fail("the riddle ${name}: a panel is still open:\n${state}")
   endif()
 endforeach()
+# A walk asked for while the riddle's prompt is open fails at once and says why, rather than wait behind it.
+file(WRITE ${work}/riddle-walk.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+place 4288 5184 0
+until panel RIDDLE 60
+walk 33 38
+")
+play("vuldo-dev walk behind the riddle" ${work}/riddle-walk.txt USER ${work}/riddle-walk STATUS 1)
+if(NOT err MATCHES "INPUT_SCRIPT_LINE_FAILED:7: SCRIPT_WALK_PANEL_OPEN:RIDDLE at 33,40: answer or close it")
+  fail("the walk behind the riddle's prompt did not fail at once with the panel named:\n${err}")
+endif()
 # The spellmaker of the home town's mages guild: a name typed, left by Escape and typed again; the first
 # effect stepped on to Restore Health on the caster; the spell bought with the starting gold, readied from
 # the spellbook and cast on the wounded caster.

@@ -119,6 +119,25 @@ TEST_F(WindowedLoop, WithNoSoundDeviceTheMixerClockStillAdvances) {
   EXPECT_GT(loop.GetMixer().MixedFrames(), mixed);
 }
 
+// A script that fails in a window says so and runs no more, and the game goes on with the player's input;
+// closing the window then ends the run with the failure's exit code.
+TEST_F(WindowedLoop, AFailingScriptLineLeavesTheWindowOpen) {
+  loop.SetScript(InputScript::FromText("wait 1\nfly 3\nkey A\n"));
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(loop.Step()) << i;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "INPUT_SCRIPT_LINE_FAILED:2: unknown command 'fly'\n");
+  EXPECT_EQ(loop.ScriptFailure(), "INPUT_SCRIPT_LINE_FAILED:2: unknown command 'fly'");
+  EXPECT_EQ(loop.Script()->LastLine(), 2) << "the lines after the failed one do not run";
+  loop.GetWindow().PushKey("B", true);
+  ASSERT_TRUE(loop.Step());
+  EXPECT_TRUE(loop.Input().KeyHeld("B"));
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+  EXPECT_FALSE(loop.Step());
+  EXPECT_EQ(loop.ExitCode(), 1);
+}
+
 TEST_F(WindowedLoop, ClosingTheWindowEndsTheRun) {
   ASSERT_TRUE(loop.Step());
   SDL_Event event{};

@@ -30,7 +30,7 @@ void RegisterJourneyCommands(engine::InputScript& script, engine::ScriptedInput&
   const TurnByKeys by_keys = [settings = controls.Settings] {
     return settings && settings().ControlProfile == VuldoControlProfileV01::ClassicVuldo;
   };
-  auto walker = std::make_shared<Walker>(input, world, by_keys);
+  auto walker = std::make_shared<Walker>(input, world, by_keys, controls.Panel);
   script.Register("walk", [walker](std::string_view rest) { return walker->Step(rest); });
   journey::RegisterGateCommands(script, input, world, walker, by_keys);
   journey::RegisterFightCommand(script, input, world, by_keys, walker, controls);

@@ -7,8 +7,9 @@
 //                   stands in the way; done there, or as soon as the map changes (a gate, a door to another
 //                   map). Something in the way is gone round; the cell it stood in is kept clear of for
 //                   four seconds, since creatures move on. With every way round closed it stands still for
-//                   two seconds and tries again, three times. Fails when no way leads there or the walker
-//                   is stuck.
+//                   two seconds and tries again, three times. Fails when no way leads there, when the
+//                   walker is stuck, or at once when a panel, such as a riddle's prompt, is open over play:
+//                   the script answers or closes it first.
 //   gate            walks to the open cell beside the nearest city gate of the level (a settlement's gate
 //                   out, in its wilderness the gate back in, in an interior its nearest way out), turns to
 //                   the gate and presses the use key; done once another map is played. Fails with no gate
@@ -44,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/platform/input_script.h"
 #include "engine/scene/scene.h"
@@ -54,10 +56,12 @@ namespace vuldo {
 class VuldoMapWorldSessionV01;
 
 // What the commands need of the player's set-up: the settings in force, whose control profile and bindings
-// say how they turn and attack, and the window's drawable size, across which a classic stroke is made.
+// say how they turn and attack, the window's drawable size, across which a classic stroke is made, and the
+// panel open over play, empty when none.
 struct JourneyControls {
   std::function<const VuldoGameSettingsV01&()> Settings;
   std::function<engine::ScreenSize()> Screen;
+  std::function<std::string()> Panel;
 };
 
 // `world` may be empty when the commands are registered; they fail while it is.

@@ -69,6 +69,12 @@ bool Walker::Continue() {
   const BoundMap* map = BoundMapOf(world_);
   // A gate or a door to another map ends the walk where it took the player.
   if (map == nullptr || map->MapId != walk.MapId || map->Epoch != walk.Epoch) return true;
+  // A panel over play holds the player still; the walk would only wait behind it.
+  if (const std::string panel = panel_ ? panel_() : std::string(); !panel.empty()) {
+    const VuldoPoint2 at = play->View->PlayerPoint();
+    RequireOperation(false, "SCRIPT_WALK_PANEL_OPEN:{} at {},{}: answer or close it before walking", panel,
+                     at.X / UnitsPerCell, at.Y / UnitsPerCell);
+  }
   if (walk.OpenHeld) {
     input_.Key("E", false);
     walk.OpenHeld = false;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +63,10 @@ struct Walk {
 
 class Walker {
  public:
+  // `panel` names the panel open over play, empty when none; it may be empty itself.
   Walker(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
-         TurnByKeys by_keys)
-      : input_(input), world_(world), by_keys_(std::move(by_keys)) {}
+         TurnByKeys by_keys, std::function<std::string()> panel)
+      : input_(input), world_(world), by_keys_(std::move(by_keys)), panel_(std::move(panel)) {}
 
   ScriptCommandResult Step(std::string_view rest, TakenGoal taken = TakenGoal::Wait);
   // Gives up the walk under way, its keys released.
@@ -85,6 +87,7 @@ class Walker {
   engine::ScriptedInput& input_;
   const std::shared_ptr<VuldoMapWorldSessionV01>& world_;
   TurnByKeys by_keys_;
+  std::function<std::string()> panel_;
   std::optional<Walk> walk_;
 };
 

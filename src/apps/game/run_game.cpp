@@ -41,6 +41,7 @@
 #include "shell/audio/audio_driver.h"
 #include "shell/audio/game_speech.h"
 #include "shell/crash_diagnostics.h"
+#include "shell/frame/gameplay_frame.h"
 #include "shell/frame_stats.h"
 #include "shell/game_start_shell.h"
 #include "shell/launch_options.h"
@@ -467,7 +468,11 @@ void RegisterDevelopmentCommands(engine::InputScript& script, GameRun& game,
   RegisterRunCommands(script, game);
   RegisterJourneyCommands(script, loop.Injected(), game.World,
                           {.Settings = [store]() -> const VuldoGameSettingsV01& { return store->Settings(); },
-                           .Screen = [&loop] { return loop.GetWindow().DrawableSize(); }});
+                           .Screen = [&loop] { return loop.GetWindow().DrawableSize(); },
+                           .Panel = [&game] {
+                             return game.Shell != nullptr ? game.Shell->Gameplay().Panels().ActivePanel()
+                                                          : std::string();
+                           }});
   RegisterRandomPlay(script, loop, game.Shell, game.World, game.Quit);
   RegisterSettingsCommands(script, game, store);
   RegisterCharacterCommands(script, game);
@@ -506,9 +511,15 @@ void PlayFrames(const GameRun& game, const VuldoLaunchOptionsV01& options, const
   engine::Loop& loop = game.Loop;
   FrameStatsRecorder stats;
   std::size_t errors = 0;
+  bool told_script_failure = false;
   while (loop.Step()) {
     if (!options.Stats.empty()) stats.Add(loop.Counters());
     if (hooks.Frame) hooks.Frame(game.View());
+    // A windowed run goes on after its script failed; the status line says why, as the terminal does.
+    if (!told_script_failure && !loop.ScriptFailure().empty() && game.Shell) {
+      game.Shell->Session().Status = loop.ScriptFailure();
+      told_script_failure = true;
+    }
     if (loop.ErrorCount() > errors) {
       errors = loop.ErrorCount();
       WriteCrashDiagnostics(game, program, user, home);

@@ -30,7 +30,8 @@
 // it wait for a state, and the script goes on once it is.
 //
 // An unknown command, a bad argument or a command that fails stops the script with an invalid-data error
-// "INPUT_SCRIPT_LINE_FAILED:<line>: <what>", which the loop prints as its one line before it exits non-zero.
+// "INPUT_SCRIPT_LINE_FAILED:<line>: <what>", which the loop prints as its one line; a headless run then exits
+// non-zero, and a windowed one goes on without its script.
 #pragma once
 
 #include <cstdint>

@@ -276,11 +276,11 @@ void Loop::HandleWindow(const WindowEvents& events) {
 }
 
 void Loop::RunScript() {
-  if (!script_) return;
+  if (!script_ || !script_failure_.empty()) return;
   try {
     script_->RunFrame(*script_input_);
   } catch (const Error& error) {
-    Fail(error.Message());
+    FailScript(error.Message());
   }
 }
 
@@ -291,7 +291,8 @@ void Loop::TakeShot() {
     if (shot_->has_parent_path()) CreateFolders(shot_->parent_path());
     WriteFile(*shot_, EncodePngRgba(last_shot_->Width, last_shot_->Height, last_shot_->Rgba));
   } catch (const Error& error) {
-    Fail(fmt::format("INPUT_SCRIPT_LINE_FAILED:{}: {}", script_ ? script_->LastLine() : 0, error.Message()));
+    FailScript(
+        fmt::format("INPUT_SCRIPT_LINE_FAILED:{}: {}", script_ ? script_->LastLine() : 0, error.Message()));
   }
 }
 
@@ -321,10 +322,12 @@ void Loop::Finish() {
   if (offline_ && !options_.WavFile.empty()) offline_->WriteWav(options_.WavFile);
 }
 
-void Loop::Fail(const std::string& line) {
+void Loop::FailScript(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   exit_code_ = 1;
-  ended_ = true;
+  script_failure_ = line;
+  // A windowed run goes on with the player's input, and ends with the failure's exit code.
+  if (options_.Headless) ended_ = true;
 }
 
 void Loop::DestroyScene() {

@@ -20,8 +20,9 @@
 // still until the window is restored. Closing the window ends the run; the loop then destroys the scene's
 // nodes in order, so that their components hear of it, before anything else goes.
 //
-// Exit codes: 0 for a run that ended normally. A script that fails stops the run at once with exit code 1 and
-// prints one line naming its line number; a scripted run in which an error escaped a frame ends with 1 too.
+// Exit codes: 0 for a run that ended normally. A script that fails prints one line naming its line number and
+// runs no more; a headless run stops at once with exit code 1, and a windowed one goes on with the player's
+// input and ends with 1 when it is closed. A scripted run in which an error escaped a frame ends with 1 too.
 // Errors that escape hooks are logged as they come.
 //
 // Components reach the loop through the scene's `PlatformServices`.
@@ -116,6 +117,8 @@ class Loop {
   const std::optional<RgbaImage>& LastShot() const { return last_shot_; }
   // The hook errors of the run so far.
   std::size_t ErrorCount() const { return error_count_; }
+  // The line that the script printed when it failed; empty while it has not.
+  const std::string& ScriptFailure() const { return script_failure_; }
 
  private:
   class ScriptInput;
@@ -126,7 +129,8 @@ class Loop {
   void TakeShot();
   void CountFrame(double frame_start, double present_seconds, bool drawn_frame);
   void Finish();
-  void Fail(const std::string& line);
+  // Prints the failed script's line and stops the script; a headless run ends.
+  void FailScript(const std::string& line);
   void MakeScene();
   void ApplyReload();
   void DestroyScene();
@@ -147,6 +151,7 @@ class Loop {
   std::unique_ptr<Scene> scene_;
   std::optional<InputScript> script_;
   std::unique_ptr<ScriptInput> script_input_;
+  std::string script_failure_;
   // The builder of a scene that replaces the current one after this frame.
   std::function<void(Scene&)> reload_;
 

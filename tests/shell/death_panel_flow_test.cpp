@@ -158,10 +158,10 @@ TEST_F(DeathPanelTest, TheLastPictureStaysForTheFrameThatReachedTheEnd) {
     bool Open;
   };
   const std::vector<Call> calls{
-      {105.9, 10, true},  // fading
-      {106.0, 11, true},  // the end reached: black
-      {106.2, 11, true},  // the same frame's repaint
-      {106.3, 12, false}, // the next frame: the game ends
+      {105.9, 10, true},   // fading
+      {106.0, 11, true},   // the end reached: black
+      {106.2, 11, true},   // the same frame's repaint
+      {106.3, 12, false},  // the next frame: the game ends
   };
   panel->BeginEarlyDungeonDeath(host, 100.0);
   for (const Call& call : calls) {

@@ -469,10 +469,11 @@ void RegisterDevelopmentCommands(engine::InputScript& script, GameRun& game,
   RegisterJourneyCommands(script, loop.Injected(), game.World,
                           {.Settings = [store]() -> const VuldoGameSettingsV01& { return store->Settings(); },
                            .Screen = [&loop] { return loop.GetWindow().DrawableSize(); },
-                           .Panel = [&game] {
-                             return game.Shell != nullptr ? game.Shell->Gameplay().Panels().ActivePanel()
-                                                          : std::string();
-                           }});
+                           .Panel =
+                               [&game] {
+                                 return game.Shell != nullptr ? game.Shell->Gameplay().Panels().ActivePanel()
+                                                              : std::string();
+                               }});
   RegisterRandomPlay(script, loop, game.Shell, game.World, game.Quit);
   RegisterSettingsCommands(script, game, store);
   RegisterCharacterCommands(script, game);

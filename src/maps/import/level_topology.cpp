@@ -200,12 +200,22 @@ VuldoNormalizedAutomap BuildAutomap(const LevelCells& level, const std::vector<V
                                     const VuldoNormalizedAnchor* player_start) {
   VuldoNormalizedAutomap automap;
   automap.LevelId = level.LevelId;
+  const auto walkable = [](const VuldoNormalizedCell& cell) {
+    return cell.WalkableWhenDoorOpen || cell.WalkableWhenWet || IsSourceDryChasmPassage(cell);
+  };
+  // The lists take their exact room first, so that a window's do not leave behind the smaller lists that
+  // they would grow through.
+  std::size_t walkable_count = 0, wall_count = 0;
+  for (std::size_t i = 0; i < level.Count(); ++i) {
+    walkable_count += walkable(level.AtIndex(i)) ? 1 : 0;
+    wall_count += level.AtIndex(i).Solid ? 1 : 0;
+  }
+  automap.WalkableCellIds.reserve(walkable_count);
+  automap.WallCellIds.reserve(wall_count);
   for (std::size_t i = 0; i < level.Count(); ++i) {
     const VuldoNormalizedCell& cell = level.AtIndex(i);
-    if (cell.WalkableWhenDoorOpen || cell.WalkableWhenWet || IsSourceDryChasmPassage(cell)) {
-      automap.WalkableCellIds.emplace_back(cell.CellId);
-    }
-    if (cell.Solid) automap.WallCellIds.emplace_back(cell.CellId);
+    if (walkable(cell)) automap.WalkableCellIds.push_back(cell.CellId);
+    if (cell.Solid) automap.WallCellIds.push_back(cell.CellId);
   }
   for (const VuldoNormalizedDoor& door : doors) {
     if (door.LevelId == level.LevelId) automap.DoorIds.push_back(door.DoorId);

@@ -30,10 +30,10 @@ void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& s
 void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
   SharedTextPool pool;
   // The most texts that each record names, a surface's flags aside.
-  pool.Reserve(8 * package.TileGrid.size() + 7 * package.TopologyGraph.Edges.size() +
+  pool.Reserve(10 * package.TileGrid.size() + 7 * package.TopologyGraph.Edges.size() +
                16 * (package.FloorDescriptors.size() + package.WallDescriptors.size()) +
                5 * package.CollisionDescriptors.size());
-  // The cells first, so that the edges take their cell ids.
+  // The cells first, so that the automap's lists and the edges take their cell ids.
   for (VuldoNormalizedCell& cell : package.TileGrid) {
     pool.Share(cell.CellId);
     pool.Share(cell.LevelId);
@@ -43,6 +43,10 @@ void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
     pool.Share(cell.MapWord);
     pool.Share(cell.RegionId);
     pool.Share(cell.VerticalTraversalClass);
+  }
+  for (VuldoNormalizedAutomap& automap : package.AutomapTopology) {
+    for (SharedText& id : automap.WalkableCellIds) pool.Share(id);
+    for (SharedText& id : automap.WallCellIds) pool.Share(id);
   }
   for (VuldoNormalizedTopologyEdge& edge : package.TopologyGraph.Edges) {
     pool.Place(edge.EdgeId);

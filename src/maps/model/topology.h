@@ -55,10 +55,11 @@ VULDO_FIELDS(VuldoNormalizedTopologyGraph, Regions, Edges)
 
 struct VuldoNormalizedAutomap {
   std::string LevelId;
-  // Walkable with a door open, walkable when wet, or a dry-chasm passage; by Y, then X.
-  std::vector<std::string> WalkableCellIds;
+  // Walkable with a door open, walkable when wet, or a dry-chasm passage; by Y, then X. Each holds the cell's
+  // own id, not a copy of its characters: a window lists some 16,000 cells.
+  std::vector<SharedText> WalkableCellIds;
   // Solid cells, by Y, then X.
-  std::vector<std::string> WallCellIds;
+  std::vector<SharedText> WallCellIds;
   std::vector<std::string> DoorIds;
   std::vector<std::string> TransitionIds;
   std::vector<std::string> RegionIds;

@@ -38,7 +38,7 @@ const VuldoNormalizedAutomap& TopologyOf(const VuldoNormalizedMapPackage& packag
 }
 
 std::unordered_set<std::string_view> IdSet(
-    const std::vector<std::string>& ids,
+    const std::vector<SharedText>& ids,
     const std::unordered_map<std::string_view, const VuldoNormalizedCell*>& cells, std::string_view role,
     std::string_view level_id) {
   std::unordered_set<std::string_view> set;
@@ -106,6 +106,7 @@ VuldoAutomapLevelPackageV02 CompileLevel(const VuldoNormalizedMapPackage& packag
   VuldoAutomapLevelPackageV02 compiled{level.LevelId, level.LevelIndex, level.Width, level.Height};
   static const SharedText authority(VuldoAutomapCellSourceAuthority);
   std::int32_t traversable_count = 0, solid_count = 0;
+  compiled.Cells.reserve(cells.size());
   for (const auto* source : cells) {
     const Position at{source->X, source->Y};
     const bool wall = walls.contains(source->CellId);

@@ -227,8 +227,9 @@ TEST(MapImporter, TheStartingDungeonImportsToTheSameBytesThroughTheSessionAndThe
   }
 }
 
-// Each cell's id, and the level id that every record repeats, is held once: the edges take their cells' ids,
-// in a package imported and in one read back from its text, and the text is the same either way. The ids of
+// Each cell's id, and the level id that every record repeats, is held once: the edges and the automap's lists
+// take their cells' ids, in a package imported and in one read back from its text, and the text is the same
+// either way. The ids of
 // edges, surfaces and collisions lie in one block with the level id, not in a block each.
 TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
   Install install(Mif(StartingDungeon(), kStart, kStart), false);
@@ -264,6 +265,15 @@ TEST(MapImporter, ThePackagesRecordsShareTheTextsTheyRepeat) {
       EXPECT_TRUE(collision.LevelId.SharesWith(level));
       EXPECT_TRUE(collision.CollisionId.InOneBlockWith(level));
     }
+    // The automap's lists hold the cells' own ids.
+    const VuldoNormalizedAutomap& automap = package->AutomapTopology.front();
+    EXPECT_FALSE(automap.WalkableCellIds.empty());
+    EXPECT_FALSE(automap.WallCellIds.empty());
+    for (const auto* list : {&automap.WalkableCellIds, &automap.WallCellIds})
+      for (const SharedText& id : *list) {
+        ASSERT_TRUE(cells.contains(id)) << id.View();
+        EXPECT_TRUE(id.SharesWith(cells.at(id)->CellId)) << id.View();
+      }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "maps/state/load_planner.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/error.h"
 #include "base/hash/sha256.h"
 #include "base/json/reader.h"
+#include "base/json/serialize.h"
 #include "base/text/strings.h"
 #include "maps/import/surface_rules.h"
 #include "maps/model/entrance_approach.h"
@@ -100,22 +102,30 @@ void ValidateContract(const VuldoNormalizedMapPackage& package, const VuldoMapPa
 // Packages are immutable once indexed, so a package and manifest that passed once pass again: `Prepare`
 // runs twice for every load, the uniqueness check walks every id of the map, and the worker that compiles a
 // wilderness window checks it ahead of the windows being committed between.
+//
+// A manifest that passed is remembered by the digest of its text, not by a copy. A copy is some hundreds of
+// small blocks, made in the middle of a load's or a compile's passing ones and kept for the next sixteen
+// loads, which would leave holes around each in the pool that made it.
 void ValidatePackageManifest(const VuldoNormalizedMapPackage& package,
                              const VuldoMapPackageManifestV01& manifest) {
+  struct Passed {
+    std::uint64_t Serial = 0;
+    Sha256Digest Manifest{};
+  };
   static std::mutex gate;
-  static std::vector<std::pair<std::uint64_t, VuldoMapPackageManifestV01>> passed;
-  constexpr std::size_t Remembered = 16;
-  const std::uint64_t serial = package.Serial();
+  static std::array<Passed, 16> passed;
+  static std::size_t next = 0;
+  const Passed checked{package.Serial(), Sha256(json::Write(manifest, json::Lines))};
   {
     const std::lock_guard lock(gate);
-    for (const auto& [known, known_manifest] : passed) {
-      if (known == serial && known_manifest == manifest) return;
+    for (const Passed& known : passed) {
+      if (known.Serial == checked.Serial && known.Manifest == checked.Manifest) return;
     }
   }
   ValidateContract(package, manifest);
   const std::lock_guard lock(gate);
-  if (passed.size() == Remembered) passed.erase(passed.begin());
-  passed.emplace_back(serial, manifest);
+  passed[next] = checked;
+  next = (next + 1) % passed.size();
 }
 
 namespace {

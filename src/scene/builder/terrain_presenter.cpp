@@ -103,13 +103,17 @@ NormalizedMapTerrainPresenter::PackageIndexes NormalizedMapTerrainPresenter::Mak
   PackageIndexes made;
   made.PackageSerial = package.Serial();
   made.LevelId = std::move(level_id);
-  const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, auto& by_cell) {
+  const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, SurfacesByCell& by_cell) {
     RequireOperation(made.DescriptorByName.emplace(surface.SurfaceId, &surface).second,
                      "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
-    by_cell[CellKey{surface.LevelId, surface.X, surface.Y}].push_back(&surface);
+    by_cell.Add(surface);
   };
+  made.WallsByCell.Reserve(package.WallDescriptors.size());
+  made.FloorsByCell.Reserve(package.FloorDescriptors.size());
   for (const auto& wall : package.WallDescriptors) add(wall, made.WallsByCell);
   for (const auto& floor : package.FloorDescriptors) add(floor, made.FloorsByCell);
+  made.WallsByCell.Sort();
+  made.FloorsByCell.Sort();
   for (const auto& floor : package.FloorDescriptors)
     if (floor.LevelId == made.LevelId) made.EffectiveFloors[{floor.X, floor.Y}] = &floor;
   // A cell without a FLOR word ("NONE") has no package word to compare with.
@@ -194,15 +198,40 @@ engine::Node* NormalizedMapTerrainPresenter::FindGeneratedObject(std::string_vie
   return Indexed(name);
 }
 
-const NormalizedMapTerrainPresenter::Descriptors& NormalizedMapTerrainPresenter::TerrainDescriptorsAt(
-    const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
-  static const Descriptors none;
-  const auto it = index.find(key);
-  return it == index.end() ? none : it->second;
+void NormalizedMapTerrainPresenter::SurfacesByCell::Add(const VuldoNormalizedSurfaceDescriptor& surface) {
+  added_.emplace_back(Key{surface.LevelId.View(), surface.X, surface.Y}, &surface);
 }
 
-engine::Node* NormalizedMapTerrainPresenter::FirstIndexedCellObject(
-    const std::map<CellKey, Descriptors, std::less<>>& index, const CellKey& key) {
+void NormalizedMapTerrainPresenter::SurfacesByCell::Sort() {
+  std::stable_sort(added_.begin(), added_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  keys_.clear();
+  surfaces_.clear();
+  keys_.reserve(added_.size());
+  surfaces_.reserve(added_.size());
+  for (const auto& [key, surface] : added_) {
+    keys_.push_back(key);
+    surfaces_.push_back(surface);
+  }
+  added_ = {};
+}
+
+NormalizedMapTerrainPresenter::Descriptors NormalizedMapTerrainPresenter::SurfacesByCell::At(
+    const CellKey& key) const {
+  const auto& [level, x, y] = key;
+  const auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), Key{level, x, y});
+  return Descriptors(surfaces_).subspan(static_cast<std::size_t>(first - keys_.begin()),
+                                        static_cast<std::size_t>(last - first));
+}
+
+void NormalizedMapTerrainPresenter::SurfacesByCell::clear() {
+  added_.clear();
+  keys_.clear();
+  surfaces_.clear();
+}
+
+engine::Node* NormalizedMapTerrainPresenter::FirstIndexedCellObject(const SurfacesByCell& index,
+                                                                    const CellKey& key) {
   for (const auto* surface : TerrainDescriptorsAt(index, key))
     if (engine::Node* node = Indexed(surface->SurfaceId)) return node;
   return nullptr;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -58,15 +59,34 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
 
   using CellKey = std::tuple<std::string, std::int32_t, std::int32_t>;
   using Cell = std::pair<std::int32_t, std::int32_t>;
-  using Descriptors = std::vector<const VuldoNormalizedSurfaceDescriptor*>;
+  using Descriptors = std::span<const VuldoNormalizedSurfaceDescriptor* const>;
+  // The surfaces at each cell of a package, every level's, each cell's in the order added. They lie in two
+  // lists sorted by cell, so that a map's tens of thousands of surfaces take two blocks, not a few each; the
+  // level ids are the package's own.
+  class SurfacesByCell {
+   public:
+    void Reserve(std::size_t surfaces) { added_.reserve(surfaces); }
+    void Add(const VuldoNormalizedSurfaceDescriptor& surface);
+    // Sorts what was added; `At` finds nothing before.
+    void Sort();
+    // Empty where the cell has none.
+    Descriptors At(const CellKey& key) const;
+    void clear();
+
+   private:
+    using Key = std::tuple<std::string_view, std::int32_t, std::int32_t>;
+    std::vector<std::pair<Key, const VuldoNormalizedSurfaceDescriptor*>> added_;
+    std::vector<Key> keys_;
+    std::vector<const VuldoNormalizedSurfaceDescriptor*> surfaces_;
+  };
   // The part of the indexes that comes from the package alone, for its active level. It reads nothing but
   // the package, so any thread may make it while the package lives; it points into the package.
   struct PackageIndexes {
     std::uint64_t PackageSerial = 0;
     std::string LevelId;
     std::unordered_map<std::string_view, const VuldoNormalizedSurfaceDescriptor*> DescriptorByName;
-    std::map<CellKey, Descriptors, std::less<>> WallsByCell;
-    std::map<CellKey, Descriptors, std::less<>> FloorsByCell;
+    SurfacesByCell WallsByCell;
+    SurfacesByCell FloorsByCell;
     std::map<Cell, const VuldoNormalizedSurfaceDescriptor*> EffectiveFloors;
     std::map<Cell, std::uint16_t> SourceFloorWords;
   };
@@ -141,10 +161,10 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
  private:
   const VuldoNormalizedMapPackage& RequirePackage() const;
   // The descriptors of a cell in a by-cell index; empty when it has none.
-  static const Descriptors& TerrainDescriptorsAt(const std::map<CellKey, Descriptors, std::less<>>& index,
-                                                 const CellKey& key);
-  engine::Node* FirstIndexedCellObject(const std::map<CellKey, Descriptors, std::less<>>& index,
-                                       const CellKey& key);
+  static Descriptors TerrainDescriptorsAt(const SurfacesByCell& index, const CellKey& key) {
+    return index.At(key);
+  }
+  engine::Node* FirstIndexedCellObject(const SurfacesByCell& index, const CellKey& key);
   engine::Node* Indexed(std::string_view name) const;
   void SetSourceWalls(const CellKey& key, bool active);
   void SetDynamic(std::string_view name, bool active);

@@ -31,6 +31,39 @@ VuldoTerrainMagicPendingOperationV01 Pending(Kind kind, std::string level = "L1"
   return pending;
 }
 
+// A cell's surfaces come back in the order added, apart from another level's at the same place: the first
+// of a cell is the one that terrain changes find first.
+TEST(TerrainSurfacesByCell, GivesEachCellItsSurfacesInTheOrderAdded) {
+  const auto surface = [](std::string level, std::int32_t x, std::int32_t y, char id) {
+    VuldoNormalizedSurfaceDescriptor made;
+    made.LevelId = level;
+    made.X = x;
+    made.Y = y;
+    made.SurfaceId = std::string(1, id);
+    return made;
+  };
+  // Enough of them at two places of two levels that sorting them is no mere run of swaps.
+  std::vector<VuldoNormalizedSurfaceDescriptor> surfaces;
+  for (char id = 'a'; id <= 'z'; ++id)
+    surfaces.push_back(surface(id % 3 == 0 ? "L2" : "L1", (id % 2) == 0 ? 1 : 0, 0, id));
+  NormalizedMapTerrainPresenter::SurfacesByCell index;
+  for (const auto& made : surfaces) index.Add(made);
+  index.Sort();
+  const auto ids = [&](std::string level, std::int32_t x, std::int32_t y) {
+    std::string found;
+    for (const auto* at : index.At({level, x, y})) found += at->SurfaceId.View();
+    return found;
+  };
+  const struct {
+    const char* Level;
+    std::int32_t X;
+    const char* Ids;
+  } cases[] = {{"L1", 0, "aegkmqswy"}, {"L1", 1, "bdhjnptvz"}, {"L2", 0, "ciou"}, {"L2", 1, "flrx"}};
+  for (const auto& c : cases) EXPECT_EQ(ids(c.Level, c.X, 0), c.Ids) << c.Level << " " << c.X;
+  EXPECT_EQ(ids("L1", 0, 1), "");
+  EXPECT_EQ(ids("L3", 0, 0), "");
+}
+
 class TerrainPresenter : public testing::BuilderTest {
  protected:
   TerrainPresenter() { state.MapId = "TEST-MAP"; }

@@ -73,7 +73,7 @@ class LootPileFlowTest : public WorldFlowTest {
     Play();
   }
 
-  enum class Where { Underfoot, OneCellAhead, PoolEdgeClimbedOut, BehindADoor, BehindACreature };
+  enum class Where { Underfoot, JustPast, OneCellAhead, PoolEdgeClimbedOut, BehindADoor, BehindACreature };
 
   // Stands the player for the case, the pile carried where the case wants it.
   void Place(Where where, VuldoPopulationInteractionRuntime& pile) {
@@ -81,6 +81,11 @@ class LootPileFlowTest : public WorldFlowTest {
     switch (where) {
       case Where::Underfoot:
         Stand({at.x, 0.0f, at.z}, FacingPlusZ);
+        break;
+      case Where::JustPast:
+        // Walked on over it, the body still in its cell, the eye, which stands behind the body's middle,
+        // past the pile.
+        Stand({at.x, 0.0f, at.z + 0.45f}, FacingPlusZ);
         break;
       case Where::OneCellAhead:
         Stand({at.x, 0.0f, at.z - 1.0f}, FacingPlusZ);
@@ -114,7 +119,7 @@ class LootPileFlowTest : public WorldFlowTest {
   std::int64_t frame_number = 0;
 };
 
-// The pile opens from its own cell, from the cell before it, and from the pool's edge once the swimmer has
+// The pile opens from its own cell, walked on past its middle or not, from the cell before it, and from the pool's edge once the swimmer has
 // climbed out and sees the floor; a closer door takes the press from the pile behind it, and a living
 // creature before the pile gives way to it.
 TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
@@ -126,6 +131,7 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
   };
   const Case cases[] = {
       {"underfoot", Where::Underfoot, "PILE"},
+      {"walked on past its middle", Where::JustPast, "PILE"},
       {"one cell ahead", Where::OneCellAhead, "PILE"},
       {"at the pool's edge, climbed out", Where::PoolEdgeClimbedOut, "PILE"},
       {"behind a closer door", Where::BehindADoor, "DOOR"},
@@ -152,22 +158,28 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
 }
 
 // A pile that the player stands on or beside, within reach, shows in the view above its bottom edge and
-// well under its middle, where the cross stands; one farther off is drawn where it lies, at its own size.
+// well under its middle, where the cross stands, also once the eye has passed over it; one farther off is
+// drawn where it lies, at its own size.
 TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
   struct Case {
     std::string_view Name;
-    // Where the player stands from the pile, across (+x) and back (+z, away from the pools), facing -z.
+    // Where the player stands from the pile, across (+x) and back (+z, away from the pools).
     float Across;
     float Back;
+    std::int32_t Heading;
     // Drawn where it lies, at its own size; else held deeper, under the middle of the view.
     bool AsItLies;
   };
   const Case cases[] = {
-      {"underfoot", 0.0f, 0.0f, false},
-      {"a third of a cell ahead", 0.0f, 0.33f, false},
+      {"underfoot", 0.0f, 0.0f, FacingMinusZ, false},
+      {"a third of a cell ahead", 0.0f, 0.33f, FacingMinusZ, false},
+      // Walked on from the pools' edge over the pile, the body still in its cell, the eye, which stands
+      // behind the body's middle, past it.
+      {"walked on past its middle", 0.0f, 0.45f, FacingPlusZ, false},
+      {"walked on past its middle, a little aside", 0.2f, 0.45f, FacingPlusZ, false},
       // Beyond where the floor meets the view's bottom edge.
-      {"half a cell ahead, a little aside", 0.25f, 0.5f, true},
-      {"a cell and a half ahead", 0.0f, 1.5f, true},
+      {"half a cell ahead, a little aside", 0.25f, 0.5f, FacingMinusZ, true},
+      {"a cell and a half ahead", 0.0f, 1.5f, FacingMinusZ, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -175,7 +187,7 @@ TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
     VuldoPopulationInteractionRuntime* pile = PoolsPile();
     ASSERT_NE(pile, nullptr);
     const engine::Vec3 at = pile->GetNode().Position();
-    Stand({at.x + c.Across, 0.0f, at.z + c.Back}, FacingMinusZ);
+    Stand({at.x + c.Across, 0.0f, at.z + c.Back}, c.Heading);
     const engine::Camera* camera = scene.MainCamera();
     ASSERT_NE(camera, nullptr);
     const engine::Vec3 eye = camera->GetNode().Position();
@@ -186,10 +198,15 @@ TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
     ASSERT_TRUE(pictures[0]->Enabled());
     const engine::Node& picture = pictures[0]->GetNode();
     const engine::Vec3 centre = picture.Position();
-    const float depth = eye.z - centre.z;
+    engine::Vec3 forward = camera->GetNode().Forward();
+    forward.y = 0.0f;
+    forward = glm::normalize(forward);
+    const engine::Vec3 out = centre - eye;
+    const float depth = glm::dot(out, forward);
     ASSERT_GT(depth, 0.0f) << "behind the eye";
     EXPECT_LT(std::atan2(eye.y - centre.y, depth), half_view) << "under the view's bottom edge";
-    EXPECT_LT(std::abs(centre.x - eye.x) / depth, std::tan(half_view) * camera->Aspect()) << "off the side";
+    EXPECT_LT(std::abs(glm::cross(forward, out).y) / depth, std::tan(half_view) * camera->Aspect())
+        << "off the side";
     const float bottom = centre.y - std::abs(picture.LossyScale().y) * 0.5f;
     const float floor = at.y - std::abs(pile->GetNode().LossyScale().y) * 0.5f;
     EXPECT_NEAR(bottom, floor, 1e-4f) << "the picture's foot stays on the floor";

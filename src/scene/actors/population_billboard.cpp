@@ -69,26 +69,41 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   towards.y = 0.0f;
   const float distance = glm::length(towards);
   // Straight under the eye, the picture goes along the line of sight.
-  const engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
+  engine::Vec3 to_eye = distance > 0.0001f ? towards / distance : -forward;
+  const float half_view = camera.FieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f;
+  // How tall the picture may be drawn, held `depth` deep, with its top under the line of sight.
+  const auto highest = [&](float depth) {
+    return eye.Position().y - foot_y - depth * (1.0f - HeldPictureHighestShare) * std::tan(half_view);
+  };
+  // Where the picture is held from: the pile itself, along the line from the eye through it. A pile that the
+  // eye has just passed over, still at the player's feet, is held straight ahead instead, as one under the
+  // eye is, kept to its own side, so that it stays in view rather than behind the eye; but not for an eye as
+  // low as a swimmer's beside the bank, which would see it only as a speck.
+  engine::Vec3 lies = centre;
+  engine::Vec3 from = eye.Position();
+  float along = distance;
+  if (glm::dot(to_eye, forward) > 0.0f && distance < nearest && highest(nearest) >= height * 0.25f) {
+    lies = centre + forward * glm::dot(towards, forward);
+    from = lies;
+    to_eye = -forward;
+    along = 0.0f;
+  }
   const float ahead = -glm::dot(to_eye, forward);
-  float shown = Animation::CreaturePictureDistance(distance, ahead, 0.0f, true, nearest);
-  if (shown > distance + 0.0001f)
-    shown = std::max(distance, ClearDepth(eye.Position(), centre.y, -to_eye, shown));
+  float shown = Animation::CreaturePictureDistance(along, ahead, 0.0f, true, nearest);
+  if (shown > along + 0.0001f)
+    shown = std::max(along, ClearDepth(from, centre.y, -to_eye, shown));
   float growth =
-      std::clamp(shown / std::max(distance, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
+      std::clamp(shown / std::max(along, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
   // Held deeper, the picture keeps its top under the line of sight of a level view, so that it never hides
   // the middle of the view; it is drawn at most as tall as that allows, smaller than itself if need be. The
   // limit comes in over the first `HeldPictureEaseDepth` that the picture is held deeper, so that it does
   // not jump as the player walks up to it.
-  const float half_view = camera.FieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f;
-  const float highest =
-      eye.Position().y - foot_y - shown * (1.0f - HeldPictureHighestShare) * std::tan(half_view);
-  const float limit = std::max(highest, 0.0f) / std::max(height, 0.0001f);
-  const float held = std::clamp((shown - distance) / HeldPictureEaseDepth, 0.0f, 1.0f);
+  const float limit = std::max(highest(shown), 0.0f) / std::max(height, 0.0001f);
+  const float held = std::clamp((shown - along) / HeldPictureEaseDepth, 0.0f, 1.0f);
   growth = std::min(growth, growth + (limit - growth) * held);
   // Grown about its centre, the picture is lifted by the growth so that its foot stays on the floor.
   const engine::Vec3 at =
-      centre + to_eye * (distance - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
+      lies + to_eye * (along - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
   picture->SetLocalPosition(node.InverseTransformPoint(at));
   picture->SetLocalScale({growth, growth, 1.0f});
 }

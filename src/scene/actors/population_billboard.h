@@ -7,8 +7,10 @@
 // shallower in the view than where the floor meets the view's bottom edge, along the line from the eye, its
 // foot on the floor, but never into the wall or door beyond. Held deeper, it is drawn no taller than keeps
 // its top in the lower part of a level view, well under the view's middle. A pile at the player's feet,
-// within reach, shows at the foot of the view rather than under it, and leaves the cross clear. The sprite's
-// node, its collider and its place stay where they are. Main thread only.
+// within reach, shows at the foot of the view rather than under it, and leaves the cross clear; one that the
+// eye has passed over, nearer than that edge, is held straight ahead on its own side, so that it never drops
+// out of the view while the player stands on it. The sprite's node, its collider and its place stay where
+// they are. Main thread only.
 #pragma once
 
 #include <vector>

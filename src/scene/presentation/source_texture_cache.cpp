@@ -84,8 +84,9 @@ std::int32_t VuldoSourcePresentationTextureCacheV01::AnisotropyForSurface(std::s
 
 engine::TextureSampling VuldoSourcePresentationTextureCacheV01::SamplingForSurface(
     std::string_view asset_key) {
-  if (RequiresCrispSignSampling(asset_key)) return {engine::TextureFilter::Point, true, 0};
-  if (RequiresStableFixedSurfaceSampling(asset_key)) return {engine::TextureFilter::Trilinear, true, 2};
+  // Seen up close, a door keeps its texels as sharp as the wall about it; its mipmaps keep it from shimmering
+  // from afar.
+  if (RequiresStableFixedSurfaceSampling(asset_key)) return {engine::TextureFilter::Point, true, 0};
   return {};
 }
 

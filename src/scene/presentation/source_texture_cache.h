@@ -29,7 +29,7 @@ class VuldoSourcePresentationTextureCacheV01 {
   static bool RequiresCrispSignSampling(std::string_view asset_key);
   // A sign, or a stem that holds "DOOR" or "GATE": surfaces seen up close that must not shimmer.
   static bool RequiresStableFixedSurfaceSampling(std::string_view asset_key);
-  // Signs: point with mipmaps; other stable surfaces: trilinear with anisotropy 2; the rest: point.
+  // Stable surfaces, signs among them: point with mipmaps, crisp up close as a wall is; the rest: point.
   static engine::TextureFilter FilterModeForSurface(std::string_view asset_key);
   static std::int32_t AnisotropyForSurface(std::string_view asset_key);
   static engine::TextureSampling SamplingForSurface(std::string_view asset_key);

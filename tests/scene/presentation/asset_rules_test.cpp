@@ -47,14 +47,15 @@ TEST(PresentationAssetRules, ReadsRequiredStringsAndDigestsStrictly) {
                      "LAZY_MAP_PRESENTATION_STRING_REQUIRED:s");
 }
 
-TEST(SurfaceSampling, KeepsDoorsGatesAndSignsStableAndEverythingElseCrisp) {
+TEST(SurfaceSampling, MipmapsDoorsGatesAndSignsAndKeepsEverySurfaceCrisp) {
   using engine::TextureFilter;
   const struct {
     std::string_view Key;
     engine::TextureSampling Sampling;
   } cases[] = {
-      {"Vuldo/Textures/SDOOR01.IMG.png", {TextureFilter::Trilinear, true, 2}},
-      {"Vuldo/Textures/gate__frame_000.png", {TextureFilter::Trilinear, true, 2}},
+      // Crisp up close as the walls about them are, and mipmapped so that they do not shimmer from afar.
+      {"Vuldo/Textures/SDOOR01.IMG.png", {TextureFilter::Point, true, 0}},
+      {"Vuldo/Textures/gate__frame_000.png", {TextureFilter::Point, true, 0}},
       {"Vuldo\\Textures\\TEQ_SIGN.png", {TextureFilter::Point, true, 0}},
       {"T_TMU_03.png", {TextureFilter::Point, true, 0}},
       {"WALLB__frame_002.png", {TextureFilter::Point, false, 0}},

@@ -26,7 +26,7 @@ TEST_F(TextureStoreTest, KeepsOneTexturePerFileAndWrapModeNamedAndSampledByItsKe
   EXPECT_EQ(repeat->Width(), 4);
   EXPECT_EQ(repeat->Height(), 2);
   EXPECT_EQ(repeat->Name(), "DOOR__frame_000");
-  EXPECT_EQ(repeat->Sampling(), (engine::TextureSampling{engine::TextureFilter::Trilinear, true, 2}));
+  EXPECT_EQ(repeat->Sampling(), (engine::TextureSampling{engine::TextureFilter::Point, true, 0}));
   EXPECT_EQ(clamp->Wrap(), TextureWrap::Clamp);
   EXPECT_EQ(store.LoadPngAsset("Assets\\Vuldo\\T\\DOOR__frame_000.png", TextureWrap::Repeat), repeat);
 }

@@ -119,9 +119,9 @@ class LootPileFlowTest : public WorldFlowTest {
   std::int64_t frame_number = 0;
 };
 
-// The pile opens from its own cell, walked on past its middle or not, from the cell before it, and from the pool's edge once the swimmer has
-// climbed out and sees the floor; a closer door takes the press from the pile behind it, and a living
-// creature before the pile gives way to it.
+// The pile opens from its own cell, walked on past its middle or not, from the cell before it, and from the
+// pool's edge once the swimmer has climbed out and sees the floor; a closer door takes the press from the
+// pile behind it, and a living creature before the pile gives way to it.
 TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
   struct Case {
     std::string_view Name;

@@ -90,10 +90,8 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   }
   const float ahead = -glm::dot(to_eye, forward);
   float shown = Animation::CreaturePictureDistance(along, ahead, 0.0f, true, nearest);
-  if (shown > along + 0.0001f)
-    shown = std::max(along, ClearDepth(from, centre.y, -to_eye, shown));
-  float growth =
-      std::clamp(shown / std::max(along, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
+  if (shown > along + 0.0001f) shown = std::max(along, ClearDepth(from, centre.y, -to_eye, shown));
+  float growth = std::clamp(shown / std::max(along, 0.0001f), 1.0f, Animation::CreaturePictureLargestGrowth);
   // Held deeper, the picture keeps its top under the line of sight of a level view, so that it never hides
   // the middle of the view; it is drawn at most as tall as that allows, smaller than itself if need be. The
   // limit comes in over the first `HeldPictureEaseDepth` that the picture is held deeper, so that it does
@@ -102,8 +100,7 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   const float held = std::clamp((shown - along) / HeldPictureEaseDepth, 0.0f, 1.0f);
   growth = std::min(growth, growth + (limit - growth) * held);
   // Grown about its centre, the picture is lifted by the growth so that its foot stays on the floor.
-  const engine::Vec3 at =
-      lies + to_eye * (along - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
+  const engine::Vec3 at = lies + to_eye * (along - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
   picture->SetLocalPosition(node.InverseTransformPoint(at));
   picture->SetLocalScale({growth, growth, 1.0f});
 }

@@ -377,9 +377,9 @@ TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChang
     return top;
   };
 
-  // Cells 0-15, 16-31 and 32-39 on each axis, in two materials.
-  EXPECT_EQ(Build().DrawCalls, 18u);
-  EXPECT_EQ(drawing.ChunkCount(), 9u);
+  // Cells 0-15, 16-31 and 32-39 along x, each a chunk of three parts along z in view, in two materials.
+  EXPECT_EQ(Build().DrawCalls, 6u);
+  EXPECT_EQ(drawing.ChunkCount(), 3u);
   EXPECT_EQ(triangles(), 1600u * 12u);
 
   boxes[0]->GetNode().SetActive(false);
@@ -397,6 +397,58 @@ TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChang
   boxes[2]->SetMaterial(materials[1]);
   drawing.SetMerging(false);
   EXPECT_EQ(Build().DrawCalls, 2u) << "one instanced draw for each material";
+}
+
+TEST_F(DrawListTest, AChunksPartsInViewDrawAsOneRangeInTheOrderOfTheParts) {
+  AddCamera(scene, {8, 20, -30}).GetNode().SetEulerAngles({30, 0, 0});
+  const auto mesh = Mesh::UnitCube();
+  const auto material = ColorMaterial({1, 1, 1, 1});
+  const auto box = [&](Vec3 at) -> Renderer& {
+    Renderer& renderer = AddRenderer(scene, mesh, material, at);
+    renderer.SetUnmoving(true);
+    return renderer;
+  };
+  // One chunk: parts 0 and 2 to 3 on the ground, the first of part 3 made before part 2's; part 1 empty.
+  Renderer& late = box({8.5f, 0.5f, 56.5f});
+  box({8.5f, 0.5f, 40.5f});
+  box({9.5f, 0.5f, 40.5f});
+  box({8.5f, 0.5f, 8.5f});
+  box({8.5f, 0.5f, 57.5f});
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  const auto ranges = [&] {
+    std::vector<std::string> drawn;
+    for (const DrawItem& item : Build().Cameras.at(0).Items)
+      drawn.push_back(fmt::format("{}+{}", item.IndexFirst, item.IndexCount));
+    return drawn;
+  };
+  // The empty part joins its neighbours' run.
+  EXPECT_THAT(ranges(), ElementsAre("0+180"));
+  EXPECT_EQ(drawing.ChunkCount(), 1u);
+  // Part by part along z, and within a part in the order the renderers were made.
+  const auto corner = [&](std::size_t box_at) {
+    const DrawItem& all = drawing.LastList().Cameras.at(0).Items.at(0);
+    const std::vector<std::uint32_t>& indexes = all.Geometry->GetSubmesh(all.SubmeshIndex).Indexes;
+    Vec3 low = all.Geometry->Positions()[indexes[box_at * 36]];
+    for (std::size_t i = box_at * 36; i < box_at * 36 + 36; ++i)
+      low = glm::min(low, all.Geometry->Positions()[indexes[i]]);
+    return low;
+  };
+  EXPECT_EQ(corner(0), Vec3(8, 0, 8));
+  EXPECT_EQ(corner(1), Vec3(8, 0, 40));
+  EXPECT_EQ(corner(2), Vec3(9, 0, 40));
+  EXPECT_EQ(corner(3), Vec3(8, 0, 56));
+  EXPECT_EQ(corner(4), Vec3(8, 0, 57));
+  EXPECT_EQ(Build().Triangles, 5u * 12u);
+
+  // A part out of view between two in view splits the run; each draws what it drew as a part of its own.
+  Renderer& aloft = box({8.5f, 500.0f, 24.5f});
+  EXPECT_THAT(ranges(), ElementsAre("0+36", "72+144"));
+  EXPECT_EQ(drawing.LastList().Triangles, 5u * 12u);
+  // Moved into the empty part, a renderer draws in its place there.
+  aloft.SetEnabled(false);
+  late.GetNode().SetPosition({8.5f, 0.5f, 20.5f});
+  EXPECT_THAT(ranges(), ElementsAre("0+180"));
+  EXPECT_EQ(corner(1), Vec3(8, 0, 20));
 }
 
 TEST_F(DrawListTest, AHiddenMapLeavesTheDrawingAtOnceAndComesBackAsItIsThen) {
@@ -419,7 +471,7 @@ TEST_F(DrawListTest, AHiddenMapLeavesTheDrawingAtOnceAndComesBackAsItIsThen) {
   AddRenderer(scene, mesh, material, {2.5f, 0.5f, 2.5f}).SetUnmoving(true);
   AddRenderer(scene, mesh, material, {3.5f, 0.5f, 2.5f});
   EXPECT_EQ(Build().Triangles, 402u * 12u);
-  EXPECT_EQ(drawing.ChunkCount(), 4u);
+  EXPECT_EQ(drawing.ChunkCount(), 2u);
 
   // Hidden, the map leaves all at once; the others stay where they are.
   map.SetActive(false);

@@ -85,7 +85,7 @@ class FieldTest : public ::testing::Test {
   std::vector<Renderer*> boxes;
 };
 
-TEST_F(FieldTest, ACitySizedFieldDrawsInHundredsOfCallsAndLooksTheSameUnmerged) {
+TEST_F(FieldTest, ACitySizedFieldDrawsInTensOfCallsAndLooksTheSameUnmerged) {
   auto scene = MakeScene();
   ConnectScene(*scene, graphics);
   BuildField(*scene, kSide);
@@ -96,8 +96,9 @@ TEST_F(FieldTest, ACitySizedFieldDrawsInHundredsOfCallsAndLooksTheSameUnmerged) 
   const double first_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const std::size_t merged_calls = graphics.Counters().DrawCalls;
-  EXPECT_GE(merged_calls, 100u);
-  EXPECT_LT(merged_calls, 1000u);
+  // The parts of a chunk in view draw as one range: each chunk and material in view is about one call.
+  EXPECT_GE(merged_calls, 40u);
+  EXPECT_LT(merged_calls, 160u);
   RecordProperty("merged_draw_calls", std::to_string(merged_calls));
   RecordProperty("first_merged_frame_ms", std::to_string(first_ms));
 

@@ -7,10 +7,12 @@
 namespace vuldo::engine {
 namespace {
 
-std::size_t TrianglesOf(const Mesh& mesh, std::size_t submesh) {
-  if (submesh >= mesh.SubmeshCount()) return 0;
-  const Submesh& part = mesh.GetSubmesh(submesh);
-  return part.Kind == Topology::Triangles ? part.Indexes.size() / 3 : 0;
+std::size_t TrianglesOf(const DrawItem& item) {
+  const Mesh& mesh = *item.Geometry;
+  if (item.SubmeshIndex >= mesh.SubmeshCount()) return 0;
+  const Submesh& part = mesh.GetSubmesh(item.SubmeshIndex);
+  if (part.Kind != Topology::Triangles) return 0;
+  return (item.IndexCount != 0 ? item.IndexCount : part.Indexes.size()) / 3;
 }
 
 }  // namespace
@@ -25,12 +27,13 @@ bool DrawSorter::Before(const Entry& a, const Entry& b) {
   if (a.Blended) return a.Distance > b.Distance;
   if (a.Serial != b.Serial) return a.Serial < b.Serial;
   if (a.MeshOrdinal != b.MeshOrdinal) return a.MeshOrdinal < b.MeshOrdinal;
-  return a.SubmeshIndex < b.SubmeshIndex;
+  if (a.SubmeshIndex != b.SubmeshIndex) return a.SubmeshIndex < b.SubmeshIndex;
+  return a.IndexFirst < b.IndexFirst;
 }
 
 bool DrawSorter::SameKey(const Entry& a, const Entry& b) {
   return a.Queue == b.Queue && a.SortingOrder == b.SortingOrder && a.Serial == b.Serial &&
-         a.MeshOrdinal == b.MeshOrdinal && a.SubmeshIndex == b.SubmeshIndex;
+         a.MeshOrdinal == b.MeshOrdinal && a.SubmeshIndex == b.SubmeshIndex && a.IndexFirst == b.IndexFirst;
 }
 
 void DrawList::Clear() {
@@ -63,8 +66,8 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
       }
       const auto at = static_cast<std::uint32_t>(survivors_.size());
       survivors_.push_back({&c, &models[i], &bounds[i]});
-      Entry entry{c.Surface->Queue(), c.SortingOrder, blends, 0.0f,  c.Surface->Serial(),
-                  c.MeshOrdinal,      c.SubmeshIndex, at,     at + 1};
+      Entry entry{c.Surface->Queue(), c.SortingOrder, blends,       0.0f, c.Surface->Serial(), c.MeshOrdinal,
+                  c.SubmeshIndex,     c.IndexFirst,   at,           at + 1};
       if (blends) {
         const Vec3 offset = bounds[i].Center() - eye;
         entry.Distance = glm::dot(offset, offset);
@@ -91,7 +94,8 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
       const Bounds& bounds = *survivors_[at].WorldBounds;
       if (!items.empty()) {
         DrawItem& last = items.back();
-        if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex && last.Surface == c.Surface &&
+        if (last.Geometry == c.Geometry && last.SubmeshIndex == c.SubmeshIndex &&
+            last.IndexFirst == c.IndexFirst && last.IndexCount == c.IndexCount && last.Surface == c.Surface &&
             last.SortingOrder == c.SortingOrder) {
           matrices.push_back(*survivors_[at].Model);
           ++last.MatrixCount;
@@ -102,6 +106,8 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
       DrawItem item;
       item.Geometry = c.Geometry;
       item.SubmeshIndex = c.SubmeshIndex;
+      item.IndexFirst = c.IndexFirst;
+      item.IndexCount = c.IndexCount;
       item.Surface = c.Surface;
       item.Queue = entry.Queue;
       item.SortingOrder = c.SortingOrder;
@@ -114,7 +120,7 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
     }
   // Every instance of a draw has the draw's mesh and submesh.
   for (DrawItem& item : items)
-    item.Triangles = item.MatrixCount * TrianglesOf(*item.Geometry, item.SubmeshIndex);
+    item.Triangles = item.MatrixCount * TrianglesOf(item);
   return items;
 }
 

@@ -36,6 +36,10 @@ struct DrawCandidate {
   std::uint32_t MeshOrdinal = 0;
   // Found in view by the caller already, under the same planes: the sort does not cull it again.
   bool InView = false;
+  // A range of the submesh's indexes, from `IndexFirst` on, when `IndexCount` is not 0; else the whole
+  // submesh. Two ranges of one submesh are two draws.
+  std::uint32_t IndexFirst = 0;
+  std::uint32_t IndexCount = 0;
   // A batch of instances, when not empty: they stand for `Model` and `WorldBounds`, each culled and sorted as
   // a candidate of its own would be, in their order. Both spans have one entry for each instance and must
   // outlive the sorting.
@@ -46,6 +50,9 @@ struct DrawCandidate {
 struct DrawItem {
   std::shared_ptr<Mesh> Geometry;
   std::size_t SubmeshIndex = 0;
+  // As in `DrawCandidate`.
+  std::uint32_t IndexFirst = 0;
+  std::uint32_t IndexCount = 0;
   std::shared_ptr<Material> Surface;
   int Queue = kDefaultQueue;
   int SortingOrder = 0;
@@ -87,7 +94,8 @@ struct DrawList {
 class DrawSorter {
  public:
   // Culls `candidates` by `planes` (a batch's instances always, the others unless in view already), sorts
-  // the survivors and joins neighbours that share mesh, submesh and material into instanced draws, appending
+  // the survivors and joins neighbours that share mesh, submesh, range and material into instanced draws,
+  // appending
   // their matrices to `matrices`. `eye` orders blended draws.
   std::vector<DrawItem> Sort(std::span<const DrawCandidate* const> candidates,
                              const std::array<Plane, 6>& planes, Vec3 eye, std::vector<Mat4>& matrices);
@@ -102,6 +110,7 @@ class DrawSorter {
     std::uint64_t Serial;
     std::uint32_t MeshOrdinal;
     std::size_t SubmeshIndex;
+    std::uint32_t IndexFirst;
     std::uint32_t Begin;
     std::uint32_t End;
 

@@ -399,7 +399,7 @@ void GlDevice::State::SetMaterialProperties(ProgramUpload& program, const Materi
   }
 }
 
-// The item's mesh and its instances' model matrices, one instanced draw of its submesh.
+// The item's mesh and its instances' model matrices, one instanced draw of its submesh or of its range.
 void GlDevice::State::DrawInstances(const engine::DrawItem& item, const DrawList& list) {
   MeshUpload& mesh = Upload(item.Geometry);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.Positions);
@@ -419,10 +419,12 @@ void GlDevice::State::DrawInstances(const engine::DrawItem& item, const DrawList
   }
   const Submesh& part = item.Geometry->GetSubmesh(item.SubmeshIndex);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indexes);
-  glDrawElementsInstanced(
-      part.Kind == Topology::Triangles ? GL_TRIANGLES : GL_LINES, static_cast<GLsizei>(part.Indexes.size()),
-      GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.Starts[item.SubmeshIndex] * sizeof(std::uint32_t)),
-      static_cast<GLsizei>(item.MatrixCount));
+  const std::size_t first = mesh.Starts[item.SubmeshIndex] + item.IndexFirst;
+  const std::size_t count = item.IndexCount != 0 ? item.IndexCount : part.Indexes.size();
+  glDrawElementsInstanced(part.Kind == Topology::Triangles ? GL_TRIANGLES : GL_LINES,
+                          static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(item.MatrixCount));
 }
 
 void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals,

@@ -81,6 +81,10 @@ std::size_t SceneDrawing::ChunkPieceCount() {
   return count;
 }
 
+bool SceneDrawing::Chunk::Empty() const {
+  return std::all_of(Members.begin(), Members.end(), [](const auto& part) { return part.empty(); });
+}
+
 bool SceneDrawing::Merges(const Renderer& renderer) const {
   return merging_ && renderer.unmoving_ && !renderer.faces_camera_yaw_;
 }
@@ -137,8 +141,9 @@ void SceneDrawing::TakeLeaving() {
   if (std::erase_if(loose_, gone) > 0) ForgetLoose();
   std::erase_if(placed_, [](const auto& entry) { return entry.first->leaving_; });
   for (auto chunk = chunks_.begin(); chunk != chunks_.end();) {
-    if (std::erase_if(chunk->second.Members, gone) > 0) chunk->second.Dirty = true;
-    chunk = chunk->second.Members.empty() ? chunks_.erase(chunk) : std::next(chunk);
+    for (auto& part : chunk->second.Members)
+      if (std::erase_if(part, gone) > 0) chunk->second.Dirty = true;
+    chunk = chunk->second.Empty() ? chunks_.erase(chunk) : std::next(chunk);
   }
   for (Renderer* renderer : leaving) {
     renderer->leaving_ = false;
@@ -218,21 +223,23 @@ void SceneDrawing::Pose(LooseEntry& entry, float yaw, const Quat& facing) {
 
 void SceneDrawing::Place(Renderer& renderer) {
   const Vec3 center = renderer.WorldBounds().Center();
-  const ChunkKey key{static_cast<int>(std::floor(center.x / kChunkCells)),
-                     static_cast<int>(std::floor(center.z / kChunkCells))};
-  Chunk& chunk = chunks_.try_emplace(key, &records_).first->second;
-  chunk.Members.insert(&renderer);
+  const int z = static_cast<int>(std::floor(center.z / kChunkCells));
+  const int chunk_z = z >= 0 ? z / kChunkParts : -((kChunkParts - 1 - z) / kChunkParts);
+  const Placement placement{{static_cast<int>(std::floor(center.x / kChunkCells)), chunk_z},
+                            z - chunk_z * kChunkParts};
+  Chunk& chunk = chunks_.try_emplace(placement.Key, &records_).first->second;
+  chunk.Members[static_cast<std::size_t>(placement.Part)].insert(&renderer);
   chunk.Dirty = true;
-  placed_[&renderer] = key;
+  placed_[&renderer] = placement;
 }
 
 void SceneDrawing::Unplace(Renderer& renderer) {
   const auto found = placed_.find(&renderer);
   if (found == placed_.end()) return;
-  const auto chunk = chunks_.find(found->second);
-  chunk->second.Members.erase(&renderer);
+  const auto chunk = chunks_.find(found->second.Key);
+  chunk->second.Members[static_cast<std::size_t>(found->second.Part)].erase(&renderer);
   chunk->second.Dirty = true;
-  if (chunk->second.Members.empty()) chunks_.erase(chunk);
+  if (chunk->second.Empty()) chunks_.erase(chunk);
   placed_.erase(found);
 }
 
@@ -261,49 +268,75 @@ void SceneDrawing::RebuildChunks() {
 }
 
 void SceneDrawing::RebuildChunk(Chunk& chunk) {
-  // One merged mesh for each material and sorting order, with one submesh for each topology.
+  // One merged mesh for each material and sorting order, with one submesh for each topology, part by part:
+  // within a part its members in order.
   struct Group {
     std::shared_ptr<Material> Surface;
     int SortingOrder = 0;
     std::vector<Vec3> Positions;
     std::vector<Vec2> Uvs;
     std::vector<std::uint32_t> Indexes[2];
+    // The first index of each part, and the end, for each topology; the first vertex of each part, and the
+    // end.
+    std::array<std::uint32_t, kChunkParts + 1> Starts[2]{};
+    std::array<std::uint32_t, kChunkParts + 1> Vertices{};
   };
   constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
+  const auto size_of = [](const auto& values) { return static_cast<std::uint32_t>(values.size()); };
   std::vector<Group> groups;
   std::vector<std::uint32_t> remap;
   chunk.Meshes.clear();
-  for (Renderer* renderer : chunk.Members) {
-    const Mesh* mesh = renderer->mesh_.get();
-    if (mesh == nullptr) continue;
-    if (chunk.Meshes.empty() || chunk.Meshes.back().first != renderer->mesh_)
-      chunk.Meshes.emplace_back(renderer->mesh_, mesh->Revision());
-    const Mat4& model = renderer->GetNode().LocalToWorld();
-    for (std::size_t s = 0; s < mesh->SubmeshCount() && s < renderer->materials_.size(); ++s) {
-      const std::shared_ptr<Material>& surface = renderer->materials_[s];
-      if (!surface) continue;
-      auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-        return g.Surface == surface && g.SortingOrder == renderer->sorting_order_;
-      });
-      if (group == groups.end())
-        group = groups.insert(groups.end(), Group{surface, renderer->sorting_order_});
-      const Submesh& part = mesh->GetSubmesh(s);
-      // Only the vertices that the submesh uses, each once.
-      remap.assign(mesh->Positions().size(), kUnmapped);
-      auto& indexes = group->Indexes[part.Kind == Topology::Triangles ? 0 : 1];
-      for (const std::uint32_t index : part.Indexes) {
-        if (remap[index] == kUnmapped) {
-          remap[index] = static_cast<std::uint32_t>(group->Positions.size());
-          group->Positions.push_back(TransformPoint(model, mesh->Positions()[index]));
-          group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[index]);
+  for (std::size_t part = 0; part < chunk.Members.size(); ++part) {
+    for (Group& group : groups) {
+      for (std::size_t kind = 0; kind < 2; ++kind) group.Starts[kind][part] = size_of(group.Indexes[kind]);
+      group.Vertices[part] = size_of(group.Positions);
+    }
+    for (Renderer* renderer : chunk.Members[part]) {
+      const Mesh* mesh = renderer->mesh_.get();
+      if (mesh == nullptr) continue;
+      if (chunk.Meshes.empty() || chunk.Meshes.back().first != renderer->mesh_)
+        chunk.Meshes.emplace_back(renderer->mesh_, mesh->Revision());
+      const Mat4& model = renderer->GetNode().LocalToWorld();
+      for (std::size_t s = 0; s < mesh->SubmeshCount() && s < renderer->materials_.size(); ++s) {
+        const std::shared_ptr<Material>& surface = renderer->materials_[s];
+        if (!surface) continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+          return g.Surface == surface && g.SortingOrder == renderer->sorting_order_;
+        });
+        // A group made in a later part begins with its earlier parts empty, at 0.
+        if (group == groups.end())
+          group = groups.insert(groups.end(), Group{surface, renderer->sorting_order_});
+        const Submesh& source = mesh->GetSubmesh(s);
+        // Only the vertices that the submesh uses, each once.
+        remap.assign(mesh->Positions().size(), kUnmapped);
+        auto& indexes = group->Indexes[source.Kind == Topology::Triangles ? 0 : 1];
+        for (const std::uint32_t index : source.Indexes) {
+          if (remap[index] == kUnmapped) {
+            remap[index] = size_of(group->Positions);
+            group->Positions.push_back(TransformPoint(model, mesh->Positions()[index]));
+            group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[index]);
+          }
+          indexes.push_back(remap[index]);
         }
-        indexes.push_back(remap[index]);
       }
     }
   }
   chunk.Pieces.clear();
   chunk.WorldBounds = Bounds{};
+  bool bounded = false;
   for (Group& group : groups) {
+    for (std::size_t kind = 0; kind < 2; ++kind) group.Starts[kind][kChunkParts] = size_of(group.Indexes[kind]);
+    group.Vertices[kChunkParts] = size_of(group.Positions);
+    // Around each part's vertices, as a mesh of that part alone would be.
+    std::array<Bounds, kChunkParts> part_bounds;
+    for (std::size_t part = 0; part < kChunkParts; ++part)
+      for (std::uint32_t v = group.Vertices[part]; v < group.Vertices[part + 1]; ++v) {
+        const Vec3& p = group.Positions[v];
+        if (v == group.Vertices[part])
+          part_bounds[part] = {p, p};
+        else
+          part_bounds[part].Encapsulate(p);
+      }
     auto merged = std::make_shared<Mesh>();
     merged->SetPositions(std::move(group.Positions));
     merged->SetUvs(std::move(group.Uvs));
@@ -312,17 +345,21 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       const std::size_t index = merged->SubmeshCount();
       merged->SetSubmesh(index, kind == 0 ? Topology::Triangles : Topology::Lines,
                          std::move(group.Indexes[kind]));
-      DrawCandidate piece;
-      piece.Geometry = merged;
-      piece.SubmeshIndex = index;
-      piece.Surface = group.Surface;
-      piece.SortingOrder = group.SortingOrder;
+      Piece& piece = chunk.Pieces.emplace_back();
+      piece.Starts = group.Starts[kind];
+      piece.PartBounds = part_bounds;
       piece.WorldBounds = merged->GetBounds();
-      if (chunk.Pieces.empty())
+      for (DrawCandidate& run : piece.Runs) {
+        run.Geometry = merged;
+        run.SubmeshIndex = index;
+        run.Surface = group.Surface;
+        run.SortingOrder = group.SortingOrder;
+      }
+      if (!bounded)
         chunk.WorldBounds = piece.WorldBounds;
       else
         chunk.WorldBounds.Encapsulate(piece.WorldBounds);
-      chunk.Pieces.push_back(std::move(piece));
+      bounded = true;
     }
   }
   chunk.Listed.assign(chunk.Pieces.size(), ListedMesh{});
@@ -347,14 +384,34 @@ void SceneDrawing::ForgetOrdinals() {
 void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate*>& out) {
   const std::array<Plane, 6> planes = camera.FrustumPlanes();
   for (auto& [key, chunk] : chunks_) {
-    // Each piece lies within the chunk's bounds, so none of a chunk out of view is in view.
+    // Each piece lies within the chunk's bounds, and each part within its piece's, so none of a chunk out of
+    // view is in view.
     if (chunk.Pieces.empty() || !Camera::IntersectsFrustum(planes, chunk.WorldBounds)) continue;
     for (std::size_t at = 0; at < chunk.Pieces.size(); ++at) {
-      DrawCandidate& piece = chunk.Pieces[at];
+      Piece& piece = chunk.Pieces[at];
       if (!Camera::IntersectsFrustum(planes, piece.WorldBounds)) continue;
-      piece.MeshOrdinal = Ordinal(chunk.Listed[at]);
-      piece.InView = true;
-      out.push_back(&piece);
+      const auto empty = [&](std::size_t part) { return piece.Starts[part] == piece.Starts[part + 1]; };
+      const auto seen = [&](std::size_t part) {
+        return !empty(part) && Camera::IntersectsFrustum(planes, piece.PartBounds[part]);
+      };
+      // Each run of parts in view, empty parts within it taken along, is one draw.
+      for (std::size_t part = 0; part < kChunkParts;) {
+        if (!seen(part)) {
+          ++part;
+          continue;
+        }
+        DrawCandidate& run = piece.Runs[part];
+        run.WorldBounds = piece.PartBounds[part];
+        std::size_t end = part + 1;
+        for (; end < kChunkParts && (empty(end) || seen(end)); ++end)
+          if (!empty(end)) run.WorldBounds.Encapsulate(piece.PartBounds[end]);
+        run.IndexFirst = piece.Starts[part];
+        run.IndexCount = piece.Starts[end] - piece.Starts[part];
+        run.MeshOrdinal = Ordinal(chunk.Listed[at]);
+        run.InView = true;
+        out.push_back(&run);
+        part = end;
+      }
     }
   }
   // A renderer that turns to the camera turns to its yaw about its own vertical axis.

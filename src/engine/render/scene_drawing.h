@@ -9,8 +9,10 @@
 // interface (`DrawHeld`) unless it covers the world again. The frame that a covering screen leaves thus
 // shows the world as it stands, and a covered frame issues none of the world's draws.
 //
-// Unmoving renderers are merged by material and sorting order into chunks of 16 × 16 cells of world x and z;
-// a chunk whose member changed is rebuilt once, in the next drawing phase. `SetMerging(false)` draws them one
+// Unmoving renderers are merged by material and sorting order into chunks of 16 × 64 cells of world x and z;
+// a chunk whose member changed is rebuilt once, in the next drawing phase. A chunk's merged mesh lies in four
+// parts of 16 × 16 cells along z, each culled on its own; the parts in view next to each other draw as one
+// range of it. The triangles are drawn in the same order as with a chunk for each part. `SetMerging(false)` draws them one
 // by one, for comparison; the picture is the same. The renderers drawn one by one keep their candidates from
 // frame to frame, posed again when they move, or when they turn to a camera that turned; each camera keeps
 // its sort, done again only when what it sorts changed (`DrawSorter`). An error of drawing, such as a shader
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,6 +42,7 @@ class Graphics;
 class Renderer;
 
 inline constexpr int kChunkCells = 16;
+inline constexpr int kChunkParts = 4;
 inline constexpr std::size_t kMaxSubmittedMatrices = 1023;
 
 class SceneDrawing : public SceneSystem {
@@ -100,10 +104,31 @@ class SceneDrawing : public SceneSystem {
     std::uint64_t List = 0;
     std::uint32_t Ordinal = 0;
   };
+  // Where a merged renderer lies: its chunk, and the part of it along z.
+  struct Placement {
+    ChunkKey Key;
+    int Part = 0;
+  };
+  // A submesh of one of a chunk's merged meshes, its indexes part by part.
+  struct Piece {
+    // The first index of each part, and the end.
+    std::array<std::uint32_t, kChunkParts + 1> Starts{};
+    // Around each part's vertices.
+    std::array<Bounds, kChunkParts> PartBounds;
+    // Around every part.
+    Bounds WorldBounds;
+    // The draw of a run of parts in view, by the part that begins it.
+    std::array<DrawCandidate, kChunkParts> Runs;
+  };
+  static_assert(kChunkParts == 4, "a chunk makes a set of members for each of its parts");
   struct Chunk {
-    explicit Chunk(std::pmr::memory_resource* records) : Members(records) {}
-    std::pmr::set<Renderer*, BySerial> Members;
-    std::vector<DrawCandidate> Pieces;
+    explicit Chunk(std::pmr::memory_resource* records)
+        : Members{std::pmr::set<Renderer*, BySerial>(records), std::pmr::set<Renderer*, BySerial>(records),
+                  std::pmr::set<Renderer*, BySerial>(records), std::pmr::set<Renderer*, BySerial>(records)} {}
+    bool Empty() const;
+    // By part.
+    std::array<std::pmr::set<Renderer*, BySerial>, kChunkParts> Members;
+    std::vector<Piece> Pieces;
     // Around every piece: a chunk out of view has none in view.
     Bounds WorldBounds;
     // Each piece's ordinal: a piece's mesh is its own, drawn by nothing else, so it needs no entry in
@@ -185,7 +210,7 @@ class SceneDrawing : public SceneSystem {
   // The live renderers that are drawn one by one: not merged into a chunk.
   std::pmr::set<Renderer*, BySerial> loose_{&records_};
   std::map<ChunkKey, Chunk> chunks_;
-  std::pmr::unordered_map<const Renderer*, ChunkKey> placed_{&records_};
+  std::pmr::unordered_map<const Renderer*, Placement> placed_{&records_};
   std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;
   std::vector<Submission> submissions_;
   // The frame's submitted matrices and their bounds, kept for their room.

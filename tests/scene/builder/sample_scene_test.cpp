@@ -149,7 +149,7 @@ TEST_F(SampleSceneTest, MergesAWildernessWindowsGroundIntoOneBatch) {
   ShootViews(built, "wilderness");
 }
 
-TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMerging) {
+TEST_F(SampleSceneTest, DrawsTheLargestCityInUnderTwoHundredCallsAndTheSameWithoutMerging) {
   const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
   ASSERT_EQ(built.Report.Result, "PASS");
   // Over the middle of the city, looking across it.
@@ -164,7 +164,8 @@ TEST_F(SampleSceneTest, DrawsTheLargestCityInHundredsOfCallsAndTheSameWithoutMer
   const std::size_t single_calls = graphics.Counters().DrawCalls;
   RecordProperty("largest_city_draw_calls", std::to_string(merged_calls));
   RecordProperty("largest_city_unmerged_draw_calls", std::to_string(single_calls));
-  EXPECT_LT(merged_calls, 1000u);
+  // The parts of a chunk in view draw as one range of its merged mesh.
+  EXPECT_LT(merged_calls, 200u);
   EXPECT_GT(single_calls, 0u);
   // Merged chunks round their positions differently, so a few edge pixels may differ by a step.
   ASSERT_EQ(merged.Rgba.size(), single.Rgba.size());

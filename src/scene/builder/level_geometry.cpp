@@ -172,6 +172,7 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
         owner_.meshes_.CreateBox(level_object_, floor.SurfaceId, material, true, nullptr,
                                  {static_cast<float>(floor.X), span.Centre(), static_cast<float>(floor.Y)},
                                  {1.0f, span.Height(), 1.0f});
+    if (!liquid && !chasm) owner_.meshes_.RemoveBoxSides(box, SidesInsideNeighbours(floor, span));
     if (liquid && !lava) MapSurfaceFinish::ConfigureWaterSurface(box, floor_thickness_);
     if (chasm)
       owner_.finish_.CreateChasmBoundaryWalls(
@@ -180,6 +181,26 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
                                                   liquid));
     else
       owner_.finish_.BindWeatherSurface(box, floor.SurfaceBindingId, 1, false);
+  }
+
+  // The sides of a plain floor's box that lie inside the box of a plain, opaque neighbour at least as high
+  // and as deep: no eye sees them. Bit 0 the -x side, then +x, -z and +z.
+  unsigned SidesInsideNeighbours(const VuldoNormalizedSurfaceDescriptor& floor, const MapSceneSpan& span) {
+    unsigned sides = 0;
+    const std::pair<std::int32_t, std::int32_t> steps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (unsigned side = 0; side < 4; ++side) {
+      const auto found = floor_by_cell_.find({floor.X + steps[side].first, floor.Y + steps[side].second});
+      if (found == floor_by_cell_.end()) continue;
+      const VuldoNormalizedSurfaceDescriptor& next = *found->second;
+      if (NotBlank(next.LiquidFamilyId) || VuldoNormalizedMapImporterV02::IsChasmKind(next.Kind)) continue;
+      const VuldoNormalizedSurfaceBinding* binding = context_.FindBinding(next.SurfaceBindingId);
+      if (binding == nullptr || binding->TransparencyMode != OpaqueTransparencyMode) continue;
+      const MapSceneSpan around = MapLevelRules::ResolveFloorSpan(
+          next, *floor_elevations_.Find(next.X, next.Y), floor_elevations_,
+          solid_cells_.Contains(next.X, next.Y), floor_thickness_, vertical_unit_);
+      if (around.Bottom <= span.Bottom && around.Top >= span.Top) sides |= 1u << side;
+    }
+    return sides;
   }
 
   void BuildWall(const VuldoNormalizedSurfaceDescriptor& wall) {

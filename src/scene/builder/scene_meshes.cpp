@@ -256,6 +256,50 @@ void MapSceneMeshes::RemoveTableBottom(engine::Node& table) {
   renderer.SetMesh(variant);
 }
 
+void MapSceneMeshes::RemoveBoxSides(engine::Node& box, unsigned sides) {
+  if (sides == 0) return;
+  engine::Renderer& renderer = RequireRenderer(box);
+  std::shared_ptr<engine::Mesh>& variant = boxes_without_sides_[std::tuple{renderer.GetMesh().get(), sides}];
+  if (variant == nullptr) {
+    const engine::Mesh& source = *renderer.GetMesh();
+    variant = std::make_shared<engine::Mesh>(source);
+    whole_boxes_.emplace(variant.get(), renderer.GetMesh());
+    const auto& positions = source.Positions();
+    // A side's triangles lie in its plane, half a unit out from the centre.
+    constexpr float kEdge = 0.5f - 1e-5f;
+    const auto on = [&](std::uint32_t i, unsigned side) {
+      const Vec3& p = positions[i];
+      switch (side) {
+        case 0: return p.x <= -kEdge;
+        case 1: return p.x >= kEdge;
+        case 2: return p.z <= -kEdge;
+        default: return p.z >= kEdge;
+      }
+    };
+    for (std::size_t s = 0; s < source.SubmeshCount(); ++s) {
+      const engine::Submesh& submesh = source.GetSubmesh(s);
+      if (submesh.Kind != engine::Topology::Triangles) continue;
+      std::vector<std::uint32_t> kept;
+      for (std::size_t t = 0; t + 2 < submesh.Indexes.size(); t += 3) {
+        const std::uint32_t a = submesh.Indexes[t], b = submesh.Indexes[t + 1], c = submesh.Indexes[t + 2];
+        bool hidden = false;
+        for (unsigned side = 0; side < 4; ++side)
+          if ((sides >> side & 1u) != 0 && on(a, side) && on(b, side) && on(c, side)) hidden = true;
+        if (!hidden) kept.insert(kept.end(), {a, b, c});
+      }
+      variant->SetSubmesh(s, engine::Topology::Triangles, std::move(kept));
+    }
+  }
+  renderer.SetMesh(variant);
+}
+
+void MapSceneMeshes::RestoreBoxSides(engine::Node& box) {
+  auto* renderer = box.GetComponent<engine::Renderer>();
+  if (renderer == nullptr) return;
+  if (const auto whole = whole_boxes_.find(renderer->GetMesh().get()); whole != whole_boxes_.end())
+    renderer->SetMesh(whole->second);
+}
+
 void MapSceneMeshes::InsetHedgeTopSurface(engine::Node& hedge) {
   const float height_scale = std::fabs(hedge.LocalScale().y);
   if (height_scale <= std::numeric_limits<float>::min()) return;
@@ -311,6 +355,8 @@ void MapSceneMeshes::ReleaseTableMeshes() { table_meshes_without_bottom_.clear()
 void MapSceneMeshes::ReleaseWallRenderMeshes() {
   hedge_top_render_meshes_.clear();
   transparent_wall_render_meshes_.clear();
+  boxes_without_sides_.clear();
+  whole_boxes_.clear();
 }
 
 }  // namespace vuldo

@@ -1,6 +1,7 @@
 // The building blocks of a map scene: boxes, vertical planes and the side-only upper wall block, the three
 // meshes built in code, and the variants that adjust a shared mesh for one purpose (hedge tops, tables
-// without bottoms, transparent walls pushed in front of coincident walls, ceilings repeated once a cell).
+// without bottoms, boxes without the sides that no eye sees, transparent walls pushed in front of coincident
+// walls, ceilings repeated once a cell).
 //
 // Meshes are unit sized and centred on their origin; a node's local scale stretches them. A triangle whose
 // vertices appear clockwise faces the viewer, and UV (0, 0) is the lower left. The boxes of the catalog are
@@ -66,6 +67,11 @@ class MapSceneMeshes {
                                      std::int32_t level_height);
   void SeparateTransparentWallRenderFaces(engine::Node& wall);
   void RemoveTableBottom(engine::Node& table);
+  // Leaves out the sides of a box that `sides` gives: bit 0 its -x side, then +x, -z and +z. Its top, its
+  // bottom and its collider stay whole.
+  void RemoveBoxSides(engine::Node& box, unsigned sides);
+  // Gives a box whose sides were left out all of them again.
+  void RestoreBoxSides(engine::Node& box);
   void InsetHedgeTopSurface(engine::Node& hedge);
 
   void ReleaseTableMeshes();
@@ -78,6 +84,9 @@ class MapSceneMeshes {
   std::map<std::tuple<const engine::Mesh*, float, float, float>, std::shared_ptr<engine::Mesh>>
       transparent_wall_render_meshes_;
   std::map<const engine::Mesh*, std::shared_ptr<engine::Mesh>> table_meshes_without_bottom_;
+  std::map<std::tuple<const engine::Mesh*, unsigned>, std::shared_ptr<engine::Mesh>> boxes_without_sides_;
+  // Each of those variants' whole box.
+  std::map<const engine::Mesh*, std::shared_ptr<engine::Mesh>> whole_boxes_;
 };
 
 }  // namespace vuldo

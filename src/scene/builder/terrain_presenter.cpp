@@ -334,6 +334,14 @@ void NormalizedMapTerrainPresenter::SetSourceWalls(const CellKey& key, bool acti
       if (engine::Node* node = Indexed(wall->SurfaceId)) node->SetActive(active);
 }
 
+void NormalizedMapTerrainPresenter::RestoreFloorSides(const CellKey& key) {
+  const auto& [level, x, y] = key;
+  const std::pair<std::int32_t, std::int32_t> cells[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& [dx, dy] : cells)
+    for (const auto* floor : TerrainDescriptorsAt(floors_by_cell_, {level, x + dx, y + dy}))
+      if (engine::Node* node = Indexed(floor->SurfaceId)) generator_.Meshes().RestoreBoxSides(*node);
+}
+
 engine::Node& NormalizedMapTerrainPresenter::CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype,
                                                            const CellKey& key, std::string_view layer) {
   engine::Node* source = Indexed(prototype.SurfaceId);
@@ -341,6 +349,8 @@ engine::Node& NormalizedMapTerrainPresenter::CopyPrototype(const VuldoNormalized
   const auto& [level, x, y] = key;
   engine::Node& copy = source->GetScene().Copy(*source, source->Parent());
   copy.SetName(Names::TerrainDynamicName(level, x, y, layer));
+  // Elsewhere, the prototype's neighbours do not stand round the copy.
+  generator_.Meshes().RestoreBoxSides(copy);
   copy.SetActive(true);
   RegisterTerrainRuntimeObject(copy);
   copy.SetLocalPosition(TerrainCellLocalPosition(RequirePackage(), level, x, y, copy.LocalPosition().y));
@@ -373,6 +383,7 @@ void NormalizedMapTerrainPresenter::ApplyTerrainMutationPresentation(
     if (traversal != nullptr) traversal->ProjectRemovedWall(x, y, !*wall_present);
   }
 
+  if (floor_word || floor_present) RestoreFloorSides(key);
   if (floor_word) {
     ApplyTypedTerrainFloor(level_id, x, y, *floor_word);
   } else if (floor_present && *floor_present && !Terrain::SourceFloorPresent(package, level_id, x, y)) {

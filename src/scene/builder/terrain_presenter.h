@@ -167,6 +167,9 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   engine::Node* FirstIndexedCellObject(const SurfacesByCell& index, const CellKey& key);
   engine::Node* Indexed(std::string_view name) const;
   void SetSourceWalls(const CellKey& key, bool active);
+  // The source floors of the cell and of its four neighbours draw all their sides: a floor changed or gone
+  // lays open the sides that lay inside it.
+  void RestoreFloorSides(const CellKey& key);
   void SetDynamic(std::string_view name, bool active);
   engine::Node& CopyPrototype(const VuldoNormalizedSurfaceDescriptor& prototype, const CellKey& key,
                               std::string_view layer);

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "engine/render/renderer.h"
+
 namespace vuldo::testing {
 
 BuilderTest::BuilderTest()
@@ -27,6 +29,15 @@ engine::Node& BuilderTest::Surface(std::string_view name) {
   engine::Node* node = generator.GeneratedRoot()->FindDescendant(name);
   if (node == nullptr) throw std::logic_error(fmt::format("no node {}", name));
   return *node;
+}
+
+std::size_t BuilderTest::Triangles(std::string_view name) {
+  const auto* renderer = Surface(name).GetComponent<engine::Renderer>();
+  if (renderer == nullptr || renderer->GetMesh() == nullptr) throw std::logic_error("no mesh");
+  std::size_t triangles = 0;
+  for (std::size_t s = 0; s < renderer->GetMesh()->SubmeshCount(); ++s)
+    triangles += renderer->GetMesh()->GetSubmesh(s).Indexes.size() / 3;
+  return triangles;
 }
 
 }  // namespace vuldo::testing

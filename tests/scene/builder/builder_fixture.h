@@ -20,6 +20,8 @@ class BuilderTest : public SceneTest {
   NormalizedMapGenerationReport Build(const VuldoNormalizedMapPackage& package, std::string_view json = "{}");
   engine::Node& Level(std::string_view level_id = "L1");
   engine::Node& Surface(std::string_view name);
+  // The triangles of the surface's own mesh, over all its submeshes.
+  std::size_t Triangles(std::string_view name);
 
   engine::Node& host;
   NormalizedMapPrismGenerator& generator;

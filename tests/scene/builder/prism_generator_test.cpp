@@ -302,6 +302,42 @@ TEST_F(GeneratorTest, FencesASettlementWithBarriersOnTheEdgeOfItsCells) {
   }
 }
 
+TEST_F(GeneratorTest, AFloorDrawsNoSideThatLiesInsideItsNeighboursGround) {
+  auto package = testing::FlatPackage(4, 3);
+  package.SurfaceBindings[0].TransparencyMode = "OPAQUE";
+  testing::SetFloor(package, 2, 1, "Floor", 32);
+  testing::SetFloor(package, 3, 2, "DryChasm", -80);
+  ASSERT_EQ(Build(package).Result, "PASS");
+  // A box of the catalog's kind has 12 triangles: two on each side, its top and its bottom.
+  const struct {
+    std::string_view Floor;
+    std::size_t Triangles;
+  } cases[] = {
+      // Flat ground on three sides, the raised floor's deeper box on the fourth.
+      {"floor:L1:1:1", 4},
+      // At the level's corner, two sides face no neighbour.
+      {"floor:L1:0:0", 8},
+      // Beside the raised floor, on the level's edge.
+      {"floor:L1:2:0", 6},
+      // A raised floor stands above every neighbour.
+      {"floor:L1:2:1", 12},
+      // Beside the chasm a floor reaches down to the chasm's top, below its flat neighbours.
+      {"floor:L1:2:2", 12},
+      {"floor:L1:3:2", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Floor);
+    EXPECT_EQ(Triangles(c.Floor), c.Triangles);
+  }
+  EXPECT_EQ(Surface("floor:L1:1:1").GetComponent<engine::BoxCollider>()->Size(), Vec3(1.0f));
+
+  // Ground that shows through its picture hides nothing.
+  generator.UnloadGeneratedMap();
+  package.SurfaceBindings[0].TransparencyMode = "INDEX_0_BINARY_CUTOUT";
+  ASSERT_EQ(Build(package).Result, "PASS");
+  EXPECT_EQ(Triangles("floor:L1:1:1"), 12u);
+}
+
 TEST_F(GeneratorTest, MergesWildernessFloorsIntoOneMeshThatKnowsEachTrianglesCell) {
   generator.Options.FloorMaterial = std::make_shared<engine::Material>(
       std::make_shared<engine::Shader>(engine::ShaderDescription{"Plain", "v", "f", {}}));

@@ -242,6 +242,23 @@ TEST_F(TerrainPresenter, AWildernessCellWithoutItsFloorLosesItsMergedTrianglesAf
   EXPECT_EQ(shown(), masked);
 }
 
+TEST_F(TerrainPresenter, AFloorGoneGivesItsNeighboursTheSidesThatLayInsideIt) {
+  namespace Terrain = VuldoTerrainMagicRuntimeV01;
+  auto package = testing::FlatPackage(3, 3);
+  package.SurfaceBindings[0].TransparencyMode = "OPAQUE";
+  Build(package);
+  ASSERT_EQ(Triangles("floor:L1:0:1"), 6u);
+  ASSERT_EQ(Triangles("floor:L1:0:0"), 8u);
+  state.TerrainMutationByKey[Terrain::MutationKey("L1", 1, 1, Terrain::FloorLayer)] =
+      std::string(Terrain::Absent);
+  Presenter().ApplyPersistentTerrainMutations(state);
+  EXPECT_FALSE(Surface("floor:L1:1:1").ActiveSelf());
+  for (const std::string_view floor : {"floor:L1:0:1", "floor:L1:2:1", "floor:L1:1:0", "floor:L1:1:2"})
+    EXPECT_EQ(Triangles(floor), 12u) << floor;
+  // A floor that does not touch the cell keeps what it had.
+  EXPECT_EQ(Triangles("floor:L1:0:0"), 8u);
+}
+
 TEST_F(TerrainPresenter, TheChasmScanLooksFartherWithTheEyeAboveTheGround) {
   // A lava chasm 8 cells east of the player: beyond the 5 cells seen from below the ground, within 20.
   auto package = testing::FlatPackage(9, 3, "FIXED_STORY_DUNGEON");

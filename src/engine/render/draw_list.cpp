@@ -66,8 +66,8 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
       }
       const auto at = static_cast<std::uint32_t>(survivors_.size());
       survivors_.push_back({&c, &models[i], &bounds[i]});
-      Entry entry{c.Surface->Queue(), c.SortingOrder, blends,       0.0f, c.Surface->Serial(), c.MeshOrdinal,
-                  c.SubmeshIndex,     c.IndexFirst,   at,           at + 1};
+      Entry entry{c.Surface->Queue(), c.SortingOrder, blends,       0.0f, c.Surface->Serial(),
+                  c.MeshOrdinal,      c.SubmeshIndex, c.IndexFirst, at,   at + 1};
       if (blends) {
         const Vec3 offset = bounds[i].Center() - eye;
         entry.Distance = glm::dot(offset, offset);
@@ -119,8 +119,7 @@ std::vector<DrawItem> DrawSorter::Sort(std::span<const DrawCandidate* const> can
       items.push_back(std::move(item));
     }
   // Every instance of a draw has the draw's mesh and submesh.
-  for (DrawItem& item : items)
-    item.Triangles = item.MatrixCount * TrianglesOf(item);
+  for (DrawItem& item : items) item.Triangles = item.MatrixCount * TrianglesOf(item);
   return items;
 }
 

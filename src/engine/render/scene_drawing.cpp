@@ -325,7 +325,8 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
   chunk.WorldBounds = Bounds{};
   bool bounded = false;
   for (Group& group : groups) {
-    for (std::size_t kind = 0; kind < 2; ++kind) group.Starts[kind][kChunkParts] = size_of(group.Indexes[kind]);
+    for (std::size_t kind = 0; kind < 2; ++kind)
+      group.Starts[kind][kChunkParts] = size_of(group.Indexes[kind]);
     group.Vertices[kChunkParts] = size_of(group.Positions);
     // Around each part's vertices, as a mesh of that part alone would be.
     std::array<Bounds, kChunkParts> part_bounds;

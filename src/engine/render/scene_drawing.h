@@ -12,15 +12,15 @@
 // Unmoving renderers are merged by material and sorting order into chunks of 16 × 64 cells of world x and z;
 // a chunk whose member changed is rebuilt once, in the next drawing phase. A chunk's merged mesh lies in four
 // parts of 16 × 16 cells along z, each culled on its own; the parts in view next to each other draw as one
-// range of it. The triangles are drawn in the same order as with a chunk for each part. `SetMerging(false)` draws them one
-// by one, for comparison; the picture is the same. The renderers drawn one by one keep their candidates from
-// frame to frame, posed again when they move, or when they turn to a camera that turned; each camera keeps
-// its sort, done again only when what it sorts changed (`DrawSorter`). An error of drawing, such as a shader
-// that does not compile, goes to the scene's error sink, and the frame goes on.
+// range of it. The triangles are drawn in the same order as with a chunk for each part. `SetMerging(false)`
+// draws them one by one, for comparison; the picture is the same. The renderers drawn one by one keep their
+// candidates from frame to frame, posed again when they move, or when they turn to a camera that turned; each
+// camera keeps its sort, done again only when what it sorts changed (`DrawSorter`). An error of drawing, such
+// as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -270,10 +270,14 @@ void MapSceneMeshes::RemoveBoxSides(engine::Node& box, unsigned sides) {
     const auto on = [&](std::uint32_t i, unsigned side) {
       const Vec3& p = positions[i];
       switch (side) {
-        case 0: return p.x <= -kEdge;
-        case 1: return p.x >= kEdge;
-        case 2: return p.z <= -kEdge;
-        default: return p.z >= kEdge;
+        case 0:
+          return p.x <= -kEdge;
+        case 1:
+          return p.x >= kEdge;
+        case 2:
+          return p.z <= -kEdge;
+        default:
+          return p.z >= kEdge;
       }
     };
     for (std::size_t s = 0; s < source.SubmeshCount(); ++s) {

@@ -633,6 +633,60 @@ TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
     }
 }
 
+// A town's gate is named beside a place that the player has entered or a citizen marked, whose door stands
+// up the street from it: both are marked, and down the page the other door took the room by the gate first,
+// so that "City gates" went from the map once the player had been inside the tavern by it. The gate by the
+// east wall (cell x grows to the left), the tavern's door a few cells up the street and into the town, with
+// houses behind it that send its long name below the door, toward the gate.
+TEST(AutomapLabels, NamesAGateBeforeTheMarkedPlacesBesideIt) {
+  struct Case {
+    std::string_view Mark;
+    std::int32_t X, Y;
+  };
+  const Case cases[] = {{"entered", 11, 59}, {"noted", 11, 59}, {"entered", 9, 60}, {"entered", 13, 59}};
+  // A wider font than the other tests', as long as the game's.
+  const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const std::string tavern = "The Oaken Badger Tavern";
+  for (const Case& c : cases)
+    for (const float pan : {-18.5f, -19.5f, -21.0f}) {
+      SCOPED_TRACE(::testing::Message() << c.Mark << " door at " << c.X << ", " << c.Y << ", pan " << pan);
+      // At two pixels a cell, the town's east side on the map.
+      VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
+      level.MapWidth = 127;
+      level.MapHeight = 128;
+      level.PanX = pan;
+      level.PanY = -3.5f;
+      level.PlayerCellX = c.X;
+      level.PlayerCellY = c.Y + 1;
+      AddAutomapCells(level, Visual::Wall, 0, 0, 126, 0);
+      AddAutomapCells(level, Visual::Wall, 0, 127, 126, 127);
+      AddAutomapCells(level, Visual::Wall, 0, 1, 0, 62);
+      AddAutomapCells(level, Visual::Wall, 0, 65, 0, 126);
+      AddAutomapCells(level, Visual::Wall, 126, 1, 126, 126);
+      AddAutomapCells(level, Visual::Wall, 2, c.Y - 5, 40, c.Y - 1);
+      level.BuildingLabels = {{.X = 1, .Y = 63, .Text = "City gates", .Gate = true},
+                              {.X = c.X,
+                               .Y = c.Y,
+                               .Text = tavern,
+                               .BuildingId = "tavern",
+                               .Entered = c.Mark == "entered",
+                               .BuildingFamily = "TAVERN"}};
+      if (c.Mark == "noted") level.Annotations = {{"mark", c.X * 128 + 64, c.Y * 128 + 64, tavern}};
+      ASSERT_TRUE(area.Contains(Maps::AutomapCellPixelCenter(level, 1, 63)));
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      const auto gate =
+          std::find_if(placed.begin(), placed.end(), [](const auto& name) { return name.Label->Gate; });
+      if (gate == placed.end()) {
+        ADD_FAILURE() << "the gate went unnamed";
+        continue;
+      }
+      EXPECT_EQ(Intersect(gate->Patch, area), gate->Patch);
+      EXPECT_TRUE(OverItsDoor(*gate, level));
+      EXPECT_EQ(placed.size(), 2u) << "the tavern keeps its name beside the gate's";
+    }
+}
+
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
 // beyond it with a part of its pin on the map: its name stands inside the map over the door's part on it. By
 // the top edge it crosses below its door, by the bottom edge above it, where houses behind the door had put

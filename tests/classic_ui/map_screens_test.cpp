@@ -41,10 +41,12 @@ VuldoColor32 AutomapEntry(std::int32_t k) {
 }
 
 struct MapScreens {
-  explicit MapScreens(bool with_palette = true, VuldoClassicPicture page = nullptr) {
+  explicit MapScreens(bool with_palette = true, VuldoClassicPicture page = nullptr,
+                      const std::vector<VuldoClassicPicture>& more = {}) {
     auto source = testing::ClassicSources().Source();
     source->AddBytes("AUTOMAP.IMG", AutomapImage(with_palette));
     source->AddPicture(page ? page : testing::SolidPicture("AUTOMAP__texture-0", 320, 200, {1, 1, 1, 255}));
+    for (const VuldoClassicPicture& picture : more) source->AddPicture(picture);
     resources = std::make_shared<VuldoClassicUiResourcesV01>(source);
     resources->Load();
     input = std::make_unique<VuldoClassicScreenInputV01>(resources);
@@ -698,8 +700,10 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
 }
 
 // A name is written on bare page, with no wall running through it, and the name of the door where the player
-// stands reads whole over their dart, which shows about its letters. Its door's street is a single row
-// between the fronts of two rows of houses, so that every place of the name crosses a wall.
+// stands reads whole over their dart, which shows about its letters: dark on the page, and each letter that
+// the dart lies under whole in the page's own colour, ringed dark, as dark letters were lost in the dark
+// dart. Its door's street is a single row between the fronts of two rows of houses, so that every place of
+// the name crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
@@ -734,14 +738,45 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
   const std::int32_t temple_x = temple.X - font.Measure("Temple") / 2;
   const std::int32_t temple_y = temple.Y - 3 - VuldoAutomapLabelsV01::StemLength - font.Height() - 1;
-  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Temple", temple_x, temple_y, AutomapEntry(6)),
-            0);
-  // The dart's pixels, its colour and its dark edge blended over the page, are red alone.
+  // The dart's pixels, its colour and its dark edge blended over the page, are red alone; where its body
+  // lies, more than half red.
+  const auto on_dart = [](VuldoColor32 c) { return c.G == 0 && c.R > 1; };
+  const VuldoColor32 page{1, 1, 1, 255};
+  std::int32_t inked = 0;
+  std::int32_t cut = 0;
+  std::int32_t x_at = temple_x;
+  for (const char ch : std::string_view("Temple")) {
+    SCOPED_TRACE(::testing::Message() << "letter " << ch);
+    const auto letter = [&](std::int32_t column, std::int32_t row) {
+      return column >= 0 && row >= 0 && column < font.RasterWidth(ch) && row < font.Height() &&
+             font.Pixel(ch, column, row);
+    };
+    bool over = false;
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column) {
+        const VuldoColor32 under = unnamed.At(x_at + column, temple_y + row);
+        over = over || (letter(column, row) && on_dart(under) && under.R >= 128);
+      }
+    (over ? cut : inked) += 1;
+    for (std::int32_t row = -1; row <= font.Height(); ++row)
+      for (std::int32_t column = -1; column <= font.RasterWidth(ch); ++column) {
+        const VuldoColor32 drawn = screens.At(x_at + column, temple_y + row);
+        if (letter(column, row)) {
+          EXPECT_EQ(drawn, over ? page : AutomapEntry(6)) << column << ", " << row;
+        } else if (over && (letter(column - 1, row) || letter(column + 1, row) || letter(column, row - 1) ||
+                            letter(column, row + 1))) {
+          EXPECT_TRUE(on_dart(drawn)) << "no dark ring at " << column << ", " << row;
+        }
+      }
+    x_at += font.Advance(ch);
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_GT(cut, 0) << "the dart must lie under a letter for the check to mean anything";
   std::int32_t dart = 0;
   for (std::int32_t py = temple_y - 1; py <= temple_y + font.Height(); ++py)
     for (std::int32_t px = temple_x - 1; px <= temple_x + font.Measure("Temple"); ++px)
-      dart += screens.At(px, py).G == 0 && screens.At(px, py).R > 1 ? 1 : 0;
-  EXPECT_GT(dart, 4) << "the dart must lie over the name for the check to mean anything";
+      dart += on_dart(screens.At(px, py)) ? 1 : 0;
+  EXPECT_GT(dart, 4) << "the dart shows about the letters";
 }
 
 // A note on a door, as a citizen's directions leave it: when it is selected the map writes its text beside
@@ -1008,6 +1043,47 @@ TEST(WorldMap, MarksWhereThePlayerIsOnTheContinentToo) {
     for (const VuldoClassicPointV01& tick : ticks)
       EXPECT_EQ(screens.At(tick.X, tick.Y) == White, marked) << marked << " " << tick.X << "," << tick.Y;
     EXPECT_NE(screens.At(here.X, here.Y), White);
+  }
+}
+
+// The ticks keep off the name of the province that the player is in, as the continent's picture writes it
+// where the chosen province's label lies: each that would cross it stands beyond it on its own line, and the
+// others stay five pixels off the place. The place lies just above the name, where a town in the middle of
+// its province put its bottom tick over the letters.
+TEST(WorldMap, TheMarkOnTheContinentKeepsOffItsProvincesName) {
+  constexpr VuldoColor32 White{255, 255, 255, 255};
+  constexpr VuldoColor32 Plate{90, 60, 30, 255};
+  VuldoProvinceDefinitionV01 province;
+  province.ProvinceIndex = 0;
+  province.ContinentalX = 100;
+  province.ContinentalY = 80;
+  province.ContinentalWidth = 80;
+  province.ContinentalHeight = 20;
+  // The label, 40 × 12, in the middle of the province's rectangle.
+  const VuldoNativeRectV01 name{120, 84, 40, 12};
+  const VuldoClassicPointV01 here{130, 82};
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+    MapScreens screens(true, nullptr, {testing::SolidPicture("OUTPROV__texture-0", 40, 12, Plate)});
+    VuldoClassicWorldMapViewV01 view;
+    view.State.State = VuldoWorldMapStateV01::ContinentalMap;
+    view.CurrentContinentalPoint = VuldoContinentalPointV01{here.X, here.Y};
+    view.CurrentProvince = &province;
+    if (chosen) view.Province = &province;
+    screens.maps->ComposeWorldMap(view);
+    for (std::int32_t y = name.Y; y < name.YMax(); ++y)
+      for (std::int32_t x = name.X; x < name.XMax(); ++x) {
+        ASSERT_NE(screens.At(x, y), White) << x << ", " << y;
+        if (chosen) {
+          ASSERT_EQ(screens.At(x, y), Plate) << x << ", " << y;
+        }
+      }
+    EXPECT_EQ(screens.At(here.X - 6, here.Y), White);
+    EXPECT_EQ(screens.At(here.X + 6, here.Y), White);
+    EXPECT_EQ(screens.At(here.X, here.Y - 6), White);
+    // The bottom tick below the name, its dark edge clear of it.
+    EXPECT_EQ(screens.At(here.X, name.YMax() + 1), White);
+    EXPECT_NE(screens.At(here.X, name.YMax()), White);
   }
 }
 

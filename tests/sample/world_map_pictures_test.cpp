@@ -163,9 +163,21 @@ TEST(SampleWorldMapPictures, TheContinentsNamesKeepOffTheBordersAndStandOutFromT
     // on the sand would differ by a fifth).
     const std::int32_t mean = static_cast<std::int32_t>(ground / grounds);
     EXPECT_GT(std::abs(brightness(colour) - mean), 2000) << static_cast<int>(colour) << " on " << mean;
+    // Pale letters stand in a ring of dark ink: every pixel beside one, across or aslant, is a letter or ink,
+    // so that no speck of a middling ground runs into their edges.
+    if (colour != ink) {
+      for (std::int32_t y = rows.Y; y < rows.YMax(); ++y)
+        for (std::int32_t x = rows.X; x < rows.XMax(); ++x) {
+          if (at(x, y) != colour || mask.ProvinceAt(x, y) != p) continue;
+          for (std::int32_t dy = -1; dy <= 1; ++dy)
+            for (std::int32_t dx = -1; dx <= 1; ++dx)
+              EXPECT_TRUE(at(x + dx, y + dy) == colour || at(x + dx, y + dy) == ink)
+                  << "beside the letter at " << x << ", " << y;
+        }
+      continue;
+    }
     // The pulse of a hovered province lightens its letters and its ground alike, so what keeps a dark name
     // readable is the ground right round its letters: no speck there is near the ink's darkness.
-    if (colour != ink) continue;
     std::int32_t dimmest = 1 << 30;
     for (std::int32_t y = rows.Y; y < rows.YMax(); ++y)
       for (std::int32_t x = rows.X; x < rows.XMax(); ++x) {

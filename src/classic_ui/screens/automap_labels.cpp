@@ -371,9 +371,10 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     whole[i] = WithinMap(page[i].Patch);
   }
-  // A marked place's name goes before all others, and a store's after the rest.
+  // A gate's name goes before all others, then a marked place's, and a store's after the rest.
+  constexpr std::int32_t Store = 3;
   const auto rank = [&places](const LabelPlacement& name) {
-    return places.Marked(*name.Label) ? 0 : GivesWay(*name.Label) ? 2 : 1;
+    return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : GivesWay(*name.Label) ? Store : 2;
   };
   std::vector<LabelPlacement> placed;
   // Whole names that a name of a higher rank, slid along its row, took the place of.
@@ -417,7 +418,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       others.erase(own);
     // The first pass takes only places inside the town's wall, the second also those beyond it.
     bool inside_the_wall = true;
-    Rects taken = standing(i, 2);
+    Rects taken = standing(i, Store);
     const auto take = [&](std::int32_t x, bool on_top) {
       LabelPlacement at = places.Spot(name, x, on_top);
       if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
@@ -450,7 +451,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       inside_the_wall = false;
       return fit();
     };
-    if (fit_inside_or_beyond() || rank(name) == 2) continue;
+    if (fit_inside_or_beyond() || rank(name) == Store) continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
     // before it goes: slid along its row among stores, an inn went from the map while they stood.
     taken = standing(i, rank(name));
@@ -489,9 +490,13 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
     });
     stores_last();
   }
-  // The marked places first of all, so that no other name takes their room.
+  // The marked places first of all, so that no other name takes their room, and of them the gates first:
+  // down the page, a tavern that the player had been inside took the room by the gate below it, and the
+  // way out went unnamed.
   std::stable_partition(order.begin(), order.end(),
                         [&p](const VuldoAutomapBuildingLabelV02* label) { return Marked(p, *label); });
+  std::stable_partition(order.begin(), order.end(),
+                        [](const VuldoAutomapBuildingLabelV02* label) { return label->Gate; });
   return order;
 }
 

@@ -53,9 +53,10 @@ inline constexpr std::int32_t ReachCells = 3;
 // name, as where the map shows a strip of the town's side, it takes the first of these places on the bare
 // page beyond the wall; it is left out only where none fits. So the pan never moves a name whose place the
 // map shows; by the top or bottom edge a name crosses to its door's other side, by the left or right edge it
-// slides along its row. A marked place, a door with a note on it or a building that the player has been
-// inside, is named before all others; where no place inside the wall fits it, its name may reach over the
-// wall; and the edge may slide its name as far along at once as the door's part on the map stays under it.
+// slides along its row. A marked place, a town's gate, a door with a note on it or a building that the player
+// has been inside, is named before all others, the gates first; where no place inside the wall fits it, its
+// name may reach over the wall; and the edge may slide its name as far along at once as the door's part on
+// the map stays under it.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -29,6 +29,12 @@ constexpr std::uint8_t WayOutPaletteIndex = 24;
 
 std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
 
+// The dart's dark edge: its colour at three tenths.
+VuldoColor32 DartEdgeColor(const VuldoColor32& color) {
+  return {static_cast<std::uint8_t>(color.R * 3 / 10), static_cast<std::uint8_t>(color.G * 3 / 10),
+          static_cast<std::uint8_t>(color.B * 3 / 10), 255};
+}
+
 // `from` moved toward `to` by `share` of a dart's whole pixel.
 VuldoColor32 Mix(const VuldoColor32& from, const VuldoColor32& to, std::int32_t share) {
   constexpr std::int32_t whole = VuldoAutomapDartCoverV01::Whole;
@@ -148,20 +154,61 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
 }
 
-VuldoNativeRectV01 VuldoClassicMapScreensV01::DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
-                                                              const VuldoColor32& color) {
+VuldoAutomapDartCoverV01 VuldoClassicMapScreensV01::DrawFacingArrow(
+    const VuldoAutomapProjectionV02& projection, const VuldoColor32& color) {
   const VuldoNativeRectV01 cell =
       AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
   const VuldoAutomapDartOutlineV01 outline = VuldoAutomapDartV01::Outline(cell, projection.PlayerFacing);
-  const VuldoAutomapDartCoverV01 cover = VuldoAutomapDartV01::Cover(outline);
+  VuldoAutomapDartCoverV01 cover = VuldoAutomapDartV01::Cover(outline);
   DrawDart(cover, color);
-  return cover.Area;
+  return cover;
+}
+
+void VuldoClassicMapScreensV01::DrawNameOverDart(const VuldoClassicBitmapFontV01& font,
+                                                 const VuldoAutomapLabelPlacementV01& name,
+                                                 const VuldoAutomapDartCoverV01& dart,
+                                                 const VuldoColor32& dart_color) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
+  const VuldoColor32 edge = DartEdgeColor(dart_color);
+  const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
+  const auto on_dart = [&dart](std::int32_t x, std::int32_t y) {
+    return dart.Area.Contains(x, y) && dart.Edge[dart.Index(x, y)] * 2 >= VuldoAutomapDartCoverV01::Whole;
+  };
+  // Dark letters over the dark dart were lost in it: a player read "F ge" for a forge. A letter that the
+  // dart lies under is written whole in the bare page's colour, ringed in the dart's dark edge.
+  std::int32_t pen = name.At.X;
+  for (const char32_t ch : DecodeCharacters(name.Text)) {
+    const std::int32_t width = font.RasterWidth(ch);
+    const auto letter = [&](std::int32_t column, std::int32_t row) {
+      return column >= 0 && row >= 0 && column < width && row < font.Height() && font.Pixel(ch, column, row);
+    };
+    bool over = false;
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < width; ++column)
+        over = over || (letter(column, row) && on_dart(pen + column, name.At.Y + row));
+    for (std::int32_t row = -1; row <= font.Height(); ++row)
+      for (std::int32_t column = -1; column <= width; ++column) {
+        const std::int32_t x = pen + column;
+        const std::int32_t y = name.At.Y + row;
+        if (!map.Contains(x, y)) continue;
+        if (letter(column, row)) {
+          canvas.SetLogicalPixel(x, y,
+                                 over ? automap_paper_[VuldoClassicLogicalCanvasV01::Index(x, y)] : ink);
+          continue;
+        }
+        if (!over) continue;
+        bool beside = false;
+        for (std::int32_t dy = -1; dy <= 1; ++dy)
+          for (std::int32_t dx = -1; dx <= 1; ++dx) beside = beside || letter(column + dx, row + dy);
+        if (beside) canvas.SetLogicalPixel(x, y, edge);
+      }
+    pen += font.Advance(ch);
+  }
 }
 
 void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color) {
-  const VuldoColor32 edge{static_cast<std::uint8_t>(color.R * 3 / 10),
-                          static_cast<std::uint8_t>(color.G * 3 / 10),
-                          static_cast<std::uint8_t>(color.B * 3 / 10), 255};
+  const VuldoColor32 edge = DartEdgeColor(color);
   // One colour over the whole body: a back paled toward white stood out of the page more than the tip, and
   // the dart read the way its back faced.
   const VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
@@ -407,12 +454,12 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) {
-    const VuldoNativeRectV01 dart = DrawFacingArrow(p, palette_.AutomapPaletteColor(150));
+    const VuldoColor32 dart_color = palette_.AutomapPaletteColor(150);
+    const VuldoAutomapDartCoverV01 dart = DrawFacingArrow(p, dart_color);
     // Where the player stands moves no name, and hides none: the letters of a name that the dart lies over
     // are written again over it, so that the name reads whole and the dart shows about its letters.
     for (const VuldoAutomapLabelPlacementV01& name : names)
-      if (Intersect(name.Patch, dart).Width > 0)
-        canvas.DrawText(font, name.Text, name.At.X, name.At.Y, palette_.AutomapPaletteColor(6), true);
+      if (Intersect(name.Patch, dart.Area).Width > 0) DrawNameOverDart(font, name, dart, dart_color);
   }
 
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {
@@ -634,15 +681,24 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
                               static_cast<std::uint8_t>(RoundToEven(58.0 * k))};
       canvas.DrawProvinceMask(input_.Compositor().RaceMap(), view.HoveredProvinceIndex, tint);
     }
+    // A province's label in the middle of its rectangle, where the continent's picture writes its name.
+    const auto label_place = [&resources](const VuldoProvinceDefinitionV01& province) {
+      const VuldoClassicPicture label = resources.WorldProvinceLabel(province.ProvinceIndex);
+      if (!label) return VuldoNativeRectV01{};
+      return VuldoNativeRectV01{province.ContinentalX + (province.ContinentalWidth - label->Width) / 2,
+                                province.ContinentalY + (province.ContinentalHeight - label->Height) / 2,
+                                label->Width, label->Height};
+    };
     if (view.Province != nullptr) {
       if (const VuldoClassicPicture label = resources.WorldProvinceLabel(view.Province->ProvinceIndex)) {
-        const VuldoProvinceDefinitionV01& province = *view.Province;
-        canvas.Blit(label, province.ContinentalX + (province.ContinentalWidth - label->Width) / 2,
-                    province.ContinentalY + (province.ContinentalHeight - label->Height) / 2, false);
+        const VuldoNativeRectV01 at = label_place(*view.Province);
+        canvas.Blit(label, at.X, at.Y, false);
       }
     }
     if (view.CurrentContinentalPoint)
-      DrawYouAreHere(view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y);
+      DrawYouAreHere(
+          view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y,
+          view.CurrentProvince != nullptr ? label_place(*view.CurrentProvince) : VuldoNativeRectV01{});
   } else {
     world_map_button_source_ = resources.First(image);
     for (const VuldoWorldLocationDefinitionV02* location : view.VisibleLocations) {
@@ -675,17 +731,38 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
   if (canvas.IsRenderEvent()) canvas.Snapshot(world_map_presentation_frame_);
 }
 
-// Four white ticks, edged in black, point in at the place from around its icon.
-void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y) {
+// Four white ticks, edged in black, point in at the place from around its icon. A tick that would cross
+// `name`, the province's name about the place, stands beyond it on its line: laid over the letters, the
+// ticks hid the name of the province that the player is in.
+void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y,
+                                               const VuldoNativeRectV01& name) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   constexpr VuldoColor32 Edge{0, 0, 0, 255};
   constexpr VuldoColor32 Tick{255, 255, 255, 255};
   constexpr std::int32_t Gap = 5;
   constexpr std::int32_t Length = 4;
-  const VuldoNativeRectV01 ticks[] = {{x - Gap - Length, y, Length, 1},
-                                      {x + Gap + 1, y, Length, 1},
-                                      {x, y - Gap - Length, 1, Length},
-                                      {x, y + Gap + 1, 1, Length}};
+  struct Way {
+    std::int32_t X, Y;
+  };
+  constexpr Way ways[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  std::vector<VuldoNativeRectV01> ticks;
+  for (const Way& way : ways) {
+    // The tick's near end `gap` pixels from the place, along its way.
+    const auto tick = [&](std::int32_t gap) {
+      const std::int32_t near_x = x + way.X * (gap + 1);
+      const std::int32_t near_y = y + way.Y * (gap + 1);
+      const std::int32_t far_x = x + way.X * (gap + Length);
+      const std::int32_t far_y = y + way.Y * (gap + Length);
+      return VuldoNativeRectV01{std::min(near_x, far_x), std::min(near_y, far_y), way.X != 0 ? Length : 1,
+                                way.Y != 0 ? Length : 1};
+    };
+    std::int32_t gap = Gap;
+    const auto edged = [](const VuldoNativeRectV01& r) {
+      return VuldoNativeRectV01{r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2};
+    };
+    while (name.Width > 0 && edged(tick(gap)).Overlaps(name) && gap < 320) ++gap;
+    ticks.push_back(tick(gap));
+  }
   for (const VuldoNativeRectV01& tick : ticks)
     canvas.FillRect({tick.X - 1, tick.Y - 1, tick.Width + 2, tick.Height + 2}, Edge);
   for (const VuldoNativeRectV01& tick : ticks) canvas.FillRect(tick, Tick);

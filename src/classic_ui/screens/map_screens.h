@@ -99,8 +99,10 @@ struct VuldoClassicWorldMapViewV01 {
   const VuldoWorldLocationDefinitionV02* SelectedLocation = nullptr;
   // Where the player is, marked on its province's map; null elsewhere.
   const VuldoWorldLocationDefinitionV02* CurrentLocation = nullptr;
-  // Where the player is on the continent, marked there while the provinces are chosen from.
+  // Where the player is on the continent, marked there while the provinces are chosen from, and the
+  // province it lies in, whose name the mark keeps off.
   std::optional<VuldoContinentalPointV01> CurrentContinentalPoint;
+  const VuldoProvinceDefinitionV01* CurrentProvince = nullptr;
   std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
   std::string InformationText;
   bool LocalTabHovered = false;
@@ -153,7 +155,7 @@ class VuldoClassicMapScreensV01 {
   void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
   void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
   void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
-  void DrawYouAreHere(std::int32_t x, std::int32_t y);
+  void DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& name = {});
   void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
   // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
   const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;
@@ -174,8 +176,14 @@ class VuldoClassicMapScreensV01 {
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
   // A dart over the player's cell, pointing the way the player faces, ringed with a dark edge so that it
-  // keeps its shape on paper and on walls at every heading; the pixels that it covers.
-  VuldoNativeRectV01 DrawFacingArrow(const VuldoAutomapProjectionV02& projection, const VuldoColor32& color);
+  // keeps its shape on paper and on walls at every heading; how much of each pixel it covers.
+  VuldoAutomapDartCoverV01 DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
+                                           const VuldoColor32& color);
+  // A name's letters again over the dart: dark on the page as the name stands, and each letter that the dart
+  // covers most of a pixel of in the bare page's colour, ringed in the dart's dark edge, so that it reads
+  // through the dark dart.
+  void DrawNameOverDart(const VuldoClassicBitmapFontV01& font, const VuldoAutomapLabelPlacementV01& name,
+                        const VuldoAutomapDartCoverV01& dart, const VuldoColor32& dart_color);
   // The dart's edge, dark in its colour, over what lies beneath it, and its body over that in the colour
   // itself, each by its share of every pixel.
   void DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color);

@@ -122,7 +122,8 @@ std::int32_t Brightness(std::uint8_t index) {
 // A province's name in the middle of its rectangle, where the game sets its label when the province is
 // chosen on the world map. Where a neighbour's border or the coast runs through that place, the name moves
 // sideways to the nearest place clear of them, never so far that the game's wider label would not cover it.
-// On all but plainly dark ground it is written dark, on a lightened band.
+// On all but plainly dark ground it is written dark, on a lightened band; on dark ground, pale in a dark
+// ring.
 template <typename RegionAtFn>
 void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std::int32_t p,
                       const RegionAtFn& at) {
@@ -177,8 +178,13 @@ void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std
           canvas.SetShade(x, y, land.Ground, std::min(230, land.Level + 50));
     DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, ink);
   } else {
-    DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, SamplePaletteIndex::LightText,
-                        RampIndex(SampleRamp::Ink, 1));
+    // Pale letters stand in a ring of dark ink all round them: with a shadow below and to the right alone,
+    // their upper edges ran into the specks of a middling ground, as the teal of the moors.
+    for (std::int32_t dy = -1; dy <= 1; ++dy)
+      for (std::int32_t dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0)
+          DrawCentredFaceText(canvas, small, province.Name, centre + shift + dx, top + dy, ink);
+    DrawCentredFaceText(canvas, small, province.Name, centre + shift, top, SamplePaletteIndex::LightText);
   }
 }
 

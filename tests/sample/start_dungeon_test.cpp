@@ -607,6 +607,48 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
   }
 }
 
+// A room of the way reads one steady way on: wherever the room's heading is walked and leads on, its
+// draught names that heading, and another only where a wall stands that way beside the player. A draught
+// that named each cell's own next leg turned from north to west to south within a few steps of a room's
+// mouth, and one who followed it walked back and forth past the same wall.
+TEST(SampleStartDungeon, EachRoomOfTheWayReadsOneSteadyWay) {
+  const StartDungeon& d = Dungeon();
+  const std::map<Cell, int> to_gate = StepsToTheGate(d);
+  std::map<Cell, std::string_view> named;
+  for (const DirectionHint& hint : DirectionHints())
+    for (const DirectionHint::Cell& cell : hint.Cells) named[{cell.X, cell.Y}] = NamedHeading(hint);
+  struct Case {
+    const char* Where;
+    Cell From;
+    Cell To;
+    std::string_view Named;
+  };
+  const Case cases[] = {
+      {"the first room, its corridor west from its south-west corner", {5, 20}, {11, 26}, "west"},
+      {"the hall, west to the room between the halls", {10, 33}, {25, 34}, "west"},
+      {"the room between the halls, north to its door west", {27, 34}, {31, 37}, "north"},
+      {"the long hall, west to the way south", {33, 28}, {43, 34}, "west"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    const Cell step = Step(c.Named);
+    int read = 0;
+    for (int y = c.From.second; y <= c.To.second; ++y) {
+      for (int x = c.From.first; x <= c.To.first; ++x) {
+        const auto here = named.find({x, y});
+        if (here == named.end()) continue;
+        if (Walks(d, {x, y}, step) && LeadsOn(to_gate, {x, y}, step)) {
+          ++read;
+          EXPECT_EQ(here->second, c.Named) << x << "," << y;
+        } else {
+          EXPECT_FALSE(Walkable(d, x + step.first, y + step.second, false)) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GE(read, 10);
+  }
+}
+
 // A draught's way is open where it is read. From each of its cells the player sets off the named way, or
 // along a half of a named diagonal, or, in a room whose wall stands that way, goes on ahead or to a side. No
 // cell is a dead end walled the named way. In a passage one cell wide, with no floor diagonally beside the
@@ -858,9 +900,9 @@ TEST(SampleStartDungeon, NoDraughtNamesTheHeadingOfADoorOffTheWay) {
   };
   const Case cases[] = {
       {"the hall's treasure, below the pocket of the pools' iron door", {22, 34}, {20, 30}, "west"},
-      {"the passage to the riddle's door, the room between the halls beyond", {32, 39}, {26, 33}, "east"},
+      {"the passage to the riddle's door, the room between the halls beyond", {32, 39}, {26, 33}, "north"},
       {"the passage by the riddle's cell", {34, 40}, {26, 33}, "north"},
-      {"the pools' north end, the door to the rooms beyond down the shore", {24, 10}, {19, 15}, "east"},
+      {"the pools' north end, the door to the rooms beyond down the shore", {24, 10}, {19, 15}, "south"},
       {"the pools' east shore, a cell above that door", {20, 14}, {19, 15}, "south"},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "population/dialogue/conversation.h"
 
@@ -112,6 +113,37 @@ TEST(SampleWayOut, NamesNoHeadingTowardADoorThatTheWayDoesNotPass) {
     EXPECT_EQ(where::WhereIsDirectionNames.at(static_cast<std::size_t>(heading)), c.Named);
     const WayOut::Step step = WayOut::StepOf(heading);
     EXPECT_EQ(RoomWithADoorOffTheWay[c.Y + step.Y][c.X + step.X], '.');
+  }
+}
+
+// The headings that a room's draught may name from a cell are every one whose step leads nearer, a step
+// aslant by both of its halves, but for one that faces a door off the way.
+TEST(SampleWayOut, MayNameEveryHeadingThatLeadsNearerButTowardADoorOffTheWay) {
+  struct Case {
+    const char* Where;
+    WayOut Way;
+    int X;
+    int Y;
+    std::vector<std::string_view> Named;
+  };
+  const Case cases[] = {
+      {"the corner east of the door's foot, north walled", RoomWithTheWayOutBehindIt(), 3, 3, {"west"}},
+      {"a step aslant to the door's foot", RoomWithTheWayOutBehindIt(), 3, 4, {"north", "west", "northwest"}},
+      {"the back wall's middle, a step aslant nearer by one half only",
+       RoomWithTheWayOutBehindIt(),
+       4,
+       5,
+       {"north"}},
+      {"the passage, the step aslant facing the door off the way", WayPast('D'), 4, 5, {"north", "east"}},
+      {"the same, where the east wall holds no door", WayPast('?'), 4, 5, {"north", "northeast", "east"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    std::vector<std::string_view> named;
+    for (const std::int32_t heading : c.Way.Headings(c.X, c.Y))
+      named.push_back(
+          VuldoCitizenConversationAuthorityV01::WhereIsDirectionNames.at(static_cast<std::size_t>(heading)));
+    EXPECT_EQ(named, c.Named);
   }
 }
 

@@ -154,8 +154,8 @@ std::vector<DirectionHint::Cell> FloorOf(std::initializer_list<std::array<int, 4
 
 // The draughts that lead the way out: for each room or leg of the way, the words around the heading that
 // they name. Each holds the whole floor of its room, so that it reads wherever the player stands there, and
-// names from each cell the heading of the way's next straight leg from there, open to walk at once: from a
-// corner whose straight line to the next door crosses a wall, the way along the wall to it. The rooms: the
+// names one steady heading through the room, open to walk at once from each cell that names it: another
+// only where a wall beside the player or a door off the way stands that way. The rooms: the
 // cell's room and the way west from its door, the corridor's turn south, the hall, the room between the
 // hall's barred doors with the passage to the riddle's door, the long hall in two halves as the way bends
 // to its far end, and the room beyond the far end down to the way out. Every room of the way reads the same
@@ -195,13 +195,90 @@ struct DraughtText {
   DirectionHint Hint;
   std::string_view Then;
 };
-std::vector<DraughtText> DraughtTexts() {
+// The heading that each cell of a room names: the one that the most of the room's cells may name, on all of
+// them, then of the rest the one that the most of those may name, and so on; of two alike, the one that
+// more of the cells name as their own way on. The room reads one steady way, which turns only where a wall
+// beside the player or a door off the way stands that way, not a new heading at each leg of the way.
+std::vector<std::int32_t> SteadyHeadings(const std::vector<std::int32_t>& own,
+                                         const std::vector<std::vector<std::int32_t>>& may) {
+  std::vector<std::int32_t> named(own.size(), -1);
+  for (std::size_t left = own.size(); left > 0;) {
+    std::array<std::pair<int, int>, 8> counts{};
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      if (named[i] >= 0) continue;
+      for (const std::int32_t heading : may[i]) ++counts[static_cast<std::size_t>(heading)].first;
+      ++counts[static_cast<std::size_t>(own[i])].second;
+    }
+    const auto best = static_cast<std::int32_t>(std::ranges::max_element(counts) - counts.begin());
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      if (named[i] >= 0 || std::ranges::find(may[i], best) == may[i].end()) continue;
+      named[i] = best;
+      --left;
+    }
+  }
+  return named;
+}
+
+// The headings of the cells of every draught, each room read as one steady way. One who walks a named
+// heading straight on, or drifts a cell to a side after the first step, until a wall or a door stops them,
+// meets no draught that names the way straight back, nor floor that holds none: a heading that would lead
+// them into a dead end, whose draught leads back out of it, is given up for the cell's next, and the rooms
+// are read again.
+std::vector<std::vector<std::int32_t>> DraughtHeadings(const std::vector<DraughtPlan>& draughts) {
+  const SampleMapLevel& level = ArtLevel();
   const WayOut& way = TheWayOut();
+  std::vector<std::vector<std::int32_t>> own(draughts.size()), named(draughts.size());
+  std::vector<std::vector<std::vector<std::int32_t>>> may(draughts.size());
+  for (std::size_t d = 0; d < draughts.size(); ++d) {
+    for (const DirectionHint::Cell& cell : draughts[d].Cells) {
+      own[d].push_back(way.Heading(cell.X, cell.Y));
+      may[d].push_back(way.Headings(cell.X, cell.Y));
+      if (may[d].back().empty()) may[d].back() = {own[d].back()};
+    }
+  }
+  const auto walkable = [&](int x, int y) { return StandsOn(level, x, y); };
+  for (bool again = true; again;) {
+    again = false;
+    std::map<std::pair<int, int>, std::int32_t> at;
+    for (std::size_t d = 0; d < draughts.size(); ++d) {
+      named[d] = SteadyHeadings(own[d], may[d]);
+      for (std::size_t i = 0; i < named[d].size(); ++i)
+        at[{draughts[d].Cells[i].X, draughts[d].Cells[i].Y}] = named[d][i];
+    }
+    for (std::size_t d = 0; d < draughts.size(); ++d) {
+      for (std::size_t i = 0; i < named[d].size(); ++i) {
+        const WayOut::Step on = WayOut::StepOf(named[d][i]);
+        if ((on.X != 0 && on.Y != 0) || may[d][i].size() < 2) continue;
+        const std::int32_t back = (named[d][i] + 4) % 8;
+        bool sent_back = false;
+        for (const int side : {0, 1, -1}) {
+          for (int ahead = side == 0 ? 1 : 2; !sent_back; ++ahead) {
+            const int x = draughts[d].Cells[i].X + ahead * on.X + side * on.Y;
+            const int y = draughts[d].Cells[i].Y + ahead * on.Y + side * on.X;
+            if (!walkable(x, y)) break;
+            const auto there = at.find({x, y});
+            sent_back = there == at.end() || there->second == back;
+          }
+        }
+        if (!sent_back) continue;
+        std::erase(may[d][i], named[d][i]);
+        again = true;
+      }
+    }
+  }
+  return named;
+}
+
+std::vector<DraughtText> DraughtTexts() {
   std::vector<DraughtText> texts;
-  for (const DraughtPlan& draught : Draughts()) {
+  const std::vector<DraughtPlan> draughts = Draughts();
+  const std::vector<std::vector<std::int32_t>> headings = DraughtHeadings(draughts);
+  for (std::size_t d = 0; d < draughts.size(); ++d) {
+    const DraughtPlan& draught = draughts[d];
     const std::size_t first = texts.size();
-    for (const DirectionHint::Cell& cell : draught.Cells) {
-      const std::int32_t heading = way.Heading(cell.X, cell.Y);
+    for (std::size_t i = 0; i < draught.Cells.size(); ++i) {
+      const DirectionHint::Cell& cell = draught.Cells[i];
+      const std::int32_t heading = headings[d][i];
       const WayOut::Step step = WayOut::StepOf(heading);
       auto text = std::find_if(
           texts.begin() + static_cast<std::ptrdiff_t>(first), texts.end(),

@@ -55,10 +55,9 @@ bool WayOut::Leads(int x, int y) const {
   return x >= 0 && y >= 0 && x < width_ && y < height_ && cost_[At(x, y)] != Unreached;
 }
 
-std::int32_t WayOut::Heading(int x, int y) const {
-  int far_x = x, far_y = y;
+WayOut::Sighting WayOut::Sight(int x, int y) const {
+  Sighting sighting{.FarX = x, .FarY = y};
   bool in_sight = true;
-  std::vector<int> doors_on_the_way;
   for (int at_x = x, at_y = y; cost_[At(at_x, at_y)] > 0;) {
     const Step* on = nullptr;
     for (const Step& step : Steps)
@@ -69,18 +68,41 @@ std::int32_t WayOut::Heading(int x, int y) const {
       }
     at_x += on->X;
     at_y += on->Y;
-    if (IsDoor(at_x, at_y)) doors_on_the_way.push_back(At(at_x, at_y));
+    if (IsDoor(at_x, at_y)) sighting.DoorsOnTheWay.push_back(At(at_x, at_y));
     in_sight = in_sight && InSight(x, y, at_x, at_y);
     if (!in_sight) continue;
-    far_x = at_x;
-    far_y = at_y;
+    sighting.FarX = at_x;
+    sighting.FarY = at_y;
   }
+  return sighting;
+}
+
+bool WayOut::LeadsOn(int x, int y, std::int32_t heading) const {
+  const Step step = StepOf(heading);
+  return CanStep(x, y, step) && cost_[At(x + step.X, y + step.Y)] < cost_[At(x, y)];
+}
+
+std::vector<std::int32_t> WayOut::Headings(int x, int y) const {
+  const std::vector<int> doors_on_the_way = Sight(x, y).DoorsOnTheWay;
+  std::vector<std::int32_t> headings;
+  // A step aslant leads on as each of its halves does: one who takes it as two straight steps is led nearer
+  // by both.
+  const auto halves_lead_on = [&](Step step) {
+    return step.X == 0 || step.Y == 0 ||
+           (cost_[At(x + step.X, y)] < cost_[At(x, y)] && cost_[At(x, y + step.Y)] < cost_[At(x, y)]);
+  };
+  for (std::int32_t heading = 0; heading < 8; ++heading)
+    if (LeadsOn(x, y, heading) && halves_lead_on(StepOf(heading)) &&
+        !FacesDoorOff(x, y, heading, doors_on_the_way))
+      headings.push_back(heading);
+  return headings;
+}
+
+std::int32_t WayOut::Heading(int x, int y) const {
+  const auto [far_x, far_y, doors_on_the_way] = Sight(x, y);
   const std::int32_t named =
       VuldoCitizenConversationAuthorityV01::WhereIsDirectionSector(x * 128 + 64, y * 128 + 64, far_x, far_y);
-  const auto leads_on = [&](std::int32_t heading) {
-    const Step step = StepOf(heading);
-    return CanStep(x, y, step) && cost_[At(x + step.X, y + step.Y)] < cost_[At(x, y)];
-  };
+  const auto leads_on = [&](std::int32_t heading) { return LeadsOn(x, y, heading); };
   // A heading that turns from a door off the way still sets off along the way: its step, and the way on
   // from there, is longer than the way by no more than two straight steps are than one aslant.
   const auto keeps_to_the_way = [&](std::int32_t heading) {

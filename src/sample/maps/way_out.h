@@ -31,6 +31,12 @@ class WayOut {
   // beyond the way's turn, nor back to the door they came in by.
   std::int32_t Heading(int x, int y) const;
 
+  // The headings that a draught may name from `x, y`, a cell that leads, 0 to 7 in order: each one's step is
+  // open and leads nearer, aslant by both of its halves, and faces no door off the
+  // way. A room's draught names one of them wherever it
+  // can, so that the room reads one way on rather than the heading of each cell's next leg.
+  std::vector<std::int32_t> Headings(int x, int y) const;
+
   // The step to the next cell that a heading names.
   struct Step {
     int X = 0;
@@ -39,6 +45,15 @@ class WayOut {
   static Step StepOf(std::int32_t heading);
 
  private:
+  // The farthest cell of the way on from a cell that is in a straight line of open floor, and the doors
+  // that the way passes, by their index.
+  struct Sighting {
+    int FarX = 0;
+    int FarY = 0;
+    std::vector<int> DoorsOnTheWay;
+  };
+  Sighting Sight(int x, int y) const;
+  bool LeadsOn(int x, int y, std::int32_t heading) const;
   int At(int x, int y) const { return y * width_ + x; }
   bool Open(int x, int y) const;
   bool IsDoor(int x, int y) const;

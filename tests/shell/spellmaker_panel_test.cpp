@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text/base64.h"
+#include "content/ondemand/direct_request.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "frontend/text/text_entry.h"
@@ -481,6 +482,50 @@ TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
   Rows::NormalizeSpellmakerBehaviorFlags(Registry(), draft);
   EXPECT_EQ(draft.BehaviorFlagsLow, low);
   EXPECT_EQ(draft.BehaviorFlagsHigh, high);
+}
+
+// The sample world's effects name each parameter row after what the effect's sentence counts.
+TEST(SpellmakerRows, TheSampleEffectsNameWhatTheirSentencesCount) {
+  const testing::ActivatedSample sample;
+  const VuldoGlobalRpgRegistryV01 rules =
+      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&](std::string_view file) {
+        return VuldoDirectContentRequestV01::RequireAsset(
+                   sample.Context(), std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+            .ArtifactPath;
+      });
+  const std::vector<std::string> range{"Minimum amount", "Maximum amount", "Bonus minimum", "Bonus maximum",
+                                       "Levels per bonus"};
+  const struct {
+    std::string_view Effect, Subtype;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"Damage", "Damage Health", range},
+      {"Damage", "Damage Magicka", range},
+      {"Restore", "Restore Health", range},
+      {"Drain Attribute", "Drain Strength",
+       {"Minimum amount", "Duration (rounds)", "Maximum amount", "Levels per bonus"}},
+      {"Shield", "Magic Shield", {"Hit points", "Bonus hit points", "Levels per bonus"}},
+      {"Destruction", "Wall Breach", {"Walls"}},
+      {"Shield", "Raise Floor", {"Floors"}},
+      {"Wizard Lock", "",
+       {"Chance (%)", "Bonus (%)", "Levels per bonus", "Duration (rounds)", "Levels per duration"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Effect) + " / " + std::string(c.Subtype));
+    const auto effect = std::find_if(rules.Effects.begin(), rules.Effects.end(),
+                                     [&](const auto& e) { return e.OriginalName == c.Effect; });
+    ASSERT_NE(effect, rules.Effects.end());
+    const auto subtype = std::find_if(effect->Subtypes.begin(), effect->Subtypes.end(),
+                                      [&](const auto& s) { return s.OriginalName == c.Subtype; });
+    ASSERT_NE(subtype, effect->Subtypes.end());
+    VuldoCustomSpellSpecificationV01 draft = VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft();
+    draft.Effects.push_back(
+        spellmaker::CreateDefaultEffectSlot(rules, 0, effect->OriginalId, subtype->OriginalId));
+    std::vector<std::string> labels;
+    for (const auto& row : Rows::BuildSourceSpellmakerRows(rules, draft))
+      if (row.Kind == Kind::Parameter) labels.push_back(row.Label.substr(2, row.Label.find(':') - 2));
+    EXPECT_EQ(labels, c.Rows);
+  }
 }
 
 }  // namespace

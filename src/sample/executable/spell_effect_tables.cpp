@@ -22,9 +22,15 @@ constexpr std::uint8_t DispatchBytes[SampleEffectCount] = {255, 2,  254, 3,  1, 
 constexpr std::uint8_t ElementFlags[SampleEffectCount] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // How many description templates each effect's subtypes share out: one for the whole effect, or one a
-// subtype; damage shares one between fatigue and magicka. The ids run from 0 to 42 in effect order.
+// subtype; damage shares one between fatigue and magicka.
 constexpr std::uint8_t TemplatesOfEffect[SampleEffectCount] = {4, 1, 3, 4, 2, 1, 2, 1, 1, 1, 5, 1, 4,
                                                                2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+// The id of each template, counted in effect order. The spell maker names an effect's parameters by its
+// template id, so each sentence takes an id whose parameter names fit it: a range of points takes a
+// minimum-and-maximum id, a wall or a floor its own, a chance a chance id.
+constexpr std::uint8_t TemplateIds[] = {0,  1,  2,  3,  6,  9,  10, 11, 12, 13, 14, 15, 7,  8,  16,
+                                        22, 23, 17, 26, 18, 28, 21, 25, 4,  36, 27, 19, 20, 24, 30,
+                                        29, 31, 32, 33, 34, 35, 5,  37, 38, 39, 40, 41, 42};
 // Cost coefficients of each effect, for every one of its subtypes: a base cost, a cost a level of the
 // magnitude and a cost a round of duration. Like effects cost like standard spells.
 constexpr std::uint16_t EffectCosts[SampleEffectCount][3] = {
@@ -65,13 +71,12 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
   for (std::size_t e = 0; e < SampleEffectCount; ++e) {
     const std::uint8_t count = SampleEffectSubtypeCounts[e];
     if (count == 1 || TemplatesOfEffect[e] == 1) {
-      templates.push_back(template_id++);
+      templates.push_back(TemplateIds[template_id++]);
       continue;
     }
     std::vector<std::uint8_t> per_subtype;
     for (std::uint8_t s = 0; s < count; ++s)
-      per_subtype.push_back(
-          static_cast<std::uint8_t>(template_id + std::min<int>(s, TemplatesOfEffect[e] - 1)));
+      per_subtype.push_back(TemplateIds[template_id + std::min<int>(s, TemplatesOfEffect[e] - 1)]);
     template_id = static_cast<std::uint8_t>(template_id + TemplatesOfEffect[e]);
     image.PutBytes("templates of " + ToLower(names[e]), next, per_subtype);
     templates.push_back(SegmentPointer(next));

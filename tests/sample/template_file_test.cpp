@@ -155,6 +155,25 @@ TEST(SampleCitizenTexts, GreetingsAndWaysHoldAtEveryHour) {
   }
 }
 
+// A greeting is drawn by chance for a player of any race in any province, the race's own homeland among
+// them: none that names the player's race calls it rare or strange there.
+TEST(SampleCitizenTexts, GreetingsThatNameTheRaceHoldInItsHomeland) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  std::size_t naming = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label < "0100" || section.Label > "0129") continue;
+    for (const std::string& item : section.Items) {
+      if (item.find("%ra") == std::string::npos) continue;
+      ++naming;
+      for (const std::string_view word : {"not many", "few ", "seldom", "rarely", "strange", "foreign"})
+        EXPECT_EQ(Lower(item).find(word), std::string::npos) << section.Label << ": " << item;
+    }
+  }
+  EXPECT_GE(naming, 1u);
+}
+
 // A town has several taverns and temples: a rumour that speaks of one says which, by the name on its door.
 TEST(SampleCitizenTexts, ARumourNamesTheTavernOrTempleItSpeaksOf) {
   SampleContext context;

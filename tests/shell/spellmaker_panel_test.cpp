@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/text/base64.h"
-#include "content/ondemand/direct_request.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
+#include "content/ondemand/direct_request.h"
 #include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
@@ -490,7 +490,8 @@ TEST(SpellmakerRows, TheSampleEffectsNameWhatTheirSentencesCount) {
   const VuldoGlobalRpgRegistryV01 rules =
       VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&](std::string_view file) {
         return VuldoDirectContentRequestV01::RequireAsset(
-                   sample.Context(), std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+                   sample.Context(),
+                   std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
             .ArtifactPath;
       });
   const std::vector<std::string> range{"Minimum amount", "Maximum amount", "Bonus minimum", "Bonus maximum",
@@ -502,12 +503,14 @@ TEST(SpellmakerRows, TheSampleEffectsNameWhatTheirSentencesCount) {
       {"Damage", "Damage Health", range},
       {"Damage", "Damage Magicka", range},
       {"Restore", "Restore Health", range},
-      {"Drain Attribute", "Drain Strength",
+      {"Drain Attribute",
+       "Drain Strength",
        {"Minimum amount", "Duration (rounds)", "Maximum amount", "Levels per bonus"}},
       {"Shield", "Magic Shield", {"Hit points", "Bonus hit points", "Levels per bonus"}},
       {"Destruction", "Wall Breach", {"Walls"}},
       {"Shield", "Raise Floor", {"Floors"}},
-      {"Wizard Lock", "",
+      {"Wizard Lock",
+       "",
        {"Chance (%)", "Bonus (%)", "Levels per bonus", "Duration (rounds)", "Levels per duration"}},
   };
   for (const auto& c : cases) {

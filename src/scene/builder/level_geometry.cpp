@@ -119,8 +119,9 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
     // Solid cells are asked only where a floor lies, so the floors' rectangle holds all that are asked.
     floor_elevations_ = MapSceneElevations(low, high);
     solid_cells_ = MapSceneCellGrid<bool>(low, high);
+    floor_by_cell_ = MapSceneFloorsByCell(low, high);
     for (const VuldoNormalizedSurfaceDescriptor* floor : floors_) {
-      Require(floor_by_cell_.emplace(std::pair{floor->X, floor->Y}, floor).second, ErrorKind::Argument,
+      Require(floor_by_cell_.Emplace(floor->X, floor->Y, floor), ErrorKind::Argument,
               "MAP_SCENE_DUPLICATE_FLOOR_CELL:{}:{}:{}", level_.LevelId, floor->X, floor->Y);
       floor_elevations_.Emplace(floor->X, floor->Y,
                                 MapLevelRules::ResolveFloorPresentationTop(*floor, vertical_unit_, family_));
@@ -189,9 +190,10 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
     unsigned sides = 0;
     const std::pair<std::int32_t, std::int32_t> steps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (unsigned side = 0; side < 4; ++side) {
-      const auto found = floor_by_cell_.find({floor.X + steps[side].first, floor.Y + steps[side].second});
-      if (found == floor_by_cell_.end()) continue;
-      const VuldoNormalizedSurfaceDescriptor& next = *found->second;
+      const auto* const* found =
+          floor_by_cell_.Find(floor.X + steps[side].first, floor.Y + steps[side].second);
+      if (found == nullptr) continue;
+      const VuldoNormalizedSurfaceDescriptor& next = **found;
       if (NotBlank(next.LiquidFamilyId) || VuldoNormalizedMapImporterV02::IsChasmKind(next.Kind)) continue;
       const VuldoNormalizedSurfaceBinding* binding = context_.FindBinding(next.SurfaceBindingId);
       if (binding == nullptr || binding->TransparencyMode != OpaqueTransparencyMode) continue;

@@ -161,12 +161,11 @@ std::vector<MapSceneChasmWall> ResolveChasmWalls(const VuldoNormalizedSurfaceDes
   const float top = ResolveFloorPresentationTop(chasm, vertical_unit, map_family);
   std::vector<MapSceneChasmWall> walls;
   for (const auto& side : sides) {
-    const auto found = floor_by_cell.find({chasm.X + side.Dx, chasm.Y + side.Dy});
-    if (found == floor_by_cell.end() || VuldoNormalizedMapImporterV02::IsChasmKind(found->second->Kind))
-      continue;
-    const float height = ResolveFloorPresentationTop(*found->second, vertical_unit, map_family) - top;
+    const auto* const* found = floor_by_cell.Find(chasm.X + side.Dx, chasm.Y + side.Dy);
+    if (found == nullptr || VuldoNormalizedMapImporterV02::IsChasmKind((*found)->Kind)) continue;
+    const float height = ResolveFloorPresentationTop(**found, vertical_unit, map_family) - top;
     if (height <= kHeightEpsilon) continue;
-    walls.push_back({side.Facing, found->second, height, top + height / 2.0f, side.Inward});
+    walls.push_back({side.Facing, *found, height, top + height / 2.0f, side.Inward});
   }
   return walls;
 }
@@ -180,9 +179,9 @@ std::vector<MapSceneWaterEdgeWall> ResolveWaterEdgeWalls(const VuldoNormalizedSu
   const float top = ResolveFloorPresentationTop(floor, vertical_unit, map_family);
   std::vector<MapSceneWaterEdgeWall> walls;
   for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-    const auto found = floor_by_cell.find({floor.X + dx, floor.Y + dy});
-    if (found == floor_by_cell.end() || found->second->Kind != "WetChasm") continue;
-    const float neighbour_top = ResolveFloorPresentationTop(*found->second, vertical_unit, map_family);
+    const auto* const* found = floor_by_cell.Find(floor.X + dx, floor.Y + dy);
+    if (found == nullptr || (*found)->Kind != "WetChasm") continue;
+    const float neighbour_top = ResolveFloorPresentationTop(**found, vertical_unit, map_family);
     if (neighbour_top <= top + kHeightEpsilon) continue;
     const float height = neighbour_top - top;
     walls.push_back(

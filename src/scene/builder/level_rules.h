@@ -49,11 +49,20 @@ class MapSceneCellGrid {
     values_[at] = std::move(value);
     return true;
   }
+  // Gives the cell this value, whether or not it held one; false when it lies outside the grid.
+  bool Set(std::int32_t x, std::int32_t y, Value value) {
+    const std::size_t at = Slot(x, y);
+    if (at == Outside) return false;
+    values_[at] = std::move(value);
+    return true;
+  }
   const Value* Find(std::int32_t x, std::int32_t y) const {
     const std::size_t at = Slot(x, y);
     return at != Outside && values_[at].has_value() ? &*values_[at] : nullptr;
   }
   bool Contains(std::int32_t x, std::int32_t y) const { return Find(x, y) != nullptr; }
+  // No room for any cell.
+  void clear() { *this = MapSceneCellGrid(); }
 
  private:
   static std::pair<Cell, Cell> Corners(std::initializer_list<std::pair<const Cell, Value>> values) {
@@ -85,8 +94,7 @@ class MapSceneCellGrid {
 // Presented floor tops of one level by cell.
 using MapSceneElevations = MapSceneCellGrid<float>;
 // Floors of one level by cell.
-using MapSceneFloorsByCell =
-    std::map<std::pair<std::int32_t, std::int32_t>, const VuldoNormalizedSurfaceDescriptor*>;
+using MapSceneFloorsByCell = MapSceneCellGrid<const VuldoNormalizedSurfaceDescriptor*>;
 
 // A wall that closes a chasm to one higher neighbour: a plane on that side of the chasm's cell, from the
 // chasm's top up to the neighbour's.

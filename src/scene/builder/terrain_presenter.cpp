@@ -104,23 +104,41 @@ NormalizedMapTerrainPresenter::PackageIndexes NormalizedMapTerrainPresenter::Mak
   made.PackageSerial = package.Serial();
   made.LevelId = std::move(level_id);
   const auto add = [&](const VuldoNormalizedSurfaceDescriptor& surface, SurfacesByCell& by_cell) {
-    RequireOperation(made.DescriptorByName.emplace(surface.SurfaceId, &surface).second,
+    RequireOperation(made.DescriptorByName.try_emplace(surface.SurfaceId.View(), &surface).second,
                      "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:{}", surface.SurfaceId);
     by_cell.Add(surface);
   };
+  made.DescriptorByName.reserve(package.WallDescriptors.size() + package.FloorDescriptors.size());
   made.WallsByCell.Reserve(package.WallDescriptors.size());
   made.FloorsByCell.Reserve(package.FloorDescriptors.size());
   for (const auto& wall : package.WallDescriptors) add(wall, made.WallsByCell);
   for (const auto& floor : package.FloorDescriptors) add(floor, made.FloorsByCell);
   made.WallsByCell.Sort();
   made.FloorsByCell.Sort();
+
+  // The grids span the level's floors and its cells, so that a typed floor on any cell of the level fits.
+  std::optional<std::pair<Cell, Cell>> corners;
+  const auto span = [&](std::int32_t x, std::int32_t y) {
+    if (!corners) corners = {{x, y}, {x, y}};
+    auto& [low, high] = *corners;
+    low = {std::min(low.first, x), std::min(low.second, y)};
+    high = {std::max(high.first, x), std::max(high.second, y)};
+  };
   for (const auto& floor : package.FloorDescriptors)
-    if (floor.LevelId == made.LevelId) made.EffectiveFloors[{floor.X, floor.Y}] = &floor;
+    if (floor.LevelId == made.LevelId) span(floor.X, floor.Y);
+  for (const auto& cell : package.CellRegistry())
+    if (cell.LevelId == made.LevelId) span(cell.X, cell.Y);
+  if (corners) {
+    made.EffectiveFloors = MapSceneFloorsByCell(corners->first, corners->second);
+    made.SourceFloorWords = MapSceneCellGrid<std::uint16_t>(corners->first, corners->second);
+  }
+  for (const auto& floor : package.FloorDescriptors)
+    if (floor.LevelId == made.LevelId) made.EffectiveFloors.Set(floor.X, floor.Y, &floor);
   // A cell without a FLOR word ("NONE") has no package word to compare with.
   for (const auto& cell : package.CellRegistry())
     if (cell.LevelId == made.LevelId && cell.FloorWord != "NONE")
-      made.SourceFloorWords[{cell.X, cell.Y}] =
-          Terrain::SourceFloorWord(package, made.LevelId, cell.X, cell.Y);
+      made.SourceFloorWords.Set(cell.X, cell.Y,
+                                Terrain::SourceFloorWord(package, made.LevelId, cell.X, cell.Y));
   return made;
 }
 
@@ -152,7 +170,7 @@ bool NormalizedMapTerrainPresenter::EnsureTerrainMutationIndexes(const VuldoNorm
     const bool terrain = name.starts_with(terrain_prefix);
     const bool indexable_terrain =
         !terrain || name.ends_with(":FLOOR") || name.ends_with(":WALL") || name.ends_with(":CHASM_SIDES");
-    const bool known = terrain || descriptor_by_name_.contains(name) ||
+    const bool known = terrain || descriptor_by_name_.contains(std::string_view(name)) ||
                        name.find(":chasm-wall:") != std::string::npos ||
                        name.starts_with(MapSurfaceFinish::ChasmSourceWallLayerNamePrefix);
     if (indexable_terrain && known) RegisterTerrainRuntimeObject(*node);
@@ -190,6 +208,13 @@ void NormalizedMapTerrainPresenter::RegisterTerrainRuntimeObject(engine::Node& o
 engine::Node* NormalizedMapTerrainPresenter::Indexed(std::string_view name) const {
   const auto it = object_by_name_.find(std::string(name));
   return it == object_by_name_.end() ? nullptr : it->second.Get();
+}
+
+void NormalizedMapTerrainPresenter::SetEffectiveFloor(std::string_view level_id, std::int32_t x,
+                                                      std::int32_t y,
+                                                      const VuldoNormalizedSurfaceDescriptor& floor) {
+  RequireOperation(effective_floors_.Set(x, y, &floor), "TERRAIN_MAGIC_CELL_OUTSIDE_LEVEL:{}:{}:{}", level_id,
+                   x, y);
 }
 
 engine::Node* NormalizedMapTerrainPresenter::FindGeneratedObject(std::string_view name) {
@@ -271,7 +296,8 @@ std::optional<VuldoCoordinateBridgeCellV01> NormalizedMapTerrainPresenter::TryRe
     for (engine::Node* node = &object; node != nullptr && node != root; node = node->Parent())
       if (const auto cell = Names::TryParseTerrainDynamicCell(node->Name())) return cell;
     for (engine::Node* node = &object; node != nullptr && node != root; node = node->Parent())
-      if (const auto it = descriptor_by_name_.find(node->Name()); it != descriptor_by_name_.end())
+      if (const auto it = descriptor_by_name_.find(std::string_view(node->Name()));
+          it != descriptor_by_name_.end())
         return VuldoCoordinateBridgeCellV01{it->second->X, it->second->Y};
     const engine::Vec3 local = root->InverseTransformPoint(hit.Point);
     return VuldoCoordinateBridgeCellV01{static_cast<std::int32_t>(std::floor(local.x + 0.5f)),
@@ -421,10 +447,9 @@ void NormalizedMapTerrainPresenter::TextureCreatedWall(const CellKey& key) {
   const auto& [level, x, y] = key;
   engine::Node* wall = Indexed(Names::TerrainDynamicName(level, x, y, Names::WallLayer));
   if (wall == nullptr || !wall->ActiveSelf()) return;
-  const auto floor_it = effective_floors_.find({x, y});
-  RequireOperation(floor_it != effective_floors_.end(), "TERRAIN_MAGIC_CREATED_WALL_FLOOR_MISSING:{}",
-                   wall->Name());
-  const VuldoNormalizedSurfaceDescriptor& floor = *floor_it->second;
+  const auto* const* floor_at = effective_floors_.Find(x, y);
+  RequireOperation(floor_at != nullptr, "TERRAIN_MAGIC_CREATED_WALL_FLOOR_MISSING:{}", wall->Name());
+  const VuldoNormalizedSurfaceDescriptor& floor = **floor_at;
   const std::shared_ptr<engine::Material> material = RequireTypedFloorMaterial(floor);
   auto* renderer = wall->GetComponent<engine::Renderer>();
   if (renderer == nullptr) return;
@@ -458,7 +483,7 @@ void NormalizedMapTerrainPresenter::ShowPackageLook() {
   }
   for (const CellKey& key : projected_floor_cells_) {
     const auto& [level, x, y] = key;
-    effective_floors_[{x, y}] = &RequireSourceFloor(level, x, y);
+    SetEffectiveFloor(level, x, y, RequireSourceFloor(level, x, y));
   }
   typed_floors_.clear();
   projected_wall_cells_.clear();
@@ -511,12 +536,11 @@ void NormalizedMapTerrainPresenter::ApplyBatchedTerrainFloorMask() {
   std::set<Cell> blocked;
   const std::string level = ActiveTerrainLevelId(RequirePackage());
   for (const VuldoTerrainMutationProjectionV01& change : Terrain::Mutations(*shown_state_, level)) {
-    const auto source = source_floor_words_.find({change.X, change.Y});
-    if (source == source_floor_words_.end()) continue;
+    const std::uint16_t* source = source_floor_words_.Find(change.X, change.Y);
+    if (source == nullptr) continue;
     const bool differs =
-        change.FloorWord
-            ? *change.FloorWord != source->second
-            : change.FloorPresent && *change.FloorPresent != Terrain::FloorWordPresent(source->second);
+        change.FloorWord ? *change.FloorWord != *source
+                         : change.FloorPresent && *change.FloorPresent != Terrain::FloorWordPresent(*source);
     if (differs) blocked.insert({change.X, change.Y});
   }
   if (!batch_mask_dirty_ && blocked == batch_blocked_) return;
@@ -591,8 +615,7 @@ void NormalizedMapTerrainPresenter::UpdateTerrainTypeContext(engine::Vec3 eye_po
       [&](std::int32_t x, std::int32_t y) -> std::uint16_t {
         if (const auto it = floor_word_overrides_.find({x, y}); it != floor_word_overrides_.end())
           return it->second;
-        if (const auto it = source_floor_words_.find({x, y}); it != source_floor_words_.end())
-          return it->second;
+        if (const std::uint16_t* word = source_floor_words_.Find(x, y)) return *word;
         return 0;
       });
   view_cell_ = {cell.X, cell.Y};

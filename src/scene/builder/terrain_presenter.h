@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/containers/ordered_map.h"
 #include "engine/render/material.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
@@ -38,6 +39,7 @@
 #include "maps/state/terrain_magic.h"
 #include "maps/state/world_state.h"
 #include "scene/builder/build_hooks.h"
+#include "scene/builder/level_rules.h"
 #include "source/coordinate_bridge.h"
 
 namespace vuldo {
@@ -84,11 +86,14 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   struct PackageIndexes {
     std::uint64_t PackageSerial = 0;
     std::string LevelId;
-    std::unordered_map<std::string_view, const VuldoNormalizedSurfaceDescriptor*> DescriptorByName;
+    // In a few blocks, where a hash table took a node for each surface.
+    OrderedMap<std::string_view, const VuldoNormalizedSurfaceDescriptor*> DescriptorByName;
     SurfacesByCell WallsByCell;
     SurfacesByCell FloorsByCell;
-    std::map<Cell, const VuldoNormalizedSurfaceDescriptor*> EffectiveFloors;
-    std::map<Cell, std::uint16_t> SourceFloorWords;
+    // The active level's floor of each cell, and the word of each cell that has one: grids over the
+    // rectangle of the level's floors and cells.
+    MapSceneFloorsByCell EffectiveFloors;
+    MapSceneCellGrid<std::uint16_t> SourceFloorWords;
   };
   // Fails as the indexes would: "TERRAIN_MAGIC_DUPLICATE_SURFACE_ID:<id>", or the package's floor words.
   static PackageIndexes MakePackageIndexes(const VuldoNormalizedMapPackage& package, std::string level_id);
@@ -166,6 +171,9 @@ class NormalizedMapTerrainPresenter final : public MapSceneTerrainSteps {
   }
   engine::Node* FirstIndexedCellObject(const SurfacesByCell& index, const CellKey& key);
   engine::Node* Indexed(std::string_view name) const;
+  // "TERRAIN_MAGIC_CELL_OUTSIDE_LEVEL:<level>:<x>:<y>" for a cell beyond the level's floors and cells.
+  void SetEffectiveFloor(std::string_view level_id, std::int32_t x, std::int32_t y,
+                         const VuldoNormalizedSurfaceDescriptor& floor);
   void SetSourceWalls(const CellKey& key, bool active);
   // The source floors of the cell and of its four neighbours draw all their sides: a floor changed or gone
   // lays open the sides that lay inside it.

@@ -220,15 +220,15 @@ VuldoNormalizedSurfaceDescriptor NormalizedMapTerrainPresenter::TypedFloorDescri
 void NormalizedMapTerrainPresenter::ApplyTypedTerrainFloor(std::string_view level_id, std::int32_t x,
                                                            std::int32_t y, std::uint16_t word) {
   const CellKey key{std::string(level_id), x, y};
-  const auto source_word = source_floor_words_.find({x, y});
-  RequireOperation(source_word != source_floor_words_.end(),
-                   "TERRAIN_MAGIC_SOURCE_FLOOR_WORD_MISSING:{}:{}:{}", level_id, x, y);
+  const std::uint16_t* source_word = source_floor_words_.Find(x, y);
+  RequireOperation(source_word != nullptr, "TERRAIN_MAGIC_SOURCE_FLOOR_WORD_MISSING:{}:{}:{}", level_id, x,
+                   y);
   engine::Node* root = generator_.GeneratedRoot();
   auto* traversal = root != nullptr ? root->GetComponent<VuldoWetChasmTraversalRuntime>() : nullptr;
 
   projected_floor_cells_.insert(key);
-  if (word == source_word->second) {
-    effective_floors_[{x, y}] = &RequireSourceFloor(level_id, x, y);
+  if (word == *source_word) {
+    SetEffectiveFloor(level_id, x, y, RequireSourceFloor(level_id, x, y));
     typed_floors_.erase(key);
     SetSourceFloorPresentation(level_id, x, y, true);
     Deactivate(Indexed(Names::TerrainDynamicName(level_id, x, y, Names::FloorLayer)));
@@ -239,7 +239,7 @@ void NormalizedMapTerrainPresenter::ApplyTypedTerrainFloor(std::string_view leve
     TypedFloor& typed = typed_floors_[key];
     typed.Descriptor = TypedFloorDescriptor(level_id, x, y, word);
     typed.Box = nullptr;
-    effective_floors_[{x, y}] = &typed.Descriptor;
+    SetEffectiveFloor(level_id, x, y, typed.Descriptor);
     SetSourceFloorPresentation(level_id, x, y, false);
     RebuildTypedFloorGeometry(level_id, x, y);
     RefreshSourceChasmSides(level_id, x, y);
@@ -271,9 +271,8 @@ void NormalizedMapTerrainPresenter::RebuildTypedFloorGeometry(std::string_view l
                      : unit * static_cast<float>(floor.FloorElevationVuldoUnits - 2);
   if (floor.Kind == "Floor")
     for (const auto& [dx, dy] : kSides)
-      if (const auto side = effective_floors_.find({x + dx, y + dy}); side != effective_floors_.end())
-        bottom =
-            std::min(bottom, unit * static_cast<float>(side->second->FloorElevationVuldoUnits) - thickness);
+      if (const auto* const* side = effective_floors_.Find(x + dx, y + dy))
+        bottom = std::min(bottom, unit * static_cast<float>((*side)->FloorElevationVuldoUnits) - thickness);
   const float top = MapLevelRules::ResolveFloorPresentationTop(floor, unit, package.Identity.MapFamily);
 
   engine::Node& box = generator_.Meshes().CreateBox(
@@ -293,11 +292,11 @@ void NormalizedMapTerrainPresenter::RebuildTypedFloorGeometry(std::string_view l
         generator_.Materials().ResolveChasmWallLayerMaterial(
             source.SurfaceBindingId, generator_.Options.FloorMaterial, floor.Kind == "WetChasm"));
     for (const auto& [dx, dy] : kSides) {
-      const auto side = effective_floors_.find({x + dx, y + dy});
-      if (side == effective_floors_.end() || side->second->Kind != "Floor" ||
+      const auto* const* side = effective_floors_.Find(x + dx, y + dy);
+      if (side == nullptr || (*side)->Kind != "Floor" ||
           typed_floors_.contains(CellKey{std::string(level_id), x + dx, y + dy}))
         continue;
-      const float height = unit * static_cast<float>(side->second->FloorElevationVuldoUnits);
+      const float height = unit * static_cast<float>((*side)->FloorElevationVuldoUnits);
       if (height <= elevation) continue;
       engine::Node& bank = group.GetScene().CreateNode(
           Names::TerrainDynamicName(level_id, x + dx, y + dy, Names::FloorSupportLayer), &group);
@@ -340,24 +339,24 @@ void NormalizedMapTerrainPresenter::RebuildTypedFloorGeometry(std::string_view l
 
 void NormalizedMapTerrainPresenter::RefreshSourceChasmSides(std::string_view level_id, std::int32_t x,
                                                             std::int32_t y) {
-  const auto effective = effective_floors_.find({x, y});
-  if (effective == effective_floors_.end()) return;
+  const auto* const* effective = effective_floors_.Find(x, y);
+  if (effective == nullptr) return;
   const VuldoNormalizedSurfaceDescriptor& source = RequireSourceFloor(level_id, x, y);
   if (!IsChasmKind(source.Kind)) return;
   const CellKey key{std::string(level_id), x, y};
   SetSourceChasmSides(level_id, x, y, false);
   projected_side_cells_.insert(key);
   Deactivate(Indexed(Names::TerrainDynamicName(level_id, x, y, Names::ChasmSidesLayer)));
-  if (typed_floors_.contains(key) || !IsChasmKind(effective->second->Kind)) return;
+  if (typed_floors_.contains(key) || !IsChasmKind((*effective)->Kind)) return;
 
   engine::Node& group = TerrainGroup(level_id, x, y, Names::ChasmSidesLayer);
   // The material first: it refuses a map without a presentation compiler, whose profile is read next.
-  const std::shared_ptr<engine::Material> material = RequireTypedFloorMaterial(*effective->second);
+  const std::shared_ptr<engine::Material> material = RequireTypedFloorMaterial(**effective);
   const VuldoMapPresentationProfileV01& profile = generator_.Context().Compiler->RequiredProfile();
   generator_.Finish().CreateChasmBoundaryWalls(
-      group, *effective->second, effective_floors_, profile.PrismUnitsPerOriginalVerticalUnit, material,
+      group, **effective, effective_floors_, profile.PrismUnitsPerOriginalVerticalUnit, material,
       generator_.Materials().ResolveChasmWallLayerMaterial(
-          source.SurfaceBindingId, generator_.Options.FloorMaterial, effective->second->Kind == "WetChasm"));
+          source.SurfaceBindingId, generator_.Options.FloorMaterial, (*effective)->Kind == "WetChasm"));
 }
 
 std::optional<std::pair<VuldoNormalizedSurfaceDescriptor, engine::Node*>>

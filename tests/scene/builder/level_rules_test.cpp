@@ -80,6 +80,16 @@ TEST(MapSceneCellGrid, HoldsOneValueForEachCellOfItsRectangleAndNoneBeyondIt) {
   for (const auto& [x, y] : {std::pair{-3, 4}, std::pair{2, 4}, std::pair{0, 6}, std::pair{0, 2}})
     EXPECT_FALSE(grid.Emplace(x, y, 9.0f)) << x << "," << y;
   EXPECT_FALSE(MapSceneCellGrid<float>().Contains(0, 0));
+
+  // A set gives a held cell its new value and an empty one its first; a cell beyond the rectangle takes none.
+  EXPECT_TRUE(grid.Set(1, 5, 3.0f));
+  EXPECT_TRUE(grid.Set(0, 4, 5.0f));
+  EXPECT_FALSE(grid.Set(2, 3, 9.0f));
+  EXPECT_EQ(*grid.Find(1, 5), 3.0f);
+  EXPECT_EQ(*grid.Find(0, 4), 5.0f);
+  EXPECT_FALSE(grid.Contains(-1, 4)) << "the set beyond the edge reached no cell of the next row";
+  grid.clear();
+  EXPECT_FALSE(grid.Contains(-2, 3));
 }
 
 TEST(MapLevelRules, HangsShopSignsAtLeastTwoUnitsDown) {

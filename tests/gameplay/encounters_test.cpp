@@ -73,7 +73,8 @@ class EncountersTest : public SceneTest {
               [](const auto& a, const auto& b) { return a->StableInstanceId() < b->StableInstanceId(); });
   }
   bool Waiting(const VuldoPopulationActorRuntime& actor) const { return !actor.GetNode().ActiveSelf(); }
-  void OpenLevel(std::int32_t size);
+  // A square level of `size` cells, open but for a solid column at `wall_x`, with the player in (5, 5).
+  void OpenLevel(std::int32_t size, std::int32_t wall_x = -1);
 
   engine::Node& root = scene.CreateNode("GENERATED_MAP");
   std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog = CryptCatalog();
@@ -277,19 +278,32 @@ std::shared_ptr<const VuldoSourceEncounterRegistryV02> RatRegistry() {
 
 // An open level of `size` x `size` cells with the player in the middle of cell (5, 5), and a population of
 // the rat registry to spawn into.
-void EncountersTest::OpenLevel(std::int32_t size) {
+void EncountersTest::OpenLevel(std::int32_t size, std::int32_t wall_x) {
   VuldoNormalizedLevel level;
   level.LevelId = "crypt:L000";
   package->Levels.push_back(level);
+  const auto id = [](std::int32_t x, std::int32_t y) {
+    return fmt::format("crypt:L000:cell:{:02}:{:02}", x, y);
+  };
   for (std::int32_t y = 0; y < size; ++y)
     for (std::int32_t x = 0; x < size; ++x) {
       VuldoNormalizedCell cell;
-      cell.CellId = fmt::format("crypt:L000:cell:{:02}:{:02}", x, y);
+      cell.CellId = id(x, y);
       cell.LevelId = "crypt:L000";
       cell.X = x;
       cell.Y = y;
-      cell.WalkableWithoutDoors = true;
+      cell.WalkableWithoutDoors = x != wall_x;
+      cell.Solid = x == wall_x;
       package->TileGrid.push_back(cell);
+      for (const auto& [to_x, to_y] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
+        if (to_x >= size || to_y >= size || x == wall_x || to_x == wall_x) continue;
+        VuldoNormalizedTopologyEdge edge;
+        edge.LevelId = "crypt:L000";
+        edge.FromCellId = id(x, y);
+        edge.ToCellId = id(to_x, to_y);
+        edge.TraversalState = "OPEN";
+        package->TopologyGraph.Edges.push_back(edge);
+      }
     }
   map.MapId = "crypt";
   map.LevelId = "crypt:L000";
@@ -395,6 +409,40 @@ TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOutOfReach) {
       EXPECT_GE(nearest, Encounters::RestWakeDistance);
     else
       EXPECT_LT(nearest, VuldoDeterministicEnemyAiV01::AttackRange);
+  }
+}
+
+TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOnThePlayersSideOfAWall) {
+  // A wall three cells east of the player, and open ground beyond it that no walk from the player reaches,
+  // as a city's inside lies beyond its wall in the wilderness round it. A rest's creatures all come from
+  // the player's side; the creatures of play are placed by the classic rule alone, on both sides.
+  package->Identity.MapFamily = "RANDOM_DUNGEON_INSTANCE";
+  package->Identity.EncounterEnvironmentProfile =
+      VuldoNormalizedEncounterEnvironmentProfilesV01::DungeonMode3();
+  OpenLevel(12, 8);
+  Encounters spawner{session, map, navigation, view, store, {[&] { map.RefreshActors(); }, {}, {}}};
+  for (const bool resting : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "resting: " << resting);
+    std::int32_t placed = 0;
+    std::int32_t beyond = 0;
+    for (std::uint32_t seed = 1; seed < 20000 && placed < 60; seed += 2) {
+      session.State->RngState = seed;
+      const auto result = spawner.DispatchSourceEncounter(
+          resting ? VuldoRandEncounterCallbackKindV01::Hour : VuldoRandEncounterCallbackKindV01::Minute, 600,
+          resting);
+      if (!result.Spawn) continue;
+      for (const VuldoRandEncounterPlacementV01& placement : result.Spawn->Placement.Placements) {
+        EXPECT_NE(placement.CellX, 8);
+        if (placement.CellX > 8) ++beyond;
+        ++placed;
+      }
+      for (const VuldoActorRuntimeStatePtr& actor : session.State->Actors) actor->State = VuldoAiState::Dead;
+    }
+    EXPECT_GE(placed, 60);
+    if (resting)
+      EXPECT_EQ(beyond, 0);
+    else
+      EXPECT_GT(beyond, 0);
   }
 }
 

@@ -185,11 +185,11 @@ TEST(Navigation, StepsFollowEdgesAndSpellMadeOpenings) {
   EXPECT_FALSE(f.navigation.EncounterCellAcceptsActor(f.package, 0, 0));
 }
 
-// The row 0 door 1, 2 open, 3 water, 4 raised, 5, 6 solid, 7: a citizen walks only where the steps lead.
-TEST(Navigation, ACitizensReachFollowsItsStepsAndKeepsToItsSquare) {
+// The row 0 door 1, 2 open, 3 water, 4 raised, 5, 6 solid, 7: a walk goes only where the steps lead.
+TEST(Navigation, AReachFollowsItsStepsAndKeepsToItsSquare) {
   Fixture f;
   const auto reached = [&f](std::int32_t x, std::int32_t radius) {
-    const CitizenReach reach = f.navigation.CitizenReachFrom(f.package, x, 0, radius);
+    const CellReach reach = f.navigation.CitizenReachFrom(f.package, x, 0, radius);
     std::string cells;
     for (std::int32_t cell = -1; cell <= 8; ++cell) cells += reach.Contains(cell, 0) ? '#' : '.';
     return cells;
@@ -200,6 +200,9 @@ TEST(Navigation, ACitizensReachFollowsItsStepsAndKeepsToItsSquare) {
   EXPECT_EQ(reached(0, 8), ".###......") << "through the open door, but not into the water";
   EXPECT_EQ(reached(0, 1), ".##.......") << "no farther than the square";
   EXPECT_FALSE(f.navigation.CitizenReachFrom(f.package, 0, 0, 8).Contains(0, 1));
+  const CellReach creature = f.navigation.EncounterReachFrom(f.package, 0, 0, 8);
+  EXPECT_TRUE(creature.Contains(3, 0)) << "an encounter creature walks into the water";
+  EXPECT_FALSE(creature.Contains(4, 0)) << "but takes no step without an edge";
 }
 
 TEST(Navigation, EdgesFollowTheCellsTheirIdsNameWhereverTheIdsSayTheyLie) {

@@ -112,7 +112,7 @@ TEST_F(StreetTest, TheWildernessCitizensStandWhereThePlayerCanWalk) {
   Navigation navigation;
   navigation.Bind(&package, controller->Map()->LevelId, nullptr, {});
   const VuldoMapPositionV01 arrival = world.RequireCurrent().PlayerPosition;
-  const CitizenReach reach = navigation.CitizenReachFrom(package, arrival.X >> 7, arrival.Y >> 7, 24);
+  const CellReach reach = navigation.CitizenReachFrom(package, arrival.X >> 7, arrival.Y >> 7, 24);
   for (const VuldoCitizenRuntimeV01* citizen : citizens)
     EXPECT_TRUE(reach.Contains(citizen->State->X >> 7, citizen->State->Y >> 7))
         << citizen->StableCitizenId() << " at " << (citizen->State->X >> 7) << ","

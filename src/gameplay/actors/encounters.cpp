@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "base/error.h"
@@ -241,16 +242,22 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
     if (const VuldoPopulationActorRuntime* actor = handle.Get(); actor != nullptr && Alive(*actor))
       occupied.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
-  const auto far_enough = [&](std::int32_t x, std::int32_t y) {
+  std::optional<CellReach> reach;
+  if (wakes_player)
+    reach =
+        navigation_.EncounterReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
+                                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), RestReachCells);
+  const auto suits_rest = [&](std::int32_t x, std::int32_t y) {
     if (!wakes_player) return true;
     const VuldoCoordinateBridgePointV01 centre =
         VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(x, y);
-    return VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y}) >= RestWakeDistance;
+    return VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y}) >= RestWakeDistance &&
+           reach->Contains(x, y);
   };
   result.Placement = VuldoRandEncounterPlacementV01Runtime::Place(
       actor_count, player.X, player.Y, occupied,
       [&](std::int32_t x, std::int32_t y) {
-        return far_enough(x, y) && navigation_.EncounterCellAcceptsActor(package, x, y);
+        return suits_rest(x, y) && navigation_.EncounterCellAcceptsActor(package, x, y);
       },
       rng);
 

@@ -49,6 +49,9 @@ class Encounters {
   // blow. The classic placement only keeps it out of the player's own cell, and a creature in the next cell
   // struck on the frame the player woke.
   static constexpr std::int32_t RestWakeDistance = 384;
+  // How far round the player, in cells, a rest's encounter looks for a walk to the player: as far as the
+  // classic placement ever lands.
+  static constexpr std::int32_t RestReachCells = 256;
 
   // One creature that wants a slot: 0 when it has found the player, else 1, and its distance.
   struct Candidate {
@@ -82,7 +85,8 @@ class Encounters {
                                                                      bool source_rest_clock);
   // One encounter of a table, from the saved generator or from `source_rng`: chosen, placed around the
   // player, made into dynamic actors and written into the map's persistent state at once. One that
-  // `wakes_player` (a rest's) takes no cell nearer than `RestWakeDistance`.
+  // `wakes_player` (a rest's) takes no cell nearer than `RestWakeDistance`, and none from which no walk
+  // leads to the player's cell: a creature behind a wall or a gate could neither come nor be found.
   // "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL" with no slot free,
   // "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN" off the classic coordinates; the generator is
   // committed only on success.

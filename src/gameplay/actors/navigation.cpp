@@ -280,9 +280,10 @@ bool Navigation::CitizenCellAcceptsActor(const VuldoNormalizedMapPackage& packag
   return SlotAt(x, y)->Liquid < 0;
 }
 
-CitizenReach Navigation::CitizenReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x,
-                                          std::int32_t y, std::int32_t radius) {
-  CitizenReach reach(x, y, radius);
+template <typename Accepts>
+CellReach Navigation::ReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
+                                std::int32_t radius, Accepts accepts) {
+  CellReach reach(x, y, radius);
   std::vector<std::pair<std::int32_t, std::int32_t>> open{{x, y}};
   reach.seen_[reach.Index(x, y)] = true;
   constexpr std::int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -293,14 +294,26 @@ CitizenReach Navigation::CitizenReachFrom(const VuldoNormalizedMapPackage& packa
       const std::int32_t to_x = from_x + step[0];
       const std::int32_t to_y = from_y + step[1];
       if (!reach.Inside(to_x, to_y) || reach.seen_[reach.Index(to_x, to_y)]) continue;
-      if (!CitizenCellAcceptsActor(package, to_x, to_y) ||
-          !CitizenCanTraverse(package, from_x, from_y, to_x, to_y))
-        continue;
+      if (!accepts(to_x, to_y) || !CitizenCanTraverse(package, from_x, from_y, to_x, to_y)) continue;
       reach.seen_[reach.Index(to_x, to_y)] = true;
       open.emplace_back(to_x, to_y);
     }
   }
   return reach;
+}
+
+CellReach Navigation::CitizenReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x,
+                                       std::int32_t y, std::int32_t radius) {
+  return ReachFrom(package, x, y, radius, [&](std::int32_t cell_x, std::int32_t cell_y) {
+    return CitizenCellAcceptsActor(package, cell_x, cell_y);
+  });
+}
+
+CellReach Navigation::EncounterReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x,
+                                         std::int32_t y, std::int32_t radius) {
+  return ReachFrom(package, x, y, radius, [&](std::int32_t cell_x, std::int32_t cell_y) {
+    return EncounterCellAcceptsActor(package, cell_x, cell_y);
+  });
 }
 
 float Navigation::EncounterSurfaceElevation(const VuldoNormalizedMapPackage& package, std::int32_t x,

@@ -88,15 +88,15 @@ class NavigationGrid {
   std::vector<KeyedEdge> Edges;
 };
 
-// The cells a citizen can walk to from one cell, by the steps `CitizenCanTraverse` allows onto cells that
-// accept citizens, within the square of `radius` cells round it.
-class CitizenReach {
+// The cells that can be walked to from one cell, by the steps `CitizenCanTraverse` allows onto cells that
+// accept the walker, within the square of `radius` cells round it.
+class CellReach {
  public:
   bool Contains(std::int32_t x, std::int32_t y) const { return Inside(x, y) && seen_[Index(x, y)]; }
 
  private:
   friend class Navigation;
-  CitizenReach(std::int32_t x, std::int32_t y, std::int32_t radius)
+  CellReach(std::int32_t x, std::int32_t y, std::int32_t radius)
       : x0_(x - radius), y0_(y - radius), side_(2 * radius + 1), seen_(std::size_t(side_) * side_) {}
   bool Inside(std::int32_t x, std::int32_t y) const {
     return x >= x0_ && y >= y0_ && x < x0_ + side_ && y < y0_ + side_;
@@ -141,9 +141,12 @@ class Navigation {
   float EncounterSurfaceElevation(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y);
   bool CitizenCanTraverse(const VuldoNormalizedMapPackage& package, std::int32_t from_x, std::int32_t from_y,
                           std::int32_t to_x, std::int32_t to_y);
-  // The start cell is always in the reach.
-  CitizenReach CitizenReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
-                                std::int32_t radius);
+  // The start cell is always in the reach of either. A citizen keeps out of water; an encounter creature,
+  // which may be placed in water, walks through it.
+  CellReach CitizenReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
+                             std::int32_t radius);
+  CellReach EncounterReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
+                               std::int32_t radius);
   // The liquid surface id of the point's cell; none off liquid, without a package or without a level.
   std::optional<std::string> IsActorDestinationLiquid(VuldoPoint2 candidate);
 
@@ -153,6 +156,10 @@ class Navigation {
   const Slot* SlotAt(std::int32_t x, std::int32_t y) const;
   // Whether the grid's door of this index is open in the scene.
   bool DoorOpen(std::int32_t door) const;
+  // The flood of the two reaches, onto the cells that `accepts` takes.
+  template <typename Accepts>
+  CellReach ReachFrom(const VuldoNormalizedMapPackage& package, std::int32_t x, std::int32_t y,
+                      std::int32_t radius, Accepts accepts);
   // Takes the grid as the cache, and finds its doors in the scene's list.
   void Adopt(std::shared_ptr<const NavigationGrid> grid);
 

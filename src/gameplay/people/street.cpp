@@ -164,14 +164,14 @@ VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mod
     starts.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
                         VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y));
   // Found at the first placement, as the steps of most ticks place nobody.
-  auto reach = std::make_shared<std::vector<CitizenReach>>();
+  auto reach = std::make_shared<std::vector<CellReach>>();
   request.CellAcceptsCitizen = [this, &package, reach, starts = std::move(starts), radius](std::int32_t x,
                                                                                            std::int32_t y) {
     if (reach->empty())
       for (const auto& [start_x, start_y] : starts)
         reach->push_back(navigation_.CitizenReachFrom(package, start_x, start_y, radius));
     return std::any_of(reach->begin(), reach->end(),
-                       [x, y](const CitizenReach& from) { return from.Contains(x, y); }) &&
+                       [x, y](const CellReach& from) { return from.Contains(x, y); }) &&
            navigation_.CitizenCellAcceptsActor(package, x, y);
   };
   request.SurfaceElevation = [this, &package](std::int32_t x, std::int32_t y) {
@@ -699,7 +699,7 @@ void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
   // Guards come for the player, so none stands behind a wall or hedge that it cannot walk round to them.
   const VuldoPoint2 player = view_.PlayerPoint();
-  const CitizenReach reach =
+  const CellReach reach =
       navigation_.CitizenReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
                                    VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), kReachCells);
   std::vector<VuldoActorInstance> guards;

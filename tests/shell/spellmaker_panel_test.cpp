@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "newgame/universal_state.h"
 #include "panel_fakes.h"
 #include "rules/rpg/rule_math.h"
+#include "rules/rpg/spellbook_texts.h"
 #include "rules/rpg/spellmaker/custom_spells.h"
 #include "shell/items/item_actions.h"
 #include "shell/panels/spellbook_modal.h"
@@ -484,8 +487,9 @@ TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
   EXPECT_EQ(draft.BehaviorFlagsHigh, high);
 }
 
-// The sample world's effects name each parameter row after what the effect's sentence counts.
-TEST(SpellmakerRows, TheSampleEffectsNameWhatTheirSentencesCount) {
+// Every effect and subtype that the sample world offers names its parameter rows after what it does with
+// them, and its sentence counts exactly those parameters, no more and no fewer.
+TEST(SpellmakerRows, EverySampleEffectNamesWhatItsSentenceCounts) {
   const testing::ActivatedSample sample;
   const VuldoGlobalRpgRegistryV01 rules =
       VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([&](std::string_view file) {
@@ -494,40 +498,100 @@ TEST(SpellmakerRows, TheSampleEffectsNameWhatTheirSentencesCount) {
                    std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
             .ArtifactPath;
       });
-  const std::vector<std::string> range{"Minimum amount", "Maximum amount", "Bonus minimum", "Bonus maximum",
-                                       "Levels per bonus"};
+  const auto sentences = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      VuldoHydratedGameStartAssetsV01().SpellDescriptionText());
+  using Labels = std::vector<std::string>;
+  const Labels chance{"Chance (%)", "Bonus (%)", "Levels per bonus"};
+  const Labels timed{"Chance (%)", "Bonus (%)", "Levels per bonus", "Duration (rounds)",
+                     "Levels per duration"};
+  const Labels range{"Minimum amount", "Maximum amount", "Bonus minimum", "Bonus maximum",
+                     "Levels per bonus"};
+  const Labels attribute{"Attribute points", "Rounds per level", "Recovery per interval",
+                         "Recovery interval (rounds)"};
+  const Labels rounds{"Base rounds", "Bonus rounds", "Levels per bonus"};
+  // An empty subtype stands for every subtype of the effect that has no row of its own.
   const struct {
     std::string_view Effect, Subtype;
-    std::vector<std::string> Rows;
+    Labels Rows;
   } cases[] = {
-      {"Damage", "Damage Health", range},
-      {"Damage", "Damage Magicka", range},
-      {"Restore", "Restore Health", range},
-      {"Drain Attribute",
-       "Drain Strength",
-       {"Minimum amount", "Duration (rounds)", "Maximum amount", "Levels per bonus"}},
-      {"Shield", "Magic Shield", {"Hit points", "Bonus hit points", "Levels per bonus"}},
-      {"Destruction", "Wall Breach", {"Walls"}},
-      {"Shield", "Raise Floor", {"Floors"}},
-      {"Wizard Lock",
+      {"Cause Condition",
+       "Disease",
+       {"Chance (%)", "Bonus (%)", "Levels per bonus", "Attribute loss", "Interval (rounds)",
+        "Rounds per level"}},
+      {"Cause Condition",
+       "Poison",
+       {"Chance (%)", "Bonus (%)", "Levels per bonus", "Damage per pulse", "Interval (rounds)",
+        "Rounds per level"}},
+      {"Cause Condition", "Paralysis", timed},
+      {"Cause Condition",
+       "Curse",
+       {"Chance (%)", "Bonus (%)", "Levels per bonus", "Rounds per level", "Attribute loss"}},
+      {"Lingering Harm",
        "",
-       {"Chance (%)", "Bonus (%)", "Levels per bonus", "Duration (rounds)", "Levels per duration"}},
+       {"Minimum amount", "Maximum amount", "Bonus minimum", "Bonus maximum", "Levels per bonus",
+        "Duration (rounds)"}},
+      {"Shield", "Magic Shield", {"Hit points", "Bonus hit points", "Levels per bonus"}},
+      {"Shield", "Raise Wall", {"Walls"}},
+      {"Shield", "Raise Floor", {"Floors"}},
+      {"Cure", "", chance},
+      {"Damage", "", range},
+      {"Non-target", "", timed},
+      {"Destruction", "Wall Breach", {"Walls"}},
+      {"Destruction", "Floor Breach", {"Floors"}},
+      {"Disintegrate", "", chance},
+      {"Inert", "", {"Chance (%)"}},
+      {"Drain Attribute", "", attribute},
+      {"Resist Element",
+       "Resist Fire",
+       {"Resistance (%)", "Bonus (%)", "Levels per bonus", "Duration (rounds)", "Levels per duration"}},
+      {"Resist Element", "", timed},
+      {"Boost Attribute", "", attribute},
+      {"Restore", "", range},
+      {"Transfer", "Transfer Attribute", {"Attribute points"}},
+      {"Transfer", "Transfer Strength of Body", {"Amount transferred"}},
+      {"Void", "", {"Hit points"}},
+      {"Invisibility", "", rounds},
+      {"Levitation", "", rounds},
+      {"Light", "", {"Light intensity", "Rounds per level"}},
+      {"Wizard Lock", "", chance},
+      {"Open", "", chance},
+      {"Regeneration", "", {"Health per pulse", "Rounds per pulse", "Rounds per level"}},
+      {"Silence", "", timed},
+      {"Spell Absorption", "", timed},
+      {"Spell Reflection", "", timed},
+      {"Spell Resistance", "", timed},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Effect) + " / " + std::string(c.Subtype));
-    const auto effect = std::find_if(rules.Effects.begin(), rules.Effects.end(),
-                                     [&](const auto& e) { return e.OriginalName == c.Effect; });
-    ASSERT_NE(effect, rules.Effects.end());
-    const auto subtype = std::find_if(effect->Subtypes.begin(), effect->Subtypes.end(),
-                                      [&](const auto& s) { return s.OriginalName == c.Subtype; });
-    ASSERT_NE(subtype, effect->Subtypes.end());
-    VuldoCustomSpellSpecificationV01 draft = VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft();
-    draft.Effects.push_back(
-        spellmaker::CreateDefaultEffectSlot(rules, 0, effect->OriginalId, subtype->OriginalId));
-    std::vector<std::string> labels;
-    for (const auto& row : Rows::BuildSourceSpellmakerRows(rules, draft))
-      if (row.Kind == Kind::Parameter) labels.push_back(row.Label.substr(2, row.Label.find(':') - 2));
-    EXPECT_EQ(labels, c.Rows);
+  ASSERT_EQ(rules.Effects.size(), 25u);
+  for (const auto& effect : rules.Effects) {
+    for (const auto& subtype : effect.Subtypes) {
+      SCOPED_TRACE(effect.OriginalName + " / " + subtype.OriginalName);
+      const auto own = std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) {
+        return c.Effect == effect.OriginalName && c.Subtype == subtype.OriginalName;
+      });
+      const auto shared = std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) {
+        return c.Effect == effect.OriginalName && c.Subtype.empty();
+      });
+      const auto expected = own != std::end(cases) ? own : shared;
+      ASSERT_NE(expected, std::end(cases)) << "an effect the spell maker offers without rows to expect";
+
+      VuldoCustomSpellSpecificationV01 draft = VuldoSourceSpellmakerAuthorityV01::CreateBlankDraft();
+      draft.Effects.push_back(
+          spellmaker::CreateDefaultEffectSlot(rules, 0, effect.OriginalId, subtype.OriginalId));
+      Labels labels;
+      for (const auto& row : Rows::BuildSourceSpellmakerRows(rules, draft))
+        if (row.Kind == Kind::Parameter) labels.push_back(row.Label.substr(2, row.Label.find(':') - 2));
+      EXPECT_EQ(labels, expected->Rows);
+
+      const std::string& sentence = sentences.at(subtype.DescriptionTemplateId);
+      std::set<std::int32_t> counted;
+      for (std::size_t at = sentence.find('%'); at < sentence.size(); at = sentence.find('%', at + 2))
+        if (at + 1 < sentence.size() && sentence[at + 1] >= '0' && sentence[at + 1] <= '5')
+          counted.insert(sentence[at + 1] - '0');
+      std::set<std::int32_t> offered;
+      for (const auto& rule : spellmaker::FormulaProfile(subtype.FormulaId).Parameters)
+        offered.insert(rule.ParameterIndex);
+      EXPECT_EQ(counted, offered) << sentence;
+    }
   }
 }
 

@@ -17,26 +17,30 @@ constexpr std::size_t SubtypeListsStart = 0x45000;
 constexpr std::size_t CostTriplets = 0x412B7;
 constexpr std::size_t CostTripletsRoom = 1294;
 
-constexpr std::uint8_t DispatchBytes[SampleEffectCount] = {255, 2,  254, 3,  1, 10, 0,  3,  14, 134, 14, 6, 1,
-                                                           7,   14, 14,  14, 8, 14, 11, 15, 14, 14,  14, 14};
+// An effect's dispatch byte is the formula it is priced by, and so the parameters the spell maker offers:
+// the inert effects take one number, invisibility, levitation and the wizard lock a base, a bonus and the
+// levels a bonus needs, as their sentences count.
+constexpr std::uint8_t DispatchBytes[SampleEffectCount] = {255, 2, 254, 3, 1, 10, 0,  3,  7,  134, 14, 6, 1,
+                                                           7,   7, 3,   3, 8, 3,  11, 15, 14, 14,  14, 14};
 constexpr std::uint8_t ElementFlags[SampleEffectCount] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // How many description templates each effect's subtypes share out: one for the whole effect, or one a
-// subtype; damage shares one between fatigue and magicka.
-constexpr std::uint8_t TemplatesOfEffect[SampleEffectCount] = {4, 1, 3, 4, 2, 1, 2, 1, 1, 1, 5, 1, 4,
+// subtype.
+constexpr std::uint8_t TemplatesOfEffect[SampleEffectCount] = {4, 1, 3, 4, 3, 1, 2, 1, 1, 1, 5, 1, 4,
                                                                2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 // The id of each template, counted in effect order. The spell maker names an effect's parameters by its
-// template id, so each sentence takes an id whose parameter names fit it: a range of points takes a
-// minimum-and-maximum id, a wall or a floor its own, a chance a chance id.
-constexpr std::uint8_t TemplateIds[] = {0,  1,  2,  3,  6,  9,  10, 11, 12, 13, 14, 15, 7,  8,  16,
-                                        22, 23, 17, 26, 18, 28, 21, 25, 4,  36, 27, 19, 20, 24, 30,
-                                        29, 31, 32, 33, 34, 35, 5,  37, 38, 39, 40, 41, 42};
+// template id, so each sentence takes an id whose parameter names fit what the effect does with them: a
+// range of points a minimum-and-maximum id, a curse an attribute loss, a wall or a floor its own, a chance
+// a chance id. Drain and boost attribute share one sentence, which names the subtype.
+constexpr std::uint8_t TemplateIds[] = {0,  1,  2,  4,  6,  9,  10, 11, 12, 13, 14, 15, 7,  8,  18,
+                                        16, 22, 23, 17, 26, 27, 28, 21, 25, 3,  36, 27, 19, 20, 24,
+                                        30, 29, 31, 32, 33, 34, 35, 5,  37, 38, 39, 40, 41, 42};
 // Cost coefficients of each effect, for every one of its subtypes: a base cost, a cost a level of the
 // magnitude and a cost a round of duration. Like effects cost like standard spells.
 constexpr std::uint16_t EffectCosts[SampleEffectCount][3] = {
     {40, 6, 4},   {20, 8, 6}, {30, 6, 4}, {30, 4, 0}, {10, 10, 0}, {20, 4, 4}, {60, 10, 0},
     {120, 20, 0}, {0, 0, 0},  {25, 6, 4}, {20, 4, 3}, {25, 6, 4},  {15, 8, 0}, {40, 8, 4},
-    {0, 0, 0},    {50, 0, 6}, {40, 0, 5}, {5, 2, 1},  {30, 6, 0},  {30, 6, 0}, {40, 6, 6},
+    {0, 0, 0},    {50, 6, 0}, {40, 5, 0}, {5, 2, 1},  {30, 6, 0},  {30, 6, 0}, {40, 6, 6},
     {40, 0, 6},   {60, 8, 6}, {70, 8, 6}, {50, 6, 5},
 };
 

@@ -41,7 +41,8 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
     if (shown_place.empty()) return fmt::format("{} - level {} - {}", who, level, when);
     return fmt::format("{} - level {} - {} - {}", who, level, part(shown_place, place_cut), when);
   };
-  // The level and the time always show: the name gives way first, down to its first letter, then the place.
+  // The level and the time always show, and the name as long as it can: the place gives way first, down to
+  // its first letter, then the name.
   std::string text = label();
   const auto shorten = [&](std::u32string& characters, bool& cut) {
     while (fits && !fits(text) && characters.size() > 1) {
@@ -50,8 +51,8 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
       text = label();
     }
   };
-  shorten(shown_name, name_cut);
   shorten(shown_place, place_cut);
+  shorten(shown_name, name_cut);
   return text;
 }
 

@@ -78,12 +78,13 @@ TEST_F(PanelScreensTest, SaveSlotsStackFourteenPixelsApart) {
   Screens screens(*Context);
   const std::vector<std::string> labels(12, "b");
   screens.ComposeSaveLoad(labels, 9, false, false, "", false);
-  // A 9-pixel label centred on 8 + 14 × slot begins 4 rows higher: slot 0 at y 4, slot 9 at y 130; it is
-  // written from x 5, 3 pixels into its row.
-  EXPECT_TRUE(Shows({5, 4, 6, 1}, Screens::SheetText));
-  EXPECT_FALSE(Shows({11, 4, 309, 9}, Screens::SheetText));
+  // A 9-pixel label centred on 8 + 14 × slot begins 4 rows higher: slot 0 at y 4, slot 9 at y 130; its
+  // 6 pixels are centred on x 160.
+  EXPECT_TRUE(Shows({157, 4, 6, 1}, Screens::SheetText));
+  EXPECT_FALSE(Shows({0, 4, 157, 9}, Screens::SheetText));
+  EXPECT_FALSE(Shows({163, 4, 157, 9}, Screens::SheetText));
   EXPECT_FALSE(Shows({0, 3, 320, 1}, Screens::SheetText));
-  EXPECT_TRUE(Shows({5, 130, 6, 1}, Screens::SheetChoice));
+  EXPECT_TRUE(Shows({157, 130, 6, 1}, Screens::SheetChoice));
   EXPECT_FALSE(Shows({0, 140, 320, 13}, Screens::SheetText));
   EXPECT_TRUE(Shows({28, 169, 24, 9}, Screens::SheetChoice));
 
@@ -93,18 +94,18 @@ TEST_F(PanelScreensTest, SaveSlotsStackFourteenPixelsApart) {
   EXPECT_FALSE(Shows({255, 165, 24, 15}, Screens::SheetChoice));
 }
 
-// The save list of play and the load menu before it write one list: the same rows, pixel for pixel. A label
-// longer than its row keeps its beginning, the character's name, and is cut before the row's end.
-TEST_F(PanelScreensTest, TheSaveListOfPlayWritesTheLoadMenusRows) {
+// The save list of play centres each label on x 160 in its row, where the load menu before play writes it
+// from the row's left. A label wider than the row's 310 pixels keeps its beginning, the character's name,
+// and is cut before the row's end in both lists alike.
+TEST_F(PanelScreensTest, TheSaveListOfPlayCentresItsLabelsAndCutsThemAsTheLoadMenuDoes) {
   Pictures = {SolidPicture("LOADSAVE", 320, 200, {1, 2, 3, 255})};
   Build();
   Screens screens(*Context);
   // 60 glyphs of 6 pixels: 360 pixels, for a row of 310.
   const std::vector<std::string> labels = {std::string(60, 'b'), "bb", "Empty"};
-  const VuldoNativeRectV01 list = Screens::SaveLoadListRectangle;
-  const auto list_pixels = [&] {
+  const auto first_row = [&] {
     std::vector<VuldoColor32> pixels;
-    for (int y = 0; y < list.Y + list.Height; ++y)
+    for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 320; ++x) pixels.push_back(At(x, y));
     return pixels;
   };
@@ -112,15 +113,18 @@ TEST_F(PanelScreensTest, TheSaveListOfPlayWritesTheLoadMenusRows) {
   menu.SlotLabels = labels;
   menu.SelectedSlot = 1;
   VuldoClassicBasicScreensV01::ComposeLoadMenu(*Context, menu);
-  const std::vector<VuldoColor32> load_menu = list_pixels();
+  const std::vector<VuldoColor32> load_menu = first_row();
+  EXPECT_TRUE(Shows({5, 18, 12, 9}, Screens::SheetChoice));
   screens.ComposeSaveLoad(labels, 1, false, false, "", false);
-  EXPECT_EQ(list_pixels(), load_menu);
+  EXPECT_EQ(first_row(), load_menu);
 
   EXPECT_TRUE(Shows({5, 4, 1, 9}, Screens::SheetText));
   EXPECT_FALSE(Shows({0, 4, 5, 9}, Screens::SheetText));
   EXPECT_TRUE(Shows({300, 4, 10, 9}, Screens::SheetText));
   EXPECT_FALSE(Shows({315, 4, 5, 9}, Screens::SheetText));
-  EXPECT_TRUE(Shows({5, 18, 12, 9}, Screens::SheetChoice));
+  EXPECT_TRUE(Shows({150, 18, 20, 9}, Screens::SheetChoice));
+  EXPECT_FALSE(Shows({5, 18, 140, 9}, Screens::SheetChoice));
+  EXPECT_FALSE(Shows({170, 18, 140, 9}, Screens::SheetChoice));
 }
 
 TEST_F(PanelScreensTest, TheCampMenuRowsHaveTheirClassicEdges) {

@@ -59,28 +59,35 @@ TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
   EXPECT_EQ(SavePlace(nullptr, "VULDO-LOCATION-P00-S14", window), "the wilderness");
 }
 
-TEST(SaveSlots, ShortensTheNameThenThePlaceToKeepTheTime) {
+// The level and the time always show; the place gives way before the name, so a long name stays whole
+// while any of the place can go.
+TEST(SaveSlots, ShortensThePlaceThenTheNameToKeepTheTime) {
   const std::optional<DateTimeOffset> saved = TryParseIso8601("2027-01-01T18:02:40+00:00");
   ASSERT_TRUE(saved.has_value());
-  const std::string name = "Wenceslaus Thornbury Vale";
+  const std::string_view name = "Wenceslaus Thornbury Vale";
   struct Case {
+    std::string_view name;
     std::size_t width;
     std::string_view place;
     std::string_view label;
   };
   // The row's width here counts characters.
   const Case cases[] = {
-      {73, "Castrel Dungeons", "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {72, "Castrel Dungeons", "Wenceslaus Thornbury... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {62, "Castrel Dungeons", "Wenceslaus... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {52, "Castrel Dungeons", "W... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {45, "Castrel Dungeons", "W... - level 1 - Castre... - 2027-01-01 18:02"},
-      {10, "Castrel Dungeons", "W... - level 1 - C... - 2027-01-01 18:02"},
-      {36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
+      {name, 73, "Castrel Dungeons",
+       "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {name, 72, "Castrel Dungeons",
+       "Wenceslaus Thornbury Vale - level 1 - Castrel Dung... - 2027-01-01 18:02"},
+      {name, 61, "Castrel Dungeons", "Wenceslaus Thornbury Vale - level 1 - C... - 2027-01-01 18:02"},
+      {name, 60, "Castrel Dungeons", "Wenceslaus Thornbury... - level 1 - C... - 2027-01-01 18:02"},
+      {name, 45, "Castrel Dungeons", "Wences... - level 1 - C... - 2027-01-01 18:02"},
+      {name, 10, "Castrel Dungeons", "W... - level 1 - C... - 2027-01-01 18:02"},
+      {name, 36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
+      {"Aldra", 53, "Castrel Dungeons", "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {"Aldra", 50, "Castrel Dungeons", "Aldra - level 1 - Castrel Du... - 2027-01-01 18:02"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.width);
-    EXPECT_EQ(SaveSlotLabel(name, 1, c.place, *saved,
+    SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.width));
+    EXPECT_EQ(SaveSlotLabel(c.name, 1, c.place, *saved,
                             [&](std::string_view label) { return label.size() <= c.width; }),
               c.label);
   }

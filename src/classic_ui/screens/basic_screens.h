@@ -37,8 +37,8 @@ inline constexpr std::int32_t SaveSlotLabelWidth = 310;
 
 // LOADSAVE with up to ten slot labels, then the delete prompt or the footer and the buttons' labels.
 void ComposeLoadMenu(VuldoClassicScreenContextV01& context, const VuldoClassicLoadMenuV01& menu);
-// The slot labels down the LOADSAVE list, ten at most, for the load menu and the save list of play alike:
-// each is written from the left of its row and cut to fit it, the selected one in the choice colour.
+// The slot labels down the LOADSAVE list of the load menu, ten at most: each is written from the left of its
+// row and cut to fit it, the selected one in the choice colour.
 void DrawSaveSlotLabels(VuldoClassicScreenContextV01& context, std::span<const std::string> labels,
                         std::int32_t selected_slot);
 // The typed confirmation of a delete: its prompt, and below it the entry so far and a caret.

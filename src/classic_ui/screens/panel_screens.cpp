@@ -98,7 +98,19 @@ void Screens::ComposeSaveLoad(std::span<const std::string> slot_labels, std::int
   const VuldoClassicBitmapFontV01& font = context_.Font("VULDOFNT");
   VuldoClassicLogicalCanvasV01& canvas = context_.Canvas();
   VuldoClassicDialogBoxesV01& boxes = context_.Boxes();
-  VuldoClassicBasicScreensV01::DrawSaveSlotLabels(context_, slot_labels, selected_slot);
+  // Each label is centred on x 160 in its slot's row, and cut at its end only when wider than the row's
+  // 310 pixels of text.
+  const std::int32_t h = font.Height();
+  const std::int32_t slots =
+      std::min<std::int32_t>(SaveSlotCount, static_cast<std::int32_t>(slot_labels.size()));
+  for (std::int32_t k = 0; k < slots; ++k) {
+    const std::string& label = slot_labels[static_cast<std::size_t>(k)];
+    const std::int32_t width = std::min(font.Measure(label), VuldoClassicBasicScreensV01::SaveSlotLabelWidth);
+    boxes.DrawClippedText(
+        font, label,
+        {SaveSlotCenterX - width / 2, SaveSlotFirstCenterY + SaveSlotStepY * k - h / 2, width, h},
+        k == selected_slot ? SheetChoice : SheetText, true);
+  }
   if (delete_pending) {
     VuldoClassicBasicScreensV01::DrawDeleteConfirmation(context_, delete_entry, delete_rejected);
     return;

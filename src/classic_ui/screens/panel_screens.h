@@ -48,6 +48,8 @@ class VuldoClassicPanelScreensV01 {
   static constexpr std::uint8_t JournalEmptyTextPaletteIndex = 97;
   static constexpr std::uint8_t JournalMoreTextPaletteIndex = 15;
   static constexpr std::int32_t SaveSlotCount = 10;
+  static constexpr std::int32_t SaveSlotCenterX = 160;
+  static constexpr std::int32_t SaveSlotFirstCenterY = 8;
   static constexpr std::int32_t SaveSlotStepY = 14;
   static constexpr VuldoNativeRectV01 SaveLoadListRectangle{2, 2, 316, 139};
   static constexpr VuldoNativeRectV01 SaveOverwriteYesRectangle{105, 162, 105, 38};

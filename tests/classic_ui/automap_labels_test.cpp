@@ -687,6 +687,45 @@ TEST(AutomapLabels, NamesAGateBeforeTheMarkedPlacesBesideIt) {
     }
 }
 
+// A city at a pixel a cell, its two gates on one row: a tavern just inside a gate that the player has been
+// inside, an inn up the street from it by the same gate, and an inn across the town whose name's row crosses
+// that one's door. Both gates and both names by the gate stand; the inn across the town gives way. Down the
+// page, it took the row above the inn's door while the tavern took the row below, and the inn by the way in
+// went unnamed.
+TEST(AutomapLabels, NamesTheInnsByAGateBeforeOnesAcrossTheTown) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  for (const bool entered : {true, false}) {
+    SCOPED_TRACE(::testing::Message() << "entered " << entered);
+    VuldoAutomapProjectionV02 level = AutomapLevel(0.5f);
+    level.MapWidth = 127;
+    level.MapHeight = 128;
+    level.PlayerCellX = 11;
+    level.PlayerCellY = 51;
+    AddAutomapCells(level, Visual::Wall, 0, 0, 126, 0);
+    AddAutomapCells(level, Visual::Wall, 0, 127, 126, 127);
+    AddAutomapCells(level, Visual::Wall, 0, 1, 0, 62);
+    AddAutomapCells(level, Visual::Wall, 0, 65, 0, 126);
+    AddAutomapCells(level, Visual::Wall, 126, 1, 126, 62);
+    AddAutomapCells(level, Visual::Wall, 126, 65, 126, 126);
+    // Houses up the street from the inn across the town, whose name then stands below its door.
+    AddAutomapCells(level, Visual::Wall, 60, 22, 124, 26);
+    level.BuildingLabels = {
+        {.X = 1, .Y = 63, .Text = "City gates", .Gate = true},
+        {.X = 125, .Y = 63, .Text = "City gates", .Gate = true},
+        {.X = 11, .Y = 50, .Text = "The Oaken Badger Tavern", .Entered = entered, .BuildingFamily = "TAVERN"},
+        {.X = 14, .Y = 37, .Text = "The Gilded Crown Tavern", .BuildingFamily = "TAVERN"},
+        {.X = 99, .Y = 30, .Text = "The Copper Stag Inn", .BuildingFamily = "TAVERN"}};
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    std::set<std::pair<std::int32_t, std::int32_t>> named;
+    for (const VuldoAutomapLabelPlacementV01& name : placed) named.insert({name.Label->X, name.Label->Y});
+    for (const auto& door : {std::pair{1, 63}, std::pair{125, 63}, std::pair{14, 37}})
+      EXPECT_TRUE(named.contains(door)) << door.first << ", " << door.second << " went unnamed";
+    if (entered) {
+      EXPECT_TRUE(named.contains({11, 50})) << "the tavern entered went unnamed";
+    }
+  }
+}
+
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
 // beyond it with a part of its pin on the map: its name stands inside the map over the door's part on it. By
 // the top edge it crosses below its door, by the bottom edge above it, where houses behind the door had put

@@ -1,6 +1,8 @@
 #include "classic_ui/screens/automap_labels.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -86,6 +88,31 @@ bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV
 // guild and palace, which a citizen names one by one: where the map is small and names crowd, a player who
 // asks for the inn finds it named, not two weapon shops beside it.
 bool GivesWay(const VuldoAutomapBuildingLabelV02& label) { return label.BuildingFamily == "EQUIP"; }
+
+// The names nearest the marked places go before the others, the gates' and those of the places that the
+// player has been inside or noted: where names crowd about a gate, the inn by the way in keeps its name and
+// one across the town gives way. Of two at one distance, the one down the page goes first. The stores keep
+// their order down the page, so that their pins do not ring a marked store's door. Without a marked place
+// the order stays down the page.
+void NearestTheMarkedFirst(const VuldoAutomapProjectionV02& p,
+                           std::vector<const VuldoAutomapBuildingLabelV02*>& order) {
+  std::vector<const VuldoAutomapBuildingLabelV02*> marked;
+  for (const VuldoAutomapBuildingLabelV02* label : order)
+    if (Marked(p, *label)) marked.push_back(label);
+  if (marked.empty()) return;
+  const auto distance = [&marked](const VuldoAutomapBuildingLabelV02* label) {
+    std::int32_t nearest = std::numeric_limits<std::int32_t>::max();
+    if (GivesWay(*label)) return nearest;
+    for (const VuldoAutomapBuildingLabelV02* place : marked)
+      nearest = std::min(nearest, std::abs(label->X - place->X) + std::abs(label->Y - place->Y));
+    return nearest;
+  };
+  std::vector<std::pair<std::int32_t, const VuldoAutomapBuildingLabelV02*>> by_distance;
+  for (const VuldoAutomapBuildingLabelV02* label : order) by_distance.emplace_back(distance(label), label);
+  std::stable_sort(by_distance.begin(), by_distance.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = by_distance[i].second;
+}
 
 // The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so
 // that the cells that a rectangle of cells touches are counted at once.
@@ -470,6 +497,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
                                                               const VuldoClassicBitmapFontV01& font,
                                                               const BuiltCells& built) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
+  NearestTheMarkedFirst(p, order);
   const auto stores_last = [&order] {
     std::stable_partition(order.begin(), order.end(),
                           [](const VuldoAutomapBuildingLabelV02* label) { return !GivesWay(*label); });

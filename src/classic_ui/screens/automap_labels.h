@@ -37,7 +37,7 @@ inline constexpr std::int32_t ReachCells = 3;
 
 // The names of the buildings whose doors lie on the map. Each is first placed on the whole page by the town
 // alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples, guild and
-// palace, each group down the page and then from left to right: above
+// palace, those nearest a marked place first and each group down the page and then from left to right: above
 // its door's pin or below it, centred on the door or shifted across it, with its patch inside the town's wall
 // (the level's outer ring of cells). Of the places that keep a pixel of page from every name, pin and stem
 // placed before, it takes the one whose cleared page covers the fewest built cells (walls, houses, doors,

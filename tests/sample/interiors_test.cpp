@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "maps/model/population_source_registry.h"
 #include "sample/maps/dungeon_levels.h"
 #include "sample/maps/read_back.h"
 #include "sample/sample_context.h"
@@ -35,6 +36,27 @@ const SampleContext& Generated(std::uint32_t seed = 1) {
 class SampleInteriorsSeeds : public ::testing::TestWithParam<std::uint32_t> {};
 
 bool Walkable(std::uint16_t word) { return word == 0 || (word & 0xF000) == 0x8000; }
+
+// The flats that close their cell to the player, by their number in the INF: the people, whose bodies hold
+// the player half a cell from their middle, a chest or a corpse, a solid box as wide as its cell, and any
+// flat marked solid. Creatures move aside, piles lie underfoot and the rest is walked through.
+std::vector<bool> SolidFlats(const InfMetadata& inf) {
+  using Kind = VuldoPopulationAnchorKindV02;
+  std::vector<bool> solid;
+  for (const FlatEntryMetadata& flat : inf.FlatEntries) {
+    const VuldoPopulationSourceBindingV02 binding =
+        VuldoPopulationSourceRegistryV02::Resolve(flat.Filename, flat.ItemId);
+    const bool person = binding.Kind == Kind::ServiceNpc || binding.Kind == Kind::CitizenNpc ||
+                        binding.Kind == Kind::GuardNpc;
+    const bool box = binding.Kind == Kind::Corpse ||
+                     (binding.Kind == Kind::Container && binding.SemanticRole != "TREASURE_NODE_ANCHOR" &&
+                      binding.SemanticRole != "EQUIPMENT_REMNANT_CONTAINER");
+    solid.resize(std::max(solid.size(), static_cast<std::size_t>(flat.Index) + 1), false);
+    solid[static_cast<std::size_t>(flat.Index)] =
+        person || box || (flat.SourceFlatProperties.value_or(0) & 0x01) != 0;
+  }
+  return solid;
+}
 
 struct FamilyCase {
   std::string Name;
@@ -65,6 +87,11 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   int count = 0;
   for (const FamilyCase& family : cases) {
     const InfMetadata inf = ReadLooseInf(*context.Files.Find(family.Name + ".INF"));
+    const std::vector<bool> solid = SolidFlats(inf);
+    const auto solid_flat = [&](std::uint16_t word) {
+      return (word & 0xF000) == 0x8000 && (word & 0xFFu) < solid.size() && solid[word & 0xFFu];
+    };
+    const auto passable = [&](std::uint16_t word) { return Walkable(word) && !solid_flat(word); };
     EXPECT_EQ(
         inf.VoxelTextureEntries.at(static_cast<std::size_t>(inf.SpecialTextureIds.at("*MENU:0"))).Filename,
         family.ReturnPicture);
@@ -99,7 +126,7 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
               EXPECT_FALSE(Walkable(word)) << name << " ring";
             }
-            walkable += Walkable(word);
+            walkable += passable(word);
             const bool wall = (word & 0x8000) == 0 && word != 0 && (word >> 8) == (word & 0xFF);
             if (wall && inf.VoxelTextureEntries.at((word & 0xFF) - 1).Filename == family.ReturnPicture) {
               EXPECT_EQ(level, ground) << name;
@@ -121,7 +148,8 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
               loot += flat.ItemId >= 2 && flat.ItemId <= 8;
             }
           }
-        // Every walkable cell is joined to the way in: the start, or the front of the stair from below.
+        // Every cell that the player can stand in is joined to the way in: the start, or the front of the
+        // stair from below.
         SampleCell from{sx, sy};
         const auto is = [&](std::uint16_t word, std::string_view picture) {
           return word != 0 && (word & 0x8000) == 0 && (word >> 8) == (word & 0xFF) &&
@@ -152,7 +180,7 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
           for (const SampleCell n : {SampleCell{c.X + 1, c.Y}, SampleCell{c.X - 1, c.Y},
                                      SampleCell{c.X, c.Y + 1}, SampleCell{c.X, c.Y - 1}}) {
             if (n.X < 0 || n.Y < 0 || n.X >= w || n.Y >= h || seen[static_cast<std::size_t>(n.Y * w + n.X)] ||
-                !Walkable(at(level, n.X, n.Y)))
+                !passable(at(level, n.X, n.Y)))
               continue;
             seen[static_cast<std::size_t>(n.Y * w + n.X)] = true;
             ++reached;
@@ -160,6 +188,17 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
           }
         }
         EXPECT_EQ(reached, walkable) << name << " level " << level;
+        // Whoever is spoken to, and every chest, is reached from a cell beside them.
+        for (int y = 1; y + 1 < h; ++y)
+          for (int x = 1; x + 1 < w; ++x) {
+            if (!solid_flat(at(level, x, y))) continue;
+            const bool beside = seen[static_cast<std::size_t>(y * w + x - 1)] ||
+                                seen[static_cast<std::size_t>(y * w + x + 1)] ||
+                                seen[static_cast<std::size_t>((y - 1) * w + x)] ||
+                                seen[static_cast<std::size_t>((y + 1) * w + x)];
+            EXPECT_TRUE(beside) << name << " level " << level << " flat at " << x << "," << y
+                                << " is shut in";
+          }
       }
       EXPECT_EQ(returns, 1) << name;
       EXPECT_EQ(keepers, family.Keepers.empty() ? 0 : 1) << name;
@@ -220,7 +259,7 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
               const bool from_below = y < sy && reached[static_cast<std::size_t>((y + 1) * w + x)];
               const bool from_side = x != sx && reached[static_cast<std::size_t>(y * w + x - dx)];
               reached[static_cast<std::size_t>(y * w + x)] =
-                  Walkable(at(ground, x, y)) && (from_start || from_below || from_side);
+                  passable(at(ground, x, y)) && (from_start || from_below || from_side);
             }
           EXPECT_TRUE(reached[static_cast<std::size_t>(front.Y * w + front.X)])
               << name << " keeper at " << keeper.X << "," << keeper.Y << " is reached only by a way round";
@@ -243,7 +282,8 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   EXPECT_EQ(count, 73);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleInteriorsSeeds, ::testing::Values(1u, 2u));
+// Ten seeds, among them one whose crypt holds two chests that would wall off a nook of its floor.
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleInteriorsSeeds, ::testing::Range(1u, 11u));
 
 }  // namespace
 }  // namespace vuldo

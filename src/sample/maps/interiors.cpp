@@ -5,7 +5,8 @@
 // furnished for its family: a counter with its keeper, tables with guests, shelves, an altar, braziers.
 // Crypts and towers are carved like dungeon levels, with creatures and loot; towers and the first palace
 // climb to a second level by a pair of stairs. Each starts in front of its one return door, in the south
-// wall.
+// wall. What stands in the player's way (a counter, a person, a chest) is put only where every cell that
+// the player can stand in stays joined to the door.
 
 #include <algorithm>
 #include <deque>
@@ -141,14 +142,31 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   return inf;
 }
 
-bool Walkable(const SampleMapLevel& l, int x, int y) {
+// Whether the floor of x,y shows: it is open or holds a flat.
+bool Open(const SampleMapLevel& l, int x, int y) {
   if (x < 0 || y < 0 || x >= l.Width || y >= l.Height) return false;
   const std::uint16_t w = l.Map1[static_cast<std::size_t>(y * l.Width + x)];
   return w == 0 || (w & 0xF000) == 0x8000;
 }
 
-// Whether every walkable cell is joined to `from`.
-bool AllJoined(SampleMapLevel& l, SampleCell from) {
+// Whether a flat stands in the player's way: a person's body holds the player off half a cell from its
+// middle, and a chest is a solid box. Creatures move aside, and the furniture is walked through.
+bool Solid(std::uint16_t word) {
+  if ((word & 0xF000) != 0x8000) return false;
+  const auto flat = static_cast<std::uint8_t>(word & 0xFF);
+  return flat == Flats::Keeper || flat == Flats::Chest || flat == Flats::Musician ||
+         (flat >= Flats::FirstGuest && flat < Flats::FirstGuest + Flats::GuestCount);
+}
+
+// Whether the player can stand in x,y.
+bool Passable(const SampleMapLevel& l, int x, int y) {
+  return Open(l, x, y) && !Solid(l.Map1[static_cast<std::size_t>(y * l.Width + x)]);
+}
+
+// Whether every cell that the player can stand in is joined to `from`, and every person and chest stands
+// beside one of them, to be spoken to or opened.
+bool AllJoined(const SampleMapLevel& l, SampleCell from) {
+  constexpr SampleCell Steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   std::vector<bool> seen(l.Map1.size(), false);
   std::deque<SampleCell> queue = {from};
   seen[static_cast<std::size_t>(from.Y * l.Width + from.X)] = true;
@@ -156,9 +174,9 @@ bool AllJoined(SampleMapLevel& l, SampleCell from) {
   while (!queue.empty()) {
     const SampleCell c = queue.front();
     queue.pop_front();
-    for (const SampleCell d : {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+    for (const SampleCell d : Steps) {
       const int x = c.X + d.X, y = c.Y + d.Y;
-      if (!Walkable(l, x, y) || seen[static_cast<std::size_t>(y * l.Width + x)]) continue;
+      if (!Passable(l, x, y) || seen[static_cast<std::size_t>(y * l.Width + x)]) continue;
       seen[static_cast<std::size_t>(y * l.Width + x)] = true;
       ++reached;
       queue.push_back({x, y});
@@ -166,8 +184,23 @@ bool AllJoined(SampleMapLevel& l, SampleCell from) {
   }
   std::size_t open = 0;
   for (int y = 0; y < l.Height; ++y)
-    for (int x = 0; x < l.Width; ++x) open += Walkable(l, x, y);
+    for (int x = 0; x < l.Width; ++x) {
+      open += Passable(l, x, y);
+      if (!Solid(l.Map1At(x, y))) continue;
+      const bool beside = std::any_of(std::begin(Steps), std::end(Steps), [&](const SampleCell d) {
+        return Passable(l, x + d.X, y + d.Y) && seen[static_cast<std::size_t>((y + d.Y) * l.Width + x + d.X)];
+      });
+      if (!beside) return false;
+    }
   return open == reached;
+}
+
+// Puts `word` on x,y if every cell stays joined to `start`; whether it did.
+bool PlaceJoined(SampleMapLevel& l, int x, int y, std::uint16_t word, SampleCell start) {
+  l.Map1At(x, y) = word;
+  if (AllJoined(l, start)) return true;
+  l.Map1At(x, y) = SampleWords::Open;
+  return false;
 }
 
 // A hall in a solid ring, cut by one wall across and perhaps one along, each with an opening of three cells
@@ -206,7 +239,7 @@ std::vector<SampleCell> FreeCells(const SampleMapLevel& l, const std::vector<Sam
   std::vector<SampleCell> cells;
   for (int y = 1; y < l.Height - 1; ++y)
     for (int x = 1; x < l.Width - 1; ++x) {
-      if (l.Map1[static_cast<std::size_t>(y * l.Width + x)] != 0 || x == l.Width / 2) continue;
+      if (l.Map1At(x, y) != 0 || x == l.Width / 2) continue;
       const bool near = std::any_of(keep_clear.begin(), keep_clear.end(), [&](const SampleCell& c) {
         return std::abs(c.X - x) + std::abs(c.Y - y) <= 2;
       });
@@ -215,14 +248,16 @@ std::vector<SampleCell> FreeCells(const SampleMapLevel& l, const std::vector<Sam
   return cells;
 }
 
-// Puts `flat` on up to `count` of `cells`, taken from the back, against a wall where it can.
-void Scatter(SampleMapLevel& l, std::vector<SampleCell>& cells, std::uint8_t flat, int count, bool by_wall) {
+// Puts `flat` on up to `count` of `cells`, taken from the back, against a wall where it can, and only where
+// every cell stays joined to the start.
+void Scatter(SampleMapLevel& l, std::vector<SampleCell>& cells, std::uint8_t flat, int count, bool by_wall,
+             SampleCell start) {
   for (int placed = 0; placed < count && !cells.empty();) {
     std::size_t pick = cells.size() - 1;
     if (by_wall) {
       for (std::size_t i = cells.size(); i-- > 0;) {
         const SampleCell c = cells[i];
-        if (!Walkable(l, c.X - 1, c.Y) || !Walkable(l, c.X + 1, c.Y) || !Walkable(l, c.X, c.Y - 1)) {
+        if (!Open(l, c.X - 1, c.Y) || !Open(l, c.X + 1, c.Y) || !Open(l, c.X, c.Y - 1)) {
           pick = i;
           break;
         }
@@ -230,13 +265,13 @@ void Scatter(SampleMapLevel& l, std::vector<SampleCell>& cells, std::uint8_t fla
     }
     const SampleCell c = cells[pick];
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(pick));
-    if (l.Map1At(c.X, c.Y) != 0) continue;
-    l.Map1At(c.X, c.Y) = Map1Flat(flat);
+    if (l.Map1At(c.X, c.Y) != 0 || !PlaceJoined(l, c.X, c.Y, Map1Flat(flat), start)) continue;
     ++placed;
   }
 }
 
-// Tables: counters of two cells standing free, each kept only if every cell stays joined to the start.
+// Tables: counters of two cells standing free, each kept only if every cell stays joined to the start, and
+// a guest beside one where that holds too.
 void Tables(SampleRandom& random, SampleMapLevel& l, std::vector<SampleCell>& cells, int count,
             SampleCell start) {
   for (int placed = 0, tries = 0; placed < count && tries < 60 && cells.size() > 2; ++tries) {
@@ -245,7 +280,7 @@ void Tables(SampleRandom& random, SampleMapLevel& l, std::vector<SampleCell>& ce
     bool free = true;
     for (int y = c.Y - 1; y <= c.Y + 1; ++y)
       for (int x = c.X - 1; x <= d.X + 1; ++x)
-        free = free && Walkable(l, x, y) && l.Map1At(x, y) == 0 && x != l.Width / 2;
+        free = free && Open(l, x, y) && l.Map1At(x, y) == 0 && x != l.Width / 2;
     if (!free) continue;
     l.Map1At(c.X, c.Y) = l.Map1At(d.X, d.Y) = CounterWord;
     if (!AllJoined(l, start)) {
@@ -255,8 +290,9 @@ void Tables(SampleRandom& random, SampleMapLevel& l, std::vector<SampleCell>& ce
     ++placed;
     // Guests sit beside the table.
     if (l.Map1At(c.X, c.Y + 1) == 0 && random.Chance(60))
-      l.Map1At(c.X, c.Y + 1) =
-          Map1Flat(static_cast<std::uint8_t>(Flats::FirstGuest + random.Below(Flats::GuestCount)));
+      PlaceJoined(l, c.X, c.Y + 1,
+                  Map1Flat(static_cast<std::uint8_t>(Flats::FirstGuest + random.Below(Flats::GuestCount))),
+                  start);
   }
 }
 
@@ -276,23 +312,21 @@ bool Lit(const SampleMapLevel& l, int x, int y) {
 void LightHall(SampleMapLevel& l, std::vector<SampleCell>& cells, SampleCell start) {
   for (int y = 1; y < l.Height - 1; ++y)
     for (int x = 1; x < l.Width - 1; ++x) {
-      if (!Walkable(l, x, y) || Lit(l, x, y)) continue;
+      if (!Open(l, x, y) || Lit(l, x, y)) continue;
       // The free cell nearest to the dark one, a cell against a wall counting as one step nearer.
       std::optional<std::size_t> best;
       int best_cost = 0;
       for (std::size_t i = 0; i < cells.size(); ++i) {
         const SampleCell c = cells[i];
         if (l.Map1At(c.X, c.Y) != 0) continue;
-        const bool by_wall =
-            !Walkable(l, c.X - 1, c.Y) || !Walkable(l, c.X + 1, c.Y) || !Walkable(l, c.X, c.Y - 1);
+        const bool by_wall = !Open(l, c.X - 1, c.Y) || !Open(l, c.X + 1, c.Y) || !Open(l, c.X, c.Y - 1);
         const int cost = std::abs(c.X - x) + std::abs(c.Y - y) - (by_wall ? 1 : 0);
         if (!best || cost < best_cost) best = i, best_cost = cost;
       }
       if (!best) return;
       const SampleCell c = cells[*best];
       cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*best));
-      l.Map1At(c.X, c.Y) = Map1Flat(Flats::Brazier);
-      if (!AllJoined(l, start)) l.Map1At(c.X, c.Y) = 0;
+      PlaceJoined(l, c.X, c.Y, Map1Flat(Flats::Brazier), start);
     }
 }
 
@@ -318,43 +352,40 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
           if (l.Map1At(c.X, c.Y) == CounterWord) l.Map1At(c.X, c.Y) = 0;
     }
     // A brazier on each side of the keeper's back, so that he shows across the dark hall.
-    for (const int x : {mid - 1, mid + 1}) {
-      if (l.Map1At(x, back) != 0) continue;
-      l.Map1At(x, back) = Map1Flat(Flats::Brazier);
-      if (!AllJoined(l, start)) l.Map1At(x, back) = 0;
-    }
+    for (const int x : {mid - 1, mid + 1})
+      if (l.Map1At(x, back) == 0) PlaceJoined(l, x, back, Map1Flat(Flats::Brazier), start);
     clear.push_back({mid, ky});
   }
   std::vector<SampleCell> cells = FreeCells(l, clear);
   random.Shuffle(std::span(cells));
-  Scatter(l, cells, Flats::Brazier, 2 + l.Width / 8, true);
+  Scatter(l, cells, Flats::Brazier, 2 + l.Width / 8, true, start);
   switch (family.Kind) {
     case Room::Store:
       // A smithy: anvils on the floor and barrels by the walls, and no tables, so that it never reads as an
       // inn.
-      Scatter(l, cells, Flats::Shelf, 3, true);
-      Scatter(l, cells, Flats::Anvil, 3, false);
-      Scatter(l, cells, Flats::Barrel, 2, true);
-      Scatter(l, cells, Flats::Equipment, 1, true);
+      Scatter(l, cells, Flats::Shelf, 3, true, start);
+      Scatter(l, cells, Flats::Anvil, 3, false, start);
+      Scatter(l, cells, Flats::Barrel, 2, true, start);
+      Scatter(l, cells, Flats::Equipment, 1, true, start);
       break;
     case Room::Tavern:
       Tables(random, l, cells, 4, start);
-      Scatter(l, cells, Flats::Barrel, 3, true);
-      Scatter(l, cells, Flats::Musician, 1, false);
+      Scatter(l, cells, Flats::Barrel, 3, true, start);
+      Scatter(l, cells, Flats::Musician, 1, false, start);
       break;
     case Room::Guild:
-      Scatter(l, cells, Flats::Shelf, 5, true);
+      Scatter(l, cells, Flats::Shelf, 5, true, start);
       Tables(random, l, cells, 1, start);
       break;
     case Room::Temple:
       l.Map1At(mid, 1) = Map1Flat(Flats::Altar);
-      Scatter(l, cells, Flats::Statue, 2, true);
+      Scatter(l, cells, Flats::Statue, 2, true, start);
       break;
     case Room::House:
     case Room::Noble:
       Tables(random, l, cells, family.Kind == Room::Noble ? 2 : 1, start);
-      Scatter(l, cells, Flats::Shelf, 2, true);
-      Scatter(l, cells, Flats::Barrel, 1, true);
+      Scatter(l, cells, Flats::Shelf, 2, true, start);
+      Scatter(l, cells, Flats::Barrel, 1, true, start);
       break;
     case Room::Palace: {
       // An aisle of pillars from the door to the throne, a brazier at every other one, and statues beside
@@ -362,18 +393,15 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
       for (int y = 4; y < l.Height - 3; y += 3) {
         for (const int x : {mid - 3, mid + 3}) {
           if (l.Map1At(x, y) != 0) continue;
-          l.Map1At(x, y) = Wall(WallCode + 2);
-          if (!AllJoined(l, start)) {
-            l.Map1At(x, y) = 0;
-          } else if (y % 6 == 4 && l.Map1At(x + (x < mid ? 1 : -1), y) == 0) {
-            l.Map1At(x + (x < mid ? 1 : -1), y) = Map1Flat(Flats::Brazier);
-          }
+          if (PlaceJoined(l, x, y, Wall(WallCode + 2), start) && y % 6 == 4 &&
+              l.Map1At(x + (x < mid ? 1 : -1), y) == 0)
+            PlaceJoined(l, x + (x < mid ? 1 : -1), y, Map1Flat(Flats::Brazier), start);
         }
       }
       for (const int x : {mid - 2, mid + 2})
         if (l.Map1At(x, 2) == 0) l.Map1At(x, 2) = Map1Flat(Flats::Statue);
       std::erase_if(cells, [&](const SampleCell& c) { return l.Map1At(c.X, c.Y) != 0; });
-      Scatter(l, cells, Flats::Statue, 2, true);
+      Scatter(l, cells, Flats::Statue, 2, true, start);
       Tables(random, l, cells, 2, start);
       break;
     }
@@ -385,7 +413,7 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
 }
 
 // A carved level of a crypt or tower, with creatures and loot away from where it is entered and off the
-// landings in `clear`. The deeper variants hold the stronger creatures.
+// landings in `clear`, none cutting the level. The deeper variants hold the stronger creatures.
 void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, std::span<const SampleCell> clear,
               int variant, int creatures, int loot) {
   std::vector<SampleCell> cells = SampleCellsByDistance(l, root);
@@ -397,12 +425,15 @@ void Populate(SampleRandom& random, SampleMapLevel& l, SampleCell root, std::spa
   random.Shuffle(std::span(cells));
   const std::uint8_t loot_flats[] = {Flats::Treasure, Flats::Chest, Flats::Equipment};
   const int kinds = std::min(SampleCreatureCount - 1, 3 + 2 * variant);
-  for (int i = 0; i < creatures + loot && i < static_cast<int>(cells.size()); ++i) {
-    const SampleCell c = cells[static_cast<std::size_t>(i)];
-    l.Map1At(c.X, c.Y) =
+  // Each on the next cell where every cell stays joined to the root: a chest in a passage would shut off
+  // what lies beyond it.
+  std::size_t next = 0;
+  for (int i = 0; i < creatures + loot && next < cells.size(); ++i, ++next) {
+    const std::uint16_t word =
         Map1Flat(i < creatures ? static_cast<std::uint8_t>(Flats::FirstCreature +
                                                            random.Below(static_cast<std::uint64_t>(kinds)))
                                : loot_flats[random.Below(3)]);
+    while (next < cells.size() && !PlaceJoined(l, cells[next].X, cells[next].Y, word, root)) ++next;
   }
 }
 

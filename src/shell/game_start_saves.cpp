@@ -30,6 +30,7 @@
 #include "gameplay/people/street.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
+#include "quests/player_tokens.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/rpg/attributes.h"
 #include "rules/rpg/magic/conditions.h"
@@ -37,6 +38,7 @@
 #include "rules/rpg/rule_math.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "shell/panels/quest_dialogue_panel.h"
 #include "shell/vision.h"
 #include "source/coordinate_bridge.h"
 #include "world/travel/travel_geography.h"
@@ -469,6 +471,11 @@ VuldoScriptStateV01 VuldoGameStartShellV01::ScriptState(std::uint64_t escaped_er
       }
       if (gameplay->Talk->IsOpen()) state.Dialogue = gameplay->Talk->ActiveCitizenDialogue();
     }
+    // A quest giver's words stand over any conversation that led to them.
+    if (state.Panel == PanelId::QuestDialogue)
+      if (const auto* quest = dynamic_cast<const QuestDialoguePanel*>(gameplay_->Panels().Active());
+          quest != nullptr && quest->Request())
+        state.Dialogue = ResolvePlayerTokens(quest->Request()->Text, game->CharacterName);
   }
   // The vision's subtitle over its picture, and the main menu's line after a death.
   if (vision_->Active()) state.Text = vision_->Subtitle(RealTime());

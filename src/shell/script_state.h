@@ -81,7 +81,7 @@ struct VuldoScriptStateV01 {
   // The living citizens of the street, and the guards that a crime called who still stand (null unbound).
   std::optional<std::int32_t> Citizens;
   std::optional<std::int32_t> Guards;
-  // The running citizen conversation's text (null with none).
+  // The running citizen conversation's text, or the open quest dialogue's over it (null with neither).
   std::optional<std::string> Dialogue;
   // The automap's notes of the current map, "X,Y TEXT" each with X,Y its cell, in the order they were made.
   std::optional<std::vector<std::string>> AutomapNotes;

@@ -198,5 +198,24 @@ TEST(SampleCitizenTexts, ARumourNamesTheTavernOrTempleItSpeaksOf) {
   EXPECT_GT(named, 0u);
 }
 
+// Errands are given at the inns alone: a citizen asked about work sends the asker there, and names no other
+// giver, who would have nothing to offer.
+TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  std::size_t work = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0160") continue;
+    for (const std::string& item : section.Items) {
+      SCOPED_TRACE(item);
+      ++work;
+      EXPECT_TRUE(Lower(item).find("inn") != std::string::npos || item.find("%nt") != std::string::npos);
+    }
+  }
+  EXPECT_GT(work, 0u);
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -1,0 +1,41 @@
+# A newcomer's first errand, played by input from a new game (first_errand.script): in Miros a citizen asked
+# about work sends the player to the inns, and the Baron's court, which has no errand for a stranger, says
+# so and names them too; at the Copper Oxcart Inn the keeper's work is taken and enters the journal; the
+# smith of the Iron Forge hands over the splintered staff and says where to take it and what to ask there;
+# back at the inn the work asked for again pays its 20 gold and completes the errand. Run by CTest with
+# PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+get_filename_component(sample ${bin}/../sample ABSOLUTE)
+string(RANDOM LENGTH 12 token)
+set(work ${bin}/../journey-first-errand-${token})
+file(MAKE_DIRECTORY ${work})
+
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+set(expect_always "\"escaped_errors\": 0")
+
+play("the first errand" first_errand.script)
+
+set(errand "the splintered staff fetched from Venaria Corwood at the Iron Forge in Miros")
+expect(street.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*[Ii]nn")
+expect(court.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-PALACE\"" "\"panel\": \"QUESTDIALOGUE\""
+       "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_SOURCE_NO_OFFER_PRESENTED\""
+       "\"dialogue\": \"The Baron [^\"]*the inns of Miros")
+expect(offer.json "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED"
+       "\"dialogue\": \"[^\"]*the Iron Forge in Miros and pick up the splintered staff")
+expect(accepted.json "\"panel\": \"\"" "QUEST_ACCEPTED" "\"journal\": .\n    \"Active [^\"]*${errand}")
+expect(pickup.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"" "\"panel\": \"QUESTDIALOGUE\""
+       "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN"
+       "\"dialogue\": \"[^\"]*The Copper Oxcart Inn is where [^\"]* will pay for it"
+       "if I go back before [^\"]* and ask about work there")
+expect(paid.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
+       "GENERATED_QUEST_REWARD_COMMITTED" "\"journal\": .\n    \"Completed [^\"]*${errand}")
+expect(done.json "\"panel\": \"\"")
+number_of(accepted.json gold before)
+number_of(paid.json gold after)
+math(EXPR pay "${after} - ${before}")
+if(NOT pay EQUAL 20)
+  fail("the errand paid ${pay} gold, not 20")
+endif()
+
+file(REMOVE_RECURSE ${work})

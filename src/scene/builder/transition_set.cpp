@@ -63,6 +63,24 @@ const std::array<GateFace, 6> kGateFaces{{
      {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
 }};
 
+// The first solid wall beside the open cell of `transition`, north, east, south then west, that shows the
+// transition's own picture: a den's stairs back up beside its way out. Null when none does.
+const VuldoNormalizedSurfaceDescriptor* WallShowingTransition(const VuldoNormalizedMapPackage& package,
+                                                              const MapSceneBuildContext& context,
+                                                              const VuldoNormalizedTransition& transition) {
+  const VuldoNormalizedMapPackageIndex& index = package.Index();
+  for (const Vocabulary::Step& step : Vocabulary::Directions) {
+    const std::int32_t x = transition.X + step.DeltaX;
+    const std::int32_t y = transition.Y + step.DeltaY;
+    const VuldoNormalizedCell* cell = index.CellAt(transition.LevelId, x, y);
+    const VuldoNormalizedSurfaceDescriptor* wall = index.WallAt(transition.LevelId, x, y);
+    if (cell == nullptr || !cell->Solid || wall == nullptr) continue;
+    const VuldoNormalizedSurfaceBinding* binding = context.FindBinding(wall->SurfaceBindingId.View());
+    if (binding != nullptr && binding->SourceAssetId == transition.SourceAssetId) return wall;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 NormalizedMapTransitionSet::NormalizedMapTransitionSet(MapSceneBuildContext& context,
@@ -165,6 +183,17 @@ engine::Node& NormalizedMapTransitionSet::BuildTransition(
     AddTrigger(node,
                Placement::FaceSlab(transition.X, transition.Y, arrival.ArrivalCellX, arrival.ArrivalCellY));
     return node;
+  }
+  if (cell != nullptr && !cell->Solid) {
+    if (const VuldoNormalizedSurfaceDescriptor* wall = WallShowingTransition(package, context_, transition)) {
+      // The wall's picture shows the way: a slab across the face that the cell touches, in the cell's frame.
+      MapSceneTriggerBox slab = Placement::FaceSlab(wall->X, wall->Y, transition.X, transition.Y);
+      slab.CenterX += static_cast<float>(wall->X - transition.X);
+      slab.CenterZ += static_cast<float>(wall->Y - transition.Y);
+      engine::Node& node = at_cell();
+      AddTrigger(node, slab);
+      return node;
+    }
   }
   return BuildVisibleMarker(parent, transition);
 }

@@ -71,9 +71,10 @@ class SampleSceneTest : public testing::RenderTest {
     return built;
   }
 
+  // Every level of the package, or the one of `level_id` alone, as play builds it.
   Built BuildPackage(std::shared_ptr<const VuldoNormalizedMapPackage> package, std::string_view sha256,
                      std::int32_t work_batch_size = INT32_MAX, bool development_host = true,
-                     bool defer_environment = false) {
+                     bool defer_environment = false, const std::optional<std::string>& level_id = {}) {
     Built built;
     built.Package = package;
     const std::string& map_id = package->Identity.MapId;
@@ -91,7 +92,7 @@ class SampleSceneTest : public testing::RenderTest {
     generator.Options.DevelopmentHost = development_host;
     generator.DeferEnvironmentActivation = defer_environment;
     NormalizedMapBuild build = generator.GenerateVerifiedPackageIncrementally(
-        package, sha256, std::nullopt, work_batch_size,
+        package, sha256, level_id, work_batch_size,
         [&built](const NormalizedMapGenerationReport& report) { built.Report = report; });
     while (build.Step()) {
     }

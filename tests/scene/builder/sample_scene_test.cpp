@@ -275,7 +275,7 @@ TEST_F(SampleSceneTest, LightsTheStartingDungeonsLampsOnlyOnceTheLoaderActivates
   EXPECT_EQ(generator.GeneratedSourceLocalLightCount(), 0);
 }
 
-TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
+TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntranceWithItsWayOutOnTheStairsBackUp) {
   namespace Interiors = VuldoWildernessInteriorProductRuntimeV01;
   const auto session = sample.Context().SourceRuntime().ValidatedSourceSession();
   const auto digests = VuldoWildernessExpectedDigestsV01::FromProfile(sample.Activation().Profile());
@@ -284,13 +284,45 @@ TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntrance) {
       VuldoWildernessProductRuntimeV01::BuildMapId(location, 31, 30), location, 31, 30, 10, 20, 31 * 64 + 10,
       30 * 64 + 20, 8, Interiors::RandomDungeonKind, "DUNGEON", "MENU.IMG", "den");
   const auto den = Interiors::CompileInterior(session->RootPath(), entrance, 1000, digests);
-  const Built built =
-      BuildPackage(std::make_shared<const VuldoNormalizedMapPackage>(den.Package), den.PackageSha256);
+  const VuldoNormalizedMapPackage& package = *den.Package;
+  const std::string& first = package.Levels.front().LevelId;
+  const Built built = BuildPackage(den.Package.Shared(), den.PackageSha256, INT32_MAX, true, false, first);
   ASSERT_EQ(built.Report.Result, "PASS");
   EXPECT_EQ(built.Report.PackageSha256, den.PackageSha256);
   EXPECT_EQ(built.Generator->GeneratedClassicOriginalUnresolvedRendererCount(), 0);
   EXPECT_EQ(DiagnosticRenderers(*built.Generator), 0);
   ShootViews(built, "den");
+
+  // The way out is on the arrival cell, beside the stairs back up. The stairs' own picture shows it, with
+  // nothing standing before them, and the eye aimed at them finds it.
+  const auto exit = std::find_if(package.LevelTransitions().begin(), package.LevelTransitions().end(),
+                                 [](const auto& t) { return t.Kind == "INTERIOR_EXIT"; });
+  ASSERT_NE(exit, package.LevelTransitions().end());
+  std::optional<Vec3> step;
+  for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+    const auto* wall = package.Index().WallAt(first, exit->X + dx, exit->Y + dy);
+    if (wall == nullptr) continue;
+    for (const auto& binding : package.SurfaceBindings)
+      if (binding.SurfaceBindingId == wall->SurfaceBindingId.View() && binding.SourceAssetId == "STAIRUP.IMG")
+        step = Vec3{static_cast<float>(dx), 0.0f, static_cast<float>(dy)};
+  }
+  ASSERT_TRUE(step.has_value()) << "no stairs beside the way out";
+  const engine::Node* marker = built.Generator->GeneratedRoot()->FindDescendant(exit->TransitionId);
+  ASSERT_NE(marker, nullptr);
+  std::vector<engine::Renderer*> drawn;
+  marker->GetComponentsInChildren<engine::Renderer>(drawn, engine::Inactive::Include);
+  EXPECT_TRUE(drawn.empty());
+
+  const Vec3 eye{static_cast<float>(exit->X), 0.46875f, static_cast<float>(exit->Y)};
+  const float yaw = std::atan2(step->x, step->z) * 57.29578f;
+  EXPECT_GT(Colours(ShotFrom(eye, {0.0f, yaw, 0.0f}, "den-stairs")), 12u);
+  const auto hit = engine::CollisionWorld::Of(scene).Raycast(engine::Ray{eye, *step}, 1.0f, engine::Triggers::Include);
+  ASSERT_TRUE(hit.has_value());
+  const auto* runtime = hit->Collider->GetNode().GetComponentInParent<VuldoMapTransitionRuntimeV01>();
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_EQ(runtime->Binding().TransitionId, exit->TransitionId);
+  // Across the stairs' face: the slab reaches from inside the wall to just before it.
+  EXPECT_NEAR(hit->Distance, 0.35f, 0.01f);
 }
 
 TEST_F(SampleSceneTest, BuildsEveryStoryDungeonAndBothPalacesWithTheirCeilings) {

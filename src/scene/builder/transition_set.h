@@ -10,7 +10,7 @@
 //   an entrance in open ground a 0.8 x 2 x 0.8 trigger on its cell;
 //   a stair wall               a trigger slab on the face its arrival cell touches;
 //   beside its own picture     on an open cell, a trigger slab on the face of the wall beside it that shows
-//                              its picture (a den's exit beside the stairs back up), the wall standing for it;
+//                              its picture, which stands for it (a den's exit beside the stairs back up);
 //   anything else              a small visible marker 0.4 north of its cell's centre, with a trigger.
 // For each full-height wall box the level geometry also asks this piece to show the two halves of a city gate
 // as one picture (six-face boxes, each face its own material) and to put a gate component on every gate wall

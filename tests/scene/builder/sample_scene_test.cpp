@@ -316,7 +316,8 @@ TEST_F(SampleSceneTest, BuildsADenBehindAWildernessEntranceWithItsWayOutOnTheSta
   const Vec3 eye{static_cast<float>(exit->X), 0.46875f, static_cast<float>(exit->Y)};
   const float yaw = std::atan2(step->x, step->z) * 57.29578f;
   EXPECT_GT(Colours(ShotFrom(eye, {0.0f, yaw, 0.0f}, "den-stairs")), 12u);
-  const auto hit = engine::CollisionWorld::Of(scene).Raycast(engine::Ray{eye, *step}, 1.0f, engine::Triggers::Include);
+  const auto hit =
+      engine::CollisionWorld::Of(scene).Raycast(engine::Ray{eye, *step}, 1.0f, engine::Triggers::Include);
   ASSERT_TRUE(hit.has_value());
   const auto* runtime = hit->Collider->GetNode().GetComponentInParent<VuldoMapTransitionRuntimeV01>();
   ASSERT_NE(runtime, nullptr);

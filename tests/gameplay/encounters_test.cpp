@@ -73,8 +73,9 @@ class EncountersTest : public SceneTest {
               [](const auto& a, const auto& b) { return a->StableInstanceId() < b->StableInstanceId(); });
   }
   bool Waiting(const VuldoPopulationActorRuntime& actor) const { return !actor.GetNode().ActiveSelf(); }
-  // A square level of `size` cells, open but for a solid column at `wall_x`, with the player in (5, 5).
-  void OpenLevel(std::int32_t size, std::int32_t wall_x = -1);
+  // A square level of `size` cells, open where `open` says (everywhere without it) and solid elsewhere, with
+  // the player in (5, 5).
+  void OpenLevel(std::int32_t size, const std::function<bool(std::int32_t, std::int32_t)>& open = {});
 
   engine::Node& root = scene.CreateNode("GENERATED_MAP");
   std::shared_ptr<VuldoPopulationAssetCatalogV01> catalog = CryptCatalog();
@@ -276,9 +277,11 @@ std::shared_ptr<const VuldoSourceEncounterRegistryV02> RatRegistry() {
   return std::make_shared<const VuldoSourceEncounterRegistryV02>(std::move(registry));
 }
 
-// An open level of `size` x `size` cells with the player in the middle of cell (5, 5), and a population of
-// the rat registry to spawn into.
-void EncountersTest::OpenLevel(std::int32_t size, std::int32_t wall_x) {
+// A level of `size` x `size` cells with the player in the middle of cell (5, 5), steps between its open
+// neighbours, and a population of the rat registry to spawn into.
+void EncountersTest::OpenLevel(std::int32_t size,
+                               const std::function<bool(std::int32_t, std::int32_t)>& open) {
+  const auto walkable = [&](std::int32_t x, std::int32_t y) { return !open || open(x, y); };
   VuldoNormalizedLevel level;
   level.LevelId = "crypt:L000";
   package->Levels.push_back(level);
@@ -292,11 +295,11 @@ void EncountersTest::OpenLevel(std::int32_t size, std::int32_t wall_x) {
       cell.LevelId = "crypt:L000";
       cell.X = x;
       cell.Y = y;
-      cell.WalkableWithoutDoors = x != wall_x;
-      cell.Solid = x == wall_x;
+      cell.WalkableWithoutDoors = walkable(x, y);
+      cell.Solid = !walkable(x, y);
       package->TileGrid.push_back(cell);
       for (const auto& [to_x, to_y] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
-        if (to_x >= size || to_y >= size || x == wall_x || to_x == wall_x) continue;
+        if (to_x >= size || to_y >= size || !walkable(x, y) || !walkable(to_x, to_y)) continue;
         VuldoNormalizedTopologyEdge edge;
         edge.LevelId = "crypt:L000";
         edge.FromCellId = id(x, y);
@@ -412,14 +415,14 @@ TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOutOfReach) {
   }
 }
 
-TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOnThePlayersSideOfAWall) {
+TEST_F(EncountersTest, KeepsEveryEncounterOnThePlayersSideOfAWall) {
   // A wall three cells east of the player, and open ground beyond it that no walk from the player reaches,
-  // as a city's inside lies beyond its wall in the wilderness round it. A rest's creatures all come from
-  // the player's side; the creatures of play are placed by the classic rule alone, on both sides.
+  // as a city's inside lies beyond its wall in the wilderness round it. The creatures of play and of a rest
+  // all come from the player's side.
   package->Identity.MapFamily = "RANDOM_DUNGEON_INSTANCE";
   package->Identity.EncounterEnvironmentProfile =
       VuldoNormalizedEncounterEnvironmentProfilesV01::DungeonMode3();
-  OpenLevel(12, 8);
+  OpenLevel(12, [](std::int32_t x, std::int32_t) { return x != 8; });
   Encounters spawner{session, map, navigation, view, store, {[&] { map.RefreshActors(); }, {}, {}}};
   for (const bool resting : {false, true}) {
     SCOPED_TRACE(::testing::Message() << "resting: " << resting);
@@ -439,11 +442,38 @@ TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestOnThePlayersSideOfAWall) {
       for (const VuldoActorRuntimeStatePtr& actor : session.State->Actors) actor->State = VuldoAiState::Dead;
     }
     EXPECT_GE(placed, 60);
-    if (resting)
-      EXPECT_EQ(beyond, 0);
-    else
-      EXPECT_GT(beyond, 0);
+    EXPECT_EQ(beyond, 0);
   }
+}
+
+TEST_F(EncountersTest, KeepsAnEncounterThatBreaksARestNearEnoughToCome) {
+  // A passage runs east from the player, and a rat stands four cells along it, where the nearest search
+  // would put a rest's creature. The wider searches reach far along the passage; a creature placed there
+  // would give up on the player at once.
+  package->Identity.MapFamily = "RANDOM_DUNGEON_INSTANCE";
+  OpenLevel(48, [](std::int32_t x, std::int32_t y) { return y == 5 && x >= 5; });
+  Rat("crypt:L000:blocker", Encounters::RestWakeDistance);
+  Encounters spawner{session, map, navigation, view, store, {[&] { map.RefreshActors(); }, {}, {}}};
+  std::int32_t placed = 0;
+  for (std::uint32_t seed = 1; seed < 4000 && placed < 8; ++seed) {
+    VuldoRandEncounterRngV01 rng{seed, 0};
+    try {
+      const auto result = spawner.SpawnSourceEncounter(3, false, rng, true);
+      for (const VuldoRandEncounterPlacementV01& placement : result.Placement.Placements) {
+        const std::int32_t distance =
+            VuldoOriginalAiMath::ApproximateDistance(view.Player, {placement.StoredX, placement.StoredY});
+        EXPECT_GE(distance, Encounters::RestWakeDistance);
+        EXPECT_LE(distance, VuldoDeterministicEnemyAiV01::DisengageDistance);
+        ++placed;
+      }
+    } catch (const Error& error) {
+      ASSERT_TRUE(error.Message().starts_with("RAND_ENCOUNTER_PLACEMENT_EXHAUSTED_FAIL_CLOSED"))
+          << error.Message();
+    }
+    for (const VuldoActorRuntimeStatePtr& actor : session.State->Actors)
+      if (actor->StableInstanceId != "crypt:L000:blocker") actor->State = VuldoAiState::Dead;
+  }
+  EXPECT_GE(placed, 8);
 }
 
 TEST_F(EncountersTest, KeepsTheChanceRollDrawnWhenNoCellTakesTheEncounter) {

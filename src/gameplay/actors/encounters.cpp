@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <set>
 
 #include "base/error.h"
@@ -242,22 +241,23 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
     if (const VuldoPopulationActorRuntime* actor = handle.Get(); actor != nullptr && Alive(*actor))
       occupied.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
-  std::optional<CellReach> reach;
-  if (wakes_player)
-    reach =
-        navigation_.EncounterReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
-                                       VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), RestReachCells);
+  // Every creature comes from where a walk leads to the player's cell: one behind a wall or a gate could
+  // neither come nor be found, and would refuse every rest near it.
+  const CellReach reach =
+      navigation_.EncounterReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
+                                     VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), ReachCells);
   const auto suits_rest = [&](std::int32_t x, std::int32_t y) {
     if (!wakes_player) return true;
     const VuldoCoordinateBridgePointV01 centre =
         VuldoCoordinateBridgeV01::CanonicalCellCenterToVuldoUnits(x, y);
-    return VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y}) >= RestWakeDistance &&
-           reach->Contains(x, y);
+    const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y});
+    return distance >= RestWakeDistance && distance < RestWakeLimit;
   };
   result.Placement = VuldoRandEncounterPlacementV01Runtime::Place(
       actor_count, player.X, player.Y, occupied,
       [&](std::int32_t x, std::int32_t y) {
-        return suits_rest(x, y) && navigation_.EncounterCellAcceptsActor(package, x, y);
+        return reach.Contains(x, y) && suits_rest(x, y) &&
+               navigation_.EncounterCellAcceptsActor(package, x, y);
       },
       rng);
 

@@ -24,6 +24,7 @@
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/rest/rest.h"
+#include "rules/combat/enemy_ai.h"
 
 namespace vuldo {
 
@@ -44,14 +45,18 @@ class Encounters {
   static constexpr std::int32_t SourceDungeonCreatureCapacity = 8;
   // Farther than this from the player, in the classic distance, a creature neither gets nor keeps a slot.
   static constexpr std::int32_t SlotRange = 799;
-  // An encounter that breaks a rest stands at least this far from the player, in the classic distance (three
-  // cells straight, beyond twice a blow's reach), so that the player wakes with time to act before the first
-  // blow. The classic placement only keeps it out of the player's own cell, and a creature in the next cell
-  // struck on the frame the player woke.
-  static constexpr std::int32_t RestWakeDistance = 384;
-  // How far round the player, in cells, a rest's encounter looks for a walk to the player: as far as the
-  // classic placement ever lands.
-  static constexpr std::int32_t RestReachCells = 256;
+  // An encounter that breaks a rest stands at least this far from the player, in the classic distance (four
+  // cells straight). A rat needs more than a second to close in from there, about as long as the player
+  // takes to turn round, so one who wakes facing away hears it or reads where it comes from and meets it.
+  // The classic placement only keeps it out of the player's own cell, and a creature in the next cell
+  // struck on the frame the player woke. On open ground the nearest search still finds such a cell.
+  static constexpr std::int32_t RestWakeDistance = 512;
+  // And nearer than this, so that it takes the player for its target at once and comes; a creature placed
+  // farther gives up on the player before it takes a step. So near, it also refuses the next rest.
+  static constexpr std::int32_t RestWakeLimit = VuldoDeterministicEnemyAiV01::ActiveActivationBoundary;
+  // How far round the player, in cells, an encounter looks for a walk to the player: as far as the classic
+  // placement ever lands.
+  static constexpr std::int32_t ReachCells = 256;
 
   // One creature that wants a slot: 0 when it has found the player, else 1, and its distance.
   struct Candidate {
@@ -84,9 +89,9 @@ class Encounters {
                                                                      std::int64_t world_minutes,
                                                                      bool source_rest_clock);
   // One encounter of a table, from the saved generator or from `source_rng`: chosen, placed around the
-  // player, made into dynamic actors and written into the map's persistent state at once. One that
-  // `wakes_player` (a rest's) takes no cell nearer than `RestWakeDistance`, and none from which no walk
-  // leads to the player's cell: a creature behind a wall or a gate could neither come nor be found.
+  // player, made into dynamic actors and written into the map's persistent state at once. No creature takes
+  // a cell from which no walk leads to the player's cell: one behind a wall or a gate could neither come
+  // nor be found. One that `wakes_player` (a rest's) stands from `RestWakeDistance` to `RestWakeLimit` off.
   // "RAND_ENCOUNTER_DYNAMIC_ACTOR_SLOTS_FULL" with no slot free,
   // "RAND_ENCOUNTER_PLAYER_POSITION_OUTSIDE_SOURCE_DOMAIN" off the classic coordinates; the generator is
   // committed only on success.

@@ -48,15 +48,29 @@ TEST(SpellbookTexts, FillsTheTokensOfTheSlotsTemplate) {
   templates[6] = "%z";
   EXPECT_VULDO_ERROR(presentation::DescribeEffect(registry, spell, slot, templates), ErrorKind::InvalidData,
                      "UNKNOWN_ORIGINAL_SPELL_DESCRIPTION_TOKEN:z");
-  // Restoring an attribute names the attribute's drain subtype; a transfer picks effect and subtype by
-  // nibbles.
-  const VuldoSpellEffectSlotV01 restore{0, 12, 3, 0x05, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(presentation::SelectedSubject(registry, restore, presentation::EffectSubtype(registry, restore)),
-            "Subject 9.5");
-  const VuldoSpellEffectSlotV01 transfer{0, 13, 0, 0x21, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(
-      presentation::SelectedSubject(registry, transfer, presentation::EffectSubtype(registry, transfer)),
-      "Subject 12.1");
+}
+
+// Restoring an attribute names the attribute's drain subtype. A transfer picks effect and subtype by the
+// selector's nibbles; without a chosen effect it names what the cast moves, the attribute of the low bits.
+TEST(SpellbookTexts, NamesTheSubjectTheSelectorPicks) {
+  const auto& registry = testing::TestRuleRegistry();
+  const struct {
+    std::uint8_t Effect;
+    std::uint8_t Subtype;
+    std::uint8_t Selector;
+    const char* Subject;
+  } cases[] = {
+      {12, 3, 0x05, "Subject 9.5"},  {13, 0, 0x21, "Subject 12.1"}, {13, 0, 0x35, "Subject 9.5"},
+      {13, 0, 0x00, "Strength"},     {13, 0, 0x06, "Personality"},  {13, 0, 0x17, "Luck"},
+      {13, 0, 0x08, "Subject 13.0"}, {13, 1, 0x00, "Subject 13.1"}, {13, 1, 0x02, "Subject 13.1"},
+      {10, 0, 0x00, "Subject 10.0"},
+  };
+  for (const auto& c : cases) {
+    const VuldoSpellEffectSlotV01 slot{0, c.Effect, c.Subtype, c.Selector, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(presentation::SelectedSubject(registry, slot, presentation::EffectSubtype(registry, slot)),
+              c.Subject)
+        << int{c.Effect} << "/" << int{c.Subtype} << " selector " << int{c.Selector};
+  }
 }
 
 TEST(SpellbookTexts, TakesSubtypeZeroForAnEffectWithOneSubtype) {

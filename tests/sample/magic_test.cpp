@@ -14,8 +14,10 @@
 #include "rules/rpg/item_use.h"
 #include "rules/rpg/magic/conditions.h"
 #include "rules/rpg/magic/effect_support.h"
+#include "rules/rpg/magic/slot_application.h"
 #include "rules/rpg/magic/timed_effects.h"
 #include "rules/rpg/spellbook_texts.h"
+#include "rules/rpg/spellmaker/pricing.h"
 #include "sample/steps.h"
 #include "sample_rules.h"
 
@@ -81,6 +83,37 @@ TEST(SampleMagic, EveryStepOfCasterLevelsReadsInTheRightNumber) {
       }
     }
     EXPECT_GT(counted, 0) << "no spell shows its step of caster levels";
+  }
+}
+
+// A transfer of an attribute, as the spell maker first offers it and with each attribute chosen, names in
+// its sentence the attribute that the cast takes from the target.
+TEST(SampleMagic, ATransferNamesTheAttributeItMoves) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  const VuldoSpellDefinitionV01 spell;
+  for (std::uint8_t attribute = 0; attribute < 8; ++attribute) {
+    VuldoSpellEffectSlotV01 slot = VuldoSpellmakerRuntimeV01::CreateDefaultEffectSlot(Rules(), 0, 13, 0);
+    slot.AuxiliarySelector = attribute;
+    slot.P0 = 5;
+    VuldoGlobalRpgStateV01 caster;
+    VuldoGlobalRpgStateV01 target;
+    for (const auto& name : Rules().Attributes) {
+      caster.AttributesEncoded.insert({name, 50});
+      caster.AttributeRecoveryCeilingsEncoded.insert({name, 100});
+      target.AttributesEncoded.insert({name, 50});
+    }
+    std::int32_t health = 0;
+    ASSERT_TRUE(VuldoMagicRuntimeV01::ApplyTransfer(slot, caster, target, health));
+    std::string moved;
+    for (const auto& [name, value] : target.AttributesEncoded)
+      if (value != 50) moved = name;
+    const std::string text = VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+    EXPECT_EQ(text, "Takes 5 points of " + moved + " from the target and gives them to the caster.");
   }
 }
 

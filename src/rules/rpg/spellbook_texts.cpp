@@ -1,5 +1,6 @@
 #include "rules/rpg/spellbook_texts.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/error.h"
@@ -76,8 +77,12 @@ std::string SelectedSubject(const VuldoGlobalRpgRegistryV01& registry, const Vul
   if (slot.EffectId == 12 && slot.Subtype == 3)
     return VuldoSpellmakerRuntimeV01::Subtype(registry, 9, low).OriginalName;
   if (slot.EffectId == 13) {
-    const std::uint8_t effect = high == 2 ? 12 : high == 3 ? 9 : 10;
-    return VuldoSpellmakerRuntimeV01::Subtype(registry, effect, low).OriginalName;
+    if (high == 2 || high == 3)
+      return VuldoSpellmakerRuntimeV01::Subtype(registry, high == 2 ? 12 : 9, low).OriginalName;
+    // Otherwise the subject is what the transfer moves: the attribute of the low bits, as a cast reads them,
+    // or for a resource transfer the subtype itself.
+    if (slot.Subtype == 0 && low < std::min<std::size_t>(8, registry.Attributes.size()))
+      return registry.Attributes[low];
   }
   return subtype.OriginalName;
 }

@@ -14,6 +14,7 @@
 
 #include "base/json/fields.h"
 #include "base/json/serialize.h"
+#include "base/text/shared_text_list.h"
 #include "base/text/shared_text_pool.h"
 
 namespace vuldo {
@@ -262,6 +263,77 @@ TEST(SharedText, WritesAndReadsTheSameJsonAsAPlainText) {
   EXPECT_EQ(json::Read<VuldoTestSharedEdgeV01>(text), shared);
   EXPECT_EQ(json::Write(VuldoTestSharedEdgeV01{}, json::Canonical),
             json::Write(VuldoTestPlainEdgeV01{}, json::Canonical));
+}
+
+TEST(SharedTextList, CopiesShareOneListAndCompareByTexts) {
+  const SharedTextList flags{"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"};
+  SharedTextList copy = flags;
+  const SharedTextList same_texts{"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"};
+  EXPECT_TRUE(copy.SharesWith(flags));
+  EXPECT_FALSE(same_texts.SharesWith(flags));
+  EXPECT_EQ(same_texts, flags);
+  EXPECT_EQ(flags, (std::vector<SharedText>{"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"}));
+  EXPECT_NE(flags, (SharedTextList{"SOURCE_CARDINAL_FACING"}));
+  EXPECT_NE(flags, (SharedTextList{"VIEWER_RELATIVE_NATIVE_UV", "SOURCE_CARDINAL_FACING"}));
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_EQ(flags.front(), "SOURCE_CARDINAL_FACING");
+  EXPECT_EQ(flags[1], "VIEWER_RELATIVE_NATIVE_UV");
+
+  // The list outlives the texts and the list it was made from, and an empty one holds nothing.
+  SharedTextList kept;
+  {
+    const SharedText raised("RAISED_FROM_SOURCE_WORD");
+    SharedTextList made{raised};
+    kept = made;
+    made.clear();
+    EXPECT_TRUE(made.empty());
+  }
+  EXPECT_EQ(kept, std::vector<SharedText>{"RAISED_FROM_SOURCE_WORD"});
+  copy.clear();
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(copy.begin(), copy.end());
+  EXPECT_EQ(copy, SharedTextList{});
+  EXPECT_TRUE(SharedTextList(std::span<const SharedText>()).empty());
+}
+
+TEST(SharedTextList, CopiesMadeAndDroppedOnManyThreads) {
+  const SharedTextList flags{"CHASM", "LIQUID", "DISTANCE_LIT", "TRAVERSABLE"};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&flags] {
+      for (int i = 0; i < 10000; ++i) {
+        SharedTextList copy = flags;
+        SharedTextList moved = std::move(copy);
+        ASSERT_EQ(moved.size(), 4u);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(flags, (std::vector<SharedText>{"CHASM", "LIQUID", "DISTANCE_LIT", "TRAVERSABLE"}));
+}
+
+struct VuldoTestSharedFlagsV01 {
+  SharedTextList Flags;
+  bool operator==(const VuldoTestSharedFlagsV01&) const = default;
+};
+VULDO_FIELDS(VuldoTestSharedFlagsV01, Flags)
+
+struct VuldoTestPlainFlagsV01 {
+  std::vector<std::string> Flags;
+};
+VULDO_FIELDS(VuldoTestPlainFlagsV01, Flags)
+
+TEST(SharedTextList, WritesAndReadsTheSameJsonAsAListOfTexts) {
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{}, {"EDGE"}, {"a", "", "b\n", "a"}}) {
+    std::vector<SharedText> texts(flags.begin(), flags.end());
+    const VuldoTestSharedFlagsV01 shared{SharedTextList(texts)};
+    const std::string text = json::Write(VuldoTestPlainFlagsV01{flags}, json::Canonical);
+    EXPECT_EQ(json::Write(shared, json::Canonical), text);
+    EXPECT_EQ(json::Read<VuldoTestSharedFlagsV01>(text), shared);
+  }
+  EXPECT_ANY_THROW(json::Read<VuldoTestSharedFlagsV01>(R"({"flags": ["EDGE", 3]})"));
+  EXPECT_ANY_THROW(json::Read<VuldoTestSharedFlagsV01>(R"({"flags": "EDGE"})"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/text/base64.h"
 #include "base/text/case.h"
 #include "base/text/shared_text.h"
+#include "base/text/shared_text_list.h"
 #include "base/time/ticks.h"
 
 namespace vuldo::json {
@@ -129,6 +130,14 @@ void WriteSharedText(Writer& writer, const void* value, const Codec&) {
 void ReadSharedText(const Value& json, void* value, const Codec&, ReadContext& context) {
   context.Expect(json, Value::Kind::String);
   *static_cast<SharedText*>(value) = SharedText(json.AsString());
+}
+
+void ReadSharedTextList(const Value& json, void* value, const Codec& self, ReadContext& context) {
+  const Codec& element = *static_cast<const Codec*>(self.Detail);
+  const std::vector<Value>& items = ArrayOf(json, context);
+  std::vector<SharedText> texts(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) ReadItem(element, items[i], &texts[i], context, i);
+  *static_cast<SharedTextList*>(value) = SharedTextList(texts);
 }
 
 void WriteTree(Writer& writer, const void* value, const Codec&) {
@@ -251,6 +260,8 @@ const Codec FloatCodec{&WriteFloat, &ReadFloat, &IsZero<float>};
 const Codec DoubleCodec{&WriteDouble, &ReadDouble, &IsZero<double>};
 const Codec StringCodec{&WriteString, &ReadString};
 const Codec SharedTextCodec{&WriteSharedText, &ReadSharedText};
+const Codec SharedTextListCodec{&WriteElements<SharedTextList>, &ReadSharedTextList, nullptr,
+                                &SharedTextCodec};
 const Codec TreeCodec{&WriteTree, &ReadTree,
                       [](const void* value) { return static_cast<const Value*>(value)->IsNull(); }};
 const Codec GuidCodec{&WriteGuid, &ReadGuid, &GuidIsEmpty};

@@ -25,6 +25,7 @@ namespace vuldo {
 struct Guid;
 struct DateTimeOffset;
 class SharedText;
+class SharedTextList;
 }  // namespace vuldo
 
 namespace vuldo::json {
@@ -135,6 +136,7 @@ extern const Codec FloatCodec;
 extern const Codec DoubleCodec;
 extern const Codec StringCodec;
 extern const Codec SharedTextCodec;
+extern const Codec SharedTextListCodec;
 extern const Codec TreeCodec;
 extern const Codec GuidCodec;
 extern const Codec TimeCodec;
@@ -364,6 +366,8 @@ const Codec& CodecOf() {
     return StringCodec;
   } else if constexpr (std::is_same_v<T, SharedText>) {
     return SharedTextCodec;
+  } else if constexpr (std::is_same_v<T, SharedTextList>) {
+    return SharedTextListCodec;
   } else if constexpr (std::is_same_v<T, Value>) {
     return TreeCodec;
   } else if constexpr (std::is_same_v<T, Guid>) {

@@ -1,11 +1,46 @@
 #include "maps/model/shared_texts.h"
 
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "base/text/shared_text_pool.h"
 
 namespace vuldo {
 namespace {
 
-void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& surface) {
+// Each list of flags that the package's surfaces hold, once, with its texts in the package's block.
+class SharedFlagLists {
+ public:
+  void Note(SharedTextList& flags) {
+    if (flags.empty()) return;
+    std::string key;
+    for (const SharedText& flag : flags) key.append(flag.View()).push_back('\0');
+    const auto [found, added] = index_.try_emplace(std::move(key), distinct_.size());
+    if (added) distinct_.emplace_back(flags.begin(), flags.end());
+    uses_.emplace_back(&flags, found->second);
+  }
+  // Before the pool packs: the texts of each distinct list.
+  void ShareTexts(SharedTextPool& pool) {
+    for (std::vector<SharedText>& texts : distinct_)
+      for (SharedText& text : texts) pool.Share(text);
+  }
+  // Once the pool has packed: every surface takes the one list of its flags.
+  void Give() {
+    std::vector<SharedTextList> lists(distinct_.begin(), distinct_.end());
+    for (const auto& [flags, index] : uses_) *flags = lists[index];
+  }
+
+ private:
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<std::vector<SharedText>> distinct_;
+  std::vector<std::pair<SharedTextList*, std::size_t>> uses_;
+};
+
+void ShareSurfaceTexts(SharedTextPool& pool, SharedFlagLists& flag_lists,
+                       VuldoNormalizedSurfaceDescriptor& surface) {
   pool.Place(surface.SurfaceId);
   pool.Share(surface.LevelId);
   pool.Share(surface.Role);
@@ -22,7 +57,7 @@ void ShareSurfaceTexts(SharedTextPool& pool, VuldoNormalizedSurfaceDescriptor& s
   pool.Share(surface.LiquidRegionId);
   pool.Share(surface.LiquidFamilyId);
   pool.Share(surface.SurfaceAnimationFamilyId);
-  for (SharedText& flag : surface.PresentationFlags) pool.Share(flag);
+  flag_lists.Note(surface.PresentationFlags);
 }
 
 }  // namespace
@@ -57,8 +92,12 @@ void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
     pool.Share(edge.TraversalState);
     pool.Share(edge.DoorId);
   }
-  for (VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors) ShareSurfaceTexts(pool, floor);
-  for (VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors) ShareSurfaceTexts(pool, wall);
+  SharedFlagLists flag_lists;
+  for (VuldoNormalizedSurfaceDescriptor& floor : package.FloorDescriptors)
+    ShareSurfaceTexts(pool, flag_lists, floor);
+  for (VuldoNormalizedSurfaceDescriptor& wall : package.WallDescriptors)
+    ShareSurfaceTexts(pool, flag_lists, wall);
+  flag_lists.ShareTexts(pool);
   for (VuldoNormalizedCollision& collision : package.CollisionDescriptors) {
     pool.Place(collision.CollisionId);
     pool.Share(collision.LevelId);
@@ -67,6 +106,7 @@ void ShareRepeatedTexts(VuldoNormalizedMapPackage& package) {
     pool.Share(collision.Authority);
   }
   pool.Pack();
+  flag_lists.Give();
 }
 
 }  // namespace vuldo

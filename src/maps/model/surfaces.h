@@ -4,7 +4,7 @@
 //
 // Properties whose names end in VuldoUnits hold classic world units, 128 to a cell side. A window holds
 // tens of thousands of cells, floors and collisions, so their texts are shared: the builder gives equal texts
-// one copy, and all of a package's texts one block.
+// one copy, and all of a package's texts one block. Its walls share each list of flags.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "base/json/fields.h"
 #include "base/text/shared_text.h"
+#include "base/text/shared_text_list.h"
 
 namespace vuldo {
 
@@ -110,7 +111,7 @@ struct VuldoNormalizedSurfaceDescriptor {
   std::optional<std::int32_t> LiquidSurfaceElevationVuldoUnits;
   std::optional<std::int32_t> LiquidBottomElevationVuldoUnits;
   std::optional<SharedText> SurfaceAnimationFamilyId;
-  std::vector<SharedText> PresentationFlags;
+  SharedTextList PresentationFlags;
 
   bool operator==(const VuldoNormalizedSurfaceDescriptor&) const = default;
 };

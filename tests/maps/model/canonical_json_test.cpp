@@ -200,6 +200,36 @@ TEST(CanonicalJson, ReadsEveryMemberBack) {
   EXPECT_EQ(Importer::SerializeCanonical(read), text);
 }
 
+TEST(CanonicalJson, ReadingGivesTheWallsOfTheSameFlagsOneList) {
+  auto package = SmallPackage();
+  package.Levels[0].SourceInfoName = "START.INF";
+  const std::vector<SharedTextList> flags = {{"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"},
+                                             {"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"},
+                                             {"SOURCE_CARDINAL_FACING"},
+                                             {},
+                                             {"SOURCE_CARDINAL_FACING", "VIEWER_RELATIVE_NATIVE_UV"}};
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    package.WallDescriptors.emplace_back().SurfaceId = "W" + std::to_string(i);
+    package.WallDescriptors.back().PresentationFlags = flags[i];
+  }
+  package.FloorDescriptors.emplace_back().SurfaceId = "F";
+  package.FloorDescriptors.back().PresentationFlags = {"SOURCE_CARDINAL_FACING"};
+  const std::string text = Importer::SerializeCanonical(package);
+  const auto read = Importer::ReadPackage(text);
+  EXPECT_EQ(read, package);
+  EXPECT_EQ(Importer::SerializeCanonical(read), text);
+
+  const auto& walls = read.WallDescriptors;
+  EXPECT_TRUE(walls[0].PresentationFlags.SharesWith(walls[1].PresentationFlags));
+  EXPECT_TRUE(walls[0].PresentationFlags.SharesWith(walls[4].PresentationFlags));
+  EXPECT_FALSE(walls[0].PresentationFlags.SharesWith(walls[2].PresentationFlags));
+  EXPECT_TRUE(walls[2].PresentationFlags.SharesWith(read.FloorDescriptors[0].PresentationFlags));
+  EXPECT_TRUE(walls[3].PresentationFlags.empty());
+  // The flags' texts are the package's own, in its one block of texts.
+  EXPECT_TRUE(walls[0].PresentationFlags[0].SharesWith(walls[2].PresentationFlags[0]));
+  EXPECT_TRUE(walls[0].PresentationFlags[1].InOneBlockWith(walls[0].SurfaceId));
+}
+
 TEST(CanonicalJson, ReadingNamesWhereAPackageIsDamaged) {
   const std::string text = Importer::SerializeCanonical(EveryListFilled());
   const auto damaged = [&](std::string_view from, std::string_view to) {

@@ -1,5 +1,5 @@
 // An immutable list of texts that its copies share, as `SharedText` is one text: copying one costs a count.
-// A package's tens of thousands of walls name a handful of lists of flags. Each wall holds a copy of one of
+// A package's thousands of walls name at most ten lists of flags. Each wall holds a copy of one of
 // them, not a block of its own that the allocator would scatter among the compile's passing blocks and keep
 // a page for.
 //

@@ -2,8 +2,8 @@
 # day and none in the evening; rest refused until a room is rented; a citizen's directions to a store agree
 # with the map, with the heading the compass shows and with the walk there, and near it the store is marked
 # on the automap at its door; a staff haggled for and sold back; a room free of charge on a holiday; a
-# killing that brings the guards. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the
-# build.
+# killing that brings the guards, the player told of both. Run by CTest with PROGRAM set to vuldo-dev and
+# HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -174,6 +174,7 @@ message(STATUS "a day's room: ${rent} gold, and ${rent243} on Hearthwarming")
 expect(morning.json "${town}" "\"citizens\": 15,")
 expect(killed.json "${town}" "\"citizens\": 14,")
 expect(guards.json "${town}" "\"citizens\": 0," "\"guards\": [1-3]," "\"foe\": \"VULDO-MAP-LOCATION-P00-S14:L000:citizen-guard:")
+expect(guards-told.json "You have killed a citizen. The guards are coming!" "The guards have come for you!")
 number_of(morning.json gold morning_gold)
 number_of(killed.json gold killed_gold)
 if(NOT killed_gold GREATER morning_gold)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gameplay/controller/status_texts.h"
+#include "gameplay/people/street.h"
 
 namespace vuldo {
 namespace {
@@ -196,6 +197,14 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
     EXPECT_EQ(message->Type, Type::PlayerHit);
     EXPECT_EQ(message->Text, text);
   }
+  // The guards told as they come onto the street, as the street writes it; a call that placed none, and the
+  // street come back, are not told.
+  const std::string admitted = fmt::format(fmt::runtime(GameplayStatus::GuardsAdmitted), 1, 3);
+  const auto arrival = TrySourceGameplayMessage(admitted, names);
+  ASSERT_TRUE(arrival.has_value()) << admitted;
+  EXPECT_EQ(arrival->Text, "The guards have come for you!");
+  for (const std::string_view silent : {Street::PlacementUnavailableStatus, Street::StreetRestoredStatus})
+    EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;
   for (const char* silent : {"critical strike...", "DOOR OPEN", "ATTACK HORIZONTAL", "WEAPON READY NOW"})
     EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;
 }

@@ -97,6 +97,9 @@ inline constexpr std::string_view CitizenDefeated = "CITIZEN DEFEATED — {0} GO
 inline constexpr std::string_view GuardResponseQueued = "GUARD RESPONSE QUEUED";
 inline constexpr std::string_view GuardQueueBlocked = "ACTIVE ACTOR GATE BLOCKED GUARD QUEUE";
 inline constexpr std::string_view NoGuardAppeared = "NO GUARD APPEARED";
+// The called guards have come onto the street: guards placed, guards requested.
+inline constexpr std::string_view GuardsAdmitted = "CITIZEN GUARD RESPONSE — {0}/{1} HOSTILE GUARDS ADMITTED";
+inline constexpr std::string_view GuardsAdmittedSuffix = "HOSTILE GUARDS ADMITTED";
 
 // Theft.
 inline constexpr std::string_view TheftAuthorityRequired = "THEFT AUTHORITY REQUIRED";

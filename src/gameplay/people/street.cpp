@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "gameplay/controller/status_texts.h"
 #include "maps/model/package.h"
 #include "population/citizens/citizen_authority.h"
 #include "population/citizens/citizen_movement.h"
@@ -735,8 +736,8 @@ void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
     actor->SetFrozen(session_.SimulationFrozen);
     store_.AdmitActor(map_, *actor);
   }
-  session_.Status = "CITIZEN GUARD RESPONSE — " + std::to_string(guards.size()) + "/" +
-                    std::to_string(plan.RequestedGuardCount) + " HOSTILE GUARDS ADMITTED";
+  session_.Status =
+      fmt::format(fmt::runtime(GameplayStatus::GuardsAdmitted), guards.size(), plan.RequestedGuardCount);
 }
 
 void Street::RestoreStreetPopulationAfterGuardBatchIfComplete(VuldoPoint2 player, VuldoCitizenRngV01& rng) {

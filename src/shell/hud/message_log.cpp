@@ -110,6 +110,9 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
         called ? "You have killed a citizen. The guards are coming!" : "You have killed a citizen.", "PLAYER",
         "CITIZEN"};
   }
+  // The called guards stand on the street: told as they come, since the killing's line scrolls away under
+  // their first blows and a guard that strikes is named by its class alone.
+  if (EndsWithIgnoreCase(status, Status::GuardsAdmittedSuffix)) return Item("The guards have come for you!");
   if (ContainsIgnoreCase(status, Status::PlayerImpactPrefix))
     return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
   if (EqualsIgnoreCase(status, Status::PlayerMiss))

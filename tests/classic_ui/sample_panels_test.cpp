@@ -281,6 +281,37 @@ TEST(SamplePanels, TheArmourCaptionFitsBetweenTheListAndTheScreensEdge) {
   EXPECT_LE(left + width, 320);
 }
 
+// No head, helm, weapon, shield or piece of armour of the figure reaches the caption's rows, so that the
+// caption reads whole whatever the character wears.
+TEST(SamplePanels, TheFigureLeavesTheArmourCaptionClear) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  SamplePanels panels;
+  const std::int32_t top = layout::ArmorRatingCaptionY;
+  // The glyphs and their one-pixel shadow.
+  const std::int32_t bottom = top + panels.renderer->Compositor().Font("VULDOFNT").Height() + 1;
+  const auto reaches = [&](const VuldoClassicPicture& picture, VuldoClassicPointV01 at) {
+    if (!picture) return false;
+    for (std::int32_t y = std::max(top, at.Y); y < std::min(bottom, at.Y + picture->Height); ++y)
+      for (std::int32_t x = std::max(171, at.X); x < std::min(320, at.X + picture->Width); ++x)
+        if (picture->At(x - at.X, y - at.Y).A != 0) return true;
+    return false;
+  };
+  for (const char* family : {"0EQUIP", "1EQUIP"}) {
+    const std::int32_t count = panels.resources->FrameCount(family);
+    ASSERT_EQ(count, 43) << family;
+    for (std::int32_t frame = 0; frame < count; ++frame)
+      EXPECT_FALSE(reaches(panels.resources->Frame(family, frame), {0, 0})) << family << " " << frame;
+  }
+  for (const char* source : {"0SLVHELM", "1SLVHELM", "MPANTS", "MSSHIRT", "FPANTS", "FSSHIRT"})
+    EXPECT_FALSE(reaches(panels.resources->First(source), {0, 0})) << source;
+  for (const bool female : {false, true})
+    for (std::int32_t race = 0; race < 8; ++race)
+      for (std::int32_t portrait = 0; portrait < 10; ++portrait)
+        EXPECT_FALSE(reaches(panels.resources->HeadFrame(female, race, portrait),
+                             VuldoClassicUiResourcesV01::HeadOrigin(female, race, portrait)))
+            << female << " " << race << " " << portrait;
+}
+
 TEST(SamplePanels, TheSamplesSheetFontFitsEveryStatisticsField) {
   SamplePanels panels;
   const VuldoClassicBitmapFontV01& font = panels.renderer->Compositor().Font("CHARFNT");

@@ -9,6 +9,8 @@
 
 #include "base/error.h"
 #include "base/text/strings.h"
+#include "classic_ui/screens/inventory_layout.h"
+#include "rules/rpg/rule_state.h"
 
 namespace vuldo {
 namespace {
@@ -85,6 +87,33 @@ TEST(ItemTexts, TheDetailsGiveTheWeightInKilograms) {
     auto rock = Definition(Family::Miscellaneous, "Rock");
     rock.WeightRaw = c.Raw;
     EXPECT_EQ(CanonicalItemInformation(Instance(), rock, nullptr, nullptr), c.Shown) << c.Raw;
+  }
+}
+
+// An armour piece's detail names what it takes off its region's figure on the equipment screen.
+TEST(ItemTexts, AnArmourPieceTellsWhatItTakesOffItsRegionsRating) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  struct Case {
+    const char* piece;
+    std::int32_t contribution;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Great Helm", 45, "-9 to AR"}, Case{"Chain Cuirass", 30, "-6 to AR"},
+                        Case{"Leather Boots", 15, "-3 to AR"}, Case{"Round Shield", 10, "-2 to AR"},
+                        Case{"Tower Shield", 20, "-4 to AR"}, Case{"Worn Cap", 4, ""}}) {
+    SCOPED_TRACE(c.piece);
+    auto definition = Definition(Family::Armor, c.piece, VuldoEquipmentSlotV01::Head);
+    definition.WeightRaw = 1024;
+    VuldoRpgItemStateV01 rpg;
+    rpg.ArmorContribution = c.contribution;
+    const std::string text = CanonicalItemInformation(Instance(), definition, &rpg, nullptr);
+    EXPECT_EQ(text, std::string(c.shown) + (*c.shown ? "   " : "") + "Weight: 4 kg");
+    // The figure of a bare region moves by what the text says.
+    if (*c.shown) {
+      EXPECT_EQ(
+          layout::OriginalRegionalArmorRating(0, 0) - layout::OriginalRegionalArmorRating(0, c.contribution),
+          -std::stoi(c.shown));
+    }
   }
 }
 

@@ -9,7 +9,7 @@ const std::array<VuldoClassicPointV01, 7>& RegionalArmorRatingPositions() {
 }
 
 std::int32_t OriginalRegionalArmorRating(std::int32_t agility_defense, std::int32_t equipment_contribution) {
-  return 10 - (agility_defense + equipment_contribution) / 5;
+  return 10 - (agility_defense + equipment_contribution) / ArmorContributionPerRatingPoint;
 }
 
 std::int32_t InventoryFirstVisibleRow(std::int32_t selected, std::int32_t count) {

@@ -69,13 +69,16 @@ inline constexpr std::array<VuldoClassicPointV01, 7> FemaleRegionalArmorRatingPo
 // the armor on that part, so that a bare part of a nimble body rates below 10, and each piece of armor lowers
 // it: a smaller number is the better guard. The caption gives that scale, since a "+8" on bare skin reads as
 // a bonus without it, and names no bare figure, which agility moves. It fills the right half of the screen
-// from the list's edge at x 171.
+// from the list's edge at x 171, on the bottom rows under the figure's feet, where no helm, head or piece of
+// armour reaches.
 inline constexpr std::string_view ArmorRatingCaption = "Armor rating: less is better";
 inline constexpr std::int32_t ArmorRatingCaptionCentreX = 246;
-inline constexpr std::int32_t ArmorRatingCaptionY = 6;
+inline constexpr std::int32_t ArmorRatingCaptionY = 189;
 
 // The male table.
 const std::array<VuldoClassicPointV01, 7>& RegionalArmorRatingPositions();
+// Points of armour contribution that lower a regional rating by one.
+inline constexpr std::int32_t ArmorContributionPerRatingPoint = 5;
 // 10 − (agility defence + equipment contribution) / 5, truncated toward zero.
 std::int32_t OriginalRegionalArmorRating(std::int32_t agility_defense, std::int32_t equipment_contribution);
 // The first row of the equipment list when `selected` is chosen: the selection sits fourth when it can.

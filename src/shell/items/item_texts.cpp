@@ -10,6 +10,7 @@
 #include "base/text/case.h"
 #include "base/text/hex.h"
 #include "base/text/strings.h"
+#include "classic_ui/screens/inventory_layout.h"
 #include "rules/items/item_presentation.h"
 #include "rules/rpg/equipment.h"
 #include "world/calendar/world_clock.h"
@@ -129,7 +130,15 @@ std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
           VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*registry, *rpg_item, low, high);
     parts.push_back(fmt::format("Damage: {} - {}", low, std::max(low, high - 1)));
   } else if (rpg_item != nullptr && rpg_item->ArmorContribution >= 1) {
-    parts.push_back(fmt::format("-{} to AR", rpg_item->ArmorContribution));
+    // In the units of the equipment screen's regional ratings, which the piece lowers: a plate helm's 45
+    // points take 9 off its region's figure. A quality counts as it does there, up to its cap.
+    const std::int32_t contribution = registry != nullptr
+                                          ? VuldoEquipmentRuntimeV01::EffectiveArmorContribution(
+                                                *registry, *rpg_item, rpg_item->ArmorContribution)
+                                          : rpg_item->ArmorContribution;
+    const std::int32_t rating_points =
+        contribution / VuldoClassicInventoryLayoutV01::ArmorContributionPerRatingPoint;
+    if (rating_points >= 1) parts.push_back(fmt::format("-{} to AR", rating_points));
   }
   if (definition.WeightRaw) parts.push_back("Weight: " + Kilograms(*definition.WeightRaw));
   if (!parts.empty()) lines.push_back(Join(parts, "   "));

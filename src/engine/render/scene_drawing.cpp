@@ -69,6 +69,21 @@ void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::
   submissions_.push_back({std::move(mesh), submesh, std::move(material), first, matrices.size()});
 }
 
+void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::uint32_t first,
+                          std::uint32_t count, std::shared_ptr<Material> material,
+                          std::span<const Mat4> matrices, std::span<const Bounds> bounds) {
+  RequireArgument(mesh != nullptr, "mesh", "SUBMIT_MESH_MISSING");
+  RequireInRange(submesh < mesh->SubmeshCount(), "submesh");
+  RequireInRange(count > 0 && first + std::size_t{count} <= mesh->GetSubmesh(submesh).Indexes.size(),
+                 "count");
+  RequireArgument(bounds.size() == matrices.size(), "bounds", "SUBMIT_BOUNDS_MISMATCH");
+  const std::size_t at = submissions_.size();
+  Submit(std::move(mesh), submesh, std::move(material), matrices, bounds);
+  if (submissions_.size() == at) return;
+  submissions_.back().IndexFirst = first;
+  submissions_.back().IndexCount = count;
+}
+
 std::size_t SceneDrawing::ChunkCount() {
   TakeLeaving();
   return chunks_.size();
@@ -437,6 +452,8 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
     DrawCandidate& batch = batches_.emplace_back();
     batch.Geometry = submission.Geometry;
     batch.SubmeshIndex = submission.SubmeshIndex;
+    batch.IndexFirst = submission.IndexFirst;
+    batch.IndexCount = submission.IndexCount;
     batch.Surface = submission.Surface;
     ListedMesh* listed = nullptr;
     batch.MeshOrdinal = Ordinal(submission.Geometry.get(), listed);

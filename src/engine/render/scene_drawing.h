@@ -67,6 +67,10 @@ class SceneDrawing : public SceneSystem {
   // that culled the matrices has made already.
   void Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::shared_ptr<Material> material,
               std::span<const Mat4> matrices, std::span<const Bounds> bounds = {});
+  // As above, `count` indexes of the submesh from `first` on, under each matrix; `bounds` are the range's.
+  void Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::uint32_t first, std::uint32_t count,
+              std::shared_ptr<Material> material, std::span<const Mat4> matrices,
+              std::span<const Bounds> bounds);
 
   // Builds the draw list of the live cameras now; the drawing phase calls it.
   const DrawList& Build();
@@ -147,6 +151,9 @@ class SceneDrawing : public SceneSystem {
     std::shared_ptr<Material> Surface;
     std::size_t First = 0;
     std::size_t Count = 0;
+    // The submesh's range, as in `DrawCandidate`.
+    std::uint32_t IndexFirst = 0;
+    std::uint32_t IndexCount = 0;
   };
   // The loose renderers' candidates, kept from list to list in the renderers' order: a renderer's pose and
   // bounds are made again when its node moves or, for one that turns to the camera, when the camera's yaw is

@@ -201,6 +201,7 @@ void VuldoWildernessStreamingRuntimeV02::Unbind() {
   active_window_block_x_ = active_window_block_y_ = Unbound;
   player_block_x_ = player_block_y_ = Unbound;
   matrices_by_template_.clear();
+  blocks_by_template_.clear();
   ClearCollisionProxies();
   VisibleBlockCount = 0;
 }
@@ -293,6 +294,7 @@ Mat4 VuldoWildernessStreamingRuntimeV02::BlockMatrix(const Mat4& root, std::int3
 void VuldoWildernessStreamingRuntimeV02::RebuildVisualMatrices() {
   matrices_dirty_ = false;
   matrices_by_template_.clear();
+  blocks_by_template_.clear();
   VisibleBlockCount = 0;
   const engine::Node* root = ActiveRoot();
   if (source_ == nullptr || root == nullptr) return;
@@ -301,6 +303,7 @@ void VuldoWildernessStreamingRuntimeV02::RebuildVisualMatrices() {
   // Templates in the order of their first block in the scan.
   std::vector<std::int32_t> order;
   std::map<std::int32_t, std::vector<Mat4>> lists;
+  std::map<std::int32_t, std::vector<BlockKey>> blocks;
   const std::int32_t min_y = std::max(0, player_block_y_ - visual_radius_);
   const std::int32_t max_y = std::min(GridBlocks - 1, player_block_y_ + visual_radius_);
   const std::int32_t min_x = std::max(0, player_block_x_ - visual_radius_);
@@ -313,16 +316,21 @@ void VuldoWildernessStreamingRuntimeV02::RebuildVisualMatrices() {
       auto [list, added] = lists.try_emplace(template_id);
       if (added) order.push_back(template_id);
       list->second.push_back(BlockMatrix(root_matrix, bx, by));
+      blocks[template_id].emplace_back(bx, by);
       ++VisibleBlockCount;
     }
   }
   for (const std::int32_t template_id : order) {
     const std::vector<Mat4>& all = lists[template_id];
+    const std::vector<BlockKey>& places = blocks[template_id];
     std::vector<std::vector<Mat4>>& chunks = matrices_by_template_[template_id];
-    for (std::size_t i = 0; i < all.size(); i += MaximumMatricesPerDraw)
-      chunks.emplace_back(
-          all.begin() + static_cast<std::ptrdiff_t>(i),
-          all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), i + MaximumMatricesPerDraw)));
+    std::vector<std::vector<BlockKey>>& chunk_blocks = blocks_by_template_[template_id];
+    for (std::size_t i = 0; i < all.size(); i += MaximumMatricesPerDraw) {
+      const auto begin = static_cast<std::ptrdiff_t>(i);
+      const auto end = static_cast<std::ptrdiff_t>(std::min(all.size(), i + MaximumMatricesPerDraw));
+      chunks.emplace_back(all.begin() + begin, all.begin() + end);
+      chunk_blocks.emplace_back(places.begin() + begin, places.begin() + end);
+    }
   }
   ++VisualRecenterCount;
 }
@@ -449,6 +457,7 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
   const std::string weather = ActiveWeather(GetScene());
   if (weather != drawn_weather_) {
     drawn_materials_.clear();
+    for (FarSquare& square : far_squares_) std::fill(square.Drawn.begin(), square.Drawn.end(), nullptr);
     drawn_weather_ = weather;
   }
   engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
@@ -460,9 +469,13 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     return dx * dx + dz * dz > GroundOnlyDistance * GroundOnlyDistance;
   };
 
+  far_marks_.assign(static_cast<std::size_t>(GridBlocks * GridBlocks), 0);
+  for (FarSquare& square : far_squares_) square.Marked = 0;
+  far_square_builds_left_ = FarSquaresMadePerFrame;
   for (const auto& [template_id, chunks] : matrices_by_template_) {
     const auto found = templates_.find(template_id);
     if (found == templates_.end()) continue;
+    const std::vector<std::vector<BlockKey>>& chunk_blocks = blocks_by_template_.at(template_id);
     const RuntimeTemplate& runtime = found->second;
     const engine::Bounds& local = runtime.VisualMesh->GetBounds();
     std::vector<std::shared_ptr<engine::Material>>& materials = drawn_materials_[template_id];
@@ -471,13 +484,32 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
       if (!materials[part]) materials[part] = ResolveMaterial(runtime.MaterialKeys[part], weather);
       return materials[part];
     };
-    for (const std::vector<Mat4>& chunk : chunks) {
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+      const std::vector<Mat4>& chunk = chunks[c];
       std::size_t near = 0, far = 0;
-      for (const Mat4& matrix : chunk) {
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const Mat4& matrix = chunk[i];
+        const auto [bx, by] = chunk_blocks[c][i];
         const engine::Bounds bounds = local.Transformed(matrix);
-        if (!engine::Camera::IntersectsFrustum(planes, bounds)) {
+        // A block out of view draws no pixel, so its square may draw its floors along with those in view.
+        const bool culled = !engine::Camera::IntersectsFrustum(planes, bounds);
+        const bool beyond = culled || beyond_detail(bounds);
+        // A square is made for the blocks in view that it draws.
+        const bool merged =
+            beyond && RequireFarSquare(bx / FarSquareBlocks, by / FarSquareBlocks, !culled) != nullptr;
+        if (merged) {
+          far_marks_[static_cast<std::size_t>(by * GridBlocks + bx)] = 1;
+          ++far_squares_[static_cast<std::size_t>(by / FarSquareBlocks * (GridBlocks / FarSquareBlocks) +
+                                                  bx / FarSquareBlocks)]
+                .Marked;
+        }
+        if (culled) {
           ++CulledBlockCount;
-        } else if (beyond_detail(bounds)) {
+        } else if (beyond) {
+          if (merged) {
+            ++RenderedBlockCount;
+            continue;
+          }
           far_bounds_scratch_[far] = bounds;
           far_matrix_scratch_[far++] = matrix;
         } else {
@@ -504,6 +536,119 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
       }
     }
   }
+  DrawFarSquares(weather);
+}
+
+const VuldoWildernessStreamingRuntimeV02::FarSquare* VuldoWildernessStreamingRuntimeV02::RequireFarSquare(
+    std::int32_t sx, std::int32_t sy, bool make) {
+  constexpr std::int32_t side = FarSquareBlocks;
+  constexpr std::int32_t squares = GridBlocks / side;
+  if (far_squares_.empty()) far_squares_.resize(static_cast<std::size_t>(squares * squares));
+  FarSquare& square = far_squares_[static_cast<std::size_t>(sy * squares + sx)];
+  if (square.Ground != nullptr) return &square;
+  if (!make || far_square_builds_left_ == 0) return nullptr;
+  std::vector<const RuntimeTemplate*> members;
+  for (std::int32_t y = 0; y < side; ++y)
+    for (std::int32_t x = 0; x < side; ++x) {
+      const auto found = templates_.find(TemplateIdAt(sx * side + x, sy * side + y));
+      if (found == templates_.end()) return nullptr;
+      members.push_back(&found->second);
+    }
+  --far_square_builds_left_;
+  std::vector<Vec3> positions;
+  std::vector<engine::Vec2> uvs;
+  std::vector<std::vector<std::uint32_t>> indexes;
+  constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
+  std::vector<std::uint32_t> remap;
+  for (std::size_t block = 0; block < members.size(); ++block) {
+    const RuntimeTemplate& member = *members[block];
+    const engine::Mesh& ground = *member.GroundMesh;
+    // The block's place in the square: the same whole cells that its own matrix moves it by.
+    const Vec3 offset{static_cast<float>(static_cast<std::int32_t>(block) % side * BlockCells), 0.0f,
+                      static_cast<float>(static_cast<std::int32_t>(block) / side * BlockCells)};
+    for (std::size_t s = 0; s < square.Starts.size(); ++s)
+      square.Starts[s][block] = static_cast<std::uint32_t>(indexes[s].size());
+    for (std::size_t g = 0; g < member.GroundParts.size(); ++g) {
+      const SurfaceMaterialKey& key = member.MaterialKeys[member.GroundParts[g]];
+      auto at = std::find(square.MaterialKeys.begin(), square.MaterialKeys.end(), key);
+      if (at == square.MaterialKeys.end()) {
+        // A submesh begun at a later block holds nothing of the earlier ones.
+        at = square.MaterialKeys.insert(square.MaterialKeys.end(), key);
+        square.Starts.emplace_back().fill(0);
+        indexes.emplace_back();
+      }
+      const auto s = static_cast<std::size_t>(at - square.MaterialKeys.begin());
+      remap.assign(ground.Positions().size(), kUnmapped);
+      for (const std::uint32_t index : ground.GetSubmesh(g).Indexes) {
+        if (remap[index] == kUnmapped) {
+          remap[index] = static_cast<std::uint32_t>(positions.size());
+          const Vec3 p = ground.Positions()[index] + offset;
+          positions.push_back(p);
+          uvs.push_back(ground.Uvs().empty() ? engine::Vec2(0.0f) : ground.Uvs()[index]);
+          if (!square.Floored[block])
+            square.BlockBounds[block] = {p, p};
+          else
+            square.BlockBounds[block].Encapsulate(p);
+          square.Floored[block] = true;
+        }
+        indexes[s].push_back(remap[index]);
+      }
+    }
+  }
+  for (std::size_t s = 0; s < square.Starts.size(); ++s)
+    square.Starts[s].back() = static_cast<std::uint32_t>(indexes[s].size());
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetPositions(std::move(positions));
+  mesh->SetUvs(std::move(uvs));
+  mesh->SetSubmeshCount(indexes.size());
+  for (std::size_t s = 0; s < indexes.size(); ++s)
+    mesh->SetSubmesh(s, engine::Topology::Triangles, std::move(indexes[s]));
+  square.Ground = std::move(mesh);
+  square.Drawn.resize(square.MaterialKeys.size());
+  return &square;
+}
+
+void VuldoWildernessStreamingRuntimeV02::DrawFarSquares(const std::string& weather) {
+  if (far_squares_.empty()) return;
+  constexpr std::int32_t side = FarSquareBlocks;
+  const engine::Node* root = ActiveRoot();
+  engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
+  const std::int32_t min_sy = std::max(0, player_block_y_ - visual_radius_) / side;
+  const std::int32_t max_sy = std::min(GridBlocks - 1, player_block_y_ + visual_radius_) / side;
+  const std::int32_t min_sx = std::max(0, player_block_x_ - visual_radius_) / side;
+  const std::int32_t max_sx = std::min(GridBlocks - 1, player_block_x_ + visual_radius_) / side;
+  for (std::int32_t sy = min_sy; sy <= max_sy; ++sy)
+    for (std::int32_t sx = min_sx; sx <= max_sx; ++sx) {
+      FarSquare& square = far_squares_[static_cast<std::size_t>(sy * (GridBlocks / side) + sx)];
+      if (square.Marked == 0) continue;
+      const auto marked = [&](std::size_t block) {
+        const std::int32_t bx = sx * side + static_cast<std::int32_t>(block) % side;
+        const std::int32_t by = sy * side + static_cast<std::int32_t>(block) / side;
+        return far_marks_[static_cast<std::size_t>(by * GridBlocks + bx)] != 0;
+      };
+      const Mat4 matrix = BlockMatrix(root->LocalToWorld(), sx * side, sy * side);
+      for (std::size_t s = 0; s < square.Starts.size(); ++s) {
+        const auto& starts = square.Starts[s];
+        const auto empty = [&](std::size_t block) { return starts[block] == starts[block + 1]; };
+        // Each run of marked blocks, those without this material's floors taken along, is one draw.
+        for (std::size_t block = 0; block < starts.size() - 1;) {
+          if (empty(block) || !marked(block)) {
+            ++block;
+            continue;
+          }
+          engine::Bounds bounds = square.BlockBounds[block];
+          std::size_t end = block + 1;
+          for (; end < starts.size() - 1 && (empty(end) || marked(end)); ++end)
+            if (!empty(end)) bounds.Encapsulate(square.BlockBounds[end]);
+          if (!square.Drawn[s]) square.Drawn[s] = ResolveMaterial(square.MaterialKeys[s], weather);
+          const engine::Bounds world = bounds.Transformed(matrix);
+          drawing.Submit(square.Ground, s, starts[block], starts[end] - starts[block], square.Drawn[s],
+                         std::span<const Mat4>(&matrix, 1), std::span<const engine::Bounds>(&world, 1));
+          ++InstancedDrawCount;
+          block = end;
+        }
+      }
+    }
 }
 
 void VuldoWildernessStreamingRuntimeV02::AbandonCompile() {
@@ -518,6 +663,8 @@ void VuldoWildernessStreamingRuntimeV02::ResetOwnedState() {
   pending_templates_.clear();
   templates_.clear();
   matrices_by_template_.clear();
+  blocks_by_template_.clear();
+  far_squares_.clear();
   material_cache_.clear();
   drawn_materials_.clear();
   ClearCollisionProxies();

@@ -8,6 +8,8 @@
 // template's collision form is made on a worker once its meshes are, so that a new proxy finds it made); the
 // after-update draws the blocks in view, one instanced draw per template, chunk of at most 1,023 instances
 // and material, in the weather's ground variant; a block beyond `GroundOnlyDistance` draws its floors alone.
+// Those floors are merged by material for each square of 8 x 8 blocks of the grid, block by block, so that
+// the far blocks next to each other in a square draw as one range of its mesh.
 // The 2 x 2 blocks of the loaded window itself are the scene builder's and never streamed.
 //
 // The worker is handed (generation, source, snapshot), all three immutable and owned by it; only a plan of
@@ -66,6 +68,9 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   static constexpr std::int32_t GridBlocks = 64;
   static constexpr std::int32_t BlockCells = 64;
   static constexpr std::int32_t BlockSourceUnits = 8192;
+  // The side of a square of blocks whose far floors are merged, and how many squares a frame merges at most.
+  static constexpr std::int32_t FarSquareBlocks = 8;
+  static constexpr std::int32_t FarSquaresMadePerFrame = 4;
   static constexpr std::int32_t Unbound = INT32_MIN;
   // Ends the name of a material's copy that culls back faces, for a key that asks for it.
   static constexpr std::string_view CullBackSuffix = ":CULL_BACK";
@@ -105,10 +110,28 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   bool ContinuousCoverageReady() const { return PreparedTemplateCount == TemplateCount; }
   std::int32_t VisualRadius() const { return visual_radius_; }
   const std::map<std::int32_t, RuntimeTemplate>& Templates() const { return templates_; }
+  // The far floors of a square of the grid, each block's vertices moved by its place in the square: a
+  // submesh for each material, its indexes block by block, the square's rows from north to south.
+  struct FarSquare {
+    std::shared_ptr<engine::Mesh> Ground;
+    std::vector<SurfaceMaterialKey> MaterialKeys;
+    // For each submesh, the first index of each block, and the end.
+    std::vector<std::array<std::uint32_t, FarSquareBlocks * FarSquareBlocks + 1>> Starts;
+    // Around each block's floors, in the square's own space; empty for a block without floors.
+    std::array<engine::Bounds, FarSquareBlocks * FarSquareBlocks> BlockBounds;
+    std::array<bool, FarSquareBlocks * FarSquareBlocks> Floored{};
+    // The material of each submesh in the weather last drawn; null until resolved.
+    std::vector<std::shared_ptr<engine::Material>> Drawn;
+    // Its blocks that this frame draws from it.
+    std::int32_t Marked = 0;
+  };
+
   // Instance matrices by template, in chunks of at most 1,023.
   const std::map<std::int32_t, std::vector<std::vector<engine::Mat4>>>& MatricesByTemplate() const {
     return matrices_by_template_;
   }
+  // The squares of the grid row by row, each without a mesh until merged; empty before the first is drawn.
+  const std::vector<FarSquare>& FarSquares() const { return far_squares_; }
   engine::Node* CollisionRoot() const { return collision_root_.Get(); }
   std::int64_t GeometryGeneration() const { return geometry_generation_; }
   std::int32_t PlayerBlockX() const { return player_block_x_; }
@@ -154,6 +177,10 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   void ClearCollisionProxies();
   void ApplyStreamingUnderlay();
   void DrawBlocks();
+  // The square's merged floors, made with `make` once all of its blocks' templates are adopted, by at most
+  // `FarSquaresMadePerFrame` a frame; null before.
+  const FarSquare* RequireFarSquare(std::int32_t sx, std::int32_t sy, bool make);
+  void DrawFarSquares(const std::string& weather);
   void ResetOwnedState();
   void AbandonCompile();
   void Unbind();
@@ -172,6 +199,13 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::deque<TemplateGeometryPlan> pending_templates_;
   std::map<std::int32_t, RuntimeTemplate> templates_;
   std::map<std::int32_t, std::vector<std::vector<engine::Mat4>>> matrices_by_template_;
+  // The block of each of those matrices.
+  std::map<std::int32_t, std::vector<std::vector<BlockKey>>> blocks_by_template_;
+  std::vector<FarSquare> far_squares_;
+  std::int32_t far_square_builds_left_ = 0;
+  // For each block of the grid, in this frame: 1 where its merged square draws its floors, for a block beyond
+  // `GroundOnlyDistance` or out of view; else 0.
+  std::vector<std::uint8_t> far_marks_;
   std::map<BlockKey, engine::Handle<engine::Node>> collision_proxies_;
   std::map<std::pair<SurfaceMaterialKey, std::string>, std::shared_ptr<engine::Material>> material_cache_;
   // The material of each part of each template in the weather last drawn, so that a frame looks none up by

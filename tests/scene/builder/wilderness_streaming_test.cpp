@@ -2,10 +2,13 @@
 // proxies and materials.
 #include "scene/builder/wilderness_streaming.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -346,15 +349,17 @@ TEST_F(StreamingTest, DrawsAClosedBoxWithACopyThatCullsBackFaces) {
 }
 
 // From the middle of the grid every block in view is drawn, each once: the near ones whole, with template
-// 5's wall, and those beyond `GroundOnlyDistance` as their ground alone, the grass without its skirts.
-TEST_F(StreamingTest, DrawsAFarBlocksGroundAlone) {
+// 5's wall, and those beyond `GroundOnlyDistance` as their ground alone, the grass without its skirts, from
+// the merged squares of 8 x 8 blocks once their squares are made, a few a frame, and on their own before.
+// A square's ranges may take along blocks out of view, which draw no pixel, but never a block drawn whole,
+// one of the window's own or one beyond the radius.
+TEST_F(StreamingTest, DrawsAFarBlocksGroundAloneOnceFromItsSquare) {
   Configured();
   runtime.BindActiveWindow(Window(31, 31), {0, 0}, &map_root);
-  AddMainCamera({64.0f, 1.0f, 64.0f}).SetFarPlane(2048.0f);
+  engine::Camera& camera = AddMainCamera({64.0f, 1.0f, 64.0f});
+  camera.SetFarPlane(2048.0f);
   engine::Graphics graphics;
   engine::ConnectScene(scene, graphics);
-  graphics.BeginFrame({.CountUndrawn = true, .Screen = {320, 200}});
-  Frame();
   const Runtime::RuntimeTemplate& walled = runtime.Templates().at(5);
   ASSERT_EQ(walled.VisualMesh->SubmeshCount(), 2u);
   EXPECT_EQ(walled.GroundParts, (std::vector<std::size_t>{0}));
@@ -363,18 +368,103 @@ TEST_F(StreamingTest, DrawsAFarBlocksGroundAlone) {
   EXPECT_EQ(walled.GroundMesh->GetSubmesh(0).Indexes.size(), 6u);
   EXPECT_EQ(walled.GroundMesh->Positions().size(), 4u);
 
-  std::size_t whole = 0, ground = 0, walls = 0;
-  for (const engine::CameraDraw& camera : scene.System<engine::SceneDrawing>().LastList().Cameras)
-    for (const engine::DrawItem& item : camera.Items) {
-      if (item.Geometry == walled.GroundMesh) ground += item.MatrixCount;
-      if (item.Geometry != walled.VisualMesh) continue;
-      (item.SubmeshIndex == 0 ? whole : walls) += item.MatrixCount;
-    }
-  EXPECT_GT(whole, 0u);
-  EXPECT_GT(ground, whole);
-  EXPECT_EQ(walls, whole);
-  EXPECT_EQ(static_cast<std::int32_t>(whole + ground), runtime.RenderedBlockCount);
-  EXPECT_GT(runtime.CulledBlockCount, 0);
+  using Block = std::pair<std::int32_t, std::int32_t>;
+  const auto block_of = [](const engine::Mat4& m) {
+    return Block{31 + static_cast<std::int32_t>(std::lround(m[3].x / 64.0f)),
+                 31 + static_cast<std::int32_t>(std::lround(m[3].z / 64.0f))};
+  };
+  // The blocks that a frame draws whole and as their ground alone, and the draws of each kind.
+  struct Drawn {
+    std::set<Block> Whole, Ground;
+    std::size_t Walls = 0, SingleGround = 0, SquareDraws = 0;
+  };
+  const auto draw = [&] {
+    graphics.BeginFrame({.CountUndrawn = true, .Screen = {320, 200}});
+    Frame();
+    Drawn drawn;
+    const engine::DrawList& list = scene.System<engine::SceneDrawing>().LastList();
+    for (const engine::CameraDraw& eye : list.Cameras)
+      for (const engine::DrawItem& item : eye.Items) {
+        const std::span<const engine::Mat4> matrices(list.Matrices.data() + item.FirstMatrix,
+                                                     item.MatrixCount);
+        if (item.Geometry == walled.VisualMesh) {
+          if (item.SubmeshIndex == 1) drawn.Walls += item.MatrixCount;
+          if (item.SubmeshIndex == 0) {
+            for (const engine::Mat4& m : matrices) EXPECT_TRUE(drawn.Whole.insert(block_of(m)).second);
+          }
+          continue;
+        }
+        if (item.Geometry == walled.GroundMesh) {
+          drawn.SingleGround += item.MatrixCount;
+          for (const engine::Mat4& m : matrices) EXPECT_TRUE(drawn.Ground.insert(block_of(m)).second);
+          continue;
+        }
+        const auto square = std::find_if(runtime.FarSquares().begin(), runtime.FarSquares().end(),
+                                         [&](const auto& square) { return square.Ground == item.Geometry; });
+        if (square == runtime.FarSquares().end()) {
+          ADD_FAILURE() << "a draw of neither a template nor a square";
+          continue;
+        }
+        EXPECT_EQ(item.MatrixCount, 1u);
+        ++drawn.SquareDraws;
+        const auto& starts = square->Starts.at(item.SubmeshIndex);
+        const Block origin = block_of(matrices[0]);
+        for (std::size_t b = 0; b + 1 < starts.size(); ++b)
+          if (starts[b] >= item.IndexFirst && starts[b + 1] <= item.IndexFirst + item.IndexCount &&
+              starts[b] < starts[b + 1]) {
+            const Block block{origin.first + static_cast<std::int32_t>(b % 8),
+                              origin.second + static_cast<std::int32_t>(b / 8)};
+            EXPECT_TRUE(drawn.Ground.insert(block).second) << block.first << "," << block.second;
+          }
+      }
+    return drawn;
+  };
+  // Every block of the grid: the window's, those of the radius, in view or not, near or far.
+  const auto planes = camera.FrustumPlanes();
+  const auto check = [&](const Drawn& drawn) {
+    std::size_t far_in_view = 0;
+    for (std::int32_t by = 0; by <= 63; ++by)
+      for (std::int32_t bx = 0; bx <= 63; ++bx) {
+        SCOPED_TRACE(::testing::Message() << bx << "," << by);
+        const Block block{bx, by};
+        const bool window = (bx == 31 || bx == 32) && (by == 31 || by == 32);
+        engine::Mat4 matrix(1.0f);
+        matrix[3] = engine::Vec4((bx - 31) * 64.0f, 0.0f, (by - 31) * 64.0f, 1.0f);
+        const engine::Bounds box = walled.VisualMesh->GetBounds().Transformed(matrix);
+        const bool in_view = engine::Camera::IntersectsFrustum(planes, box);
+        const float dx = std::max({box.Min.x - 64.0f, 0.0f, 64.0f - box.Max.x});
+        const float dz = std::max({box.Min.z - 64.0f, 0.0f, 64.0f - box.Max.z});
+        const bool beyond = dx * dx + dz * dz > Runtime::GroundOnlyDistance * Runtime::GroundOnlyDistance;
+        EXPECT_EQ(drawn.Whole.contains(block), !window && in_view && !beyond);
+        if (window || drawn.Whole.contains(block)) {
+          EXPECT_FALSE(drawn.Ground.contains(block));
+        }
+        if (!window && in_view && beyond) {
+          EXPECT_TRUE(drawn.Ground.contains(block));
+          ++far_in_view;
+        }
+      }
+    EXPECT_GT(drawn.Whole.size(), 0u);
+    EXPECT_GT(far_in_view, drawn.Whole.size());
+    EXPECT_EQ(drawn.Walls, drawn.Whole.size());
+    EXPECT_EQ(static_cast<std::int32_t>(drawn.Whole.size() + far_in_view), runtime.RenderedBlockCount);
+    EXPECT_GT(runtime.CulledBlockCount, 0);
+    return far_in_view;
+  };
+  {
+    SCOPED_TRACE("the first frame");
+    const Drawn first = draw();
+    check(first);
+    EXPECT_GT(first.SingleGround, 0u);
+    EXPECT_GT(first.SquareDraws, 0u);
+  }
+  for (int frame = 0; frame < 16; ++frame) draw();
+  SCOPED_TRACE("every square made");
+  const Drawn last = draw();
+  const std::size_t far_in_view = check(last);
+  EXPECT_EQ(last.SingleGround, 0u);
+  // A run of far blocks in a square is one draw.
+  EXPECT_LT(last.SquareDraws * 4, far_in_view);
 }
 
 TEST_F(StreamingTest, DestroyingTheComponentDestroysItsProxiesAndCollisionRoot) {

@@ -145,6 +145,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
                              .ProjectionDirty = [&dirty] { return dirty; },
                              .ClearProjectionDirty = [&dirty] { dirty = false; }});
   frame.Panels().Register(std::string(PanelId::Automap), panel);
+  session.game->Automap.PlayerLocation = session.game->Dungeon.Player.Position;
   frame.Panels().TogglePanel(PanelId::Automap);
   const VuldoAutomapProjectionV02* projection = panel->Projection();
   ASSERT_NE(projection, nullptr);
@@ -170,12 +171,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
 
   // The map opens with the player's mark in the page's middle, also at the arrival by the level's west edge,
   // where centring as far as the edge allows leaves it far off the middle.
-  session.game->Automap.PlayerLocation = session.game->Dungeon.Player.Position;
   ASSERT_EQ(session.game->Automap.PlayerLocation.X >> 7, 2);
-  dirty = true;
-  frame.Panels().TogglePanel(PanelId::Automap);
-  frame.Panels().TogglePanel(PanelId::Automap);
-  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
   EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
   const float opened_x = session.game->Automap.PanX;
   panel->CenterAutomap();
@@ -183,14 +179,15 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->PutPlayerInMiddle();
   EXPECT_EQ(session.game->Automap.PanX, opened_x);
 
-  // The keys and buttons zoom onto the player, from a pan that left them off the page's middle: a step brings
-  // their mark to the middle, in the middle of the level and by its west edge alike, and it stays there up
-  // to the closest zoom. Each step goes to the next size of 1, 2, 3, 4, 6, 8, 12, 16 and 24 pixels a cell, so
-  // that four steps go from six pixels to 24, and past 24 nothing changes. Out, the starting dungeon's 50
-  // cells square stop at two pixels a cell, where the whole of it fits the page.
+  // The keys and buttons zoom about the page's middle, wherever the player stands: the cell under the middle
+  // stays under it at every step, in the middle of the level and by its west edge alike, and the player's
+  // mark moves out from the middle with the zoom. Each step goes to the next size of 1, 2, 3, 4, 6, 8, 12, 16
+  // and 24 pixels a cell, so that four steps go from six pixels to 24, and past 24 nothing changes. Out, the
+  // starting dungeon's 50 cells square stop at two pixels a cell, where the whole of it fits the page.
   const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
   const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const auto pan = [&] { return std::pair{session.game->Automap.PanX, session.game->Automap.PanY}; };
   ASSERT_EQ(arrival.X >> 7, 2);
   for (const VuldoPoint2 location :
        {VuldoPoint2{25 * 128 + 64, 25 * 128 + 64}, arrival, VuldoPoint2{arrival.X - 128, arrival.Y}}) {
@@ -204,11 +201,13 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     const VuldoClassicPointV01 before = player_at();
     ASSERT_TRUE(page.Contains(before)) << where;
     ASSERT_GT(off_middle(before), 20) << where;
+    const auto centred = pan();
     panel->ZoomAutomap(1);
-    EXPECT_LE(off_middle(player_at()), 2) << where;
+    EXPECT_EQ(pan(), centred) << where;
+    EXPECT_GT(off_middle(player_at()), off_middle(before)) << where;
     for (int step = 0; step < 3; ++step) panel->ZoomAutomap(1);
     EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
-    EXPECT_LE(off_middle(player_at()), 2) << where;
+    EXPECT_EQ(pan(), centred) << where;
   }
   session.game->Automap.PlayerLocation = kept;
   dirty = true;
@@ -307,8 +306,8 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 2.0f);
   EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
-  // The wheel keeps the cell under the pointer while the player stays on the page. Where it would take them
-  // off, the pan gives way: each notch in over a far corner leaves them a cell inside the page's edge.
+  // The wheel keeps the cell under the pointer, also where that takes the player off the page: notches in
+  // over a far corner hold the corner's cell and leave the player's mark beyond the page's edge.
   const auto inside_page = [](VuldoClassicPointV01 point, std::int32_t margin) {
     const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
     return point.X >= page.X + margin - 1 && point.X < page.Right() - margin + 1 &&
@@ -322,16 +321,17 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_LE(std::abs(player_at().X - (start.X + 4)), 1);
   EXPECT_LE(std::abs(player_at().Y - (start.Y - 3)), 1);
   const VuldoClassicPointV01 corner{30, 45};
+  VuldoClassicPointV01 corner_cell{-1, -1};
+  ASSERT_TRUE(VuldoClassicMapScreensV01::TryAutomapPixelToCell(view_now(), corner, corner_cell));
   for (int notch = 0; notch < 3; ++notch) {
     ASSERT_TRUE(panel->HandleAutomapWheelAndKeys(&in, &corner));
-    EXPECT_TRUE(inside_page(player_at(), 5 + notch)) << player_at().X << "," << player_at().Y;
+    VuldoClassicPointV01 under{-1, -1};
+    EXPECT_TRUE(VuldoClassicMapScreensV01::TryAutomapPixelToCell(view_now(), corner, under));
+    EXPECT_EQ(under, corner_cell) << "notch " << notch;
   }
   EXPECT_EQ(session.game->Automap.Zoom, 6.0f);
-  // The keys then zoom onto the player again.
-  const VuldoClassicPointV01 wheeled = player_at();
-  EXPECT_TRUE(type(U'-', VuldoClassicKeyV01::Other));
-  EXPECT_LT(off_middle(player_at()), off_middle(wheeled));
-  for (int step = 0; step < 3; ++step) type(U'-', VuldoClassicKeyV01::Other);
+  EXPECT_FALSE(inside_page(player_at(), 0)) << player_at().X << "," << player_at().Y;
+  for (int step = 0; step < 4; ++step) type(U'-', VuldoClassicKeyV01::Other);
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
 
   // Home puts the player's mark in the page's middle, also at the arrival by the level's west edge, where
@@ -361,33 +361,25 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->CommitAutomapAnnotation();
   EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
 
-  // Opened again after the player walked off the page, or after it was panned away, the map finds them; with
-  // them on the page it keeps its pan.
+  // Opened again on the same level, the map keeps the pan it was left with: panned away from the player, and
+  // after the player walked on, on the page or off it. Home finds them.
   panel->PutPlayerInMiddle();
-  const float found_x = session.game->Automap.PanX;
-  const float found_y = session.game->Automap.PanY;
   panel->PanAutomap(-40.0f, 30.0f);
   ASSERT_FALSE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(player_at()));
-  frame.Panels().TogglePanel(PanelId::Automap);
-  frame.Panels().TogglePanel(PanelId::Automap);
-  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
-  EXPECT_EQ(session.game->Automap.PanX, found_x);
-  EXPECT_EQ(session.game->Automap.PanY, found_y);
-  panel->PanAutomap(2.0f, -1.0f);
-  ASSERT_TRUE(inside_page(player_at(), 4));
   const float kept_x = session.game->Automap.PanX;
   const float kept_y = session.game->Automap.PanY;
-  frame.Panels().TogglePanel(PanelId::Automap);
-  frame.Panels().TogglePanel(PanelId::Automap);
-  EXPECT_EQ(session.game->Automap.PanX, kept_x);
-  EXPECT_EQ(session.game->Automap.PanY, kept_y);
-  // Once they walked a cell on, though still on the page, it opens with them in the middle.
-  session.game->Automap.PlayerLocation.Y += 128;
-  dirty = true;
-  frame.Panels().TogglePanel(PanelId::Automap);
-  frame.Panels().TogglePanel(PanelId::Automap);
-  EXPECT_NE(session.game->Automap.PanY, kept_y);
-  EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
+  for (const std::int32_t walked : {0, 1, 12}) {
+    session.game->Automap.PlayerLocation.Y += walked * 128;
+    dirty = true;
+    frame.Panels().TogglePanel(PanelId::Automap);
+    frame.Panels().TogglePanel(PanelId::Automap);
+    ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+    (void)panel->Projection();
+    EXPECT_EQ(session.game->Automap.PanX, kept_x) << "walked " << walked;
+    EXPECT_EQ(session.game->Automap.PanY, kept_y) << "walked " << walked;
+  }
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
+  EXPECT_TRUE(inside_page(player_at(), 4)) << player_at().X << "," << player_at().Y;
 
   // Fit fills the page with what the player has seen, not with the whole level: every seen cell is on the
   // page, and one pixel a cell more would take some off it.
@@ -607,8 +599,8 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
                         << town.PlayerCellX << "," << town.PlayerCellY;
 
   // The player arrives at the town's gate, by its edge: the page shows streets to three cells from its left
-  // edge and its right, not the gate in its middle with bare paper beyond, and the player's mark stays on the
-  // page. So it does after each zoom step of the keys.
+  // edge and its right, not the gate in its middle with bare paper beyond, and the player's mark is on the
+  // page. The keys zoom about the page's middle, so that the page stays on the streets at each step.
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const auto fills_page = [&page](const VuldoAutomapProjectionV02& view) {
     VuldoClassicPointV01 cell;
@@ -633,7 +625,6 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
     view.PanY = session.game->Automap.PanY;
     view.Zoom = session.game->Automap.Zoom;
     EXPECT_TRUE(fills_page(view)) << "zoom " << view.Zoom;
-    EXPECT_TRUE(player_on_page(view)) << "zoom " << view.Zoom;
   }
   // Home, as the compass's middle, shows the player as the map opens on them: by the gate the page stays on
   // the town's streets, where the names have room, and not half bare paper beyond the wall.

@@ -106,14 +106,16 @@ AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
 void AutomapPanel::OnToggled(PanelTransition transition) {
   CancelAutomapAnnotation(true);
   if (transition != PanelTransition::Opened) return;
-  FindPlayer();
+  // The view as it opens: on a new map or level, about the player; else as it was left.
+  (void)ViewProjection();
   ShowNamedPlace();
 }
 
 void AutomapPanel::OnSwitched(PanelTransition transition) {
   CancelAutomapAnnotation(true);
   if (transition != PanelTransition::Opened) return;
-  FindPlayer();
+  // The view as it opens: on a new map or level, about the player; else as it was left.
+  (void)ViewProjection();
   ShowNamedPlace();
 }
 
@@ -137,25 +139,6 @@ void AutomapPanel::ShowNamedPlace() {
   if (OutsidePage(Screens::AutomapCellPixelCenter(*view, x, y), Screens::AutomapCellScale(*view)) !=
       VuldoClassicPointV01{0, 0})
     CenterAutomapAt(x, y);
-}
-
-void AutomapPanel::FindPlayer() {
-  const VuldoAutomapProjectionV02* view = ViewProjection();
-  if (view == nullptr) return;
-  const VuldoClassicPointV01 player = PlayerPixel(*view, view->PanX, view->PanY, view->Zoom);
-  if (!StillShown(*view) ||
-      OutsidePage(player, Screens::AutomapCellScale(*view)) != VuldoClassicPointV01{0, 0})
-    ShowPlayer();
-  Remember(*view);
-}
-
-bool AutomapPanel::StillShown(const VuldoAutomapProjectionV02& view) const {
-  return shown_.MapId == view.MapId && shown_.LevelId == view.LevelId && shown_.X == view.PlayerCellX &&
-         shown_.Y == view.PlayerCellY;
-}
-
-void AutomapPanel::Remember(const VuldoAutomapProjectionV02& view) {
-  shown_ = {view.MapId, view.LevelId, view.PlayerCellX, view.PlayerCellY};
 }
 
 void AutomapPanel::OnClosed() { CancelAutomapAnnotation(true); }
@@ -289,17 +272,8 @@ void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPoi
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoAutomapProjectionV02& current = *view;
-  const VuldoClassicPointV01 player =
-      Screens::AutomapCellPixelCenter(current, current.PlayerCellX, current.PlayerCellY);
-  // The keys and buttons zoom onto the player while they are on the page: at each zoom their cell comes to
-  // the page's middle, where the map opens with it, so that what lies around them comes into view on every
-  // side and a zoom from the opening view leaves the mark where it was.
-  if (!anchor && layout::AutomapMapRectangle.Contains(player)) {
-    automap.Zoom = zoom;
-    ShowPlayer();
-    return;
-  }
-  // The wheel zooms about the pointer, the keys about the page's middle when the player is off it.
+  // The wheel zooms about the pointer, the keys, buttons and pad about the page's middle: the cell there
+  // stays there, and the player's mark goes where the zoom takes it.
   const VuldoClassicPointV01 point = anchor.value_or(MapCentre);
   const double old_scale = Screens::AutomapCellScale(current);
   const double new_scale = CellScaleAt(zoom);
@@ -309,14 +283,6 @@ void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPoi
   automap.Zoom = zoom;
   automap.PanX = static_cast<float>(current.PanX + dx);
   automap.PanY = static_cast<float>(current.PanY - dy);
-  // A zoom never takes the player off the page: the wheel's pan gives way just so far that their cell stays
-  // a cell inside its edge.
-  if (!layout::AutomapMapRectangle.Contains(player)) return;
-  const std::int32_t margin = CellScaleAt(zoom);
-  const VuldoClassicPointV01 out =
-      OutsidePage(PlayerPixel(current, automap.PanX, automap.PanY, zoom), margin);
-  automap.PanX -= static_cast<float>(out.X) / static_cast<float>(margin);
-  automap.PanY += static_cast<float>(out.Y) / static_cast<float>(margin);
 }
 
 void AutomapPanel::FitAutomapToLevel() {
@@ -737,7 +703,6 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     return;
   }
   ScrollNotes(0);
-  Remember(*view);
   renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
                                          .NoteEntryText = entry_text_,
                                          .EntryActive = entry_active_,

@@ -95,9 +95,7 @@ class AutomapPanel final : public IPanel {
   // --- The operations, also for tests ---
   // Zooms in by `steps` sizes of cell, out where negative, each to the next of 1, 2, 3, 4, 6, 8, 12, 16
   // and 24 pixels a cell, within the level's least zoom and the closest: about the wheel's pointer, which
-  // keeps the cell under it; without one, as the buttons, the keys and the pad zoom, onto the player, whose
-  // cell comes to the page's middle, in a town as near it as the town's edge allows (about the view's centre
-  // while the player is off the page). A player on the page stays on it, a cell inside its edge.
+  // keeps the cell under it; without one, as the buttons, the keys and the pad zoom, about the page's middle.
   void ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPointV01> anchor = std::nullopt);
   // Fits what the player has seen of a dungeon's level to the page; a town, or a level seen nowhere yet,
   // whole, down to a pixel a cell.
@@ -108,13 +106,11 @@ class AutomapPanel final : public IPanel {
   void CenterAutomap();
   // The player's cell in the page's middle, also by the level's edge.
   void PutPlayerInMiddle();
-  // The map's opening, the zoom keys, Home and the compass's middle: a dungeon's player in the page's middle,
-  // a town's as near it as the town's edge lets the page stay on its streets, where its names have room.
+  // The map's first opening on a map or level, Home and the compass's middle: a dungeon's player in the
+  // page's middle, a town's as near it as the town's edge lets the page stay on its streets, where its names
+  // have room. Opened again on the same level, the map keeps the pan and zoom it was left with, wherever the
+  // player has walked since.
   void ShowPlayer();
-  // Shows the player when they moved since the map last showed them, or when their cell is not on the page,
-  // a cell inside its edge; the panel does so whenever it opens. A map reopened where it
-  // was closed keeps its pan.
-  void FindPlayer();
   // The map's opening after a citizen named a near place: that place's mark is selected, its row on the page
   // of notes shown, and the map moves to it where it lies off the page. Each answer is shown once, on the
   // first map that holds its mark.
@@ -153,9 +149,6 @@ class AutomapPanel final : public IPanel {
   void ScrollNotes(std::int32_t by);
   // The least zoom of the level shown: three pixels a cell, or less where the level is too large for that.
   float LeastZoom() const;
-  // Whether the player stands in the cell where the map last showed them, and remembering that cell.
-  bool StillShown(const VuldoAutomapProjectionV02& view) const;
-  void Remember(const VuldoAutomapProjectionV02& view);
 
   Services services_;
   std::shared_ptr<VuldoAutomapProjectionV02> projection_;
@@ -183,13 +176,6 @@ class AutomapPanel final : public IPanel {
   VuldoClassicPointV01 entry_cell_{-1, -1};
   std::string selected_note_id_;
   std::int32_t scroll_offset_ = 0;
-  struct ShownCell {
-    std::string MapId;
-    std::string LevelId;
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-  };
-  ShownCell shown_;
   // The answer whose place the map last showed.
   std::uint64_t named_place_shown_ = 0;
 };

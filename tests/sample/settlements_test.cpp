@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -207,6 +208,48 @@ TEST_P(SampleSettlementsSeeds, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
     }
   }
   EXPECT_EQ(blocks, 340);
+}
+
+// No way in a block ends blind: every open cell off the road of its rim has two open cells beside it, or
+// stands by a door or a shop's sign, so that a gap between house fronts leads on to a yard or a door, as the
+// town's map shows it to lead. A notch one cell deep between two fronts would read there as a way in.
+TEST_P(SampleSettlementsSeeds, NoWayInABlockEndsBlindButAtADoor) {
+  const SampleContext& context = Generated(GetParam());
+  std::set<std::uint8_t> menu_codes;
+  for (const MenuDoor& door : MenuDoors)
+    if (!door.Interior.empty()) menu_codes.insert(door.Code);
+  int cells = 0;
+  for (const BlockFamily& family : BlockFamilies)
+    for (int design = 1; design <= family.Designs; ++design) {
+      const std::string name = fmt::format("{}{}A.MIF", family.Prefix, design);
+      const Layers l = ReadLayers(*context.Files.Find(name));
+      const auto open = [&l](int x, int y) {
+        return x >= 0 && y >= 0 && x < 20 && y < 20 && Open(l.At("MAP1", x, y));
+      };
+      // A door, or a sign, within two steps: the cell before a door and those beside its sign.
+      const auto by_door = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
+            if (std::abs(dx) + std::abs(dy) > 2 || x + dx < 0 || y + dy < 0 || x + dx > 19 || y + dy > 19)
+              continue;
+            const std::uint16_t word = l.At("MAP1", x + dx, y + dy);
+            if ((word & 0xF000) == 0xA000 ||
+                ((word & 0x8000) == 0 && (word >> 8) == (word & 0xFF) && menu_codes.contains(word & 0x3F)))
+              return true;
+          }
+        return false;
+      };
+      std::string blind;
+      for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 18; ++x) {
+          if (!open(x, y)) continue;
+          ++cells;
+          const int ways = open(x + 1, y) + open(x - 1, y) + open(x, y + 1) + open(x, y - 1);
+          if (ways < 2 && !by_door(x, y)) blind += fmt::format(" {},{}", x, y);
+        }
+      EXPECT_EQ(blind, "") << name << " ends blind at";
+    }
+  EXPECT_GT(cells, 5000);
 }
 
 // No building's wall is drawn in a door's picture, the third of the stores', the halls' and the taverns'

@@ -367,6 +367,42 @@ void RaiseFrontRow(SampleRandom& random, SampleTownLevel& level, const Rect& str
   }
 }
 
+// Fills the blind notches of a block with the walls beside them: an open cell off the rim with a single open
+// cell beside it ends a way that leads nowhere, as a gap between two house fronts that meets a back wall. A
+// cell on a door's way out or beside a door or sign stays open. Filled one by one until none is left, a
+// notch closes from its end back to the street, and what stays open is the street, the lanes through to
+// yards and doors, and the yards.
+void FillBlindNotches(SampleTownLevel& block, const std::vector<bool>& way_out) {
+  SampleMapLevel& l = block.Layers;
+  const auto open = [&l](int x, int y) {
+    return IsMap1Open(l.Map1At(x, y)) && l.FloorAt(x, y) != WaterFloor;
+  };
+  for (bool filled = true; filled;) {
+    filled = false;
+    for (int y = Rim; y < Side - Rim; ++y)
+      for (int x = Rim; x < Side - Rim; ++x) {
+        if (!open(x, y) || way_out[static_cast<std::size_t>(y * Side + x)] || NearDoor(l, x, y)) continue;
+        int ways = 0;
+        std::optional<SampleCell> wall;
+        for (const SampleCell d :
+             {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+          const int nx = x + d.X, ny = y + d.Y;
+          if (open(nx, ny)) {
+            ++ways;
+          } else if (const std::uint16_t word = l.Map1At(nx, ny); !wall && word != 0 && word != HedgeWord &&
+                                                                  (word & 0x8000) == 0 &&
+                                                                  (word >> 8) == (word & 0xFF)) {
+            wall = SampleCell{nx, ny};
+          }
+        }
+        if (ways != 1 || !wall) continue;
+        l.Map1At(x, y) = l.Map1At(wall->X, wall->Y);
+        block.Map2At(x, y) = block.Map2At(wall->X, wall->Y);
+        filled = true;
+      }
+  }
+}
+
 // Rows of houses along the finished block's four sides, flush with the road of its rim, so that the street
 // between two blocks runs between house fronts. They keep clear of every door's way out to the street, and
 // a front that would cut a cell off the street is left out, so that lanes stay open to the yard. Raised
@@ -413,6 +449,7 @@ void RaiseStreetFronts(SampleRandom& random, SampleTownLevel& block) {
        {Row{{near, near, end, near + Depth - 1}, true, -1}, Row{{far, near, end, end}, false, 1},
         Row{{near, far, end, end}, true, 1}, Row{{near, near, near + Depth - 1, end}, false, -1}})
     RaiseFrontRow(random, block, row.Strip, row.AlongX, row.Face, clear_of_doors, all_joined);
+  FillBlindNotches(block, way_out);
 }
 
 std::optional<SampleTownLevel> TryBlock(SampleRandom& random, BlockKind kind) {

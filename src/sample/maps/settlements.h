@@ -4,8 +4,9 @@
 // streets four cells wide. Inside stand two to five buildings in yards with hedges, trees and lamps; the
 // family's building has its one door (houses two or three), each with an open cell of its own before it
 // that joins the street. Rows of house fronts without doors line the rim, with lanes between them to the
-// yards and the doors, so that every street runs between houses. Each design comes in four quarter turns,
-// the letters A to D.
+// yards and the doors, so that every street runs between houses. No way into a block ends blind but at a
+// door: a notch left between two fronts is walled up. Each design comes in four quarter turns, the letters
+// A to D.
 //
 // A base's gates stand where two rows of blocks meet, so that the road in runs on down a street; where the
 // blocks begin far inside the gate, the road in has house fronts of its own.

@@ -2,8 +2,9 @@
 # about work sends the player to the inns, and the Baron's court, which has no errand for a stranger, says
 # so and names them too; at the Copper Oxcart Inn the keeper's work is taken and enters the journal; the
 # smith of the Iron Forge hands over the splintered staff and says where to take it and what to ask there;
-# back at the inn the work asked for again pays its 20 gold and completes the errand. Run by CTest with
-# PROGRAM set to vuldo-dev and HOME set to a folder of the build.
+# back at the inn the work asked for again pays its 20 gold and completes the errand, and its experience
+# raises the character to level 2. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -30,7 +31,7 @@ expect(pickup.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"" "
        "if I go back before [^\"]* and ask about work there")
 expect(paid.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_REWARD_COMMITTED" "\"journal\": .\n    \"Completed [^\"]*${errand}")
-expect(done.json "\"panel\": \"\"")
+expect(done.json "\"panel\": \"LEVELUPNOTICE\"" "\"status\": \"LEVEL ADVANCED [^\"]*LEVEL 2\"")
 number_of(accepted.json gold before)
 number_of(paid.json gold after)
 math(EXPR pay "${after} - ${before}")

@@ -142,6 +142,10 @@ class Light {
   virtual ~Light() = default;
 };
 class Torch : public Component, public Light {};
+// Final kinds are told by their exact type; the lantern's component lies after its light.
+class Brazier final : public Lamp {};
+class Candle final : public Component {};
+class Lantern final : public Light, public Component {};
 
 TEST_F(Nodes, SearchesRunInHierarchyOrderAndMatchInterfaces) {
   Node& map = scene.CreateNode("map");
@@ -173,6 +177,33 @@ TEST_F(Nodes, SearchesRunInHierarchyOrderAndMatchInterfaces) {
   EXPECT_TRUE(niche.IsDescendantOf(niche));
   EXPECT_FALSE(map.IsDescendantOf(niche));
   EXPECT_FALSE(other.IsDescendantOf(map));
+}
+
+TEST_F(Nodes, AFinalKindIsFoundAsItselfAndAsItsBasesAlone) {
+  Node& map = scene.CreateNode("map");
+  Node& hall = scene.CreateNode("hall", &map);
+  Node& stair = scene.CreateNode("stair", &map);
+  Brazier& brazier = hall.AddComponent<Brazier>();
+  Lantern& lantern = hall.AddComponent<Lantern>();
+  Lamp& lamp = stair.AddComponent<Lamp>();
+  Candle& candle = stair.AddComponent<Candle>();
+
+  EXPECT_EQ(hall.GetComponent<Brazier>(), &brazier);
+  EXPECT_EQ(hall.GetComponent<Lamp>(), &brazier);
+  EXPECT_EQ(hall.GetComponent<Lantern>(), &lantern);
+  EXPECT_EQ(hall.GetComponent<Candle>(), nullptr);
+  EXPECT_EQ(stair.GetComponent<Brazier>(), nullptr);
+  EXPECT_EQ(map.GetComponentInChildren<Candle>(), &candle);
+  EXPECT_EQ(stair.GetComponentInParent<Lantern>(), nullptr);
+  std::vector<Lamp*> lamps;
+  map.GetComponentsInChildren(lamps);
+  EXPECT_THAT(lamps, ElementsAre(&brazier, &lamp));
+  std::vector<Lantern*> lanterns;
+  map.GetComponentsInChildren(lanterns);
+  EXPECT_THAT(lanterns, ElementsAre(&lantern));
+  std::vector<Light*> lights;
+  map.GetComponentsInChildren(lights);
+  EXPECT_THAT(lights, ElementsAre(&lantern));
 }
 
 TEST_F(Nodes, AWatchedNodeIsListedOnceForMovesAndActivityChanges) {

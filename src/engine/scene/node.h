@@ -25,6 +25,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -132,16 +134,26 @@ class Node {
   // In order of addition; destroyed components are gone from it at once.
   std::span<const std::unique_ptr<Component>> Components() const { return components_; }
 
+  // `c` as a `T`, or null. A final component class is told by its exact type, which costs far less than a
+  // cast that fails: a map's load asks each of its many thousand components for a few kinds.
+  template <typename T>
+  static T* As(Component& c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+      return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+    else
+      return dynamic_cast<T*>(&c);
+  }
+
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(*c)) return t;
     return nullptr;
   }
   template <typename T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(*c)) out.push_back(t);
   }
   // On this node, then on each ancestor.
   template <typename T>
@@ -157,7 +169,7 @@ class Node {
   T* GetComponentInChildren(Inactive inactive = Inactive::Skip) const {
     T* found = nullptr;
     VisitDownward(inactive, [&found](Component& c) {
-      found = dynamic_cast<T*>(&c);
+      found = As<T>(c);
       return found == nullptr;
     });
     return found;
@@ -165,7 +177,7 @@ class Node {
   template <typename T>
   void GetComponentsInChildren(std::vector<T*>& out, Inactive inactive = Inactive::Skip) const {
     VisitDownward(inactive, [&out](Component& c) {
-      if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+      if (auto* t = As<T>(c)) out.push_back(t);
       return true;
     });
   }

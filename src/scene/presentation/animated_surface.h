@@ -21,7 +21,7 @@
 
 namespace vuldo {
 
-class VuldoAnimatedSurfaceRuntime : public engine::Component {
+class VuldoAnimatedSurfaceRuntime final : public engine::Component {
  public:
   static constexpr std::string_view WaterResourceIdentity = "WATERANI.RCI";
   static constexpr std::string_view LavaResourceIdentity = "LAVAANI.RCI";

@@ -28,7 +28,7 @@ namespace vuldo {
 // The cached camera while it is live, else the scene's main camera, which is then cached.
 const engine::Camera* ResolveActiveCamera(engine::Handle<engine::Camera>& cached, const engine::Scene& scene);
 
-class VuldoFixtureBillboardRuntime : public engine::Component {
+class VuldoFixtureBillboardRuntime final : public engine::Component {
  public:
   VuldoFixtureBillboardRuntime();
 

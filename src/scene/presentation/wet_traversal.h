@@ -58,7 +58,7 @@ struct VuldoTraversalExitV01 {
 // True for "WILDERNESS_COMPOSITION_BASE": the wilderness swims at its water's surface height.
 bool UsesSourceWildernessWater(std::string_view map_family);
 
-class VuldoWetChasmTraversalRuntime : public engine::Component {
+class VuldoWetChasmTraversalRuntime final : public engine::Component {
  public:
   static constexpr float RaisedGroundTolerance = 0.12f;
   static constexpr float RaisedWetSupportTolerance = 0.04f;

@@ -132,6 +132,38 @@ TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
   EXPECT_TRUE(log.Messages().empty());
 }
 
+// A load is told before the loaded game's first frame, which may come long after the last frame of the
+// game before it, or after a main menu that ran no frames at all; the line is read in the loaded game.
+TEST(MessageLog, ALineToldBeforeTheSessionsFirstFrameCountsFromThatFrame) {
+  const struct {
+    const char* how;
+    double last_frame;  // the real time of the last frame seen before the load, if any
+    double first_frame;
+  } cases[] = {
+      {"from the main menu at start-up", -1.0, 40.0},
+      {"from the main menu after a death", 100.0, 160.0},
+      {"from the pause menu", 100.0, 103.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    MessageLog log;
+    if (c.last_frame >= 0.0) {
+      log.ResetForSession(1);
+      log.BeginFrame(10, c.last_frame);
+    }
+    log.ResetForSession(2);
+    ASSERT_TRUE(log.AddMessage("Game loaded."));
+    log.BeginFrame(11, c.first_frame);
+    log.Expire(c.first_frame);
+    ASSERT_EQ(log.Messages(), std::vector<std::string>{"Game loaded."});
+    log.AddMessage("Weapon ready.");
+    EXPECT_DOUBLE_EQ(log.Expiry().front(), c.first_frame + 8.0);
+    EXPECT_DOUBLE_EQ(log.Expiry().back(), c.first_frame + 8.0);
+    log.Expire(c.first_frame + 8.0);
+    EXPECT_TRUE(log.Messages().empty());
+  }
+}
+
 TEST(MessageLog, AStatusCountsOnlyWhenItChanges) {
   MessageLog log;
   EXPECT_TRUE(log.ObserveStatus("WEAPON READY"));

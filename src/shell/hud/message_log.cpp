@@ -125,7 +125,16 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   return std::nullopt;
 }
 
+void MessageLog::BeginFrame(std::int64_t frame, double real_time) {
+  frame_ = frame;
+  real_time_ = real_time;
+  if (clock_known_) return;
+  for (double& expiry : expiry_) expiry += real_time;
+  clock_known_ = true;
+}
+
 void MessageLog::ResetForSession(std::int64_t session_id) {
+  clock_known_ = false;
   messages_.clear();
   expiry_.clear();
   events_.ResetForSession();
@@ -152,7 +161,7 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   if (!events_.TryEnqueue(event, session_id_)) return false;
   const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
-  expiry_.push_back(real_time_ + std::max(own, reading));
+  expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
   messages_.push_back(std::move(event.Text));
   scroll_offset_ = 0;
   while (messages_.size() > MaximumLines) {

@@ -52,12 +52,11 @@ class MessageLog {
   static constexpr double LeastReadingSeconds = 8.0;
   static constexpr double MostReadingSeconds = 18.0;
 
-  // The frame and the real time since start-up that new messages are stamped with.
-  void BeginFrame(std::int64_t frame, double real_time) {
-    frame_ = frame;
-    real_time_ = real_time;
-  }
-  // A new or loaded game: no lines, no events, counters back to 0, messages now of `session_id`.
+  // The frame and the real time since start-up that new messages are stamped with. Lines told before the
+  // session's first frame, such as the load's own, count their time from this one.
+  void BeginFrame(std::int64_t frame, double real_time);
+  // A new or loaded game: no lines, no events, counters back to 0, messages now of `session_id`. The clock
+  // is unknown until the session's first frame, however long the world took to build.
   void ResetForSession(std::int64_t session_id);
 
   // Offers the message to the queue; true when it was shown. Transaction 0 takes a new transaction id.
@@ -98,6 +97,8 @@ class MessageLog {
   std::int64_t session_id_ = 0;
   std::int64_t frame_ = 0;
   double real_time_ = 0.0;
+  // Whether `real_time_` belongs to this session; before that, expiries hold durations only.
+  bool clock_known_ = false;
 };
 
 }  // namespace vuldo

@@ -10,7 +10,9 @@
 #include "classic_ui/memory_picture_source.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "engine/input/input_state.h"
 #include "engine/platform/preferences.h"
+#include "frontend/input/input_router.h"
 #include "frontend/launcher/launcher.h"
 #include "frontend/launcher/settings_files.h"
 #include "support/release/sample_release.h"
@@ -96,6 +98,37 @@ TEST(LauncherScreens, EveryPageIsAMenuOnBlackAndAClickActsOnItsRow) {
     EXPECT_EQ(launcher.Selected(), selected);
     EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Home) << "the page turned; no row was chosen";
   }
+
+  // The keys do as the paging row: right on a row that opens a page turns the list on, left turns it back,
+  // and neither opens the page; on a setting's row they step the setting.
+  engine::InputState keys;
+  InputRouter router(keys);
+  std::int64_t frame = 0;
+  const auto press = [&](const char* key) {
+    keys.BeginFrame();
+    keys.ReleaseAll();
+    keys.BeginFrame();
+    keys.OnKeyDown(engine::KeyFromName(key), false);
+    router.BeginFrame(++frame, 1.0 / 60, settings, VuldoBindingContextV01::Menu);
+    launcher.HandleInput(router, keys);
+    launcher.Compose(renderer);
+  };
+  launcher.Open(false);
+  press("Down");
+  ASSERT_EQ(launcher.Rows()[static_cast<std::size_t>(launcher.Selected())], "Display");
+  press("Right");
+  EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Home);
+  EXPECT_EQ(launcher.Selected(), 6);
+  press("Left");
+  EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Home);
+  EXPECT_EQ(launcher.Selected(), 0);
+  press("Down");
+  press("Return");
+  ASSERT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
+  const VuldoHudProfileV01 hud = settings.HudProfile;
+  press("Right");
+  EXPECT_NE(settings.HudProfile, hud);
+  EXPECT_EQ(launcher.Page(), VuldoLauncherPageV01::Display);
 
   // A notice wider than the menu is wrapped over several rows under the first, on the first page of the home
   // menu; a click on its second row dismisses it.

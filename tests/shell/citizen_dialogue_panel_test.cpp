@@ -61,6 +61,31 @@ TEST_F(CitizenDialoguePanelTest, ThePagingRowStepsSixChoicesFromTheFirstVisibleO
   EXPECT_TRUE(talk.selected.empty());
 }
 
+TEST_F(CitizenDialoguePanelTest, LeftAndRightTurnThePagesOfAPagedMenuOnly) {
+  const struct {
+    std::int32_t choices;
+    std::vector<std::int32_t> steps;
+    std::int32_t row;
+  } cases[] = {
+      {14, {+1}, 6},           // on from the first page
+      {14, {+1, +1, +1}, 13},  // never past the last choice
+      {14, {+1, -1}, 0},       // and back
+      {11, {+1}, 6},           // a place list of eleven, as "Where is..." asks
+      {7, {+1}, 0},            // seven choices stand on one page: nothing to turn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choices);
+    talk.view.Choices.resize(static_cast<std::size_t>(c.choices), "Topic");
+    host.Shared().SelectedInventoryRow = 0;
+    for (const std::int32_t step : c.steps) {
+      menu.horizontal = step;
+      Step(1);
+    }
+    EXPECT_EQ(host.Shared().SelectedInventoryRow, c.row);
+    EXPECT_TRUE(talk.selected.empty());
+  }
+}
+
 TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLevelCloses) {
   talk.next = Stage::Response;
   Step(1, 3, 0, true);

@@ -23,6 +23,8 @@ class VuldoClassicDialogueScreensV01 {
  public:
   static constexpr std::int32_t DialogueMenuRowHeight = 24;
   static constexpr std::int32_t CitizenDialoguePageSize = 6;
+  // A citizen's menu of this many choices or more is cut into pages under a paging row.
+  static constexpr std::int32_t CitizenDialoguePagedChoices = 8;
   static constexpr VuldoNativeRectV01 DialogueResponsePanelRectangle{36, 22, 248, 104};
   static constexpr VuldoNativeRectV01 DialogueResponseTextRectangle{42, 28, 236, 92};
   static constexpr VuldoNativeRectV01 ServicePurchaseConfirmationRectangle{46, 58, 228, 78};

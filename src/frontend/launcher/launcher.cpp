@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -28,14 +29,16 @@ struct VuldoLauncherV01::Row {
   // Changes the settings by a step.
   using Change = std::function<void(VuldoGameSettingsV01& settings, std::int32_t step)>;
 
-  // A row that acts only on confirm.
+  // A row that acts only on confirm; left and right turn the menu's pages over it.
   static Row Confirm(std::string text, std::function<void(VuldoLauncherV01& launcher)> act) {
-    return {std::move(text), [act = std::move(act)](VuldoLauncherV01& launcher, std::int32_t step) {
+    return {std::move(text),
+            [act = std::move(act)](VuldoLauncherV01& launcher, std::int32_t step) {
               if (step == 0) act(launcher);
-            }};
+            },
+            false};
   }
   static Row Opens(std::string text, VuldoLauncherPageV01 page) {
-    return {std::move(text), [page](VuldoLauncherV01& launcher, std::int32_t) { launcher.OpenPage(page); }};
+    return Confirm(std::move(text), [page](VuldoLauncherV01& launcher) { launcher.OpenPage(page); });
   }
   // A setting's row: each step changes it and applies the settings; a control setting also writes its file.
   static Row Setting(std::string text, Change change, bool control = false) {
@@ -52,6 +55,9 @@ struct VuldoLauncherV01::Row {
   std::string Text;
   // Null for a row that only shows.
   Action Act;
+  // Whether left and right step the row; on a row that does not step, or only shows, they turn the menu's
+  // pages.
+  bool Steps = true;
 };
 
 namespace {
@@ -534,7 +540,16 @@ void VuldoLauncherV01::HandleInput(InputRouter& router, const engine::InputState
     return;
   }
   if (const int step = router.ConsumeSourceMenuNavigation(); step != 0) Move(step);
-  if (const int step = router.ConsumeSourceMenuHorizontal(); step != 0) Activate(step);
+  if (const int step = router.ConsumeSourceMenuHorizontal(); step != 0) {
+    const auto rows = BuildRows();
+    const bool steps = selected_ >= 0 && selected_ < static_cast<std::int32_t>(rows.size()) &&
+                       rows[static_cast<std::size_t>(selected_)].Act &&
+                       rows[static_cast<std::size_t>(selected_)].Steps;
+    if (steps)
+      Activate(step);
+    else
+      page_step_ = step;
+  }
   if (router.ConsumeSourceMenuConfirm()) Activate(0);
 }
 
@@ -575,13 +590,16 @@ void VuldoLauncherV01::Compose(VuldoClassicGameStartRendererV01& renderer) {
   if (over) last_mouse_ = mouse;
   const bool pressed = pass.Event != nullptr && pass.Event->IsMouseDown(0) && !pass.Event->Used;
   // A press on the paging row turns the page, back on its left half and on on its right, as a citizen's
-  // menu does.
+  // menu does; so do left and right on a row that does not step. Pages are of the rows as shown.
   const VuldoNativeRectV01 pager = menu.CitizenDialoguePageRectangle(title, rows);
+  std::int32_t turn = std::exchange(page_step_, 0);
   if (pressed && over && pager.Width > 0 && pager.Contains(mouse)) {
     pass.MarkUsed();
+    turn = mouse.X < pager.X + pager.Width / 2 ? -1 : 1;
+  }
+  if (turn != 0 && pager.Width > 0) {
     constexpr std::int32_t page = VuldoClassicDialogueScreensV01::CitizenDialoguePageSize;
-    const std::int32_t step = mouse.X < pager.X + pager.Width / 2 ? -1 : 1;
-    const std::int32_t shown = std::clamp(shown_selected - shown_selected % page + step * page, 0,
+    const std::int32_t shown = std::clamp(shown_selected - shown_selected % page + turn * page, 0,
                                           static_cast<std::int32_t>(rows.size()) - 1);
     selected_ = row_of[static_cast<std::size_t>(shown)];
   }

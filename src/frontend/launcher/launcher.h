@@ -113,7 +113,8 @@ class VuldoLauncherV01 {
   void HandleInput(InputRouter& router, const engine::InputState& input);
   // Moves the selection by `step` rows, wrapping.
   void Move(std::int32_t step);
-  // Acts on the selected row: confirm (`step` 0), or step a setting onward (+1) or back (-1).
+  // Acts on the selected row: confirm (`step` 0), or step a setting onward (+1) or back (-1). The keys'
+  // left and right come here only for a row that steps; on any other they turn the menu's pages.
   void Activate(std::int32_t step);
   // Escape: stops listening, else leaves the page, else (from the pause menu) closes.
   void Back();
@@ -147,6 +148,8 @@ class VuldoLauncherV01 {
   std::int32_t selected_ = 0;
   // Where the mouse was at the last composition, so that only its moving selects.
   std::optional<VuldoClassicPointV01> last_mouse_;
+  // A page turned by the keys, -1 or +1: made when the menu is next composed, over the rows as shown.
+  std::int32_t page_step_ = 0;
   bool listening_ = false;
   VuldoInputIntentV01 listening_intent_ = VuldoInputIntentV01::MoveForward;
   // The notice's row among `others` rows and it: on the home page under its first row, where the menu's

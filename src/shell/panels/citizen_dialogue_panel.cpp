@@ -119,6 +119,10 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
     shared.SelectedInventoryRow =
         std::clamp(shared.SelectedInventoryRow + step, 0, std::max(0, choice_count - 1));
+  // Left and right turn the pages as the paging row's halves do.
+  if (const std::int32_t step = menu_.ConsumeMenuHorizontal();
+      step != 0 && paging == 0 && choice_count >= VuldoClassicDialogueScreensV01::CitizenDialoguePagedChoices)
+    paging = step;
   if (confirm && choice_count > 0) {
     world_.SelectCitizenDialogueChoice(shared.SelectedInventoryRow);
     AfterSelection(host, pass.RealTime);

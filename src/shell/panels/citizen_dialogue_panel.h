@@ -62,7 +62,8 @@ class CitizenDialoguePanel final : public IPanel {
 
   // The input of one interface call over the conversation's `page_count` pages; `pointer_choice` is the
   // choice under a primary press (-1 for none), `paging` -1 or +1 for a press on the paging row's left or
-  // right half (0 for none), `pressed` whether a primary press happened.
+  // right half (0 for none), `pressed` whether a primary press happened. The left and right keys page a
+  // paged menu as the row's halves do.
   void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, const CitizenConversationView& view,
                    std::int32_t page_count, std::int32_t pointer_choice, std::int32_t paging, bool pressed);
 

@@ -352,11 +352,12 @@ void VuldoClassicPresenterV01::PresentGameplayPointer(engine::Painter& painter, 
 }
 
 void VuldoClassicPresenterV01::PresentViewMark(engine::Painter& painter,
-                                               const VuldoGameplayPresentationGeometryV01& geometry,
-                                               const std::shared_ptr<engine::Texture>& cursor_sheet) {
-  if (cursor_sheet == nullptr) return;
-  DrawCursorFrame(painter, VuldoClassicCursorPresentationRuntimeV01::ViewMarkDestination(geometry),
-                  cursor_sheet, VuldoClassicCursorPresentationRuntimeV01::CentreCrossFrame);
+                                               const VuldoGameplayPresentationGeometryV01& geometry) {
+  namespace cursors = VuldoClassicCursorPresentationRuntimeV01;
+  const VuldoViewportRectangleV01 dot = cursors::ViewMarkDestination(geometry);
+  const float edge = cursors::ViewMarkEdge(geometry);
+  painter.FillRect(ToRect(dot), ViewMarkEdgeColour);
+  painter.FillRect({dot.X + edge, dot.Y + edge, dot.Width - 2 * edge, dot.Height - 2 * edge}, ViewMarkColour);
 }
 
 }  // namespace vuldo

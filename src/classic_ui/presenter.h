@@ -73,9 +73,11 @@ class VuldoClassicPresenterV01 {
   void PresentGameplayPointer(engine::Painter& painter, engine::InputState& system,
                               const VuldoGameplayPresentationGeometryV01& geometry,
                               const std::shared_ptr<engine::Texture>& cursor_sheet, std::int32_t frame);
-  // The centre cross, cut from the same sheet at the pointer's size, at the middle of the 3D view.
-  void PresentViewMark(engine::Painter& painter, const VuldoGameplayPresentationGeometryV01& geometry,
-                       const std::shared_ptr<engine::Texture>& cursor_sheet);
+  // The mouse-look mark's gold and its dark edge, the cursor arrows' own colours.
+  static constexpr engine::Color ViewMarkColour{0.96f, 0.78f, 0.30f, 1.0f};
+  static constexpr engine::Color ViewMarkEdgeColour{0.09f, 0.07f, 0.05f, 1.0f};
+  // The mouse-look mark at the middle of the 3D view: a gold dot edged dark, unlike the pointer's cross.
+  void PresentViewMark(engine::Painter& painter, const VuldoGameplayPresentationGeometryV01& geometry);
 
   static engine::ScreenRect ToRect(const VuldoViewportRectangleV01& rect) {
     return {rect.X, rect.Y, rect.Width, rect.Height};

@@ -235,9 +235,10 @@ TEST(ClassicPresenter, PlacesTheHudBarOnEveryScreenAndAnswersEachButtonWhereItIs
   }
 }
 
-// In mouse-look play the centre cross stands at the middle of the 3D view, above the HUD bar, as the
-// interaction cursor draws it with the mouse there: where a spell flies, on every screen and HUD profile.
-TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithTheCentreCross) {
+// In mouse-look play a dot marks the middle of the 3D view, above the HUD bar, where a spell flies; the
+// interaction cursor is the sheet's centre cross. The two must never look alike, or the player cannot tell
+// which way the mouse works.
+TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithADotUnlikeThePointersCross) {
   const struct {
     std::int32_t W, H;
     VuldoHudProfileV01 Profile;
@@ -247,8 +248,9 @@ TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithTheCentreCross) {
                  {1280, 800, VuldoHudProfileV01::ModernMinimal},
                  {320, 200, VuldoHudProfileV01::ClassicVuldo}};
   const auto sheet = std::make_shared<engine::Texture>(320, 200);
-  struct Quad {
-    float X0 = 1e9f, Y0 = 1e9f, X1 = -1e9f, Y1 = -1e9f, U0 = 1e9f, V0 = 1e9f;
+  struct Drawn {
+    float X0 = 1e9f, Y0 = 1e9f, X1 = -1e9f, Y1 = -1e9f;
+    bool FromSheet = false;
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(::testing::Message() << screen.W << "x" << screen.H << " " << EnumName(screen.Profile));
@@ -257,38 +259,36 @@ TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithTheCentreCross) {
     const auto drawn = [&](bool pointer) {
       Menu menu;
       menu.draw = [&](engine::Painter& painter) {
-        if (!pointer) return menu.presenter->PresentViewMark(painter, geometry, sheet);
+        if (!pointer) return menu.presenter->PresentViewMark(painter, geometry);
         menu.input->Pass().MouseX = std::floor(world.X + world.Width / 2);
         menu.input->Pass().MouseY = std::floor(world.Y + world.Height / 2);
         menu.presenter->PresentGameplayPointer(painter, menu.system, geometry, sheet, 4);
       };
       menu.Frame({});
       const auto& drawing = menu.scene.System<engine::InterfacePass>().LastDrawing();
-      Quad quad;
-      EXPECT_EQ(drawing.Batches.size(), 1u);
-      if (drawing.Batches.size() != 1u || drawing.Batches[0].Image != sheet) return quad;
-      for (std::uint32_t i = 0; i < drawing.Batches[0].IndexCount; ++i) {
-        const auto& v = drawing.Vertices[drawing.Indexes[drawing.Batches[0].FirstIndex + i]];
-        quad = {std::min(quad.X0, v.Position.x), std::min(quad.Y0, v.Position.y),
-                std::max(quad.X1, v.Position.x), std::max(quad.Y1, v.Position.y),
-                std::min(quad.U0, v.Uv.x),       std::min(quad.V0, v.Uv.y)};
+      Drawn quad;
+      EXPECT_FALSE(drawing.Batches.empty());
+      for (const auto& batch : drawing.Batches) {
+        quad.FromSheet = quad.FromSheet || batch.Image == sheet;
+        for (std::uint32_t i = 0; i < batch.IndexCount; ++i) {
+          const auto& v = drawing.Vertices[drawing.Indexes[batch.FirstIndex + i]];
+          quad = {std::min(quad.X0, v.Position.x), std::min(quad.Y0, v.Position.y),
+                  std::max(quad.X1, v.Position.x), std::max(quad.Y1, v.Position.y), quad.FromSheet};
+        }
       }
       return quad;
     };
-    const Quad mark = drawn(false);
-    const Quad pointer = drawn(true);
-    EXPECT_FLOAT_EQ(mark.X0, pointer.X0);
-    EXPECT_FLOAT_EQ(mark.Y0, pointer.Y0);
-    EXPECT_FLOAT_EQ(mark.X1, pointer.X1);
-    EXPECT_FLOAT_EQ(mark.Y1, pointer.Y1);
-    EXPECT_FLOAT_EQ(mark.U0, pointer.U0);
-    EXPECT_FLOAT_EQ(mark.V0, pointer.V0);
-    // Centred on the view within a pixel, whole pixels, and the cross's own size on this screen.
+    const Drawn mark = drawn(false);
+    const Drawn pointer = drawn(true);
+    EXPECT_TRUE(pointer.FromSheet);
+    EXPECT_FALSE(mark.FromSheet) << "the mark is no cursor frame";
+    EXPECT_LT(mark.X1 - mark.X0, pointer.X1 - pointer.X0) << "the dot is smaller than the cross";
+    // Centred on the view within a pixel, on whole pixels, and seen at every size.
     EXPECT_NEAR((mark.X0 + mark.X1) / 2, world.X + world.Width / 2, 1.0f);
     EXPECT_NEAR((mark.Y0 + mark.Y1) / 2, world.Y + world.Height / 2, 1.0f);
     EXPECT_EQ(mark.X0, std::floor(mark.X0));
     EXPECT_EQ(mark.Y0, std::floor(mark.Y0));
-    EXPECT_GE(mark.X1 - mark.X0, 12.0f);
+    EXPECT_GE(mark.X1 - mark.X0, 3.0f);
     EXPECT_LT(mark.Y1, world.YMax());
   }
 }

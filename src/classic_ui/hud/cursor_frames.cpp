@@ -62,9 +62,14 @@ VuldoViewportRectangleV01 ResolveDestination(const VuldoGameplayPresentationGeom
 
 VuldoViewportRectangleV01 ViewMarkDestination(const VuldoGameplayPresentationGeometryV01& geometry) {
   const VuldoViewportRectangleV01& world = geometry.WorldRect();
-  // On a whole pixel, as a pointer stands, so that the cross keeps its crisp texels.
-  return ResolveDestination(geometry, CentreCrossFrame, std::floor(world.X + world.Width * 0.5f),
-                            std::floor(world.Y + world.Height * 0.5f));
+  const float side = std::floor(UniformScale(geometry) * static_cast<float>(ViewMarkSize));
+  // On whole pixels, so that the dot keeps its crisp edge.
+  return {std::floor(world.X + (world.Width - side) * 0.5f),
+          std::floor(world.Y + (world.Height - side) * 0.5f), side, side};
+}
+
+float ViewMarkEdge(const VuldoGameplayPresentationGeometryV01& geometry) {
+  return std::max(1.0f, std::floor(UniformScale(geometry) * 0.5f));
 }
 
 }  // namespace vuldo::VuldoClassicCursorPresentationRuntimeV01

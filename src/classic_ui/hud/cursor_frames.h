@@ -60,8 +60,13 @@ std::int32_t PivotYOffset(VuldoClassicCursorPivotV01 pivot, std::int32_t height)
 // Where the frame is drawn for a pointer at client (x, y).
 VuldoViewportRectangleV01 ResolveDestination(const VuldoGameplayPresentationGeometryV01& geometry,
                                              std::int32_t frame_index, float pointer_x, float pointer_y);
-// The centre cross (frame 4) hung at the middle of the 3D view, where the eye's aim meets the screen.
+// The mouse-look mark at the middle of the 3D view, where the eye's aim meets the screen: a dot of
+// `ViewMarkSize` classic pixels square, edge included, on whole pixels. It is no cursor frame, so that it
+// never reads as the interaction cursor's cross.
+inline constexpr std::int32_t ViewMarkSize = 3;
 VuldoViewportRectangleV01 ViewMarkDestination(const VuldoGameplayPresentationGeometryV01& geometry);
+// The width of the mark's dark edge, in client pixels.
+float ViewMarkEdge(const VuldoGameplayPresentationGeometryV01& geometry);
 
 }  // namespace VuldoClassicCursorPresentationRuntimeV01
 }  // namespace vuldo

@@ -284,10 +284,10 @@ constexpr std::array<std::string_view, 8> TurnLeftArrow = {
 constexpr std::array<std::string_view, 9> LeftArrow = {"....#........", "...##........", "..#o#########",
                                                        ".#oooooooooo#", "#ooooooooooo#", ".#oooooooooo#",
                                                        "..#o#########", "...##........", "....#........"};
-// Standing still: a ring round a dot.
-constexpr std::array<std::string_view, 12> StillMark = {
-    "....####....", "..##oooo##..", ".#oo####oo#.", ".#o#....#o#.", "#o#..##..#o#", "#o#.#oo#.#o#",
-    "#o#.#oo#.#o#", "#o#..##..#o#", ".#o#....#o#.", ".#oo####oo#.", "..##oooo##..", "....####...."};
+// The centre cross: standing still under the classic controls, and the interaction cursor.
+constexpr std::array<std::string_view, 12> CentreCross = {
+    "....####....", "....#oo#....", "....#oo#....", "....#oo#....", "#####oo#####", "#oooooooooo#",
+    "#oooooooooo#", "#####oo#####", "....#oo#....", "....#oo#....", "....#oo#....", "....####...."};
 
 struct CursorArrow {
   std::span<const std::string_view> Art;
@@ -304,7 +304,7 @@ const std::array<CursorArrow, 9> CursorArrows = {{
     {UpArrow, false, false, 196, 46},
     {UpLeftArrow, true, false, 235, 43},
     {TurnLeftArrow, false, false, 150, 72},
-    {StillMark, false, false, 194, 73},
+    {CentreCross, false, false, 194, 73},
     {TurnLeftArrow, true, false, 230, 71},
     {LeftArrow, false, false, 151, 96},
     {UpArrow, false, true, 197, 97},

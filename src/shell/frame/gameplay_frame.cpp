@@ -13,6 +13,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/hud/cursor_frames.h"
 #include "classic_ui/hud/hud_projection.h"
 #include "classic_ui/hud/presentation_geometry.h"
 #include "classic_ui/menu_focus.h"
@@ -828,19 +829,19 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
     renderer.Presenter().PresentHud(painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
                                     arrow_frame, camera.WaterPitch, camera.FieldOfView);
   }
-  // The interaction cursor is the centre cross, at the pad's pointer or the mouse.
-  // In mouse-look play the same cross stands at the view's middle, where a spell flies and what the aim
-  // takes.
+  // The interaction cursor is the centre cross, at the pad's pointer or the mouse. In mouse-look play a dot
+  // stands at the view's middle instead, where a spell flies and what the aim takes: the two never look
+  // alike, so the player sees which way the mouse works.
   if (gate_.InteractionCursorEnabled()) {
+    constexpr std::int32_t cross = VuldoClassicCursorPresentationRuntimeV01::CentreCrossFrame;
     if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
       renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry,
-                                                  view->ClassicCursorFrame(4), 4);
+                                                  view->ClassicCursorFrame(cross), cross);
   } else if (VuldoGameplayHudInputRuntimeV01::ShowsViewMark(
                  settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
                  VuldoGameplayInputStateMachineV03::Policy(services_.Session->InputState),
                  gate_.InteractionCursorEnabled())) {
-    if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
-      renderer.Presenter().PresentViewMark(painter, geometry, view->ClassicCursorFrame(4));
+    if (WeaponView() != nullptr) renderer.Presenter().PresentViewMark(painter, geometry);
   }
   const WorldViewport::Frame flash{.DamageMode = settings.DamageNotificationMode,
                                    .PanelOpen = panels_.AnyOpen(),

@@ -282,6 +282,78 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
   EXPECT_EQ(count, 73);
 }
 
+// Each keeper's hall reads as what it is from the door: his counter is closed in front and the only one on
+// his row, so that he never stands among tables; a tavern keeps barrels and a shop shelves behind it; a
+// temple has no pews, and its altar stands at the priest's back.
+TEST_P(SampleInteriorsSeeds, EachKeeperStandsAtWhatHisHallIs) {
+  struct KindCase {
+    std::string Family, Keeper;
+    // What stands on the row behind the counter, within its span; or, for a temple, the altar.
+    std::string Behind;
+    bool Temple;
+  };
+  const KindCase cases[] = {
+      {"EQUIP", "SMITH.DFA", "SHELF1.IMG", false},
+      {"TAVERN", "BARTEND.DFA", "BARREL1.IMG", false},
+      {"TEMPLE", "PREST1.DFA", "ALTAR1.IMG", true},
+  };
+  const SampleContext& context = Generated(GetParam());
+  const auto counter = [](std::uint16_t word) {
+    return word != 0 && (word & 0x8000) == 0 && (word >> 8) != (word & 0xFF);
+  };
+  for (const KindCase& kind : cases) {
+    const InfMetadata inf = ReadLooseInf(*context.Files.Find(kind.Family + ".INF"));
+    const auto flat_is = [&](std::uint16_t word, std::string_view picture) {
+      return (word & 0xF000) == 0x8000 && inf.FlatEntries.at(word & 0xFF).Filename == picture;
+    };
+    for (int variant = 1; variant <= 8; ++variant) {
+      const std::string name = fmt::format("{}{}.MIF", kind.Family, variant);
+      const SampleFile* file = context.Files.Find(name);
+      ASSERT_NE(file, nullptr) << name;
+      const MifMetadata mif = MifParser::Parse(name, file->Bytes);
+      const int w = mif.Header.MapWidth, h = mif.Header.MapHeight;
+      std::vector<std::uint16_t> map1;
+      for (MifLayerGridMetadata& grid : MifLayerGridExtractor::Extract(file->Bytes))
+        if (grid.LayerTag == "MAP1" && grid.LevelIndex == 0) map1 = std::move(grid.Words);
+      const auto at = [&](int x, int y) { return map1[static_cast<std::size_t>(y * w + x)]; };
+      std::optional<SampleCell> keeper;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (flat_is(at(x, y), kind.Keeper)) keeper = SampleCell{x, y};
+      ASSERT_TRUE(keeper) << name;
+      const int ky = keeper->Y;
+      // The counter's run through the keeper.
+      int left = keeper->X, right = keeper->X;
+      while (counter(at(left - 1, ky))) --left;
+      while (counter(at(right + 1, ky))) ++right;
+      for (int x = 0; x < w; ++x)
+        EXPECT_TRUE(!counter(at(x, ky)) || (x >= left && x <= right))
+            << name << " a table at " << x << "," << ky << " stands in the keeper's row";
+      // His counter is closed in front, not a table's top on legs.
+      for (int x = left; x <= right; ++x) {
+        if (x == keeper->X) continue;
+        const std::string side = fmt::format("*BOXSIDE:{}", at(x, ky) & 0xF);
+        EXPECT_EQ(
+            inf.VoxelTextureEntries.at(static_cast<std::size_t>(inf.SpecialTextureIds.at(side))).Filename,
+            "COUNTER.IMG")
+            << name << " counter at " << x << "," << ky;
+      }
+      if (kind.Temple) {
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            EXPECT_TRUE(!counter(at(x, y)) || (y == ky && x >= left && x <= right) ||
+                        (y == ky - 1 && x == keeper->X))
+                << name << " a pew at " << x << "," << y;
+        EXPECT_TRUE(flat_is(at(keeper->X, ky - 2), kind.Behind)) << name << " has no altar behind the priest";
+      } else {
+        bool behind = false;
+        for (int x = left; x <= right; ++x) behind = behind || flat_is(at(x, ky - 1), kind.Behind);
+        EXPECT_TRUE(behind) << name << " has no " << kind.Behind << " behind the counter";
+      }
+    }
+  }
+}
+
 // Ten seeds, among them one whose crypt holds two chests that would wall off a nook of its floor.
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleInteriorsSeeds, ::testing::Range(1u, 11u));
 

@@ -62,14 +62,16 @@ constexpr Family Families[] = {
 };
 
 // Entries of every interior INF: 0-11 floors, then from 12 the family's walls (three codes, 13 to 15), the
-// counters' sides, the return door, the stairs, the counters' top, and a hall's ceiling.
+// tables' sides, the return door, the stairs, the tables' and counters' top, a hall's ceiling, and the
+// counters' closed front.
 constexpr std::uint8_t WallCode = 13;
 constexpr std::uint8_t CounterEntry = 15;
 constexpr std::uint8_t ReturnCode = 17;
 constexpr std::uint8_t DownCode = 18;
 constexpr std::uint8_t UpCode = 19;
-// A platform 25 high whose sides and top show the counter.
+// Platforms 25 high: a table, its sides cut out, and a keeper's counter, closed in front.
 constexpr std::uint16_t CounterWord = 0x1800;
+constexpr std::uint16_t KeeperCounterWord = 0x1801;
 // The braziers' light: a hall's reach far, so that its floor and walls show from the door; a crypt's or a
 // tower's only round the brazier, so that its dark stays.
 constexpr int HallLight = 5;
@@ -116,6 +118,7 @@ InfToWrite InteriorInf(const Family& family, const SampleWorldLists& world) {
   // The sides are a cut-out through which the room shows; the top is drawn whole and needs its own picture.
   inf.Walls.push_back({.Filename = "TABLETOP.IMG", .SpecialKeys = {"*BOXCAP:0"}});
   if (!vault) inf.Walls.push_back({.Filename = "TABLETOP.IMG", .Ceiling = InfCeilingToWrite{.Height = 100}});
+  inf.Walls.push_back({.Filename = "COUNTER.IMG", .SpecialKeys = {"*BOXSIDE:1"}});
   inf.Flats.assign(Flats::FirstCreature, InfFlatToWrite{.Filename = "BARREL1.IMG"});
   inf.Flats[Flats::Brazier] = {.Filename = "BRAZIER1.IMG", .LightIntensity = vault ? VaultLight : HallLight};
   inf.Flats[Flats::Shelf] = {.Filename = "SHELF1.IMG"};
@@ -334,6 +337,7 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
              std::vector<SampleCell> clear) {
   const int mid = l.Width / 2;
   clear.push_back(start);
+  std::optional<int> keeper_row;
   if (!family.Keeper.empty()) {
     // The keeper stands in the middle column, facing the door a few steps in, in the opening of a counter
     // that runs on both sides of him and behind him. A counter blocks up to the ceiling, so that no one is
@@ -346,18 +350,34 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
     if (counter) {
       const SampleCell cells[] = {{mid - 2, ky}, {mid - 1, ky}, {mid + 1, ky}, {mid + 2, ky}, {mid, back}};
       for (const SampleCell c : cells)
-        if (l.Map1At(c.X, c.Y) == 0) l.Map1At(c.X, c.Y) = CounterWord;
+        if (l.Map1At(c.X, c.Y) == 0) l.Map1At(c.X, c.Y) = KeeperCounterWord;
       if (!AllJoined(l, start))
         for (const SampleCell c : cells)
-          if (l.Map1At(c.X, c.Y) == CounterWord) l.Map1At(c.X, c.Y) = 0;
+          if (l.Map1At(c.X, c.Y) == KeeperCounterWord) l.Map1At(c.X, c.Y) = 0;
     }
     // A brazier on each side of the keeper's back, so that he shows across the dark hall.
     for (const int x : {mid - 1, mid + 1})
       if (l.Map1At(x, back) == 0) PlaceJoined(l, x, back, Map1Flat(Flats::Brazier), start);
+    // What stands behind the counter tells the hall: a tavern's barrels, a shop's shelves; and a priest
+    // keeps the altar, which shows over the counter at his back.
+    const std::optional<std::uint8_t> behind = family.Kind == Room::Tavern  ? std::optional(Flats::Barrel)
+                                               : family.Kind == Room::Store ? std::optional(Flats::Shelf)
+                                                                            : std::nullopt;
+    if (counter && behind)
+      for (const int x : {mid - 2, mid + 2})
+        if (l.Map1At(x, back) == 0) PlaceJoined(l, x, back, Map1Flat(*behind), start);
+    if (family.Kind == Room::Temple && l.Map1At(mid, back - 1) == 0)
+      PlaceJoined(l, mid, back - 1, Map1Flat(Flats::Altar), start);
     clear.push_back({mid, ky});
+    keeper_row = ky;
   }
   std::vector<SampleCell> cells = FreeCells(l, clear);
   random.Shuffle(std::span(cells));
+  // Tables keep off the keeper's counter and the row behind it, so that he never stands among them.
+  std::vector<SampleCell> table_cells = cells;
+  if (keeper_row)
+    std::erase_if(table_cells,
+                  [&](const SampleCell& c) { return c.Y >= *keeper_row - 2 && c.Y <= *keeper_row + 1; });
   Scatter(l, cells, Flats::Brazier, 2 + l.Width / 8, true, start);
   switch (family.Kind) {
     case Room::Store:
@@ -369,17 +389,17 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
       Scatter(l, cells, Flats::Equipment, 1, true, start);
       break;
     case Room::Tavern:
-      Tables(random, l, cells, 4, start);
+      Tables(random, l, table_cells, 4, start);
       Scatter(l, cells, Flats::Barrel, 3, true, start);
       Scatter(l, cells, Flats::Musician, 1, false, start);
       break;
     case Room::Guild:
       Scatter(l, cells, Flats::Shelf, 5, true, start);
-      Tables(random, l, cells, 1, start);
+      Tables(random, l, table_cells, 1, start);
       break;
     case Room::Temple:
-      l.Map1At(mid, 1) = Map1Flat(Flats::Altar);
-      Scatter(l, cells, Flats::Statue, 2, true, start);
+      // No pews: statues by the walls, the altar behind the priest.
+      Scatter(l, cells, Flats::Statue, 4, true, start);
       break;
     case Room::House:
     case Room::Noble:
@@ -467,6 +487,7 @@ SampleMapLevel DrawnInterior(std::string_view name, std::uint8_t floor_entry, Sa
       {'&', Wall(WallCode + 2)},
       {'R', Wall(ReturnCode)},
       {'=', CounterWord},
+      {'_', KeeperCounterWord},
       {'K', Map1Flat(Flats::Keeper)},
       {'b', Map1Flat(Flats::Brazier)},
       {'s', Map1Flat(Flats::Shelf)},

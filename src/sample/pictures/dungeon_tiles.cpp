@@ -580,6 +580,29 @@ void Flight(PictureCanvas& canvas, SampleRandom& random, bool down) {
   }
 }
 
+// The front of a keeper's counter: the table's top over a closed front of two panels, so that a bar or a
+// shop's counter never reads as one more table.
+void CounterFront(PictureCanvas& canvas, SampleRandom& random) {
+  const TilingTexture grain(random, Side, 8);
+  for (std::int32_t y = 0; y < Side; ++y) {
+    for (std::int32_t x = 0; x < Side; ++x) {
+      if (y < 20) {
+        canvas.Set(x, y, 0);
+        continue;
+      }
+      const bool top = y < 28;
+      std::int32_t level = (top ? 130 : 95) + (grain.At(x * 3, y) - 128) / 3;
+      if (y == 20) level += 50;
+      if (y == 27 || y >= 60) level -= 40;
+      canvas.SetShade(x, y, SampleRamp::Wood, level);
+    }
+  }
+  for (const std::int32_t px : {4, 36}) {
+    canvas.Bevel(px, 32, 24, 24, SampleRamp::Wood, 2, true);
+    canvas.Bevel(px + 5, 37, 14, 14, SampleRamp::Wood, 1);
+  }
+}
+
 void Stairs(PictureCanvas& canvas, SampleRandom& random) { Flight(canvas, random, false); }
 void StairsDown(PictureCanvas& canvas, SampleRandom& random) { Flight(canvas, random, true); }
 
@@ -608,7 +631,7 @@ struct TileFrames {
   std::array<TilePainter, 5> Frames;
 };
 
-constexpr std::array<TileFrames, 30> Tiles = {{
+constexpr std::array<TileFrames, 31> Tiles = {{
     {"FLOORA.SET", {RoughSlabs, DarkSlabs, Cobbles, Bedrock}},
     {"FLOORB.SET", {Flagstones, PackedEarth, WetStone, Planks}},
     {"WALLA.SET", {PlatformSide, Rubble, Bedrock}},
@@ -640,6 +663,7 @@ constexpr std::array<TileFrames, 30> Tiles = {{
     {"STAIRUP.IMG", {Stairs}},
     {"STAIRDWN.IMG", {StairsDown}},
     {"TABLE.IMG", {TableLegs}},
+    {"COUNTER.IMG", {CounterFront}},
     // The top of a table or counter, drawn whole: a cap has no holes.
     {"TABLETOP.IMG", {Planks}},
 }};

@@ -244,7 +244,7 @@ void AddTexturesAndScenery(CatalogBuilder& add) {
   add.Add("WALLH.SET", Kind::Set, 64, 64, 3).Painter = PaintDungeonTiles;
   for (const char* name : {"EQ_DOOR.IMG", "TAV_DOOR.IMG", "MU_DOOR.IMG", "TEP_DOOR.IMG", "BS_CDOOR.IMG",
                            "DCAS6.IMG", "STAIRUP.IMG", "STAIRDWN.IMG", "TABLE.IMG", "TABLETOP.IMG",
-                           "CRYPTDR.IMG", "TOWERDR.IMG", "DENDOOR.IMG"}) {
+                           "COUNTER.IMG", "CRYPTDR.IMG", "TOWERDR.IMG", "DENDOOR.IMG"}) {
     add.Tile(name).Painter = PaintDungeonTiles;
   }
   for (const char* name : {"DLGT.IMG", "DRGT.IMG", "T_DLGT.IMG", "T_DRGT.IMG", "DLGTD.IMG", "DRGTD.IMG",

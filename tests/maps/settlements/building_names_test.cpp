@@ -59,7 +59,7 @@ TEST(SettlementBuildingNames, DrawEachFamilyFromItsOwnStart) {
   const auto& first_store = bindings.at(surfaces[1].SurfaceBindingId);
   EXPECT_EQ(first_store.FirstIndex, 9);
   EXPECT_EQ(first_store.SecondIndex, 0);
-  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armory");
+  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armoury");
   EXPECT_EQ(first_store.SourceRowIndex, 5 * 128 + 10);
   EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Weapon Shop");
   // The tavern starts again from the post state: 109 % 23 = 17 and 9810 % 23 = 12, inland.

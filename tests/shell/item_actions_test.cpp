@@ -1,5 +1,6 @@
 #include "shell/items/item_actions.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +15,14 @@
 #include "classic_ui/screens/panel_screens.h"
 #include "newgame/game_state.h"
 #include "panel_fakes.h"
+#include "rules/items/item_projection.h"
 #include "rules/items/item_transactions.h"
 #include "shell/items/paper_doll_registry.h"
 #include "shell/panels/inventory_panel.h"
 #include "shell/panels/panel.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
+#include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
 namespace {
@@ -49,7 +52,7 @@ class FakeWorld final : public IItemWorld {
   }
 
   VuldoNewGameStateV01* Game() override { return &game; }
-  const VuldoGlobalRpgRegistryV01* Registry() const override { return nullptr; }
+  const VuldoGlobalRpgRegistryV01* Registry() const override { return registry; }
   const VuldoItemCatalogV01* Catalog() const override { return &TestItemCatalog(); }
   const VuldoItemRuntimeStateV01* Items() const override { return &items; }
   VuldoItemTransactionResultV01 Execute(Kind kind, std::string_view id, std::int32_t amount,
@@ -101,6 +104,8 @@ class FakeWorld final : public IItemWorld {
   }
 
   VuldoNewGameStateV01 game;
+  // The rules that judge what the character may wear; none judges nothing.
+  const VuldoGlobalRpgRegistryV01* registry = nullptr;
   VuldoItemRuntimeStateV01 items;
   VuldoMagicItemUseResultV01 use_result;
   std::vector<Kind> executed;
@@ -135,6 +140,64 @@ TEST_F(ItemActionsTest, ConfirmEquipsThenUnequipsWhileTheQuickMenuKeepsItWorn) {
   actions.UseOrEquipSelectedCanonicalItem();
   EXPECT_FALSE(actions.IsEquipped("SWORD"));
   EXPECT_EQ(world.messages.back(), name + " unequipped.");
+}
+
+// A class that wears leather and no shield: the detail box says why a plate piece or a shield is refused,
+// in the line that it holds, and says nothing of what the class may wear or of what nobody wears.
+TEST_F(ItemActionsTest, ARefusedPieceSaysWhoMayNotUseIt) {
+  VuldoGlobalRpgRegistryV01 rules = testing::TestRuleRegistry();
+  for (VuldoClassEquipmentPermissionV01& permission : rules.ClassEquipmentPermissions) {
+    permission.MinimumAllowedArmorSubtype = 2;
+    permission.AllowedShieldIds.clear();
+  }
+  world.registry = &rules;
+  const struct {
+    std::string Item;
+    std::string Refusal;
+  } cases[] = {
+      {ArmorItemId("plate", 0), "Thy class may not use it."},
+      {ArmorItemId("chain", 3), "Thy class may not use it."},
+      {ArmorItemId("leather", 8), "Thy class may not use it."},
+      {ArmorItemId("leather", 3), ""},
+      {PotionItemId(0), ""},
+  };
+  for (const auto& c : cases) {
+    const VuldoItemDefinitionV01& definition = TestItemCatalog().Require(c.Item);
+    EXPECT_EQ(actions.EquipRefusal(definition), c.Refusal) << c.Item;
+    EXPECT_EQ(actions.MayEquip(definition), c.Refusal.empty() && definition.IsEquippable()) << c.Item;
+  }
+  // The refusal is what trying it on says, in fewer words.
+  world.Carry(Item("PLATE", ArmorItemId("plate", 0)));
+  actions.UseOrEquipSelectedCanonicalItem();
+  EXPECT_EQ(world.messages.back(), "Thy class may not use that item.");
+  // Without rules to ask, nothing is said.
+  world.registry = nullptr;
+  EXPECT_EQ(actions.EquipRefusal(TestItemCatalog().Require(ArmorItemId("plate", 0))), "");
+}
+
+// A piece in a store's stock gives the figures that the equipment screen gives it once it is carried: a
+// plate piece's 45 points take 9 off its region's rating, a leather piece's 15 take 3.
+TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsFiguresAsWhenCarried) {
+  world.registry = &testing::TestRuleRegistry();
+  for (const std::string& id :
+       {ArmorItemId("plate", 0), ArmorItemId("leather", 2), ArmorItemId("chain", 9), WeaponItemId(3)}) {
+    SCOPED_TRACE(id);
+    VuldoItemInstanceV01 stock = Item("STOCK:" + id, id);
+    const std::string figures = actions.UncarriedItemFigures(stock);
+    EXPECT_FALSE(figures.empty());
+    // Carried and projected as the game projects it, the same line stands in the item's information.
+    FakeWorld carrying;
+    carrying.registry = world.registry;
+    carrying.Carry(stock);
+    VuldoItemRpgProjectionV01::Project(carrying.items, TestItemCatalog(), carrying.game.Rpg);
+    PanelSharedState carried_shared;
+    const ItemActions carried(carrying, carried_shared);
+    EXPECT_THAT(carried.CanonicalItemInformation(stock), ::testing::HasSubstr(figures));
+  }
+  EXPECT_THAT(actions.UncarriedItemFigures(Item("P", ArmorItemId("plate", 0))),
+              ::testing::StartsWith("-9 to AR"));
+  EXPECT_THAT(actions.UncarriedItemFigures(Item("L", ArmorItemId("leather", 0))),
+              ::testing::StartsWith("-3 to AR"));
 }
 
 TEST_F(ItemActionsTest, APotionIsUsedNotEquipped) {

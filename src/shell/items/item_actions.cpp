@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "base/error.h"
 #include "base/text/strings.h"
 #include "newgame/game_state.h"
 #include "newgame/portrait.h"
 #include "rules/items/item_presentation.h"
+#include "rules/items/item_projection.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/equipment.h"
 #include "rules/rpg/registry.h"
@@ -20,6 +22,8 @@ namespace vuldo {
 namespace {
 
 using Kind = VuldoItemTransactionKindV01;
+
+constexpr std::string_view EquipFallback = "That item cannot be equipped.";
 
 std::string Committed(const VuldoItemTransactionResultV01& result, std::string_view name,
                       std::string_view done, std::string_view fallback) {
@@ -56,14 +60,25 @@ std::vector<VuldoItemInstanceV01> ItemActions::UsableItems() const {
   return usable;
 }
 
-bool ItemActions::MayEquip(const VuldoItemDefinitionV01& definition) const {
+bool ItemActions::CanEquip(const VuldoItemDefinitionV01& definition, std::string& rejection) const {
+  rejection.clear();
   if (!definition.IsEquippable()) return false;
   const VuldoNewGameStateV01* game = world_.Game();
   const VuldoGlobalRpgRegistryV01* registry = world_.Registry();
   if (game == nullptr || registry == nullptr) return false;
   const VuldoAcceptedRpgEquipmentPermissionAuthorityV01 permissions(*registry, game->Rpg);
-  std::string rejection;
   return permissions.CanEquip(definition, definition.EquipmentSlot, rejection);
+}
+
+bool ItemActions::MayEquip(const VuldoItemDefinitionV01& definition) const {
+  std::string rejection;
+  return CanEquip(definition, rejection);
+}
+
+std::string ItemActions::EquipRefusal(const VuldoItemDefinitionV01& definition) const {
+  std::string rejection;
+  if (CanEquip(definition, rejection) || rejection.empty()) return {};
+  return ItemTexts::EquipRefusalNote(rejection);
 }
 
 VuldoClassicInventoryLineV02 ItemActions::ItemPresentationLine(const VuldoItemInstanceV01& item) const {
@@ -90,6 +105,23 @@ std::string ItemActions::CanonicalItemInformation(const VuldoItemInstanceV01& it
   return ItemTexts::CanonicalItemInformation(item, *definition, rpg_item, world_.Registry());
 }
 
+std::string ItemActions::UncarriedItemFigures(const VuldoItemInstanceV01& item) const {
+  const VuldoItemDefinitionV01* definition = Definition(item);
+  const VuldoItemCatalogV01* catalog = world_.Catalog();
+  if (definition == nullptr || catalog == nullptr) return {};
+  // The item's RPG figures as the projection would give them in the character's hands.
+  VuldoItemRuntimeStateV01 alone;
+  alone.Inventory.Items.push_back(item);
+  VuldoGlobalRpgStateV01 rpg;
+  try {
+    VuldoItemRpgProjectionV01::Project(alone, *catalog, rpg);
+  } catch (const Error&) {
+    return ItemTexts::ItemFigures(*definition, nullptr, world_.Registry());
+  }
+  return ItemTexts::ItemFigures(*definition, rpg.Items.empty() ? nullptr : &rpg.Items.front(),
+                                world_.Registry());
+}
+
 std::int32_t ItemActions::ClampedSelection(std::size_t count) {
   if (count == 0) return shared_.SelectedInventoryRow = 0;
   shared_.SelectedInventoryRow =
@@ -102,7 +134,7 @@ void ItemActions::UseOrEquipCanonicalItem(const VuldoItemInstanceV01& item_in, b
   const VuldoItemInstanceV01 item = item_in;
   const VuldoItemDefinitionV01* definition = Definition(item);
   if (definition == nullptr) {
-    world_.AddMessage("That item cannot be equipped.");
+    world_.AddMessage(EquipFallback);
     return;
   }
   if (ItemTexts::ShouldActivateMagicItemFromInventory(*definition, item)) {
@@ -110,7 +142,7 @@ void ItemActions::UseOrEquipCanonicalItem(const VuldoItemInstanceV01& item_in, b
     return;
   }
   if (!definition->IsEquippable()) {
-    world_.AddMessage("That item cannot be equipped.");
+    world_.AddMessage(EquipFallback);
     return;
   }
   const bool equipped = IsEquipped(item.ItemInstanceId);
@@ -121,8 +153,8 @@ void ItemActions::UseOrEquipCanonicalItem(const VuldoItemInstanceV01& item_in, b
   const VuldoItemTransactionResultV01 result =
       world_.Execute(equipped ? Kind::Unequip : Kind::Equip, item.ItemInstanceId, item.Quantity,
                      permissions ? &*permissions : nullptr);
-  world_.AddMessage(Committed(result, definition->SourceName, equipped ? " unequipped." : " equipped.",
-                              "That item cannot be equipped."));
+  world_.AddMessage(
+      Committed(result, definition->SourceName, equipped ? " unequipped." : " equipped.", EquipFallback));
   world_.RefreshQuickMenu();
 }
 

@@ -69,6 +69,9 @@ class ItemActions {
   bool IsEquipped(std::string_view item_instance_id) const;
   // Whether the character's rules let them wear the definition in its slot.
   bool MayEquip(const VuldoItemDefinitionV01& definition) const;
+  // Why the character's rules refuse the definition in its slot, in a line of the detail box ("Thy class
+  // may not use it."); empty when they let them, or when there is nothing to wear.
+  std::string EquipRefusal(const VuldoItemDefinitionV01& definition) const;
   // The definition of an item; null when the catalog does not know it or there is no catalog.
   const VuldoItemDefinitionV01* Definition(const VuldoItemInstanceV01& item) const;
 
@@ -76,6 +79,9 @@ class ItemActions {
   VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemInformation(const VuldoItemInstanceV01& item) const;
+  // The damage or armour line of an item that is not carried, such as a store's stock, as the equipment
+  // screen gives it once carried: "-3 to AR   Weight: 5 kg".
+  std::string UncarriedItemFigures(const VuldoItemInstanceV01& item) const;
 
   // A magic item is used; an equippable one is equipped, or unequipped when it is worn and
   // `toggle_equipped`; anything else cannot be equipped.
@@ -99,6 +105,9 @@ class ItemActions {
   std::optional<VuldoPaperDollCompositionV01> CurrentPaperDoll() const;
 
  private:
+  // The character's equipment permission for the definition in its slot; false with an empty `rejection`
+  // when it cannot be asked (nothing to wear, or no game).
+  bool CanEquip(const VuldoItemDefinitionV01& definition, std::string& rejection) const;
   // The selection clamped to `count` rows (0 with none).
   std::int32_t ClampedSelection(std::size_t count);
 

@@ -110,17 +110,8 @@ std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition)
   }
 }
 
-std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
-                                     const VuldoItemDefinitionV01& definition,
-                                     const VuldoRpgItemStateV01* rpg_item,
-                                     const VuldoGlobalRpgRegistryV01* registry) {
-  std::vector<std::string> lines;
-  const std::int32_t maximum_condition = item.MaximumCondition.value_or(0);
-  if (maximum_condition > 0)
-    lines.push_back(
-        rpg_item != nullptr
-            ? fmt::format("Condition: {}", VuldoEquipmentRuntimeV01::ConditionBand(*rpg_item))
-            : fmt::format("Condition: {}/{}", item.CurrentCondition.value_or(0), maximum_condition));
+std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
+                        const VuldoGlobalRpgRegistryV01* registry) {
   std::vector<std::string> parts;
   if (definition.Family == Family::Weapon && definition.DamageMaximum.value_or(0) > 0) {
     std::int32_t low = definition.DamageMinimum.value_or(0);
@@ -141,7 +132,22 @@ std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
     if (rating_points >= 1) parts.push_back(fmt::format("-{} to AR", rating_points));
   }
   if (definition.WeightRaw) parts.push_back("Weight: " + Kilograms(*definition.WeightRaw));
-  if (!parts.empty()) lines.push_back(Join(parts, "   "));
+  return Join(parts, "   ");
+}
+
+std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,
+                                     const VuldoItemDefinitionV01& definition,
+                                     const VuldoRpgItemStateV01* rpg_item,
+                                     const VuldoGlobalRpgRegistryV01* registry) {
+  std::vector<std::string> lines;
+  const std::int32_t maximum_condition = item.MaximumCondition.value_or(0);
+  if (maximum_condition > 0)
+    lines.push_back(
+        rpg_item != nullptr
+            ? fmt::format("Condition: {}", VuldoEquipmentRuntimeV01::ConditionBand(*rpg_item))
+            : fmt::format("Condition: {}/{}", item.CurrentCondition.value_or(0), maximum_condition));
+  if (std::string figures = ItemFigures(definition, rpg_item, registry); !figures.empty())
+    lines.push_back(std::move(figures));
   if (item.MaximumCharges.value_or(0) > 0) {
     const std::int32_t charges = item.CurrentCharges.value_or(0);
     lines.push_back(charges == 1 ? std::string("1 use left") : fmt::format("{} charge(s) left", charges));
@@ -194,6 +200,12 @@ std::string PlayerVisibleItemTransactionFailure(std::string_view code, std::stri
   for (const auto& [key, text] : Texts)
     if (key == code) return std::string(text);
   return std::string(fallback);
+}
+
+std::string EquipRefusalNote(std::string_view code) {
+  if (code.starts_with("CLASS_")) return "Thy class may not use it.";
+  if (code.starts_with("RACE_")) return "Thy race may not use it.";
+  return PlayerVisibleItemTransactionFailure(code, "That item cannot be equipped.");
 }
 
 std::int32_t Wrap(std::int32_t value, std::int32_t minimum, std::int32_t maximum) {

@@ -34,6 +34,10 @@ VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& it
 // "1 gold piece", "Bag of 40 gold pieces", "Arrow (5)", "Dagger".
 std::string SourceLootItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition);
 std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition);
+// The line of damage or armour with the weight, "-9 to AR   Weight: 5 kg"; empty when none applies. The
+// weapon's range and the armour's figure follow the rules only with `rpg_item` and `registry`.
+std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
+                        const VuldoGlobalRpgRegistryV01* registry);
 // Up to three lines: condition (its band when the character's item is known), damage or armour with the
 // weight, and charges; the category when none applies. `rpg_item` is the character's item of the same
 // instance id, null when there is none; the weapon's range follows the rules only with it and `registry`.
@@ -52,6 +56,11 @@ bool IsSelectableUseItem(const VuldoItemDefinitionV01& definition, const VuldoIt
 
 // The player's sentence for a refused item transaction's code, else `fallback`.
 std::string PlayerVisibleItemTransactionFailure(std::string_view code, std::string_view fallback);
+
+// The line under a piece that the character's rules refuse, short enough for a line of the detail box:
+// "Thy class may not use it." for a class's refusal code, "Thy race may not use it." for a race's, else
+// the player's sentence for the code.
+std::string EquipRefusalNote(std::string_view code);
 
 // `value` wrapped into minimum..maximum; the minimum when the span does not fit 32 bits.
 std::int32_t Wrap(std::int32_t value, std::int32_t minimum, std::int32_t maximum);

@@ -187,10 +187,17 @@ std::string InventoryPanel::SelectedDetail(std::string_view mode, const Page& pa
   if (mode != PanelId::Inventory)
     return !IsBlank(shared.SelectedItemInformation) ? shared.SelectedItemInformation
                                                     : std::string(DefaultDetail(mode));
-  if (const VuldoItemRuntimeStateV01* items = world_.Items())
-    if (const VuldoItemInstanceV01* item = items->Inventory.Find(selected->ItemInstanceId))
-      return actions_.CanonicalItemInformation(*item);
-  return {};
+  const VuldoItemRuntimeStateV01* items = world_.Items();
+  const VuldoItemInstanceV01* item =
+      items != nullptr ? items->Inventory.Find(selected->ItemInstanceId) : nullptr;
+  if (item == nullptr) return {};
+  std::string detail = actions_.CanonicalItemInformation(*item);
+  // A piece that the list shows in red for the character says why, before it is tried on.
+  if (const VuldoItemDefinitionV01* definition = actions_.Definition(*item);
+      definition != nullptr && !actions_.IsEquipped(item->ItemInstanceId))
+    if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())
+      detail += "\n" + refusal;
+  return detail;
 }
 
 std::vector<std::int32_t> InventoryPanel::ArmorRatings() const {

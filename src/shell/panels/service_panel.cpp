@@ -272,9 +272,21 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
                                      std::span<const Entry> entries) const {
   if (!IsBlank(shared.SelectedItemInformation)) return shared.SelectedItemInformation;
   std::string detail(SourceServiceListTitle(service.Family, stage_));
-  if (!entries.empty() &&
-      IsSourceServiceEntryBargainable(entries[static_cast<std::size_t>(shared.SelectedInventoryRow)]))
-    detail += "\nBargaining available.";
+  if (entries.empty()) return detail;
+  const Entry& entry = entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
+  // A weapon or piece of armour in stock gives its figures, to compare before buying, and says when the
+  // character may not use it.
+  const VuldoCommerceStockEntryV01* stock =
+      entry.StockEntryId.empty() ? nullptr : service.FindStock(entry.StockEntryId);
+  const VuldoItemDefinitionV01* definition = stock != nullptr ? actions_.Definition(stock->Item) : nullptr;
+  const bool worn = definition != nullptr && definition->IsEquippable();
+  if (worn)
+    if (const std::string figures = actions_.UncarriedItemFigures(stock->Item); !figures.empty())
+      detail += "\n" + figures;
+  if (IsSourceServiceEntryBargainable(entry)) detail += "\nBargaining available.";
+  if (worn)
+    if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())
+      detail += "\n" + refusal;
   return detail;
 }
 

@@ -86,6 +86,44 @@ TEST(SampleMagic, EveryStepOfCasterLevelsReadsInTheRightNumber) {
   }
 }
 
+// A count in an effect's sentence reads with its noun in agreement, "1 point" and "2 points", whatever
+// number the spell maker's player types into each of its parameters: every subtype's sentence is read with
+// each parameter in turn at 1, then at 2.
+TEST(SampleMagic, EveryCountOfAnEffectReadsInTheRightNumber) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  // A number, then a noun that counts: singular after exactly 1, plural after any other number.
+  const std::regex count(
+      R"((^|[^\d.])(\d+) (point|round|wall|floor|level|day|hour|time|pit|breach)(e?s?)\b)");
+  const VuldoSpellDefinitionV01 spell;
+  int read = 0;
+  for (const VuldoEffectDefinitionV01& effect : Rules().Effects) {
+    for (const VuldoSpellmakerSubtypeDefinitionV01& subtype : effect.Subtypes) {
+      for (const std::uint16_t value : {1, 2}) {
+        for (int parameter = 0; parameter < 6; ++parameter) {
+          VuldoSpellEffectSlotV01 slot = VuldoSpellmakerRuntimeV01::CreateDefaultEffectSlot(
+              Rules(), 0, effect.OriginalId, subtype.OriginalId);
+          std::uint16_t* p[] = {&slot.P0, &slot.P1, &slot.P2, &slot.P3, &slot.P4, &slot.P5};
+          for (std::uint16_t* other : p) *other = 3;
+          *p[parameter] = value;
+          const std::string text =
+              VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+          ++read;
+          for (auto it = std::sregex_iterator(text.begin(), text.end(), count); it != std::sregex_iterator();
+               ++it)
+            EXPECT_EQ((*it)[2] == "1", (*it)[4].length() == 0)
+                << effect.OriginalName << " / " << subtype.OriginalName << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+}
+
 // A transfer of an attribute, as the spell maker first offers it and with each attribute chosen, names in
 // its sentence the attribute that the cast takes from the target.
 TEST(SampleMagic, ATransferNamesTheAttributeItMoves) {
@@ -113,7 +151,7 @@ TEST(SampleMagic, ATransferNamesTheAttributeItMoves) {
     for (const auto& [name, value] : target.AttributesEncoded)
       if (value != 50) moved = name;
     const std::string text = VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
-    EXPECT_EQ(text, "Takes 5 points of " + moved + " from the target and gives them to the caster.");
+    EXPECT_EQ(text, "Takes 5 from the target's " + moved + " and gives it to the caster.");
   }
 }
 

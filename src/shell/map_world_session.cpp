@@ -40,6 +40,7 @@
 #include "shell/world/automap_panel.h"
 #include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
+#include "shell/world/street_ahead.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_map_panel.h"
 #include "shell/world/world_travel.h"
@@ -222,6 +223,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
                           .PrepareArrival = [this] {
                             if (adapter_ != nullptr) adapter_->PrepareForArrival();
                           }});
+  street_ = std::make_unique<StreetAhead>(*loader_);
   director_ = std::make_unique<TransitionDirector>(TransitionDirector::Services{
       .Session = links.Session,
       .Loader = loader_,
@@ -251,7 +253,8 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
           [this](std::string_view building_id) {
             return controller_ != nullptr ? controller_->GetConversation().BuildingNameOf(building_id)
                                           : std::nullopt;
-          }});
+          },
+      .Street = street_.get()});
   loader_->SetTransitionActivationSink(director_.get());
   wilderness_ = std::make_unique<WildernessDirector>(WildernessDirector::Services{
       .Session = links.Session,
@@ -666,6 +669,7 @@ void VuldoMapWorldSessionV01::BeforeGameplayInput(GameSession& session) {
   if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
   if (lookahead_ != nullptr)
     lookahead_->Frame(*loader_, controller_->PlayerPose(), game_->Universal.WorldRuntime);
+  if (street_ != nullptr) street_->Frame();
 }
 
 bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {
@@ -704,6 +708,7 @@ WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
 void VuldoMapWorldSessionV01::Unload() {
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
+  if (street_ != nullptr) street_->Reset();
   if (wilderness_ != nullptr) wilderness_->ResetWildernessWindowPreparationForSession();
   if (lookahead_ != nullptr) lookahead_->Reset();
   if (travel_ != nullptr) travel_->ResetForSession();

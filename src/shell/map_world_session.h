@@ -42,6 +42,7 @@ class MapRouter;
 class TransitionDirector;
 class VuldoOriginalTravelTerrainV01;
 class InteriorLookahead;
+class StreetAhead;
 class WildernessDirector;
 class WorldMapPanel;
 class WorldTravel;
@@ -206,6 +207,7 @@ class VuldoMapWorldSessionV01 final : public IWorldSession {
   std::unique_ptr<WildernessDirector> wilderness_;
   // The interior behind the door the player walks up to, made ahead.
   std::unique_ptr<InteriorLookahead> lookahead_;
+  std::unique_ptr<StreetAhead> street_;
   std::unique_ptr<WorldTravel> travel_;
   std::shared_ptr<WorldMapPanel> world_map_;
   const VuldoGlobalRpgRegistryV01* registry_ = nullptr;

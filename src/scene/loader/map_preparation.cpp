@@ -387,6 +387,7 @@ VuldoMapPreparationV01 VuldoMapPreparerV01::StartPreparation(VuldoRuntimeMapProd
 }
 
 void VuldoMapPreparerV01::ReleaseAllUncommittedPreparedPackages() {
+  ReleaseAhead();
   std::vector<NormalizedMapPrismGenerator*> builders;
   state_.LoaderNode().GetComponentsInChildren(builders, engine::Inactive::Include);
   for (NormalizedMapPrismGenerator* builder : builders) {
@@ -396,6 +397,86 @@ void VuldoMapPreparerV01::ReleaseAllUncommittedPreparedPackages() {
   }
 }
 
+// --- A map built ahead ---
+
+struct VuldoMapPreparerV01::Ahead {
+  std::string map_id;
+  std::string level_id;
+  std::string source_session_identity;
+  std::string package_sha256;
+  std::optional<VuldoMapPreparationV01> preparation;
+  // Set by the preparation's last step.
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+};
+
+void VuldoMapPreparerV01::PrepareAhead(std::string_view map_id, std::string_view level_id,
+                                       const VuldoWorldRuntimeStateV01& world, std::int32_t work_batch_size) {
+  ReleaseAhead();
+  state_.RequireReady();
+  RequireOperation(state_.Services.Provider != nullptr, "DIRECT_RUNTIME_MAP_PRODUCT_IDENTITY_MISMATCH:{}",
+                   map_id);
+  VuldoRuntimeMapProductPtr product = Resolver::RequireDirectMapProduct(
+      *state_.Services.Provider, state_.Services.SourceSessionIdentity, map_id, &world, nullptr);
+  auto ahead = std::make_shared<Ahead>();
+  ahead->map_id = product->MapId;
+  ahead->level_id = std::string(level_id);
+  ahead->source_session_identity = product->SourceSessionIdentity;
+  ahead->package_sha256 = Resolver::ResolvePackageSha256({}, product->PackageSha256);
+  ahead->preparation.emplace(
+      StartPreparation(std::move(product), ahead->package_sha256, true, level_id, true, work_batch_size,
+                       [slot = ahead.get()](auto done) { slot->prepared = std::move(done); }));
+  ahead_ = std::move(ahead);
+}
+
+bool VuldoMapPreparerV01::StepAhead(const std::function<bool()>& more_time) {
+  if (ahead_ == nullptr || !ahead_->preparation || ahead_->preparation->Finished() ||
+      ahead_->preparation->Waiting())
+    return false;
+  try {
+    while (ahead_->preparation->Step() && !ahead_->preparation->Waiting() && more_time()) {
+    }
+  } catch (const Error&) {
+    ReleaseAhead();
+  }
+  return true;
+}
+
+const std::string& VuldoMapPreparerV01::AheadMapId() const {
+  static const std::string none;
+  return ahead_ != nullptr ? ahead_->map_id : none;
+}
+
+bool VuldoMapPreparerV01::AheadFinished() const { return ahead_ != nullptr && ahead_->prepared != nullptr; }
+
+void VuldoMapPreparerV01::ReleaseAhead() {
+  const std::shared_ptr<Ahead> ahead = std::move(ahead_);
+  if (ahead == nullptr) return;
+  ahead->preparation.reset();
+  if (ahead->prepared != nullptr) commit_.ReleasePreparedPackage(*ahead->prepared);
+}
+
+std::shared_ptr<VuldoPreparedProductionMapPrismV01> VuldoMapPreparerV01::TakeAhead(
+    const VuldoRuntimeMapProductV01& product, std::string_view level_id,
+    bool require_complete_runtime_bindings) {
+  if (ahead_ == nullptr || ahead_->map_id != product.MapId) return nullptr;
+  // A map built ahead always checks all its bindings.
+  if (ahead_->level_id != level_id || ahead_->source_session_identity != product.SourceSessionIdentity ||
+      ahead_->package_sha256 != product.PackageSha256 || !require_complete_runtime_bindings) {
+    ReleaseAhead();
+    return nullptr;
+  }
+  try {
+    while (ahead_->preparation->Step()) {
+    }
+  } catch (const Error&) {
+    ReleaseAhead();
+    return nullptr;
+  }
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared = std::move(ahead_->prepared);
+  ReleaseAhead();
+  return prepared;
+}
+
 // --- Registered maps ---
 
 VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadVerifiedRuntimeMapProduct(
@@ -403,6 +484,9 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapPreparerV01::LoadVerifiedRuntimeMap
     const VuldoProductionMapLoadRequestV01& request, bool require_complete_runtime_bindings) {
   const VuldoProductionMapLoadPlanV01 plan =
       VuldoProductionMapLoaderRuntimeV01::Prepare(product->Package, product->Manifest, request, world);
+  if (const std::shared_ptr<VuldoPreparedProductionMapPrismV01> ahead =
+          TakeAhead(*product, plan.LevelId, require_complete_runtime_bindings))
+    return commit_.Commit(*ahead, world, request);
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
   return RunToCommit(PrepareVerifiedRuntimeMapProductIncrementally(
                          product, plan.LevelId, require_complete_runtime_bindings, INT32_MAX,

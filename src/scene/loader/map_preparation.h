@@ -70,8 +70,23 @@ class VuldoMapPreparerV01 {
       const VuldoWildernessRuntimeWindowV01& window, std::string_view active_level_id,
       bool require_complete_runtime_bindings, std::int32_t work_batch_size,
       VuldoPreparedMapCallback on_completed);
-  // Destroys every staging node below the loader that is neither the current nor the bootstrap builder's.
+  // Destroys every staging node below the loader that is neither the current nor the bootstrap builder's,
+  // and so the map built ahead too.
   void ReleaseAllUncommittedPreparedPackages();
+
+  // A registered map built out of sight before the load that will ask for it, a batch of `work_batch_size`
+  // at a time: the street outside the building that the player is in. Its product is not made active, so the
+  // map now current keeps its own. One at a time: starting another releases the last.
+  void PrepareAhead(std::string_view map_id, std::string_view level_id,
+                    const VuldoWorldRuntimeStateV01& world, std::int32_t work_batch_size);
+  // Steps the map built ahead while `more_time` answers yes, until it is built or waits for a worker; true
+  // when it stepped. A failure releases it, so that the load builds the map within its call and meets the
+  // failure there.
+  bool StepAhead(const std::function<bool()>& more_time);
+  // The map built ahead, empty for none; and whether it is built to its end.
+  const std::string& AheadMapId() const;
+  bool AheadFinished() const;
+  void ReleaseAhead();
 
   // A registered map other than the starting dungeon, by id: resolved, planned, prepared within the call and
   // committed.
@@ -105,6 +120,11 @@ class VuldoMapPreparerV01 {
                                           bool require_complete_runtime_bindings,
                                           std::int32_t work_batch_size,
                                           VuldoPreparedMapCallback on_completed);
+  // The map built ahead, finished within the call, when it is the one that the load of `product`'s level
+  // `level_id` asks for; a map built ahead of the same id that differs is released, one of another id kept.
+  std::shared_ptr<VuldoPreparedProductionMapPrismV01> TakeAhead(const VuldoRuntimeMapProductV01& product,
+                                                                std::string_view level_id,
+                                                                bool require_complete_runtime_bindings);
   // Steps a preparation to its end and commits what it prepared.
   VuldoProductionMapLoadResultPrismV01 RunToCommit(
       VuldoMapPreparationV01 preparation, std::shared_ptr<VuldoPreparedProductionMapPrismV01>& prepared,
@@ -113,6 +133,8 @@ class VuldoMapPreparerV01 {
   VuldoMapLoaderStateV01& state_;
   const VuldoMapRuntimeBindingsV01& bindings_;
   VuldoMapCommitTransactionV01& commit_;
+  struct Ahead;
+  std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace vuldo

@@ -20,6 +20,7 @@
 #include "shell/game_session.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
+#include "shell/world/street_ahead.h"
 #include "shell/world/transition_director.h"
 #include "shell/world/world_flow_host.h"
 #include "world/palaces/palace_registry.h"
@@ -137,6 +138,9 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
   world.Validate();
   if (IWildernessWindows* windows = router.WildernessWindows(); interior != nullptr && windows != nullptr)
     windows->StartWildernessRuntimePreparation(source.MapId);
+  if (services_.Street != nullptr && !from_window &&
+      !VuldoProductionMapLoaderV01::IsBootstrapMap(source.MapId))
+    services_.Street->Start(destination.MapId, source.MapId, source.LastLevelId, world);
   TellQuestsOfArrival(*services_.Quests, result);
   services_.Session->Status = "ENTERED — " + destination.MapId;
   services_.Audio->PlaySemanticSound(DoorOpenSound);

@@ -37,6 +37,7 @@ class DevRoomOperatorController;
 class GameSession;
 class Lockpicks;
 class PlayerPlacing;
+class StreetAhead;
 class IQuestEvents;
 class IShellAudio;
 class IWorldFlowHost;
@@ -90,6 +91,8 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
     std::function<std::optional<std::string>()> BuildingName;
     // The name that the town's map gives the building of an interior map id; none where it has no name.
     std::function<std::optional<std::string>(std::string_view building_id)> BuildingNameOf;
+    // Builds the street out of sight while the player is in one of its buildings; may be null.
+    StreetAhead* Street = nullptr;
   };
 
   explicit TransitionDirector(Services services);

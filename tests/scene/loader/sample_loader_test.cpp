@@ -1,6 +1,7 @@
 // The starting dungeon of the sample world, built in steps by the game's map loader and adopted with a plain
 // body as the player. Pictures go to $VULDO_TEST_PICTURES when it is set.
 #include <future>
+#include <typeinfo>
 #include <utility>
 
 #include <fmt/core.h>
@@ -12,16 +13,21 @@
 #include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/mesh.h"
 #include "maps/model/map_ids.h"
 #include "maps/providers/starting_dungeon_provider.h"
 #include "maps/wilderness/interior_compiler.h"
 #include "maps/wilderness/source_runtime.h"
 #include "population/plans/population_compiler.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/population_runtime.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
+#include "scene/loader/binding_validation.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/presentation_assets.h"
 #include "scene/render_fixture.h"
@@ -509,6 +515,96 @@ TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {
   std::cerr << "after each round trip: " << after.front().Nodes << " nodes, " << after.front().Meshes
             << " meshes, " << after.front().Colliders << " colliders, " << textures.front()
             << " live textures\n";
+}
+
+// Every object of the current map, in the order of its tree: its name, its pose, whether it is on, what it
+// is made of (its cells' walls and floors, its actors, its lamps) and what it draws.
+std::vector<std::string> CurrentMapObjects(const VuldoProductionMapLoaderV01& loader) {
+  std::vector<std::string> objects;
+  const auto walk = [&](const auto& self, const engine::Node& node, const std::string& path) -> void {
+    const engine::Vec3 at = node.LocalPosition();
+    const engine::Quat turn = node.LocalRotation();
+    const engine::Vec3 scale = node.LocalScale();
+    std::string line =
+        fmt::format("{}/{} {} {} {} {} {} {} {} {} {} {}", path, node.Name(), node.ActiveSelf(), at.x, at.y,
+                    at.z, turn.w, turn.x, turn.y, turn.z, scale.x, scale.z);
+    for (const auto& component : node.Components()) {
+      line += std::string(" ") + typeid(*component).name();
+      if (const auto* renderer = dynamic_cast<const engine::Renderer*>(component.get())) {
+        const engine::Mesh* mesh = renderer->GetMesh().get();
+        const engine::Material* material = renderer->GetMaterial().get();
+        line += fmt::format(" {} {}", mesh != nullptr ? mesh->Positions().size() : 0,
+                            material != nullptr ? material->Name() : "");
+      }
+    }
+    objects.push_back(std::move(line));
+    for (const engine::Node* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+      self(self, *child, path + "/" + node.Name());
+  };
+  walk(walk, *loader.CurrentGenerator()->GeneratedRoot(), "");
+  const VuldoPopulationCompilerRuntimeV01* population = loader.CurrentPopulationCompiler();
+  if (population != nullptr && population->GeneratedRoot.Get() != nullptr)
+    walk(walk, *population->GeneratedRoot.Get(), "");
+  return objects;
+}
+
+constexpr std::string_view HomeTown = "VULDO-MAP-LOCATION-P00-S14";
+constexpr std::string_view Temple = "VULDO-MAP-INTERIOR-P00-S14-L000-X038-Y034";
+
+// The street outside a building, built ahead while the player is inside, is the street that a fresh load
+// builds, and the load through the door commits it without building another; a street still being built is
+// finished by the load. A street built ahead outlives loads of other maps and is released by a load of its
+// own map that asks for something else.
+TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
+  VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
+  while (run.Step()) {
+  }
+  VuldoWorldRuntimeStateV01 world;
+  loader->AdoptBootstrap(world, 1, 1, 1, false, true, true, std::nullopt, std::nullopt);
+  std::int64_t generation = 2;
+  const auto load = [&](std::string_view map_id, bool complete) {
+    return loader->LoadRegisteredMap(world, map_id, std::nullopt, std::nullopt, std::nullopt, 1, 1,
+                                     generation++, world.Maps.contains(std::string(map_id)), true, complete,
+                                     std::nullopt, std::nullopt);
+  };
+  load(HomeTown, true);
+  const std::vector<std::string> fresh = CurrentMapObjects(*loader);
+  const std::string level = loader->CurrentLevelId();
+  ASSERT_GT(fresh.size(), 10000u);
+  VuldoMapPreparerV01& preparer = loader->Preparer();
+  const auto always = [] { return true; };
+
+  for (const bool built : {true, false}) {
+    SCOPED_TRACE(built ? "built to its end" : "one step in");
+    load(Temple, true);
+    preparer.PrepareAhead(HomeTown, level, world, 16);
+    EXPECT_EQ(preparer.AheadMapId(), HomeTown);
+    if (built)
+      while (!preparer.AheadFinished()) preparer.StepAhead(always);
+    else
+      EXPECT_TRUE(preparer.StepAhead([] { return false; }));
+    EXPECT_EQ(preparer.AheadFinished(), built);
+    const std::size_t nodes = scene.Stats().Nodes;
+    const VuldoProductionMapLoadResultPrismV01 street = load(HomeTown, true);
+    EXPECT_EQ(street.Result, "PASS");
+    EXPECT_TRUE(preparer.AheadMapId().empty());
+    // The interior went, and no second town came.
+    if (built) {
+      EXPECT_LT(scene.Stats().Nodes, nodes);
+    }
+    EXPECT_EQ(CurrentMapObjects(*loader), fresh);
+  }
+
+  load(Temple, true);
+  preparer.PrepareAhead(HomeTown, level, world, 16);
+  while (!preparer.AheadFinished()) preparer.StepAhead(always);
+  load(StartingDungeon, true);
+  EXPECT_EQ(preparer.AheadMapId(), HomeTown);
+  // The town without the full checks of its bindings is another load: the street is let go and built anew.
+  const VuldoProductionMapLoadResultPrismV01 partial = load(HomeTown, false);
+  EXPECT_TRUE(preparer.AheadMapId().empty());
+  EXPECT_EQ(partial.RequiredPhaseCount, VuldoMapBindingValidatorV01::RequiredPhaseCount(false));
+  EXPECT_EQ(CurrentMapObjects(*loader), fresh);
 }
 
 }  // namespace

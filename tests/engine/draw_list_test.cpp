@@ -451,6 +451,45 @@ TEST_F(DrawListTest, AChunksPartsInViewDrawAsOneRangeInTheOrderOfTheParts) {
   EXPECT_EQ(corner(1), Vec3(8, 0, 20));
 }
 
+TEST_F(DrawListTest, ASubmeshInPartsDrawsItsPartsInViewAsRangesInItsOrder) {
+  AddCamera(scene, {0, 0, -10});
+  // Four boxes of 36 indexes each, one a part, the second far off to the side.
+  const auto cube = Mesh::UnitCube();
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<Vec3> positions;
+  std::vector<std::uint32_t> indexes;
+  for (const float x : {0.0f, 500.0f, 1.0f, 2.0f}) {
+    const auto first = static_cast<std::uint32_t>(positions.size());
+    for (const Vec3& p : cube->Positions()) positions.push_back(p + Vec3(x, 0, 0));
+    for (const std::uint32_t i : cube->GetSubmesh(0).Indexes) indexes.push_back(first + i);
+  }
+  mesh->SetPositions(positions);
+  mesh->SetSubmesh(0, Topology::Triangles, indexes, {36, 72, 108});
+  Renderer& renderer = AddRenderer(scene, mesh, ColorMaterial({1, 1, 1, 1}), {0, 0, 0});
+  const auto ranges = [&] {
+    std::vector<std::string> drawn;
+    for (const DrawItem& item : Build().Cameras.at(0).Items)
+      drawn.push_back(fmt::format("{}+{}", item.IndexFirst, item.IndexCount));
+    return drawn;
+  };
+  EXPECT_THAT(ranges(), ElementsAre("0+36", "72+72"));
+  EXPECT_EQ(scene.System<SceneDrawing>().LastList().Triangles, 3u * 12u);
+  // The parts follow the node.
+  renderer.GetNode().SetPosition({-500, 0, 0});
+  EXPECT_THAT(ranges(), ElementsAre("36+36"));
+  renderer.GetNode().SetPosition({-1, 0, 0});
+  EXPECT_THAT(ranges(), ElementsAre("0+36", "72+72"));
+  // Set again without parts, the submesh draws whole.
+  mesh->SetSubmesh(0, Topology::Triangles, indexes);
+  EXPECT_THAT(ranges(), ElementsAre("0+0"));
+  // Every part in view is one draw of them all.
+  const std::size_t corners = cube->Positions().size();
+  for (std::size_t i = corners; i < 2 * corners; ++i) positions[i].x -= 499.0f;
+  mesh->SetPositions(positions);
+  mesh->SetSubmesh(0, Topology::Triangles, indexes, {36, 72, 108});
+  EXPECT_THAT(ranges(), ElementsAre("0+144"));
+}
+
 TEST_F(DrawListTest, AHiddenMapLeavesTheDrawingAtOnceAndComesBackAsItIsThen) {
   AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
   const auto mesh = Mesh::UnitCube();

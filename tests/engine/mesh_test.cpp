@@ -104,6 +104,26 @@ TEST(Meshes, EditsAreCheckedAndCountedInTheRevision) {
   EXPECT_EQ(copy.GetSubmesh(1).Indexes, mesh.GetSubmesh(1).Indexes);
 }
 
+TEST(Meshes, ASubmeshInPartsKnowsEachPartsBoundsAndRefusesPartsOutOfOrder) {
+  Mesh mesh;
+  mesh.SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 5}, {6, 0, 5}, {5, 1, 6}});
+  mesh.SetSubmesh(0, Topology::Triangles, {0, 1, 2, 3, 4, 5, 0, 2, 1}, {3, 6});
+  EXPECT_THAT(mesh.GetSubmesh(0).PartBounds,
+              ::testing::ElementsAre(Bounds{{0, 0, 0}, {1, 0, 1}}, Bounds{{5, 0, 5}, {6, 1, 6}}, Bounds{{0, 0, 0}, {1, 0, 1}}));
+  // Moved positions move the parts' bounds.
+  mesh.SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 5}, {6, 0, 5}, {5, 3, 6}});
+  EXPECT_EQ(mesh.GetSubmesh(0).PartBounds[1], (Bounds{{5, 0, 5}, {6, 3, 6}}));
+  // A submesh set again without parts is drawn whole.
+  mesh.SetSubmesh(0, Topology::Triangles, {0, 1, 2});
+  EXPECT_TRUE(mesh.GetSubmesh(0).PartBounds.empty());
+  const std::vector<std::uint32_t> wrong[] = {{0}, {3, 3}, {6, 3}, {9}, {4}};
+  for (const std::vector<std::uint32_t>& parts : wrong) {
+    SCOPED_TRACE(parts.front());
+    EXPECT_VULDO_ERROR(mesh.SetSubmesh(0, Topology::Triangles, {0, 1, 2, 3, 4, 5, 0, 2, 1}, parts),
+                       ErrorKind::Argument, "MESH_PART_NOT_WITHIN_SUBMESH");
+  }
+}
+
 TEST(Meshes, LiveMeshesAreCountedWithTheirBytes) {
   const MeshCount before = LiveMeshes();
   {

@@ -189,6 +189,7 @@ void SceneDrawing::ForgetLoose() {
   loose_changed_ = true;
   loose_entries_.clear();
   loose_candidates_.clear();
+  loose_parts_.clear();
 }
 
 void SceneDrawing::TakeLoose() {
@@ -213,11 +214,16 @@ void SceneDrawing::TakeLoose() {
     entry.First = static_cast<std::uint32_t>(loose_candidates_.size());
     for (std::size_t s = 0; s < renderer->mesh_->SubmeshCount() && s < renderer->materials_.size(); ++s) {
       if (!renderer->materials_[s]) continue;
-      DrawCandidate& candidate = loose_candidates_.emplace_back();
-      candidate.Geometry = renderer->mesh_;
-      candidate.SubmeshIndex = s;
-      candidate.Surface = renderer->materials_[s];
-      candidate.SortingOrder = renderer->sorting_order_;
+      // A submesh in parts has a candidate for each part: the draw of a run of parts in view that it begins.
+      const auto parts = static_cast<std::uint32_t>(renderer->mesh_->GetSubmesh(s).PartBounds.size());
+      for (std::uint32_t part = 0; part < std::max(parts, 1u); ++part) {
+        DrawCandidate& candidate = loose_candidates_.emplace_back();
+        candidate.Geometry = renderer->mesh_;
+        candidate.SubmeshIndex = s;
+        candidate.Surface = renderer->materials_[s];
+        candidate.SortingOrder = renderer->sorting_order_;
+        loose_parts_.push_back({part == 0 ? parts : 0, part, {}});
+      }
     }
     entry.Count = static_cast<std::uint32_t>(loose_candidates_.size()) - entry.First;
   }
@@ -229,8 +235,11 @@ void SceneDrawing::Pose(LooseEntry& entry, float yaw, const Quat& facing) {
                                  : node.LocalToWorld();
   entry.WorldBounds = entry.Geometry->GetBounds().Transformed(model);
   for (std::uint32_t at = entry.First; at < entry.First + entry.Count; ++at) {
-    loose_candidates_[at].Model = model;
-    loose_candidates_[at].WorldBounds = entry.WorldBounds;
+    DrawCandidate& candidate = loose_candidates_[at];
+    candidate.Model = model;
+    candidate.WorldBounds = entry.WorldBounds;
+    const std::vector<Bounds>& parts = entry.Geometry->GetSubmesh(candidate.SubmeshIndex).PartBounds;
+    if (!parts.empty()) loose_parts_[at].WorldBounds = parts[loose_parts_[at].Part].Transformed(model);
   }
   entry.Yaw = yaw;
   entry.Posed = true;
@@ -439,11 +448,41 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
     // A mesh out of view still takes its ordinal here, so that the order of those in view stays the same.
     const std::uint32_t ordinal = Ordinal(entry.Geometry, entry.Listed);
     if (!Camera::IntersectsFrustum(planes, entry.WorldBounds)) continue;
-    for (std::uint32_t at = entry.First; at < entry.First + entry.Count; ++at) {
-      DrawCandidate& candidate = loose_candidates_[at];
-      candidate.MeshOrdinal = ordinal;
-      candidate.InView = true;
-      out.push_back(&candidate);
+    for (std::uint32_t at = entry.First; at < entry.First + entry.Count;) {
+      const std::uint32_t parts = loose_parts_[at].Parts;
+      if (parts == 0) {
+        DrawCandidate& candidate = loose_candidates_[at++];
+        candidate.MeshOrdinal = ordinal;
+        candidate.InView = true;
+        out.push_back(&candidate);
+        continue;
+      }
+      const Submesh& submesh = entry.Geometry->GetSubmesh(loose_candidates_[at].SubmeshIndex);
+      const auto start = [&](std::uint32_t part) {
+        if (part == 0) return 0u;
+        return part == parts ? static_cast<std::uint32_t>(submesh.Indexes.size()) : submesh.Parts[part - 1];
+      };
+      const auto seen = [&](std::uint32_t part) {
+        return Camera::IntersectsFrustum(planes, loose_parts_[at + part].WorldBounds);
+      };
+      // Each run of parts in view is one draw, so the triangles go out in the submesh's order.
+      for (std::uint32_t part = 0; part < parts;) {
+        if (!seen(part)) {
+          ++part;
+          continue;
+        }
+        DrawCandidate& run = loose_candidates_[at + part];
+        run.WorldBounds = loose_parts_[at + part].WorldBounds;
+        std::uint32_t end = part + 1;
+        for (; end < parts && seen(end); ++end) run.WorldBounds.Encapsulate(loose_parts_[at + end].WorldBounds);
+        run.IndexFirst = start(part);
+        run.IndexCount = start(end) - run.IndexFirst;
+        run.MeshOrdinal = ordinal;
+        run.InView = true;
+        out.push_back(&run);
+        part = end;
+      }
+      at += parts;
     }
   }
   // A submission is one candidate for all of its matrices.

@@ -15,7 +15,9 @@
 // range of it. The triangles are drawn in the same order as with a chunk for each part. `SetMerging(false)`
 // draws them one by one, for comparison; the picture is the same. The renderers drawn one by one keep their
 // candidates from frame to frame, posed again when they move, or when they turn to a camera that turned; each
-// camera keeps its sort, done again only when what it sorts changed (`DrawSorter`). An error of drawing, such
+// camera keeps its sort, done again only when what it sorts changed (`DrawSorter`). A renderer drawn one by
+// one culls each part of a submesh in parts (`Submesh::Parts`) on its own, and draws the parts in view next
+// to each other as one range, in the submesh's order. An error of drawing, such
 // as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
 #pragma once
 
@@ -164,7 +166,7 @@ class SceneDrawing : public SceneSystem {
     std::uint64_t MeshRevision = 0;
     // Its mesh's entry in `ordinals_`, once met.
     ListedMesh* Listed = nullptr;
-    // Its candidates in `loose_candidates_`, one for each submesh with a material.
+    // Its candidates in `loose_candidates_`, one for each submesh with a material, or for each of its parts.
     std::uint32_t First = 0;
     std::uint32_t Count = 0;
     Bounds WorldBounds;
@@ -231,8 +233,17 @@ class SceneDrawing : public SceneSystem {
   std::vector<Node*> moved_;
   // `Mesh::Edits` when the chunks last checked their meshes.
   std::uint64_t mesh_edits_ = 0;
+  // A loose candidate's part of its submesh, for a submesh drawn in parts.
+  struct LoosePart {
+    // The parts of its submesh, for the candidate of its first part; else 0.
+    std::uint32_t Parts = 0;
+    std::uint32_t Part = 0;
+    Bounds WorldBounds;
+  };
   std::vector<LooseEntry> loose_entries_;
   std::vector<DrawCandidate> loose_candidates_;
+  // One for each of `loose_candidates_`.
+  std::vector<LoosePart> loose_parts_;
   bool loose_changed_ = true;
   // `Mesh::Edits` when the loose entries last checked their meshes.
   std::uint64_t loose_mesh_edits_ = 0;

@@ -26,6 +26,19 @@ std::uint32_t HighestIndex(const std::vector<Submesh>& submeshes) {
   return any ? highest + 1 : 0;
 }
 
+// Around the vertices of each part of `submesh`.
+void BoundParts(Submesh& submesh, const std::vector<Vec3>& positions) {
+  submesh.PartBounds.clear();
+  if (submesh.Parts.empty()) return;
+  for (std::size_t part = 0; part <= submesh.Parts.size(); ++part) {
+    const std::size_t first = part == 0 ? 0 : submesh.Parts[part - 1];
+    const std::size_t end = part == submesh.Parts.size() ? submesh.Indexes.size() : submesh.Parts[part];
+    Bounds bounds{positions[submesh.Indexes[first]], positions[submesh.Indexes[first]]};
+    for (std::size_t at = first + 1; at < end; ++at) bounds.Encapsulate(positions[submesh.Indexes[at]]);
+    submesh.PartBounds.push_back(bounds);
+  }
+}
+
 }  // namespace
 
 Mesh::Mesh() {
@@ -58,7 +71,9 @@ Mesh::~Mesh() {
 std::size_t Mesh::Bytes() const {
   std::size_t bytes = sizeof(Mesh) + positions_.capacity() * sizeof(Vec3) + uvs_.capacity() * sizeof(Vec2) +
                       submeshes_.capacity() * sizeof(Submesh);
-  for (const Submesh& submesh : submeshes_) bytes += submesh.Indexes.capacity() * sizeof(std::uint32_t);
+  for (const Submesh& submesh : submeshes_)
+    bytes += submesh.Indexes.capacity() * sizeof(std::uint32_t) +
+             submesh.Parts.capacity() * sizeof(std::uint32_t) + submesh.PartBounds.capacity() * sizeof(Bounds);
   return bytes;
 }
 
@@ -83,6 +98,7 @@ void Mesh::SetPositions(std::vector<Vec3> positions) {
     bounds_ = {positions_.front(), positions_.front()};
     for (const Vec3& p : positions_) bounds_.Encapsulate(p);
   }
+  for (Submesh& submesh : submeshes_) BoundParts(submesh, positions_);
   ++revision_;
   Changed();
 }
@@ -100,12 +116,21 @@ const Submesh& Mesh::GetSubmesh(std::size_t index) const {
 }
 
 void Mesh::SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_t> indexes) {
+  SetSubmesh(index, kind, std::move(indexes), {});
+}
+
+void Mesh::SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_t> indexes,
+                      std::vector<std::uint32_t> parts) {
   const std::size_t group = kind == Topology::Triangles ? 3 : 2;
   RequireArgument(indexes.size() % group == 0, "indexes", "MESH_INDEX_COUNT_NOT_WHOLE_PRIMITIVES");
   for (const std::uint32_t i : indexes)
     RequireArgument(i < positions_.size(), "indexes", "MESH_INDEX_PAST_POSITIONS");
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    RequireArgument(parts[p] > (p == 0 ? 0 : parts[p - 1]) && parts[p] < indexes.size() && parts[p] % group == 0,
+                    "parts", "MESH_PART_NOT_WITHIN_SUBMESH");
   if (submeshes_.size() <= index) submeshes_.resize(index + 1);
-  submeshes_[index] = {kind, std::move(indexes)};
+  submeshes_[index] = {kind, std::move(indexes), std::move(parts), {}};
+  BoundParts(submeshes_[index], positions_);
   ++revision_;
   Changed();
 }

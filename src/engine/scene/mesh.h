@@ -24,6 +24,11 @@ enum class Topology : std::uint8_t { Triangles, Lines };
 struct Submesh {
   Topology Kind = Topology::Triangles;
   std::vector<std::uint32_t> Indexes;
+  // Where the submesh is drawn in parts, each culled on its own: the first index of each part after the
+  // first, ascending. Empty for a submesh drawn whole.
+  std::vector<std::uint32_t> Parts;
+  // Around the vertices of each part, one more than `Parts`; empty with it.
+  std::vector<Bounds> PartBounds;
 };
 
 class Mesh {
@@ -45,6 +50,10 @@ class Mesh {
   // Replaces the index list of submesh `index`, adding empty submeshes up to it. Triangles take indexes in
   // threes and lines in twos, each below the number of positions.
   void SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_t> indexes);
+  // As above, drawn in parts that begin at `parts` (see `Submesh::Parts`): each a whole number of
+  // primitives, ascending, past 0 and before the end.
+  void SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_t> indexes,
+                  std::vector<std::uint32_t> parts);
   void SetSubmeshCount(std::size_t count);
 
   // The box around the positions; zero for a mesh without any.

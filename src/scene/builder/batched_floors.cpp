@@ -1,11 +1,14 @@
 #include "scene/builder/batched_floors.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "base/error.h"
+#include "base/numbers/division.h"
 #include "base/text/strings.h"
 #include "engine/collision/collider.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/scene/scene.h"
 #include "maps/import/surface_rules.h"
 
@@ -33,6 +36,37 @@ std::shared_ptr<engine::Mesh> BatchedWildernessFloors::Materialize(const Batched
   for (std::size_t i = 0; i < builder.Groups.size(); ++i)
     mesh->SetSubmesh(i, engine::Topology::Triangles, builder.Groups[i].Triangles);
   return mesh;
+}
+
+void BatchedWildernessFloors::DrawTileByTile(engine::Mesh& visual,
+                                             const std::vector<std::vector<std::uint32_t>>& triangles,
+                                             const std::vector<std::vector<VuldoCoordinateBridgeCellV01>>& cells) {
+  RequireArgument(triangles.size() == cells.size(), "cells", "BATCHED_WILDERNESS_FLOOR_CELLS_MISMATCH");
+  visual.SetSubmeshCount(triangles.size());
+  std::vector<std::uint32_t> order;
+  for (std::size_t group = 0; group < triangles.size(); ++group) {
+    const std::vector<VuldoCoordinateBridgeCellV01>& owners = cells[group];
+    RequireArgument(triangles[group].size() == 3 * owners.size(), "cells",
+                    "BATCHED_WILDERNESS_FLOOR_CELLS_MISMATCH");
+    const auto tile = [&](std::uint32_t triangle) {
+      return std::pair(FloorDivide(owners[triangle].Y, engine::kChunkCells),
+                       FloorDivide(owners[triangle].X, engine::kChunkCells));
+    };
+    order.resize(owners.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return tile(a) < tile(b); });
+    std::vector<std::uint32_t> indexes;
+    std::vector<std::uint32_t> parts;
+    indexes.reserve(triangles[group].size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      if (at > 0 && tile(order[at]) != tile(order[at - 1]))
+        parts.push_back(static_cast<std::uint32_t>(indexes.size()));
+      const auto first = triangles[group].begin() + static_cast<std::ptrdiff_t>(3 * order[at]);
+      indexes.insert(indexes.end(), first, first + 3);
+    }
+    visual.SetSubmesh(group, engine::Topology::Triangles, std::move(indexes), std::move(parts));
+  }
 }
 
 class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
@@ -120,11 +154,19 @@ class BatchedWildernessFloors::Sequence final : public MapSceneWorkSequence {
     for (const BatchedFloorMaterialGroup& group : builder_.Groups)
       batch.Owners.push_back(group.TriangleCells);
     context.OwnedBatchedWildernessMeshes.push_back(mesh);
+    auto visual = std::make_shared<engine::Mesh>();
+    visual->SetPositions(mesh->Positions());
+    visual->SetUvs(mesh->Uvs());
+    std::vector<std::vector<std::uint32_t>> triangles;
+    for (const BatchedFloorMaterialGroup& group : builder_.Groups) triangles.push_back(group.Triangles);
+    DrawTileByTile(*visual, triangles, batch.Owners);
+    batch.Visual = visual;
+    context.OwnedBatchedWildernessMeshes.push_back(visual);
 
     engine::Node& node =
         level_object_.GetScene().CreateNode(std::string(BatchedWildernessFloorName), &level_object_);
     auto& renderer = node.AddComponent<engine::Renderer>();
-    renderer.SetMesh(mesh);
+    renderer.SetMesh(visual);
     renderer.SetMaterials(materials_);
     auto& collider = node.AddComponent<engine::MeshCollider>();
     collider.SetMesh(mesh);

@@ -1,7 +1,9 @@
 // The floors of a wilderness level merged into one mesh: the top square of every floor and the step faces
 // where a floor stands above a neighbour, one submesh per (material, weather binding), one renderer without
 // shadows and one mesh collider. Each triangle remembers the cell that owns it, so that terrain magic can
-// hide a cell by rewriting index lists alone. Chasm cells still get their own boundary walls.
+// hide a cell by rewriting index lists alone. Chasm cells still get their own boundary walls. The renderer
+// draws a copy of the mesh whose triangles lie tile by tile, so that the tiles out of view are not drawn;
+// the collider keeps the floors' own order.
 //
 // Not used in a development host, where every floor is a box. Main thread only.
 #pragma once
@@ -39,6 +41,12 @@ class BatchedWildernessFloors {
   static bool ShouldBatchWildernessFloors(const VuldoNormalizedMapPackage& package, bool development_host);
   // Invalid operation "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY" without a vertex or group.
   static std::shared_ptr<engine::Mesh> Materialize(const BatchedFloorMeshBuilder& builder);
+  // Sets submesh i of `visual` to the triangles of `triangles[i]`, whose owner cells `cells[i]` gives one a
+  // triangle, tile by tile of 16 × 16 cells, each tile a part of the submesh that is culled on its own. The
+  // tiles go row by row, and each keeps its triangles' order, so two triangles of neighbouring cells are
+  // drawn in the order they had. `visual` holds the positions that the triangles index.
+  static void DrawTileByTile(engine::Mesh& visual, const std::vector<std::vector<std::uint32_t>>& triangles,
+                             const std::vector<std::vector<VuldoCoordinateBridgeCellV01>>& cells);
 
   // One unit a floor, then one that makes the batch. Everything given outlives the sequence.
   std::unique_ptr<MapSceneWorkSequence> BuildBatchedWildernessFloorsIncrementally(

@@ -37,9 +37,12 @@ using MapSceneTerrainFloorMaterials =
 // The merged floors of a wilderness level: one mesh with a submesh per (material, weather binding), whose
 // triangles each remember the cell that owns them, so that terrain magic can hide a cell's triangles.
 struct MapSceneBatchedFloors {
+  // The collider's.
   std::shared_ptr<engine::Mesh> Mesh;
   // For submesh i, the owner cell of each of its triangles, in triangle order.
   std::vector<std::vector<VuldoCoordinateBridgeCellV01>> Owners;
+  // The renderer's: the same triangles tile by tile (`BatchedWildernessFloors::DrawTileByTile`).
+  std::shared_ptr<engine::Mesh> Visual;
   engine::Handle<engine::Node> Object;
   engine::Handle<engine::MeshCollider> Collider;
 };

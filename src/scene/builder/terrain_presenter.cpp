@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "maps/model/package_index.h"
 #include "maps/state/terrain_projection.h"
+#include "scene/builder/batched_floors.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/surface_finish.h"
 #include "scene/builder/surface_materials.h"
@@ -520,6 +521,8 @@ void NormalizedMapTerrainPresenter::ResetTerrain() {
     for (std::size_t i = 0; i < batch_original_triangles_->size(); ++i)
       batch.Mesh->SetSubmesh(i, engine::Topology::Triangles, (*batch_original_triangles_)[i]);
     collider->SetMesh(batch.Mesh);
+    if (batch.Visual != nullptr)
+      BatchedWildernessFloors::DrawTileByTile(*batch.Visual, *batch_original_triangles_, batch.Owners);
     batch_blocked_.clear();
   }
   view_valid_ = false;
@@ -552,20 +555,24 @@ void NormalizedMapTerrainPresenter::ApplyBatchedTerrainFloorMask() {
     batch_original_triangles_ = std::move(original);
   }
   std::vector<std::vector<std::uint32_t>> masked;
+  std::vector<std::vector<VuldoCoordinateBridgeCellV01>> masked_owners;
   for (std::size_t i = 0; i < batch_original_triangles_->size(); ++i) {
     const std::vector<std::uint32_t>& all = (*batch_original_triangles_)[i];
     RequireOperation(i < batch.Owners.size() && all.size() / 3 == batch.Owners[i].size(),
                      "TERRAIN_BATCH_TRIANGLE_OWNERSHIP_INVALID");
     std::vector<std::uint32_t> kept;
+    std::vector<VuldoCoordinateBridgeCellV01>& kept_owners = masked_owners.emplace_back();
     for (std::size_t t = 0; t < batch.Owners[i].size(); ++t) {
       const VuldoCoordinateBridgeCellV01 owner = batch.Owners[i][t];
       if (blocked.contains({owner.X, owner.Y})) continue;
       kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(3 * t),
                   all.begin() + static_cast<std::ptrdiff_t>(3 * t + 3));
+      kept_owners.push_back(owner);
     }
     masked.push_back(std::move(kept));
   }
 
+  if (batch.Visual != nullptr) BatchedWildernessFloors::DrawTileByTile(*batch.Visual, masked, masked_owners);
   batch_mask_dirty_ = true;
   collider->SetMesh(nullptr);
   try {

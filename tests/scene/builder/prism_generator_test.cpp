@@ -2,6 +2,9 @@
 // report and its refusals.
 #include "scene/builder/prism_generator.h"
 
+#include <array>
+#include <map>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -373,6 +376,50 @@ TEST_F(GeneratorTest, MergesWildernessFloorsIntoOneMeshThatKnowsEachTrianglesCel
   Build(package);
   EXPECT_FALSE(generator.UsesBatchedWildernessFloors());
   EXPECT_NE(generator.GeneratedRoot()->FindDescendant("floor:L1:0:0"), nullptr);
+}
+
+TEST_F(GeneratorTest, DrawsTheMergedWildernessFloorsTileByTileInTheFloorsOrder) {
+  generator.Options.FloorMaterial = std::make_shared<engine::Material>(
+      std::make_shared<engine::Shader>(engine::ShaderDescription{"Plain", "v", "f", {}}));
+  VuldoNormalizedMapPackage package = testing::FlatPackage(18, 17, "WILDERNESS_COMPOSITION_BASE");
+  testing::SetFloor(package, 16, 3, "Floor", 32);
+  Build(package);
+  const MapSceneBatchedFloors& batch = generator.Context().BatchedFloors;
+  const engine::Mesh& drawn = *Surface(BatchedWildernessFloors::BatchedWildernessFloorName)
+                                   .GetComponent<engine::Renderer>()
+                                   ->GetMesh();
+  ASSERT_NE(&drawn, batch.Mesh.get());
+  ASSERT_EQ(drawn.SubmeshCount(), 1u);
+  const engine::Submesh& tiles = drawn.GetSubmesh(0);
+  const std::vector<std::uint32_t>& collided = batch.Mesh->GetSubmesh(0).Indexes;
+  ASSERT_EQ(tiles.Indexes.size(), collided.size());
+  // Each drawn triangle is one of the collider's, found by its corners: no two quads share one.
+  const auto corners = [](const std::vector<std::uint32_t>& indexes, std::size_t at) {
+    return std::array{indexes[at], indexes[at + 1], indexes[at + 2]};
+  };
+  std::map<std::array<std::uint32_t, 3>, std::size_t> by_corners;
+  for (std::size_t t = 0; t < collided.size() / 3; ++t) by_corners[corners(collided, 3 * t)] = t;
+  ASSERT_EQ(by_corners.size(), collided.size() / 3);
+  // The tiles of 16 x 16 cells row by row, each a part, each in the collider's order.
+  const std::pair<int, int> tile_order[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  ASSERT_EQ(tiles.Parts.size(), 3u);
+  for (std::size_t part = 0; part < 4; ++part) {
+    SCOPED_TRACE(part);
+    const std::size_t first = part == 0 ? 0 : tiles.Parts[part - 1];
+    const std::size_t end = part == 3 ? tiles.Indexes.size() : tiles.Parts[part];
+    std::size_t last = 0;
+    for (std::size_t at = first; at < end; at += 3) {
+      const auto found = by_corners.find(corners(tiles.Indexes, at));
+      ASSERT_NE(found, by_corners.end());
+      const std::size_t t = found->second;
+      const VuldoCoordinateBridgeCellV01 owner = batch.Owners[0][t];
+      EXPECT_EQ(std::pair(owner.Y / 16, owner.X / 16), tile_order[part]);
+      if (at > first) {
+        EXPECT_GT(t, last);
+      }
+      last = t;
+    }
+  }
 }
 
 TEST_F(GeneratorTest, APersonWithoutAMapRootTakesTheBuiltMapsRoot) {

@@ -227,6 +227,7 @@ TEST_F(TerrainPresenter, AWildernessCellWithoutItsFloorLosesItsMergedTrianglesAf
   state.TerrainMutationByKey[Terrain::MutationKey("L1", 1, 1, Terrain::FloorLayer)] =
       std::string(Terrain::Absent);
   const auto shown = [&] { return generator.Context().BatchedFloors.Mesh->GetSubmesh(0).Indexes.size(); };
+  const auto drawn = [&] { return generator.Context().BatchedFloors.Visual->GetSubmesh(0).Indexes.size(); };
 
   Build(package);
   ASSERT_TRUE(generator.UsesBatchedWildernessFloors());
@@ -234,6 +235,12 @@ TEST_F(TerrainPresenter, AWildernessCellWithoutItsFloorLosesItsMergedTrianglesAf
   Presenter().ApplyPersistentTerrainMutations(state);
   const std::size_t masked = shown();
   EXPECT_LT(masked, whole);
+  // The drawn copy loses them too, and gets them back with the terrain.
+  EXPECT_EQ(drawn(), masked);
+  Presenter().ResetTerrain();
+  EXPECT_EQ(drawn(), whole);
+  Presenter().ApplyPersistentTerrainMutations(state);
+  EXPECT_EQ(drawn(), masked);
   // Coming back builds a new merged floor, which loses the same cell's triangles.
   generator.UnloadGeneratedMap();
   Build(package);

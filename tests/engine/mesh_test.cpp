@@ -109,7 +109,8 @@ TEST(Meshes, ASubmeshInPartsKnowsEachPartsBoundsAndRefusesPartsOutOfOrder) {
   mesh.SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 5}, {6, 0, 5}, {5, 1, 6}});
   mesh.SetSubmesh(0, Topology::Triangles, {0, 1, 2, 3, 4, 5, 0, 2, 1}, {3, 6});
   EXPECT_THAT(mesh.GetSubmesh(0).PartBounds,
-              ::testing::ElementsAre(Bounds{{0, 0, 0}, {1, 0, 1}}, Bounds{{5, 0, 5}, {6, 1, 6}}, Bounds{{0, 0, 0}, {1, 0, 1}}));
+              ::testing::ElementsAre(Bounds{{0, 0, 0}, {1, 0, 1}}, Bounds{{5, 0, 5}, {6, 1, 6}},
+                                     Bounds{{0, 0, 0}, {1, 0, 1}}));
   // Moved positions move the parts' bounds.
   mesh.SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 5}, {6, 0, 5}, {5, 3, 6}});
   EXPECT_EQ(mesh.GetSubmesh(0).PartBounds[1], (Bounds{{5, 0, 5}, {6, 3, 6}}));

@@ -474,7 +474,8 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
         DrawCandidate& run = loose_candidates_[at + part];
         run.WorldBounds = loose_parts_[at + part].WorldBounds;
         std::uint32_t end = part + 1;
-        for (; end < parts && seen(end); ++end) run.WorldBounds.Encapsulate(loose_parts_[at + end].WorldBounds);
+        for (; end < parts && seen(end); ++end)
+          run.WorldBounds.Encapsulate(loose_parts_[at + end].WorldBounds);
         run.IndexFirst = start(part);
         run.IndexCount = start(end) - run.IndexFirst;
         run.MeshOrdinal = ordinal;

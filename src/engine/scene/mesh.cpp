@@ -73,7 +73,8 @@ std::size_t Mesh::Bytes() const {
                       submeshes_.capacity() * sizeof(Submesh);
   for (const Submesh& submesh : submeshes_)
     bytes += submesh.Indexes.capacity() * sizeof(std::uint32_t) +
-             submesh.Parts.capacity() * sizeof(std::uint32_t) + submesh.PartBounds.capacity() * sizeof(Bounds);
+             submesh.Parts.capacity() * sizeof(std::uint32_t) +
+             submesh.PartBounds.capacity() * sizeof(Bounds);
   return bytes;
 }
 
@@ -126,8 +127,9 @@ void Mesh::SetSubmesh(std::size_t index, Topology kind, std::vector<std::uint32_
   for (const std::uint32_t i : indexes)
     RequireArgument(i < positions_.size(), "indexes", "MESH_INDEX_PAST_POSITIONS");
   for (std::size_t p = 0; p < parts.size(); ++p)
-    RequireArgument(parts[p] > (p == 0 ? 0 : parts[p - 1]) && parts[p] < indexes.size() && parts[p] % group == 0,
-                    "parts", "MESH_PART_NOT_WITHIN_SUBMESH");
+    RequireArgument(
+        parts[p] > (p == 0 ? 0 : parts[p - 1]) && parts[p] < indexes.size() && parts[p] % group == 0, "parts",
+        "MESH_PART_NOT_WITHIN_SUBMESH");
   if (submeshes_.size() <= index) submeshes_.resize(index + 1);
   submeshes_[index] = {kind, std::move(indexes), std::move(parts), {}};
   BoundParts(submeshes_[index], positions_);

@@ -38,9 +38,9 @@ std::shared_ptr<engine::Mesh> BatchedWildernessFloors::Materialize(const Batched
   return mesh;
 }
 
-void BatchedWildernessFloors::DrawTileByTile(engine::Mesh& visual,
-                                             const std::vector<std::vector<std::uint32_t>>& triangles,
-                                             const std::vector<std::vector<VuldoCoordinateBridgeCellV01>>& cells) {
+void BatchedWildernessFloors::DrawTileByTile(
+    engine::Mesh& visual, const std::vector<std::vector<std::uint32_t>>& triangles,
+    const std::vector<std::vector<VuldoCoordinateBridgeCellV01>>& cells) {
   RequireArgument(triangles.size() == cells.size(), "cells", "BATCHED_WILDERNESS_FLOOR_CELLS_MISMATCH");
   visual.SetSubmeshCount(triangles.size());
   std::vector<std::uint32_t> order;

@@ -165,15 +165,14 @@ class SpellcastingTest : public SceneTest {
   VuldoUniversalEngineStateV01 engines;
   EyeView view{scene};
   ActorMagic magic{session, map, {}};
+  Doors doors{session, map};
   std::vector<std::string> sounds;
   int readied = 0;
-  Spellcasting casting{session,
-                       map,
-                       view,
-                       magic,
-                       viewmodel,
-                       vfx,
-                       Spellcasting::Hooks{.CancelWeaponAction = {}, .ToggleReady = [this] { ++readied; }}};
+  Spellcasting casting{
+      session, map,
+      view,    magic,
+      doors,   viewmodel,
+      vfx,     Spellcasting::Hooks{.CancelWeaponAction = {}, .ToggleReady = [this] { ++readied; }}};
 };
 
 TEST_F(SpellcastingTest, RefusesBeforeAnyMagickaIsSpent) {

@@ -58,7 +58,7 @@ VuldoStartingDungeonPlayableController::VuldoStartingDungeonPlayableController()
                                                          [this] { SynchronizeProductProjection(); }}),
       inventory_(session_, map_, InventoryHooks()),
       actor_magic_(session_, map_, ActorMagicHooks()),
-      spellcasting_(session_, map_, view_, actor_magic_, Viewmodel, SpellVfx, SpellcastingHooks()),
+      spellcasting_(session_, map_, view_, actor_magic_, doors_, Viewmodel, SpellVfx, SpellcastingHooks()),
       weapon_wear_(session_, player_attack_, [this](std::string_view weapon_item_id) {
         if (VuldoFirstPersonViewmodelRuntime* view = Viewmodel.Get()) view->Hide(weapon_item_id);
       }) {

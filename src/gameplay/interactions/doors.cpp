@@ -65,18 +65,8 @@ bool Doors::TryOpenDoorFromReview(std::int32_t index, engine::Vec3 opener) {
     if (session_.DoorAudioEventHandler) session_.DoorAudioEventHandler(text);
   };
 
-  if (session_.Rpg != nullptr && session_.Rpg->HasPendingDoorSpell()) {
-    const VuldoDoorMagicResultV01 spell = VuldoDoorMagicRuntimeV01::SelectDoor(*session_.Rpg, door);
-    if (spell.Handled) {
-      if (spell.Changed) DoorSet()->SetDoorOpenFromPosition(index, door.Open, opener);
-      if (spell.Opened) last_source_word_ = RequireActiveDoorSourceWord(door.StableDoorId);
-      session_.ProjectCanonicalVitalsToPlayable();
-      session_.Status = spell.Code;
-      if (!spell.Changed) return false;
-      if (spell.Opened) tell_audio(spell.Code);
-      return true;
-    }
-  }
+  if (const VuldoDoorMagicResultV01 spell = CastPendingDoorSpell(index, opener); spell.Handled)
+    return spell.Changed;
 
   std::string message;
   if (door.Open) {
@@ -94,6 +84,22 @@ bool Doors::TryOpenDoorFromReview(std::int32_t index, engine::Vec3 opener) {
   session_.Status = message;
   tell_audio(message);
   return true;
+}
+
+VuldoDoorMagicResultV01 Doors::CastPendingDoorSpell(std::int32_t index, engine::Vec3 opener) {
+  if (DoorSet() == nullptr || index < 0 || index >= DoorCount() || session_.Rpg == nullptr)
+    return {false, false, false, "NO_PENDING_DOOR_SPELL"};
+  last_source_word_.clear();
+  VuldoDoorStateV01& door = RequireDoorState(index);
+  const VuldoDoorMagicResultV01 spell = VuldoDoorMagicRuntimeV01::SelectDoor(*session_.Rpg, door);
+  if (!spell.Handled) return spell;
+  if (spell.Changed) DoorSet()->SetDoorOpenFromPosition(index, door.Open, opener);
+  if (spell.Opened) last_source_word_ = RequireActiveDoorSourceWord(door.StableDoorId);
+  session_.ProjectCanonicalVitalsToPlayable();
+  session_.Status = spell.Code;
+  if (spell.Changed && spell.Opened && session_.DoorAudioEventHandler)
+    session_.DoorAudioEventHandler(spell.Code);
+  return spell;
 }
 
 std::string Doors::RequireActiveDoorSourceWord(std::string_view door_id) const {

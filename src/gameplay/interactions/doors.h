@@ -16,6 +16,7 @@
 #include "engine/scene/math.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
+#include "rules/play/door_magic.h"
 #include "rules/play/doors.h"
 
 namespace vuldo {
@@ -49,6 +50,10 @@ class Doors {
   // The player uses a door: a pending door spell acts on it first; an open door closes; a closed one opens
   // when its lock lets it. The status tells the outcome, and the door's audio hears it.
   bool TryOpenDoorFromReview(std::int32_t index, engine::Vec3 opener);
+  // The pending door spell acts on a door: the door redrawn when it changed, its sound word noted and heard
+  // when it opened, and the result's code as the status. A spell that does not apply there changes nothing
+  // and stays pending.
+  VuldoDoorMagicResultV01 CastPendingDoorSpell(std::int32_t index, engine::Vec3 opener);
   // The classic sound word of the active level's one door of that id. "ACTIVE_DOOR_AUDIO_PACKAGE_REQUIRED"
   // without a map, "ACTIVE_DOOR_AUDIO_SOURCE_WORD_REQUIRED:" and the id for a blank word or no such door.
   std::string RequireActiveDoorSourceWord(std::string_view door_id) const;

@@ -57,6 +57,15 @@ std::uint16_t SourceCoordinate(std::int32_t value) {
   return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF));
 }
 
+constexpr std::uint8_t WizardLockEffect = 18;
+constexpr std::uint8_t OpenEffect = 19;
+
+bool HasActiveEffect(const VuldoSpellDefinitionV01& spell, std::uint8_t effect_id) {
+  return std::any_of(spell.Effects.begin(), spell.Effects.end(), [&](const VuldoSpellEffectSlotV01& slot) {
+    return slot.Active() && slot.EffectId == effect_id;
+  });
+}
+
 bool ActiveAndAlive(const VuldoPopulationActorRuntime& actor) {
   return actor.Enabled() && actor.GetNode().ActiveInHierarchy() && actor.FoundationState() != nullptr &&
          actor.FoundationState()->Alive();
@@ -65,13 +74,14 @@ bool ActiveAndAlive(const VuldoPopulationActorRuntime& actor) {
 }  // namespace
 
 Spellcasting::Spellcasting(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
-                           ActorMagic& magic,
+                           ActorMagic& magic, Doors& doors,
                            const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
                            const engine::Handle<VuldoSpellVfxRuntime>& vfx, Hooks hooks)
     : session_(session),
       map_(map),
       view_(view),
       magic_(magic),
+      doors_(doors),
       viewmodel_(viewmodel),
       vfx_(vfx),
       hooks_(std::move(hooks)) {}
@@ -93,6 +103,21 @@ VuldoUniversalProductRouteV02* Spellcasting::AcquireWorldMagicRoute(float range)
   const std::optional<engine::RayHit> hit = view_.AimRay(range, true);
   if (!hit || hit->Collider == nullptr) return nullptr;
   return hit->Collider->GetNode().GetComponentInParent<VuldoUniversalProductRouteV02>();
+}
+
+std::optional<std::int32_t> Spellcasting::AcquireDoorForSpell(const VuldoSpellDefinitionV01& spell) const {
+  const bool locks = HasActiveEffect(spell, WizardLockEffect);
+  const bool opens = HasActiveEffect(spell, OpenEffect);
+  if (!locks && !opens) return std::nullopt;
+  const std::optional<engine::RayHit> hit = view_.AimRay(TouchReach, false);
+  if (!hit || hit->Collider == nullptr) return std::nullopt;
+  const std::optional<std::int32_t> door = doors_.DoorIndexOf(*hit->Collider);
+  if (!door) return std::nullopt;
+  const VuldoDoorStateV01& state = doors_.RequireDoorState(*door);
+  if ((locks && VuldoDoorMagicRuntimeV01::LockEffectApplies(state)) ||
+      (opens && VuldoDoorMagicRuntimeV01::OpenEffectApplies(state)))
+    return door;
+  return std::nullopt;
 }
 
 bool Spellcasting::HasWanderlight(const VuldoSpellDefinitionV01& spell) {
@@ -318,6 +343,9 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
 
   if (spell.Target != VuldoSpellTargetV01::AreaCaster && spell.Target != VuldoSpellTargetV01::AreaRanged) {
     VuldoGlobalRpgStateV01* record = target != nullptr ? &magic_.ActorMagicState(*target) : nullptr;
+    if (record == nullptr && spell.Target == VuldoSpellTargetV01::Touch)
+      if (const std::optional<std::int32_t> door = AcquireDoorForSpell(spell))
+        return CastAtDoor(spell, *door);
     const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(
         caster, spell, spell.Target == VuldoSpellTargetV01::Caster || record != nullptr);
     if (!prepared.Prepared) return {prepared.Resolution, prepared.MagickaCost, 0, 0, prepared.Telemetry};
@@ -369,6 +397,29 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastAtWorldRoute(const VuldoSpellD
   session_.Status = transaction.Code;
   return {transaction.Resolution, transaction.MagickaCost, transaction.Committed ? 1 : 0, 0,
           transaction.Code};
+}
+
+VuldoProductSpellCastOutcomeV02 Spellcasting::CastAtDoor(const VuldoSpellDefinitionV01& spell,
+                                                         std::int32_t door) {
+  VuldoGlobalRpgStateV01& caster = *session_.Rpg;
+  // A door has no health, attributes or resistances: only the lock and open effects reach it. They act on
+  // the caster's pending door spell, so the caster stands in as their recipient.
+  VuldoSpellDefinitionV01 door_part = spell;
+  std::erase_if(door_part.Effects, [](const VuldoSpellEffectSlotV01& slot) {
+    return !slot.Active() || (slot.EffectId != WizardLockEffect && slot.EffectId != OpenEffect);
+  });
+  const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(caster, door_part, true);
+  if (!prepared.Prepared) return {prepared.Resolution, prepared.MagickaCost, 0, 0, prepared.Telemetry};
+  BeginSourceSpellPresentation(spell);
+  const VuldoCastResultV01 result = ResolveOnTarget(door_part, &caster, prepared);
+  VuldoProductSpellCastOutcomeV02 outcome{result.Resolution, result.MagickaCost, 1, 0, result.Telemetry};
+  if (!caster.HasPendingDoorSpell()) return outcome;
+  const std::optional<engine::Ray> eye = view_.EyeRay();
+  const VuldoDoorMagicResultV01 acted = doors_.CastPendingDoorSpell(door, eye ? eye->Origin : engine::Vec3{});
+  // An open spell whose roll the lock beat is spent and has left the door as it was.
+  if (acted.Handled && !acted.Changed) outcome.Resolution = VuldoEffectResolutionV01::Resisted;
+  outcome.Telemetry += ";" + acted.Code;
+  return outcome;
 }
 
 bool Spellcasting::TerrainContextAvailable() const {

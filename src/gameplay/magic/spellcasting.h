@@ -1,8 +1,8 @@
 // The player's magic in the world: casting a known spell, using a spell-bearing item, an artifact or a
 // potion, and everything the two share: the checks that refuse before any magicka or charge is spent, the
-// target in the crosshair, the casting hand over the view (the weapon put away meanwhile), missiles and the
-// wanderlight, the impacts of missiles that land later, and spells that change the map's walls and floors,
-// which wait for the player to pick the surfaces.
+// target in the crosshair (a creature, or for a spell that locks or opens, the door), the casting hand over
+// the view (the weapon put away meanwhile), missiles and the wanderlight, the impacts of missiles that land
+// later, and spells that change the map's walls and floors, which wait for the player to pick the surfaces.
 //
 // The spell rules decide cost, preparation and effects; the actors' records, area candidates and the
 // write-back into creatures are `ActorMagic`'s. A missile outlives its cast: its impact does nothing more
@@ -25,6 +25,7 @@
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/player_view.h"
 #include "gameplay/controller/session.h"
+#include "gameplay/interactions/doors.h"
 #include "gameplay/magic/actor_magic.h"
 #include "maps/state/terrain_magic.h"
 #include "rules/play/universal/actor_magic.h"
@@ -73,7 +74,8 @@ class Spellcasting {
   };
 
   Spellcasting(Session& session, const std::optional<BoundMap>& map, const PlayerView& view,
-               ActorMagic& magic, const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
+               ActorMagic& magic, Doors& doors,
+               const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel,
                const engine::Handle<VuldoSpellVfxRuntime>& vfx, Hooks hooks);
 
   // Casting a spell of the spellbook (0..63) or a custom spell (128..255).
@@ -89,6 +91,10 @@ class Spellcasting {
   VuldoPopulationActorRuntime* AcquireMagicTarget(float range) const;
   // The route among the parents of what the eye ray meets first, triggers included.
   VuldoUniversalProductRouteV02* AcquireWorldMagicRoute(float range) const;
+  // The door that the eye ray meets first within touch reach, when the spell's lock or open effect acts on
+  // it: a lock on a door not locked, an open on a locked door with a lock level. None for a spell without
+  // either effect.
+  std::optional<std::int32_t> AcquireDoorForSpell(const VuldoSpellDefinitionV01& spell) const;
   // Bit 7 of the low behaviour flags and an active effect 17.
   static bool HasWanderlight(const VuldoSpellDefinitionV01& spell);
 
@@ -158,6 +164,9 @@ class Spellcasting {
   VuldoProductSpellCastOutcomeV02 CastTerrainSpell(const VuldoSpellDefinitionV01& spell);
   VuldoProductSpellCastOutcomeV02 CastAtWorldRoute(const VuldoSpellDefinitionV01& spell,
                                                    VuldoUniversalProductRouteV02& route);
+  // A touch spell cast at a door: its lock and open effects, the door's only recipients, leave the caster's
+  // pending door spell, which acts on that door at once.
+  VuldoProductSpellCastOutcomeV02 CastAtDoor(const VuldoSpellDefinitionV01& spell, std::int32_t door);
   // Whether the bound map allows terrain spells: an environment mode other than 0 and a persistent state.
   bool TerrainContextAvailable() const;
   VuldoCastResultV01 ResolveOnTarget(const VuldoSpellDefinitionV01& spell, VuldoGlobalRpgStateV01* target,
@@ -185,6 +194,7 @@ class Spellcasting {
   const std::optional<BoundMap>& map_;
   const PlayerView& view_;
   ActorMagic& magic_;
+  Doors& doors_;
   const engine::Handle<VuldoFirstPersonViewmodelRuntime>& viewmodel_;
   const engine::Handle<VuldoSpellVfxRuntime>& vfx_;
   Hooks hooks_;

@@ -16,7 +16,7 @@ VuldoDoorMagicResultV01 SelectDoor(VuldoGlobalRpgStateV01& character, VuldoDoorS
   if (!character.HasPendingDoorSpell()) return {false, false, door.Open, "NO_PENDING_DOOR_SPELL"};
   auto& spell = *character.PendingDoorSpell;
   VuldoDoorMagicResultV01 result{false, false, false, "DOOR_NOT_APPLICABLE_TO_PENDING_SPELL"};
-  if (spell.OpenChance != 0 && door.Locked && door.LockLevel) {
+  if (spell.OpenChance != 0 && OpenEffectApplies(door)) {
     const std::int32_t lock = *door.LockLevel;
     if (spell.OpenChance == VuldoPendingDoorSpellV01::SkeletonKeyOpenChance && (lock & 0xFE) <= 25) {
       spell.OpenChance = 0;
@@ -42,7 +42,7 @@ VuldoDoorMagicResultV01 SelectDoor(VuldoGlobalRpgStateV01& character, VuldoDoorS
       }
     }
   }
-  if (spell.WizardLockLevel != 0 && !door.Locked) {
+  if (spell.WizardLockLevel != 0 && LockEffectApplies(door)) {
     door.Locked = true;
     door.LockLevel = spell.WizardLockLevel & 255;
     door.RequiredItemId.clear();
@@ -56,6 +56,10 @@ VuldoDoorMagicResultV01 SelectDoor(VuldoGlobalRpgStateV01& character, VuldoDoorS
   result.Opened = door.Open;
   return result;
 }
+
+bool OpenEffectApplies(const VuldoDoorStateV01& door) { return door.Locked && door.LockLevel.has_value(); }
+
+bool LockEffectApplies(const VuldoDoorStateV01& door) { return !door.Locked; }
 
 bool Cancel(VuldoGlobalRpgStateV01& character) {
   if (!character.HasPendingDoorSpell()) return false;

@@ -32,6 +32,10 @@ namespace VuldoDoorMagicRuntimeV01 {
 // otherwise one draw below 100 from the character's generator against chance + 5 per level of the caster
 // over the lock. Then a lock effect on a door that is not locked locks it at the spell's level.
 VuldoDoorMagicResultV01 SelectDoor(VuldoGlobalRpgStateV01& character, VuldoDoorStateV01& door);
+// Whether an open effect acts on the door: it is locked and has a lock level.
+bool OpenEffectApplies(const VuldoDoorStateV01& door);
+// Whether a lock effect acts on the door: it is not locked.
+bool LockEffectApplies(const VuldoDoorStateV01& door);
 // Withdraws an active spell and refunds its magicka (kept to 16 bits); false when none was pending.
 bool Cancel(VuldoGlobalRpgStateV01& character);
 

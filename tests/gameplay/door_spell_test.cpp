@@ -1,0 +1,113 @@
+// Touch spells cast at a door of the sample's starting dungeon with no creature before it: a door is the
+// target of the effects that lock and open, and takes such a spell at once; one that it cannot take, or a
+// spell that only hurts, finds no target and costs nothing.
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "base/containers/enum_names.h"
+#include "gameplay/magic/spellcasting.h"
+#include "newgame/universal_state.h"
+#include "sample_dungeon.h"
+#include "scene/builder/door_set.h"
+#include "support/rules/rule_registry_builder.h"
+
+namespace vuldo::testing {
+namespace {
+
+// All touch spells: 18 locks at the caster's level, 19 opens with a chance of 100, 20 opens with a chance
+// of 1, 4 hurts.
+constexpr int Lock = 18;
+constexpr int Open = 19;
+constexpr int WeakOpen = 20;
+constexpr int Hurt = 4;
+// The start room's barred door at cell (4, 23), faced from the cell west of it.
+constexpr VuldoPoint2 BeforeTheDoor{3 * 128 + 64, 23 * 128 + 64};
+constexpr std::int32_t East = 128;
+
+VuldoGlobalRpgRegistryV01 DoorRegistry() {
+  RuleRegistryBuilder builder;
+  for (const int id : {Lock, Open, WeakOpen, Hurt}) builder.Spell(id).Set("target_range_id", 1);
+  builder.SetSpellSlot(Lock, 0, 18, 0, {0, 0, 0, 0, 1, 0});
+  builder.SetSpellSlot(Open, 0, 19, 0, {100, 0, 0, 0, 1, 0});
+  builder.SetSpellSlot(WeakOpen, 0, 19, 0, {1, 0, 0, 0, 1, 0});
+  builder.SetSpellSlot(Hurt, 0, 4, 0, {5, 5, 0, 0, 1, 0});
+  return builder.Build();
+}
+
+class DoorSpellTest : public SampleDungeonTest {
+ protected:
+  void BindCharacter() {
+    controller->BindUniversalProductState(&registry, &engines);
+    for (const auto& name : registry.Attributes) rpg.AttributesEncoded.insert({name, 128});
+    rpg.StoredLevel = 4;
+    rpg.Derived.MaximumMagicka = 200;
+    rpg.Spellbook = {Lock, Open, WeakOpen, Hurt};
+    controller->GetSession().Rpg = &rpg;
+  }
+
+  VuldoGlobalRpgRegistryV01 registry = DoorRegistry();
+  VuldoUniversalEngineStateV01 engines;
+  VuldoGlobalRpgStateV01 rpg;
+};
+
+TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotTake) {
+  AdoptStartingDungeon();
+  BindCharacter();
+  controller->RestorePlayerTransform(BeforeTheDoor, East);
+  Doors& doors = controller->GetDoors();
+  const std::optional<engine::RayHit> hit = controller->View().AimRay(Spellcasting::TouchReach, false);
+  ASSERT_TRUE(hit && hit->Collider != nullptr);
+  const std::optional<std::int32_t> door = doors.DoorIndexOf(*hit->Collider);
+  ASSERT_TRUE(door.has_value());
+
+  using R = VuldoEffectResolutionV01;
+  struct Case {
+    const char* Name;
+    int Spell;
+    bool Locked;
+    std::optional<std::int32_t> LockLevel;
+    R Resolution;
+    bool LockedAfter;
+    bool OpenAfter;
+    std::optional<std::int32_t> LockLevelAfter;
+  };
+  // The door opened comes last: its leaf swings out of the view's line.
+  const Case cases[] = {
+      // The lock holds at the caster's level (stored level 4 + 1).
+      {"a lock on a shut door locks it", Lock, false, std::nullopt, R::Applied, true, false, 5},
+      {"a lock on a locked door", Lock, true, 3, R::RejectedInvalidTarget, true, false, 3},
+      {"an open on a door not locked", Open, false, std::nullopt, R::RejectedInvalidTarget, false, false,
+       std::nullopt},
+      {"an open on a lock without a level", Open, true, std::nullopt, R::RejectedInvalidTarget, true, false,
+       std::nullopt},
+      {"a hurt on a door", Hurt, false, std::nullopt, R::RejectedInvalidTarget, false, false, std::nullopt},
+      {"an open that the lock beats", WeakOpen, true, 30, R::Resisted, true, false, 30},
+      {"an open on a weak lock opens it", Open, true, 3, R::Applied, false, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    VuldoDoorStateV01& state = doors.RequireDoorState(*door);
+    state.Open = false;
+    state.Locked = c.Locked;
+    state.LockLevel = c.LockLevel;
+    state.RequiredKeyId.reset();
+    state.RequiredItemId.clear();
+    rpg.Magicka = 200;
+    rpg.PendingDoorSpell.reset();
+
+    const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(c.Spell);
+    EXPECT_EQ(EnumName(outcome.Resolution), EnumName(c.Resolution)) << outcome.Telemetry;
+    const bool refused = c.Resolution == R::RejectedInvalidTarget;
+    EXPECT_EQ(rpg.Magicka == 200, refused) << rpg.Magicka;
+    EXPECT_EQ(state.Locked, c.LockedAfter);
+    EXPECT_EQ(state.Open, c.OpenAfter);
+    EXPECT_EQ(state.LockLevel, c.LockLevelAfter);
+    EXPECT_EQ(doors.DoorSet()->IsDoorOpen(*door), c.OpenAfter);
+    // A spell that reached the door is spent there; none waits for the next door.
+    EXPECT_FALSE(rpg.HasPendingDoorSpell());
+  }
+}
+
+}  // namespace
+}  // namespace vuldo::testing

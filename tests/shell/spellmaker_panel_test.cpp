@@ -14,6 +14,7 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
 #include "content/ondemand/direct_request.h"
+#include "fmt/format.h"
 #include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
@@ -216,6 +217,27 @@ TEST_F(SpellmakerPanelTest, ANamedAndEditedSpellIsBoughtForItsPriceIntoTheSpellb
   Press(Key::Escape);
   EXPECT_TRUE(host.IsOpen(PanelId::Service));
   EXPECT_FALSE(panel->Draft());
+}
+
+TEST_F(SpellmakerPanelTest, TheAttributeChosenForARestoreIsTheOneTheBoughtSpellRestores) {
+  Open();
+  Confirm();
+  Type("Keen Mind");
+  Press(Key::Return);
+  panel->ApplySpellmakerRow({"", Kind::AddEffect}, 1);
+  ASSERT_EQ(panel->Draft()->Effects.size(), 1u);
+  for (int i = 0; i < 25 && panel->Draft()->Effects[0].EffectId != 12; ++i)
+    panel->ApplySpellmakerRow({"", Kind::Effect, 0}, 1);
+  for (int i = 0; i < 6 && panel->Draft()->Effects[0].Subtype != 3; ++i)
+    panel->ApplySpellmakerRow({"", Kind::Subtype, 0}, 1);
+  ASSERT_EQ(panel->Draft()->Effects[0].EffectId, 12);
+  ASSERT_EQ(panel->Draft()->Effects[0].Subtype, 3);
+  panel->ApplySpellmakerRow({"", Kind::Attribute, 0}, 1);
+  panel->ApplySpellmakerRow({"", Kind::Attribute, 0}, 1);
+  EXPECT_EQ(panel->Status(), SpellmakerPanel::UpdatedStatus);
+  panel->CommitSourceSpellmaker();
+  ASSERT_EQ(Known().back().OriginalName, "Keen Mind") << panel->Status();
+  EXPECT_EQ(Known().back().Effects[0].AuxiliarySelector, 2);
 }
 
 TEST_F(SpellmakerPanelTest, WithTheGamesTextFieldTheNameIsTypedThroughIt) {
@@ -485,6 +507,46 @@ TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
   Rows::NormalizeSpellmakerBehaviorFlags(Registry(), draft);
   EXPECT_EQ(draft.BehaviorFlagsLow, low);
   EXPECT_EQ(draft.BehaviorFlagsHigh, high);
+}
+
+TEST(SpellmakerRows, ARestoreOrTransferOfAnAttributeChoosesWhichAttribute) {
+  const std::vector<std::string>& names = Registry().Attributes;
+  ASSERT_EQ(names.size(), 8u);
+  struct Case {
+    int Effect, Subtype;
+    bool Chooses;
+  };
+  // Restore 3 and transfer 0 name their attribute in the auxiliary selector; the drain and the boost name it
+  // by their subtype, and the other restores and transfers move no attribute.
+  for (const Case c : {Case{12, 3, true}, Case{13, 0, true}, Case{12, 1, false}, Case{13, 1, false},
+                       Case{9, 4, false}, Case{11, 2, false}}) {
+    SCOPED_TRACE(fmt::format("effect {} subtype {}", c.Effect, c.Subtype));
+    VuldoCustomSpellSpecificationV01 draft = Draft({{c.Effect, c.Subtype}});
+    const std::vector<VuldoSpellmakerRowV01> rows = Rows::BuildSourceSpellmakerRows(Registry(), draft);
+    const std::vector<Kind> kinds = KindsOf(rows);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::Attribute), c.Chooses ? 1 : 0);
+    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, -1);
+    if (!c.Chooses) {
+      EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0);
+      continue;
+    }
+    // The row follows the subtype's and names the attribute; it steps through all eight, wrapping.
+    EXPECT_EQ(rows[2], (VuldoSpellmakerRowV01{"  ATTRIBUTE: Strength", Kind::Attribute, 0}));
+    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 7);
+    EXPECT_EQ(Rows::BuildSourceSpellmakerRows(Registry(), draft)[2].Label, "  ATTRIBUTE: " + names[7]);
+    EXPECT_TRUE(
+        Rows::BuildCompactSpellmakerEffectSummary(Registry(), draft.Effects[0], draft).starts_with(names[7]));
+    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
+    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
+    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 1);
+    // The selector's high bits, which a stored spell may carry, stay.
+    draft.Effects[0].AuxiliarySelector = 0x31;
+    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
+    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0x32);
+    // A new subtype starts again from the first attribute.
+    Rows::CycleSpellmakerSubtype(Registry(), draft, 0, 1);
+    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0);
+  }
 }
 
 // Every effect and subtype that the sample world offers names its parameter rows after what it does with

@@ -52,6 +52,17 @@ T Stepped(const std::vector<T>& values, T value, std::int32_t direction) {
   return values[static_cast<std::size_t>(ItemTexts::Wrap(position + direction, 0, count - 1))];
 }
 
+constexpr std::uint8_t RestoreEffect = 12;
+constexpr std::uint8_t RestoreAttributeSubtype = 3;
+constexpr std::uint8_t TransferEffect = 13;
+constexpr std::uint8_t TransferAttributeSubtype = 0;
+constexpr std::int32_t AttributeCount = 8;
+
+std::string AttributeName(const VuldoGlobalRpgRegistryV01& registry, const VuldoSpellEffectSlotV01& effect) {
+  const std::size_t id = effect.AuxiliarySelector & 0x0F;
+  return id < registry.Attributes.size() ? registry.Attributes[id] : std::to_string(id);
+}
+
 }  // namespace
 
 std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRpgRegistryV01& registry,
@@ -67,6 +78,8 @@ std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRp
     rows.push_back(
         {"  SUBTYPE: " + (subtype.OriginalName.empty() ? std::string("DEFAULT") : subtype.OriginalName),
          Kind::Subtype, i});
+    if (ChoosesAttribute(effect))
+      rows.push_back({"  ATTRIBUTE: " + AttributeName(registry, effect), Kind::Attribute, i});
     for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
       rows.push_back({fmt::format("  {}: {}",
                                   Authority::SpellmakerParameterLabel(subtype.DescriptionTemplateId,
@@ -133,6 +146,23 @@ void CycleSpellmakerSubtype(const VuldoGlobalRpgRegistryV01& registry,
   NormalizeSpellmakerBehaviorFlags(registry, draft);
 }
 
+bool ChoosesAttribute(const VuldoSpellEffectSlotV01& effect) {
+  return (effect.EffectId == RestoreEffect && effect.Subtype == RestoreAttributeSubtype) ||
+         (effect.EffectId == TransferEffect && effect.Subtype == TransferAttributeSubtype);
+}
+
+void CycleSpellmakerAttribute(const VuldoGlobalRpgRegistryV01& registry,
+                              VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
+                              std::int32_t direction) {
+  VuldoSpellEffectSlotV01& effect = EffectAt(draft, index);
+  if (!ChoosesAttribute(effect)) return;
+  const std::int32_t count =
+      std::min<std::int32_t>(AttributeCount, static_cast<std::int32_t>(registry.Attributes.size()));
+  if (count == 0) return;
+  const std::int32_t id = ItemTexts::Wrap((effect.AuxiliarySelector & 0x0F) + direction, 0, count - 1);
+  effect.AuxiliarySelector = static_cast<std::uint8_t>((effect.AuxiliarySelector & 0xF0) | id);
+}
+
 void AdjustSpellmakerParameter(const VuldoGlobalRpgRegistryV01& registry,
                                VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
                                std::int32_t parameter, std::int32_t direction) {
@@ -196,6 +226,7 @@ std::string BuildCompactSpellmakerEffectSummary(const VuldoGlobalRpgRegistryV01&
   const Subtype& subtype = spellmaker::Subtype(registry, effect.EffectId, effect.Subtype);
   const VuldoSpellmakerFormulaProfileV01& profile = spellmaker::FormulaProfile(subtype.FormulaId);
   std::vector<std::string> parts;
+  if (ChoosesAttribute(effect)) parts.push_back(AttributeName(registry, effect));
   for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
     parts.push_back(fmt::format(
         "{}: {}",

@@ -283,12 +283,12 @@ TEST_P(SampleInteriorsSeeds, EachHasOneReturnDoorItsKeeperAndJoinedFloors) {
 }
 
 // Each keeper's hall reads as what it is from the door: his counter is closed in front and the only one on
-// his row, so that he never stands among tables; a tavern keeps barrels and a shop shelves behind it; a
-// temple has no pews, and its altar stands at the priest's back.
+// his row, so that he never stands among tables; a tavern keeps barrels, a shop shelves and a temple altars
+// behind it, none where the keeper hides it from the door; a temple has no pews.
 TEST_P(SampleInteriorsSeeds, EachKeeperStandsAtWhatHisHallIs) {
   struct KindCase {
     std::string Family, Keeper;
-    // What stands on the row behind the counter, within its span; or, for a temple, the altar.
+    // What stands on the row behind the counter, within its span.
     std::string Behind;
     bool Temple;
   };
@@ -344,12 +344,24 @@ TEST_P(SampleInteriorsSeeds, EachKeeperStandsAtWhatHisHallIs) {
             EXPECT_TRUE(!counter(at(x, y)) || (y == ky && x >= left && x <= right) ||
                         (y == ky - 1 && x == keeper->X))
                 << name << " a pew at " << x << "," << y;
-        EXPECT_TRUE(flat_is(at(keeper->X, ky - 2), kind.Behind)) << name << " has no altar behind the priest";
-      } else {
-        bool behind = false;
-        for (int x = left; x <= right; ++x) behind = behind || flat_is(at(x, ky - 1), kind.Behind);
-        EXPECT_TRUE(behind) << name << " has no " << kind.Behind << " behind the counter";
       }
+      bool behind = false;
+      for (int x = left; x <= right; ++x) behind = behind || flat_is(at(x, ky - 1), kind.Behind);
+      EXPECT_TRUE(behind) << name << " has no " << kind.Behind << " behind the counter";
+      // Seen from the door, the keeper hides what stands behind him near the line from the door through
+      // him: the middle of what stands behind his counter, and of every altar, lies a cell or more off it.
+      const float sx = float(mif.Header.StartPoints[0].X) / 128.0f;
+      const float sy = float(mif.Header.StartPoints[0].Y) / 128.0f;
+      const float kx = float(keeper->X) + 0.5f - sx, kz = float(ky) + 0.5f - sy;
+      for (int y = 0; y < ky; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool shown = kind.Temple || (y == ky - 1 && x >= left && x <= right);
+          if (!shown || !flat_is(at(x, y), kind.Behind)) continue;
+          const float bx = float(x) + 0.5f - sx, bz = float(y) + 0.5f - sy;
+          const float off_line = std::abs(bx * kz - bz * kx) / std::sqrt(kx * kx + kz * kz);
+          EXPECT_GE(off_line, 1.0f) << name << " the keeper hides the " << kind.Behind << " at " << x << ","
+                                    << y;
+        }
     }
   }
 }

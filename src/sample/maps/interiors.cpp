@@ -358,16 +358,16 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
     // A brazier on each side of the keeper's back, so that he shows across the dark hall.
     for (const int x : {mid - 1, mid + 1})
       if (l.Map1At(x, back) == 0) PlaceJoined(l, x, back, Map1Flat(Flats::Brazier), start);
-    // What stands behind the counter tells the hall: a tavern's barrels, a shop's shelves; and a priest
-    // keeps the altar, which shows over the counter at his back.
-    const std::optional<std::uint8_t> behind = family.Kind == Room::Tavern  ? std::optional(Flats::Barrel)
-                                               : family.Kind == Room::Store ? std::optional(Flats::Shelf)
-                                                                            : std::nullopt;
+    // What stands behind the counter, on either side of him, tells the hall: a tavern's barrels, a shop's
+    // shelves, a temple's altars. They show over the counter beside him: straight behind him, on the line
+    // from the door, he would hide them.
+    const std::optional<std::uint8_t> behind = family.Kind == Room::Tavern   ? std::optional(Flats::Barrel)
+                                               : family.Kind == Room::Store  ? std::optional(Flats::Shelf)
+                                               : family.Kind == Room::Temple ? std::optional(Flats::Altar)
+                                                                             : std::nullopt;
     if (counter && behind)
       for (const int x : {mid - 2, mid + 2})
         if (l.Map1At(x, back) == 0) PlaceJoined(l, x, back, Map1Flat(*behind), start);
-    if (family.Kind == Room::Temple && l.Map1At(mid, back - 1) == 0)
-      PlaceJoined(l, mid, back - 1, Map1Flat(Flats::Altar), start);
     clear.push_back({mid, ky});
     keeper_row = ky;
   }
@@ -398,7 +398,7 @@ void Furnish(SampleRandom& random, const Family& family, SampleMapLevel& l, Samp
       Tables(random, l, table_cells, 1, start);
       break;
     case Room::Temple:
-      // No pews: statues by the walls, the altar behind the priest.
+      // No pews: statues by the walls, the altars behind the priest's counter.
       Scatter(l, cells, Flats::Statue, 4, true, start);
       break;
     case Room::House:

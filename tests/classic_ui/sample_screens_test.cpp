@@ -540,9 +540,10 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   Shot(canvas, "world-map");
 }
 
-// The spellmaker's help tells the player to choose "Save Vs.", so the box of the element is labelled so, in
-// the ink of the page's other labels, and ends before the element that the game writes at x 244.
-TEST(SampleScreens, TheSpellmakersElementBoxIsLabelledAsItsHelpNamesIt) {
+// The spellmaker's help tells the player to choose "Save Vs." and to "Buy Spell", so the box of the element
+// and the buy button are labelled so: the box in the ink of the page's other labels, ending before the
+// element that the game writes at x 244.
+TEST(SampleScreens, TheSpellmakersControlsAreLabelledAsItsHelpNamesThem) {
   SampleScreens screens;
   const VuldoClassicPicture picture = screens.resources->First("SPELLMKR");
   ASSERT_NE(picture, nullptr);
@@ -567,6 +568,22 @@ TEST(SampleScreens, TheSpellmakersElementBoxIsLabelledAsItsHelpNamesIt) {
   ASSERT_EQ(misses("Target", 18, 59, ink), 0);
   EXPECT_EQ(misses("Save Vs.", 203, 48, ink), 0);
   EXPECT_LE(203 + font.Measure("Save Vs."), 242);
+  // The help says "Buy Spell adds it to your spellbook", so the buy button reads the same words, centred
+  // and whole inside it: (201, 186, 45, 13), its foot cut at y 196 to leave the page's frame whole.
+  constexpr std::string_view Buy = "Buy Spell";
+  const std::int32_t buy_x = 201 + 45 / 2 - font.Measure(Buy) / 2;
+  const std::int32_t buy_y = 186 + (10 - font.Height()) / 2;
+  EXPECT_GE(buy_x, 202);
+  EXPECT_LE(buy_x + font.Measure(Buy), 245);
+  VuldoColor32 light{};
+  for (std::int32_t row = 0, found = 0; row < font.Height() && found == 0; ++row)
+    for (std::int32_t column = 0; column < font.RasterWidth('B') && found == 0; ++column)
+      if (font.Pixel('B', column, row)) {
+        light = picture->At(buy_x + column, buy_y + row);
+        found = 1;
+      }
+  EXPECT_NE(light, ink);
+  EXPECT_EQ(misses(Buy, buy_x, buy_y, light), 0);
   if (const char* folder = std::getenv("VULDO_SCREENS_SHOTS"))
     WriteFile(std::filesystem::path(folder) / "spellmaker.png", EncodePicturePng(*picture));
 }

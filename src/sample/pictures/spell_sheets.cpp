@@ -96,7 +96,8 @@ PictureCanvas SpellSheet(SampleRandom& random) {
 }
 
 // The spellmaker: the same header, the fields of the spell as boxes the player picks, the button that adds an
-// effect, the three effects' boxes, the line of the status text, and new, buy and exit at the foot.
+// effect, the three effects' boxes, the line of the status text, and new, buy and exit at the foot. The buy
+// button reads "Buy Spell", the words of the page's help.
 PictureCanvas Spellmaker(SampleRandom& random) {
   PictureCanvas canvas = Page(random);
   Heading(canvas, "Spellmaker");
@@ -117,7 +118,7 @@ PictureCanvas Spellmaker(SampleRandom& random) {
   canvas.FillRect(18, 184, 286, 1, RampIndex(SampleRamp::Parchment, 8));
   constexpr std::array<std::tuple<std::string_view, Rect>, 3> Buttons = {{
       {"New", {9, 186, 46, 13}},
-      {"Buy", {201, 186, 45, 13}},
+      {"Buy Spell", {201, 186, 45, 13}},
       {"Exit", {286, 186, 21, 13}},
   }};
   for (const auto& [label, rect] : Buttons) Button(canvas, label, rect);

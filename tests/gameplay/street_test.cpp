@@ -18,6 +18,7 @@
 #include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
+#include "population/citizens/guard_response.h"
 #include "population/dialogue/conversation.h"
 #include "population/dialogue/dialogue_catalog.h"
 #include "rules/items/item_transactions.h"
@@ -563,6 +564,43 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   EXPECT_FALSE(street.GuardResponseOwnsStreetPopulation());
   EXPECT_EQ(street.CitizenCount(), 15);
   EXPECT_EQ(controller->GetSession().Status, Street::StreetRestoredStatus);
+}
+
+// Guards come round the crime on free cells, never on the player's own, wherever among the cells tried it
+// lies: the cells tried before it are walled, so that the player's cell would be the first free one.
+TEST_F(StreetTest, NoGuardStandsInThePlayersCell) {
+  namespace Terrain = VuldoTerrainMagicRuntimeV01;
+  namespace Guards = VuldoGuardResponseAuthorityV01;
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  const VuldoPoint2 player = controller->View().PlayerPoint();
+  const std::int32_t player_x = player.X >> 7;
+  const std::int32_t player_y = player.Y >> 7;
+  auto& mutations = controller->Map()->Persistent->TerrainMutationByKey;
+  for (const std::size_t ordinal : {0u, 1u, 3u, 4u}) {
+    SCOPED_TRACE(fmt::format("the player's cell is candidate {}", ordinal));
+    const auto [dx, dy] = Guards::PlacementOffsets[ordinal];
+    const std::int32_t origin_x = player_x - dx;
+    const std::int32_t origin_y = player_y - dy;
+    std::vector<std::string> walls;
+    for (std::size_t before = 0; before < ordinal; ++before)
+      walls.push_back(
+          Terrain::MutationKey(controller->Map()->LevelId, origin_x + Guards::PlacementOffsets[before].first,
+                               origin_y + Guards::PlacementOffsets[before].second, Terrain::WallLayer));
+    for (const std::string& wall : walls) mutations[wall] = std::string(Terrain::Present);
+    street.ArmGuardResponse(GuardResponseCallbackKindV01::LethalCitizenViolence, origin_x, origin_y);
+    street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+    EXPECT_GT(street.ActiveTransientGuardCount(), 0) << controller->GetSession().Status;
+    for (const VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors()) {
+      if (!street.IsTransientGuard(*actor)) continue;
+      const VuldoPoint2 at = actor->FoundationState()->Position;
+      EXPECT_FALSE((at.X >> 7) == player_x && (at.Y >> 7) == player_y)
+          << actor->StableInstanceId() << " in the player's cell";
+    }
+    for (const std::string& wall : walls) mutations.erase(wall);
+  }
 }
 
 // The guards are not kept by a save, nor are their corpses, even once the guards are gone from the street; a

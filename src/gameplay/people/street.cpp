@@ -692,17 +692,19 @@ void Street::ClearSourceStreetAndActorSlotsForGuardBatch() {
 void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
   const VuldoNormalizedMapPackage& package = *map_.Package;
   const VuldoGuardBatchPlanV01 plan = Guards::CreateBatchPlan(SourceCityTypeIndex(family), rng);
-  // Guards never stand in a cell that a living actor holds, nor two in one cell.
-  std::vector<std::pair<std::int32_t, std::int32_t>> reserved;
+  // Guards never stand in a cell that a living actor holds, nor two in one cell, nor in the player's own
+  // cell: one placed there would stand inside the player. A guard in a cell beside it stands half a cell or
+  // more from any point of the player's cell, clear of both bodies.
+  const VuldoPoint2 player = view_.PlayerPoint();
+  const std::int32_t player_x = VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X);
+  const std::int32_t player_y = VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y);
+  std::vector<std::pair<std::int32_t, std::int32_t>> reserved{{player_x, player_y}};
   for (const VuldoPopulationActorRuntime* actor : map_.LiveActors())
     if (Alive(*actor))
       reserved.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
   // Guards come for the player, so none stands behind a wall or hedge that it cannot walk round to them.
-  const VuldoPoint2 player = view_.PlayerPoint();
-  const CellReach reach =
-      navigation_.CitizenReachFrom(package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),
-                                   VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.Y), kReachCells);
+  const CellReach reach = navigation_.CitizenReachFrom(package, player_x, player_y, kReachCells);
   std::vector<VuldoActorInstance> guards;
   for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
     const VuldoGuardPlacementResultV01 placement =

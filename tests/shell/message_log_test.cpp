@@ -118,6 +118,60 @@ TEST(MessageLog, ALineStaysAtLeastTheTimeToReadIt) {
   }
 }
 
+// A blow given or taken never pushes a line that matters out of the list or the box while that line's time
+// is not up: the older blows under it give way, and the newest still shows. In the box of these cases a row
+// holds 20 letters and six rows show.
+TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
+  constexpr const char* Killed = "You have killed a citizen. The guards are coming!";  // three rows
+  constexpr const char* Guards = "The guards have come for you!";                      // two rows
+  constexpr const char* Struck = "Warrior strikes you.";
+  constexpr const char* Strike = "You strike your foe.";
+  struct Told {
+    const char* text;
+    Type type;
+    double at;
+  };
+  const std::vector<Told> crime{{Killed, Type::Item, 0.0},
+                                {Guards, Type::Item, 1.1},
+                                {Struck, Type::EnemyDamagesPlayer, 1.5},
+                                {Struck, Type::EnemyDamagesPlayer, 2.0},
+                                {Strike, Type::PlayerHit, 2.3},
+                                {Struck, Type::EnemyDamagesPlayer, 2.6}};
+  std::vector<Told> late = crime;
+  for (std::size_t i = 2; i < late.size(); ++i) late[i].at += 9.0;
+  const struct {
+    const char* name;
+    bool box;
+    std::vector<Told> told;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"the guards' blows under the crime's lines", true, crime, {Killed, Guards, Struck}},
+      {"without a box, within the list's five lines", false, crime, {Killed, Guards, Struck, Strike, Struck}},
+      {"the crime's lines read, the blows stack", true, late, {Guards, Struck, Struck, Strike, Struck}},
+      {"blows stack while the box has room",
+       true,
+       {{"Weapon ready.", Type::Item, 0.0},
+        {Struck, Type::EnemyDamagesPlayer, 0.5},
+        {"You miss your foe.", Type::PlayerMiss, 0.8},
+        {Struck, Type::EnemyDamagesPlayer, 1.2}},
+       {"Weapon ready.", Struck, "You miss your foe.", Struck}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    log.ResetForSession(1);
+    if (c.box)
+      log.SetBox([](std::string_view line) { return static_cast<std::int32_t>((line.size() + 19) / 20); }, 6);
+    std::int64_t frame = 0;
+    for (const Told& told : c.told) {
+      log.BeginFrame(++frame, 100.0 + told.at);
+      ASSERT_TRUE(log.AddMessage(told.text, told.type));
+    }
+    EXPECT_EQ(log.Messages(), c.shown);
+    EXPECT_EQ(log.Expiry().size(), c.shown.size());
+  }
+}
+
 TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
   MessageLog log;
   log.ResetForSession(1);
@@ -226,7 +280,7 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
     SCOPED_TRACE(status);
     const auto message = TrySourceGameplayMessage(status, names);
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(message->Type, Type::PlayerHit);
+    EXPECT_EQ(message->Type, Type::Item);  // the crime's line, not a blow's
     EXPECT_EQ(message->Text, text);
   }
   // The guards told as they come onto the street, as the street writes it; a call that placed none, and the

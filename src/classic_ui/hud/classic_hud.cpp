@@ -272,26 +272,44 @@ std::int32_t VuldoClassicHudV01::SourceStatusFrame(std::int32_t health, std::int
   return 0;
 }
 
+namespace {
+
+// A classic line break inside a message ("inscribed\rin your spellbook.\r") would join its words in the
+// narrow box; it reads as a space there, and the box wraps the message itself.
+std::string MessageBoxText(std::string_view message) {
+  std::string text = ReplaceAll(message, "\r\n", " ");
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+std::int32_t VuldoClassicHudV01::MessageBoxRows(std::int32_t box_height) const {
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
+  return std::max(1, (box_height - font.Height()) / std::max(1, font.LineHeight()) + 1);
+}
+
+std::int32_t VuldoClassicHudV01::MessageRows(std::string_view message) const {
+  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
+  return std::max(1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, MessageBoxText(message),
+                                                                    layout::HudMessageRectangle.Width));
+}
+
 std::string VuldoClassicHudV01::SelectHudMessageHistory(const std::vector<std::string>& messages,
                                                         std::int32_t scroll_offset,
                                                         std::int32_t box_height) const {
   if (messages.empty()) return {};
-  const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
-  const std::int32_t max_lines =
-      std::max(1, (box_height - font.Height()) / std::max(1, font.LineHeight()) + 1);
+  const std::int32_t max_lines = MessageBoxRows(box_height);
   const std::int32_t count = static_cast<std::int32_t>(messages.size());
   const std::int32_t last = std::clamp(count - std::max(0, scroll_offset), 1, count);
   std::vector<std::string> included;
   std::int32_t total = 0;
   for (std::int32_t i = last - 1; i >= 0; --i) {
-    // A classic line break inside a message ("inscribed\rin your spellbook.\r") would join its words in
-    // the narrow box; it reads as a space there, and the box wraps the message itself.
-    std::string message = ReplaceAll(messages[static_cast<std::size_t>(i)], "\r\n", " ");
-    std::replace(message.begin(), message.end(), '\r', ' ');
-    message.erase(message.find_last_not_of(' ') + 1);
-    const std::int32_t lines = std::max(1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, message, 92));
+    const std::string& message = messages[static_cast<std::size_t>(i)];
+    const std::int32_t lines = MessageRows(message);
     if (!included.empty() && total + lines > max_lines) break;
-    included.insert(included.begin(), std::move(message));
+    included.insert(included.begin(), MessageBoxText(message));
     total += lines;
     if (total >= max_lines) break;
   }

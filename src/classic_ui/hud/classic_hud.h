@@ -182,6 +182,10 @@ class VuldoClassicHudV01 {
   static std::int32_t SourceStatusFrame(std::int32_t health, std::int32_t maximum_health,
                                         const std::optional<VuldoClassicHudStatusV01>& status);
   static bool HasCause(const std::optional<VuldoClassicHudStatusV01>& status, std::uint8_t subtype);
+  // The rows of the message box that a message fills, and the rows of a box `box_height` pixels high.
+  std::int32_t MessageRows(std::string_view message) const;
+  std::int32_t MessageBoxRows(
+      std::int32_t box_height = VuldoClassicHudLayoutV01::HudMessageRectangle.Height) const;
   // The visible lines of the history, oldest first, joined by line feeds: as many as fit in `box_height`
   // rows of the message box.
   std::string SelectHudMessageHistory(

@@ -681,6 +681,13 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
                                       const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                                       double smoothed_frame_seconds) {
   const VuldoNewGameStateV01& game = *services_.Session->game;
+  // The lines are kept to what the classic message box shows, once its font is there to measure them.
+  if (!messages_.HasBox())
+    messages_.SetBox(
+        [this](std::string_view line) {
+          return services_.Renderer != nullptr ? services_.Renderer->Hud().MessageRows(line) : 1;
+        },
+        services_.Renderer->Hud().MessageBoxRows());
   const VuldoHudProjectionV01 values =
       VuldoHudRuntimeV01::Project(game.Rpg, game.Dungeon.Player, settings.HudProfile, messages_.Messages());
   VuldoClassicHudInputV01 hud;

@@ -102,11 +102,12 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
     return message;
   }
   // A citizen killed on the street: the player is told, and told when the guard has been called, since the
-  // guard comes out of sight within a second or so.
+  // guard comes out of sight within a second or so. It is the crime's line, not a blow's, so the guards'
+  // blows do not push it out.
   if (StartsWithIgnoreCase(status, Status::CitizenDefeatedPrefix)) {
     const bool called = ContainsIgnoreCase(status, Status::GuardResponseQueued);
     return GameplayMessage{
-        Type::PlayerHit,
+        Type::Item,
         called ? "You have killed a citizen. The guards are coming!" : "You have killed a citizen.", "PLAYER",
         "CITIZEN"};
   }
@@ -137,6 +138,7 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   clock_known_ = false;
   messages_.clear();
   expiry_.clear();
+  blow_.clear();
   events_.ResetForSession();
   event_sequence_ = 0;
   last_status_.clear();
@@ -163,19 +165,57 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
   expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
   messages_.push_back(std::move(event.Text));
+  blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
-  while (messages_.size() > MaximumLines) {
-    messages_.erase(messages_.begin());
-    expiry_.erase(expiry_.begin());
-  }
+  if (blow_.back()) GiveWayToLinesThatMatter();
+  while (messages_.size() > MaximumLines) EraseLine(0);
   return true;
 }
 
-void MessageLog::Expire(double real_time) {
-  while (!expiry_.empty() && expiry_.front() <= real_time) {
-    messages_.erase(messages_.begin());
-    expiry_.erase(expiry_.begin());
+bool MessageLog::IsBlow(VuldoPlayerMessageTypeV03 type) {
+  using enum VuldoPlayerMessageTypeV03;
+  return type == PlayerAttack || type == PlayerHit || type == PlayerMiss || type == EnemyAttack ||
+         type == EnemyDamagesPlayer;
+}
+
+void MessageLog::SetBox(std::function<std::int32_t(std::string_view line)> rows_of, std::int32_t rows) {
+  box_rows_of_ = std::move(rows_of);
+  box_rows_ = rows;
+}
+
+bool MessageLog::Overflows(std::size_t from) const {
+  if (messages_.size() - from > MaximumLines) return true;
+  if (!box_rows_of_) return false;
+  std::int32_t rows = 0;
+  for (std::size_t i = from; i < messages_.size(); ++i) rows += std::max(1, box_rows_of_(messages_[i]));
+  return rows > box_rows_;
+}
+
+void MessageLog::GiveWayToLinesThatMatter() {
+  // The oldest line that matters and whose time is not up: the first that the new blow would push out.
+  std::size_t kept = 0;
+  while (kept < messages_.size() && (blow_[kept] || (clock_known_ && expiry_[kept] <= real_time_))) ++kept;
+  // While it would not stand in the list and the box with all the lines under it, the oldest blow under it
+  // gives way, but never the new one.
+  std::size_t newest = messages_.size() - 1;
+  while (kept < newest && Overflows(kept)) {
+    std::size_t older_blow = kept + 1;
+    while (older_blow < newest && !blow_[older_blow]) ++older_blow;
+    if (older_blow == newest) return;
+    EraseLine(older_blow);
+    --newest;
   }
+}
+
+void MessageLog::EraseLine(std::size_t index) {
+  const auto at = static_cast<std::ptrdiff_t>(index);
+  messages_.erase(messages_.begin() + at);
+  expiry_.erase(expiry_.begin() + at);
+  blow_.erase(blow_.begin() + at);
+}
+
+void MessageLog::Expire(double real_time) {
+  while (!expiry_.empty() && expiry_.front() <= real_time) EraseLine(0);
   events_.Expire(frame_);
 }
 

@@ -3,10 +3,13 @@
 // Every message goes through `AddMessage`: the event is offered to the game's message queue, and when the
 // queue takes it the text joins the list, which keeps the five newest lines, each for a limited time: its
 // own duration, but never less than the time to read it, so that a hint or a blow can still be read when
-// the eye comes back from the fight. The frame holds the lines while a panel is open, so that a line told
-// under a screen over the play (a save, a loot list, a shop) is still there when the screen closes. The
-// gameplay runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones meant
-// for the player into sentences. Messages belong to one game session; the log is reset with it.
+// the eye comes back from the fight. A blow given or taken never pushes a line that matters, such as "The
+// guards have come for you!", out of the list or out of the message box before that line's time is up: the
+// older blows give way instead, so that the newest blow still shows under it. The frame holds the lines
+// while a panel is open, so that a line told under a screen over the play (a save, a loot list, a shop) is
+// still there when the screen closes. The gameplay runtime reports the world in terse status texts;
+// `TrySourceGameplayMessage` turns the ones meant for the player into sentences. Messages belong to one game
+// session; the log is reset with it.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +71,12 @@ class MessageLog {
   void Expire(double real_time);
   // Keeps every line `seconds` longer: the time that a panel over the play stood before the list.
   void Hold(double seconds);
+  // The message box that shows the lines: how many of its rows a line fills, and how many rows it has. Until
+  // it is known, only the count of lines limits the list.
+  void SetBox(std::function<std::int32_t(std::string_view line)> rows_of, std::int32_t rows);
+  bool HasBox() const { return static_cast<bool>(box_rows_of_); }
+  // A blow given or taken, which gives way to the lines that matter.
+  static bool IsBlow(VuldoPlayerMessageTypeV03 type);
 
   // The HUD list's scrolling: up never past the oldest line, down never below 0.
   void ScrollUp();
@@ -88,8 +97,17 @@ class MessageLog {
   std::int64_t SessionId() const { return session_id_; }
 
  private:
+  // The lines from `from` on are more than the list keeps, or fill more rows than the box has.
+  bool Overflows(std::size_t from) const;
+  // Makes room under the lines that matter for the blow just told, out of the blows told before it.
+  void GiveWayToLinesThatMatter();
+  void EraseLine(std::size_t index);
+
   std::vector<std::string> messages_;
   std::vector<double> expiry_;
+  std::vector<bool> blow_;
+  std::function<std::int32_t(std::string_view)> box_rows_of_;
+  std::int32_t box_rows_ = 0;
   VuldoPlayerMessageQueueV03 events_;
   std::int64_t event_sequence_ = 0;
   std::string last_status_;

@@ -818,6 +818,65 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
     }
 }
 
+// A selected mark's words and a building's name never lie on one another: a citizen's mark written over an
+// inn's name beside it left neither readable. Marks to the left, right, above and below the inn's name, and
+// one by the map's right edge, whose words go before it; the inn's name reads whole or is not written at all,
+// and the mark's words read whole.
+TEST(Automap, WritesNoNameUnderTheWordsOfASelectedMark) {
+  const std::string inn = "The Iron Hare Inn";
+  const std::string note_text = "Mages Guild";
+  struct Case {
+    std::int32_t door_x;
+    std::int32_t mark_dx;
+    std::int32_t mark_dy;
+  };
+  std::int32_t clashes = 0;
+  for (const Case c : {Case{30, 3, -3}, Case{30, -3, -3}, Case{30, 0, -2}, Case{30, 2, -4}, Case{14, -3, -3}}) {
+    SCOPED_TRACE(::testing::Message() << "door " << c.door_x << ", mark off it " << c.mark_dx << ", "
+                                      << c.mark_dy);
+    MapScreens screens;
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
+    level->PlayerCellX = -1000;
+    level->BuildingLabels = {{"", c.door_x, 30, inn}};
+    const std::int32_t mark_x = c.door_x + c.mark_dx;
+    const std::int32_t mark_y = 30 + c.mark_dy;
+    level->Annotations = {{"mark", mark_x * 128 + 64, mark_y * 128 + 64, note_text}};
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+    ASSERT_EQ(placed.size(), 1u);
+    screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
+    const VuldoClassicPointV01 mark = Maps::AutomapCellPixelCenter(*level, mark_x, mark_y);
+    const std::int32_t width = font.Measure(note_text);
+    std::optional<std::int32_t> words_x;
+    for (std::int32_t x = 25; x + width <= 205 && !words_x; ++x)
+      if (testing::TextMisses(screens.input->Canvas(), font, note_text, x, mark.Y + 4, AutomapEntry(6)) == 0)
+        words_x = x;
+    ASSERT_TRUE(words_x.has_value()) << "the mark's words do not read whole";
+    // The inn's letters that stand off the words' patch, a space's width about them.
+    const VuldoNativeRectV01 words{*words_x - 4, mark.Y + 4 - 2, width + 8, font.Height() + 4};
+    const bool clash = Intersect(words, placed[0].Patch).Width > 0;
+    clashes += clash ? 1 : 0;
+    std::int32_t inked = 0;
+    std::int32_t missing = 0;
+    std::int32_t x = placed[0].At.X;
+    for (const char ch : placed[0].Text) {
+      for (std::int32_t row = 0; row < font.Height(); ++row)
+        for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column) {
+          const VuldoClassicPointV01 at{x + column, placed[0].At.Y + row};
+          if (!font.Pixel(ch, column, row) || words.Contains(at)) continue;
+          (screens.At(at.X, at.Y) == AutomapEntry(6) ? inked : missing) += 1;
+        }
+      x += font.Advance(ch);
+    }
+    if (clash)
+      EXPECT_EQ(inked, 0) << "a piece of the inn's name stands by the mark's words";
+    else
+      EXPECT_EQ(missing, 0) << "the inn's name, apart from the words, does not read whole";
+    EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+  }
+  EXPECT_GE(clashes, 3) << "the marks must lie on the inn's name for the check to mean anything";
+}
+
 // Walls stand a space's width off a name's letters on its rows: a wall line a letter's gap after the name
 // read as one more letter of it ("Tavern]"). A block of houses, whose wall lines run every way, about a door,
 // so that the name stands among walls wherever it goes.

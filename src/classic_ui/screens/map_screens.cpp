@@ -449,8 +449,10 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
           ? selected
           : nullptr;
 
-  const std::vector<VuldoAutomapLabelPlacementV01> names = DrawBuildingLabels(p, font, written);
-  if (written != nullptr) DrawNoteWords(p, font, *written);
+  const std::vector<NoteWordsLine> words =
+      written != nullptr ? PlaceNoteWords(p, font, *written) : std::vector<NoteWordsLine>{};
+  const std::vector<VuldoAutomapLabelPlacementV01> names = DrawBuildingLabels(p, font, written, words);
+  DrawNoteWords(font, words);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
   if (layout::AutomapMapRectangle.Contains(player)) {
@@ -482,9 +484,9 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   automap_frame_ui_ = ui;
 }
 
-void VuldoClassicMapScreensV01::DrawNoteWords(const VuldoAutomapProjectionV02& p,
-                                              const VuldoClassicBitmapFontV01& font,
-                                              const VuldoAutomapAnnotationProjectionV02& written) {
+std::vector<VuldoClassicMapScreensV01::NoteWordsLine> VuldoClassicMapScreensV01::PlaceNoteWords(
+    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
+    const VuldoAutomapAnnotationProjectionV02& written) {
   const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, written.VuldoX >> 7, written.VuldoY >> 7);
   const std::int32_t w = std::min(160, 180 - 4);
   const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, written.Text, w);
@@ -497,15 +499,25 @@ void VuldoClassicMapScreensV01::DrawNoteWords(const VuldoAutomapProjectionV02& p
   const std::int32_t after = center.X + 4;
   const std::int32_t x = after + width <= 205 ? after : std::max(25, center.X - 4 - width);
   const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
-  // Each line on a patch of bare page, as a building's name stands, so that no wall runs through it.
+  const std::int32_t margin = font.Advance(U' ') - 1;
+  std::vector<NoteWordsLine> placed;
   std::int32_t line_y = y;
   for (const std::string& line : lines) {
     if (line_y + font.Height() > 166) break;
-    const std::int32_t margin = font.Advance(U' ') - 1;
-    ClearToPaper({x - 1 - margin, line_y - 1, font.Measure(line) + 2 + 2 * margin, font.Height() + 2});
-    screens_.Boxes().DrawClippedText(font, line, {x, line_y, std::min(w, 205 - x), font.Height()},
-                                     palette_.AutomapPaletteColor(6), true);
+    placed.push_back({line,
+                      {x, line_y, std::min(w, 205 - x), font.Height()},
+                      {x - 1 - margin, line_y - 1, font.Measure(line) + 2 + 2 * margin, font.Height() + 2}});
     line_y += font.LineHeight();
+  }
+  return placed;
+}
+
+void VuldoClassicMapScreensV01::DrawNoteWords(const VuldoClassicBitmapFontV01& font,
+                                              const std::vector<NoteWordsLine>& words) {
+  // Each line on a patch of bare page, as a building's name stands, so that no wall runs through it.
+  for (const NoteWordsLine& line : words) {
+    ClearToPaper(line.Patch);
+    screens_.Boxes().DrawClippedText(font, line.Text, line.Box, palette_.AutomapPaletteColor(6), true);
   }
 }
 
@@ -572,7 +584,7 @@ void VuldoClassicMapScreensV01::ClearWallEnds(const VuldoNativeRectV01& cleared,
 
 std::vector<VuldoAutomapLabelPlacementV01> VuldoClassicMapScreensV01::DrawBuildingLabels(
     const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-    const VuldoAutomapAnnotationProjectionV02* written) {
+    const VuldoAutomapAnnotationProjectionV02* written, const std::vector<NoteWordsLine>& words) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
   std::vector<VuldoAutomapLabelPlacementV01> labels = VuldoAutomapLabelsV01::Place(p, font);
@@ -585,6 +597,14 @@ std::vector<VuldoAutomapLabelPlacementV01> VuldoClassicMapScreensV01::DrawBuildi
       return (written->VuldoX >> 7) == label.Label->X && (written->VuldoY >> 7) == label.Label->Y &&
              written->Text == label.Label->Text;
     });
+  // The selected note's words go before the names that they would lie on: a citizen's mark written over an
+  // inn's name left neither readable. Such a name gives way while the note is shown; its door keeps its pin.
+  std::erase_if(labels, [&](const VuldoAutomapLabelPlacementV01& label) {
+    const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);
+    return std::any_of(words.begin(), words.end(), [&](const NoteWordsLine& line) {
+      return Intersect(line.Patch, clearing).Width > 0 || Intersect(line.Patch, label.Stem).Width > 0;
+    });
+  });
   // The pins in the letters' colour, each on a ring of bare page, so that they stand out of the walls'
   // lines; all rings first, since two doors' pins may lie side by side.
   for (const VuldoNativeRectV01& pin : pins)

@@ -195,14 +195,24 @@ class VuldoClassicMapScreensV01 {
   // A way out, `toward` the way it leads on the page: the cell, with an arrow of the paper beneath it.
   void DrawWayOut(const VuldoNativeRectV01& cell, std::int32_t toward_x, std::int32_t toward_y,
                   const VuldoColor32& color);
+  // A line of the selected note's words: its text, the box that it is written in, and the bare page that
+  // it stands on.
+  struct NoteWordsLine {
+    std::string Text;
+    VuldoNativeRectV01 Box;
+    VuldoNativeRectV01 Patch;
+  };
+  // Where the selected note's words stand beside its mark, line by line.
+  std::vector<NoteWordsLine> PlaceNoteWords(const VuldoAutomapProjectionV02& projection,
+                                            const VuldoClassicBitmapFontV01& font,
+                                            const VuldoAutomapAnnotationProjectionV02& written);
   // The names of the buildings whose doors are on the map, each above its door; the names written.
-  // `written` is the selected note whose text the map writes, or null.
+  // `written` is the selected note whose text the map writes, or null, and `words` where its lines stand.
   std::vector<VuldoAutomapLabelPlacementV01> DrawBuildingLabels(
       const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
-      const VuldoAutomapAnnotationProjectionV02* written);
-  // The selected note's words beside its mark, each line on bare page.
-  void DrawNoteWords(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
-                     const VuldoAutomapAnnotationProjectionV02& written);
+      const VuldoAutomapAnnotationProjectionV02* written, const std::vector<NoteWordsLine>& words);
+  // The selected note's words, each line on bare page.
+  void DrawNoteWords(const VuldoClassicBitmapFontV01& font, const std::vector<NoteWordsLine>& words);
   // The bare page again over `rect`, within the map.
   void ClearToPaper(const VuldoNativeRectV01& rect);
   // The bare page again over each piece of line that touches `cleared` from outside and lies wholly within

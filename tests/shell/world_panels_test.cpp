@@ -179,35 +179,65 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->PutPlayerInMiddle();
   EXPECT_EQ(session.game->Automap.PanX, opened_x);
 
-  // The keys and buttons zoom about the page's middle, wherever the player stands: the cell under the middle
-  // stays under it at every step, in the middle of the level and by its west edge alike, and the player's
-  // mark moves out from the middle with the zoom. Each step goes to the next size of 1, 2, 3, 4, 6, 8, 12, 16
-  // and 24 pixels a cell, so that four steps go from six pixels to 24, and past 24 nothing changes. Out, the
-  // starting dungeon's 50 cells square stop at two pixels a cell, where the whole of it fits the page.
+  // The keys and buttons zoom about the player's mark while it is on the page: it stays where it is drawn at
+  // every step, in the middle of the level and by its west edge alike, and with the cells grown it keeps a
+  // cell of the page about it by the page's border. Off the page they zoom about the page's middle, whose
+  // cell stays under it. Each step goes to the next size of 1, 2, 3, 4, 6, 8, 12, 16 and 24 pixels a cell,
+  // so that four steps go from six pixels to 24, and past 24 nothing changes. Out, the starting dungeon's 50
+  // cells square stop at two pixels a cell, where the whole of it fits the page.
   const VuldoPoint2 kept = session.game->Automap.PlayerLocation;
   const VuldoPoint2 arrival = session.game->Dungeon.Player.Position;
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const auto pan = [&] { return std::pair{session.game->Automap.PanX, session.game->Automap.PanY}; };
+  const auto moved = [](VuldoClassicPointV01 a, VuldoClassicPointV01 b) {
+    return std::max(std::abs(a.X - b.X), std::abs(a.Y - b.Y));
+  };
+  const auto inside_page = [](VuldoClassicPointV01 point, std::int32_t margin) {
+    const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    return point.X >= page.X + margin - 1 && point.X < page.Right() - margin + 1 &&
+           point.Y >= page.Y + margin - 1 && point.Y < page.Bottom() - margin + 1;
+  };
   ASSERT_EQ(arrival.X >> 7, 2);
-  for (const VuldoPoint2 location :
-       {VuldoPoint2{25 * 128 + 64, 25 * 128 + 64}, arrival, VuldoPoint2{arrival.X - 128, arrival.Y}}) {
-    const std::string where = fmt::format("cell {}", location.X >> 7);
-    session.game->Automap.PlayerLocation = location;
+  struct ZoomFrom {
+    VuldoPoint2 Location;
+    float PanX;
+    float PanY;
+    bool Kept;
+  };
+  for (const ZoomFrom& from : {ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 4.0f, -3.0f, true},
+                               ZoomFrom{arrival, 4.0f, -3.0f, true},
+                               ZoomFrom{{arrival.X - 128, arrival.Y}, 4.0f, -3.0f, true},
+                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 13.0f, 0.0f, true},
+                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 20.0f, 4.0f, false},
+                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, -3.0f, -14.0f, false}}) {
+    const std::string where = fmt::format("cell {} panned {},{}", from.Location.X >> 7, from.PanX, from.PanY);
+    session.game->Automap.PlayerLocation = from.Location;
     session.game->Automap.Zoom = 3.0f;
     dirty = true;
     (void)panel->Projection();
     panel->PutPlayerInMiddle();
-    panel->PanAutomap(4.0f, -3.0f);
+    panel->PanAutomap(from.PanX, from.PanY);
     const VuldoClassicPointV01 before = player_at();
-    ASSERT_TRUE(page.Contains(before)) << where;
     ASSERT_GT(off_middle(before), 20) << where;
-    const auto centred = pan();
-    panel->ZoomAutomap(1);
-    EXPECT_EQ(pan(), centred) << where;
-    EXPECT_GT(off_middle(player_at()), off_middle(before)) << where;
-    for (int step = 0; step < 3; ++step) panel->ZoomAutomap(1);
+    const bool on_page = page.Contains(before);
+    const bool near_border = !inside_page(before, 24);
+    const auto panned = pan();
+    for (int step = 0; step < 4; ++step) {
+      panel->ZoomAutomap(1);
+      if (on_page) {
+        EXPECT_TRUE(inside_page(player_at(), static_cast<std::int32_t>(session.game->Automap.Zoom * 2.0f) - 1))
+            << where << " at " << session.game->Automap.Zoom;
+        if (!near_border) {
+          EXPECT_LE(moved(player_at(), before), 1) << where << " at " << session.game->Automap.Zoom;
+        }
+      } else {
+        EXPECT_EQ(pan(), panned) << where;
+      }
+    }
+    EXPECT_EQ(on_page, from.Kept) << where;
     EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
-    EXPECT_EQ(pan(), centred) << where;
+    panel->ZoomAutomap(1);
+    EXPECT_EQ(session.game->Automap.Zoom, 12.0f);
   }
   session.game->Automap.PlayerLocation = kept;
   dirty = true;
@@ -308,11 +338,6 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   EXPECT_EQ(session.game->Automap.Zoom, 1.5f);
   // The wheel keeps the cell under the pointer, also where that takes the player off the page: notches in
   // over a far corner hold the corner's cell and leave the player's mark beyond the page's edge.
-  const auto inside_page = [](VuldoClassicPointV01 point, std::int32_t margin) {
-    const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-    return point.X >= page.X + margin - 1 && point.X < page.Right() - margin + 1 &&
-           point.Y >= page.Y + margin - 1 && point.Y < page.Bottom() - margin + 1;
-  };
   const VuldoClassicPointV01 start = player_at();
   const VuldoClassicPointV01 near{start.X - 12, start.Y + 9};
   VuldoClassicEventV01 in{.Kind = VuldoClassicEventKindV01::Wheel, .WheelY = -1.0f};
@@ -361,22 +386,33 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->CommitAutomapAnnotation();
   EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
 
-  // Opened again on the same level, the map keeps the pan it was left with: panned away from the player, and
-  // after the player walked on, on the page or off it. Home finds them.
-  panel->PutPlayerInMiddle();
-  panel->PanAutomap(-40.0f, 30.0f);
-  ASSERT_FALSE(VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(player_at()));
-  const float kept_x = session.game->Automap.PanX;
-  const float kept_y = session.game->Automap.PanY;
-  for (const std::int32_t walked : {0, 1, 12}) {
-    session.game->Automap.PlayerLocation.Y += walked * 128;
+  // Opened again on the same level, the map keeps the pan it was left with while the player's mark is on the
+  // page: panned off the middle, and after the player walked on within it. Left panned away from the player,
+  // or walked off, it opens on the player as Home does.
+  struct Reopened {
+    float PanX;
+    float PanY;
+    std::int32_t Walked;
+    bool Kept;
+  };
+  for (const Reopened& c : {Reopened{-2.0f, 2.0f, 0, true}, Reopened{-2.0f, 2.0f, 1, true},
+                            Reopened{-40.0f, 30.0f, 0, false}, Reopened{-2.0f, 2.0f, 14, false}}) {
+    const std::string what = fmt::format("panned {},{}, walked {}", c.PanX, c.PanY, c.Walked);
+    panel->PutPlayerInMiddle();
+    panel->PanAutomap(c.PanX, c.PanY);
+    const auto left = pan();
+    session.game->Automap.PlayerLocation.Y += c.Walked * 128;
     dirty = true;
     frame.Panels().TogglePanel(PanelId::Automap);
     frame.Panels().TogglePanel(PanelId::Automap);
     ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
     (void)panel->Projection();
-    EXPECT_EQ(session.game->Automap.PanX, kept_x) << "walked " << walked;
-    EXPECT_EQ(session.game->Automap.PanY, kept_y) << "walked " << walked;
+    if (c.Kept) {
+      EXPECT_EQ(pan(), left) << what;
+    } else {
+      EXPECT_TRUE(inside_page(player_at(), 4)) << what << ": " << player_at().X << "," << player_at().Y;
+    }
+    session.game->Automap.PlayerLocation.Y -= c.Walked * 128;
   }
   EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
   EXPECT_TRUE(inside_page(player_at(), 4)) << player_at().X << "," << player_at().Y;

@@ -105,17 +105,25 @@ AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
 
 void AutomapPanel::OnToggled(PanelTransition transition) {
   CancelAutomapAnnotation(true);
-  if (transition != PanelTransition::Opened) return;
-  // The view as it opens: on a new map or level, about the player; else as it was left.
-  (void)ViewProjection();
-  ShowNamedPlace();
+  if (transition == PanelTransition::Opened) OpenView();
 }
 
 void AutomapPanel::OnSwitched(PanelTransition transition) {
   CancelAutomapAnnotation(true);
-  if (transition != PanelTransition::Opened) return;
-  // The view as it opens: on a new map or level, about the player; else as it was left.
-  (void)ViewProjection();
+  if (transition == PanelTransition::Opened) OpenView();
+}
+
+void AutomapPanel::OpenView() {
+  // The view as it opens: on a new map or level, about the player; else as it was left, while the player's
+  // mark is on it. A map left panned away, or one that the player walked off, opens on the player: a
+  // dungeon's map opened again on an old pan, the mark off the page, read as a map that lost them.
+  const VuldoAutomapProjectionV02* view = ViewProjection();
+  if (view != nullptr &&
+      OutsidePage(Screens::AutomapCellPixelCenter(*view, view->PlayerCellX, view->PlayerCellY), 0) !=
+          VuldoClassicPointV01{0, 0}) {
+    ShowPlayer();
+    (void)ViewProjection();
+  }
   ShowNamedPlace();
 }
 
@@ -272,9 +280,14 @@ void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPoi
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view == nullptr) return;
   const VuldoAutomapProjectionV02& current = *view;
-  // The wheel zooms about the pointer, the keys, buttons and pad about the page's middle: the cell there
-  // stays there, and the player's mark goes where the zoom takes it.
-  const VuldoClassicPointV01 point = anchor.value_or(MapCentre);
+  // The wheel zooms about the pointer. The keys, buttons and pad zoom about the player's mark while it is on
+  // the page, so that it stays where it is drawn and the street looked along stays beside it; about the
+  // middle, "+" after Home pushed the mark of a player by the town's edge off the page. With the mark off
+  // the page they zoom about its middle. The cell under the point stays under it.
+  const VuldoClassicPointV01 mark = Screens::AutomapCellPixelCenter(current, current.PlayerCellX,
+                                                                    current.PlayerCellY);
+  const bool about_mark = !anchor && layout::AutomapMapRectangle.Contains(mark);
+  const VuldoClassicPointV01 point = anchor ? *anchor : about_mark ? mark : MapCentre;
   const double old_scale = Screens::AutomapCellScale(current);
   const double new_scale = CellScaleAt(zoom);
   const double k = 1.0 / new_scale - 1.0 / old_scale;
@@ -283,6 +296,12 @@ void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPoi
   automap.Zoom = zoom;
   automap.PanX = static_cast<float>(current.PanX + dx);
   automap.PanY = static_cast<float>(current.PanY - dy);
+  if (!about_mark) return;
+  // A mark by the page's border, whose cells grew, keeps a cell of the page about it rather than be cut.
+  const VuldoClassicPointV01 out =
+      OutsidePage(PlayerPixel(*projection_, automap.PanX, automap.PanY, zoom), CellScaleAt(zoom));
+  automap.PanX -= static_cast<float>(out.X / new_scale);
+  automap.PanY += static_cast<float>(out.Y / new_scale);
 }
 
 void AutomapPanel::FitAutomapToLevel() {

@@ -108,13 +108,15 @@ class AutomapPanel final : public IPanel {
   void PutPlayerInMiddle();
   // The map's first opening on a map or level, Home and the compass's middle: a dungeon's player in the
   // page's middle, a town's as near it as the town's edge lets the page stay on its streets, where its names
-  // have room. Opened again on the same level, the map keeps the pan and zoom it was left with, wherever the
-  // player has walked since.
+  // have room. Opened again on the same level, the map keeps the pan and zoom it was left with while the
+  // player's mark is on the page, and shows the player where it is not.
   void ShowPlayer();
   // The map's opening after a citizen named a near place: that place's mark is selected, its row on the page
   // of notes shown, and the map moves to it where it lies off the page. Each answer is shown once, on the
   // first map that holds its mark.
   void ShowNamedPlace();
+  // The view as the map opens: the player's, or the one it was left with, and then a named place's.
+  void OpenView();
   void CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y);
   void ActivateAutomapPoint(VuldoClassicPointV01 point);
   // Typing a note: commit, cancel, or a key; whether the event was taken.

@@ -831,9 +831,10 @@ TEST(Automap, WritesNoNameUnderTheWordsOfASelectedMark) {
     std::int32_t mark_dy;
   };
   std::int32_t clashes = 0;
-  for (const Case c : {Case{30, 3, -3}, Case{30, -3, -3}, Case{30, 0, -2}, Case{30, 2, -4}, Case{14, -3, -3}}) {
-    SCOPED_TRACE(::testing::Message() << "door " << c.door_x << ", mark off it " << c.mark_dx << ", "
-                                      << c.mark_dy);
+  for (const Case c :
+       {Case{30, 3, -3}, Case{30, -3, -3}, Case{30, 0, -2}, Case{30, 2, -4}, Case{14, -3, -3}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "door " << c.door_x << ", mark off it " << c.mark_dx << ", " << c.mark_dy);
     MapScreens screens;
     const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
     auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));

@@ -204,12 +204,12 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     float PanY;
     bool Kept;
   };
-  for (const ZoomFrom& from : {ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 4.0f, -3.0f, true},
-                               ZoomFrom{arrival, 4.0f, -3.0f, true},
-                               ZoomFrom{{arrival.X - 128, arrival.Y}, 4.0f, -3.0f, true},
-                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 13.0f, 0.0f, true},
-                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 20.0f, 4.0f, false},
-                               ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, -3.0f, -14.0f, false}}) {
+  for (const ZoomFrom& from :
+       {ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 4.0f, -3.0f, true}, ZoomFrom{arrival, 4.0f, -3.0f, true},
+        ZoomFrom{{arrival.X - 128, arrival.Y}, 4.0f, -3.0f, true},
+        ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 13.0f, 0.0f, true},
+        ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, 20.0f, 4.0f, false},
+        ZoomFrom{{25 * 128 + 64, 25 * 128 + 64}, -3.0f, -14.0f, false}}) {
     const std::string where = fmt::format("cell {} panned {},{}", from.Location.X >> 7, from.PanX, from.PanY);
     session.game->Automap.PlayerLocation = from.Location;
     session.game->Automap.Zoom = 3.0f;
@@ -225,7 +225,8 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     for (int step = 0; step < 4; ++step) {
       panel->ZoomAutomap(1);
       if (on_page) {
-        EXPECT_TRUE(inside_page(player_at(), static_cast<std::int32_t>(session.game->Automap.Zoom * 2.0f) - 1))
+        EXPECT_TRUE(
+            inside_page(player_at(), static_cast<std::int32_t>(session.game->Automap.Zoom * 2.0f) - 1))
             << where << " at " << session.game->Automap.Zoom;
         if (!near_border) {
           EXPECT_LE(moved(player_at(), before), 1) << where << " at " << session.game->Automap.Zoom;

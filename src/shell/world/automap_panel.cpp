@@ -284,8 +284,8 @@ void AutomapPanel::ZoomAutomap(std::int32_t steps, std::optional<VuldoClassicPoi
   // the page, so that it stays where it is drawn and the street looked along stays beside it; about the
   // middle, "+" after Home pushed the mark of a player by the town's edge off the page. With the mark off
   // the page they zoom about its middle. The cell under the point stays under it.
-  const VuldoClassicPointV01 mark = Screens::AutomapCellPixelCenter(current, current.PlayerCellX,
-                                                                    current.PlayerCellY);
+  const VuldoClassicPointV01 mark =
+      Screens::AutomapCellPixelCenter(current, current.PlayerCellX, current.PlayerCellY);
   const bool about_mark = !anchor && layout::AutomapMapRectangle.Contains(mark);
   const VuldoClassicPointV01 point = anchor ? *anchor : about_mark ? mark : MapCentre;
   const double old_scale = Screens::AutomapCellScale(current);

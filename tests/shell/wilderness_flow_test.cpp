@@ -311,6 +311,9 @@ TEST_F(WildernessFlowTest, ACreatureHuntingThePlayerAcrossAShiftLineComesIntoThe
   const std::shared_ptr<VuldoActorRuntimeStateV01> chased = *hunter;
   chased->Health = std::max(1, chased->MaximumHealth - 1);
   chased->TargetAcquired = true;
+  // An encounter may rise anywhere round the player, also a rest's distance behind the line; this one
+  // stands just behind the player, so it is near on both sides of the line.
+  chased->Position = {12000 - 200, 8192};
   const VuldoActorRuntimeStateV01 left = *chased;
   ASSERT_TRUE(gameplay.Rests->HasHostileNearPlayer());
 

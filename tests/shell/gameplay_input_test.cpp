@@ -58,17 +58,20 @@ TEST_F(PanelShortcuts, EachIntentOpensItsPanelAndALaterOneInTheSameFrameWins) {
   EXPECT_EQ(panels.ActivePanel(), "REST");
 }
 
-TEST_F(PanelShortcuts, OnlyTheStatusPopUpClosesWithTheKeyThatOpenedIt) {
+TEST_F(PanelShortcuts, TheStatusPopUpAndTheCharacterSheetCloseWithTheKeyThatOpenedThem) {
   // Window open, key pressed, whether the window stays open. The other windows close by their own input.
   const struct {
     const char* panel;
     Intent key;
     bool stays;
   } cases[] = {
-      {"STATUS", Intent::Status, false},      {"STATUS", Intent::Inventory, true},
-      {"STATUS", Intent::Rest, true},         {"INVENTORY", Intent::Status, true},
-      {"INVENTORY", Intent::Inventory, true}, {"CONTAINER", Intent::Status, true},
-      {"JOURNAL", Intent::Journal, true},     {"REST", Intent::Rest, true},
+      {"STATUS", Intent::Status, false},         {"STATUS", Intent::Inventory, true},
+      {"STATUS", Intent::Rest, true},            {"STATUS", Intent::CharacterSheet, true},
+      {"CHARACTER", Intent::CharacterSheet, false}, {"CHARACTER", Intent::Status, true},
+      {"CHARACTER", Intent::Inventory, true},    {"INVENTORY", Intent::Status, true},
+      {"INVENTORY", Intent::Inventory, true},    {"INVENTORY", Intent::CharacterSheet, true},
+      {"CONTAINER", Intent::Status, true},       {"JOURNAL", Intent::Journal, true},
+      {"REST", Intent::Rest, true},
   };
   for (const auto& c : cases) {
     panels.CloseSourcePanel();
@@ -77,12 +80,14 @@ TEST_F(PanelShortcuts, OnlyTheStatusPopUpClosesWithTheKeyThatOpenedIt) {
     EXPECT_EQ(panels.ActivePanel(), c.stays ? c.panel : "")
         << c.panel << " with intent " << static_cast<int>(c.key);
   }
-  // The press that shows the pop-up does not also hide it, and the next one does.
-  panels.CloseSourcePanel();
-  Press({Intent::Status});
-  EXPECT_EQ(panels.ActivePanel(), "STATUS");
-  Press({Intent::Status});
-  EXPECT_EQ(panels.ActivePanel(), "");
+  // The press that shows the window does not also hide it, and the next one does.
+  for (const auto& [key, panel] : {std::pair{Intent::Status, "STATUS"}, {Intent::CharacterSheet, "CHARACTER"}}) {
+    panels.CloseSourcePanel();
+    Press({key});
+    EXPECT_EQ(panels.ActivePanel(), panel);
+    Press({key});
+    EXPECT_EQ(panels.ActivePanel(), "");
+  }
 }
 
 TEST_F(PanelShortcuts, TheWorldMapEndsTheStepAndEscapeComesFirst) {

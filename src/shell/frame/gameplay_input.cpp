@@ -36,11 +36,16 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
   using Intent = VuldoInputIntentV01;
   if (panels.ActiveRefusesEscape()) return;
   if (escape_or_pause && panels.HandleGameplayEscape(true, frame)) return;
-  // The status pop-up is a glance: the key that showed it hides it again.
-  if (panels.IsOpen(PanelId::Status) && intent_down(Intent::Status)) {
-    panels.TogglePanel(PanelId::Status);
-    return;
-  }
+  // The status pop-up and the character sheet are glances: the key that showed one hides it again.
+  static constexpr std::array<std::pair<Intent, std::string_view>, 2> Glances{{
+      {Intent::Status, PanelId::Status},
+      {Intent::CharacterSheet, PanelId::Character},
+  }};
+  for (const auto& [intent, panel] : Glances)
+    if (panels.IsOpen(panel) && intent_down(intent)) {
+      panels.TogglePanel(panel);
+      return;
+    }
   if (panels.AnyOpen()) return;
   if (intent_down(Intent::WorldMap)) {
     if (try_open_world_map) try_open_world_map();

@@ -114,6 +114,31 @@ TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLeve
   EXPECT_FALSE(ShouldCloseCitizenPanelAfterSelection(PanelId::Service, Stage::None));
 }
 
+// Escape in a list of topics goes back to the menu it came from, as the right button does; on the first menu
+// and over an answer it closes the conversation.
+TEST_F(CitizenDialoguePanelTest, EscapeLeavesAListOfTopicsForTheMenuItCameFrom) {
+  const struct {
+    Stage stage;
+    bool closes;
+  } cases[] = {
+      {Stage::AskAbout, true}, {Stage::WhereIs, false}, {Stage::Rumors, false}, {Stage::Response, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stage));
+    if (!host.AnyOpen()) host.TogglePanel(PanelId::Dialogue);
+    talk.view.Stage = c.stage;
+    talk.levels = 1;
+    ++frame;
+    EXPECT_EQ(host.HandleGameplayEscape(true, frame), c.closes);
+    EXPECT_EQ(host.IsOpen(PanelId::Dialogue), !c.closes);
+    if (c.closes) continue;
+    // The press comes to the panel as its own back, which steps out one level and keeps the talk open.
+    menu.back = true;
+    Step(1);
+    EXPECT_EQ(talk.levels, 0);
+    EXPECT_TRUE(host.IsOpen(PanelId::Dialogue));
+  }
+}
+
 // The answer's box lies where the citizen was clicked: the pointer keeps out of it until the mouse moves,
 // and every answer and every menu of topics starts afresh.
 TEST_F(CitizenDialoguePanelTest, ThePointerHidesOverAnAnswerUntilTheMouseMoves) {

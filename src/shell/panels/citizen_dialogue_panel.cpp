@@ -88,6 +88,12 @@ void CitizenDialoguePanel::Draw(PanelDrawContext& context) {
 
 void CitizenDialoguePanel::OnClosed() { pointer_.Reset(); }
 
+bool CitizenDialoguePanel::OwnsEscape() const {
+  const std::optional<CitizenConversationView> view = world_.Conversation();
+  return view && (view->Stage == VuldoCitizenConversationStageV01::WhereIs ||
+                  view->Stage == VuldoCitizenConversationStageV01::Rumors);
+}
+
 void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host,
                                        const CitizenConversationView& view, std::int32_t page_count,
                                        std::int32_t pointer_choice, std::int32_t paging, bool pressed) {

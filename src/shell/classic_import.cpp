@@ -126,7 +126,7 @@ void VuldoGameStartShellV01::DrawImportList() {
   const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
   // Two marked rows would leave the player guessing which one Import takes.
   const ScopeGuard one_marked_row([&] { KeepListFrameOnSelection(count, import_selected_); });
-  // The arrows and the pad move the selection; a confirm on it imports, a click only selects.
+  // The arrows and the pad move the selection; a confirm imports it, a click only selects.
   if (const std::optional<std::int32_t> keyed = KeyedListRow(count)) import_selected_ = *keyed;
   const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;
@@ -142,9 +142,12 @@ void VuldoGameStartShellV01::DrawImportList() {
   bool import = false;
   for (std::int32_t k = 0; k < count && k < SaveSlots::SlotCount && !import; ++k) {
     if (!renderer.Click(LoadListSlotRectangle(k), &ownership_)) continue;
-    import_selected_ = k;
-    if (!keyed_confirm) return;
-    import = true;
+    // A confirm imports the marked save, also while the mouse rests on another row.
+    import = keyed_confirm;
+    if (!import) {
+      import_selected_ = k;
+      return;
+    }
   }
   if (import || renderer.Click(LoadListLoadRectangle, &ownership_)) {
     if (import_selected_ >= count) return;

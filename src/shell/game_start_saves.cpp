@@ -272,7 +272,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   // Two marked rows would leave the player guessing which one Load takes.
   const ScopeGuard one_marked_row([&] { KeepListFrameOnSelection(SaveSlots::SlotCount, selected_slot_); });
-  // The arrows and the pad move the selection; a confirm on it loads, a click only selects.
+  // The arrows and the pad move the selection; a confirm loads it, a click only selects.
   if (const std::optional<std::int32_t> keyed = KeyedListRow(SaveSlots::SlotCount)) selected_slot_ = *keyed;
   const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;
@@ -295,9 +295,12 @@ void VuldoGameStartShellV01::DrawLoadList() {
   bool load = false;
   for (std::int32_t k = 0; k < SaveSlots::SlotCount && !load; ++k) {
     if (!renderer.Click(LoadListSlotRectangle(k), &ownership_)) continue;
-    selected_slot_ = k;
-    if (!keyed_confirm) return;
-    load = true;
+    // A confirm loads the marked save, also while the mouse rests on another row.
+    load = keyed_confirm;
+    if (!load) {
+      selected_slot_ = k;
+      return;
+    }
   }
   if (!load && renderer.Click(LoadListImportRectangle, &ownership_)) {
     OpenImportList();

@@ -133,6 +133,20 @@ if(NOT first_save STREQUAL second_save)
   file(REMOVE_RECURSE ${work})
   message(FATAL_ERROR "two runs with one seed wrote different saves")
 endif()
+# Return in the main menu's load list loads the marked save, also while the mouse rests on another row: here
+# the first slot, with the mouse left on the ninth, an empty one, by the click on Load Game.
+file(WRITE ${work}/menu_return.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 488
+wait 2
+key Return
+until screen Gameplay 1200
+state ${work}/menu_returned.json
+")
+expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_return.txt)
+expect_file_matches(${work}/menu_returned.json "\"status\": \"SLOT 00 LOADED\"")
 file(WRITE ${slot} "{ damaged")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/load.txt)
 expect_file_matches(${work}/loaded.json "\"status\": \"SLOT 00 LOADED\"")

@@ -173,9 +173,9 @@ void VuldoClassicPresenterV01::PresentFrame(engine::Painter& painter, engine::In
   }
   painter.DrawTexture(ToRect(viewport.ClientRect()), texture, {}, engine::kWhite, overlay);
   if (decorated) input_.Canvas().RestoreSnapshot(backing_);
-  const auto& pass = input_.Pass();
-  const bool mouse_outside = !viewport.ClientRect().Contains(pass.MouseX, pass.MouseY);
-  system.SetCursorVisible(input_.FocusModeActive() && !input_.VirtualPointerActive() && mouse_outside);
+  // The classic screens draw their own pointer. Where the game last saw the mouse need not be where the
+  // system's pointer stands, after mouse look above all, so the system's is never shown beside it.
+  system.SetCursorVisible(false);
 }
 
 void VuldoClassicPresenterV01::Present(engine::Painter& painter, engine::InputState& system,

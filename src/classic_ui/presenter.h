@@ -3,9 +3,11 @@
 // the cursors over the screen.
 //
 // The cursor. With the virtual pointer active, the classic cursor is drawn at it. In focus mode with the
-// virtual pointer off, it is drawn at the mouse's own logical position, and the system cursor shows only
-// while the mouse is outside the picture, so exactly one cursor is seen. The focus border and the cursor go
-// into the presented picture only; the canvas is left as the screen composed it. Main thread only.
+// virtual pointer off, it is drawn at the mouse's own logical position, and not over the black margins. The
+// classic screens and the HUD keep the system cursor hidden, so the game's own pointer is the only one seen.
+// The compositor's presentation and the world map's show the system cursor over the margins. The focus
+// border and the cursor go into the presented picture only; the canvas is left as the screen composed it.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ class VuldoClassicPresenterV01 {
   // A picture as a texture, uploaded once per picture.
   std::shared_ptr<engine::Texture> Upload(const VuldoClassicPicture& picture);
 
-  // Black over the screen, then the frame stretched into the viewport.
+  // Black over the screen, then the frame stretched into the viewport; the system cursor hidden.
   void Present(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
   // The compositor's own, simpler presentation: the classic cursor drawn into the canvas at the event's
   // point (it stays there until the screen is redrawn), no focus border, and the system cursor only while

@@ -102,9 +102,10 @@ TEST(ClassicPresenter, ShowsTheCursorAtTheMouseAndTheBorderOnlyInThePresentedPic
   EXPECT_FALSE(menu.system.CursorVisible());
 }
 
-// On a wide screen the classic screen stands between black margins: over them the system's cursor shows
-// and the classic one is not drawn.
-TEST(ClassicPresenter, ShowsTheSystemCursorOnlyOverTheMargins) {
+// On a wide screen the classic screen stands between black margins: over them the classic cursor is not
+// drawn, and the system's stays hidden, as over the picture. The mouse that the game saw last may lie in a
+// margin while the system's pointer stands over the picture, after mouse look: it must not show there too.
+TEST(ClassicPresenter, KeepsTheSystemCursorHiddenOverThePictureAndTheMargins) {
   Menu menu;
   menu.width = 800;  // the screen is (133, 0, 533, 400)
   const struct {
@@ -115,8 +116,9 @@ TEST(ClassicPresenter, ShowsTheSystemCursorOnlyOverTheMargins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Mouse.x << "," << c.Mouse.y);
     menu.mouse = c.Mouse;
+    menu.system.SetCursorVisible(true);
     menu.Frame({});
-    EXPECT_EQ(menu.system.CursorVisible(), c.Margin);
+    EXPECT_FALSE(menu.system.CursorVisible());
     const engine::InterfaceBatch& batch = menu.FrameBatch();
     std::int32_t cursor = 0;
     for (std::int32_t y = 0; y < 200; ++y)

@@ -65,12 +65,18 @@ TEST_F(PanelShortcuts, TheStatusPopUpAndTheCharacterSheetCloseWithTheKeyThatOpen
     Intent key;
     bool stays;
   } cases[] = {
-      {"STATUS", Intent::Status, false},         {"STATUS", Intent::Inventory, true},
-      {"STATUS", Intent::Rest, true},            {"STATUS", Intent::CharacterSheet, true},
-      {"CHARACTER", Intent::CharacterSheet, false}, {"CHARACTER", Intent::Status, true},
-      {"CHARACTER", Intent::Inventory, true},    {"INVENTORY", Intent::Status, true},
-      {"INVENTORY", Intent::Inventory, true},    {"INVENTORY", Intent::CharacterSheet, true},
-      {"CONTAINER", Intent::Status, true},       {"JOURNAL", Intent::Journal, true},
+      {"STATUS", Intent::Status, false},
+      {"STATUS", Intent::Inventory, true},
+      {"STATUS", Intent::Rest, true},
+      {"STATUS", Intent::CharacterSheet, true},
+      {"CHARACTER", Intent::CharacterSheet, false},
+      {"CHARACTER", Intent::Status, true},
+      {"CHARACTER", Intent::Inventory, true},
+      {"INVENTORY", Intent::Status, true},
+      {"INVENTORY", Intent::Inventory, true},
+      {"INVENTORY", Intent::CharacterSheet, true},
+      {"CONTAINER", Intent::Status, true},
+      {"JOURNAL", Intent::Journal, true},
       {"REST", Intent::Rest, true},
   };
   for (const auto& c : cases) {
@@ -81,7 +87,8 @@ TEST_F(PanelShortcuts, TheStatusPopUpAndTheCharacterSheetCloseWithTheKeyThatOpen
         << c.panel << " with intent " << static_cast<int>(c.key);
   }
   // The press that shows the window does not also hide it, and the next one does.
-  for (const auto& [key, panel] : {std::pair{Intent::Status, "STATUS"}, {Intent::CharacterSheet, "CHARACTER"}}) {
+  for (const auto& [key, panel] :
+       {std::pair{Intent::Status, "STATUS"}, {Intent::CharacterSheet, "CHARACTER"}}) {
     panels.CloseSourcePanel();
     Press({key});
     EXPECT_EQ(panels.ActivePanel(), panel);

@@ -1,10 +1,13 @@
 #include "engine/platform/loop.h"
 #include "engine/platform/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -427,6 +430,44 @@ TEST(Loop, MemoryFreedByWorkAfterTheReturnGoesBackWhileTheWorkGoesOnInBursts) {
   Workers().WaitIdle();
   EXPECT_LT(ResidentKb(), held - 32 * 1024);
   for (char* block : kept) std::free(block);
+}
+
+// The resident pages among the whole pages of the `size` bytes from `block` on.
+std::size_t ResidentPagesOf(std::uintptr_t block, std::size_t size) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = (block + page - 1) / page * page;
+  const std::uintptr_t end = (block + size) / page * page;
+  std::vector<unsigned char> resident((end - begin) / page);
+  if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return resident.size();
+  return static_cast<std::size_t>(
+      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+TEST(Memory, RetiredWorkersGiveBackTheFreeRoomAtTheTopOfTheirPools) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
+#endif
+  ConfigureAllocator();
+  // A block larger than any free piece of the pool lies at its top, and freeing it shrinks the pool to its
+  // pad: the block's first pages stay resident.
+  constexpr std::size_t kBlock = 3 << 20;
+  const Task<std::uintptr_t> freeing = Workers().Run([] {
+    char* block = static_cast<char*>(std::malloc(kBlock));
+    // Through a volatile pointer, or the writes to a block about to be freed would go.
+    volatile char* const bytes = block;
+    for (std::size_t i = 0; i < kBlock; i += 1024) bytes[i] = 1;
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block);
+    return at;
+  });
+  // Waits without running the task here, which would allocate from this thread's pool.
+  Workers().WaitIdle();
+  const std::uintptr_t freed = freeing.Get();
+  const std::size_t kept = ResidentPagesOf(freed, kBlock);
+  ASSERT_GT(kept, 0u);
+  ASSERT_LT(kept, kBlock / 4096 / 2) << "the block did not lie at the top of its pool";
+  RetireIdleThreads();
+  EXPECT_LE(ResidentPagesOf(freed, kBlock), 1u);
 }
 
 TEST(Memory, ARecordReleasedOnAWorkerIsLetGoOfThere) {

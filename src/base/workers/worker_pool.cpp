@@ -13,12 +13,25 @@
 
 #include "base/error.h"
 
+#if defined(__GLIBC__)
+#include <cstdlib>
+#endif
+
 namespace vuldo {
 namespace detail {
 namespace {
 
 // The pool whose task, or whose thread, the calling thread is running.
 thread_local const PoolCore* current_pool = nullptr;
+
+// Freeing a block of 64 kB or more makes the allocator shrink the free room at the top of the block's pool
+// down to its pad, and a block that a thread allocates lies in that thread's own pool.
+void ShrinkOwnPool() {
+#if defined(__GLIBC__)
+  void* volatile block = std::malloc(std::size_t{64} << 10);
+  std::free(block);
+#endif
+}
 
 }  // namespace
 
@@ -136,7 +149,10 @@ class PoolCore {
  private:
   // With the mutex held.
   void StartThread() {
-    threads_.emplace_back([this, generation = generation_] { WorkerLoop(generation); });
+    threads_.emplace_back([this, generation = generation_] {
+      WorkerLoop(generation);
+      ShrinkOwnPool();
+    });
   }
 
   // A thread runs tasks until the pool retires its generation, or drains with nothing left to run.

@@ -21,9 +21,13 @@
 // Each thread also keeps a cache of small blocks that it freed, which may lie in any thread's pool; a trim
 // passes them by, and a thread gives them up only as it ends. So before each return the loop ends the threads
 // of the process's pool and of the media gate (`RetireIdleThreads`), if neither has work, and the next work
-// starts fresh ones; the media gate's threads take with them the thread teams that the SoundFont's loader
-// starts. It waits until they have ended: a fresh thread started before then would find no pool free, and
-// the allocator would make it one more.
+// starts fresh ones. It waits until they have ended: a fresh thread started before then would find no pool
+// free, and the allocator would make it one more.
+//
+// A trim leaves a worker's pool the free room past its last block. A pool gives it back only as it shrinks,
+// and then keeps a pad of 128 kB of it. Each of the pool's threads shrinks its own pool as it ends
+// (worker_pool.h), and while they end the pad is nought, so that room goes back whole. A pad that stayed
+// small would have the main thread's pool grow in small steps, and its frames wait.
 //
 // `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
 // a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -132,6 +135,24 @@ TEST(NativeMusicTest, RendersTheLoopOnceAudiblyWithoutClipping) {
   EXPECT_GT(peak, 0.15 * 32768);
   EXPECT_LT(peak, 32767);
   EXPECT_GT(first_half_second_peak, 0);
+}
+
+std::ptrdiff_t ThreadsOfTheProcess() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator());
+}
+
+// A team of threads started to read the SoundFont would stay as long as the thread that started it.
+TEST(NativeMusicTest, ReadsTheSoundFontOnTheCallingThreadAlone) {
+  const std::optional<std::string> sound_font = FindSystemSoundFont();
+  ASSERT_TRUE(sound_font) << "the General MIDI SoundFont of scripts/setup is missing";
+  std::ptrdiff_t before = 0, after = 0;
+  std::thread([&] {
+    before = ThreadsOfTheProcess();
+    EXPECT_EQ(vuldo_tsf_init(sound_font->c_str()), 1);
+    after = ThreadsOfTheProcess();
+  }).join();
+  EXPECT_EQ(after, before);
 }
 
 TEST(NativeMusicTest, InstallsTheSoundFontOnceAndSaysWhatToInstallWithoutOne) {

@@ -1,5 +1,6 @@
 #include "audio/music/native_music.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <filesystem>
@@ -54,6 +55,15 @@ struct SynthDeleter {
 using Settings = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using Synth = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 
+// The synthesizer's library, when built with a runtime of thread teams, reads a SoundFont's samples with a
+// team of one thread a core, each with a pool of the allocator's that outlives it. For a SoundFont of a few
+// MB the team's start takes longer than the reading, so the calling thread reads it alone.
+void ReadSoundFontsOnTheCallingThread() {
+  using SetTeamSize = void (*)(int);
+  static const auto set_team_size = reinterpret_cast<SetTeamSize>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+  if (set_team_size != nullptr) set_team_size(1);
+}
+
 // One offline synthesizer with the SoundFont loaded: the settings outlive the synthesizer.
 struct Synthesizer {
   Settings Options;
@@ -71,6 +81,7 @@ std::optional<Synthesizer> MakeSynthesizer(const std::string& path, std::int32_t
   fluid_settings_setint(made.Options.get(), "synth.chorus.active", 0);
   made.Voice.reset(new_fluid_synth(made.Options.get()));
   if (!made.Voice) return std::nullopt;
+  ReadSoundFontsOnTheCallingThread();
   if (fluid_synth_sfload(made.Voice.get(), path.c_str(), 1) == FLUID_FAILED) return std::nullopt;
   return made;
 }

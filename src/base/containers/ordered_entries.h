@@ -56,6 +56,8 @@ class OrderedEntries {
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
   size_type size() const { return entries_.size(); }
+  // The entries that fit before the vector grows.
+  size_type capacity() const { return entries_.capacity(); }
   bool empty() const { return entries_.empty(); }
 
   template <typename K>

@@ -1,5 +1,8 @@
 #include "maps/state/state_runtime.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "base/error.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/terrain_mutations.h"
@@ -7,6 +10,9 @@
 
 namespace vuldo::VuldoProductionMapStateRuntimeV01 {
 namespace {
+
+// The least room that the list of map states grows by: it grows by an eighth of its states, at least these.
+constexpr std::size_t MapStatesGrowth = 16;
 
 void ClearCurrent(VuldoWorldRuntimeStateV01& world) {
   world.CurrentMapId.clear();
@@ -75,6 +81,9 @@ VuldoPersistentMapStateV01& Commit(const VuldoProductionMapLoadPlanV01& plan,
       created.TerrainMutationByKey =
           VuldoTerrainMagicRuntimeV01::WildernessTerrainView(world, plan.MapId).TerrainMutationByKey;
     }
+    // A state is some 1.6 kB, and doubling the room as maps come would keep room for as many again.
+    if (world.Maps.size() == world.Maps.capacity())
+      world.Maps.reserve(world.Maps.size() + std::max(MapStatesGrowth, world.Maps.size() / 8));
     world.Maps.insert_or_assign(plan.MapId, std::move(created));
   }
 

@@ -1,5 +1,7 @@
 #include "maps/state/state_runtime.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "base/json/serialize.h"
@@ -68,6 +70,18 @@ TEST(MapStateRuntime, CommitsCapturesAndRecommits) {
   other_package.PackageSha256 = std::string(64, 'b');
   EXPECT_VULDO_ERROR(Runtime::Commit(other_package, world), ErrorKind::InvalidOperation,
                      "PERSISTENT_MAP_STATE_IDENTITY_MISMATCH");
+}
+
+// A state is some 1.6 kB, so the list keeps little room beyond the maps seen, and keeps them in their order.
+TEST(MapStateRuntime, KeepsLittleRoomBeyondTheMapsSeen) {
+  VuldoWorldRuntimeStateV01 world;
+  for (int i = 0; i < 300; ++i) {
+    Runtime::Commit(Plan("M" + std::to_string(i)), world);
+    ASSERT_LE(world.Maps.capacity(), world.Maps.size() + world.Maps.size() / 4 + 16) << "after " << i + 1;
+  }
+  int i = 0;
+  for (const auto& [map_id, state] : world.Maps) EXPECT_EQ(map_id, "M" + std::to_string(i++));
+  EXPECT_EQ(world.Maps.at("M64").MapId, "M64");
 }
 
 TEST(MapStateRuntime, SeedsOnlyFreshStatesWithValidTerrain) {

@@ -120,11 +120,37 @@ TEST_F(DialogueTest, LongTextsAreCutIntoPagesThatFitTheirBox) {
 
 TEST_F(DialogueTest, QuestChoicesStackWithoutATitle) {
   const std::vector<std::string> choices = {"a", "a"};
-  EXPECT_EQ(screens.QuestDialogueChoiceRectangle(choices, 1), (VuldoNativeRectV01{120, 100, 80, 24}));
   compositor.Canvas().Clear({9, 9, 9, 255});
   screens.ComposeQuestDialogue("Seer", "a", choices, 0, false, 1.0f);
   EXPECT_EQ(compositor.Canvas().LogicalPixel(37, 59), Boxes::DarkModalBottom);
   EXPECT_EQ(compositor.Canvas().LogicalPixel(121, 95), Screens::Transparent);
+}
+
+// The offer stays readable while it is answered: its page is drawn above the choices, and no choice covers
+// it, from a one-line offer to a full page, which rises no higher than the view's top.
+TEST_F(DialogueTest, AnOffersChoicesStandBeneathItsPage) {
+  const std::vector<std::string> choices = {"a", "a"};
+  std::string full;
+  for (int i = 0; i < 20; ++i) full += "a\n";
+  struct Case {
+    std::string text;
+    VuldoNativeRectV01 answer;
+  };
+  for (const Case& c : {Case{"a", {36, 33, 248, 32}}, Case{full, {36, 2, 248, 104}}}) {
+    SCOPED_TRACE(c.text.size());
+    const VuldoNativeRectV01 answer = screens.QuestDialogueAnswerRectangle(c.text, choices);
+    EXPECT_EQ(answer, c.answer);
+    const VuldoNativeRectV01 first = screens.QuestDialogueChoiceRectangle(c.text, choices, 0);
+    const VuldoNativeRectV01 second = screens.QuestDialogueChoiceRectangle(c.text, choices, 1);
+    EXPECT_EQ(first, (VuldoNativeRectV01{120, answer.Y + answer.Height + 2, 80, 24}));
+    EXPECT_EQ(second.Y, first.Y + 24);
+    compositor.Canvas().Clear({9, 9, 9, 255});
+    screens.ComposeQuestDialogue("Seer", c.text, choices, 0, true, 1.0f);
+    EXPECT_EQ(compositor.Canvas().LogicalPixel(37, answer.Y + 1), Boxes::DarkModalBottom);
+    EXPECT_NE(compositor.Canvas().LogicalPixel(first.X + 1, first.Y + 1), Screens::Transparent);
+    EXPECT_EQ(compositor.Canvas().LogicalPixel(first.X + 1, answer.Y + answer.Height + 1),
+              Screens::Transparent);
+  }
 }
 
 TEST_F(DialogueTest, BlankInputsAreRefusedBeforeDrawing) {

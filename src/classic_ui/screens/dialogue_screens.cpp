@@ -18,6 +18,10 @@ constexpr VuldoColor32 kSheetChoice = VuldoClassicDialogBoxesV01::SheetChoice;
 
 bool HasChoices(std::span<const std::string> choices) { return !choices.empty(); }
 
+// An offer's page and its choices: two pixels between them, and the page no higher than this.
+constexpr std::int32_t QuestChoiceGap = 2;
+constexpr std::int32_t QuestDialogueTop = 2;
+
 VuldoNativeRectV01 Centered(std::int32_t width, std::int32_t height) {
   return {160 - width / 2, 100 - height / 2, width, height};
 }
@@ -171,7 +175,13 @@ void Screens::DrawCitizenDialogueMenu(std::string_view title, std::span<const st
 
 void Screens::DrawSourceDialogueMenu(std::string_view title, std::span<const std::string> choices,
                                      std::int32_t selected, bool include_title, float open_progress) {
-  const VuldoNativeRectV01 menu = SourceDialogueMenuBounds(title, choices, include_title);
+  DrawMenuRows(SourceDialogueMenuBounds(title, choices, include_title), title, choices, selected,
+               include_title, open_progress);
+}
+
+void Screens::DrawMenuRows(const VuldoNativeRectV01& menu, std::string_view title,
+                           std::span<const std::string> choices, std::int32_t selected, bool include_title,
+                           float open_progress) {
   boxes_.DrawDitheredLayer(menu, open_progress, [&] {
     const std::int32_t offset = include_title ? 1 : 0;
     if (include_title) boxes_.DrawSourceDialogueRow(menu, 0, title, Font());
@@ -207,7 +217,10 @@ VuldoNativeRectV01 Screens::SourceDialogueResponseBounds(std::string_view text) 
 }
 
 void Screens::DrawSourceDialogueResponse(std::string_view text, float open_progress) {
-  const VuldoNativeRectV01 bounds = SourceDialogueResponseBounds(text);
+  DrawAnswerBox(SourceDialogueResponseBounds(text), text, open_progress);
+}
+
+void Screens::DrawAnswerBox(const VuldoNativeRectV01& bounds, std::string_view text, float open_progress) {
   boxes_.DrawDitheredLayer(bounds, open_progress, [&] {
     boxes_.DrawSourceDarkPattern(bounds);
     boxes_.Compositor().Canvas().DrawWrapped(
@@ -216,10 +229,21 @@ void Screens::DrawSourceDialogueResponse(std::string_view text, float open_progr
   });
 }
 
-VuldoNativeRectV01 Screens::QuestDialogueChoiceRectangle(std::span<const std::string> choices,
+VuldoNativeRectV01 Screens::QuestDialogueAnswerRectangle(std::string_view text,
+                                                         std::span<const std::string> choices) const {
+  VuldoNativeRectV01 answer = SourceDialogueResponseBounds(text);
+  const std::int32_t together =
+      answer.Height + QuestChoiceGap + kRow * static_cast<std::int32_t>(choices.size());
+  answer.Y = std::max(QuestDialogueTop, answer.Y + answer.Height / 2 - together / 2);
+  return answer;
+}
+
+VuldoNativeRectV01 Screens::QuestDialogueChoiceRectangle(std::string_view text,
+                                                         std::span<const std::string> choices,
                                                          std::int32_t index) const {
   const VuldoNativeRectV01 menu = SourceDialogueMenuBounds("", choices, false);
-  return {menu.X, menu.Y + kRow * index, menu.Width, kRow};
+  const VuldoNativeRectV01 answer = QuestDialogueAnswerRectangle(text, choices);
+  return {menu.X, answer.Y + answer.Height + QuestChoiceGap + kRow * index, menu.Width, kRow};
 }
 
 void Screens::ComposeQuestDialogue(std::string_view speaker_name, std::string_view text,
@@ -229,7 +253,11 @@ void Screens::ComposeQuestDialogue(std::string_view speaker_name, std::string_vi
                   "Quest dialogue requires a speaker, source text, and choices.");
   boxes_.Compositor().Canvas().Clear(Transparent);
   if (show_choices) {
-    DrawSourceDialogueMenu("", choices, selected, false, open_progress);
+    const VuldoNativeRectV01 first = QuestDialogueChoiceRectangle(text, choices, 0);
+    const VuldoNativeRectV01 menu{first.X, first.Y, first.Width,
+                                  kRow * static_cast<std::int32_t>(choices.size())};
+    DrawAnswerBox(QuestDialogueAnswerRectangle(text, choices), text, 1.0f);
+    DrawMenuRows(menu, "", choices, selected, false, open_progress);
   } else {
     DrawSourceDialogueResponse(text, open_progress);
   }

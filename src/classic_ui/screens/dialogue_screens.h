@@ -86,10 +86,14 @@ class VuldoClassicDialogueScreensV01 {
   // Argument "Dialogue text is required." ("text") for a blank text.
   VuldoNativeRectV01 SourceDialogueResponseBounds(std::string_view text) const;
   void DrawSourceDialogueResponse(std::string_view text, float open_progress);
-  VuldoNativeRectV01 QuestDialogueChoiceRectangle(std::span<const std::string> choices,
+  // An offer's choices stand beneath the page they answer, so that the player reads what is accepted: the
+  // two together are centred where the answer box alone would be, and never rise above the view's top.
+  VuldoNativeRectV01 QuestDialogueAnswerRectangle(std::string_view text,
+                                                  std::span<const std::string> choices) const;
+  VuldoNativeRectV01 QuestDialogueChoiceRectangle(std::string_view text, std::span<const std::string> choices,
                                                   std::int32_t index) const;
   // Argument "Quest dialogue requires a speaker, source text, and choices." The speaker is checked, not
-  // drawn.
+  // drawn. With the choices shown the page stays, fully open, and the choices open beneath it.
   void ComposeQuestDialogue(std::string_view speaker_name, std::string_view text,
                             std::span<const std::string> choices, std::int32_t selected, bool show_choices,
                             float open_progress);
@@ -103,6 +107,10 @@ class VuldoClassicDialogueScreensV01 {
  private:
   const VuldoClassicBitmapFontV01& Font() const;
   void DrawSelectionMarker(const VuldoNativeRectV01& menu, std::int32_t row);
+  void DrawAnswerBox(const VuldoNativeRectV01& bounds, std::string_view text, float open_progress);
+  void DrawMenuRows(const VuldoNativeRectV01& menu, std::string_view title,
+                    std::span<const std::string> choices, std::int32_t selected, bool include_title,
+                    float open_progress);
 
   VuldoClassicDialogBoxesV01& boxes_;
 };

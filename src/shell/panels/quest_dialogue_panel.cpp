@@ -77,9 +77,10 @@ void QuestDialoguePanel::Draw(PanelDrawContext& context) {
   std::int32_t pointer_choice = -1;
   VuldoClassicPointV01 point;
   const bool pressed = TryConsumeSourcePointer(context, point);
+  const std::string& page = pages[static_cast<std::size_t>(shared.SourceDialoguePage)];
   if (pressed)
     for (std::int32_t k = 0; k < choice_count; ++k)
-      if (screens.QuestDialogueChoiceRectangle(choices, k).Contains(point)) pointer_choice = k;
+      if (screens.QuestDialogueChoiceRectangle(page, choices, k).Contains(point)) pointer_choice = k;
   HandleInput(context.Pass, host, page_count, pointer_choice, pressed);
 }
 

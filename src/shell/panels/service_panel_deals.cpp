@@ -422,7 +422,9 @@ bool ServicePanel::ExecuteSourceServiceEntry(PanelHost& host, const Entry& entry
       return false;
     }
     const VuldoCommerceTransactionReceiptV01 receipt = services.CommitActiveService(request);
-    if (!receipt.Committed || (entry.Kind != Kind::Buy && entry.Kind != Kind::BeginRepair))
+    // A purchase is told like every other deal, so that the player sees what the gold went on; a repair
+    // begun is shown by its row, which the list now gives as the job left at the store.
+    if (!receipt.Committed || entry.Kind != Kind::BeginRepair)
       Tell(host, Flow::PlayerVisibleFailure(entry.Kind, receipt.ResultCode, player_name, item_name,
                                             entry.CureMask));
     else

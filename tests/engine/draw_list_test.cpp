@@ -536,6 +536,51 @@ TEST_F(DrawListTest, AHiddenMapLeavesTheDrawingAtOnceAndComesBackAsItIsThen) {
   EXPECT_EQ(drawing.ChunkCount(), 1u);
 }
 
+TEST_F(DrawListTest, AShownMapJoinsTheDrawingTogetherAndIsDrawnAsItStandsThen) {
+  AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  const auto mesh = Mesh::UnitCube();
+  const auto material = ColorMaterial({1, 1, 1, 1});
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  AddRenderer(scene, mesh, material, {2.5f, 0.5f, 2.5f}).SetUnmoving(true);
+  AddRenderer(scene, mesh, material, {3.5f, 0.5f, 2.5f});
+  EXPECT_EQ(Build().Triangles, 2u * 12u);
+  Node& map = scene.CreateNode("map");
+  map.SetActive(false);
+  std::vector<Renderer*> boxes;
+  for (int z = 0; z < 20; ++z)
+    for (int x = 0; x < 20; ++x) {
+      Node& node = scene.CreateNode("box", &map);
+      node.SetPosition({x + 0.5f, 0.5f, z + 40.5f});
+      auto& box = node.AddComponent<Renderer>();
+      box.SetMesh(mesh);
+      box.SetMaterial(material);
+      box.SetUnmoving(x % 2 == 0);
+      boxes.push_back(&box);
+    }
+
+  // Shown, the map waits as one batch for the next draw.
+  map.SetActive(true);
+  EXPECT_EQ(drawing.ArrivingCount(), 400u);
+  // Changed, moved, destroyed or hidden again before that draw, each is drawn as it then stands.
+  boxes[0]->SetUnmoving(false);
+  boxes[1]->SetFacesCameraYaw(true);
+  boxes[2]->GetNode().SetPosition({0.5f, 30.0f, 0.5f});
+  boxes[3]->SetMesh(nullptr);
+  boxes[4]->SetEnabled(false);
+  scene.Destroy(boxes[5]->GetNode());
+  boxes[6]->SetMaterial(nullptr);
+  boxes[7]->SetMaterial(material);
+  const DrawList& shown = Build();
+  EXPECT_EQ(drawing.ArrivingCount(), 0u);
+  EXPECT_EQ(shown.Triangles, (2u + 396u) * 12u);
+  float top = 0.0f;
+  for (const DrawItem& item : shown.Cameras[0].Items) top = std::max(top, item.WorldBounds.Max.y);
+  EXPECT_FLOAT_EQ(top, 30.5f);
+  // The map's merged boxes share the first chunk with the one that was there, and the moved one, and fill a
+  // second.
+  EXPECT_EQ(drawing.ChunkCount(), 2u);
+}
+
 TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {
   AddCamera(scene, {0, 0, -10});
   AddRenderer(scene, Mesh::UnitCube(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});

@@ -69,6 +69,8 @@ class Renderer : public Component {
   SceneDrawing* drawing_ = nullptr;
   // Disabled, and taken out of the drawing with the others that left before the next draw.
   bool leaving_ = false;
+  // Enabled, and taken into the drawing with the others that came before the next draw.
+  bool arriving_ = false;
   // Of a renderer drawn one by one, its place among the drawing's kept candidates.
   std::uint32_t loose_entry_ = 0;
 };

@@ -20,6 +20,10 @@ bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) co
 SceneDrawing::SceneDrawing(Scene& scene) : scene_(scene), channel_(scene.OpenWatchChannel()) {}
 
 SceneDrawing::~SceneDrawing() {
+  for (Renderer* renderer : arriving_) {
+    renderer->drawing_ = nullptr;
+    renderer->arriving_ = false;
+  }
   for (Renderer* renderer : live_) {
     renderer->drawing_ = nullptr;
     renderer->leaving_ = false;
@@ -28,6 +32,7 @@ SceneDrawing::~SceneDrawing() {
 
 void SceneDrawing::SetMerging(bool merging) {
   if (merging == merging_) return;
+  TakeArriving();
   TakeLeaving();
   std::vector<Renderer*> renderers(live_.begin(), live_.end());
   for (Renderer* renderer : renderers) Remove(*renderer);
@@ -85,11 +90,13 @@ void SceneDrawing::Submit(std::shared_ptr<Mesh> mesh, std::size_t submesh, std::
 }
 
 std::size_t SceneDrawing::ChunkCount() {
+  TakeArriving();
   TakeLeaving();
   return chunks_.size();
 }
 
 std::size_t SceneDrawing::ChunkPieceCount() {
+  TakeArriving();
   TakeLeaving();
   std::size_t count = 0;
   for (const auto& [key, chunk] : chunks_) count += chunk.Pieces.size();
@@ -109,18 +116,38 @@ void SceneDrawing::Add(Renderer& renderer) {
   if (renderer.leaving_) TakeLeaving();
   if (renderer.drawing_ == this) return;
   renderer.drawing_ = this;
-  live_.insert(&renderer);
+  renderer.arriving_ = true;
+  arriving_.push_back(&renderer);
   // Its node tells when it moves: a merged renderer's chunk is rebuilt, a loose one is posed again.
   renderer.GetNode().Watch(channel_);
-  if (Merges(renderer)) {
-    Place(renderer);
-  } else {
-    loose_.insert(&renderer);
-    ForgetLoose();
+}
+
+void SceneDrawing::TakeArriving() {
+  if (arriving_.empty()) return;
+  std::vector<Renderer*> arriving = std::move(arriving_);
+  arriving_.clear();
+  // In the sets' order, so that each goes in next to the last one: a map's renderers, made after those that
+  // were live, go in at the sets' ends without a search.
+  std::sort(arriving.begin(), arriving.end(), BySerial());
+  placed_.reserve(placed_.size() + arriving.size());
+  bool loose = false;
+  auto live_at = live_.end();
+  auto loose_at = loose_.end();
+  for (Renderer* renderer : arriving) {
+    renderer->arriving_ = false;
+    live_at = std::next(live_.insert(live_at, renderer));
+    if (Merges(*renderer)) {
+      Place(*renderer);
+    } else {
+      loose_at = std::next(loose_.insert(loose_at, renderer));
+      loose = true;
+    }
   }
+  if (loose) ForgetLoose();
 }
 
 void SceneDrawing::Remove(Renderer& renderer) {
+  if (renderer.arriving_) TakeArriving();
   // The list of those leaving may not keep a renderer that goes sooner.
   if (renderer.leaving_) TakeLeaving();
   if (renderer.drawing_ == this) Drop(renderer);
@@ -134,6 +161,7 @@ void SceneDrawing::Drop(Renderer& renderer) {
 }
 
 void SceneDrawing::Leave(Renderer& renderer) {
+  if (renderer.arriving_) TakeArriving();
   if (renderer.drawing_ != this || renderer.leaving_) return;
   renderer.leaving_ = true;
   leaving_.push_back(&renderer);
@@ -167,7 +195,8 @@ void SceneDrawing::TakeLeaving() {
 }
 
 void SceneDrawing::Changed(Renderer& renderer) {
-  if (renderer.leaving_) return;
+  // One that is arriving is placed as it stands when it joins the others.
+  if (renderer.leaving_ || renderer.arriving_) return;
   if (placed_.contains(&renderer)) {
     Unplace(renderer);
     Place(renderer);
@@ -177,7 +206,7 @@ void SceneDrawing::Changed(Renderer& renderer) {
 }
 
 void SceneDrawing::Moved(Renderer& renderer) {
-  if (renderer.drawing_ != this || renderer.leaving_) return;
+  if (renderer.drawing_ != this || renderer.leaving_ || renderer.arriving_) return;
   if (Merges(renderer))
     Changed(renderer);
   else if (!loose_changed_)
@@ -252,7 +281,8 @@ void SceneDrawing::Place(Renderer& renderer) {
   const Placement placement{{static_cast<int>(std::floor(center.x / kChunkCells)), chunk_z},
                             z - chunk_z * kChunkParts};
   Chunk& chunk = chunks_.try_emplace(placement.Key, &records_).first->second;
-  chunk.Members[static_cast<std::size_t>(placement.Part)].insert(&renderer);
+  auto& members = chunk.Members[static_cast<std::size_t>(placement.Part)];
+  members.insert(members.end(), &renderer);
   chunk.Dirty = true;
   placed_[&renderer] = placement;
 }
@@ -504,6 +534,7 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
 }
 
 const DrawList& SceneDrawing::Build() {
+  TakeArriving();
   TakeLeaving();
   TakeMoved();
   RebuildChunks();
@@ -549,6 +580,8 @@ void SceneDrawing::BeginPhase(FramePhase phase) {
   // Before the frame frees what was destroyed.
   if (phase == FramePhase::Freeing) TakeLeaving();
   if (phase != FramePhase::Drawing) return;
+  // Those that came this frame join the drawing now, whether or not the frame is drawn.
+  TakeArriving();
   // What the last interface covered, this frame's holds back; its own interface pass says again.
   const bool covered = std::exchange(covered_, false);
   holding_ = false;

@@ -84,6 +84,8 @@ class SceneDrawing : public SceneSystem {
   // Whether this frame's drawing phase held its list back.
   bool Holding() const { return holding_; }
   const DrawList& LastList() const { return list_; }
+  // The renderers enabled since the last draw that wait to join it together, for tests.
+  std::size_t ArrivingCount() const { return arriving_.size(); }
   // The merged chunks and the pieces they hold, for tests and counters.
   std::size_t ChunkCount();
   std::size_t ChunkPieceCount();
@@ -176,7 +178,10 @@ class SceneDrawing : public SceneSystem {
     bool Posed = false;
   };
 
+  // A renderer that was enabled: it joins the others before the next draw, with all that came since the
+  // last, in one pass over them (a map that is shown).
   void Add(Renderer& renderer);
+  void TakeArriving();
   void Remove(Renderer& renderer);
   // A renderer that was disabled: it leaves with the others before the next draw, or before any of them is
   // freed, all at once when they are many (a map that is hidden), which is cheaper than one at a time.
@@ -216,6 +221,8 @@ class SceneDrawing : public SceneSystem {
   // hidden gives back tens of thousands of them at once, which the heap would take apart and merge again.
   std::pmr::unsynchronized_pool_resource records_;
   std::pmr::set<Renderer*, BySerial> live_{&records_};
+  // Enabled since the last draw, in the order they came; not yet in the sets below.
+  std::vector<Renderer*> arriving_;
   // The live renderers that are drawn one by one: not merged into a chunk.
   std::pmr::set<Renderer*, BySerial> loose_{&records_};
   std::map<ChunkKey, Chunk> chunks_;

@@ -322,45 +322,6 @@ TEST(SampleScreens, TheReadOutStandsClearOfTheViewsDescription) {
   Shot(canvas, "viewport-read-out-above-description");
 }
 
-// The presenter lays the view's boxes over the view as pieces of the canvas; at a scale that is not whole a
-// piece's edge pixels take in the texel beside it. Those texels are clear, so that no box draws a dark seam.
-TEST(SampleScreens, TheViewsBoxesHaveClearTexelsAround) {
-  namespace layout = VuldoClassicHudLayoutV01;
-  SampleScreens screens;
-  VuldoClassicHudInputV01 hud;
-  hud.MaximumHealth = 40;
-  hud.MaximumFatigueStored = 16384;
-  hud.MaximumMagicka = 20;
-  hud.CompassVisible = true;
-  hud.DescriptiveViewportText = "Fresh air from the gate out blows from the west.";
-  hud.DiagnosticText = "58 FPS\nX 14  Y 27";
-  hud.RestElapsedText = "3 hours passed...";
-  VuldoClassicHudV01& renderer_hud = screens.renderer->Hud();
-  const auto& canvas = screens.renderer->Compositor().Canvas();
-  renderer_hud.ComposeHud(hud);
-  std::vector<VuldoNativeRectV01> boxes = renderer_hud.HudViewportProjectionRectangles();
-  ASSERT_EQ(boxes.size(), 3u);
-  boxes.push_back(VuldoClassicGameplayDestinationsV01::HudCompassRectangle);
-  const auto in_a_box = [&boxes](std::int32_t x, std::int32_t y) {
-    return std::any_of(boxes.begin(), boxes.end(), [x, y](const VuldoNativeRectV01& b) {
-      return x >= b.X && x < b.XMax() && y >= b.Y && y < b.YMax();
-    });
-  };
-  for (const VuldoNativeRectV01& box : boxes) {
-    SCOPED_TRACE(box.X * 1000 + box.Y);
-    std::int32_t beside = 0;
-    std::int32_t covered = 0;
-    for (std::int32_t y = box.Y - 1; y <= box.YMax(); ++y)
-      for (std::int32_t x = box.X - 1; x <= box.XMax(); ++x) {
-        if (x < 0 || y < 0 || x >= 320 || y >= layout::HudWorldRectangle.YMax() || in_a_box(x, y)) continue;
-        ++beside;
-        covered += canvas.LogicalPixel(x, y).A != 0 ? 1 : 0;
-      }
-    EXPECT_GT(beside, 0);
-    EXPECT_EQ(covered, 0);
-  }
-}
-
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {
   SampleScreens screens;
   VuldoClassicLoadMenuV01 menu;

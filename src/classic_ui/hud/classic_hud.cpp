@@ -116,11 +116,7 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
                   (composed_ && composed_revision_ == canvas.Revision() && *composed_ == hud)))
     return;
   composed_.reset();
-  // Over the view the canvas is clear, not black: its words and the compass are drawn as pieces of it, and at
-  // a scale that is not whole a piece's edge pixels take in the texel beside it, which would show as a dark
-  // line.
   canvas.Clear(Black);
-  canvas.FillRect(layout::HudWorldRectangle, Transparent);
 
   const VuldoClassicPicture bar = resources.First("P1");
   canvas.Blit(bar, 0, 147, false);

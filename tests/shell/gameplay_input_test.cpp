@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/containers/enum_names.h"
 #include "base/time/clock.h"
@@ -58,26 +60,28 @@ TEST_F(PanelShortcuts, EachIntentOpensItsPanelAndALaterOneInTheSameFrameWins) {
   EXPECT_EQ(panels.ActivePanel(), "REST");
 }
 
-TEST_F(PanelShortcuts, TheStatusPopUpAndTheCharacterSheetCloseWithTheKeyThatOpenedThem) {
-  // Window open, key pressed, whether the window stays open. The other windows close by their own input.
+TEST_F(PanelShortcuts, EachWindowClosesWithTheKeyThatOpenedIt) {
+  // Window open, key pressed, whether the window stays open. Another window's key leaves it as it is.
   const struct {
     const char* panel;
     Intent key;
     bool stays;
   } cases[] = {
-      {"STATUS", Intent::Status, false},
-      {"STATUS", Intent::Inventory, true},
-      {"STATUS", Intent::Rest, true},
-      {"STATUS", Intent::CharacterSheet, true},
+      {"INVENTORY", Intent::Inventory, false},
+      {"SPELLBOOK", Intent::Spellbook, false},
       {"CHARACTER", Intent::CharacterSheet, false},
+      {"STATUS", Intent::Status, false},
+      {"AUTOMAP", Intent::Automap, false},
+      {"JOURNAL", Intent::Journal, false},
+      {"REST", Intent::Rest, false},
+      {"STATUS", Intent::Inventory, true},
+      {"STATUS", Intent::CharacterSheet, true},
       {"CHARACTER", Intent::Status, true},
-      {"CHARACTER", Intent::Inventory, true},
-      {"INVENTORY", Intent::Status, true},
-      {"INVENTORY", Intent::Inventory, true},
-      {"INVENTORY", Intent::CharacterSheet, true},
+      {"INVENTORY", Intent::Spellbook, true},
+      {"SPELLBOOK", Intent::Inventory, true},
+      {"JOURNAL", Intent::Rest, true},
+      {"CONTAINER", Intent::Inventory, true},
       {"CONTAINER", Intent::Status, true},
-      {"JOURNAL", Intent::Journal, true},
-      {"REST", Intent::Rest, true},
   };
   for (const auto& c : cases) {
     panels.CloseSourcePanel();
@@ -88,13 +92,32 @@ TEST_F(PanelShortcuts, TheStatusPopUpAndTheCharacterSheetCloseWithTheKeyThatOpen
   }
   // The press that shows the window does not also hide it, and the next one does.
   for (const auto& [key, panel] :
-       {std::pair{Intent::Status, "STATUS"}, {Intent::CharacterSheet, "CHARACTER"}}) {
+       std::vector<std::pair<Intent, std::string>>{{Intent::Inventory, "INVENTORY"},
+                                                   {Intent::Spellbook, "SPELLBOOK"},
+                                                   {Intent::CharacterSheet, "CHARACTER"},
+                                                   {Intent::Status, "STATUS"},
+                                                   {Intent::Automap, "AUTOMAP"},
+                                                   {Intent::Journal, "JOURNAL"},
+                                                   {Intent::Rest, "REST"}}) {
     panels.CloseSourcePanel();
     Press({key});
     EXPECT_EQ(panels.ActivePanel(), panel);
     Press({key});
-    EXPECT_EQ(panels.ActivePanel(), "");
+    EXPECT_EQ(panels.ActivePanel(), "") << panel;
   }
+}
+
+TEST_F(PanelShortcuts, AWindowTakingTypedTextKeepsItsKey) {
+  // While a note or a rest duration is being typed, the window's own key does not close it.
+  struct Typing final : IPanel {
+    void Draw(PanelDrawContext&) override {}
+    PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+    bool OwnsEscape() const override { return true; }
+  };
+  panels.Register("AUTOMAP", std::make_shared<Typing>());
+  panels.TogglePanel("AUTOMAP");
+  Press({Intent::Automap});
+  EXPECT_EQ(panels.ActivePanel(), "AUTOMAP");
 }
 
 TEST_F(PanelShortcuts, TheWorldMapEndsTheStepAndEscapeComesFirst) {

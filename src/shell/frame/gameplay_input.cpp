@@ -36,21 +36,6 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
   using Intent = VuldoInputIntentV01;
   if (panels.ActiveRefusesEscape()) return;
   if (escape_or_pause && panels.HandleGameplayEscape(true, frame)) return;
-  // The status pop-up and the character sheet are glances: the key that showed one hides it again.
-  static constexpr std::array<std::pair<Intent, std::string_view>, 2> Glances{{
-      {Intent::Status, PanelId::Status},
-      {Intent::CharacterSheet, PanelId::Character},
-  }};
-  for (const auto& [intent, panel] : Glances)
-    if (panels.IsOpen(panel) && intent_down(intent)) {
-      panels.TogglePanel(panel);
-      return;
-    }
-  if (panels.AnyOpen()) return;
-  if (intent_down(Intent::WorldMap)) {
-    if (try_open_world_map) try_open_world_map();
-    return;
-  }
   static constexpr std::array<std::pair<Intent, std::string_view>, 7> Shortcuts{{
       {Intent::Inventory, PanelId::Inventory},
       {Intent::Spellbook, PanelId::Spellbook},
@@ -60,6 +45,20 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
       {Intent::Journal, PanelId::Journal},
       {Intent::Rest, PanelId::Rest},
   }};
+  // The key that opened a window closes it again, unless the window is taking typed text.
+  if (panels.AnyOpen()) {
+    if (panels.ActiveOwnsEscape()) return;
+    for (const auto& [intent, panel] : Shortcuts)
+      if (panels.IsOpen(panel) && intent_down(intent)) {
+        panels.TogglePanel(panel);
+        return;
+      }
+    return;
+  }
+  if (intent_down(Intent::WorldMap)) {
+    if (try_open_world_map) try_open_world_map();
+    return;
+  }
   for (const auto& [intent, panel] : Shortcuts)
     if (intent_down(intent)) panels.TogglePanel(panel);
 }

@@ -33,10 +33,10 @@ class VuldoClassicScreenInputV01;
 class VuldoGameplayPresentationGeometryV01;
 
 // Nothing while the open panel refuses Escape (the death, the level-up notice, the attribute sheets).
-// Escape or Pause goes to the host's Escape first; Status closes the status pop-up that it opens. With no
-// panel open, WorldMap tries the world map and ends the step, else Inventory, Spellbook, CharacterSheet,
-// Status, Automap, Journal and Rest toggle their panels in that order, so a later press in the same frame
-// replaces an earlier one's panel.
+// Escape or Pause goes to the host's Escape first. Each intent below closes the window that it opens,
+// unless the window is taking typed text. With no panel open, WorldMap tries the world map and ends the
+// step, else Inventory, Spellbook, CharacterSheet, Status, Automap, Journal and Rest toggle their panels in
+// that order, so a later press in the same frame replaces an earlier one's panel.
 void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t frame,
                           const std::function<bool(VuldoInputIntentV01)>& intent_down,
                           const std::function<void()>& try_open_world_map);

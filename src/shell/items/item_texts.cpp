@@ -39,14 +39,10 @@ std::string Kilograms(std::int32_t raw) {
   return text + " kg";
 }
 
-// The scrolled list's first row that keeps `selected` in view.
-std::int32_t FirstVisibleRow(std::int32_t count, std::int32_t selected) {
-  return std::clamp(selected - 3, 0, std::max(0, count - 7));
-}
-
 std::int32_t RowAt(float y, float top, float row_height, std::int32_t count, std::int32_t selected) {
   if (count <= 0) return 0;
-  const auto row = static_cast<std::int32_t>((y - top) / row_height) + FirstVisibleRow(count, selected);
+  const auto row = static_cast<std::int32_t>((y - top) / row_height) +
+                   VuldoClassicInventoryLayoutV01::InventoryFirstVisibleRow(selected, count);
   return std::clamp(row, 0, count - 1);
 }
 

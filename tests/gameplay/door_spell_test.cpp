@@ -2,6 +2,9 @@
 // target of the effects that lock and open, and takes such a spell at once; one that it cannot take, or a
 // spell that only hurts, finds no target and costs nothing.
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,22 +74,29 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotT
     bool LockedAfter;
     bool OpenAfter;
     std::optional<std::int32_t> LockLevelAfter;
+    // The door's sound, from a door that the spell changed.
+    const char* Heard;
   };
   // The door opened comes last: its leaf swings out of the view's line.
   const Case cases[] = {
       // The lock holds at the caster's level (stored level 4 + 1).
-      {"a lock on a shut door locks it", Lock, false, std::nullopt, R::Applied, true, false, 5},
-      {"a lock on a locked door", Lock, true, 3, R::RejectedInvalidTarget, true, false, 3},
+      {"a lock on a shut door locks it", Lock, false, std::nullopt, R::Applied, true, false, 5,
+       "WIZARD_LOCK_APPLIED"},
+      {"a lock on a locked door", Lock, true, 3, R::RejectedInvalidTarget, true, false, 3, nullptr},
       {"an open on a door not locked", Open, false, std::nullopt, R::RejectedInvalidTarget, false, false,
-       std::nullopt},
+       std::nullopt, nullptr},
       {"an open on a lock without a level", Open, true, std::nullopt, R::RejectedInvalidTarget, true, false,
-       std::nullopt},
-      {"a hurt on a door", Hurt, false, std::nullopt, R::RejectedInvalidTarget, false, false, std::nullopt},
-      {"an open that the lock beats", WeakOpen, true, 30, R::Resisted, true, false, 30},
-      {"an open on a weak lock opens it", Open, true, 3, R::Applied, false, true, 3},
+       std::nullopt, nullptr},
+      {"a hurt on a door", Hurt, false, std::nullopt, R::RejectedInvalidTarget, false, false, std::nullopt,
+       nullptr},
+      {"an open that the lock beats", WeakOpen, true, 30, R::Resisted, true, false, 30, nullptr},
+      {"an open on a weak lock opens it", Open, true, 3, R::Applied, false, true, 3, "OPEN_SPELL_DOOR_OPEN"},
   };
+  std::vector<std::string> heard;
+  controller->GetSession().DoorAudioEventHandler = [&](std::string_view code) { heard.emplace_back(code); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    heard.clear();
     VuldoDoorStateV01& state = doors.RequireDoorState(*door);
     state.Open = false;
     state.Locked = c.Locked;
@@ -106,6 +116,7 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotT
     EXPECT_EQ(doors.DoorSet()->IsDoorOpen(*door), c.OpenAfter);
     // A spell that reached the door is spent there; none waits for the next door.
     EXPECT_FALSE(rpg.HasPendingDoorSpell());
+    EXPECT_EQ(heard, c.Heard ? std::vector<std::string>{c.Heard} : std::vector<std::string>{});
   }
 }
 

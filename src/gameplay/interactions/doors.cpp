@@ -97,8 +97,8 @@ VuldoDoorMagicResultV01 Doors::CastPendingDoorSpell(std::int32_t index, engine::
   if (spell.Opened) last_source_word_ = RequireActiveDoorSourceWord(door.StableDoorId);
   session_.ProjectCanonicalVitalsToPlayable();
   session_.Status = spell.Code;
-  if (spell.Changed && spell.Opened && session_.DoorAudioEventHandler)
-    session_.DoorAudioEventHandler(spell.Code);
+  // A door that a spell opened or locked sounds at once: a cast's own status line follows straight after.
+  if (spell.Changed && session_.DoorAudioEventHandler) session_.DoorAudioEventHandler(spell.Code);
   return spell;
 }
 

@@ -76,11 +76,11 @@ void WorldAudio::Project(GameSession& session, IWorldSession& world, std::string
   if (status != status_) {
     status_ = status;
     // Blows and doors sound through their own callbacks.
-    const bool own = status.starts_with(Status::AttackPrefix) ||
-                     status.starts_with(Status::PlayerImpactPrefix) ||
-                     status.starts_with(Status::EnemyImpactPrefix) ||
-                     status.find(Status::DoorOpenPrefix) != std::string::npos ||
-                     status == "OPEN_SPELL_DOOR_OPEN" || status == Status::DoorClosed;
+    const bool own =
+        status.starts_with(Status::AttackPrefix) || status.starts_with(Status::PlayerImpactPrefix) ||
+        status.starts_with(Status::EnemyImpactPrefix) ||
+        status.find(Status::DoorOpenPrefix) != std::string::npos || status == "OPEN_SPELL_DOOR_OPEN" ||
+        status == "WIZARD_LOCK_APPLIED" || status == Status::DoorClosed;
     if (!own) ProjectStatus(status, session);
   }
   try {

@@ -31,6 +31,8 @@ constexpr int TargetCount = 5;
 constexpr int CasterSpells[] = {0, 5, 13, 14, 15, 23, 18, 21, 24, 33, 37, 38, 45, 60};
 constexpr int ArtifactSpells[] = {49, 56, 50, 48, 47, 57, 46, 51, 53, 52, 54, 55, 58};
 constexpr int CreatureSpells[] = {6, 12, 16, 20, 28, 32, 35, 42, 63};
+// The level of the lich and the villain, above every other creature's: a creature casts at its level.
+constexpr int HighestCreatureLevel = 20;
 constexpr std::uint16_t ArtifactSpellMaxCost = 100;
 constexpr std::uint16_t StartingSpellCost = 10;
 constexpr std::uint16_t PoorGuildCost = 375;
@@ -131,9 +133,11 @@ void CheckSpells(const std::vector<VuldoClassicSpellRecordV01>& spells,
   for (int id : CreatureSpells) {
     for (const VuldoClassicSpellSlotV01& slot : spells[id].Slots) {
       if (slot.EffectId != 4 && slot.EffectId != 1) continue;
-      const bool mild = slot.Parameters[1] <= 6 && slot.Parameters[3] == 0;
-      RequireSampleData(mild, SpellsFile,
-                        fmt::format("spell {} is cast by creatures: at most 6 harm at any level", id));
+      const int steps = HighestCreatureLevel / std::max<int>(1, slot.Parameters[4]);
+      const bool mild = slot.Parameters[1] + slot.Parameters[3] * steps <= 6;
+      RequireSampleData(
+          mild, SpellsFile,
+          fmt::format("spell {} is cast by creatures: at most 6 harm at level {}", id, HighestCreatureLevel));
     }
   }
   RequireSampleData(

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "newgame/game_state.h"
 #include "panel_fakes.h"
 #include "rules/items/item_projection.h"
+#include "rules/items/item_registry_loader.h"
 #include "rules/items/item_transactions.h"
+#include "shell/items/item_registry_source.h"
 #include "shell/items/paper_doll_registry.h"
 #include "shell/panels/inventory_panel.h"
 #include "shell/panels/panel.h"
@@ -53,7 +57,7 @@ class FakeWorld final : public IItemWorld {
 
   VuldoNewGameStateV01* Game() override { return &game; }
   const VuldoGlobalRpgRegistryV01* Registry() const override { return registry; }
-  const VuldoItemCatalogV01* Catalog() const override { return &TestItemCatalog(); }
+  const VuldoItemCatalogV01* Catalog() const override { return catalog; }
   const VuldoItemRuntimeStateV01* Items() const override { return &items; }
   VuldoItemTransactionResultV01 Execute(Kind kind, std::string_view id, std::int32_t amount,
                                         const IVuldoEquipmentPermissionAuthorityV01* permissions) override {
@@ -106,6 +110,7 @@ class FakeWorld final : public IItemWorld {
   VuldoNewGameStateV01 game;
   // The rules that judge what the character may wear; none judges nothing.
   const VuldoGlobalRpgRegistryV01* registry = nullptr;
+  const VuldoItemCatalogV01* catalog = &TestItemCatalog();
   VuldoItemRuntimeStateV01 items;
   VuldoMagicItemUseResultV01 use_result;
   std::vector<Kind> executed;
@@ -175,29 +180,38 @@ TEST_F(ItemActionsTest, ARefusedPieceSaysWhoMayNotUseIt) {
   EXPECT_EQ(actions.EquipRefusal(TestItemCatalog().Require(ArmorItemId("plate", 0))), "");
 }
 
-// A piece in a store's stock gives the figures that the equipment screen gives it once it is carried: a
-// plate piece's 45 points take 9 off its region's rating, a leather piece's 15 take 3.
-TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsFiguresAsWhenCarried) {
+// A piece in a store's stock gives its condition, which the counter's row may have no room for, then the
+// damage or armour that the equipment screen gives it once carried: a plate piece's 45 points take 9 off its
+// region's rating, a leather piece's 15 take 3. Commas part the figures, which the counter's wrapped detail
+// would run together at blanks.
+TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried) {
   world.registry = &testing::TestRuleRegistry();
   for (const std::string& id :
        {ArmorItemId("plate", 0), ArmorItemId("leather", 2), ArmorItemId("chain", 9), WeaponItemId(3)}) {
     SCOPED_TRACE(id);
     VuldoItemInstanceV01 stock = Item("STOCK:" + id, id);
+    stock.CurrentCondition = 700;
+    stock.MaximumCondition = 900;
     const std::string figures = actions.UncarriedItemFigures(stock);
-    EXPECT_FALSE(figures.empty());
-    // Carried and projected as the game projects it, the same line stands in the item's information.
+    EXPECT_THAT(figures, ::testing::StartsWith("700/900, "));
+    // Carried and projected as the game projects it, the same damage or armour stands in the item's
+    // information.
     FakeWorld carrying;
     carrying.registry = world.registry;
     carrying.Carry(stock);
     VuldoItemRpgProjectionV01::Project(carrying.items, TestItemCatalog(), carrying.game.Rpg);
     PanelSharedState carried_shared;
     const ItemActions carried(carrying, carried_shared);
-    EXPECT_THAT(carried.CanonicalItemInformation(stock), ::testing::HasSubstr(figures));
+    const std::string information = carried.CanonicalItemInformation(stock);
+    const std::size_t line = information.find('\n') + 1;
+    const std::string figure = information.substr(line, information.find("   ", line) - line);
+    EXPECT_THAT(figures, ::testing::HasSubstr(", " + figure + ", "));
+    EXPECT_THAT(figures, ::testing::EndsWith(" kg"));
   }
   EXPECT_THAT(actions.UncarriedItemFigures(Item("P", ArmorItemId("plate", 0))),
-              ::testing::StartsWith("-9 to AR"));
+              ::testing::StartsWith("-9 to AR, "));
   EXPECT_THAT(actions.UncarriedItemFigures(Item("L", ArmorItemId("leather", 0))),
-              ::testing::StartsWith("-3 to AR"));
+              ::testing::StartsWith("-3 to AR, "));
 }
 
 TEST_F(ItemActionsTest, APotionIsUsedNotEquipped) {
@@ -431,6 +445,29 @@ TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
   Draw();
   EXPECT_FALSE(host.AnyOpen());
   EXPECT_FALSE(host_world.paused);
+}
+
+// A store's detail box under its list holds four lines of the small font: the list's title, a piece's
+// condition and figures, the bargaining line and the refusal. Every weapon and piece of armour, new from the
+// counter in the sample world, keeps its figures to one line, so that none of the four is lost below the box.
+TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail) {
+  world.registry = &testing::TestRuleRegistry();
+  const VuldoItemCatalogV01 items = VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(sample.Context()));
+  world.catalog = &items;
+  const VuldoClassicBitmapFontV01& font = renderer->Compositor().Font("TEENYFNT");
+  int pieces = 0;
+  for (const VuldoItemDefinitionV01& definition : items.Definitions()) {
+    if (!definition.IsEquippable() || !definition.ConditionMaximum) continue;
+    SCOPED_TRACE(definition.ItemDefinitionId);
+    VuldoItemInstanceV01 stock = Item("STOCK", definition.ItemDefinitionId);
+    stock.CurrentCondition = stock.MaximumCondition = definition.ConditionMaximum;
+    const std::string figures = actions.UncarriedItemFigures(stock);
+    EXPECT_THAT(figures, ::testing::HasSubstr(fmt::format("{0}/{0}", *definition.ConditionMaximum)));
+    const std::string detail = "Buy weapons\n" + figures + "\nBargaining available.\nThy class may not use it.";
+    EXPECT_EQ(VuldoClassicLogicalCanvasV01::WrappedLineCount(font, detail, 150), 4) << figures;
+    ++pieces;
+  }
+  EXPECT_GT(pieces, 20);
 }
 
 TEST_F(ItemPanelsTest, TheLootPopUpClosesWithItsLastItem) {

@@ -116,10 +116,10 @@ std::string ItemActions::UncarriedItemFigures(const VuldoItemInstanceV01& item) 
   try {
     VuldoItemRpgProjectionV01::Project(alone, *catalog, rpg);
   } catch (const Error&) {
-    return ItemTexts::ItemFigures(*definition, nullptr, world_.Registry());
+    return ItemTexts::CounterItemFigures(item, *definition, nullptr, world_.Registry());
   }
-  return ItemTexts::ItemFigures(*definition, rpg.Items.empty() ? nullptr : &rpg.Items.front(),
-                                world_.Registry());
+  return ItemTexts::CounterItemFigures(item, *definition, rpg.Items.empty() ? nullptr : &rpg.Items.front(),
+                                       world_.Registry());
 }
 
 std::int32_t ItemActions::ClampedSelection(std::size_t count) {

@@ -79,8 +79,8 @@ class ItemActions {
   VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemInformation(const VuldoItemInstanceV01& item) const;
-  // The damage or armour line of an item that is not carried, such as a store's stock, as the equipment
-  // screen gives it once carried: "-3 to AR   Weight: 5 kg".
+  // The counter's line of an item that is not carried, such as a store's stock, with the damage or armour
+  // that the equipment screen gives it once carried: "300/300, -3 to AR, 5 kg".
   std::string UncarriedItemFigures(const VuldoItemInstanceV01& item) const;
 
   // A magic item is used; an equippable one is equipped, or unequipped when it is worn and

@@ -46,6 +46,32 @@ std::int32_t RowAt(float y, float top, float row_height, std::int32_t count, std
   return std::clamp(row, 0, count - 1);
 }
 
+// The damage or armour figure, when one applies, then the weight after `weight_label`.
+std::vector<std::string> FigureParts(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
+                                     const VuldoGlobalRpgRegistryV01* registry, std::string_view weight_label) {
+  std::vector<std::string> parts;
+  if (definition.Family == Family::Weapon && definition.DamageMaximum.value_or(0) > 0) {
+    std::int32_t low = definition.DamageMinimum.value_or(0);
+    std::int32_t high = *definition.DamageMaximum;
+    if (rpg_item != nullptr && registry != nullptr)
+      std::tie(low, high) =
+          VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*registry, *rpg_item, low, high);
+    parts.push_back(fmt::format("Damage: {} - {}", low, std::max(low, high - 1)));
+  } else if (rpg_item != nullptr && rpg_item->ArmorContribution >= 1) {
+    // In the units of the equipment screen's regional ratings, which the piece lowers: a plate helm's 45
+    // points take 9 off its region's figure. A quality counts as it does there, up to its cap.
+    const std::int32_t contribution = registry != nullptr
+                                          ? VuldoEquipmentRuntimeV01::EffectiveArmorContribution(
+                                                *registry, *rpg_item, rpg_item->ArmorContribution)
+                                          : rpg_item->ArmorContribution;
+    const std::int32_t rating_points =
+        contribution / VuldoClassicInventoryLayoutV01::ArmorContributionPerRatingPoint;
+    if (rating_points >= 1) parts.push_back(fmt::format("-{} to AR", rating_points));
+  }
+  if (definition.WeightRaw) parts.push_back(std::string(weight_label) + Kilograms(*definition.WeightRaw));
+  return parts;
+}
+
 }  // namespace
 
 std::string CanonicalItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
@@ -108,27 +134,16 @@ std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition)
 
 std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
                         const VuldoGlobalRpgRegistryV01* registry) {
+  return Join(FigureParts(definition, rpg_item, registry, "Weight: "), "   ");
+}
+
+std::string CounterItemFigures(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
+                               const VuldoRpgItemStateV01* rpg_item, const VuldoGlobalRpgRegistryV01* registry) {
   std::vector<std::string> parts;
-  if (definition.Family == Family::Weapon && definition.DamageMaximum.value_or(0) > 0) {
-    std::int32_t low = definition.DamageMinimum.value_or(0);
-    std::int32_t high = *definition.DamageMaximum;
-    if (rpg_item != nullptr && registry != nullptr)
-      std::tie(low, high) =
-          VuldoEquipmentRuntimeV01::CalculateWeaponDamageRange(*registry, *rpg_item, low, high);
-    parts.push_back(fmt::format("Damage: {} - {}", low, std::max(low, high - 1)));
-  } else if (rpg_item != nullptr && rpg_item->ArmorContribution >= 1) {
-    // In the units of the equipment screen's regional ratings, which the piece lowers: a plate helm's 45
-    // points take 9 off its region's figure. A quality counts as it does there, up to its cap.
-    const std::int32_t contribution = registry != nullptr
-                                          ? VuldoEquipmentRuntimeV01::EffectiveArmorContribution(
-                                                *registry, *rpg_item, rpg_item->ArmorContribution)
-                                          : rpg_item->ArmorContribution;
-    const std::int32_t rating_points =
-        contribution / VuldoClassicInventoryLayoutV01::ArmorContributionPerRatingPoint;
-    if (rating_points >= 1) parts.push_back(fmt::format("-{} to AR", rating_points));
-  }
-  if (definition.WeightRaw) parts.push_back("Weight: " + Kilograms(*definition.WeightRaw));
-  return Join(parts, "   ");
+  if (item.MaximumCondition.value_or(0) > 0)
+    parts.push_back(fmt::format("{}/{}", item.CurrentCondition.value_or(0), *item.MaximumCondition));
+  for (std::string& part : FigureParts(definition, rpg_item, registry, "")) parts.push_back(std::move(part));
+  return Join(parts, ", ");
 }
 
 std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,

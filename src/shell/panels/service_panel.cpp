@@ -274,15 +274,20 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
   std::string detail(SourceServiceListTitle(service.Family, stage_));
   if (entries.empty()) return detail;
   const Entry& entry = entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-  // A weapon or piece of armour in stock gives its figures, to compare before buying, and says when the
-  // character may not use it.
+  // A weapon or piece of armour in stock gives its condition and figures, to compare before buying, and says
+  // when the character may not use it; the list's row may have no room for its condition. Anything else in
+  // stock, such as a potion, is named in full, which its row may cut short.
   const VuldoCommerceStockEntryV01* stock =
       entry.StockEntryId.empty() ? nullptr : service.FindStock(entry.StockEntryId);
   const VuldoItemDefinitionV01* definition = stock != nullptr ? actions_.Definition(stock->Item) : nullptr;
   const bool worn = definition != nullptr && definition->IsEquippable();
-  if (worn)
+  if (worn) {
     if (const std::string figures = actions_.UncarriedItemFigures(stock->Item); !figures.empty())
       detail += "\n" + figures;
+  } else if (definition != nullptr) {
+    const std::string line = actions_.CanonicalItemLine(stock->Item);
+    detail += "\n" + std::string(Trim(line));
+  }
   if (IsSourceServiceEntryBargainable(entry)) detail += "\nBargaining available.";
   if (worn)
     if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())

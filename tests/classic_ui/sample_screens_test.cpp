@@ -588,6 +588,21 @@ TEST(SampleScreens, TheSpellmakersControlsAreLabelledAsItsHelpNamesThem) {
     WriteFile(std::filesystem::path(folder) / "spellmaker.png", EncodePicturePng(*picture));
 }
 
+// The spell sheet frames "Delete Spell" in (124, 174, 70, 10), just above the previous button's target
+// (92, 184, 80, 16): the two rows under the box are parchment, none of the button's face or edge, so the box
+// stands apart from the button rather than on it.
+TEST(SampleScreens, TheSpellSheetsDeleteBoxStandsClearOfThePreviousButton) {
+  SampleScreens screens;
+  const VuldoClassicPicture sheet = screens.resources->First("CHARSPEL");
+  ASSERT_NE(sheet, nullptr);
+  // The face's own colour, from inside it, left of its word.
+  const VuldoColor32 face = sheet->At(95, 190);
+  int touching = 0;
+  for (int y = 184; y < 186; ++y)
+    for (int x = 124; x < 172; ++x) touching += sheet->At(x, y) == face;
+  EXPECT_EQ(touching, 0);
+}
+
 // The spell sheet's and the spellmaker's buttons along the foot lie inside the page's frame, which runs
 // unbroken along the foot and up the right edge, past the targets that reach the screen's edges.
 TEST(SampleScreens, TheMagicPagesFramesRunUnbrokenPastTheirButtons) {

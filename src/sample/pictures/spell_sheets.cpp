@@ -91,7 +91,11 @@ PictureCanvas SpellSheet(SampleRandom& random) {
       {"Effects", {201, 184, 73, 16}},
       {"Exit", {282, 184, 38, 16}},
   }};
-  for (const auto& [label, rect] : Buttons) Button(canvas, label, rect);
+  // The box that deletes a spell of the player's own ends where the targets begin, above the previous
+  // button: the faces start two rows lower, so that parchment parts the box from the buttons.
+  constexpr std::int32_t FaceDrop = 2;
+  for (const auto& [label, rect] : Buttons)
+    Button(canvas, label, {rect.X, rect.Y + FaceDrop, rect.Width, rect.Height - FaceDrop});
   return canvas;
 }
 

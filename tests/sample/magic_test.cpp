@@ -69,7 +69,8 @@ TEST(SampleMagic, NoStandardSpellReadsAFigureOfNothing) {
   for (const VuldoSpellDefinitionV01& spell : Rules().Spells)
     for (const VuldoSpellEffectSlotV01& slot : spell.Effects)
       if (slot.Active()) {
-        const std::string text = VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
+        const std::string text =
+            VuldoSpellbookPresentationV01::DescribeEffect(Rules(), spell, slot, templates);
         EXPECT_FALSE(std::regex_search(text, nothing)) << spell.OriginalName << ": " << text;
       }
 }
@@ -93,31 +94,39 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
     const char* Sentence;
   } cases[] = {
       {"Ember Dart", "Strikes for 2 to 5 harm, and 1 to 2 more for every 25 of the caster's levels."},
-      // The wards read alike; the spell maker calls the fire ward's figure a resistance, the others' a chance.
-      {"Ashward", "Resists fire by 30%, and 5% more for every 2 of the caster's levels, for a number of rounds, 20 "
-                  "and 20 more for every 2 of the caster's levels."},
-      {"Frostward", "Resists cold with a 30% chance, and 5% more for every 2 of the caster's levels, for a number "
-                    "of rounds, 20 and 20 more for every 2 of the caster's levels."},
-      {"Stormward", "Resists shock with a 30% chance, and 5% more for every 2 of the caster's levels, for a "
-                    "number of rounds, 20 and 20 more for every 2 of the caster's levels."},
-      {"Hush", "Silences the target with a 40% chance, and 5% more for every 2 of the caster's levels, for a "
-               "number of rounds, 10 and 10 more for every 1 of the caster's levels."},
-      {"Sour Luck", "Lays a curse on the target with a 40% chance, and 4% more for every 2 of the caster's "
-                    "levels; it takes 4 from intelligence, willpower, personality and luck, for a number of "
-                    "rounds, 10 for each of the caster's levels."},
+      // The wards read alike; the spell maker calls the fire ward's figure a resistance, the others' a
+      // chance.
+      {"Ashward",
+       "Resists fire by 30%, and 5% more for every 2 of the caster's levels, for a number of rounds, 20 "
+       "and 20 more for every 2 of the caster's levels."},
+      {"Frostward",
+       "Resists cold with a 30% chance, and 5% more for every 2 of the caster's levels, for a number "
+       "of rounds, 20 and 20 more for every 2 of the caster's levels."},
+      {"Stormward",
+       "Resists shock with a 30% chance, and 5% more for every 2 of the caster's levels, for a "
+       "number of rounds, 20 and 20 more for every 2 of the caster's levels."},
+      {"Hush",
+       "Silences the target with a 40% chance, and 5% more for every 2 of the caster's levels, for a "
+       "number of rounds, 10 and 10 more for every 1 of the caster's levels."},
+      {"Sour Luck",
+       "Lays a curse on the target with a 40% chance, and 4% more for every 2 of the caster's "
+       "levels; it takes 4 from intelligence, willpower, personality and luck, for a number of "
+       "rounds, 10 for each of the caster's levels."},
   };
   for (const auto& c : cases) {
     const VuldoSpellDefinitionV01 standard = spell(c.Spell);
     ASSERT_FALSE(standard.Effects.empty()) << c.Spell;
-    EXPECT_EQ(VuldoSpellbookPresentationV01::DescribeEffect(Rules(), standard, standard.Effects[0], templates),
-              c.Sentence);
+    EXPECT_EQ(
+        VuldoSpellbookPresentationV01::DescribeEffect(Rules(), standard, standard.Effects[0], templates),
+        c.Sentence);
   }
   // A restore of an attribute names what took the attribute away, as the spell maker first offers it.
   VuldoSpellEffectSlotV01 restore = VuldoSpellmakerRuntimeV01::CreateDefaultEffectSlot(Rules(), 0, 12, 3);
   restore.AuxiliarySelector = 3;
   restore.P0 = restore.P1 = restore.P2 = restore.P3 = restore.P4 = 1;
-  EXPECT_EQ(VuldoSpellbookPresentationV01::DescribeEffect(Rules(), VuldoSpellDefinitionV01{}, restore, templates),
-            "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more for every 1 of the caster's levels.");
+  EXPECT_EQ(
+      VuldoSpellbookPresentationV01::DescribeEffect(Rules(), VuldoSpellDefinitionV01{}, restore, templates),
+      "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more for every 1 of the caster's levels.");
 }
 
 // A count of caster levels reads with its noun in agreement, "1 level" and "3 levels", whatever step the

@@ -452,7 +452,8 @@ TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
 // counter in the sample world, keeps its figures to one line, so that none of the four is lost below the box.
 TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail) {
   world.registry = &testing::TestRuleRegistry();
-  const VuldoItemCatalogV01 items = VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(sample.Context()));
+  const VuldoItemCatalogV01 items =
+      VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(sample.Context()));
   world.catalog = &items;
   const VuldoClassicBitmapFontV01& font = renderer->Compositor().Font("TEENYFNT");
   int pieces = 0;
@@ -463,7 +464,8 @@ TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail
     stock.CurrentCondition = stock.MaximumCondition = definition.ConditionMaximum;
     const std::string figures = actions.UncarriedItemFigures(stock);
     EXPECT_THAT(figures, ::testing::HasSubstr(fmt::format("{0}/{0}", *definition.ConditionMaximum)));
-    const std::string detail = "Buy weapons\n" + figures + "\nBargaining available.\nThy class may not use it.";
+    const std::string detail =
+        "Buy weapons\n" + figures + "\nBargaining available.\nThy class may not use it.";
     EXPECT_EQ(VuldoClassicLogicalCanvasV01::WrappedLineCount(font, detail, 150), 4) << figures;
     ++pieces;
   }

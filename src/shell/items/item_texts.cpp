@@ -47,8 +47,10 @@ std::int32_t RowAt(float y, float top, float row_height, std::int32_t count, std
 }
 
 // The damage or armour figure, when one applies, then the weight after `weight_label`.
-std::vector<std::string> FigureParts(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
-                                     const VuldoGlobalRpgRegistryV01* registry, std::string_view weight_label) {
+std::vector<std::string> FigureParts(const VuldoItemDefinitionV01& definition,
+                                     const VuldoRpgItemStateV01* rpg_item,
+                                     const VuldoGlobalRpgRegistryV01* registry,
+                                     std::string_view weight_label) {
   std::vector<std::string> parts;
   if (definition.Family == Family::Weapon && definition.DamageMaximum.value_or(0) > 0) {
     std::int32_t low = definition.DamageMinimum.value_or(0);
@@ -138,7 +140,8 @@ std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpg
 }
 
 std::string CounterItemFigures(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
-                               const VuldoRpgItemStateV01* rpg_item, const VuldoGlobalRpgRegistryV01* registry) {
+                               const VuldoRpgItemStateV01* rpg_item,
+                               const VuldoGlobalRpgRegistryV01* registry) {
   std::vector<std::string> parts;
   if (item.MaximumCondition.value_or(0) > 0)
     parts.push_back(fmt::format("{}/{}", item.CurrentCondition.value_or(0), *item.MaximumCondition));

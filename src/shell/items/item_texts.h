@@ -44,7 +44,8 @@ std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpg
 // apart, and the weight goes without its label so that the line fits the box beside the list's title, the
 // bargaining line and a refusal.
 std::string CounterItemFigures(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
-                               const VuldoRpgItemStateV01* rpg_item, const VuldoGlobalRpgRegistryV01* registry);
+                               const VuldoRpgItemStateV01* rpg_item,
+                               const VuldoGlobalRpgRegistryV01* registry);
 // Up to three lines: condition (its band when the character's item is known), damage or armour with the
 // weight, and charges; the category when none applies. `rpg_item` is the character's item of the same
 // instance id, null when there is none; the weapon's range follows the rules only with it and `registry`.

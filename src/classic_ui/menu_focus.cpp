@@ -15,6 +15,10 @@ bool IsConfirm(VuldoClassicKeyV01 key) {
          key == VuldoClassicKeyV01::KeypadEnter;
 }
 
+bool Listed(const std::vector<VuldoNativeRectV01>& list, const VuldoNativeRectV01& rect) {
+  return std::find(list.begin(), list.end(), rect) != list.end();
+}
+
 }  // namespace
 
 VuldoKeyboardMenuFocusV01::VuldoKeyboardMenuFocusV01(const IVuldoTouchOverlayQueriesV01* overlay)
@@ -28,6 +32,8 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
   if (next_context != context_) {
     context_ = next_context;
     targets_.clear();
+    list_rows_.clear();
+    empty_rows_.clear();
     pending_.reset();
     focused_.reset();
   }
@@ -37,7 +43,11 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
     return;
   }
   collecting_ = event != nullptr && event->Kind == VuldoClassicEventKindV01::Repaint;
-  if (collecting_) rendered_targets_.clear();
+  if (collecting_) {
+    rendered_targets_.clear();
+    rendered_list_rows_.clear();
+    rendered_empty_rows_.clear();
+  }
   if (event == nullptr) return;
 
   const bool pointer = event->Kind == VuldoClassicEventKindV01::MouseDown ||
@@ -72,15 +82,21 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
   }
 }
 
+std::int32_t VuldoKeyboardMenuFocusV01::StepFrom(std::int32_t index, std::int32_t step) const {
+  const std::int32_t n = static_cast<std::int32_t>(targets_.size());
+  const auto at = [&](std::int32_t k) { return ((index + step * k) % n + n) % n; };
+  for (std::int32_t k = 1; k <= n; ++k)
+    if (!Listed(empty_rows_, targets_[static_cast<std::size_t>(at(k))])) return at(k);
+  return at(1);
+}
+
 void VuldoKeyboardMenuFocusV01::Move(std::int32_t step, std::int64_t frame) {
   const std::int32_t n = static_cast<std::int32_t>(targets_.size());
   const auto found = focused_ ? std::find(targets_.begin(), targets_.end(), *focused_) : targets_.end();
-  std::int32_t index;
-  if (found == targets_.end())
-    index = step > 0 ? 0 : n - 1;
-  else
-    index = (static_cast<std::int32_t>(found - targets_.begin()) + step + n) % n;
-  focused_ = targets_[static_cast<std::size_t>(index)];
+  // From no focus, forward begins at the first target and backward at the last.
+  const std::int32_t from =
+      found == targets_.end() ? (step > 0 ? -1 : n) : static_cast<std::int32_t>(found - targets_.begin());
+  focused_ = targets_[static_cast<std::size_t>(StepFrom(from, step))];
   consumed_frame_ = frame;
   mouse_led_ = false;
 }
@@ -91,19 +107,30 @@ void VuldoKeyboardMenuFocusV01::Register(const VuldoNativeRectV01& rect) {
   rendered_targets_.push_back(rect);
 }
 
+void VuldoKeyboardMenuFocusV01::NoteListRow(const VuldoNativeRectV01& rect, bool empty) {
+  if (!collecting_) return;
+  rendered_list_rows_.push_back(rect);
+  if (empty) rendered_empty_rows_.push_back(rect);
+}
+
 void VuldoKeyboardMenuFocusV01::End() {
   if (!collecting_) return;
   targets_ = rendered_targets_;
+  list_rows_ = rendered_list_rows_;
+  empty_rows_ = rendered_empty_rows_;
   if (focused_ && std::find(targets_.begin(), targets_.end(), *focused_) == targets_.end()) {
     focused_.reset();
     pending_.reset();
   }
   if (enabled_ && mouse_led_ && mouse_point_) {
-    // The mouse leads: the target under it takes the focus, so the pointer keeps following the mouse.
+    // The mouse leads: the target under it takes the focus, so the pointer keeps following the mouse. Over
+    // a list's row the focus stays on the list's selected row: a click there only selects.
     const auto under = std::find_if(targets_.begin(), targets_.end(), [&](const VuldoNativeRectV01& target) {
       return target.Contains(*mouse_point_);
     });
-    if (under != targets_.end()) focused_ = *under;
+    if (under != targets_.end())
+      focused_ =
+          Listed(list_rows_, *under) && preferred_ && Listed(targets_, *preferred_) ? *preferred_ : *under;
   }
   if (enabled_ && !focused_ && preferred_ &&
       std::find(targets_.begin(), targets_.end(), *preferred_) != targets_.end())
@@ -117,10 +144,9 @@ void VuldoKeyboardMenuFocusV01::DriveControllerFocus(std::int32_t step, bool con
   mouse_led_ = false;
   if (!focused_) focused_ = targets_.front();
   if (step != 0) {
-    const std::int32_t n = static_cast<std::int32_t>(targets_.size());
     const auto found = std::find(targets_.begin(), targets_.end(), *focused_);
     const std::int32_t index =
-        found == targets_.end() ? 0 : (static_cast<std::int32_t>(found - targets_.begin()) + step + n) % n;
+        found == targets_.end() ? 0 : StepFrom(static_cast<std::int32_t>(found - targets_.begin()), step);
     focused_ = targets_[static_cast<std::size_t>(index)];
     consumed_frame_ = frame;
   } else if (confirm) {

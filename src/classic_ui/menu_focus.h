@@ -48,6 +48,10 @@ class VuldoKeyboardMenuFocusV01 {
   // For this repaint: when nothing is focused, `End` focuses `rect`, if registered, in place of the first
   // target, so that a list's focus comes back on its selected row.
   void PreferTarget(const VuldoNativeRectV01& rect) { preferred_ = rect; }
+  // For this repaint: `rect` is a row of a list whose selected row is the preferred target. The mouse over a
+  // row leaves the focus on the selected row, so that the keys and the pad move on from the row that is
+  // marked; they step over an `empty` row, which holds nothing to choose.
+  void NoteListRow(const VuldoNativeRectV01& rect, bool empty);
   // Ends a repaint: the registered targets replace the old ones, and one of them is focused.
   void End();
   // A pad step (−1, 0 or +1) or a confirm.
@@ -79,10 +83,17 @@ class VuldoKeyboardMenuFocusV01 {
 
  private:
   void Move(std::int32_t step, std::int64_t frame);
+  // The target `step` places on from `index`, stepping over the empty rows; `index` itself when every
+  // other target is one.
+  std::int32_t StepFrom(std::int32_t index, std::int32_t step) const;
 
   const IVuldoTouchOverlayQueriesV01* overlay_;
   std::vector<VuldoNativeRectV01> targets_;
   std::vector<VuldoNativeRectV01> rendered_targets_;
+  std::vector<VuldoNativeRectV01> list_rows_;
+  std::vector<VuldoNativeRectV01> empty_rows_;
+  std::vector<VuldoNativeRectV01> rendered_list_rows_;
+  std::vector<VuldoNativeRectV01> rendered_empty_rows_;
   std::string context_;
   bool enabled_ = false;
   bool arrows_select_ = false;

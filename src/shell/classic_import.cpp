@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/log/log.h"
 #include "content/context.h"
@@ -111,21 +110,9 @@ std::optional<std::int32_t> VuldoGameStartShellV01::KeyedListRow(std::int32_t ro
   return std::nullopt;
 }
 
-void VuldoGameStartShellV01::KeepListFrameOnSelection(std::int32_t rows, std::int32_t selected) {
-  VuldoKeyboardMenuFocusV01& focus = services_.Renderer->KeyboardMenuFocus();
-  const std::optional<VuldoNativeRectV01> focused = focus.Focused();
-  // Outside the repaint no registration follows to put the frame back where the mouse or the keys are.
-  if (!focused || !focus.MouseLed() || !services_.Renderer->Input().Pass().IsRepaint()) return;
-  for (std::int32_t k = 0; k < rows && k < SaveSlots::SlotCount; ++k) {
-    if (*focused == LoadListSlotRectangle(k) && k != selected) focus.CancelFocus();
-  }
-}
-
 void VuldoGameStartShellV01::DrawImportList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
-  // Two marked rows would leave the player guessing which one Import takes.
-  const ScopeGuard one_marked_row([&] { KeepListFrameOnSelection(count, import_selected_); });
   // The arrows and the pad move the selection; a confirm imports it, a click only selects.
   if (const std::optional<std::int32_t> keyed = KeyedListRow(count)) import_selected_ = *keyed;
   const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
@@ -133,9 +120,12 @@ void VuldoGameStartShellV01::DrawImportList() {
   if (import_list_.Rows.empty()) menu.SlotLabels = import_list_.Notice;
   for (const ClassicImportRow& row : import_list_.Rows) menu.SlotLabels.push_back(row.Label);
   menu.SelectedSlot = import_list_.Rows.empty() ? -1 : import_selected_;
-  // After a message closes, the focus comes back on the selected row.
+  // After a message closes, the focus comes back on the selected row; the mouse over the rows leaves it
+  // there, so that the frame marks the one row that Import takes.
   if (!import_list_.Rows.empty())
     renderer.KeyboardMenuFocus().PreferTarget(LoadListSlotRectangle(import_selected_));
+  for (std::int32_t k = 0; k < count && k < SaveSlots::SlotCount; ++k)
+    renderer.KeyboardMenuFocus().NoteListRow(LoadListSlotRectangle(k), false);
   menu.PrimaryLabel = "Import";
   menu.SecondaryLabel = "Back";
   renderer.ComposeLoadMenu(menu);

@@ -10,7 +10,6 @@
 
 #include <array>
 
-#include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/log/log.h"
@@ -270,16 +269,19 @@ void VuldoGameStartShellV01::HandleSaveIntents(bool saves) {
 
 void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
-  // Two marked rows would leave the player guessing which one Load takes.
-  const ScopeGuard one_marked_row([&] { KeepListFrameOnSelection(SaveSlots::SlotCount, selected_slot_); });
-  // The arrows and the pad move the selection; a confirm loads it, a click only selects.
+  VuldoKeyboardMenuFocusV01& focus = renderer.KeyboardMenuFocus();
+  // The arrows and the pad move the selection from the marked row to the next save, over the empty rows; a
+  // confirm loads it, a click only selects. The mouse over the rows leaves the frame on the marked row, so
+  // that it marks the one row that Load takes.
   if (const std::optional<std::int32_t> keyed = KeyedListRow(SaveSlots::SlotCount)) selected_slot_ = *keyed;
-  const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
+  const bool keyed_confirm = focus.HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;
-  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k)
+  for (std::int32_t k = 0; k < SaveSlots::SlotCount; ++k) {
     menu.SlotLabels.push_back(slots_->SourceSlotLabel(k));
+    focus.NoteListRow(LoadListSlotRectangle(k), !slots_->Exists(k));
+  }
   menu.SelectedSlot = selected_slot_;
-  renderer.KeyboardMenuFocus().PreferTarget(LoadListSlotRectangle(selected_slot_));
+  focus.PreferTarget(LoadListSlotRectangle(selected_slot_));
   menu.PrimaryLabel = "Load";
   menu.SecondaryLabel = "Back";
   menu.LeftFooter = std::string(ImportClassicSaveLabel);

@@ -263,9 +263,6 @@ class VuldoGameStartShellV01 final : public engine::Component,
   void DrawImportList();
   // The row of a list of `rows` that a key or the pad moved the menu focus onto this frame.
   std::optional<std::int32_t> KeyedListRow(std::int32_t rows);
-  // In the repaint, takes the frame off a row of a list of `rows` that the mouse is over when it is not
-  // the selected row, which is marked already: a click there only selects it.
-  void KeepListFrameOnSelection(std::int32_t rows, std::int32_t selected);
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot. While a
   // death shows, `saves` is false: no save is taken, but a load goes back to the selected slot at once.
   void HandleSaveIntents(bool saves);

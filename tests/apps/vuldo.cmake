@@ -147,6 +147,25 @@ state ${work}/menu_returned.json
 ")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_return.txt)
 expect_file_matches(${work}/menu_returned.json "\"status\": \"SLOT 00 LOADED\"")
+# The arrows move the mark on from the marked save to the next save, over the empty rows, wherever the mouse
+# rests: Down from the first slot, with the mouse on the ninth, marks the fourth, and Return loads it.
+set(fourth_slot ${work}/game/VuldoGameStartSavesV01/vuldo-game-start-save-slot-03-v03.json)
+file(COPY_FILE ${slot} ${fourth_slot})
+file(WRITE ${work}/menu_down.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 488
+wait 2
+key Down
+wait 2
+key Return
+until screen Gameplay 1200
+state ${work}/menu_down.json
+")
+expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_down.txt)
+expect_file_matches(${work}/menu_down.json "\"status\": \"SLOT 03 LOADED\"")
+file(REMOVE ${fourth_slot})
 file(WRITE ${slot} "{ damaged")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/load.txt)
 expect_file_matches(${work}/loaded.json "\"status\": \"SLOT 00 LOADED\"")

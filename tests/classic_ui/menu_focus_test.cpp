@@ -104,6 +104,64 @@ TEST(MenuFocus, HandsOverToThePointerUnlessItIsOverTheVirtualPad) {
   EXPECT_EQ(focus.Focused(), kA);
 }
 
+// A list of four rows over a button, as the main menu's load list, with row 0 selected and rows 1 and 2
+// empty: the mouse over a row leaves the focus on the selected row, and the keys and the pad move on from
+// there to the next target that is not an empty row.
+TEST(MenuFocus, AListKeepsTheFocusOnItsSelectedRowAndStepsOverItsEmptyRows) {
+  constexpr VuldoNativeRectV01 rows[] = {{0, 0, 50, 10}, {0, 10, 50, 10}, {0, 20, 50, 10}, {0, 30, 50, 10}};
+  constexpr VuldoNativeRectV01 button{0, 50, 50, 10};
+  using K = VuldoClassicKeyV01;
+  const struct {
+    const char* name;
+    VuldoClassicPointV01 mouse;
+    std::vector<K> keys;
+    VuldoNativeRectV01 focused;
+  } cases[] = {
+      {"the mouse over an empty row", {25, 15}, {}, rows[0]},
+      {"the mouse over another row", {25, 35}, {}, rows[0]},
+      {"the mouse over the button", {25, 55}, {}, button},
+      {"down from under the mouse", {25, 15}, {K::Down}, rows[3]},
+      {"down again", {25, 15}, {K::Down, K::Down}, button},
+      {"tab as down", {25, 35}, {K::Tab}, rows[3]},
+      {"up from the button", {25, 55}, {K::Up}, rows[3]},
+      {"up and up again", {25, 55}, {K::Up, K::Up}, rows[0]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VuldoKeyboardMenuFocusV01 focus;
+    std::int64_t frame = 0;
+    const auto pass = [&](VuldoClassicEventV01 event) {
+      focus.Begin("list", true, &event, ++frame);
+      focus.PreferTarget(rows[0]);
+      for (std::int32_t k = 0; k < 4; ++k) {
+        focus.Register(rows[k]);
+        focus.NoteListRow(rows[k], k == 1 || k == 2);
+      }
+      focus.Register(button);
+      focus.End();
+    };
+    pass(Repaint());
+    focus.SetMouseLed(true);
+    focus.SetMousePoint(c.mouse);
+    pass(Repaint());
+    for (const K key : c.keys) pass(Key(key));
+    EXPECT_EQ(focus.Focused(), c.focused);
+  }
+  // The pad steps over them too.
+  VuldoKeyboardMenuFocusV01 focus;
+  VuldoClassicEventV01 repaint = Repaint();
+  focus.Begin("list", true, &repaint, 1);
+  for (std::int32_t k = 0; k < 4; ++k) {
+    focus.Register(rows[k]);
+    focus.NoteListRow(rows[k], k == 1 || k == 2);
+  }
+  focus.End();
+  focus.DriveControllerFocus(+1, false, 2);
+  EXPECT_EQ(focus.Focused(), rows[3]);
+  focus.DriveControllerFocus(-1, false, 3);
+  EXPECT_EQ(focus.Focused(), rows[0]);
+}
+
 TEST(MenuFocus, ListsARectangleOnceAndNeverAnEmptyOne) {
   VuldoKeyboardMenuFocusV01 focus;
   Pass(focus, Repaint(), 1, {kA, kA, {0, 0, 0, 5}, kB});

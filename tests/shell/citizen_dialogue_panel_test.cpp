@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -136,6 +137,85 @@ TEST_F(CitizenDialoguePanelTest, EscapeLeavesAListOfTopicsForTheMenuItCameFrom) 
     Step(1);
     EXPECT_EQ(talk.levels, 0);
     EXPECT_TRUE(host.IsOpen(PanelId::Dialogue));
+  }
+}
+
+// A citizen's menus as the conversation keeps them: a choice opens the menu that it names or an answer;
+// back goes up a level, and an answer's end goes back to the first menu.
+struct Menus final : ICitizenDialogueWorld {
+  struct Menu {
+    Stage stage;
+    std::vector<std::string> choices;
+  };
+  std::optional<CitizenConversationView> Conversation() const override {
+    return CitizenConversationView{.Text = "ASK ABOUT ?",
+                                   .CitizenName = "Brannoc",
+                                   .Choices = shown.back().choices,
+                                   .Stage = shown.back().stage};
+  }
+  bool BackCitizenDialogue() override {
+    if (shown.size() == 1) return false;
+    shown.pop_back();
+    return true;
+  }
+  void SelectCitizenDialogueChoice(std::int32_t index) override {
+    if (shown.back().stage == Stage::Response) {
+      shown.resize(1);
+      return;
+    }
+    const auto opened = leads.find(shown.back().choices[static_cast<std::size_t>(index)]);
+    shown.push_back(opened != leads.end() ? opened->second : Menu{Stage::Response, {"Back"}});
+  }
+  bool Pixelation() const override { return false; }
+
+  std::map<std::string, Menu> leads{
+      {"Where is...", {Stage::WhereIs, {"Inn", "Temple", "Stores...", "Back"}}},
+      {"Stores...", {Stage::WhereIs, {"The Red Anvil", "The Iron Forge", "Back"}}},
+      {"Rumors...", {Stage::Rumors, {"General", "Work", "Back"}}}};
+  std::vector<Menu> shown{{Stage::AskAbout, {"Who are you?", "Where is...", "Rumors...", "Exit"}}};
+};
+
+// Back on a menu, the row that the player left it from is marked, by Escape, the right button or the end of
+// an answer, and however the row was chosen; a menu opened afresh starts on its first row.
+TEST(CitizenDialogueMenus, BackOnAMenuMarksTheRowThePlayerLeftItFrom) {
+  struct Act {
+    char kind;  // 'k' the row chosen with the keys, 'c' clicked, 'b' back, 'n' the answer's end
+    std::int32_t row = 0;
+  };
+  const struct {
+    const char* name;
+    std::vector<Act> acts;
+    Stage stage;
+    std::int32_t row;
+  } cases[] = {
+      {"back out of the rumours", {{'k', 2}, {'b'}}, Stage::AskAbout, 2},
+      {"one level up from a store list", {{'k', 1}, {'k', 2}, {'b'}}, Stage::WhereIs, 2},
+      {"two levels up from a store list", {{'k', 1}, {'k', 2}, {'b'}, {'b'}}, Stage::AskAbout, 1},
+      {"a clicked row", {{'c', 2}, {'b'}}, Stage::AskAbout, 2},
+      {"an answer's end", {{'k', 1}, {'k', 1}, {'n'}}, Stage::AskAbout, 1},
+      {"a menu opened afresh", {{'k', 1}, {'k', 2}, {'b'}, {'b'}, {'k', 1}}, Stage::WhereIs, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakePanelWorld world;
+    testing::FakeMenu menu;
+    Menus talk;
+    PanelHost host(world);
+    auto panel = std::make_shared<CitizenDialoguePanel>(talk, menu);
+    host.Register(std::string(PanelId::Dialogue), panel);
+    host.TogglePanel(PanelId::Dialogue);
+    std::int64_t frame = 0;
+    for (const Act& act : c.acts) {
+      const CitizenConversationView view = *talk.Conversation();
+      if (act.kind == 'k') host.Shared().SelectedInventoryRow = act.row;
+      menu.confirm = act.kind == 'k' || act.kind == 'n';
+      menu.back = act.kind == 'b';
+      const VuldoClassicPassV01 pass{.Frame = ++frame};
+      panel->HandleInput(pass, host, view, 1, act.kind == 'c' ? act.row : -1, 0, act.kind == 'c');
+    }
+    ASSERT_TRUE(host.IsOpen(PanelId::Dialogue));
+    EXPECT_EQ(talk.shown.back().stage, c.stage);
+    EXPECT_EQ(host.Shared().SelectedInventoryRow, c.row);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/panels/citizen_dialogue_panel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -26,15 +27,44 @@ void CitizenDialoguePanel::ResetPresentation(PanelHost& host, double now) {
   shared.SourceDialoguePresentationStarted = now;
 }
 
-void CitizenDialoguePanel::AfterSelection(PanelHost& host, double now) {
+void CitizenDialoguePanel::AfterSelection(PanelHost& host, double now, LeftMenu from) {
   ResetPresentation(host, now);
   const std::optional<CitizenConversationView> after = world_.Conversation();
   const VuldoCitizenConversationStageV01 stage =
       after ? after->Stage : VuldoCitizenConversationStageV01::None;
-  if (ShouldCloseCitizenPanelAfterSelection(host.ActivePanel(), stage)) host.CloseSourcePanel();
+  if (ShouldCloseCitizenPanelAfterSelection(host.ActivePanel(), stage)) {
+    host.CloseSourcePanel();
+    return;
+  }
+  MarkRowAfterLeaving(host, std::move(from));
+}
+
+void CitizenDialoguePanel::MarkRowAfterLeaving(PanelHost& host, LeftMenu from) {
+  const std::optional<CitizenConversationView> now = world_.Conversation();
+  if (!now || now->Stage == VuldoCitizenConversationStageV01::None) {
+    left_.clear();
+    return;
+  }
+  const auto is_shown = [&](const LeftMenu& menu) {
+    return menu.Stage == now->Stage && menu.Choices == now->Choices;
+  };
+  // A choice that changed nothing keeps its row.
+  if (is_shown(from)) {
+    host.Shared().SelectedInventoryRow = from.Row;
+    return;
+  }
+  for (auto menu = left_.rbegin(); menu != left_.rend(); ++menu) {
+    if (!is_shown(*menu)) continue;
+    host.Shared().SelectedInventoryRow = menu->Row;
+    left_.erase(std::prev(menu.base()), left_.end());
+    return;
+  }
+  // An answer has no row to come back to.
+  if (from.Stage != VuldoCitizenConversationStageV01::Response) left_.push_back(std::move(from));
 }
 
 void CitizenDialoguePanel::CloseSourceCitizenDialoguePanel(PanelHost& host) {
+  left_.clear();
   if (ended_)
     ended_(host);
   else
@@ -86,7 +116,10 @@ void CitizenDialoguePanel::Draw(PanelDrawContext& context) {
   HandleInput(context.Pass, host, *view, page_count, pointer_choice, paging, pressed);
 }
 
-void CitizenDialoguePanel::OnClosed() { pointer_.Reset(); }
+void CitizenDialoguePanel::OnClosed() {
+  pointer_.Reset();
+  left_.clear();
+}
 
 bool CitizenDialoguePanel::OwnsEscape() const {
   const std::optional<CitizenConversationView> view = world_.Conversation();
@@ -99,13 +132,17 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
                                        std::int32_t pointer_choice, std::int32_t paging, bool pressed) {
   PanelSharedState& shared = host.Shared();
   pointer_.Track(view.Stage == VuldoCitizenConversationStageV01::Response, pass.MouseX, pass.MouseY);
+  LeftMenu from{view.Stage, view.Choices, shared.SelectedInventoryRow};
   VuldoClassicEventV01* event = pass.Event;
   const bool secondary = event != nullptr && !event->Used && event->IsMouseDown(1);
   if (menu_.ConsumeMenuBack() || secondary) {
     if (secondary) event->Used = true;
     const bool went_back = world_.BackCitizenDialogue();
     ResetPresentation(host, pass.RealTime);
-    if (!went_back) CloseSourceCitizenDialoguePanel(host);
+    if (went_back)
+      MarkRowAfterLeaving(host, std::move(from));
+    else
+      CloseSourceCitizenDialoguePanel(host);
     return;
   }
   const auto choice_count = static_cast<std::int32_t>(view.Choices.size());
@@ -119,7 +156,7 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
       return;
     }
     if (choice_count > 0) world_.SelectCitizenDialogueChoice(0);
-    AfterSelection(host, pass.RealTime);
+    AfterSelection(host, pass.RealTime, std::move(from));
     return;
   }
   if (const std::int32_t step = menu_.ConsumeMenuNavigation(); step != 0)
@@ -131,13 +168,15 @@ void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHos
     paging = step;
   if (confirm && choice_count > 0) {
     world_.SelectCitizenDialogueChoice(shared.SelectedInventoryRow);
-    AfterSelection(host, pass.RealTime);
+    AfterSelection(host, pass.RealTime, std::move(from));
   } else if (paging != 0 && choice_count > 0) {
     const std::int32_t first = shared.SelectedInventoryRow - shared.SelectedInventoryRow % PageStep;
     shared.SelectedInventoryRow = std::clamp(first + paging * PageStep, 0, choice_count - 1);
   } else if (pointer_choice >= 0) {
+    // The row clicked is the one left from.
+    from.Row = pointer_choice;
     world_.SelectCitizenDialogueChoice(pointer_choice);
-    AfterSelection(host, pass.RealTime);
+    AfterSelection(host, pass.RealTime, std::move(from));
   }
 }
 

@@ -71,14 +71,27 @@ class CitizenDialoguePanel final : public IPanel {
                    std::int32_t page_count, std::int32_t pointer_choice, std::int32_t paging, bool pressed);
 
  private:
+  // A menu that the player left, by a choice or by going back, and the row that was marked on it.
+  struct LeftMenu {
+    VuldoCitizenConversationStageV01 Stage = VuldoCitizenConversationStageV01::None;
+    std::vector<std::string> Choices;
+    std::int32_t Row = 0;
+  };
+
   void ResetPresentation(PanelHost& host, double now);
-  void AfterSelection(PanelHost& host, double now);
+  void AfterSelection(PanelHost& host, double now, LeftMenu from);
+  // After the conversation moved on from `from`: back on a menu that the player chose from before, the row
+  // chosen there is marked again, so that one step back lands where the player left; a new menu starts on
+  // its first row.
+  void MarkRowAfterLeaving(PanelHost& host, LeftMenu from);
   void CloseSourceCitizenDialoguePanel(PanelHost& host);
 
   ICitizenDialogueWorld& world_;
   IPanelMenuInput& menu_;
   std::function<void(PanelHost&)> ended_;
   RestingPointer pointer_;
+  // The menus chosen from on the way to the one shown, oldest first.
+  std::vector<LeftMenu> left_;
 };
 
 }  // namespace vuldo

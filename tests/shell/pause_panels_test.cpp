@@ -241,6 +241,27 @@ TEST_F(PausePanelsTest, TheFocusedActionWrapsOverTheFour) {
   EXPECT_EQ(save_load->FocusedAction(), A::Delete);
 }
 
+// The pause screen's Save and Load open one screen; Return there takes the button that opened it, also
+// after the other one opened it last.
+TEST_F(PausePanelsTest, ReturnOnTheSlotsTakesThePauseButtonThatOpenedThem) {
+  using T = PausePanel::Target;
+  shell.selected = 4;
+  const struct {
+    T opened_by;
+    std::vector<std::int32_t> saved, loaded;
+  } cases[] = {{T::Load, {}, {4}}, {T::Save, {4}, {4}}, {T::Load, {4}, {4, 4}}};
+  host.TogglePanel(PanelId::Pause);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.opened_by));
+    pause->Press(c.opened_by, host);
+    ASSERT_EQ(host.ActivePanel(), PanelId::SaveLoad);
+    Confirm();
+    EXPECT_EQ(shell.saved, c.saved);
+    EXPECT_EQ(shell.loaded, c.loaded);
+    host.SwitchSourcePanel(PanelId::Pause);
+  }
+}
+
 TEST_F(PausePanelsTest, SlotsMoveWithinTheTen) {
   OpenSaveLoad();
   Vertical(-1);

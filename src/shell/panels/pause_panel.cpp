@@ -9,6 +9,7 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "shell/panels/panel_host.h"
+#include "shell/panels/save_load_panel.h"
 #include "shell/session_interfaces.h"
 
 namespace vuldo {
@@ -110,6 +111,10 @@ void PausePanel::Press(Target target, PanelHost& host) {
     case Target::Save:
     case Target::Load:
       host.SwitchSourcePanel(PanelId::SaveLoad);
+      // Return there takes the button that opened it.
+      if (auto* saves = dynamic_cast<SaveLoadPanel*>(host.Find(PanelId::SaveLoad)))
+        saves->FocusAction(target == Target::Load ? SaveLoadPanel::Action::Load
+                                                  : SaveLoadPanel::Action::Save);
       break;
     case Target::Quit:
       quit_question_ = true;

@@ -56,6 +56,8 @@ class SaveLoadPanel final : public IPanel {
 
   std::int32_t SelectedSlot() const { return world_.SelectedSaveSlot(); }
   Action FocusedAction() const { return static_cast<Action>(action_index_); }
+  // Focuses the action that the screen was opened for: the pause screen's Save or Load.
+  void FocusAction(Action action) { action_index_ = static_cast<std::int32_t>(action); }
   bool OverwritePending() const { return overwrite_pending_; }
   PanelFocusState FocusState() const override { return {.OverwritePending = overwrite_pending_}; }
   bool OverwriteYesSelected() const { return overwrite_yes_selected_; }

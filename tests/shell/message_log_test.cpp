@@ -172,6 +172,59 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
   }
 }
 
+// A button's name takes the box's bottom row out of the lines that do not matter: the blows and the lines
+// already read give way, the oldest first, never the newest; where the lines that matter need the row, none
+// are given, and the name stays off the box. A row holds 20 letters; the box has six rows, five under a name.
+TEST(MessageLog, AButtonsNameTakesARowOnlyFromTheLinesThatDoNotMatter) {
+  constexpr const char* Killed = "You have killed a citizen. The guards are coming!";  // three rows
+  constexpr const char* Guards = "The guards have come for you!";                      // two rows
+  constexpr const char* Struck = "Warrior strikes you.";
+  constexpr const char* Strike = "You strike your foe.";
+  struct Told {
+    const char* text;
+    Type type;
+    double at;
+  };
+  const struct {
+    const char* name;
+    std::vector<Told> told;
+    std::optional<std::vector<std::string>> within;
+  } cases[] = {
+      {"room under the lines",
+       {{Guards, Type::Item, 0.0}, {Struck, Type::EnemyDamagesPlayer, 1.0}},
+       std::vector<std::string>{Guards, Struck}},
+      {"the oldest blow gives way",
+       {{Struck, Type::EnemyDamagesPlayer, 0.0},
+        {Guards, Type::Item, 0.5},
+        {Struck, Type::EnemyDamagesPlayer, 1.0},
+        {Strike, Type::PlayerHit, 1.5},
+        {Struck, Type::EnemyDamagesPlayer, 2.0}},
+       std::vector<std::string>{Guards, Struck, Strike, Struck}},
+      {"a blow between the lines that matter",
+       {{Killed, Type::Item, 0.0}, {Struck, Type::EnemyDamagesPlayer, 0.5}, {Guards, Type::Item, 1.0}},
+       std::vector<std::string>{Killed, Guards}},
+      {"a line already read",
+       {{Guards, Type::Item, 0.0}, {Killed, Type::Item, 25.0}, {"Weapon ready.", Type::Item, 25.5}},
+       std::vector<std::string>{Killed, "Weapon ready."}},
+      {"the lines that matter and the newest blow fill the box",
+       {{Killed, Type::Item, 0.0}, {Guards, Type::Item, 0.5}, {Struck, Type::EnemyDamagesPlayer, 1.0}},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    log.ResetForSession(1);
+    log.SetBox([](std::string_view line) { return static_cast<std::int32_t>((line.size() + 19) / 20); }, 6);
+    std::int64_t frame = 0;
+    for (const Told& told : c.told) {
+      log.BeginFrame(++frame, 100.0 + told.at);
+      ASSERT_TRUE(log.AddMessage(told.text, told.type));
+    }
+    EXPECT_EQ(log.LinesWithin(5), c.within);
+    EXPECT_EQ(log.LinesWithin(6), log.Messages()) << "the whole box holds every line";
+  }
+}
+
 TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
   MessageLog log;
   log.ResetForSession(1);

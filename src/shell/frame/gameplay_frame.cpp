@@ -719,6 +719,16 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
     if (const auto point = HudPoint(geometry, pass.MouseX, pass.MouseY);
         point && geometry.ContainsClassicHud(pass.MouseX, pass.MouseY))
       hud.Tooltip = std::string(GameplayHud::HudTooltip(VuldoClassicHudV01::HudActionAt(*point)));
+  // A button's name takes the message box's bottom row, out of the lines that do not matter; where the lines
+  // that matter need that row, they keep it and the name is not shown.
+  if (!hud.Tooltip.empty() && hud.MessageScrollOffset == 0) {
+    if (std::optional<std::vector<std::string>> lines =
+            messages_.LinesWithin(services_.Renderer->Hud().MessageBoxRows(
+                VuldoClassicHudLayoutV01::HudMessageAboveTooltipRectangle.Height)))
+      hud.Messages = std::move(*lines);
+    else
+      hud.Tooltip.clear();
+  }
   const VuldoPlayerStateV01& player = game.Dungeon.Player;
   const VuldoCoordinateBridgeCellV01 cell =
       VuldoPrismCoordinateBridgeV01::VuldoUnitsToCell(player.Position.X, player.Position.Y);

@@ -191,10 +191,31 @@ bool MessageLog::Overflows(std::size_t from) const {
   return rows > box_rows_;
 }
 
+bool MessageLog::Matters(std::size_t index) const {
+  return !blow_[index] && !(clock_known_ && expiry_[index] <= real_time_);
+}
+
+std::optional<std::vector<std::string>> MessageLog::LinesWithin(std::int32_t rows) const {
+  if (!box_rows_of_) return messages_;
+  std::vector<std::string> lines;
+  std::int32_t filled = 0;
+  for (const std::string& line : messages_) filled += std::max(1, box_rows_of_(line));
+  for (std::size_t i = 0; i < messages_.size(); ++i) {
+    const bool newest = i + 1 == messages_.size();
+    if (filled > rows && !newest && !Matters(i)) {
+      filled -= std::max(1, box_rows_of_(messages_[i]));
+      continue;
+    }
+    lines.push_back(messages_[i]);
+  }
+  if (filled > rows) return std::nullopt;
+  return lines;
+}
+
 void MessageLog::GiveWayToLinesThatMatter() {
-  // The oldest line that matters and whose time is not up: the first that the new blow would push out.
+  // The oldest line that matters: the first that the new blow would push out.
   std::size_t kept = 0;
-  while (kept < messages_.size() && (blow_[kept] || (clock_known_ && expiry_[kept] <= real_time_))) ++kept;
+  while (kept < messages_.size() && !Matters(kept)) ++kept;
   // While it would not stand in the list and the box with all the lines under it, the oldest blow under it
   // gives way, but never the new one.
   std::size_t newest = messages_.size() - 1;

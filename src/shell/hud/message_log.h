@@ -77,6 +77,10 @@ class MessageLog {
   bool HasBox() const { return static_cast<bool>(box_rows_of_); }
   // A blow given or taken, which gives way to the lines that matter.
   static bool IsBlow(VuldoPlayerMessageTypeV03 type);
+  // The lines for a box that keeps only `rows` of its rows, as while a button's name takes its bottom row:
+  // the lines that do not matter (blows, and lines whose time is up) give way, the oldest first, but never
+  // the newest line. None when the lines that are left fill more rows; all of them without a box.
+  std::optional<std::vector<std::string>> LinesWithin(std::int32_t rows) const;
 
   // The HUD list's scrolling: up never past the oldest line, down never below 0.
   void ScrollUp();
@@ -99,6 +103,8 @@ class MessageLog {
  private:
   // The lines from `from` on are more than the list keeps, or fill more rows than the box has.
   bool Overflows(std::size_t from) const;
+  // A line that is no blow and whose time is not up.
+  bool Matters(std::size_t index) const;
   // Makes room under the lines that matter for the blow just told, out of the blows told before it.
   void GiveWayToLinesThatMatter();
   void EraseLine(std::size_t index);

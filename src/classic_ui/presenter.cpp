@@ -142,6 +142,11 @@ engine::TextureRegion VuldoClassicPresenterV01::CanvasRegion(const VuldoNativeRe
           static_cast<float>(rect.Width) / 320.0f, static_cast<float>(rect.Height) / 200.0f};
 }
 
+bool VuldoClassicPresenterV01::CursorPoint(VuldoClassicPointV01& cursor) const {
+  if (input_.VirtualPointerActive()) return input_.TryPointer(cursor);
+  return input_.FocusModeActive() && input_.TryMousePoint(cursor);
+}
+
 bool VuldoClassicPresenterV01::DecorateForPresent(bool cursor_visible) {
   if (!input_.Pass().IsRenderEvent()) return false;
   std::optional<VuldoNativeRectV01> focused = input_.Focus().Focused();
@@ -149,11 +154,7 @@ bool VuldoClassicPresenterV01::DecorateForPresent(bool cursor_visible) {
   // the screen's edges would only look like a fault.
   if (focused && focused->Contains({0, 0}) && focused->Contains({319, 199})) focused.reset();
   VuldoClassicPointV01 cursor;
-  bool draw_cursor = false;
-  if (cursor_visible && input_.VirtualPointerActive())
-    draw_cursor = input_.TryPointer(cursor);
-  else if (cursor_visible && input_.FocusModeActive())
-    draw_cursor = input_.TryMousePoint(cursor);
+  const bool draw_cursor = cursor_visible && CursorPoint(cursor);
   if (!focused && !draw_cursor) return false;
   input_.Canvas().Snapshot(backing_);
   if (focused) VuldoClassicDialogBoxesV01(input_.Compositor()).DrawBorder(*focused, kFocusHighlight);
@@ -181,6 +182,17 @@ void VuldoClassicPresenterV01::PresentFrame(engine::Painter& painter, engine::In
 void VuldoClassicPresenterV01::Present(engine::Painter& painter, engine::InputState& system,
                                        bool cursor_visible) {
   PresentFrame(painter, system, cursor_visible, false);
+}
+
+void VuldoClassicPresenterV01::PresentCursor(engine::Painter& painter) {
+  VuldoClassicPointV01 cursor;
+  if (!input_.Pass().IsRenderEvent() || !CursorPoint(cursor)) return;
+  if (!cursor_canvas_)
+    cursor_canvas_ = std::make_unique<VuldoClassicLogicalCanvasV01>(input_.Compositor().Pass());
+  cursor_canvas_->Clear({0, 0, 0, 0});
+  input_.Compositor().DrawCursorAt(cursor, cursor_canvas_.get());
+  painter.DrawTexture(ToRect(input_.Viewport().ClientRect()), Upload(*cursor_canvas_), {}, engine::kWhite,
+                      true);
 }
 
 void VuldoClassicPresenterV01::PresentCompositor(engine::Painter& painter, engine::InputState& system,

@@ -46,6 +46,9 @@ class VuldoClassicPresenterV01 {
 
   // Black over the screen, then the frame stretched into the viewport; the system cursor hidden.
   void Present(engine::Painter& painter, engine::InputState& system, bool cursor_visible);
+  // The classic cursor alone, blended over what is on screen where `Present` would draw it: over what the
+  // shell draws after the frame, such as the on-screen keyboard.
+  void PresentCursor(engine::Painter& painter);
   // The compositor's own, simpler presentation: the classic cursor drawn into the canvas at the event's
   // point (it stays there until the screen is redrawn), no focus border, and the system cursor only while
   // the mouse is outside the picture.
@@ -88,6 +91,9 @@ class VuldoClassicPresenterV01 {
   static engine::TextureRegion CanvasRegion(const VuldoNativeRectV01& rect);
 
  private:
+  // Where the classic cursor stands: at the virtual pointer while it is active, else at the mouse in focus
+  // mode; false without one.
+  bool CursorPoint(VuldoClassicPointV01& cursor) const;
   // Draws the focus border and the cursor into a copy of the picture; false when there is nothing to add.
   bool DecorateForPresent(bool cursor_visible);
   void PresentFrame(engine::Painter& painter, engine::InputState& system, bool cursor_visible, bool overlay);
@@ -107,6 +113,8 @@ class VuldoClassicPresenterV01 {
   std::shared_ptr<engine::Texture> world_map_texture_;
   std::unordered_map<std::uint64_t, std::shared_ptr<engine::Texture>> picture_textures_;
   std::vector<VuldoColor32> backing_;
+  // The cursor alone, for `PresentCursor`.
+  std::unique_ptr<VuldoClassicLogicalCanvasV01> cursor_canvas_;
 };
 
 }  // namespace vuldo

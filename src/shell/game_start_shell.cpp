@@ -763,9 +763,12 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   }
   if (loading_.Pending() && screens.Pass().IsRepaint()) loading_.MarkPainted();
   if (painter) {
-    renderer.Present(*painter, *services_.System, true);
+    // The pointer lies over the on-screen keyboard's keys.
+    const bool keys = text_entry_.KeyboardShown();
+    renderer.Present(*painter, *services_.System, !keys);
     const engine::ScreenSize size = GetScene().Screen();
     text_entry_.DrawKeyboard(*painter, static_cast<float>(size.Width), static_cast<float>(size.Height));
+    if (keys) renderer.Presenter().PresentCursor(*painter);
   }
 }
 

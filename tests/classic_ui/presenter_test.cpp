@@ -240,6 +240,32 @@ TEST(ClassicPresenter, PlacesTheHudBarOnEveryScreenAndAnswersEachButtonWhereItIs
 // In mouse-look play a dot marks the middle of the 3D view, above the HUD bar, where a spell flies; the
 // interaction cursor is the sheet's centre cross. The two must never look alike, or the player cannot tell
 // which way the mouse works.
+// The shell draws the on-screen keyboard's keys after the frame: the cursor comes after them, drawn alone
+// and clear round it, and the frame under the keys holds none.
+TEST(ClassicPresenter, DrawsTheCursorOverWhatComesAfterTheFrame) {
+  Menu menu;
+  menu.draw = [&](engine::Painter& painter) {
+    engine::InterfaceEvent repaint;
+    repaint.Kind = engine::InterfaceEventKind::Repaint;
+    repaint.Pointer = menu.mouse;
+    menu.presenter->BeginCall(&repaint, 1, 0, 0, menu.mouse, 640, 400);
+    menu.input->Canvas().Clear({255, 255, 255, 255});
+    menu.presenter->Present(painter, menu.system, false);
+    painter.FillRect({0, 0, 640, 400}, {0.2f, 0.2f, 0.25f, 1.0f});
+    menu.presenter->PresentCursor(painter);
+    menu.presenter->EndCall();
+  };
+  menu.Frame({});
+  EXPECT_NE(PixelOf(menu.FrameBatch(), 50, 30), DefaultPaletteEntry(9));
+  const auto& batches = menu.scene.System<engine::InterfacePass>().LastDrawing().Batches;
+  ASSERT_GE(batches.size(), 3u);
+  const engine::InterfaceBatch& last = batches.back();
+  ASSERT_EQ(last.Image->Name(), "VULDO-CLASSIC-LOGICAL-FRAMEBUFFER-V01");
+  EXPECT_EQ(PixelOf(last, 50, 30), DefaultPaletteEntry(9));
+  EXPECT_EQ(PixelOf(last, 10, 10).A, 0);
+  EXPECT_FALSE(menu.system.CursorVisible());
+}
+
 TEST(ClassicPresenter, MarksTheMiddleOfTheViewWithADotUnlikeThePointersCross) {
   const struct {
     std::int32_t W, H;

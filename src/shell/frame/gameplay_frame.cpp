@@ -652,6 +652,8 @@ bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   if (drawn) PresentHud(settings, pass, geometry, interactive, {water_pitch, field_of_view}, *painter);
   if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced)
     enhanced_hud_->Draw(geometry, interactive, drawn ? painter : nullptr);
+  // The pointers lie over the HUD and its panels.
+  if (drawn) PresentPointers(settings, pass, geometry, *painter);
   if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
   if (panels_.AnyOpen()) return DrawOpenPanel(pass, painter);
   PrepareAutomapAhead();
@@ -832,19 +834,33 @@ void GameplayFrame::PresentHud(const VuldoGameSettingsV01& settings, const Vuldo
                                                  settings.UiScale, camera.WaterPitch, camera.FieldOfView);
     DrawModernMinimalBoxes(settings, geometry, painter);
   } else {
-    const bool pointer = interactive && settings.HudProfile != VuldoHudProfileV01::ClassicEnhanced &&
-                         !gate_.InteractionCursorEnabled();
-    // In the classic controls the pointer over the view shows the movement zone under it.
-    std::int32_t arrow_frame = -1;
-    std::shared_ptr<engine::Texture> arrow;
-    VuldoFirstPersonViewmodelRuntime* view = WeaponView();
-    if (!panels_.AnyOpen() && settings.ControlProfile == VuldoControlProfileV01::ClassicVuldo &&
-        view != nullptr && input_step_ != nullptr) {
-      arrow_frame = input_step_->ClassicDirectionalArrowFrame();
-      arrow = view->ClassicCursorFrame(arrow_frame);
-    }
-    renderer.Presenter().PresentHud(painter, *services_.System, renderer.Hud(), pointer, geometry, arrow,
-                                    arrow_frame, camera.WaterPitch, camera.FieldOfView);
+    const bool enhanced = settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced;
+    const bool pointer = interactive && !enhanced && !gate_.InteractionCursorEnabled();
+    // Over the enhanced HUD the arrow comes after its panels, with the other pointers.
+    const DirectionalArrow arrow = enhanced ? DirectionalArrow{} : ClassicDirectionalArrow(settings);
+    renderer.Presenter().PresentHud(painter, *services_.System, renderer.Hud(), pointer, geometry,
+                                    arrow.Texture, arrow.Frame, camera.WaterPitch, camera.FieldOfView);
+  }
+}
+
+GameplayFrame::DirectionalArrow GameplayFrame::ClassicDirectionalArrow(const VuldoGameSettingsV01& settings) {
+  // In the classic controls the pointer over the view shows the movement zone under it.
+  VuldoFirstPersonViewmodelRuntime* view = WeaponView();
+  if (panels_.AnyOpen() || settings.ControlProfile != VuldoControlProfileV01::ClassicVuldo ||
+      view == nullptr || input_step_ == nullptr)
+    return {};
+  const std::int32_t frame = input_step_->ClassicDirectionalArrowFrame();
+  return {view->ClassicCursorFrame(frame), frame};
+}
+
+void GameplayFrame::PresentPointers(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                                    const VuldoGameplayPresentationGeometryV01& geometry,
+                                    engine::Painter& painter) {
+  VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
+  if (settings.HudProfile == VuldoHudProfileV01::ClassicEnhanced) {
+    const DirectionalArrow arrow = ClassicDirectionalArrow(settings);
+    renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry, arrow.Texture,
+                                                arrow.Frame);
   }
   // The interaction cursor is the centre cross, at the pad's pointer or the mouse. In mouse-look play a dot
   // stands at the view's middle instead, where a spell flies and what the aim takes: the two never look
@@ -886,16 +902,20 @@ bool GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Paint
   PanelDrawContext context{&renderer, pass, panels_, services_.Ownership};
   const std::optional<PanelPresentation> presentation = panels_.DrawPanel(context);
   if (painter == nullptr || services_.System == nullptr || !presentation) return false;
+  // The pointer lies over the on-screen keyboard's keys.
+  const bool keys = services_.TextEntry != nullptr && services_.TextEntry->KeyboardShown();
   const bool pointer = panels_.ActivePointerShown();
   if (*presentation == PanelPresentation::FullScreen)
-    renderer.Present(*painter, *services_.System, pointer);
+    renderer.Present(*painter, *services_.System, pointer && !keys);
   else if (*presentation == PanelPresentation::GameplayOverlay)
-    renderer.PresentGameplayOverlay(*painter, *services_.System, pointer);
+    renderer.PresentGameplayOverlay(*painter, *services_.System, pointer && !keys);
   else if (*presentation == PanelPresentation::WorldMap)
     renderer.PresentWorldMap(*painter, *services_.System);
-  if (services_.TextEntry != nullptr)
+  if (keys) {
     services_.TextEntry->DrawKeyboard(*painter, static_cast<float>(pass.ScreenWidth),
                                       static_cast<float>(pass.ScreenHeight));
+    if (pointer && *presentation != PanelPresentation::WorldMap) renderer.Presenter().PresentCursor(*painter);
+  }
   return HidesWorld(*presentation);
 }
 

@@ -251,10 +251,21 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
     float WaterPitch = 0.0f;
     float FieldOfView = 0.0f;
   };
-  // The boat's prow, the HUD of the current profile, the interaction cursor and the flash of a blow.
+  // The boat's prow, the glow of a blow and the HUD of the current profile.
   void PresentHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                   const VuldoGameplayPresentationGeometryV01& geometry, bool interactive, HudCamera camera,
                   engine::Painter& painter);
+  // The arrow of the classic controls, which shows the movement zone under the pointer; no texture and
+  // frame -1 while it does not show.
+  struct DirectionalArrow {
+    std::shared_ptr<engine::Texture> Texture;
+    std::int32_t Frame = -1;
+  };
+  DirectionalArrow ClassicDirectionalArrow(const VuldoGameSettingsV01& settings);
+  // Over the HUD and the enhanced HUD's panels: the pointer, the interaction cursor or the view's mark, and
+  // the flash of a blow.
+  void PresentPointers(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                       const VuldoGameplayPresentationGeometryV01& geometry, engine::Painter& painter);
   // The development guide and the shell's status line over play.
   void DrawStatusLines(engine::Painter& painter);
   // The open panel over play, and the text entry's keyboard over it.

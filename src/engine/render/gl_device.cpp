@@ -107,6 +107,11 @@ struct GlDevice::State {
   ProgramUpload interface_program;
   // Counts the camera draws, from 1.
   std::uint64_t camera_draws = 0;
+  // The material and the mesh of the camera draw's last item. A camera's items are sorted by material, so
+  // most follow one of their own material, which leaves its program, properties and textures as they are;
+  // one of the same mesh leaves its vertex buffers bound too.
+  const Material* drawn_material = nullptr;
+  const Mesh* drawn_mesh = nullptr;
   // The published spheres in the camera's view, found at a camera draw's first draw that takes them.
   struct SpheresSeen {
     std::uint64_t CameraDraw = 0;
@@ -122,14 +127,14 @@ struct GlDevice::State {
             std::optional<TextureWrap> wrap, GLuint unit);
   RasterTarget& Raster(int width, int height);
   RasterTarget& Full(int width, int height);
-  void DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals, Rect viewport,
+  void DrawCamera(const CameraDraw& camera, const GlobalValues& globals, Rect viewport,
                   const DrawErrorSink& errors);
-  void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
-                const GlobalValues& globals, Rect viewport);
+  void DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const GlobalValues& globals,
+                Rect viewport);
   void SetMaterialProperties(ProgramUpload& program, const Material& material, const ShaderDescription& d);
   void SetLightUniforms(ProgramUpload& program, const ShaderDescription& d, const GlobalValues& globals,
                         const engine::DrawItem& item, const CameraDraw& camera);
-  void DrawInstances(const engine::DrawItem& item, const DrawList& list);
+  void DrawInstances(const engine::DrawItem& item);
 };
 
 ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader) {
@@ -324,27 +329,29 @@ void ApplyRenderState(const Material& material, const RenderState& state, const 
 
 }  // namespace
 
-void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& camera, const DrawList& list,
+void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& camera,
                                const GlobalValues& globals, Rect viewport) {
   const Material& material = *item.Surface;
   const std::shared_ptr<const Shader>& shader = material.GetShader();
   const ShaderDescription& d = shader->Description();
   ProgramUpload& program = Program(shader);
   if (program.Failed) return;
-  glUseProgram(program.Program);
-
-  const bool fresh = program.CameraDraw != camera_draws;
-  if (fresh) SetCameraUniforms(program, camera, viewport);
-  SetMaterialProperties(program, material, d);
-  // The globals come after the material's own properties, and win where a global has a property's name.
-  if (fresh)
-    SetGlobalUniforms(program, d, globals);
-  else
-    SetGlobalUniforms(program, d, globals, true);
-  program.CameraDraw = camera_draws;
+  if (drawn_material != &material) {
+    glUseProgram(program.Program);
+    const bool fresh = program.CameraDraw != camera_draws;
+    if (fresh) SetCameraUniforms(program, camera, viewport);
+    SetMaterialProperties(program, material, d);
+    // The globals come after the material's own properties, and win where a global has a property's name.
+    if (fresh)
+      SetGlobalUniforms(program, d, globals);
+    else
+      SetGlobalUniforms(program, d, globals, true);
+    program.CameraDraw = camera_draws;
+    drawn_material = &material;
+  }
   SetLightUniforms(program, d, globals, item, camera);
   ApplyRenderState(material, d.State, item);
-  DrawInstances(item, list);
+  DrawInstances(item);
 }
 
 // Only the published lights whose spheres reach the camera's view and the item.
@@ -400,25 +407,28 @@ void GlDevice::State::SetMaterialProperties(ProgramUpload& program, const Materi
 }
 
 // The item's mesh and its instances' model matrices, one instanced draw of its submesh or of its range.
-void GlDevice::State::DrawInstances(const engine::DrawItem& item, const DrawList& list) {
+void GlDevice::State::DrawInstances(const engine::DrawItem& item) {
   MeshUpload& mesh = Upload(item.Geometry);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.Positions);
-  glEnableVertexAttribArray(kPositionAttribute);
-  glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.Uvs);
-  glEnableVertexAttribArray(kUvAttribute);
-  glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+  if (drawn_mesh != item.Geometry.get()) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.Positions);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.Uvs);
+    glEnableVertexAttribArray(kUvAttribute);
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indexes);
+    drawn_mesh = item.Geometry.get();
+  }
+  // The list's matrices lie in `instances` already; the item's begin at its first.
   glBindBuffer(GL_ARRAY_BUFFER, instances);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.MatrixCount * sizeof(Mat4)),
-               &list.Matrices[item.FirstMatrix][0][0], GL_STREAM_DRAW);
+  const std::size_t matrices = static_cast<std::size_t>(item.FirstMatrix) * sizeof(Mat4);
   for (GLuint column = 0; column < 4; ++column) {
     glEnableVertexAttribArray(kModelAttribute + column);
     glVertexAttribPointer(kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<const void*>(column * sizeof(Vec4)));
+                          reinterpret_cast<const void*>(matrices + column * sizeof(Vec4)));
     glVertexAttribDivisor(kModelAttribute + column, 1);
   }
   const Submesh& part = item.Geometry->GetSubmesh(item.SubmeshIndex);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indexes);
   const std::size_t first = mesh.Starts[item.SubmeshIndex] + item.IndexFirst;
   const std::size_t count = item.IndexCount != 0 ? item.IndexCount : part.Indexes.size();
   glDrawElementsInstanced(part.Kind == Topology::Triangles ? GL_TRIANGLES : GL_LINES,
@@ -427,13 +437,15 @@ void GlDevice::State::DrawInstances(const engine::DrawItem& item, const DrawList
                           static_cast<GLsizei>(item.MatrixCount));
 }
 
-void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list, const GlobalValues& globals,
-                                 Rect viewport, const DrawErrorSink& errors) {
+void GlDevice::State::DrawCamera(const CameraDraw& camera, const GlobalValues& globals, Rect viewport,
+                                 const DrawErrorSink& errors) {
   const auto x = static_cast<GLint>(viewport.X);
   const auto y = static_cast<GLint>(viewport.Y);
   const auto w = static_cast<GLsizei>(viewport.Width);
   const auto h = static_cast<GLsizei>(viewport.Height);
   ++camera_draws;
+  drawn_material = nullptr;
+  drawn_mesh = nullptr;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
@@ -446,7 +458,7 @@ void GlDevice::State::DrawCamera(const CameraDraw& camera, const DrawList& list,
   glFrontFace(GL_CW);
   for (const engine::DrawItem& item : camera.Items) {
     try {
-      DrawItem(item, camera, list, globals, viewport);
+      DrawItem(item, camera, globals, viewport);
     } catch (...) {
       errors(std::current_exception());
     }
@@ -509,11 +521,15 @@ void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, Scre
                          DrawCounters& counters, const DrawErrorSink& errors) {
   const DriverTimer timer(counters);
   glBindVertexArray(state_->vertex_array);
+  // Every camera's model matrices at once: each item draws its own from the first on.
+  glBindBuffer(GL_ARRAY_BUFFER, state_->instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Matrices.size() * sizeof(Mat4)),
+               list.Matrices.data(), GL_STREAM_DRAW);
   for (const CameraDraw& camera : list.Cameras) {
     if (camera.PixelRect.Width < 1.0f || camera.PixelRect.Height < 1.0f) continue;
     if (!camera.Raster) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      state_->DrawCamera(camera, list, globals, camera.PixelRect, errors);
+      state_->DrawCamera(camera, globals, camera.PixelRect, errors);
       continue;
     }
     // The camera draws at the screen's size, as without a raster; the picture is then shrunk to the raster
@@ -523,7 +539,7 @@ void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, Scre
     const int height = std::min(camera.Raster->Height, screen.Height);
     RasterTarget& full = state_->Full(screen.Width, screen.Height);
     glBindFramebuffer(GL_FRAMEBUFFER, full.Framebuffer);
-    state_->DrawCamera(camera, list, globals, camera.PixelRect, errors);
+    state_->DrawCamera(camera, globals, camera.PixelRect, errors);
     RasterTarget& target = state_->Raster(width, height);
     const Rect& r = camera.PixelRect;
     const auto left = static_cast<GLint>(r.X);

@@ -470,6 +470,26 @@ TEST(Memory, RetiredWorkersGiveBackTheFreeRoomAtTheTopOfTheirPools) {
   EXPECT_LE(ResidentPagesOf(freed, kBlock), 1u);
 }
 
+TEST(Memory, BlocksOfAnotherPoolLeaveTheCacheOfTheThreadThatFreedThem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that caches freed blocks";
+#endif
+  // Blocks that another thread made in its own pool, freed here: a size that nothing else here asks for.
+  constexpr std::size_t kSize = 1000;
+  constexpr std::size_t kCount = 7;
+  std::vector<void*> foreign(kCount);
+  std::thread([&foreign] {
+    for (void*& block : foreign) block = std::malloc(kSize);
+  }).join();
+  for (void* block : foreign) std::free(block);
+  // Without the call the cache gives them back to the next allocations of their size here.
+  ReturnCachedBlocks();
+  std::vector<void*> next(kCount);
+  for (void*& block : next) block = std::malloc(kSize);
+  for (void* block : next) EXPECT_EQ(std::count(foreign.begin(), foreign.end(), block), 0);
+  for (void* block : next) std::free(block);
+}
+
 TEST(Memory, ARecordReleasedOnAWorkerIsLetGoOfThere) {
   std::atomic<std::thread::id> freed_on;
   std::shared_ptr<void> record(new int(7), [&freed_on](void* value) {

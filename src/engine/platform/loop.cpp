@@ -114,6 +114,7 @@ std::uint64_t WorkQueuedSoFar() {
 
 void Loop::ReturnMemory() {
   const auto give_back = [this] {
+    ReturnCachedBlocks();
     RetireIdleThreads();
     (void)Workers().Run([] { ReturnFreedMemory(); });
     work_at_return_ = WorkQueuedSoFar();

@@ -18,6 +18,13 @@ namespace {
 constexpr int kTopPad = 128 << 10;
 constexpr int kTrimThreshold = 128 << 10;
 
+// The allocator's cache of freed blocks: a list for each block size from 32 bytes to 1,040 in steps of 16,
+// each of at most seven blocks. A request of 24 bytes is the smallest block's, and each 16 more the next's.
+constexpr std::size_t kCachedSizes = 64;
+constexpr std::size_t kSmallestCachedRequest = 24;
+constexpr std::size_t kCachedSizeStep = 16;
+constexpr std::size_t kCachedPerSize = 7;
+
 }  // namespace
 
 void ConfigureAllocator() {
@@ -45,6 +52,24 @@ void RetireIdleThreads() {
 #if defined(__GLIBC__)
   mallopt(M_TOP_PAD, kTopPad);
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
+void ReturnCachedBlocks() {
+#if defined(__GLIBC__)
+  // Through volatile pointers, or the compiler could drop each pair of allocation and free.
+  void* volatile cached[kCachedPerSize];
+  void* volatile fresh[kCachedPerSize];
+  for (std::size_t i = 0; i < kCachedSizes; ++i) {
+    const std::size_t request = kSmallestCachedRequest + i * kCachedSizeStep;
+    // The cache gives its blocks first, then the thread's own pool.
+    for (void* volatile& block : cached) block = std::malloc(request);
+    for (void* volatile& block : fresh) block = std::malloc(request);
+    // The cache takes the blocks of its own pool again; once it is full, each of the others goes back to
+    // the pool it came from.
+    for (void* volatile& block : fresh) std::free(block);
+    for (void* volatile& block : cached) std::free(block);
+  }
 #endif
 }
 

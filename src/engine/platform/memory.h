@@ -24,6 +24,12 @@
 // starts fresh ones. It waits until they have ended: a fresh thread started before then would find no pool
 // free, and the allocator would make it one more.
 //
+// The main thread keeps its cache. Many of its blocks lie in a worker's pool: a worker made them and the main
+// thread freed them. Each counts as held there, so a trim passes it by and the free pieces beside it cannot
+// join, until the main thread allocates it again, if ever. `ReturnCachedBlocks` gives the cached blocks back
+// to their pools and fills the cache from the calling thread's own pool instead; the loop calls it on the
+// main thread before each return.
+//
 // A trim leaves a worker's pool the free room past its last block. A pool gives it back only as it shrinks,
 // and then keeps a pad of 128 kB of it. Each of the pool's threads shrinks its own pool as it ends
 // (worker_pool.h), and while they end the pad is nought, so that room goes back whole. A pad that stayed
@@ -40,6 +46,7 @@ namespace vuldo::engine {
 
 void ConfigureAllocator();
 void RetireIdleThreads();
+void ReturnCachedBlocks();
 void ReturnFreedMemory();
 void ReleaseOnWorker(std::shared_ptr<void> garbage);
 

@@ -24,7 +24,7 @@
 // starts fresh ones. It waits until they have ended: a fresh thread started before then would find no pool
 // free, and the allocator would make it one more.
 //
-// The main thread keeps its cache. Many of its blocks lie in a worker's pool: a worker made them and the main
+// The main thread keeps its cache. Some of its blocks lie in a worker's pool: a worker made them and the main
 // thread freed them. Each counts as held there, so a trim passes it by and the free pieces beside it cannot
 // join, until the main thread allocates it again, if ever. `ReturnCachedBlocks` gives the cached blocks back
 // to their pools and fills the cache from the calling thread's own pool instead; the loop calls it on the

@@ -198,7 +198,9 @@ TEST(AutomapLabels, KeepsEachNameByItsOwnDoor) {
         EXPECT_EQ(
             Intersect(name.Patch, Maps::AutomapCellRectangle(level, name.Label->X, name.Label->Y)).Width, 0);
       }
-      EXPECT_GE(within_reach, 3u);
+      // At a pixel a cell the temple's name, twice as wide as the town, reaches over its wall on a row of
+      // its own: two inns are left standing within reach.
+      EXPECT_GE(within_reach, 2u);
     }
 }
 
@@ -212,8 +214,9 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
   VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
   level.PlayerCellX = -1000;
   for (std::int32_t y = 2; y < 64; y += 3)
+    // Doors side by side take different names: two of one name four cells apart are one building's.
     for (std::int32_t x = y % 4; x < 64; x += 4)
-      level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + 2 * y) % 4)]});
+      level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x / 4 + y) % 4)]});
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const VuldoNativeRectV01 middle{area.X + 50, area.Y + 30, area.Width - 100, area.Height - 60};
   const auto shown = [&font](const VuldoAutomapProjectionV02& view) {
@@ -330,9 +333,11 @@ TEST(AutomapLabels, NamesAStoreThePlayerEnteredBeforeACrowdOfDoors) {
                         Case{"a citizen's mark", false, true, true}}) {
     SCOPED_TRACE(c.Marking);
     VuldoAutomapProjectionV02 level = AutomapLevel();
+    // Three stores' names, so that doors side by side are not read as one building's.
+    const std::array<std::string, 3> stores = {"The Sturdy Smithy", "The Keen Blade", "The Iron Anvil"};
     for (std::int32_t y = 28; y <= 36; y += 2)
       for (std::int32_t x = 26; x <= 38; x += 3)
-        level.BuildingLabels.push_back({"", x, y, "The Sturdy Smithy"});
+        level.BuildingLabels.push_back({"", x, y, stores[static_cast<std::size_t>((x / 3 + y / 2) % 3)]});
     level.BuildingLabels.push_back({"", 32, 33, "The Crooked Lantern Tavern", "tavern", c.Entered});
     if (c.Noted) level.Annotations = {{"mark", 32 * 128 + 64, 33 * 128 + 64, "The Crooked Lantern Tavern"}};
     const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
@@ -630,6 +635,39 @@ TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
       ASSERT_EQ(placed.size(), 1u) << "the gate went unnamed";
       EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
       EXPECT_TRUE(OverItsDoor(placed[0], level));
+    }
+}
+
+// At a pixel a cell a lone door by the town's wall is named, its name nearly as wide as the town or wider:
+// one that fits inside the wall stands against it, over the door; one wider than the town reaches over the
+// wall onto the page beside it. The steps along the row passed over the places by the wall, and a name was
+// kept inside the wall however wide, so that neither found a place.
+TEST(AutomapLabels, NamesALoneDoorByTheWallAtAPixelACell) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  for (const std::string_view text : {"The Keen Smithy", "The Temple of the Morning Lantern"})
+    for (const std::int32_t x : {2, 57}) {
+      SCOPED_TRACE(::testing::Message() << text << " at x " << x);
+      VuldoAutomapProjectionV02 level = AutomapLevel(0.5f);
+      level.MapWidth = 60;
+      level.MapHeight = 60;
+      level.PlayerCellX = -1000;
+      AddAutomapCells(level, Visual::Wall, 0, 0, 59, 0);
+      AddAutomapCells(level, Visual::Wall, 0, 59, 59, 59);
+      AddAutomapCells(level, Visual::Wall, 0, 1, 0, 58);
+      AddAutomapCells(level, Visual::Wall, 59, 1, 59, 58);
+      level.BuildingLabels = {{.X = x, .Y = 30, .Text = std::string(text), .BuildingFamily = "TEMPLE"}};
+      const VuldoNativeRectV01 inside = Labels::TownInside(level);
+      const std::int32_t width = font.Measure(text) + 2;
+      ASSERT_GT(width, inside.Width / 2);
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      if (placed.size() != 1u) {
+        ADD_FAILURE() << "the door went unnamed";
+        continue;
+      }
+      EXPECT_TRUE(OverItsDoor(placed[0], level));
+      EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
+      EXPECT_EQ(Intersect(placed[0].Patch, inside) == placed[0].Patch, width <= inside.Width);
     }
 }
 

@@ -936,6 +936,67 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
   }
 }
 
+// Fit shows a whole town at a pixel a cell, where most of its names are as wide as the town: a temple and a
+// store are named there, in a city and in a village, each over its door and on the page, and no name lies on
+// another or on another's door. Kept inside the wall, such names had found no place at all.
+TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      VuldoHydratedGameStartAssetsV01().LoadClassicUiBytes("TEENYFNT.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  for (const char* town : {"VULDO-MAP-LOCATION-P07-S05", "VULDO-MAP-LOCATION-P00-S16"}) {
+    SCOPED_TRACE(town);
+    std::string result;
+    ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(town, result)) << result;
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    frame.Panels().TogglePanel(PanelId::Automap);
+    panel->FitAutomapToLevel();
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    frame.Panels().TogglePanel(PanelId::Automap);
+    view.PanX = session.game->Automap.PanX;
+    view.PanY = session.game->Automap.PanY;
+    view.Zoom = session.game->Automap.Zoom;
+    view.PlayerCellX = -1000;
+    ASSERT_EQ(VuldoClassicMapScreensV01::AutomapCellScale(view), 1);
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
+    std::set<std::string> families;
+    for (const VuldoAutomapLabelPlacementV01& name : placed) {
+      SCOPED_TRACE(name.Text);
+      families.insert(name.Label->BuildingFamily);
+      const VuldoClassicPointV01 door =
+          VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+      EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+      EXPECT_EQ(Intersect(name.Patch, page), name.Patch);
+      for (const VuldoAutomapLabelPlacementV01& other : placed) {
+        if (&other == &name) continue;
+        SCOPED_TRACE(other.Text);
+        for (const VuldoNativeRectV01& mine : {name.Patch, name.Stem})
+          for (const VuldoNativeRectV01& theirs : {other.Patch, other.Stem, other.Pin})
+            EXPECT_EQ(Intersect(mine, theirs).Width, 0);
+      }
+    }
+    EXPECT_TRUE(families.contains("TEMPLE"));
+    EXPECT_TRUE(families.contains("EQUIP"));
+  }
+}
+
 TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {
   NewGame();
   LeaveTheStartingDungeon();

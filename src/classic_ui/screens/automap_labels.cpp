@@ -11,6 +11,7 @@
 #include "classic_ui/bitmap_font.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
+#include "maps/settlements/interior_records.h"
 
 namespace vuldo::VuldoAutomapLabelsV01 {
 namespace {
@@ -84,10 +85,16 @@ bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV
          });
 }
 
-// The equipment stores, of which a town has many under long names, give way to its gates, inns, temples,
-// guild and palace, which a citizen names one by one: where the map is small and names crowd, a player who
+// How far a building's name gives way where names crowd: not at all for the inns, temples and guild that a
+// newcomer asks for, one step for the equipment stores, of which a town has many under long names, and two
+// for the palace, whose four doors a player finds without its name. Where the map is small, a player who
 // asks for the inn finds it named, not two weapon shops beside it.
-bool GivesWay(const VuldoAutomapBuildingLabelV02& label) { return label.BuildingFamily == "EQUIP"; }
+std::int32_t Yielding(const VuldoAutomapBuildingLabelV02& label) {
+  if (label.BuildingFamily == "EQUIP") return 1;
+  return VuldoSettlementInteriorInstanceCompilerV01::IsPalaceFamily(label.BuildingFamily) ? 2 : 0;
+}
+
+bool GivesWay(const VuldoAutomapBuildingLabelV02& label) { return Yielding(label) > 0; }
 
 // The names nearest the marked places go before the others, the gates' and those of the places that the
 // player has been inside or noted: where names crowd about a gate, the inn by the way in keeps its name and
@@ -155,9 +162,15 @@ class BuiltCells {
 // The places that a name may take about its door on one projection.
 class LabelPlaces {
  public:
+  // What a place that lies on another door costs, in built cells covered.
+  static constexpr std::int32_t DoorCost = 1000;
+
   LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
               const BuiltCells& built)
-      : p_(p), font_(font), built_(built), inside_(TownInside(p)) {}
+      : p_(p), font_(font), built_(built), inside_(TownInside(p)) {
+    for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels)
+      doors_.push_back(Ringed(Unplaced(label).Pin));
+  }
 
   // A name not yet placed: its text fitted to the map's width and the pin on its door (the door's cell,
   // at least three pixels square).
@@ -206,13 +219,14 @@ class LabelPlaces {
   // Whether the name's patch lies inside the town's wall.
   bool InsideTheWall(const LabelPlacement& at) const { return Intersect(at.Patch, inside_) == at.Patch; }
 
-  // Whether the name's patch lies on the level, its wall included.
-  bool OnTheLevel(const LabelPlacement& at) const {
-    const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p_, p_.MapWidth - 1, 0);
-    const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p_, 0, p_.MapHeight - 1);
-    const VuldoNativeRectV01 level{left_top.X, left_top.Y, right_bottom.Right() - left_top.X,
-                                   right_bottom.Bottom() - left_top.Y};
-    return Intersect(at.Patch, level) == at.Patch;
+  // Whether the name's patch lies across the page that the map shows with the town in its middle: where a
+  // name wider than the town reaches over its wall, it stays on the bare page beside the town.
+  bool BesideTheTown(const LabelPlacement& at) const {
+    const VuldoNativeRectV01 left = Maps::AutomapCellRectangle(p_, p_.MapWidth - 1, 0);
+    const VuldoNativeRectV01 right = Maps::AutomapCellRectangle(p_, 0, 0);
+    const std::int32_t width = std::max(right.Right() - left.X, layout::AutomapMapRectangle.Width);
+    const std::int32_t x = (left.X + right.Right() - width) / 2;
+    return at.Patch.X >= x && at.Patch.Right() <= x + width;
   }
 
   // Whether the town's part on the map, inside its wall, is too narrow for the name's patch.
@@ -239,6 +253,19 @@ class LabelPlaces {
     return built_.Count(x0, y0, x1, y1);
   }
 
+  // What a place costs: the built cells that it covers, and far more each other door that it would lie on,
+  // whose name would then go from the map, but for a door whose name gives way to this one.
+  std::int32_t Cost(const LabelPlacement& at) const {
+    std::int32_t doors = 0;
+    for (std::size_t i = 0; i < doors_.size(); ++i) {
+      const VuldoAutomapBuildingLabelV02& label = p_.BuildingLabels[i];
+      if (&label == at.Label || SameBuilding(label, *at.Label) || Yielding(label) > Yielding(*at.Label))
+        continue;
+      if (Intersect(doors_[i], at.Patch).Width > 0 || Intersect(doors_[i], at.Stem).Width > 0) ++doors;
+    }
+    return OverBuildings(at) + doors * DoorCost;
+  }
+
   // A name's places: centred on its door, then shifted to either side by its whole reach, then by each cell
   // between, then farther along in four steps, as far as the door still lies under the name; each above the
   // door's pin and then below it.
@@ -261,6 +288,12 @@ class LabelPlaces {
       if (const std::int32_t s = Reach() + (right - Reach()) * part / 4; s > Reach()) shifts.push_back(s);
       if (const std::int32_t s = Reach() + (left - Reach()) * part / 4; s > Reach()) shifts.push_back(-s);
     }
+    // Against the wall on either side, where the door stays under the name: at a town's smallest cells a
+    // name is nearly as wide as the town, and the steps above passed over the few places inside the wall.
+    for (const std::int32_t x : {inside_.X + 1, inside_.Right() - width - 1})
+      if (const std::int32_t s = x - centred;
+          s >= -left && s <= right && std::find(shifts.begin(), shifts.end(), s) == shifts.end())
+        shifts.push_back(s);
     std::vector<LabelPlacement> found;
     for (const std::int32_t shift : shifts)
       for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above));
@@ -275,9 +308,11 @@ class LabelPlaces {
     const std::vector<LabelPlacement> places = All(name);
     std::vector<std::pair<std::int32_t, std::size_t>> order;
     std::optional<std::int32_t> nearest;
+    // A name wider than the town inside its wall, as at a town's smallest cells, reaches over the wall.
+    const bool wider_than_the_town = inside_.Width < font_.Measure(name.Text) + 2;
     for (std::size_t i = 0; i < places.size(); ++i) {
-      if (!InsideTheWall(places[i])) continue;
-      const std::int32_t cost = OverBuildings(places[i]);
+      if (wider_than_the_town ? !BesideTheTown(places[i]) : !InsideTheWall(places[i])) continue;
+      const std::int32_t cost = Cost(places[i]);
       if (Off(places[i]) <= Reach()) nearest = std::min(nearest.value_or(cost), cost);
       order.emplace_back(cost, i);
     }
@@ -291,17 +326,16 @@ class LabelPlaces {
     return best;
   }
 
-  // The places of `All` that lie on the level, and those with the letters beginning over the door, those
-  // that cover the fewest built cells first: for a name that has none inside the wall. By the wall on the
-  // page's right a name of `All` ends with the door under its last column and its patch on the wall's edge;
-  // by the wall on the page's left the patch's shadow, to the right of the letters, leaves the name a place
-  // on the level only where its first column stands over the door.
+  // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
+  // first: for a name that has none inside the wall, as a gate's at a town's smallest cells, which then
+  // stands on the bare page by the gap in the wall. By the wall on the page's left the patch's shadow, to the
+  // right of the letters, leaves the name a place there only where its first column stands over the door.
   std::vector<LabelPlacement> Beyond(const LabelPlacement& name) const {
     std::vector<LabelPlacement> places = All(name);
     for (const bool above : {true, false}) places.push_back(Spot(name, Door(*name.Label).X, above));
-    std::erase_if(places, [this](const LabelPlacement& at) { return !OnTheLevel(at); });
+    std::erase_if(places, [this](const LabelPlacement& at) { return !BesideTheTown(at); });
     std::stable_sort(places.begin(), places.end(),
-                     [this](const auto& a, const auto& b) { return OverBuildings(a) < OverBuildings(b); });
+                     [this](const auto& a, const auto& b) { return Cost(a) < Cost(b); });
     return places;
   }
 
@@ -310,6 +344,8 @@ class LabelPlaces {
   const VuldoClassicBitmapFontV01& font_;
   const BuiltCells& built_;
   VuldoNativeRectV01 inside_;
+  // The rings about the doors' pins, one a label.
+  Rects doors_;
 };
 
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
@@ -398,10 +434,12 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     whole[i] = WithinMap(page[i].Patch);
   }
-  // A gate's name goes before all others, then a marked place's, and a store's after the rest.
+  // A gate's name goes before all others, then a marked place's, and a store's and then a palace's after
+  // the rest.
   constexpr std::int32_t Store = 3;
+  constexpr std::int32_t Lowest = Store + 1;
   const auto rank = [&places](const LabelPlacement& name) {
-    return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : GivesWay(*name.Label) ? Store : 2;
+    return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : 2 + Yielding(*name.Label);
   };
   std::vector<LabelPlacement> placed;
   // Whole names that a name of a higher rank, slid along its row, took the place of.
@@ -445,7 +483,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       others.erase(own);
     // The first pass takes only places inside the town's wall, the second also those beyond it.
     bool inside_the_wall = true;
-    Rects taken = standing(i, Store);
+    Rects taken = standing(i, Lowest);
     const auto take = [&](std::int32_t x, bool on_top) {
       LabelPlacement at = places.Spot(name, x, on_top);
       if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
@@ -470,15 +508,16 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       return false;
     };
     // A name that the pan left no room inside the wall went from the map as the town's side came into view,
-    // though the page beyond the wall lay bare.
+    // though the page beyond the wall lay bare. So did one whose own place reaches over the wall.
+    const bool over_the_wall = !places.InsideTheWall(name);
     const auto fit_inside_or_beyond = [&] {
       inside_the_wall = true;
       if (fit()) return true;
-      if (!places.TooNarrowInside(name)) return false;
+      if (!places.TooNarrowInside(name) && !over_the_wall) return false;
       inside_the_wall = false;
       return fit();
     };
-    if (fit_inside_or_beyond() || rank(name) == Store) continue;
+    if (fit_inside_or_beyond() || rank(name) >= Store) continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
     // before it goes: slid along its row among stores, an inn went from the map while they stood.
     taken = standing(i, rank(name));
@@ -492,17 +531,19 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
 // The order in which the names take their places at the projection's zoom: those that found a place at a
 // smaller cell go first, down the page, so that a name once shown stays as the map zooms in and none
 // gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
-// placed before the rest, and the equipment stores after all others.
+// placed before the rest, the equipment stores after all others and the palace after them. A name that
+// reached over the town's wall at a smaller cell, where it was wider than the town, goes in its own turn:
+// put first, it took the room of the names about it once the town had grown wider than it.
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
                                                               const VuldoClassicBitmapFontV01& font,
                                                               const BuiltCells& built) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
   NearestTheMarkedFirst(p, order);
-  const auto stores_last = [&order] {
-    std::stable_partition(order.begin(), order.end(),
-                          [](const VuldoAutomapBuildingLabelV02* label) { return !GivesWay(*label); });
+  const auto yielding_last = [&order] {
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return Yielding(*a) < Yielding(*b); });
   };
-  stores_last();
+  yielding_last();
   VuldoAutomapProjectionV02 smaller;
   smaller.MapWidth = p.MapWidth;
   smaller.MapHeight = p.MapHeight;
@@ -511,12 +552,13 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
-    for (const LabelPlacement& name : PlaceOnWholePage(order, LabelPlaces(smaller, font, built)))
-      placed.insert(name.Label);
+    const LabelPlaces places(smaller, font, built);
+    for (const LabelPlacement& name : PlaceOnWholePage(order, places))
+      if (places.InsideTheWall(name)) placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
       return placed.contains(label);
     });
-    stores_last();
+    yielding_last();
   }
   // The marked places first of all, so that no other name takes their room, and of them the gates first:
   // down the page, a tavern that the player had been inside took the room by the gate below it, and the

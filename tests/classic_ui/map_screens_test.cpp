@@ -818,6 +818,74 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
     }
 }
 
+// A selected mark's words read over the player's dart as a name does: where the player stands by the mark,
+// each letter is dark on the page or pale over the dart, none lost in it.
+TEST(Automap, WritesASelectedMarksWordsOverTheDart) {
+  const auto compose = [](bool selected) {
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
+    level->PlayerCellX = 28;
+    level->PlayerCellY = 31;
+    level->Annotations = {{"mark", 30 * 128 + 64, 30 * 128 + 64, "Meet Oskar here"}};
+    auto screens = std::make_unique<MapScreens>();
+    screens->maps->ComposeAutomap(level, {.SelectedNoteId = selected ? "mark" : ""});
+    return std::pair{std::move(screens), Maps::AutomapCellPixelCenter(*level, 30, 30)};
+  };
+  const auto [screens, mark] = compose(true);
+  const auto [bare, unused] = compose(false);
+  const VuldoClassicBitmapFontV01& font = screens->input->Compositor().Font("TEENYFNT");
+  const auto on_dart = [](VuldoColor32 c) { return c.G == 0 && c.R > 1; };
+  const VuldoColor32 page{1, 1, 1, 255};
+  std::int32_t covered = 0;
+  std::int32_t pen = mark.X + 4;
+  for (const char ch : std::string_view("Meet Oskar here")) {
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column) {
+        if (!font.Pixel(ch, column, row)) continue;
+        const std::int32_t x = pen + column;
+        const std::int32_t y = mark.Y + 4 + row;
+        covered += on_dart(bare->At(x, y)) ? 1 : 0;
+        const VuldoColor32 drawn = screens->At(x, y);
+        EXPECT_TRUE(drawn == AutomapEntry(6) || drawn == page) << ch << " at " << x << ", " << y;
+      }
+    pen += font.Advance(ch);
+  }
+  EXPECT_GT(covered, 0) << "the dart must lie under the words for the check to mean anything";
+}
+
+// In a town shown whole at a pixel a cell, a selected mark's words wrap to stay inside the town's wall, which
+// stays whole: on one line they ran on over it and wiped it.
+TEST(Automap, KeepsASelectedMarksWordsInsideTheTownsWall) {
+  const auto compose = [](bool selected) {
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(0.5f));
+    level->SettlementMode = true;
+    level->MapWidth = 60;
+    level->MapHeight = 60;
+    level->PlayerCellX = -1000;
+    testing::AddAutomapCells(*level, Visual::Wall, 0, 0, 59, 0);
+    testing::AddAutomapCells(*level, Visual::Wall, 0, 59, 59, 59);
+    testing::AddAutomapCells(*level, Visual::Wall, 0, 1, 0, 58);
+    testing::AddAutomapCells(*level, Visual::Wall, 59, 1, 59, 58);
+    testing::AddAutomapCells(*level, Visual::Walkable, 1, 1, 58, 58);
+    level->Annotations = {{"mark", 25 * 128 + 64, 30 * 128 + 64, "Meet Oskar by the old well at noon"}};
+    auto screens = std::make_unique<MapScreens>();
+    screens->maps->ComposeAutomap(level, {.SelectedNoteId = selected ? "mark" : ""});
+    return std::pair{std::move(screens), *level};
+  };
+  const auto [screens, level] = compose(true);
+  const auto [bare, unused] = compose(false);
+  std::int32_t wall = 0;
+  for (const std::int32_t cell_x : {0, 59})
+    for (std::int32_t cell_y = 0; cell_y < 60; ++cell_y) {
+      const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(level, cell_x, cell_y);
+      for (std::int32_t y = cell.Y; y < cell.Bottom(); ++y)
+        for (std::int32_t x = cell.X; x < cell.Right(); ++x) {
+          wall += bare->At(x, y) != VuldoColor32{1, 1, 1, 255} ? 1 : 0;
+          EXPECT_EQ(screens->At(x, y), bare->At(x, y)) << x << ", " << y;
+        }
+    }
+  EXPECT_GT(wall, 50) << "the wall must be drawn for the check to mean anything";
+}
+
 // A selected mark's words and a building's name never lie on one another: a citizen's mark written over an
 // inn's name beside it left neither readable. Marks to the left, right, above and below the inn's name, and
 // one by the map's right edge, whose words go before it; the inn's name reads whole or is not written at all,

@@ -462,6 +462,10 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
     // are written again over it, so that the name reads whole and the dart shows about its letters.
     for (const VuldoAutomapLabelPlacementV01& name : names)
       if (Intersect(name.Patch, dart.Area).Width > 0) DrawNameOverDart(font, name, dart, dart_color);
+    // So are a selected mark's words, which stand beside the mark wherever the player is.
+    for (const NoteWordsLine& line : words)
+      if (Intersect(line.Patch, dart.Area).Width > 0)
+        DrawNameOverDart(font, {.Text = line.Text, .At = {line.Box.X, line.Box.Y}}, dart, dart_color);
   }
 
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {
@@ -488,24 +492,50 @@ std::vector<VuldoClassicMapScreensV01::NoteWordsLine> VuldoClassicMapScreensV01:
     const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
     const VuldoAutomapAnnotationProjectionV02& written) {
   const VuldoClassicPointV01 center = AutomapCellPixelCenter(p, written.VuldoX >> 7, written.VuldoY >> 7);
-  const std::int32_t w = std::min(160, 180 - 4);
-  const std::vector<std::string> lines = VuldoClassicLogicalCanvasV01::WrappedLines(font, written.Text, w);
-  const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
-  std::int32_t width = 0;
-  for (const std::string& line : lines) width = std::max(width, font.Measure(line));
-  // Beside its mark: after it where the words fit on the map, before it where they would run off its
-  // right edge. Clamped by the width that they may wrap to, a mark on the right of the map had its words
-  // drawn far off to the left, by another part of the town.
-  const std::int32_t after = center.X + 4;
-  const std::int32_t x = after + width <= 205 ? after : std::max(25, center.X - 4 - width);
-  const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
   const std::int32_t margin = font.Advance(U' ') - 1;
+  // The letters stay between `left` and `right`: on the map, and in a town inside its wall, where the words
+  // have room there on one side of the mark or the other. At a town's smallest cells a mark's words ran on
+  // over the wall and wiped it.
+  std::int32_t left = 25;
+  std::int32_t right = 205;
+  std::int32_t w = std::min(160, 180 - 4);
+  const auto wrapped = [&font, &written](std::int32_t width) {
+    return VuldoClassicLogicalCanvasV01::WrappedLines(font, written.Text, width);
+  };
+  const auto widest = [&font](const std::vector<std::string>& lines) {
+    std::int32_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, font.Measure(line));
+    return width;
+  };
+  const std::int32_t after = center.X + 4;
+  std::vector<std::string> lines = wrapped(w);
+  if (p.SettlementMode) {
+    const VuldoNativeRectV01 inside =
+        Intersect(VuldoAutomapLabelsV01::TownInside(p), layout::AutomapMapRectangle);
+    const std::int32_t town_left = std::max(left, inside.X + 1 + margin);
+    const std::int32_t town_right = std::min(right, inside.Right() - 1 - margin);
+    const std::int32_t room = std::max(town_right - after, center.X - 4 - town_left);
+    std::vector<std::string> town_lines = wrapped(std::min(w, room));
+    if (room > 0 && widest(town_lines) <= room) {
+      left = town_left;
+      right = town_right;
+      w = std::min(w, room);
+      lines = std::move(town_lines);
+    }
+  }
+  const std::int32_t block = std::min(126, static_cast<std::int32_t>(lines.size()) * font.LineHeight());
+  const std::int32_t width = widest(lines);
+  // Beside its mark: after it where the words fit, before it where they would run past the right bound.
+  // Clamped by the width that they may wrap to, a mark on the right of the map had its words drawn far off
+  // to the left, by another part of the town.
+  const std::int32_t x = after + width <= right ? after : std::max(left, center.X - 4 - width);
+  const std::int32_t y = std::max(40, std::min(center.Y + 4, 166 - block));
   std::vector<NoteWordsLine> placed;
   std::int32_t line_y = y;
   for (const std::string& line : lines) {
     if (line_y + font.Height() > 166) break;
     placed.push_back({line,
-                      {x, line_y, std::min(w, 205 - x), font.Height()},
+                      {x, line_y, std::min(w, right - x), font.Height()},
                       {x - 1 - margin, line_y - 1, font.Measure(line) + 2 + 2 * margin, font.Height() + 2}});
     line_y += font.LineHeight();
   }

@@ -163,11 +163,12 @@ class VuldoClassicLogicalCanvasV01 {
   // to spare beside them and one above and below, within `within`.
   void BackText(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t x, std::int32_t y,
                 const VuldoNativeRectV01& within, const VuldoColor32& backing);
-  // The same behind each line that `DrawWrapped` and `DrawWrappedCentered` draw of the text.
-  void BackWrapped(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                   const VuldoNativeRectV01& rect, const VuldoColor32& backing);
-  void BackWrappedCentered(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                           const VuldoNativeRectV01& rect, const VuldoColor32& backing);
+  // The text word-wrapped, at the left or `centred` line by line, with shadow, each line on the band that
+  // `BackText` sets behind it. The lines stand in `box` less the band's margins, so that every band lies in
+  // the box whole and no glyph ends at the box's edge without its dark ground beside it.
+  void DrawWrappedOnBacking(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                            const VuldoNativeRectV01& box, const VuldoColor32& color,
+                            const VuldoColor32& backing, bool centred);
 
   // Word wrap: paragraphs at line feeds, words at spaces, a word wider than the width broken by character.
   // Measured with the source-draw advance when `source_advance`, else glyph plus gap.

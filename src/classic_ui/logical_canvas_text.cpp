@@ -209,25 +209,37 @@ void VuldoClassicLogicalCanvasV01::DrawWrappedCentered(const VuldoClassicBitmapF
     DrawText(font, line.Text, line.Left, line.Top, color, shadow);
 }
 
+namespace {
+
+// The band `BackText` sets behind a line: this many pixels beside its glyphs, above them, and below them with
+// their shadow's row.
+constexpr std::int32_t kBandBeside = 2;
+constexpr std::int32_t kBandAbove = 1;
+constexpr std::int32_t kBandBelow = 2;
+
+}  // namespace
+
 void VuldoClassicLogicalCanvasV01::BackText(const VuldoClassicBitmapFontV01& font, std::string_view text,
                                             std::int32_t x, std::int32_t y, const VuldoNativeRectV01& within,
                                             const VuldoColor32& backing) {
   // A line's glyphs end a pixel before its measure, which counts the gap after the last one; the shadow
   // takes that pixel and the row under the glyphs.
-  FillRect(Intersect({x - 2, y - 1, font.Measure(text) + 3, font.Height() + 3}, within), backing);
+  FillRect(Intersect({x - kBandBeside, y - kBandAbove, font.Measure(text) + kBandBeside + 1,
+                      font.Height() + kBandAbove + kBandBelow},
+                     within),
+           backing);
 }
 
-void VuldoClassicLogicalCanvasV01::BackWrapped(const VuldoClassicBitmapFontV01& font, std::string_view text,
-                                               const VuldoNativeRectV01& rect, const VuldoColor32& backing) {
-  for (const PlacedLine& line : PlacedLines(font, text, rect, false))
-    BackText(font, line.Text, line.Left, line.Top, rect, backing);
-}
-
-void VuldoClassicLogicalCanvasV01::BackWrappedCentered(const VuldoClassicBitmapFontV01& font,
-                                                       std::string_view text, const VuldoNativeRectV01& rect,
-                                                       const VuldoColor32& backing) {
-  for (const PlacedLine& line : PlacedLines(font, text, rect, true))
-    BackText(font, line.Text, line.Left, line.Top, rect, backing);
+void VuldoClassicLogicalCanvasV01::DrawWrappedOnBacking(const VuldoClassicBitmapFontV01& font,
+                                                        std::string_view text, const VuldoNativeRectV01& box,
+                                                        const VuldoColor32& color,
+                                                        const VuldoColor32& backing, bool centred) {
+  const VuldoNativeRectV01 lines_area{box.X + kBandBeside, box.Y + kBandAbove, box.Width - 2 * kBandBeside,
+                                      box.Height - kBandAbove - kBandBelow};
+  const std::vector<PlacedLine> lines = PlacedLines(font, text, lines_area, centred);
+  // Every band first: a line's band may reach up over the shadow of the line above it.
+  for (const PlacedLine& line : lines) BackText(font, line.Text, line.Left, line.Top, box, backing);
+  for (const PlacedLine& line : lines) DrawText(font, line.Text, line.Left, line.Top, color, true);
 }
 
 std::vector<std::string> VuldoClassicLogicalCanvasV01::Wrap(const VuldoClassicBitmapFontV01& font,

@@ -77,7 +77,7 @@ TEST(ClassicHud, ComposesTheBarWithStatusHeadAndMetersGrowingUpwards) {
   EXPECT_EQ(hud.At(77, 173), (VuldoColor32{0, 0, 0, 255}));
   EXPECT_EQ(hud.At(67, 193), DefaultPaletteEntry(159));  // 5 of 50: 2.6, 3 rows
   EXPECT_EQ(hud.At(67, 190), (VuldoColor32{0, 0, 0, 255}));
-  EXPECT_EQ(hud.At(141, 0), (VuldoColor32{0, 0, 0, 255}));
+  EXPECT_EQ(hud.At(141, 0), VuldoClassicHudV01::Transparent);  // no compass: the view shows through
   EXPECT_FALSE(hud.hud->CompassPresentationVisible());
 }
 

@@ -184,6 +184,9 @@ TEST(SampleScreens, TheWordsOverTheViewReadOverABrightAndADarkWall) {
        layout::RestElapsedTextRectangle, layout::RestElapsedTextPaletteIndex, 60},
       {"diagnostic read-out", &VuldoClassicHudInputV01::DiagnosticText, "58 FPS\nX 14  Y 27",
        layout::OriginalDiagnosticRectangle, std::nullopt, 60},
+      // A word too long for a line is broken by character, so its lines run the box's whole width.
+      {"read-out as wide as its box", &VuldoClassicHudInputV01::DiagnosticText, std::string(80, 'H'),
+       layout::OriginalDiagnosticRectangle, std::nullopt, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,6 +323,45 @@ TEST(SampleScreens, TheReadOutStandsClearOfTheViewsDescription) {
   EXPECT_EQ(renderer_hud.HudViewportProjectionRectangles(),
             std::vector<VuldoNativeRectV01>{layout::OriginalDiagnosticRectangle});
   Shot(canvas, "viewport-read-out-above-description");
+}
+
+// The presenter lays the view's boxes and the compass over the view as pieces of the canvas; at a scale that
+// is not whole a piece's edge pixels take in the texel beside it. Those texels are clear, so that no piece
+// draws a dark seam along its edge.
+TEST(SampleScreens, TheViewsPiecesHaveClearTexelsAround) {
+  namespace layout = VuldoClassicHudLayoutV01;
+  SampleScreens screens;
+  VuldoClassicHudInputV01 hud;
+  hud.MaximumHealth = 40;
+  hud.MaximumFatigueStored = 16384;
+  hud.MaximumMagicka = 20;
+  hud.CompassVisible = true;
+  hud.DescriptiveViewportText = "Fresh air from the gate out blows from the west.";
+  hud.DiagnosticText = "58 FPS\nX 14  Y 27";
+  hud.RestElapsedText = "3 hours passed...";
+  VuldoClassicHudV01& renderer_hud = screens.renderer->Hud();
+  const auto& canvas = screens.renderer->Compositor().Canvas();
+  renderer_hud.ComposeHud(hud);
+  std::vector<VuldoNativeRectV01> pieces = renderer_hud.HudViewportProjectionRectangles();
+  ASSERT_EQ(pieces.size(), 3u);
+  pieces.push_back(VuldoClassicGameplayDestinationsV01::HudCompassRectangle);
+  const auto in_a_piece = [&pieces](std::int32_t x, std::int32_t y) {
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [x, y](const VuldoNativeRectV01& piece) { return piece.Contains(x, y); });
+  };
+  for (const VuldoNativeRectV01& piece : pieces) {
+    SCOPED_TRACE(::testing::Message() << "piece at " << piece.X << ", " << piece.Y);
+    std::int32_t beside = 0;
+    std::int32_t covered = 0;
+    for (std::int32_t y = piece.Y - 1; y <= piece.YMax(); ++y)
+      for (std::int32_t x = piece.X - 1; x <= piece.XMax(); ++x) {
+        if (!layout::HudWorldRectangle.Contains(x, y) || in_a_piece(x, y)) continue;
+        ++beside;
+        covered += canvas.LogicalPixel(x, y).A != 0 ? 1 : 0;
+      }
+    EXPECT_GT(beside, 0);
+    EXPECT_EQ(covered, 0);
+  }
 }
 
 TEST(SampleScreens, TheLoadMenuWritesItsSlotsAndFooterOverItsPicture) {

@@ -66,16 +66,13 @@ void VuldoClassicHudV01::DrawViewTexts(const VuldoClassicHudInputV01& hud) {
   if (diagnostic_visible_) {
     const VuldoNativeRectV01& box = DiagnosticRectangle();
     canvas.FillRect(box, Transparent);
-    canvas.BackWrapped(teeny, hud.DiagnosticText, box, DiagnosticTextBacking);
-    canvas.DrawWrapped(teeny, hud.DiagnosticText, box, SheetChoice, true);
+    canvas.DrawWrappedOnBacking(teeny, hud.DiagnosticText, box, SheetChoice, DiagnosticTextBacking, false);
   }
   if (descriptive_visible_) {
     canvas.FillRect(layout::DescriptiveViewportTextRectangle, Transparent);
-    canvas.BackWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
-                               ViewportTextBacking);
-    canvas.DrawWrappedCentered(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
-                               compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
-                               true);
+    canvas.DrawWrappedOnBacking(teeny, hud.DescriptiveViewportText, layout::DescriptiveViewportTextRectangle,
+                                compositor.DefaultPaletteColor(layout::DescriptiveViewportTextPaletteIndex),
+                                ViewportTextBacking, true);
   }
   if (rest_elapsed_visible_) {
     const VuldoClassicBitmapFontV01& font = compositor.Font(layout::RestElapsedTextFontId);
@@ -116,7 +113,11 @@ void VuldoClassicHudV01::ComposeHud(const VuldoClassicHudInputV01& hud) {
                   (composed_ && composed_revision_ == canvas.Revision() && *composed_ == hud)))
     return;
   composed_.reset();
+  // Over the view the canvas is clear, not black. Its words and the compass are laid over the view as pieces
+  // of it, and at a scale that is not whole a piece's edge pixels take in the texel beside them: a clear one
+  // darkens nothing there, a black one would draw a hair-thin dark line along the piece.
   canvas.Clear(Black);
+  canvas.FillRect(layout::HudWorldRectangle, Transparent);
 
   const VuldoClassicPicture bar = resources.First("P1");
   canvas.Blit(bar, 0, 147, false);

@@ -44,12 +44,13 @@ TEST(SampleFlats, EveryFlatStandsOnItsBottomRowOrHangsFromItsTop) {
 }
 
 // A shop's sign is drawn over the wall beside its door from the foot of the storey to its top: a sign word
-// without height bits from 8 units under the floor up a storey of 100. Its board hangs over a player's eye,
-// so that nothing of it stands on the ground beside the door, where a player would walk into it.
-TEST(SampleFlats, AShopSignsBoardHangsAboveTheEye) {
+// of height 1 (settlements_test.cpp), mounted from 2 units under the floor up a storey of 100. Its board
+// hangs high over a player's head, a tenth of the storey over the eye or more, so that by the door it shows
+// at the top of the view and not before the eyes, and nothing of it stands on the ground beside the door.
+TEST(SampleFlats, AShopSignsBoardHangsHighOverTheHead) {
   const SampleWorldLists world;
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
-  constexpr std::int32_t Bottom = -8, Storey = 100;
+  constexpr std::int32_t Bottom = -2, Storey = 100;
   const std::int32_t eye = VuldoOriginalLevitationTraversalStateV01{}.VerticalVuldoUnits;
   for (const std::string_view name : {"TEQ.IMG", "TTAV.IMG", "TMU.IMG", "TTEP.IMG"}) {
     const IndexedPictureToWrite frame = Painted(world, catalog, name);
@@ -60,7 +61,7 @@ TEST(SampleFlats, AShopSignsBoardHangsAboveTheEye) {
     ASSERT_GE(lowest, 0) << name;
     // The lower edge of the lowest row that holds ink, in units over the floor.
     const std::int32_t foot = Bottom + Storey * (frame.Height - 1 - lowest) / frame.Height;
-    EXPECT_GE(foot, eye) << name << ": its lowest row " << lowest << " of " << frame.Height;
+    EXPECT_GE(foot, eye + Storey / 10) << name << ": its lowest row " << lowest << " of " << frame.Height;
   }
 }
 

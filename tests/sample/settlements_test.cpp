@@ -170,6 +170,9 @@ TEST_P(SampleSettlementsSeeds, EachBlockHasItsFamilysOneDoorJoinedToTheStreet) {
             const auto code = static_cast<std::uint8_t>(word & 0x3F);
             if (edge) {
               EXPECT_EQ(word & 0x100, 0) << name << " a sign has bit 8 clear";
+              // Height 1, which the game mounts as high as a sign goes (flats_test.cpp reads its board
+              // there).
+              EXPECT_EQ((word >> 9) & 7, 1) << name << " a sign's height";
               EXPECT_FALSE(menu_codes.contains(code)) << name;
               continue;
             }

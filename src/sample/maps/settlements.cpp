@@ -33,9 +33,11 @@ constexpr std::uint16_t WaterFloor = Floor(WaterEntry);
 constexpr std::uint16_t HedgeWord = Wall(Code::Hedge);
 
 // An edge word of texture code `code` on the side of its cell given by `facing` (0 the +y side, 64 the -x
-// side, 128 the -y side, 192 the +x side); bit 8 clear, so that it draws as a sign.
+// side, 128 the -y side, 192 the +x side); bit 8 clear, so that it draws as a sign. Its height, bits 9 to
+// 11, is 1: 24 units up, which the game takes down to 2 units under the floor, so that the sign's picture
+// ends 2 units under the top of the storey and its board hangs as high as a sign goes.
 constexpr std::uint16_t SignWord(std::uint8_t code, std::uint16_t facing) {
-  return static_cast<std::uint16_t>(0xA000 | facing | code);
+  return static_cast<std::uint16_t>(0xA000 | 1 << 9 | facing | code);
 }
 
 struct Rect {

@@ -236,16 +236,16 @@ void Statue(PictureCanvas& c) {
 }
 
 // A board hung from an iron bracket, with the shop's emblem painted on it. A sign is drawn over its wall
-// from the foot of the storey to its top, so that the board hangs at the picture's top, over a player's
-// head, with nothing under it: seen from the street it hangs on the wall above the door's side, and no board
-// stands on the ground beside the door for a player to walk into.
+// from the foot of the storey to its top, so that the board hangs at the picture's top, high over a
+// player's head, with nothing under it: seen from the street it hangs on the wall above the door's side,
+// standing by the door it shows at the top of the view, and no board stands on the ground beside the door
+// for a player to walk into.
 void Sign(PictureCanvas& c, std::string_view name) {
   const std::int32_t w = c.Width();
-  // The board's rows, its bevel round them; the outline takes the row under the last.
-  constexpr std::int32_t Top = 3, Foot = 10;
-  c.ShadeRect(0, 0, w, 2, SampleRamp::Ink, 80);
-  c.FillRect(8, 2, 1, Top - 2, RampIndex(SampleRamp::Stone, 9));
-  c.FillRect(w - 9, 2, 1, Top - 2, RampIndex(SampleRamp::Stone, 9));
+  // The bracket's rail on the top row; the board's rows under it, its bevel round them; the outline takes
+  // the row under the last.
+  constexpr std::int32_t Top = 1, Foot = 8;
+  c.ShadeRect(0, 0, w, Top, SampleRamp::Ink, 80);
   c.ShadeRect(2, Top, w - 4, Foot - Top + 1, SampleRamp::Wood, 140);
   c.Bevel(2, Top, w - 4, Foot - Top + 1, SampleRamp::Wood, 1);
   const std::int32_t cx = w / 2;

@@ -17,6 +17,7 @@ void GameSession::ResetForSession() {
   Transient.BeginSession();
   map_load_generation_ = 0;
   transitionInProgress = false;
+  transitionKeepsView = false;
   loadedWorldMapId.clear();
   InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
 }

@@ -25,6 +25,10 @@ class GameSession {
   VuldoGameStartScreenV01 ScreenState = VuldoGameStartScreenV01::Startup;
   std::string Status;
   bool transitionInProgress = false;
+  // The transition under way goes through a door whose other side is ready: a building of a settlement
+  // walked into, or the street built while the player was inside. Its first frame shows the view as it
+  // stands, in place of "Preparing game".
+  bool transitionKeepsView = false;
   // What input acts in play; locked by every reset until the game is entered.
   VuldoGameplayInputStateV03 InputState = VuldoGameplayInputStateV03::UiPointerReleased;
   // The world map id of the map that the last completed load showed; empty before the first.

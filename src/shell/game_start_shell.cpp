@@ -752,6 +752,9 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
     return;
   } else if (CharacterCreation::IsCreationState(state)) {
     creation_->Draw(now);
+  } else if (state == Screen::Transition && session_.transitionKeepsView && !loading_.Pending()) {
+    gameplay_->DrawHeldView(services_.Store->Settings(), painter, GetScene().Time().SmoothedDelta);
+    return;
   } else if (state == Screen::Transition) {
     renderer.ComposeBlack();
     VuldoClassicScreenContextV01& context = renderer.Screens();

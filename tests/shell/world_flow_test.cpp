@@ -40,6 +40,8 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
+#include "scene/loader/map_loader.h"
+#include "scene/loader/map_preparation.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
@@ -132,6 +134,72 @@ TEST_F(WorldFlowTest, TheGateLeadsHomeAndAShopIsLeftFacingAwayFromItsDoorAfterAL
   EXPECT_NEAR(session.game->Dungeon.Player.Position.X, stood.X, 64);
   EXPECT_NEAR(session.game->Dungeon.Player.Position.Y, stood.Y, 64);
   EXPECT_EQ(session.Status, "RETURNED — " + town);
+}
+
+// A door whose other side is ready keeps the view in the transition's first frame instead of showing
+// "Preparing game": a building of the town walked into, and the street once it is built whole while the
+// player is inside. The gate out of the starting dungeon, and a door out whose street was not built
+// ahead, show the caption; the flag is gone once the transition ends.
+TEST_F(WorldFlowTest, ADoorWhoseOtherSideIsReadyKeepsTheViewInItsFirstFrame) {
+  NewGame();
+  VuldoMapTransitionRuntimeV01* gate = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+      gate = runtime;
+  ASSERT_NE(gate, nullptr);
+  // Activates the transition and tells whether its first frame keeps the view, then runs its frames.
+  const auto keeps_view = [&](VuldoMapTransitionRuntimeV01& transition) {
+    EXPECT_TRUE(world->Transitions()->TryActivateMapTransition(transition, Player()));
+    const bool kept = session.transitionKeepsView;
+    Frames(3);
+    EXPECT_FALSE(session.transitionInProgress);
+    EXPECT_FALSE(session.transitionKeepsView);
+    return kept;
+  };
+  const auto exit_of_interior = [&]() -> VuldoMapTransitionRuntimeV01& {
+    VuldoMapTransitionRuntimeV01* exit = nullptr;
+    for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+      if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+    EXPECT_NE(exit, nullptr);
+    return *exit;
+  };
+  EXPECT_FALSE(keeps_view(*gate));
+  const std::string town = world->Loader()->CurrentMapId();
+  ASSERT_EQ(town, session.game->Universal.ShiftGate.DestinationMapId) << session.Status;
+
+  VuldoMapTransitionRuntimeV01* temple = Entrance("TEMPLE");
+  ASSERT_NE(temple, nullptr);
+  temple->SelectInteractionApproach(ProxyOf(temple->Binding().TransitionId));
+  EXPECT_TRUE(keeps_view(*temple));
+  const std::string interior = world->Loader()->CurrentMapId();
+  ASSERT_NE(interior, town) << session.Status;
+  VuldoMapPreparerV01& preparer = world->Loader()->Preparer();
+  // Frames of play, with the step before the player's input that the shell's frame takes.
+  for (int frame = 0; frame < 5000 && !preparer.AheadFinished(); ++frame) {
+    Frames(1);
+    world->BeforeGameplayInput(session);
+  }
+  ASSERT_TRUE(preparer.AheadFinished());
+  EXPECT_TRUE(keeps_view(exit_of_interior()));
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
+
+  // In again, saved and loaded there: the street outside is left to the door out, which builds it.
+  temple = Entrance("TEMPLE");
+  ASSERT_NE(temple, nullptr);
+  temple->SelectInteractionApproach(ProxyOf(temple->Binding().TransitionId));
+  EXPECT_TRUE(keeps_view(*temple));
+  ASSERT_EQ(world->Loader()->CurrentMapId(), interior) << session.Status;
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  world->Unload();
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  Frames(2);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), interior);
+  ASSERT_FALSE(preparer.AheadFinished());
+  EXPECT_FALSE(keeps_view(exit_of_interior()));
+  EXPECT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
 }
 
 // The interior behind the door that the player stands before and faces is made ahead, and entering builds

@@ -642,7 +642,26 @@ bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
       VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
   ComposeClassicHud(settings, pass, geometry, interactive, smoothed_frame_seconds);
   HandleHudPresses(settings, pass, geometry, interactive);
+  DrawView(settings, pass, geometry, interactive, painter);
+  if (panels_.AnyOpen()) return DrawOpenPanel(pass, painter);
+  PrepareAutomapAhead();
+  return false;
+}
 
+void GameplayFrame::DrawHeldView(const VuldoGameSettingsV01& settings, engine::Painter* painter,
+                                 double smoothed_frame_seconds) {
+  if (services_.Session->game == nullptr || services_.Renderer == nullptr) return;
+  settings_ = &settings;
+  const VuldoClassicPassV01& pass = services_.Renderer->Input().Pass();
+  const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
+                                                      std::max(1, pass.ScreenHeight), settings.HudProfile);
+  ComposeClassicHud(settings, pass, geometry, false, smoothed_frame_seconds);
+  DrawView(settings, pass, geometry, false, painter);
+}
+
+void GameplayFrame::DrawView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                             const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                             engine::Painter* painter) {
   const engine::Camera* camera = ViewCamera(services_.World);
   const float water_pitch = WaterCameraPitch(camera);
   const float field_of_view =
@@ -655,9 +674,6 @@ bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
   // The pointers lie over the HUD and its panels.
   if (drawn) PresentPointers(settings, pass, geometry, *painter);
   if (drawn && StatusLineVisible()) DrawStatusLines(*painter);
-  if (panels_.AnyOpen()) return DrawOpenPanel(pass, painter);
-  PrepareAutomapAhead();
-  return false;
 }
 
 void GameplayFrame::PrepareAutomapAhead() {

@@ -168,6 +168,10 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // play before any `Frame` of it has run.
   bool DrawGameplay(const VuldoGameSettingsV01& settings, engine::Painter* painter,
                     double smoothed_frame_seconds);
+  // The view and the HUD as they stand, taking no input and no messages: the first frame of a door whose
+  // other side is ready, in place of "Preparing game".
+  void DrawHeldView(const VuldoGameSettingsV01& settings, engine::Painter* painter,
+                    double smoothed_frame_seconds);
 
   // IPanelHostWorld and IWorldFlowHost.
   void ApplySimulationPause(bool paused) override;
@@ -242,6 +246,10 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void ComposeClassicHud(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                          const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
                          double smoothed_frame_seconds);
+  // The weapon, the HUD and the status lines over the world's view.
+  void DrawView(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
+                const VuldoGameplayPresentationGeometryV01& geometry, bool interactive,
+                engine::Painter* painter);
   // The classic HUD's buttons under a click or the pad's pointer; none in the modern minimal HUD.
   void HandleHudPresses(const VuldoGameSettingsV01& settings, const VuldoClassicPassV01& pass,
                         const VuldoGameplayPresentationGeometryV01& geometry, bool interactive);

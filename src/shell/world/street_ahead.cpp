@@ -39,6 +39,12 @@ void StreetAhead::Frame() {
   preparer.StepAhead([&] { return Now() - began < BudgetMilliseconds; });
 }
 
+bool StreetAhead::Ready(std::string_view interior_map_id) {
+  if (interior_map_id_.empty() || interior_map_id_ != interior_map_id) return false;
+  VuldoMapPreparerV01& preparer = loader_.Preparer();
+  return !preparer.AheadMapId().empty() && preparer.AheadFinished();
+}
+
 void StreetAhead::Reset() {
   if (!interior_map_id_.empty()) loader_.Preparer().ReleaseAhead();
   interior_map_id_.clear();

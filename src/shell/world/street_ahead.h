@@ -37,6 +37,8 @@ class StreetAhead {
   void Reset();
 
   const std::string& InteriorMapId() const { return interior_map_id_; }
+  // The street outside `interior_map_id` is built whole, so that the door out only commits it.
+  bool Ready(std::string_view interior_map_id);
 
  private:
   double Now() const;

@@ -29,6 +29,7 @@
 #include "shell/panels/panel_host.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
+#include "shell/world/street_ahead.h"
 #include "shell/world/world_flow_host.h"
 #include "source/coordinate_bridge.h"
 #include "world/calendar/world_clock.h"
@@ -150,6 +151,18 @@ void TransitionDirector::ClearDepartedMapDescriptiveText() {
   // riddle, in the first frame on the new one.
 }
 
+bool TransitionDirector::KeepsView(const VuldoMapTransitionRuntimeV01& transition) {
+  const VuldoMapTransitionTriggerBindingV01& binding = transition.Binding();
+  const std::string& current = services_.Loader->CurrentMapId();
+  if (binding.Kind == Vocabulary::InteriorExit)
+    return services_.Street != nullptr && services_.Street->Ready(current);
+  if (binding.Kind != Vocabulary::InteriorEnter || !binding.BuildingAccess) return false;
+  // A building of a settlement: its interior is small and built within the frame. A door of the
+  // wilderness compiles its interior first, and the final palace is a map of its own.
+  if (VuldoWildernessProductRuntimeV01::TryParseMapId(current).has_value()) return false;
+  return !IsFinalCastrelPalaceEntrance(transition);
+}
+
 bool TransitionDirector::IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const {
   NormalizedMapPrismGenerator* generator = services_.Loader->CurrentGenerator();
   if (generator == nullptr) return false;
@@ -228,6 +241,7 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
     trace.Pass(Trace::Phase01);
   }
   session.transitionInProgress = true;
+  session.transitionKeepsView = KeepsView(transition);
   services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
@@ -253,6 +267,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   const auto closing = [this, &session, &open_world_map, &entered_building, &transition, expected_session,
                         expected_character] {
     session.transitionInProgress = false;
+    session.transitionKeepsView = false;
     if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
     try {
       session.ScreenState = VuldoGameStartScreenV01::Gameplay;

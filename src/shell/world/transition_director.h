@@ -7,9 +7,11 @@
 // building's opening hours and locks), locks input and runs the transition as a routine over two frames:
 // the first shows "Preparing game", the second loads and commits the destination through the map router and
 // gives gameplay back; a building of a settlement walked into is named in the messages as the town's map
-// names it. A failure is told to the player ("That passage cannot be entered."), the transition is armed
-// again and the old map stays (the loader rolls its own phases back). The closing step runs as a scope
-// guard, also when the routine is stopped.
+// names it. A door whose other side is ready (a building of a settlement walked into, or the street built
+// while the player was inside) shows the view as it stands in the first frame instead of the caption. A
+// failure is told to the player ("That passage cannot be entered."), the transition is armed again and the
+// old map stays (the loader rolls its own phases back). The closing step runs as a scope guard, also when the
+// routine is stopped.
 //
 // Every handler copies what it reads of the transition before the load, which destroys it. A session change
 // between the two frames ends the routine without touching the new session. Main thread only.
@@ -166,6 +168,8 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   // empty for a map that is neither.
   std::string ArrivalLocationOf(const VuldoProductionMapLoadResultPrismV01& result) const;
   bool IsCurrentTransition(const VuldoMapTransitionRuntimeV01& transition) const;
+  // Whether the transition's other side is ready, so that its first frame shows the view as it stands.
+  bool KeepsView(const VuldoMapTransitionRuntimeV01& transition);
   void ClearDepartedMapDescriptiveText();
   VuldoNewGameStateV01& Game() const;
   // The world map state's serial of the running game, 0 without one.

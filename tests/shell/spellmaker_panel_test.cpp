@@ -232,8 +232,8 @@ TEST_F(SpellmakerPanelTest, TheAttributeChosenForARestoreIsTheOneTheBoughtSpellR
     panel->ApplySpellmakerRow({"", Kind::Subtype, 0}, 1);
   ASSERT_EQ(panel->Draft()->Effects[0].EffectId, 12);
   ASSERT_EQ(panel->Draft()->Effects[0].Subtype, 3);
-  panel->ApplySpellmakerRow({"", Kind::Attribute, 0}, 1);
-  panel->ApplySpellmakerRow({"", Kind::Attribute, 0}, 1);
+  panel->ApplySpellmakerRow({"", Kind::Subject, 0}, 1);
+  panel->ApplySpellmakerRow({"", Kind::Subject, 0}, 1);
   EXPECT_EQ(panel->Status(), SpellmakerPanel::UpdatedStatus);
   panel->CommitSourceSpellmaker();
   ASSERT_EQ(Known().back().OriginalName, "Keen Mind") << panel->Status();
@@ -509,41 +509,48 @@ TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
   EXPECT_EQ(draft.BehaviorFlagsHigh, high);
 }
 
-TEST(SpellmakerRows, ARestoreOrTransferOfAnAttributeChoosesWhichAttribute) {
+TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
   const std::vector<std::string>& names = Registry().Attributes;
   ASSERT_EQ(names.size(), 8u);
+  const std::vector<std::string> resources{"Health", "Fatigue", "Magicka"};
   struct Case {
     int Effect, Subtype;
-    bool Chooses;
+    // The row's word and the subjects it steps through; none for an effect that chooses nothing.
+    std::string Row;
+    const std::vector<std::string>* Subjects;
   };
-  // Restore 3 and transfer 0 name their attribute in the auxiliary selector; the drain and the boost name it
-  // by their subtype, and the other restores and transfers move no attribute.
-  for (const Case c : {Case{12, 3, true}, Case{13, 0, true}, Case{12, 1, false}, Case{13, 1, false},
-                       Case{9, 4, false}, Case{11, 2, false}}) {
+  // Restore 3 and both transfers name what they take in the auxiliary selector: an attribute, or for the
+  // transfer of a resource its health, fatigue or magicka. The drain and the boost name their attribute by
+  // their subtype, and the other restores name what they give back.
+  for (const Case& c : {Case{12, 3, "ATTRIBUTE", &names}, Case{13, 0, "ATTRIBUTE", &names},
+                        Case{13, 1, "RESOURCE", &resources}, Case{12, 1, "", nullptr}, Case{9, 4, "", nullptr},
+                        Case{11, 2, "", nullptr}}) {
     SCOPED_TRACE(fmt::format("effect {} subtype {}", c.Effect, c.Subtype));
     VuldoCustomSpellSpecificationV01 draft = Draft({{c.Effect, c.Subtype}});
     const std::vector<VuldoSpellmakerRowV01> rows = Rows::BuildSourceSpellmakerRows(Registry(), draft);
     const std::vector<Kind> kinds = KindsOf(rows);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::Attribute), c.Chooses ? 1 : 0);
-    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, -1);
-    if (!c.Chooses) {
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::Subject), c.Subjects != nullptr ? 1 : 0);
+    Rows::CycleSpellmakerSubject(Registry(), draft, 0, -1);
+    if (c.Subjects == nullptr) {
       EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0);
       continue;
     }
-    // The row follows the subtype's and names the attribute; it steps through all eight, wrapping.
-    EXPECT_EQ(rows[2], (VuldoSpellmakerRowV01{"  ATTRIBUTE: Strength", Kind::Attribute, 0}));
-    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 7);
-    EXPECT_EQ(Rows::BuildSourceSpellmakerRows(Registry(), draft)[2].Label, "  ATTRIBUTE: " + names[7]);
-    EXPECT_TRUE(
-        Rows::BuildCompactSpellmakerEffectSummary(Registry(), draft.Effects[0], draft).starts_with(names[7]));
-    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
-    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
+    const std::vector<std::string>& subjects = *c.Subjects;
+    const auto last = static_cast<std::uint8_t>(subjects.size() - 1);
+    // The row follows the subtype's and names the subject; it steps through all of them, wrapping.
+    EXPECT_EQ(rows[2], (VuldoSpellmakerRowV01{"  " + c.Row + ": " + subjects[0], Kind::Subject, 0}));
+    EXPECT_EQ(draft.Effects[0].AuxiliarySelector, last);
+    EXPECT_EQ(Rows::BuildSourceSpellmakerRows(Registry(), draft)[2].Label, "  " + c.Row + ": " + subjects[last]);
+    EXPECT_TRUE(Rows::BuildCompactSpellmakerEffectSummary(Registry(), draft.Effects[0], draft)
+                    .starts_with(subjects[last]));
+    Rows::CycleSpellmakerSubject(Registry(), draft, 0, 1);
+    Rows::CycleSpellmakerSubject(Registry(), draft, 0, 1);
     EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 1);
     // The selector's high bits, which a stored spell may carry, stay.
     draft.Effects[0].AuxiliarySelector = 0x31;
-    Rows::CycleSpellmakerAttribute(Registry(), draft, 0, 1);
+    Rows::CycleSpellmakerSubject(Registry(), draft, 0, 1);
     EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0x32);
-    // A new subtype starts again from the first attribute.
+    // A new subtype starts again from the first subject.
     Rows::CycleSpellmakerSubtype(Registry(), draft, 0, 1);
     EXPECT_EQ(draft.Effects[0].AuxiliarySelector, 0);
   }

@@ -424,8 +424,8 @@ void SpellmakerPanel::ApplySpellmakerRow(const Row& row, std::int32_t direction)
       case Kind::Subtype:
         Rows::CycleSpellmakerSubtype(*registry, draft, row.EffectIndex, direction);
         break;
-      case Kind::Attribute:
-        Rows::CycleSpellmakerAttribute(*registry, draft, row.EffectIndex, direction);
+      case Kind::Subject:
+        Rows::CycleSpellmakerSubject(*registry, draft, row.EffectIndex, direction);
         break;
       case Kind::Parameter:
         Rows::AdjustSpellmakerParameter(*registry, draft, row.EffectIndex, row.ParameterIndex, direction);

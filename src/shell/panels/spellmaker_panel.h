@@ -43,8 +43,8 @@ enum class VuldoSpellmakerRowKindV01 : std::int32_t {
   RemoveEffect = 9,
   Create = 10,
   Return = 11,
-  // The attribute that a restore or a transfer of an attribute acts on.
-  Attribute = 12,
+  // What a restore of an attribute or a transfer acts on: an attribute, or health, fatigue or magicka.
+  Subject = 12,
 };
 
 // One row of the effect editor, or one of the main screen's controls as a row.
@@ -59,7 +59,7 @@ struct VuldoSpellmakerRowV01 {
 
 // The editor's rules over a draft, pure over the rules registry.
 namespace VuldoSpellmakerRowsV01 {
-// Per effect its effect, subtype, attribute (where it chooses one), parameter and flag rows; then "ADD
+// Per effect its effect, subtype, subject (where it chooses one), parameter and flag rows; then "ADD
 // EFFECT" while another effect fits and is compatible, "REMOVE LAST EFFECT" while there is one, and "DONE
 // EDITING".
 std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRpgRegistryV01& registry,
@@ -76,12 +76,13 @@ void CycleSpellmakerEffect(const VuldoGlobalRpgRegistryV01& registry, VuldoCusto
 void CycleSpellmakerSubtype(const VuldoGlobalRpgRegistryV01& registry,
                             VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
                             std::int32_t direction);
-// Whether the effect acts on an attribute that its subtype does not name: a restore or a transfer of an
-// attribute, whose attribute id is the low four bits of the slot's auxiliary selector.
-bool ChoosesAttribute(const VuldoSpellEffectSlotV01& effect);
-// The attribute of effect `index` steps to the next (or previous) of the eight, wrapping; the selector's high
-// bits stay. Nothing for an effect that does not choose one.
-void CycleSpellmakerAttribute(const VuldoGlobalRpgRegistryV01& registry,
+// Whether the effect acts on a subject that its subtype does not name, held in the low four bits of the
+// slot's auxiliary selector: the attribute of a restore or a transfer of an attribute, or the health (0),
+// fatigue (1) or magicka (2) of a transfer of a resource.
+bool ChoosesSubject(const VuldoSpellEffectSlotV01& effect);
+// The subject of effect `index` steps to the next (or previous) of the eight attributes or the three
+// resources, wrapping; the selector's high bits stay. Nothing for an effect that does not choose one.
+void CycleSpellmakerSubject(const VuldoGlobalRpgRegistryV01& registry,
                               VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
                               std::int32_t direction);
 // One step of parameter `parameter` of effect `index` within its rule, keeping P0 <= P1 and P2 <= P3 where
@@ -95,7 +96,7 @@ void NormalizeSpellmakerBehaviorFlags(const VuldoGlobalRpgRegistryV01& registry,
 // The target after `direction` steps through those that every effect allows, Caster..AreaRanged.
 VuldoSpellTargetV01 CycledTarget(const VuldoGlobalRpgRegistryV01& registry,
                                  const VuldoCustomSpellSpecificationV01& draft, std::int32_t direction);
-// The effect details of the main screen: "Min: 1; Max: 5; Dur: 3; Projectile; Break:N", led by the attribute
+// The effect details of the main screen: "Min: 1; Max: 5; Dur: 3; Projectile; Break:N", led by the subject
 // of an effect that chooses one: "Luck; Pts: 4".
 std::string BuildCompactSpellmakerEffectSummary(const VuldoGlobalRpgRegistryV01& registry,
                                                 const VuldoSpellEffectSlotV01& effect,

@@ -2,6 +2,7 @@
 // an effect, a subtype, a parameter and the behaviour flags.
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -56,10 +57,26 @@ constexpr std::uint8_t RestoreEffect = 12;
 constexpr std::uint8_t RestoreAttributeSubtype = 3;
 constexpr std::uint8_t TransferEffect = 13;
 constexpr std::uint8_t TransferAttributeSubtype = 0;
+constexpr std::uint8_t TransferResourceSubtype = 1;
 constexpr std::int32_t AttributeCount = 8;
+// What a transfer of a resource moves, by the low four bits of its selector.
+constexpr std::array<std::string_view, 3> ResourceNames{"Health", "Fatigue", "Magicka"};
 
-std::string AttributeName(const VuldoGlobalRpgRegistryV01& registry, const VuldoSpellEffectSlotV01& effect) {
+bool TransfersResource(const VuldoSpellEffectSlotV01& effect) {
+  return effect.EffectId == TransferEffect && effect.Subtype == TransferResourceSubtype;
+}
+
+// How many subjects the effect chooses among: the attributes, the three resources, or none.
+std::int32_t SubjectCount(const VuldoGlobalRpgRegistryV01& registry, const VuldoSpellEffectSlotV01& effect) {
+  if (TransfersResource(effect)) return static_cast<std::int32_t>(ResourceNames.size());
+  if (!ChoosesSubject(effect)) return 0;
+  return std::min<std::int32_t>(AttributeCount, static_cast<std::int32_t>(registry.Attributes.size()));
+}
+
+std::string SubjectName(const VuldoGlobalRpgRegistryV01& registry, const VuldoSpellEffectSlotV01& effect) {
   const std::size_t id = effect.AuxiliarySelector & 0x0F;
+  if (TransfersResource(effect))
+    return id < ResourceNames.size() ? std::string(ResourceNames[id]) : std::to_string(id);
   return id < registry.Attributes.size() ? registry.Attributes[id] : std::to_string(id);
 }
 
@@ -78,8 +95,9 @@ std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRp
     rows.push_back(
         {"  SUBTYPE: " + (subtype.OriginalName.empty() ? std::string("DEFAULT") : subtype.OriginalName),
          Kind::Subtype, i});
-    if (ChoosesAttribute(effect))
-      rows.push_back({"  ATTRIBUTE: " + AttributeName(registry, effect), Kind::Attribute, i});
+    if (ChoosesSubject(effect))
+      rows.push_back({(TransfersResource(effect) ? "  RESOURCE: " : "  ATTRIBUTE: ") + SubjectName(registry, effect),
+                      Kind::Subject, i});
     for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
       rows.push_back({fmt::format("  {}: {}",
                                   Authority::SpellmakerParameterLabel(subtype.DescriptionTemplateId,
@@ -146,18 +164,17 @@ void CycleSpellmakerSubtype(const VuldoGlobalRpgRegistryV01& registry,
   NormalizeSpellmakerBehaviorFlags(registry, draft);
 }
 
-bool ChoosesAttribute(const VuldoSpellEffectSlotV01& effect) {
+bool ChoosesSubject(const VuldoSpellEffectSlotV01& effect) {
   return (effect.EffectId == RestoreEffect && effect.Subtype == RestoreAttributeSubtype) ||
-         (effect.EffectId == TransferEffect && effect.Subtype == TransferAttributeSubtype);
+         (effect.EffectId == TransferEffect && effect.Subtype == TransferAttributeSubtype) ||
+         TransfersResource(effect);
 }
 
-void CycleSpellmakerAttribute(const VuldoGlobalRpgRegistryV01& registry,
+void CycleSpellmakerSubject(const VuldoGlobalRpgRegistryV01& registry,
                               VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
                               std::int32_t direction) {
   VuldoSpellEffectSlotV01& effect = EffectAt(draft, index);
-  if (!ChoosesAttribute(effect)) return;
-  const std::int32_t count =
-      std::min<std::int32_t>(AttributeCount, static_cast<std::int32_t>(registry.Attributes.size()));
+  const std::int32_t count = SubjectCount(registry, effect);
   if (count == 0) return;
   const std::int32_t id = ItemTexts::Wrap((effect.AuxiliarySelector & 0x0F) + direction, 0, count - 1);
   effect.AuxiliarySelector = static_cast<std::uint8_t>((effect.AuxiliarySelector & 0xF0) | id);
@@ -226,7 +243,7 @@ std::string BuildCompactSpellmakerEffectSummary(const VuldoGlobalRpgRegistryV01&
   const Subtype& subtype = spellmaker::Subtype(registry, effect.EffectId, effect.Subtype);
   const VuldoSpellmakerFormulaProfileV01& profile = spellmaker::FormulaProfile(subtype.FormulaId);
   std::vector<std::string> parts;
-  if (ChoosesAttribute(effect)) parts.push_back(AttributeName(registry, effect));
+  if (ChoosesSubject(effect)) parts.push_back(SubjectName(registry, effect));
   for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
     parts.push_back(fmt::format(
         "{}: {}",

@@ -1,6 +1,6 @@
-// Touch spells cast at a door of the sample's starting dungeon with no creature before it: a door is the
-// target of the effects that lock and open, and takes such a spell at once; one that it cannot take, or a
-// spell that only hurts, finds no target and costs nothing.
+// Touch spells cast, or used from a wand, at a door of the sample's starting dungeon with no creature before
+// it: a door is the target of the effects that lock and open, and takes such a spell at once; one that it
+// cannot take, or a spell that only hurts, finds no target and costs nothing.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "newgame/universal_state.h"
 #include "sample_dungeon.h"
 #include "scene/builder/door_set.h"
+#include "support/rules/item_registry_builder.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo::testing {
@@ -54,7 +55,7 @@ class DoorSpellTest : public SampleDungeonTest {
   VuldoGlobalRpgStateV01 rpg;
 };
 
-TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotTake) {
+TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastOrUsedAtItAndRefusesOneItCannotTake) {
   AdoptStartingDungeon();
   BindCharacter();
   controller->RestorePlayerTransform(BeforeTheDoor, East);
@@ -76,17 +77,20 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotT
     std::optional<std::int32_t> LockLevelAfter;
     // The door's sound, from a door that the spell changed.
     const char* Heard;
+    // What the player reads of a cast that the door refused.
+    std::string_view Refusal = "";
   };
   // The door opened comes last: its leaf swings out of the view's line.
   const Case cases[] = {
       // The lock holds at the caster's level (stored level 4 + 1).
       {"a lock on a shut door locks it", Lock, false, std::nullopt, R::Applied, true, false, 5,
        "WIZARD_LOCK_APPLIED"},
-      {"a lock on a locked door", Lock, true, 3, R::RejectedInvalidTarget, true, false, 3, nullptr},
+      {"a lock on a locked door", Lock, true, 3, R::RejectedInvalidTarget, true, false, 3, nullptr,
+       "The door is already locked."},
       {"an open on a door not locked", Open, false, std::nullopt, R::RejectedInvalidTarget, false, false,
-       std::nullopt, nullptr},
+       std::nullopt, nullptr, "The door is not locked."},
       {"an open on a lock without a level", Open, true, std::nullopt, R::RejectedInvalidTarget, true, false,
-       std::nullopt, nullptr},
+       std::nullopt, nullptr, "No spell opens this lock."},
       {"a hurt on a door", Hurt, false, std::nullopt, R::RejectedInvalidTarget, false, false, std::nullopt,
        nullptr},
       {"an open that the lock beats", WeakOpen, true, 30, R::Resisted, true, false, 30, nullptr},
@@ -94,30 +98,62 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastAtItAndRefusesOneItCannotT
   };
   std::vector<std::string> heard;
   controller->GetSession().DoorAudioEventHandler = [&](std::string_view code) { heard.emplace_back(code); };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    heard.clear();
-    VuldoDoorStateV01& state = doors.RequireDoorState(*door);
-    state.Open = false;
-    state.Locked = c.Locked;
-    state.LockLevel = c.LockLevel;
-    state.RequiredKeyId.reset();
-    state.RequiredItemId.clear();
-    rpg.Magicka = 200;
-    rpg.PendingDoorSpell.reset();
+  Session& session = controller->GetSession();
+  session.ItemCatalog =
+      std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &TestItemCatalog());
+  const std::string wand = MagicItemId('A', 0);
+  // A wand of the spell, used from the inventory: it pays with a charge, not with magicka.
+  const auto use_wand = [&](int spell) {
+    session.State->ItemRuntime.Inventory.Items = {VuldoItemInstanceV01{.ItemInstanceId = "wand",
+                                                                       .ItemDefinitionId = wand,
+                                                                       .CurrentCondition = 100,
+                                                                       .MaximumCondition = 100,
+                                                                       .CurrentCharges = 3,
+                                                                       .MaximumCharges = 10}};
+    rpg.Items = {VuldoRpgItemStateV01{.StableInstanceId = "wand",
+                                      .ItemId = wand,
+                                      .CurrentCondition = 100,
+                                      .ExplicitMagicEffectId = spell,
+                                      .Charges = 3}};
+    const VuldoMagicItemUseResultV01 used = controller->GetSpellcasting().UseProductMagicItem("wand");
+    EXPECT_EQ(used.Used, used.RemainingCharges == 2) << used.Telemetry;
+    return std::pair{used.Used && used.CastResult ? used.CastResult->Resolution : R::RejectedInvalidTarget,
+                     used.Telemetry + (used.CastResult ? ";" + used.CastResult->Telemetry : "")};
+  };
+  for (const bool by_wand : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (by_wand ? " from a wand" : " cast"));
+      heard.clear();
+      VuldoDoorStateV01& state = doors.RequireDoorState(*door);
+      state.Open = false;
+      state.Locked = c.Locked;
+      state.LockLevel = c.LockLevel;
+      state.RequiredKeyId.reset();
+      state.RequiredItemId.clear();
+      doors.DoorSet()->SnapDoorState(*door, false);
+      rpg.Magicka = 200;
+      rpg.PendingDoorSpell.reset();
 
-    const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(c.Spell);
-    EXPECT_EQ(EnumName(outcome.Resolution), EnumName(c.Resolution)) << outcome.Telemetry;
-    const bool refused = c.Resolution == R::RejectedInvalidTarget;
-    EXPECT_EQ(rpg.Magicka == 200, refused) << rpg.Magicka;
-    EXPECT_EQ(state.Locked, c.LockedAfter);
-    EXPECT_EQ(state.Open, c.OpenAfter);
-    EXPECT_EQ(state.LockLevel, c.LockLevelAfter);
-    EXPECT_EQ(doors.DoorSet()->IsDoorOpen(*door), c.OpenAfter);
-    // A spell that reached the door is spent there; none waits for the next door.
-    EXPECT_FALSE(rpg.HasPendingDoorSpell());
-    EXPECT_EQ(heard, c.Heard ? std::vector<std::string>{c.Heard} : std::vector<std::string>{});
-  }
+      R resolution;
+      std::string telemetry;
+      if (by_wand) {
+        std::tie(resolution, telemetry) = use_wand(c.Spell);
+      } else {
+        const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(c.Spell);
+        resolution = outcome.Resolution;
+        telemetry = outcome.Telemetry;
+        EXPECT_EQ(rpg.Magicka == 200, c.Resolution == R::RejectedInvalidTarget) << rpg.Magicka;
+        EXPECT_EQ(outcome.PlayerText, c.Refusal);
+      }
+      EXPECT_EQ(EnumName(resolution), EnumName(c.Resolution)) << telemetry;
+      EXPECT_EQ(state.Locked, c.LockedAfter);
+      EXPECT_EQ(state.Open, c.OpenAfter);
+      EXPECT_EQ(state.LockLevel, c.LockLevelAfter);
+      EXPECT_EQ(doors.DoorSet()->IsDoorOpen(*door), c.OpenAfter);
+      // A spell that reached the door is spent there; none waits for the next door.
+      EXPECT_FALSE(rpg.HasPendingDoorSpell());
+      EXPECT_EQ(heard, c.Heard ? std::vector<std::string>{c.Heard} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

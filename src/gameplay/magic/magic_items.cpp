@@ -149,10 +149,14 @@ VuldoMagicItemUseResultV01 Spellcasting::UseProductMagicItem(std::string_view it
       !VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(session_.State->Player.Wet, false))
     return Refusal("WET_PLAYER_OFFENSE_BLOCKED_BEFORE_DEBIT", condition, charges);
   VuldoPopulationActorRuntime* target = nullptr;
+  // A touch spell that locks or opens takes the door in front when no creature is there, as a cast does.
+  std::optional<std::int32_t> door;
   if (!pure_terrain) {
     if (const std::optional<float> reach = Reach(spell.Target)) {
       target = AcquireMagicTarget(*reach);
-      if (target == nullptr) return Refusal("MAGIC_ITEM_TARGET_REQUIRED", condition, charges);
+      if (target == nullptr && !terrain && spell.Target == VuldoSpellTargetV01::Touch)
+        door = AcquireDoorForSpell(spell);
+      if (target == nullptr && !door) return Refusal("MAGIC_ITEM_TARGET_REQUIRED", condition, charges);
     }
     if (flies && !CanPresentProjectile())
       return Refusal("MAGIC_ITEM_PROJECTILE_PRESENTATION_UNAVAILABLE_BEFORE_DEBIT", condition, charges);
@@ -160,7 +164,8 @@ VuldoMagicItemUseResultV01 Spellcasting::UseProductMagicItem(std::string_view it
   if (spell.Target == VuldoSpellTargetV01::Caster && HasWanderlight(spell) && !CanPresentProjectile())
     return Refusal("MAGIC_ITEM_WANDERLIGHT_PRESENTATION_UNAVAILABLE_BEFORE_DEBIT", condition, charges);
 
-  const bool valid = pure_terrain || (kind != 1 && kind != 2 && kind != 4) || target != nullptr;
+  const bool valid =
+      pure_terrain || (kind != 1 && kind != 2 && kind != 4) || target != nullptr || door.has_value();
   // The rules may take a broken item out of the owner's items: `item` is not used after this.
   const VuldoPreparedMagicItemUseV01 prepared =
       VuldoEquipmentRuntimeV01::PrepareSpellBearingItemUse(registry, owner, *item, valid, charged);
@@ -192,14 +197,19 @@ VuldoMagicItemUseResultV01 Spellcasting::UseProductMagicItem(std::string_view it
   if (hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
   RequireOperation(prepared.PreparedCast.has_value(), "MAGIC_ITEM_PREPARED_CAST_REQUIRED");
   return terrain ? DeliverItemTerrainSpell(spell, target, prepared, std::move(result))
-                 : DeliverItemSpell(spell, target, prepared, std::move(result));
+                 : DeliverItemSpell(spell, target, door, prepared, std::move(result));
 }
 
 VuldoMagicItemUseResultV01 Spellcasting::DeliverItemSpell(const VuldoSpellDefinitionV01& spell,
                                                           VuldoPopulationActorRuntime* target,
+                                                          std::optional<std::int32_t> door,
                                                           const VuldoPreparedMagicItemUseV01& prepared,
                                                           VuldoMagicItemUseResultV01 result) {
   const std::int32_t family = BeginSourceSpellPresentation(spell);
+  if (door) {
+    result.CastResult = ResolveAtDoor(spell, *door, *prepared.PreparedCast);
+    return result;
+  }
   VuldoGlobalRpgStateV01* record = target != nullptr ? &magic_.ActorMagicState(*target) : nullptr;
   if (spell.Target == VuldoSpellTargetV01::AreaCaster) {
     const VuldoAreaCastResultV01 area = ResolveAreaAroundPlayer(spell, *prepared.PreparedCast);

@@ -29,6 +29,11 @@ namespace {
 constexpr std::string_view NotBound = "UNIVERSAL_PRODUCT_STATE_NOT_BOUND";
 constexpr std::string_view InFlight = "PLAYER_SPELL_PROJECTILE_IN_FLIGHT";
 constexpr std::string_view AreaInFlight = "PLAYER_SPELL_AREA_PROJECTILE_IN_FLIGHT";
+constexpr std::string_view DoorNotApplicable = "DOOR_NOT_APPLICABLE_TO_PENDING_SPELL";
+// What the player reads of a door in reach that a lock or open spell cannot act on.
+constexpr std::string_view DoorAlreadyLocked = "The door is already locked.";
+constexpr std::string_view DoorNotLocked = "The door is not locked.";
+constexpr std::string_view DoorLockBeyondMagic = "No spell opens this lock.";
 
 VuldoProductSpellCastOutcomeV02 Refusal(std::string telemetry, std::int32_t cost = 0) {
   return {.Resolution = VuldoEffectResolutionV01::RejectedInvalidTarget,
@@ -64,6 +69,16 @@ bool HasActiveEffect(const VuldoSpellDefinitionV01& spell, std::uint8_t effect_i
   return std::any_of(spell.Effects.begin(), spell.Effects.end(), [&](const VuldoSpellEffectSlotV01& slot) {
     return slot.Active() && slot.EffectId == effect_id;
   });
+}
+
+// A door has no health, attributes or resistances: only a spell's lock and open effects reach it. They act
+// on the caster's pending door spell, so the caster stands in as their recipient.
+VuldoSpellDefinitionV01 DoorPart(const VuldoSpellDefinitionV01& spell) {
+  VuldoSpellDefinitionV01 door_part = spell;
+  std::erase_if(door_part.Effects, [](const VuldoSpellEffectSlotV01& slot) {
+    return !slot.Active() || (slot.EffectId != WizardLockEffect && slot.EffectId != OpenEffect);
+  });
+  return door_part;
 }
 
 bool ActiveAndAlive(const VuldoPopulationActorRuntime& actor) {
@@ -105,19 +120,40 @@ VuldoUniversalProductRouteV02* Spellcasting::AcquireWorldMagicRoute(float range)
   return hit->Collider->GetNode().GetComponentInParent<VuldoUniversalProductRouteV02>();
 }
 
+std::optional<std::int32_t> Spellcasting::DoorInTouchReach() const {
+  const std::optional<engine::RayHit> hit = view_.AimRay(TouchReach, false);
+  if (!hit || hit->Collider == nullptr) return std::nullopt;
+  return doors_.DoorIndexOf(*hit->Collider);
+}
+
 std::optional<std::int32_t> Spellcasting::AcquireDoorForSpell(const VuldoSpellDefinitionV01& spell) const {
   const bool locks = HasActiveEffect(spell, WizardLockEffect);
   const bool opens = HasActiveEffect(spell, OpenEffect);
   if (!locks && !opens) return std::nullopt;
-  const std::optional<engine::RayHit> hit = view_.AimRay(TouchReach, false);
-  if (!hit || hit->Collider == nullptr) return std::nullopt;
-  const std::optional<std::int32_t> door = doors_.DoorIndexOf(*hit->Collider);
+  const std::optional<std::int32_t> door = DoorInTouchReach();
   if (!door) return std::nullopt;
   const VuldoDoorStateV01& state = doors_.RequireDoorState(*door);
   if ((locks && VuldoDoorMagicRuntimeV01::LockEffectApplies(state)) ||
       (opens && VuldoDoorMagicRuntimeV01::OpenEffectApplies(state)))
     return door;
   return std::nullopt;
+}
+
+std::optional<VuldoProductSpellCastOutcomeV02> Spellcasting::DoorRefusal(
+    const VuldoSpellDefinitionV01& spell) const {
+  const bool locks = HasActiveEffect(spell, WizardLockEffect);
+  if (!locks && !HasActiveEffect(spell, OpenEffect)) return std::nullopt;
+  const std::optional<std::int32_t> door = DoorInTouchReach();
+  if (!door) return std::nullopt;
+  const VuldoDoorStateV01& state = doors_.RequireDoorState(*door);
+  VuldoProductSpellCastOutcomeV02 refusal = Refusal(std::string(DoorNotApplicable));
+  if (locks && state.Locked)
+    refusal.PlayerText = DoorAlreadyLocked;
+  else if (!state.Locked)
+    refusal.PlayerText = DoorNotLocked;
+  else
+    refusal.PlayerText = DoorLockBeyondMagic;
+  return refusal;
 }
 
 bool Spellcasting::HasWanderlight(const VuldoSpellDefinitionV01& spell) {
@@ -343,9 +379,10 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
 
   if (spell.Target != VuldoSpellTargetV01::AreaCaster && spell.Target != VuldoSpellTargetV01::AreaRanged) {
     VuldoGlobalRpgStateV01* record = target != nullptr ? &magic_.ActorMagicState(*target) : nullptr;
-    if (record == nullptr && spell.Target == VuldoSpellTargetV01::Touch)
-      if (const std::optional<std::int32_t> door = AcquireDoorForSpell(spell))
-        return CastAtDoor(spell, *door);
+    if (record == nullptr && spell.Target == VuldoSpellTargetV01::Touch) {
+      if (const std::optional<std::int32_t> door = AcquireDoorForSpell(spell)) return CastAtDoor(spell, *door);
+      if (std::optional<VuldoProductSpellCastOutcomeV02> refusal = DoorRefusal(spell)) return *refusal;
+    }
     const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(
         caster, spell, spell.Target == VuldoSpellTargetV01::Caster || record != nullptr);
     if (!prepared.Prepared) return {prepared.Resolution, prepared.MagickaCost, 0, 0, prepared.Telemetry};
@@ -401,25 +438,25 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastAtWorldRoute(const VuldoSpellD
 
 VuldoProductSpellCastOutcomeV02 Spellcasting::CastAtDoor(const VuldoSpellDefinitionV01& spell,
                                                          std::int32_t door) {
-  VuldoGlobalRpgStateV01& caster = *session_.Rpg;
-  // A door has no health, attributes or resistances: only the lock and open effects reach it. They act on
-  // the caster's pending door spell, so the caster stands in as their recipient.
-  VuldoSpellDefinitionV01 door_part = spell;
-  std::erase_if(door_part.Effects, [](const VuldoSpellEffectSlotV01& slot) {
-    return !slot.Active() || (slot.EffectId != WizardLockEffect && slot.EffectId != OpenEffect);
-  });
-  const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(caster, door_part, true);
+  const VuldoSpellDefinitionV01 door_part = DoorPart(spell);
+  const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(*session_.Rpg, door_part, true);
   if (!prepared.Prepared) return {prepared.Resolution, prepared.MagickaCost, 0, 0, prepared.Telemetry};
   BeginSourceSpellPresentation(spell);
-  const VuldoCastResultV01 result = ResolveOnTarget(door_part, &caster, prepared);
-  VuldoProductSpellCastOutcomeV02 outcome{result.Resolution, result.MagickaCost, 1, 0, result.Telemetry};
-  if (!caster.HasPendingDoorSpell()) return outcome;
+  const VuldoCastResultV01 result = ResolveAtDoor(spell, door, prepared);
+  return {result.Resolution, result.MagickaCost, 1, 0, result.Telemetry};
+}
+
+VuldoCastResultV01 Spellcasting::ResolveAtDoor(const VuldoSpellDefinitionV01& spell, std::int32_t door,
+                                               const VuldoPreparedCastV01& prepared) {
+  VuldoGlobalRpgStateV01& caster = *session_.Rpg;
+  VuldoCastResultV01 result = ResolveOnTarget(DoorPart(spell), &caster, prepared);
+  if (!caster.HasPendingDoorSpell()) return result;
   const std::optional<engine::Ray> eye = view_.EyeRay();
   const VuldoDoorMagicResultV01 acted = doors_.CastPendingDoorSpell(door, eye ? eye->Origin : engine::Vec3{});
   // An open spell whose roll the lock beat is spent and has left the door as it was.
-  if (acted.Handled && !acted.Changed) outcome.Resolution = VuldoEffectResolutionV01::Resisted;
-  outcome.Telemetry += ";" + acted.Code;
-  return outcome;
+  if (acted.Handled && !acted.Changed) result.Resolution = VuldoEffectResolutionV01::Resisted;
+  result.Telemetry += ";" + acted.Code;
+  return result;
 }
 
 bool Spellcasting::TerrainContextAvailable() const {

@@ -95,6 +95,12 @@ class Spellcasting {
   // it: a lock on a door not locked, an open on a locked door with a lock level. None for a spell without
   // either effect.
   std::optional<std::int32_t> AcquireDoorForSpell(const VuldoSpellDefinitionV01& spell) const;
+  // A lock or open spell that meets a door in touch reach that cannot take it is refused before any
+  // magicka is spent, and the player reads why: the door is already locked, is not locked, or has a lock that
+  // no magic opens. None when no such door is in reach or the spell neither locks nor opens.
+  std::optional<VuldoProductSpellCastOutcomeV02> DoorRefusal(const VuldoSpellDefinitionV01& spell) const;
+  // The door that the eye ray meets first within touch reach.
+  std::optional<std::int32_t> DoorInTouchReach() const;
   // Bit 7 of the low behaviour flags and an active effect 17.
   static bool HasWanderlight(const VuldoSpellDefinitionV01& spell);
 
@@ -167,6 +173,10 @@ class Spellcasting {
   // A touch spell cast at a door: its lock and open effects, the door's only recipients, leave the caster's
   // pending door spell, which acts on that door at once.
   VuldoProductSpellCastOutcomeV02 CastAtDoor(const VuldoSpellDefinitionV01& spell, std::int32_t door);
+  // The spell's lock and open effects, prepared by a cast or an item's use, resolve on the caster and the
+  // pending door spell they leave acts on the door; an open that the lock beats reads as resisted.
+  VuldoCastResultV01 ResolveAtDoor(const VuldoSpellDefinitionV01& spell, std::int32_t door,
+                                   const VuldoPreparedCastV01& prepared);
   // Whether the bound map allows terrain spells: an environment mode other than 0 and a persistent state.
   bool TerrainContextAvailable() const;
   VuldoCastResultV01 ResolveOnTarget(const VuldoSpellDefinitionV01& spell, VuldoGlobalRpgStateV01* target,
@@ -181,8 +191,10 @@ class Spellcasting {
   void ProjectVitals() { session_.ProjectCanonicalVitalsToPlayable(); }
   void EmitSpellAudio(std::string_view event_id) const;
   VuldoMagicItemUseResultV01 UseArtifact(std::uint8_t artifact_id, std::string_view instance_id);
+  // The item's prepared spell reaches the creature, or with none the door in front, or flies.
   VuldoMagicItemUseResultV01 DeliverItemSpell(const VuldoSpellDefinitionV01& spell,
                                               VuldoPopulationActorRuntime* target,
+                                              std::optional<std::int32_t> door,
                                               const VuldoPreparedMagicItemUseV01& prepared,
                                               VuldoMagicItemUseResultV01 result);
   VuldoMagicItemUseResultV01 DeliverItemTerrainSpell(const VuldoSpellDefinitionV01& spell,

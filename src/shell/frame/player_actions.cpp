@@ -224,7 +224,9 @@ void PlayerActions::CastSelectedSpell() {
   game->Dungeon.Player.Health = game->Rpg.Health;
   game->Dungeon.Player.Magicka = game->Rpg.Magicka;
   const std::string feedback =
-      SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution, game->Rpg.Health - health_before);
+      outcome.PlayerText.empty()
+          ? SpellCastPlayerFeedback(spell->OriginalName, outcome.Resolution, game->Rpg.Health - health_before)
+          : fmt::format("{}: {}", spell->OriginalName, outcome.PlayerText);
   // A missile's words wait for where it lands: one that misses must not read as applied.
   if (!outcome.InFlight()) Tell(feedback);
   world_.Session->Status =

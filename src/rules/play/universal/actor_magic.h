@@ -29,6 +29,8 @@ struct VuldoProductSpellCastOutcomeV02 {
   std::int32_t Recipients = 0;
   std::int32_t DirectHealthDelta = 0;
   std::string Telemetry;
+  // Why a cast was refused, in the player's words, where the resolution alone does not tell it.
+  std::string PlayerText;
 
   // Applied, resisted, reflected or absorbed.
   bool Accepted() const {

@@ -28,6 +28,9 @@ constexpr int Hurt = 4;
 // The start room's barred door at cell (4, 23), faced from the cell west of it.
 constexpr VuldoPoint2 BeforeTheDoor{3 * 128 + 64, 23 * 128 + 64};
 constexpr std::int32_t East = 128;
+// The way out at cell (46, 48), faced from the cell north of it.
+constexpr VuldoPoint2 BeforeTheWayOut{46 * 128 + 64, 47 * 128 + 64};
+constexpr std::int32_t South = 0;
 
 VuldoGlobalRpgRegistryV01 DoorRegistry() {
   RuleRegistryBuilder builder;
@@ -154,6 +157,26 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastOrUsedAtItAndRefusesOneItC
       EXPECT_FALSE(rpg.HasPendingDoorSpell());
       EXPECT_EQ(heard, c.Heard ? std::vector<std::string>{c.Heard} : std::vector<std::string>{});
     }
+}
+
+// The way out leads to another map: a lock spell cast at it is refused and says that the door cannot be
+// locked, and an open spell, or a spell that only hurts, finds no target there.
+TEST_F(DoorSpellTest, AtTheWayOutALockSpellReadsThatTheDoorCannotBeLocked) {
+  AdoptStartingDungeon();
+  BindCharacter();
+  controller->RestorePlayerTransform(BeforeTheWayOut, South);
+  struct Case {
+    int Spell;
+    std::string_view Text;
+  };
+  for (const Case c : {Case{Lock, "This door cannot be locked."}, Case{Open, ""}, Case{Hurt, ""}}) {
+    SCOPED_TRACE(c.Spell);
+    rpg.Magicka = 200;
+    const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(c.Spell);
+    EXPECT_EQ(outcome.Resolution, VuldoEffectResolutionV01::RejectedInvalidTarget) << outcome.Telemetry;
+    EXPECT_EQ(outcome.PlayerText, c.Text);
+    EXPECT_EQ(rpg.Magicka, 200);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/terrain_presenter.h"
+#include "scene/builder/transition_runtime.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
 
 namespace vuldo {
@@ -34,6 +35,7 @@ constexpr std::string_view DoorNotApplicable = "DOOR_NOT_APPLICABLE_TO_PENDING_S
 constexpr std::string_view DoorAlreadyLocked = "The door is already locked.";
 constexpr std::string_view DoorNotLocked = "The door is not locked.";
 constexpr std::string_view DoorLockBeyondMagic = "No spell opens this lock.";
+constexpr std::string_view DoorCannotBeLocked = "This door cannot be locked.";
 
 VuldoProductSpellCastOutcomeV02 Refusal(std::string telemetry, std::int32_t cost = 0) {
   return {.Resolution = VuldoEffectResolutionV01::RejectedInvalidTarget,
@@ -143,10 +145,17 @@ std::optional<VuldoProductSpellCastOutcomeV02> Spellcasting::DoorRefusal(
     const VuldoSpellDefinitionV01& spell) const {
   const bool locks = HasActiveEffect(spell, WizardLockEffect);
   if (!locks && !HasActiveEffect(spell, OpenEffect)) return std::nullopt;
+  VuldoProductSpellCastOutcomeV02 refusal = Refusal(std::string(DoorNotApplicable));
+  // A door that leads to another map, whose trigger the ray meets, belongs to no level: no spell seals it.
+  const std::optional<engine::RayHit> trigger = view_.AimRay(TouchReach, true);
+  if (locks && trigger && trigger->Collider != nullptr &&
+      trigger->Collider->GetNode().GetComponentInParent<VuldoMapTransitionRuntimeV01>() != nullptr) {
+    refusal.PlayerText = DoorCannotBeLocked;
+    return refusal;
+  }
   const std::optional<std::int32_t> door = DoorInTouchReach();
   if (!door) return std::nullopt;
   const VuldoDoorStateV01& state = doors_.RequireDoorState(*door);
-  VuldoProductSpellCastOutcomeV02 refusal = Refusal(std::string(DoorNotApplicable));
   if (locks && state.Locked)
     refusal.PlayerText = DoorAlreadyLocked;
   else if (!state.Locked)

@@ -142,7 +142,8 @@ TEST_F(DoorSpellTest, ADoorTakesTheLockOrOpenSpellCastOrUsedAtItAndRefusesOneItC
       if (by_wand) {
         std::tie(resolution, telemetry) = use_wand(c.Spell);
       } else {
-        const VuldoProductSpellCastOutcomeV02 outcome = controller->GetSpellcasting().CastProductSpell(c.Spell);
+        const VuldoProductSpellCastOutcomeV02 outcome =
+            controller->GetSpellcasting().CastProductSpell(c.Spell);
         resolution = outcome.Resolution;
         telemetry = outcome.Telemetry;
         EXPECT_EQ(rpg.Magicka == 200, c.Resolution == R::RejectedInvalidTarget) << rpg.Magicka;

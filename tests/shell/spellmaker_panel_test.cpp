@@ -523,8 +523,8 @@ TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
   // transfer of a resource its health, fatigue or magicka. The drain and the boost name their attribute by
   // their subtype, and the other restores name what they give back.
   for (const Case& c : {Case{12, 3, "ATTRIBUTE", &names}, Case{13, 0, "ATTRIBUTE", &names},
-                        Case{13, 1, "RESOURCE", &resources}, Case{12, 1, "", nullptr}, Case{9, 4, "", nullptr},
-                        Case{11, 2, "", nullptr}}) {
+                        Case{13, 1, "RESOURCE", &resources}, Case{12, 1, "", nullptr},
+                        Case{9, 4, "", nullptr}, Case{11, 2, "", nullptr}}) {
     SCOPED_TRACE(fmt::format("effect {} subtype {}", c.Effect, c.Subtype));
     VuldoCustomSpellSpecificationV01 draft = Draft({{c.Effect, c.Subtype}});
     const std::vector<VuldoSpellmakerRowV01> rows = Rows::BuildSourceSpellmakerRows(Registry(), draft);
@@ -540,7 +540,8 @@ TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
     // The row follows the subtype's and names the subject; it steps through all of them, wrapping.
     EXPECT_EQ(rows[2], (VuldoSpellmakerRowV01{"  " + c.Row + ": " + subjects[0], Kind::Subject, 0}));
     EXPECT_EQ(draft.Effects[0].AuxiliarySelector, last);
-    EXPECT_EQ(Rows::BuildSourceSpellmakerRows(Registry(), draft)[2].Label, "  " + c.Row + ": " + subjects[last]);
+    EXPECT_EQ(Rows::BuildSourceSpellmakerRows(Registry(), draft)[2].Label,
+              "  " + c.Row + ": " + subjects[last]);
     EXPECT_TRUE(Rows::BuildCompactSpellmakerEffectSummary(Registry(), draft.Effects[0], draft)
                     .starts_with(subjects[last]));
     Rows::CycleSpellmakerSubject(Registry(), draft, 0, 1);

@@ -389,7 +389,8 @@ VuldoProductSpellCastOutcomeV02 Spellcasting::CastProductSpell(std::int32_t spel
   if (spell.Target != VuldoSpellTargetV01::AreaCaster && spell.Target != VuldoSpellTargetV01::AreaRanged) {
     VuldoGlobalRpgStateV01* record = target != nullptr ? &magic_.ActorMagicState(*target) : nullptr;
     if (record == nullptr && spell.Target == VuldoSpellTargetV01::Touch) {
-      if (const std::optional<std::int32_t> door = AcquireDoorForSpell(spell)) return CastAtDoor(spell, *door);
+      if (const std::optional<std::int32_t> door = AcquireDoorForSpell(spell))
+        return CastAtDoor(spell, *door);
       if (std::optional<VuldoProductSpellCastOutcomeV02> refusal = DoorRefusal(spell)) return *refusal;
     }
     const VuldoPreparedCastV01 prepared = VuldoMagicRuntimeV01::PrepareCast(

@@ -97,8 +97,8 @@ class Spellcasting {
   std::optional<std::int32_t> AcquireDoorForSpell(const VuldoSpellDefinitionV01& spell) const;
   // A lock or open spell that meets a door in touch reach that cannot take it is refused before any
   // magicka is spent, and the player reads why: the door is already locked, is not locked, or has a lock that
-  // no magic opens; a lock spell at a door that leads to another map reads that it cannot be locked. None when
-  // no such door is in reach or the spell neither locks nor opens.
+  // no magic opens; a lock spell at a door that leads to another map reads that it cannot be locked. None
+  // when no such door is in reach or the spell neither locks nor opens.
   std::optional<VuldoProductSpellCastOutcomeV02> DoorRefusal(const VuldoSpellDefinitionV01& spell) const;
   // The door that the eye ray meets first within touch reach.
   std::optional<std::int32_t> DoorInTouchReach() const;

@@ -83,8 +83,8 @@ bool ChoosesSubject(const VuldoSpellEffectSlotV01& effect);
 // The subject of effect `index` steps to the next (or previous) of the eight attributes or the three
 // resources, wrapping; the selector's high bits stay. Nothing for an effect that does not choose one.
 void CycleSpellmakerSubject(const VuldoGlobalRpgRegistryV01& registry,
-                              VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
-                              std::int32_t direction);
+                            VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
+                            std::int32_t direction);
 // One step of parameter `parameter` of effect `index` within its rule, keeping P0 <= P1 and P2 <= P3 where
 // the formula asks; invalid data when the formula has not exactly one rule for it or its limits are broken.
 void AdjustSpellmakerParameter(const VuldoGlobalRpgRegistryV01& registry,

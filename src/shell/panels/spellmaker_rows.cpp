@@ -96,8 +96,9 @@ std::vector<VuldoSpellmakerRowV01> BuildSourceSpellmakerRows(const VuldoGlobalRp
         {"  SUBTYPE: " + (subtype.OriginalName.empty() ? std::string("DEFAULT") : subtype.OriginalName),
          Kind::Subtype, i});
     if (ChoosesSubject(effect))
-      rows.push_back({(TransfersResource(effect) ? "  RESOURCE: " : "  ATTRIBUTE: ") + SubjectName(registry, effect),
-                      Kind::Subject, i});
+      rows.push_back(
+          {(TransfersResource(effect) ? "  RESOURCE: " : "  ATTRIBUTE: ") + SubjectName(registry, effect),
+           Kind::Subject, i});
     for (const VuldoSpellmakerParameterRuleV01& rule : profile.Parameters)
       rows.push_back({fmt::format("  {}: {}",
                                   Authority::SpellmakerParameterLabel(subtype.DescriptionTemplateId,
@@ -171,8 +172,8 @@ bool ChoosesSubject(const VuldoSpellEffectSlotV01& effect) {
 }
 
 void CycleSpellmakerSubject(const VuldoGlobalRpgRegistryV01& registry,
-                              VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
-                              std::int32_t direction) {
+                            VuldoCustomSpellSpecificationV01& draft, std::int32_t index,
+                            std::int32_t direction) {
   VuldoSpellEffectSlotV01& effect = EffectAt(draft, index);
   const std::int32_t count = SubjectCount(registry, effect);
   if (count == 0) return;

@@ -43,7 +43,7 @@ set(errand "the splintered staff fetched from Venaria Corwood at the Iron Forge 
 expect(accepted.json "\"journal\": .\n    \"Active The Copper Oxcart Inn in Miros: [^\"]* wants ${errand}")
 expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
 expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
-       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"I did not bring the splintered staff back to ")
+       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You did not bring the splintered staff back to ")
 # The errand is due at noon of the day the half day of rest ends on: still before it then, past it a day on.
 number_of(rested.json world_minutes rested_at)
 number_of(lapsed.json world_minutes lapsed_at)

@@ -66,6 +66,24 @@ TEST_F(SampleQuestCoreTexts, TheWrittenFamiliesAndArtifactsPass) {
   EXPECT_EQ(core.Artfact2.size(), 16u * 15u);
 }
 
+// A lapsed errand is told to the player: by the court's speaker when the player comes back to a palace, on
+// the screen when tavern work runs out. Either way it speaks to "you" and never as the player.
+TEST_F(SampleQuestCoreTexts, AFailureSpeaksToThePlayerNotAsThePlayer) {
+  const std::regex to_player(R"(\b[Yy]ou\b)");
+  const std::regex as_player(R"((^|[.:] )I |\bme\b)");
+  std::size_t told = 0;
+  for (const auto& [record, lines] : families_) {
+    if (record.ends_with(" 2")) continue;  // never offered
+    for (const std::string& line : lines) {
+      if (!line.starts_with("FAILURE: ")) continue;
+      ++told;
+      EXPECT_TRUE(std::regex_search(line, to_player)) << record << ": " << line;
+      EXPECT_FALSE(std::regex_search(line, as_player)) << record << ": " << line;
+    }
+  }
+  EXPECT_EQ(told, 9u);
+}
+
 TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetAndNameTheRecord) {
   const struct {
     TextChange Change;

@@ -1,13 +1,16 @@
 // The ways through the sample's towns: from each gate a walker reaches the other gates and the street before
-// every door that the town's map names, as a citizen walks.
+// every door that the town's map names, as a citizen walks, and as the player walks, round every flat that
+// stands in a street.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "content/context.h"
 #include "gameplay/actors/navigation.h"
+#include "gameplay/actors/walk_path.h"
 #include "gameplay/people/where_is.h"
 #include "maps/model/package_index.h"
 #include "maps/providers/runtime_map_product.h"
@@ -17,24 +20,51 @@
 namespace vuldo::testing {
 namespace {
 
-// The labels of the map that `reach` from the gate misses, as "text at x,y", each building's at the street
-// cell before its door.
+// The cell where a label's place is reached: a gate's own street cell, a building's street cell before its
+// door.
+WalkCell Goal(const VuldoNormalizedMapPackage& package, const VuldoAutomapBuildingLabelV02& label) {
+  WalkCell goal{label.X, label.Y};
+  if (label.Gate) return goal;
+  const auto& approaches = package.Index().EntranceApproaches();
+  for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
+    if (transition.LevelId != label.LevelId || transition.X != label.X || transition.Y != label.Y) continue;
+    const auto found = approaches.find(transition.TransitionId);
+    if (found == approaches.end() || found->second.SelectedApproaches.empty()) continue;
+    goal = {found->second.SelectedApproaches.front().ApproachX,
+            found->second.SelectedApproaches.front().ApproachY};
+  }
+  return goal;
+}
+
+// The labels of the map that `reach` from the gate misses, as "text at x,y".
 std::string Unreached(const VuldoNormalizedMapPackage& package,
                       const std::vector<VuldoAutomapBuildingLabelV02>& labels, const CellReach& reach) {
   std::string missed;
-  const auto& approaches = package.Index().EntranceApproaches();
   for (const VuldoAutomapBuildingLabelV02& label : labels) {
-    std::int32_t x = label.X, y = label.Y;
-    if (!label.Gate)
-      for (const VuldoNormalizedTransition& transition : package.LevelTransitions()) {
-        if (transition.LevelId != label.LevelId || transition.X != label.X || transition.Y != label.Y)
-          continue;
-        const auto found = approaches.find(transition.TransitionId);
-        if (found == approaches.end() || found->second.SelectedApproaches.empty()) continue;
-        x = found->second.SelectedApproaches.front().ApproachX;
-        y = found->second.SelectedApproaches.front().ApproachY;
-      }
-    if (!reach.Contains(x, y)) missed += fmt::format(" {} at {},{};", label.Text, x, y);
+    const WalkCell goal = Goal(package, label);
+    if (!reach.Contains(goal.X, goal.Y)) missed += fmt::format(" {} at {},{};", label.Text, goal.X, goal.Y);
+  }
+  return missed;
+}
+
+// The labels that the player's way from the gate does not reach over the street: none at all, or only through
+// a cell where a flat stands, or through a door. A yard wall, a front turned to an inner court or a door
+// that faces a wall shuts a door in.
+std::string UnwalkedFrom(const VuldoNormalizedMapPackage& package,
+                         const std::vector<VuldoAutomapBuildingLabelV02>& labels,
+                         const VuldoAutomapBuildingLabelV02& gate) {
+  std::string missed;
+  for (const VuldoAutomapBuildingLabelV02& label : labels) {
+    const WalkCell goal = Goal(package, label);
+    const auto way = FindWalkPath(package, gate.LevelId, {gate.X, gate.Y}, goal);
+    const bool street = way && std::ranges::none_of(*way, [&](const WalkCell& cell) {
+                          const VuldoNormalizedCell* at =
+                              package.Index().CellAt(gate.LevelId, cell.X, cell.Y);
+                          return cell.Door || at == nullptr || at->MapKind == "EntityOrFlat";
+                        });
+    if (!street)
+      missed += fmt::format(" {} at {},{}{};", label.Text, goal.X, goal.Y,
+                            way ? " only past a flat or a door" : "");
   }
   return missed;
 }
@@ -61,6 +91,9 @@ TEST(TownWays, EveryDoorThatATownsMapNamesIsReachedFromEveryGate) {
       EXPECT_EQ(Unreached(package, labels, reach), "")
           << location.SourceName << " " << location.DestinationMapId << " from the gate at " << gate.X << ","
           << gate.Y;
+      EXPECT_EQ(UnwalkedFrom(package, labels, gate), "")
+          << location.SourceName << " " << location.DestinationMapId << " walked from the gate at " << gate.X
+          << "," << gate.Y;
     }
     // Two gates at least, and places beside them.
     EXPECT_GE(gates, 2) << location.SourceName;

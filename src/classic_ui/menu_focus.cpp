@@ -36,6 +36,8 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
     empty_rows_.clear();
     pending_.reset();
     focused_.reset();
+    rest_point_ = mouse_point_;
+    mouse_at_rest_ = true;
   }
   if (frame != pending_frame_) pending_.reset();
   if (!enabled_) {
@@ -59,6 +61,8 @@ void VuldoKeyboardMenuFocusV01::Begin(const std::string& next_context, bool use_
       focused_.reset();
       pending_.reset();
       mouse_led_ = true;
+      // A press or a drag points where it is; the wheel points at nothing.
+      if (event->Kind != VuldoClassicEventKindV01::Wheel) mouse_at_rest_ = false;
     }
     return;
   }
@@ -122,7 +126,8 @@ void VuldoKeyboardMenuFocusV01::End() {
     focused_.reset();
     pending_.reset();
   }
-  if (enabled_ && mouse_led_ && mouse_point_) {
+  if (mouse_at_rest_ && mouse_point_ != rest_point_) mouse_at_rest_ = false;
+  if (enabled_ && mouse_led_ && !mouse_at_rest_ && mouse_point_) {
     // The mouse leads: the target under it takes the focus, so the pointer keeps following the mouse. Over
     // a list's row the focus stays on the list's selected row: a click there only selects.
     const auto under = std::find_if(targets_.begin(), targets_.end(), [&](const VuldoNativeRectV01& target) {

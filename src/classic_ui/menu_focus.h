@@ -74,10 +74,12 @@ class VuldoKeyboardMenuFocusV01 {
   std::int64_t ConsumedFrame() const { return consumed_frame_; }
   void SetConsumedFrame(std::int64_t frame) { consumed_frame_ = frame; }
   // Set when the mouse moves or a button goes down, cleared when a key or the pad moves the focus; while it
-  // is set, the pointer follows the mouse and a repaint focuses the target under it.
+  // is set, the pointer follows the mouse and a repaint focuses the target under it. A menu that opens under
+  // the mouse lets the target there take the focus only once the mouse has moved or pressed in it: a mouse
+  // that merely rests where the last screen left it chooses nothing.
   bool MouseLed() const { return mouse_led_; }
   void SetMouseLed(bool led) { mouse_led_ = led; }
-  // Where the mouse is on the logical screen, for `End`; none outside it.
+  // Where the mouse is on the logical screen, for `Begin` and `End`; none outside it.
   void SetMousePoint(std::optional<VuldoClassicPointV01> point) { mouse_point_ = point; }
   const std::vector<VuldoNativeRectV01>& Targets() const { return targets_; }
 
@@ -105,6 +107,9 @@ class VuldoKeyboardMenuFocusV01 {
   std::int64_t consumed_frame_ = -1;
   bool mouse_led_ = false;
   std::optional<VuldoClassicPointV01> mouse_point_;
+  // Where the mouse was when the context began, while it has neither moved nor pressed since.
+  std::optional<VuldoClassicPointV01> rest_point_;
+  bool mouse_at_rest_ = false;
 };
 
 class VuldoClassicInputOwnershipV01 {

@@ -19,13 +19,18 @@ VuldoClassicScreenInputV01::VuldoClassicScreenInputV01(
 }
 
 void VuldoClassicScreenInputV01::BeginFocus(const std::string& context_key, bool arrows_select) {
+  NoteMousePoint();
   focus_.Begin(context_key, arrows_select, pass_->Event, pass_->Frame);
 }
 
 void VuldoClassicScreenInputV01::EndFocus() {
+  NoteMousePoint();
+  focus_.End();
+}
+
+void VuldoClassicScreenInputV01::NoteMousePoint() {
   VuldoClassicPointV01 mouse;
   focus_.SetMousePoint(TryMousePoint(mouse) ? std::optional(mouse) : std::nullopt);
-  focus_.End();
 }
 
 void VuldoClassicScreenInputV01::SetVirtualPointer(VuldoClassicPointV01 point, bool active) {

@@ -41,8 +41,8 @@ class VuldoClassicScreenInputV01 {
   VuldoClassicViewportV01 Viewport() const { return compositor_->Viewport(); }
 
   // --- The pass ---
+  // Each tells the focus where the mouse is, then begins or ends its pass.
   void BeginFocus(const std::string& context_key, bool arrows_select);
-  // Tells the focus where the mouse is, then ends its pass.
   void EndFocus();
   // The mouse moved or pressed: it leads the focus until a key or the pad moves it.
   void NoteMouseUsed() { focus_.SetMouseLed(true); }
@@ -86,6 +86,7 @@ class VuldoClassicScreenInputV01 {
 
  private:
   bool MapClientPoint(float x, float y, VuldoClassicPointV01& point) const;
+  void NoteMousePoint();
 
   std::shared_ptr<VuldoClassicPassV01> pass_;
   std::shared_ptr<VuldoClassicUiResourcesV01> resources_;

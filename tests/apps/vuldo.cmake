@@ -166,6 +166,24 @@ state ${work}/menu_down.json
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_down.txt)
 expect_file_matches(${work}/menu_down.json "\"status\": \"SLOT 03 LOADED\"")
 file(REMOVE ${fourth_slot})
+# The main menu comes back under a mouse that the load list left resting over Exit: Return takes the first
+# button, New Game, and does not quit.
+file(WRITE ${work}/menu_rest.txt "key Return
+until screen OpeningAnimation 10
+key Escape
+until screen MainMenu 10
+click 640 488
+wait 2
+mouse 640 680
+wait 2
+key Escape
+wait 2
+key Return
+until screen NewGameScrollOpen 10
+state ${work}/menu_rest.json
+")
+expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_rest.txt)
+expect_file_matches(${work}/menu_rest.json "\"screen\": \"NewGameScrollOpen\"")
 file(WRITE ${slot} "{ damaged")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/load.txt)
 expect_file_matches(${work}/loaded.json "\"status\": \"SLOT 00 LOADED\"")

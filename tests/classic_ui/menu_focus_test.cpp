@@ -162,6 +162,76 @@ TEST(MenuFocus, AListKeepsTheFocusOnItsSelectedRowAndStepsOverItsEmptyRows) {
   EXPECT_EQ(focus.Focused(), rows[0]);
 }
 
+// The main menu's four buttons open under a mouse that the last screen led and left resting over Exit. The
+// button there takes the focus only once the mouse moves or presses in this menu; until then Return takes
+// the first button.
+TEST(MenuFocus, AMenuThatOpensUnderARestingMouseKeepsItsFirstTargetFocused) {
+  constexpr VuldoNativeRectV01 new_game{70, 90, 160, 20};
+  constexpr VuldoNativeRectV01 exit{70, 160, 160, 20};
+  const std::vector<VuldoNativeRectV01> buttons = {new_game, {70, 113, 160, 20}, {70, 136, 160, 20}, exit};
+  constexpr VuldoClassicPointV01 over_exit{160, 170};
+  enum class Step { Release, Wheel, MoveWithin, MoveOffAndBack, Press };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    VuldoNativeRectV01 confirmed;
+  } cases[] = {
+      {"at rest", {}, new_game},
+      {"the release of the press that opened it", {Step::Release}, new_game},
+      {"the wheel turned where it rests", {Step::Wheel}, new_game},
+      {"moved within Exit", {Step::MoveWithin}, exit},
+      {"moved off and back", {Step::MoveOffAndBack}, exit},
+      {"pressed where it rests", {Step::Press}, exit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VuldoKeyboardMenuFocusV01 focus;
+    std::int64_t frame = 0;
+    const auto pass = [&](const std::string& context, VuldoClassicEventV01 event) {
+      focus.Begin(context, true, &event, ++frame);
+      for (const auto& button : buttons) focus.Register(button);
+      focus.End();
+    };
+    const auto move_to = [&](VuldoClassicPointV01 point) {
+      focus.SetMouseLed(true);
+      focus.SetMousePoint(point);
+      pass("menu", Repaint());
+    };
+    focus.SetMouseLed(true);
+    focus.SetMousePoint(over_exit);
+    pass("last screen", Repaint());
+    pass("menu", Repaint());
+    EXPECT_EQ(focus.Focused(), new_game);
+    for (const Step step : c.steps) {
+      switch (step) {
+        case Step::Release:
+          focus.SetMouseLed(true);
+          pass("menu", Repaint());
+          break;
+        case Step::Wheel:
+          pass("menu", {VuldoClassicEventKindV01::Wheel, 533, 680});
+          pass("menu", Repaint());
+          break;
+        case Step::MoveWithin:
+          move_to({over_exit.X + 1, over_exit.Y});
+          break;
+        case Step::MoveOffAndBack:
+          move_to({160, 40});
+          move_to(over_exit);
+          break;
+        case Step::Press:
+          pass("menu", {VuldoClassicEventKindV01::MouseDown, 533, 680});
+          pass("menu", Repaint());
+          break;
+      }
+    }
+    VuldoClassicEventV01 enter = Key(VuldoClassicKeyV01::Return);
+    focus.Begin("menu", true, &enter, ++frame);
+    EXPECT_TRUE(focus.PendingMatches(c.confirmed, frame));
+    focus.End();
+  }
+}
+
 TEST(MenuFocus, ListsARectangleOnceAndNeverAnEmptyOne) {
   VuldoKeyboardMenuFocusV01 focus;
   Pass(focus, Repaint(), 1, {kA, kA, {0, 0, 0, 5}, kB});

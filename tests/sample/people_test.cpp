@@ -96,6 +96,36 @@ TEST(SamplePeople, HaveEyesClothesUnlikeTheirSkinNoBareLegsAndNoInkEdge) {
   }
 }
 
+// Each guard is drawn from one file whichever side it is seen from, so every frame of every guard file,
+// striking as much as walking, shows both eyes: a guard with its back to the player reads as one that
+// strikes someone else.
+TEST(SamplePeople, GuardsFaceTheViewerInEveryFile) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name :
+       {"GUARD01.CFA", "GUARD02.CFA", "GUARD03.CFA", "GUARD04.CFA", "GUARD05.CFA", "GUARD06.CFA"}) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
+    ASSERT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const std::vector<IndexedPictureToWrite> frames = entry->Painter(input).Frames;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const IndexedPictureToWrite& frame = frames[f];
+      const auto at = [&](int x, int y) -> std::uint8_t {
+        if (x < 0 || y < 0 || x >= frame.Width || y >= frame.Height) return 0;
+        return frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+      };
+      int eyes = 0;
+      for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x) {
+          const bool inside =
+              at(x - 1, y) != 0 && at(x + 1, y) != 0 && at(x, y - 1) != 0 && at(x, y + 1) != 0;
+          eyes += at(x, y) != 0 && inside && On(at(x, y), SampleRamp::Ink);
+        }
+      EXPECT_GE(eyes, 2) << name << " frame " << f;
+    }
+  }
+}
+
 // A keeper or a guest that stands stands on both feet, at work as much as looking about: a foot raised on a
 // figure that always faces the viewer reads as a step toward him, a keeper who follows the player about.
 TEST(SamplePeople, StandOnBothFeet) {

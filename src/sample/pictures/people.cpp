@@ -159,23 +159,29 @@ SamplePainting Citizen(const SamplePictureEntry& entry) {
   return painting;
 }
 
-// A guard: chain and a blade; files 1-5 walk, look about and strike, file 6 falls.
+// A guard: chain and a blade. The game draws each guard from one of the six files, picked by its type, and
+// shows that file whatever side it is seen from, so every file shows the guard facing the viewer: files 1-5
+// walk, look about and strike; file 6 has only three frames: standing, in mid-stride and striking.
 SamplePainting Guard(const SamplePictureEntry& entry) {
   const Look look = Person(false, SampleRamp::Stone, 11, Held::Blade);
   const int file = entry.Name[6] - '0';
+  constexpr int Front = 0;
   SamplePainting painting;
   for (int frame = 0; frame < entry.Frames; ++frame) {
     if (file == 6) {
-      painting.Frames.push_back(Draw(look, true, FigureAction::Death, frame, 1, entry.Width, entry.Height));
+      const FoeFrame pose = frame == 0   ? FoeFrame{FigureAction::Walk, 0}
+                            : frame == 1 ? FoeFrame{FigureAction::Walk, 3}
+                                         : FoeFrame{FigureAction::Attack, 2};
+      painting.Frames.push_back(Draw(look, true, pose.Action, pose.Frame, Front, entry.Width, entry.Height));
     } else if (frame < WalkFrames) {
       painting.Frames.push_back(
-          Draw(look, true, FigureAction::Walk, frame, file - 1, entry.Width, entry.Height));
+          Draw(look, true, FigureAction::Walk, frame, Front, entry.Width, entry.Height));
     } else if (frame < WalkFrames + LookFrames) {
       painting.Frames.push_back(
-          Draw(look, true, FigureAction::Look, frame - WalkFrames, file - 1, entry.Width, entry.Height));
+          Draw(look, true, FigureAction::Look, frame - WalkFrames, Front, entry.Width, entry.Height));
     } else {
       painting.Frames.push_back(Draw(look, true, FigureAction::Attack, (frame - WalkFrames - LookFrames) % 4,
-                                     file - 1, entry.Width, entry.Height));
+                                     Front, entry.Width, entry.Height));
     }
   }
   return painting;

@@ -77,6 +77,29 @@ TEST_F(CharacterSheetTest, EveryValueIsDrawnInItsFieldAndTraced) {
   EXPECT_EQ(screens.LastInGameCharacterSheetDrawTrace()[8].FormattedText, "0");
 }
 
+// Magic defence is the signed byte 128 - willpower as a percentage: it falls as willpower rises, and a
+// willpower of 0 wraps to -50, the same as the highest.
+TEST_F(CharacterSheetTest, MagicDefenceFollowsWillpowerAtEveryValue) {
+  Build();
+  Screens screens(*Context);
+  const struct {
+    std::uint8_t Encoded;
+    std::string_view Willpower, MagicDefense;
+  } cases[] = {
+      {0, "0", "-50"},  {3, "1", "+49"},    {33, "13", "+37"},   {115, "45", "+5"},
+      {128, "50", "0"}, {156, "61", "-11"}, {255, "100", "-50"},
+  };
+  for (const auto& c : cases) {
+    VuldoGlobalRpgStateV01 state = Character();
+    state.AttributesEncoded.insert_or_assign("Willpower", c.Encoded);
+    screens.ComposeInGameCharacterStatus("Ayla", false, 0, 0, state, TestRuleRegistry(), nullptr);
+    const auto& trace = screens.LastInGameCharacterSheetDrawTrace();
+    EXPECT_EQ(trace[static_cast<std::size_t>(SheetId::AttributeWillpower)].FormattedText, c.Willpower);
+    EXPECT_EQ(trace[static_cast<std::size_t>(SheetId::DerivedMagicDefense)].FormattedText, c.MagicDefense)
+        << "willpower " << c.Willpower;
+  }
+}
+
 TEST_F(CharacterSheetTest, TooWideValuesLoseTheirEndAndKeepTheirRecord) {
   Build();
   Screens screens(*Context);

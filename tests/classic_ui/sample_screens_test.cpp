@@ -19,6 +19,7 @@
 #include "classic_ui/screens/inventory_screens.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
+#include "rules/rpg/magic/conditions.h"
 #include "support/release/sample_release.h"
 #include "support/temp_dir.h"
 #include "world/calendar/world_clock.h"
@@ -140,6 +141,25 @@ TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
   const auto& canvas = screens.renderer->Compositor().Canvas();
   EXPECT_EQ(canvas.LogicalPixel(300, 148), bar->At(300, 1));
   Shot(canvas, "hud");
+}
+
+// A disease just caught is told in two lines, which stand in the sample's message box together with the
+// blow that follows them, whatever the disease wears down.
+TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
+  SampleScreens screens;
+  const VuldoClassicHudV01& hud = screens.renderer->Hud();
+  const std::int32_t told =
+      hud.MessageRows("You have contracted a disease.") + hud.MessageRows("Goblin strikes you.");
+  for (std::int32_t id = VuldoCreatureConditionRuntimeV01::FirstDisease;
+       id <= VuldoCreatureConditionRuntimeV01::LastDisease; ++id) {
+    VuldoRpgRngV01 rng(static_cast<std::uint32_t>(id));
+    const auto modifiers = VuldoCreatureConditionRuntimeV01::RollDiseaseModifiers(id, rng);
+    VuldoActiveSpellEffectV01 effect;
+    effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
+    const std::string brief = VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(effect);
+    ASSERT_FALSE(brief.empty()) << id;
+    EXPECT_LE(told + hud.MessageRows(brief), hud.MessageBoxRows()) << id << ": " << brief;
+  }
 }
 
 // The contrast of two colours as the eye weighs their light: 1 for the same, 21 for black on white.

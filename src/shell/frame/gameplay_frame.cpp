@@ -579,10 +579,11 @@ void GameplayFrame::FeedStatusMessage() {
       aim != nullptr && key_or_door ? aim->InteractionTransactionCount() : messages_.NextStatusTransaction();
   messages_.AddMessage(message->Text, message->Type, transaction, message->SourceActorId,
                        message->TargetActorId, duration);
-  // A disease just caught says at once what it will wear down.
+  // A disease just caught says at once what it will wear down, in few enough words that both lines and the
+  // blow after them stand in the message box together.
   if (EqualsIgnoreCase(status, GameplayStatus::ContractedDisease))
     if (const VuldoNewGameStateV01* game = services_.Session->game.get())
-      if (const std::string wear = VuldoCreatureConditionRuntimeV01::DiseaseWearText(game->Rpg);
+      if (const std::string wear = VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(game->Rpg);
           !wear.empty())
         messages_.AddMessage(wear, message->Type, messages_.NextStatusTransaction(), message->SourceActorId,
                              message->TargetActorId, std::nullopt);

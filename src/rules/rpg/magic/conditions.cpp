@@ -156,43 +156,94 @@ void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state) {
   }
 }
 
-std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect) {
-  const std::vector<std::int32_t>& modifiers = effect.ConditionPeriodicModifiers;
-  if (modifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount) return {};
-  std::vector<std::string> worn;
-  std::vector<std::string> spared;
+namespace {
+
+// What a disease's modifiers take, named in one of two sets of words.
+struct Wear {
+  std::vector<std::string> Worn;
+  std::vector<std::string> Spared;
+  std::vector<std::string> Resources;
+  bool AllResources = false;
+};
+
+Wear WearOf(const std::vector<std::int32_t>& modifiers, bool sheet_labels) {
+  // The character sheet's labels, for the message box's few words.
+  static constexpr std::array<std::string_view, 8> Labels = {"Str", "Int", "Wil", "Agi",
+                                                             "Spd", "End", "Per", "Luc"};
+  Wear wear;
   for (std::int32_t id = 0; id < 8; ++id)
-    (modifiers[static_cast<std::size_t>(id)] < 0 ? worn : spared)
-        .push_back(AttributeKey(static_cast<VuldoAttributeIdV01>(id)));
-  std::vector<std::string> resources;
-  constexpr std::array<std::pair<std::size_t, std::string_view>, 3> Resources{
-      {{8, "health"}, {10, "magicka"}, {12, "fatigue"}}};
-  for (const auto& [slot, word] : Resources)
-    if (modifiers[slot] < 0) resources.emplace_back(word);
-  const auto list = [](const std::vector<std::string>& words) {
-    std::string text = words.front();
-    for (std::size_t i = 1; i < words.size(); ++i)
-      text += (i + 1 == words.size() ? " and " : ", ") + words[i];
-    return text;
+    (modifiers[static_cast<std::size_t>(id)] < 0 ? wear.Worn : wear.Spared)
+        .push_back(sheet_labels ? std::string(Labels[static_cast<std::size_t>(id)])
+                                : AttributeKey(static_cast<VuldoAttributeIdV01>(id)));
+  struct Resource {
+    std::size_t Slot;
+    std::string_view Word;
+    std::string_view Label;
   };
+  constexpr std::array<Resource, 3> Resources{
+      {{8, "health", "HP"}, {10, "magicka", "SP"}, {12, "fatigue", "Fat"}}};
+  for (const Resource& resource : Resources)
+    if (modifiers[resource.Slot] < 0)
+      wear.Resources.emplace_back(sheet_labels ? resource.Label : resource.Word);
+  wear.AllResources = wear.Resources.size() == Resources.size();
+  return wear;
+}
+
+std::string List(const std::vector<std::string>& words) {
+  std::string text = words.front();
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i + 1 == words.size() ? " and " : ", ") + words[i];
+  return text;
+}
+
+const VuldoActiveSpellEffectV01* LatestDisease(const VuldoGlobalRpgStateV01& state) {
+  for (auto effect = state.ActiveEffects.rbegin(); effect != state.ActiveEffects.rend(); ++effect)
+    if (VuldoConditionIdentityV01::IsActive(*effect, VuldoConditionIdentityV01::Disease)) return &*effect;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect) {
+  if (effect.ConditionPeriodicModifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount)
+    return {};
+  Wear wear = WearOf(effect.ConditionPeriodicModifiers, false);
   // Most attributes at once are told by those spared, on a line of their own, so that the status pop-up,
   // which does not wrap, stays on the screen.
-  if (worn.size() >= 5) {
+  if (wear.Worn.size() >= 5) {
     std::string text = "It wears down every attribute";
-    if (!spared.empty()) text += " but " + list(spared);
-    if (!resources.empty()) text += ",\nand your " + list(resources) + ",";
+    if (!wear.Spared.empty()) text += " but " + List(wear.Spared);
+    if (!wear.Resources.empty()) text += ",\nand your " + List(wear.Resources) + ",";
     return text + " each day.";
   }
-  worn.insert(worn.end(), resources.begin(), resources.end());
-  if (worn.empty()) return {};
-  return "It wears down your " + list(worn) + " each day.";
+  wear.Worn.insert(wear.Worn.end(), wear.Resources.begin(), wear.Resources.end());
+  if (wear.Worn.empty()) return {};
+  return "It wears down your " + List(wear.Worn) + " each day.";
+}
+
+std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect) {
+  if (effect.ConditionPeriodicModifiers.size() != VuldoActiveSpellEffectV01::ConditionModifierCount)
+    return {};
+  Wear wear = WearOf(effect.ConditionPeriodicModifiers, true);
+  if (wear.Worn.size() >= 5) {
+    // "All" takes in the resources when the disease wears all of them; others are named after it.
+    std::string text = wear.AllResources ? "It wears down all" : "It wears down all attributes";
+    if (!wear.Spared.empty()) text += " but " + List(wear.Spared);
+    if (!wear.AllResources && !wear.Resources.empty()) text += ", and " + List(wear.Resources) + ",";
+    return text + " daily.";
+  }
+  wear.Worn.insert(wear.Worn.end(), wear.Resources.begin(), wear.Resources.end());
+  if (wear.Worn.empty()) return {};
+  return "It wears down " + List(wear.Worn) + " daily.";
 }
 
 std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state) {
-  for (auto effect = state.ActiveEffects.rbegin(); effect != state.ActiveEffects.rend(); ++effect)
-    if (VuldoConditionIdentityV01::IsActive(*effect, VuldoConditionIdentityV01::Disease))
-      return DiseaseWearText(*effect);
-  return {};
+  const VuldoActiveSpellEffectV01* disease = LatestDisease(state);
+  return disease != nullptr ? DiseaseWearText(*disease) : std::string();
+}
+
+std::string DiseaseWearBrief(const VuldoGlobalRpgStateV01& state) {
+  const VuldoActiveSpellEffectV01* disease = LatestDisease(state);
+  return disease != nullptr ? DiseaseWearBrief(*disease) : std::string();
 }
 
 }  // namespace VuldoCreatureConditionRuntimeV01

@@ -91,7 +91,8 @@ TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
   const std::vector<std::string>& lines = frame.Messages().Messages();
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have contracted a disease.");
-  EXPECT_EQ(lines[before + 1], "It wears down your health each day.");
+  // In the message box's few words, so that both lines stand in it.
+  EXPECT_EQ(lines[before + 1], "It wears down HP daily.");
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:

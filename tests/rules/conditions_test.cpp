@@ -146,6 +146,8 @@ TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
        "It wears down all attributes but Int, and HP, daily."},
       {{{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}},
        "It wears down all attributes daily."},
+      {{{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -1}, {10, -1}, {12, -1}},
+       "It wears down everything daily."},
       {{{5, 3}}, ""},
   };
   for (const auto& c : briefs) {

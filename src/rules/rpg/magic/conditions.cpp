@@ -226,6 +226,7 @@ std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect) {
   Wear wear = WearOf(effect.ConditionPeriodicModifiers, true);
   if (wear.Worn.size() >= 5) {
     // "All" takes in the resources when the disease wears all of them; others are named after it.
+    if (wear.AllResources && wear.Spared.empty()) return "It wears down everything daily.";
     std::string text = wear.AllResources ? "It wears down all" : "It wears down all attributes";
     if (!wear.Spared.empty()) text += " but " + List(wear.Spared);
     if (!wear.AllResources && !wear.Resources.empty()) text += ", and " + List(wear.Resources) + ",";

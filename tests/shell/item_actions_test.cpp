@@ -192,7 +192,7 @@ TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried
     VuldoItemInstanceV01 stock = Item("STOCK:" + id, id);
     stock.CurrentCondition = 700;
     stock.MaximumCondition = 900;
-    const std::string figures = actions.UncarriedItemFigures(stock);
+    const std::string figures = actions.CounterItemFigures(stock);
     EXPECT_THAT(figures, ::testing::StartsWith("700/900, "));
     // Carried and projected as the game projects it, the same damage or armour stands in the item's
     // information.
@@ -208,9 +208,9 @@ TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried
     EXPECT_THAT(figures, ::testing::HasSubstr(", " + figure + ", "));
     EXPECT_THAT(figures, ::testing::EndsWith(" kg"));
   }
-  EXPECT_THAT(actions.UncarriedItemFigures(Item("P", ArmorItemId("plate", 0))),
+  EXPECT_THAT(actions.CounterItemFigures(Item("P", ArmorItemId("plate", 0))),
               ::testing::StartsWith("-9 to AR, "));
-  EXPECT_THAT(actions.UncarriedItemFigures(Item("L", ArmorItemId("leather", 0))),
+  EXPECT_THAT(actions.CounterItemFigures(Item("L", ArmorItemId("leather", 0))),
               ::testing::StartsWith("-3 to AR, "));
 }
 
@@ -462,7 +462,7 @@ TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail
     SCOPED_TRACE(definition.ItemDefinitionId);
     VuldoItemInstanceV01 stock = Item("STOCK", definition.ItemDefinitionId);
     stock.CurrentCondition = stock.MaximumCondition = definition.ConditionMaximum;
-    const std::string figures = actions.UncarriedItemFigures(stock);
+    const std::string figures = actions.CounterItemFigures(stock);
     EXPECT_THAT(figures, ::testing::HasSubstr(fmt::format("{0}/{0}", *definition.ConditionMaximum)));
     const std::string detail =
         "Buy weapons\n" + figures + "\nBargaining available.\nThy class may not use it.";

@@ -105,7 +105,7 @@ std::string ItemActions::CanonicalItemInformation(const VuldoItemInstanceV01& it
   return ItemTexts::CanonicalItemInformation(item, *definition, rpg_item, world_.Registry());
 }
 
-std::string ItemActions::UncarriedItemFigures(const VuldoItemInstanceV01& item) const {
+std::string ItemActions::CounterItemFigures(const VuldoItemInstanceV01& item) const {
   const VuldoItemDefinitionV01* definition = Definition(item);
   const VuldoItemCatalogV01* catalog = world_.Catalog();
   if (definition == nullptr || catalog == nullptr) return {};

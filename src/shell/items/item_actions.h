@@ -79,9 +79,9 @@ class ItemActions {
   VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemInformation(const VuldoItemInstanceV01& item) const;
-  // The counter's line of an item that is not carried, such as a store's stock, with the damage or armour
-  // that the equipment screen gives it once carried: "300/300, -3 to AR, 5 kg".
-  std::string UncarriedItemFigures(const VuldoItemInstanceV01& item) const;
+  // The counter's line of an item in stock, carried for sale or left for repair, with the damage or armour
+  // that the equipment screen gives it when carried: "300/300, -3 to AR, 5 kg".
+  std::string CounterItemFigures(const VuldoItemInstanceV01& item) const;
 
   // A magic item is used; an equippable one is equipped, or unequipped when it is worn and
   // `toggle_equipped`; anything else cannot be equipped.

@@ -274,25 +274,49 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
   std::string detail(SourceServiceListTitle(service.Family, stage_));
   if (entries.empty()) return detail;
   const Entry& entry = entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-  // A weapon or piece of armour in stock gives its condition and figures, to compare before buying, and says
-  // when the character may not use it; the list's row may have no room for its condition. Anything else in
-  // stock, such as a potion, is named in full, which its row may cut short.
-  const VuldoCommerceStockEntryV01* stock =
-      entry.StockEntryId.empty() ? nullptr : service.FindStock(entry.StockEntryId);
-  const VuldoItemDefinitionV01* definition = stock != nullptr ? actions_.Definition(stock->Item) : nullptr;
+  // A piece in stock, carried or left for repair gives its condition and figures, to compare before buying
+  // or selling, and a piece in stock says when the character may not use it; the list's row may have no room
+  // for its condition or a repair's days. Anything else, such as a potion, is named in full, which its row
+  // may cut short.
+  const std::optional<VuldoItemInstanceV01> item = EntryItem(service, entry);
+  const VuldoItemDefinitionV01* definition = item ? actions_.Definition(*item) : nullptr;
   const bool worn = definition != nullptr && definition->IsEquippable();
   if (worn) {
-    if (const std::string figures = actions_.UncarriedItemFigures(stock->Item); !figures.empty())
+    if (const std::string figures = actions_.CounterItemFigures(*item); !figures.empty())
       detail += "\n" + figures;
   } else if (definition != nullptr) {
-    const std::string line = actions_.CanonicalItemLine(stock->Item);
+    const std::string line = actions_.CanonicalItemLine(*item);
     detail += "\n" + std::string(Trim(line));
   }
+  if (entry.Kind == Kind::BeginRepair && item && VuldoCommerceRuntimeV01::NeedsRepair(*item))
+    detail += fmt::format("\n{} DAYS", entry.DurationDays);
   if (IsSourceServiceEntryBargainable(entry)) detail += "\nBargaining available.";
-  if (worn)
+  if (worn && entry.Kind == Kind::Buy)
     if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())
       detail += "\n" + refusal;
   return detail;
+}
+
+std::optional<VuldoItemInstanceV01> ServicePanel::EntryItem(const VuldoServiceInstanceStateV01& service,
+                                                            const Entry& entry) const {
+  switch (entry.Kind) {
+    case Kind::Buy:
+      if (const VuldoCommerceStockEntryV01* stock =
+              entry.StockEntryId.empty() ? nullptr : service.FindStock(entry.StockEntryId))
+        return stock->Item;
+      return std::nullopt;
+    case Kind::Sell:
+    case Kind::BeginRepair:
+      for (const VuldoItemInstanceV01& carried : actions_.Inventory())
+        if (carried.ItemInstanceId == entry.ItemInstanceId) return carried;
+      return std::nullopt;
+    case Kind::RetrieveRepair:
+      for (const VuldoCommerceRepairJobV01& job : service.RepairJobs)
+        if (job.RepairJobId == entry.ItemInstanceId) return job.Item;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 void ServicePanel::DrawInnDuration(PanelDrawContext& context,

@@ -171,6 +171,9 @@ class ServicePanel final : public IPanel {
   void DrawInnRumors(PanelDrawContext& context);
   std::string ListDetail(const PanelSharedState& shared, const VuldoServiceInstanceStateV01& service,
                          std::span<const Entry> entries) const;
+  // The piece that a row of the counter's lists buys, sells, repairs or collects; none for anything else.
+  std::optional<VuldoItemInstanceV01> EntryItem(const VuldoServiceInstanceStateV01& service,
+                                                const Entry& entry) const;
   void DrawInnDuration(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines);
   void HandleListInput(PanelDrawContext& context, std::span<const Entry> entries);
   bool TryConsumeSourceServiceAction(std::int64_t frame);

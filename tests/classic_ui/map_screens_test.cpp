@@ -779,25 +779,43 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   EXPECT_GT(dart, 4) << "the dart shows about the letters";
 }
 
-// A note on a door, as a citizen's directions leave it: when it is selected the map writes its text beside
-// its mark, on the left of the map, in its middle and by its right edge, where the words go before the mark;
-// and the door's own name, which is the same words, is not written a second time; the door keeps its pin.
-// Another note's text leaves the door's name as it stands. Clamped by the width that a note may wrap to, the
-// words of a mark right of the map's first quarter stood far to its left, by another part of the town.
+// A note on a door, as a citizen's directions leave it, whose text is the door's name: selected, it reads by
+// that name where it stands, and the map is the same as with nothing selected but for the mark's red; the
+// name is not written a second time beside the mark. Another note's text is written beside its mark, on the
+// left of the map, in its middle and by its right edge, where the words go before the mark, and leaves the
+// door's name as it stands. Clamped by the width that a note may wrap to, the words of a mark right of the
+// map's first quarter stood far to its left, by another part of the town.
 TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
   for (const std::int32_t cell_x : {48, 30, 11})
     for (const std::string note_text : {"The Lantern Inn", "Meet Oskar"}) {
       SCOPED_TRACE(::testing::Message() << note_text << " at cell " << cell_x);
-      MapScreens screens;
-      const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
       auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
       level->PlayerCellX = -1000;
       level->BuildingLabels = {{"", cell_x, 30, "The Lantern Inn"}};
       level->Annotations = {{"mark", cell_x * 128 + 64, 30 * 128 + 64, note_text}};
+      MapScreens screens;
+      MapScreens unselected;
+      const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
       const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
       ASSERT_EQ(placed.size(), 1u);
       screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
+      unselected.maps->ComposeAutomap(level, {});
       const VuldoClassicPointV01 mark = Maps::AutomapCellPixelCenter(*level, cell_x, 30);
+      EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, placed[0].Text, placed[0].At.X,
+                                    placed[0].At.Y, AutomapEntry(6)),
+                0);
+      EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+      EXPECT_EQ(screens.At(mark.X, mark.Y), AutomapEntry(150)) << "the selected mark is red";
+      if (note_text == placed[0].Text) {
+        std::int32_t differing = 0;
+        const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+        for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
+          for (std::int32_t x = area.X; x < area.Right(); ++x)
+            if (std::abs(x - mark.X) > 1 || std::abs(y - mark.Y) > 1)
+              differing += screens.At(x, y) == unselected.At(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "the map changed with the mark chosen";
+        continue;
+      }
       // Where the words stand on the row below the mark, and how far their nearer end lies from it.
       const std::int32_t width = font.Measure(note_text);
       std::optional<std::int32_t> written;
@@ -808,13 +826,6 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
       ASSERT_TRUE(written.has_value()) << "the words are not written below the mark";
       const std::int32_t off = *written > mark.X ? *written - mark.X : mark.X - (*written + width);
       EXPECT_LE(off, 4) << "the words stand " << off << " pixels from the mark";
-      const std::int32_t label_misses = testing::TextMisses(screens.input->Canvas(), font, placed[0].Text,
-                                                            placed[0].At.X, placed[0].At.Y, AutomapEntry(6));
-      if (note_text == placed[0].Text)
-        EXPECT_GT(label_misses, 0) << "the name is written twice";
-      else
-        EXPECT_EQ(label_misses, 0);
-      EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
     }
 }
 

@@ -686,8 +686,8 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
 }
 
 // The town's map knows the stores that the player has been inside, and opens once on each place that a
-// citizen named: its mark selected, and the map moved to it where it lay off the page. A mark that this map
-// does not hold selects nothing.
+// citizen named: its mark selected, and the map moved to it where it lay off the page. The mark stays
+// selected, red, on the openings after; a mark that this map does not hold selects nothing.
 TEST_F(WorldFlowTest, TheTownsMapKnowsTheStoresEnteredAndOpensOnANamedPlace) {
   NewGame();
   AutomapTracker tracker;
@@ -764,11 +764,18 @@ TEST_F(WorldFlowTest, TheTownsMapKnowsTheStoresEnteredAndOpensOnANamedPlace) {
   const auto [answered, selected] = opened();
   EXPECT_EQ(selected, mark);
   EXPECT_TRUE(on_page(answered, door));
-  EXPECT_TRUE(opened().second.empty());
+  EXPECT_EQ(opened().second, mark);
+  EXPECT_EQ(opened().second, mark);
   // Asked again, the same mark is shown again.
   named = {2, mark};
   EXPECT_EQ(opened().second, mark);
   named = {3, "AUTOMAP-DIRECTION:elsewhere:" + place->BuildingId};
+  EXPECT_EQ(opened().second, mark);
+  // Deleted, it is chosen no more.
+  frame.Panels().TogglePanel(PanelId::Automap);
+  VuldoClassicEventV01 remove{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Delete};
+  panel->HandleAutomapWheelAndKeys(&remove, nullptr);
+  frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_TRUE(opened().second.empty());
 }
 

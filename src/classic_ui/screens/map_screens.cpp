@@ -449,9 +449,19 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
           ? selected
           : nullptr;
 
+  std::vector<VuldoAutomapLabelPlacementV01> names = VuldoAutomapLabelsV01::Place(p, font);
+  // A mark on a door whose name it bears, as a citizen's directions leave one, reads by that name where it
+  // stands: the map reads the same with the mark chosen or not, but for the mark's red. Written again
+  // beside the mark, the name stood elsewhere on each opening, and the names about it gave way to it.
+  if (written != nullptr &&
+      std::any_of(names.begin(), names.end(), [written](const VuldoAutomapLabelPlacementV01& name) {
+        return (written->VuldoX >> 7) == name.Label->X && (written->VuldoY >> 7) == name.Label->Y &&
+               written->Text == name.Label->Text;
+      }))
+    written = nullptr;
   const std::vector<NoteWordsLine> words =
       written != nullptr ? PlaceNoteWords(p, font, *written) : std::vector<NoteWordsLine>{};
-  const std::vector<VuldoAutomapLabelPlacementV01> names = DrawBuildingLabels(p, font, written, words);
+  DrawBuildingLabels(p, font, names, words);
   DrawNoteWords(font, words);
 
   const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
@@ -612,21 +622,14 @@ void VuldoClassicMapScreensV01::ClearWallEnds(const VuldoNativeRectV01& cleared,
   }
 }
 
-std::vector<VuldoAutomapLabelPlacementV01> VuldoClassicMapScreensV01::DrawBuildingLabels(
-    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-    const VuldoAutomapAnnotationProjectionV02* written, const std::vector<NoteWordsLine>& words) {
+void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV02& p,
+                                                   const VuldoClassicBitmapFontV01& font,
+                                                   std::vector<VuldoAutomapLabelPlacementV01>& labels,
+                                                   const std::vector<NoteWordsLine>& words) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
-  std::vector<VuldoAutomapLabelPlacementV01> labels = VuldoAutomapLabelsV01::Place(p, font);
-  // The selected note already writes the name of the door that it marks: its door keeps its pin, but not a
-  // second copy of the name.
   std::vector<VuldoNativeRectV01> pins;
   for (const VuldoAutomapLabelPlacementV01& label : labels) pins.push_back(label.Pin);
-  if (written != nullptr)
-    std::erase_if(labels, [written](const VuldoAutomapLabelPlacementV01& label) {
-      return (written->VuldoX >> 7) == label.Label->X && (written->VuldoY >> 7) == label.Label->Y &&
-             written->Text == label.Label->Text;
-    });
   // The selected note's words go before the names that they would lie on: a citizen's mark written over an
   // inn's name left neither readable. Such a name gives way while the note is shown; its door keeps its pin.
   std::erase_if(labels, [&](const VuldoAutomapLabelPlacementV01& label) {
@@ -661,7 +664,6 @@ std::vector<VuldoAutomapLabelPlacementV01> VuldoClassicMapScreensV01::DrawBuildi
     FillInMap(label.Stem, ink);
   }
   for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);
-  return labels;
 }
 
 void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,

@@ -206,11 +206,11 @@ class VuldoClassicMapScreensV01 {
   std::vector<NoteWordsLine> PlaceNoteWords(const VuldoAutomapProjectionV02& projection,
                                             const VuldoClassicBitmapFontV01& font,
                                             const VuldoAutomapAnnotationProjectionV02& written);
-  // The names of the buildings whose doors are on the map, each above its door; the names written.
-  // `written` is the selected note whose text the map writes, or null, and `words` where its lines stand.
-  std::vector<VuldoAutomapLabelPlacementV01> DrawBuildingLabels(
-      const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
-      const VuldoAutomapAnnotationProjectionV02* written, const std::vector<NoteWordsLine>& words);
+  // The names of the buildings whose doors are on the map, as placed, each by its door; those that the
+  // selected note's `words` would lie on give way and leave `labels`, which then holds the names written.
+  void DrawBuildingLabels(const VuldoAutomapProjectionV02& projection, const VuldoClassicBitmapFontV01& font,
+                          std::vector<VuldoAutomapLabelPlacementV01>& labels,
+                          const std::vector<NoteWordsLine>& words);
   // The selected note's words, each line on bare page.
   void DrawNoteWords(const VuldoClassicBitmapFontV01& font, const std::vector<NoteWordsLine>& words);
   // The bare page again over `rect`, within the map.

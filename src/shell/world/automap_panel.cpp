@@ -103,13 +103,16 @@ AutomapPanel::AutomapPanel(Services services) : services_(std::move(services)) {
                   "services");
 }
 
+// Opening or closing the map ends a note being typed, but keeps the chosen note: a citizen's mark stays red,
+// its row chosen, on every opening until another note is chosen or it is deleted. Cleared on each opening,
+// the mark went dark as the doors on the second, and read as gone.
 void AutomapPanel::OnToggled(PanelTransition transition) {
-  CancelAutomapAnnotation(true);
+  CancelAutomapAnnotation(false);
   if (transition == PanelTransition::Opened) OpenView();
 }
 
 void AutomapPanel::OnSwitched(PanelTransition transition) {
-  CancelAutomapAnnotation(true);
+  CancelAutomapAnnotation(false);
   if (transition == PanelTransition::Opened) OpenView();
 }
 
@@ -149,7 +152,7 @@ void AutomapPanel::ShowNamedPlace() {
     CenterAutomapAt(x, y);
 }
 
-void AutomapPanel::OnClosed() { CancelAutomapAnnotation(true); }
+void AutomapPanel::OnClosed() { CancelAutomapAnnotation(false); }
 
 std::int32_t AutomapPanel::NoteCount() const {
   return projection_ ? static_cast<std::int32_t>(projection_->Annotations.size()) : 0;

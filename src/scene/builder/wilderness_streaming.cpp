@@ -75,9 +75,18 @@ VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
   visual->SetUvs(std::move(uvs));
   visual->SetSubmeshCount(plan.Parts.size());
   std::vector<VuldoWildernessStreamingRuntimeV02::SurfaceMaterialKey> keys;
+  std::vector<engine::Bounds> part_bounds;
   for (std::size_t i = 0; i < plan.Parts.size(); ++i) {
     visual->SetSubmesh(i, engine::Topology::Triangles, Indexes(plan.Parts[i].Triangles));
     keys.push_back(plan.Parts[i].MaterialKey);
+    // A part without triangles keeps the block's box.
+    engine::Bounds& bounds = part_bounds.emplace_back(visual->GetBounds());
+    const std::vector<std::int32_t>& triangles = plan.Parts[i].Triangles;
+    if (triangles.empty()) continue;
+    const std::vector<Vec3>& positions = visual->Positions();
+    bounds = {positions[static_cast<std::size_t>(triangles[0])],
+              positions[static_cast<std::size_t>(triangles[0])]};
+    for (const std::int32_t index : triangles) bounds.Encapsulate(positions[static_cast<std::size_t>(index)]);
   }
   auto ground = std::make_shared<engine::Mesh>();
   ground->SetPositions(
@@ -97,8 +106,8 @@ VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
   auto collision = std::make_shared<engine::Mesh>();
   collision->SetPositions(Points(plan.CollisionVertices));
   collision->SetSubmesh(0, engine::Topology::Triangles, Indexes(plan.CollisionTriangles));
-  return {plan.TemplateId, std::move(visual), std::move(collision),
-          std::move(keys), std::move(ground), std::move(ground_parts)};
+  return {plan.TemplateId,        std::move(visual), std::move(collision),   std::move(keys),
+          std::move(part_bounds), std::move(ground), std::move(ground_parts)};
 }
 
 bool SourceMeetsContract(const VuldoWildernessStreamingSourceV02& source) {
@@ -521,8 +530,16 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
       if (near > 0) {
         const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), near);
         const std::span<const engine::Bounds> bounds(visible_bounds_scratch_.data(), near);
+        visible_part_bounds_scratch_.resize(near);
+        const std::span<const engine::Bounds> part_bounds(visible_part_bounds_scratch_.data(), near);
         for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
-          drawing.Submit(runtime.VisualMesh, s, material(s), matrices, bounds);
+          // Each part is culled by its own box, but a blended one keeps the block's: its box orders its
+          // draws.
+          const bool blends = material(s)->Blends();
+          if (!blends)
+            for (std::size_t i = 0; i < near; ++i)
+              visible_part_bounds_scratch_[i] = runtime.PartBounds[s].Transformed(visible_matrix_scratch_[i]);
+          drawing.Submit(runtime.VisualMesh, s, material(s), matrices, blends ? bounds : part_bounds);
           ++InstancedDrawCount;
         }
       }

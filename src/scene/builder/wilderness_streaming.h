@@ -82,6 +82,8 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
     std::shared_ptr<engine::Mesh> CollisionMesh;
     // One a visual part, in part order.
     std::vector<SurfaceMaterialKey> MaterialKeys;
+    // Around the vertices of each visual part, in part order: a near block's part out of view is not drawn.
+    std::vector<engine::Bounds> PartBounds;
     // The visual mesh's floors alone, drawn for a far block; the visual part of each of its submeshes.
     std::shared_ptr<engine::Mesh> GroundMesh;
     std::vector<std::size_t> GroundParts;
@@ -214,6 +216,7 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::string drawn_weather_;
   std::vector<engine::Mat4> visible_matrix_scratch_;
   std::vector<engine::Bounds> visible_bounds_scratch_;
+  std::vector<engine::Bounds> visible_part_bounds_scratch_;
   std::vector<engine::Mat4> far_matrix_scratch_;
   std::vector<engine::Bounds> far_bounds_scratch_;
   engine::Handle<engine::Node> collision_root_;

@@ -348,11 +348,11 @@ TEST_F(StreamingTest, DrawsAClosedBoxWithACopyThatCullsBackFaces) {
   }
 }
 
-// From the middle of the grid every block in view is drawn, each once: the near ones whole, with template
-// 5's wall, and those beyond `GroundOnlyDistance` as their ground alone, the grass without its skirts, from
-// the merged squares of 8 x 8 blocks once their squares are made, a few a frame, and on their own before.
-// A square's ranges may take along blocks out of view, which draw no pixel, but never a block drawn whole,
-// one of the window's own or one beyond the radius.
+// From the middle of the grid every block in view is drawn, each once: the near ones whole, template 5's
+// wall where the wall's own box is in view, and those beyond `GroundOnlyDistance` as their ground alone, the
+// grass without its skirts, from the merged squares of 8 x 8 blocks once their squares are made, a few a
+// frame, and on their own before. A square's ranges may take along blocks out of view, which draw no pixel,
+// but never a block drawn whole, one of the window's own or one beyond the radius.
 TEST_F(StreamingTest, DrawsAFarBlocksGroundAloneOnceFromItsSquare) {
   Configured();
   runtime.BindActiveWindow(Window(31, 31), {0, 0}, &map_root);
@@ -446,7 +446,16 @@ TEST_F(StreamingTest, DrawsAFarBlocksGroundAloneOnceFromItsSquare) {
       }
     EXPECT_GT(drawn.Whole.size(), 0u);
     EXPECT_GT(far_in_view, drawn.Whole.size());
-    EXPECT_EQ(drawn.Walls, drawn.Whole.size());
+    // A block drawn whole draws its walls only where their own box is in view.
+    std::size_t walls_in_view = 0;
+    for (const auto& [bx, by] : drawn.Whole) {
+      engine::Mat4 matrix(1.0f);
+      matrix[3] = engine::Vec4((bx - 31) * 64.0f, 0.0f, (by - 31) * 64.0f, 1.0f);
+      if (engine::Camera::IntersectsFrustum(planes, walled.PartBounds.at(1).Transformed(matrix)))
+        ++walls_in_view;
+    }
+    EXPECT_EQ(drawn.Walls, walls_in_view);
+    EXPECT_LT(drawn.Walls, drawn.Whole.size());
     EXPECT_EQ(static_cast<std::int32_t>(drawn.Whole.size() + far_in_view), runtime.RenderedBlockCount);
     EXPECT_GT(runtime.CulledBlockCount, 0);
     return far_in_view;

@@ -27,8 +27,8 @@ expect(offer.json "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUC
 expect(accepted.json "\"panel\": \"\"" "QUEST_ACCEPTED" "\"journal\": .\n    \"Active [^\"]*${errand}")
 expect(pickup.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN"
-       "\"dialogue\": \"[^\"]*The Copper Oxcart Inn is where [^\"]* will pay for it"
-       "if I go back before [^\"]* and ask about work there")
+       "\"dialogue\": \"Here is the splintered staff that [^\"]* sent you for. The Copper Oxcart Inn is where"
+       "will pay you for it, if you go back before [^\"]* and ask about work there")
 expect(paid.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_REWARD_COMMITTED" "\"journal\": .\n    \"Completed [^\"]*${errand}")
 expect(done.json "\"panel\": \"LEVELUPNOTICE\"" "\"status\": \"LEVEL ADVANCED [^\"]*LEVEL 2\"")

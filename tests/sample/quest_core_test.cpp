@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "population/dialogue/token_dispatch.h"
@@ -66,22 +67,46 @@ TEST_F(SampleQuestCoreTexts, TheWrittenFamiliesAndArtifactsPass) {
   EXPECT_EQ(core.Artfact2.size(), 16u * 15u);
 }
 
-// A lapsed errand is told to the player: by the court's speaker when the player comes back to a palace, on
-// the screen when tavern work runs out. Either way it speaks to "you" and never as the player.
-TEST_F(SampleQuestCoreTexts, AFailureSpeaksToThePlayerNotAsThePlayer) {
-  const std::regex to_player(R"(\b[Yy]ou\b)");
+// Each kind of errand text has its own speaker, and none of them is the player. A lapsed errand is told to
+// the player: by the court's speaker when the player comes back to a palace, on the screen when tavern work
+// runs out. The journal's line is also what the giver says when asked about an open errand, so it speaks in
+// nobody's voice. The item of a fetch is handed over, and a delivery or an escort is paid, by the one at its
+// far end: that one speaks to the player and neither names itself nor calls the giver's kin its own.
+TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
+  const std::regex to_player(R"(\b[Yy]ou(r)?\b)");
   const std::regex as_player(R"((^|[.:] )I |\bme\b)");
-  std::size_t told = 0;
-  for (const auto& [record, lines] : families_) {
-    if (record.ends_with(" 2")) continue;  // never offered
-    for (const std::string& line : lines) {
-      if (!line.starts_with("FAILURE: ")) continue;
-      ++told;
-      EXPECT_TRUE(std::regex_search(line, to_player)) << record << ": " << line;
-      EXPECT_FALSE(std::regex_search(line, as_player)) << record << ": " << line;
+  const std::regex first_person(R"(\b(I|[Mm]e|[Mm]y)\b)");
+  const std::regex names_the_target(R"(%nr\b|\b[Mm]y %r\b)");
+  const struct {
+    std::string_view Branch;
+    std::string_view Families;  // the types whose text this speaker says: digits, or "" for all
+    bool ToPlayer;
+    const std::regex* Forbidden;
+    std::size_t Count;
+  } kinds[] = {
+      {"FAILURE", "", true, &as_player, 9},
+      {"JOURNAL", "", false, &first_person, 9},
+      {"ITEM_PICKUP", "1", true, &names_the_target, 2},
+      {"COMPLETION", "03", false, &names_the_target, 4},
+  };
+  for (const auto& kind : kinds) {
+    const std::string prefix = std::string(kind.Branch) + ": ";
+    std::size_t said = 0;
+    for (const auto& [record, lines] : families_) {
+      const char type = record.back();
+      if (type == '2') continue;  // never offered
+      if (!kind.Families.empty() && kind.Families.find(type) == std::string_view::npos) continue;
+      for (const std::string& line : lines) {
+        if (!line.starts_with(prefix)) continue;
+        ++said;
+        if (kind.ToPlayer) {
+          EXPECT_TRUE(std::regex_search(line, to_player)) << record << ": " << line;
+        }
+        EXPECT_FALSE(std::regex_search(line, *kind.Forbidden)) << record << ": " << line;
+      }
     }
+    EXPECT_EQ(said, kind.Count) << kind.Branch;
   }
-  EXPECT_EQ(told, 9u);
 }
 
 TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetAndNameTheRecord) {

@@ -728,7 +728,7 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
       presentation::PresentPrisonVision(
           renderer.Presenter(), renderer.Screens(),
           films_->ActiveFamilyId() == "VISION" && films_->Ready() ? films_->Texture() : nullptr,
-          vision_->Subtitle(now), screens.Pass(), *painter, *services_.System);
+          vision_->Subtitle(now), vision_->FadeAmount(now), screens.Pass(), *painter, *services_.System);
     return;
   }
   if (DrawPersistenceError()) {

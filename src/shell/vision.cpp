@@ -64,6 +64,11 @@ std::string Vision::Subtitle(double now) const {
   return pages_[std::min(index, pages_.size() - 1)];
 }
 
+float Vision::FadeAmount(double now) const {
+  if (phase_ != Phase::Fading) return 0.0f;
+  return static_cast<float>(std::clamp((now - fade_started_) / FadeSeconds, 0.0, 1.0));
+}
+
 void Vision::TurnPage(double now) {
   const double elapsed = ElapsedSeconds(now);
   const std::size_t page = VuldoOriginalSpeechSectionDefinitionV01::CueIndexAt(cues_, elapsed);

@@ -42,6 +42,8 @@ class Vision {
   double ElapsedSeconds(double now) const;
   // The subtitle page shown at `now`, empty for none.
   std::string Subtitle(double now) const;
+  // How far the picture has faded to black at `now`: 0 before the fade, rising to 1 over its second.
+  float FadeAmount(double now) const;
   bool Active() const { return phase_ != Phase::Idle; }
   void ResetForSession();
 

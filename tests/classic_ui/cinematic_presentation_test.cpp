@@ -200,5 +200,27 @@ TEST(CinematicPresentation, TheOpeningsAndTheStorysFilmsTakeTheWholeLetterbox) {
   }
 }
 
+TEST(CinematicPresentation, TheVisionsFadeDarkensItsFrameAndSubtitleToBlack) {
+  const struct {
+    float Fade;
+    std::uint8_t Red;
+  } cases[] = {{0.0f, 200}, {0.25f, 149}, {0.6f, 80}, {1.0f, 0}, {-1.0f, 200}, {2.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fade);
+    VuldoColor32 centre{}, band{};
+    const auto present = [&](VuldoClassicScreenInputV01& input, VuldoClassicPresenterV01& presenter,
+                             engine::Painter& painter, engine::InputState& system) {
+      VuldoClassicScreenContextV01 screens(input.Compositor(), input.Resources(), input.Focus());
+      presentation::PresentPrisonVision(presenter, screens, SolidPicture("vision", 320, 200, {200, 0, 0, 255}),
+                                        "", c.Fade, input.Pass(), painter, system);
+      centre = input.Canvas().LogicalPixel(160, 80);
+      band = input.Canvas().LogicalPixel(160, 180);
+    };
+    PresentedQuad(1280, 800, present);
+    EXPECT_EQ(centre, (VuldoColor32{c.Red, 0, 0, 255}));
+    EXPECT_EQ(band, (VuldoColor32{0, 0, 0, 255}));
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

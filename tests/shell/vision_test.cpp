@@ -131,6 +131,23 @@ TEST(Vision, SkipFadesFromWaitingAndFromShowing) {
   }
 }
 
+TEST(Vision, ThePictureDarkensToBlackOverTheFadesSecond) {
+  GameSession session;
+  FakeVoice voice;
+  voice.scheduled = false;
+  Vision vision(session, voice);
+  vision.Begin(10.0);
+  EXPECT_EQ(vision.FadeAmount(11.0), 0.0f);
+  EXPECT_FALSE(vision.Frame(12.0, true));
+  const struct {
+    double Now;
+    float Amount;
+  } cases[] = {{12.0, 0.0f}, {12.25, 0.25f}, {12.6, 0.6f}, {13.0, 1.0f}, {14.0, 1.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(vision.FadeAmount(c.Now), c.Amount) << c.Now;
+  EXPECT_TRUE(vision.Frame(13.0, false));
+  EXPECT_EQ(vision.FadeAmount(13.5), 0.0f);
+}
+
 // Two pages of three lines and of two: each shows for its cue of the voice.
 TEST(Vision, SubtitlesTurnOnTheVoicesCues) {
   const std::string line(55, 'a');

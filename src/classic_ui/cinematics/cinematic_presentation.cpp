@@ -147,7 +147,7 @@ void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
 }
 
 void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                         const VuldoClassicPicture& frame, std::string_view subtitle,
+                         const VuldoClassicPicture& frame, std::string_view subtitle, float fade,
                          const VuldoClassicPassV01& pass, engine::Painter& painter,
                          engine::InputState& system) {
   if (!frame) {
@@ -155,6 +155,7 @@ void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreen
   } else {
     VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(frame, subtitle);
   }
+  if (fade > 0.0f) screens.Canvas().FadeToBlack(std::clamp(fade, 0.0f, 1.0f));
   PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
 }
 

@@ -63,9 +63,10 @@ void DrawNewGameStory(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourc
 void DrawPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicUiResourcesV01& resources,
                       float elapsed, const VuldoClassicPassV01& pass, engine::Painter& painter);
 // The vision's frame (black when there is none) with a subtitle page under it, composed on the logical
-// screen of `screens` and presented as `PresentCinematic` does; an empty page leaves the band black.
+// screen of `screens`, faded toward black by `fade` (0 none, 1 black) and presented as `PresentCinematic`
+// does; an empty page leaves the band black.
 void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                         const VuldoClassicPicture& frame, std::string_view subtitle,
+                         const VuldoClassicPicture& frame, std::string_view subtitle, float fade,
                          const VuldoClassicPassV01& pass, engine::Painter& painter,
                          engine::InputState& system);
 

@@ -200,7 +200,7 @@ TEST(CinematicPresentation, TheOpeningsAndTheStorysFilmsTakeTheWholeLetterbox) {
   }
 }
 
-TEST(CinematicPresentation, TheVisionsFadeDarkensItsFrameAndSubtitleToBlack) {
+TEST(CinematicPresentation, TheVisionsFadeDarkensItsFrameToBlack) {
   const struct {
     float Fade;
     std::uint8_t Red;
@@ -211,8 +211,9 @@ TEST(CinematicPresentation, TheVisionsFadeDarkensItsFrameAndSubtitleToBlack) {
     const auto present = [&](VuldoClassicScreenInputV01& input, VuldoClassicPresenterV01& presenter,
                              engine::Painter& painter, engine::InputState& system) {
       VuldoClassicScreenContextV01 screens(input.Compositor(), input.Resources(), input.Focus());
-      presentation::PresentPrisonVision(presenter, screens, SolidPicture("vision", 320, 200, {200, 0, 0, 255}),
-                                        "", c.Fade, input.Pass(), painter, system);
+      presentation::PresentPrisonVision(presenter, screens,
+                                        SolidPicture("vision", 320, 200, {200, 0, 0, 255}), "", c.Fade,
+                                        input.Pass(), painter, system);
       centre = input.Canvas().LogicalPixel(160, 80);
       band = input.Canvas().LogicalPixel(160, 180);
     };

@@ -413,6 +413,61 @@ bool Overlaps(const LabelPlacement& placed, const LabelPlacement& other) {
   return !KeepsApart(placed, {other.Patch, other.Stem}, {});
 }
 
+// Puts a name that the map's edge cuts at the first place along its row that keeps it on the map, apart
+// from `taken` and from the other doors' `pins`, with its door under it: inside the town's wall first, and
+// beyond it where the town is narrower than the name or the name's own place reaches over the wall. Says
+// whether it found a place; `whole_pin` is the door's whole cell, of which `name.Pin` is the part on the map.
+bool FitAlongTheRow(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
+                    const LabelPlacement& name, const VuldoNativeRectV01& whole_pin, const Rects& pins,
+                    const Rects& taken, std::vector<LabelPlacement>& placed) {
+  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
+  const std::int32_t width = font.Measure(name.Text);
+  const std::int32_t door = places.Door(*name.Label).X;
+  // The letters' x that keep `cell` under the patch and the name on the map, its middle no farther from
+  // the door's than `reach`.
+  const auto lowest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
+    return std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
+  };
+  const auto highest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
+    return std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
+  };
+  const bool above = name.Patch.Bottom() <= name.Pin.Y;
+  Rects others = pins;
+  if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
+    others.erase(own);
+  // The first pass takes only places inside the town's wall, the second also those beyond it.
+  bool inside_the_wall = true;
+  const auto take = [&](std::int32_t x, bool on_top) {
+    LabelPlacement at = places.Spot(name, x, on_top);
+    if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
+        !KeepsApart(at, taken, others))
+      return false;
+    placed.push_back(std::move(at));
+    return true;
+  };
+  // Near its own place first, the door's whole cell under it; a marked place's name only needs the door's
+  // part on the map under it, however far along that lies.
+  const bool marked = places.Marked(*name.Label);
+  const VuldoNativeRectV01& cell = marked ? name.Pin : whole_pin;
+  const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
+  const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
+  const std::vector<std::int32_t> far =
+      AlongTheRow(name.At.X, lowest(name.Pin, width), highest(name.Pin, width));
+  const auto fit = [&] {
+    if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) return true;
+    for (const bool on_top : {above, !above})
+      for (const std::int32_t x : far)
+        if (take(x, on_top)) return true;
+    return false;
+  };
+  if (fit()) return true;
+  // A name that the pan left no room inside the wall went from the map as the town's side came into view,
+  // though the page beyond the wall lay bare. So did one whose own place reaches over the wall.
+  if (!places.TooNarrowInside(name) && places.InsideTheWall(name)) return false;
+  inside_the_wall = false;
+  return fit();
+}
+
 // Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
 // stands there. One that the map's edge cuts takes the first place that lies on the map and inside the
 // town's wall, apart from the names that stand, with its door still under it: along its row on its side of
@@ -467,61 +522,12 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       placed.push_back(std::move(name));
       continue;
     }
-    const std::int32_t width = font.Measure(name.Text);
-    const std::int32_t door = places.Door(*name.Label).X;
-    // The letters' x that keep `cell` under the patch and the name on the map, its middle no farther from
-    // the door's than `reach`.
-    const auto lowest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
-      return std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
-    };
-    const auto highest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
-      return std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
-    };
-    const bool above = name.Patch.Bottom() <= name.Pin.Y;
-    Rects others = pins;
-    if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
-      others.erase(own);
-    // The first pass takes only places inside the town's wall, the second also those beyond it.
-    bool inside_the_wall = true;
-    Rects taken = standing(i, Lowest);
-    const auto take = [&](std::int32_t x, bool on_top) {
-      LabelPlacement at = places.Spot(name, x, on_top);
-      if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
-          !KeepsApart(at, taken, others))
-        return false;
-      placed.push_back(std::move(at));
-      return true;
-    };
-    // Near its own place first, the door's whole cell under it; a marked place's name only needs the door's
-    // part on the map under it, however far along that lies.
-    const bool marked = places.Marked(*name.Label);
-    const VuldoNativeRectV01& cell = marked ? name.Pin : whole_pin;
-    const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
-    const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
-    const std::vector<std::int32_t> far =
-        AlongTheRow(name.At.X, lowest(name.Pin, width), highest(name.Pin, width));
-    const auto fit = [&] {
-      if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) return true;
-      for (const bool on_top : {above, !above})
-        for (const std::int32_t x : far)
-          if (take(x, on_top)) return true;
-      return false;
-    };
-    // A name that the pan left no room inside the wall went from the map as the town's side came into view,
-    // though the page beyond the wall lay bare. So did one whose own place reaches over the wall.
-    const bool over_the_wall = !places.InsideTheWall(name);
-    const auto fit_inside_or_beyond = [&] {
-      inside_the_wall = true;
-      if (fit()) return true;
-      if (!places.TooNarrowInside(name) && !over_the_wall) return false;
-      inside_the_wall = false;
-      return fit();
-    };
-    if (fit_inside_or_beyond() || rank(name) >= Store) continue;
+    if (FitAlongTheRow(places, font, name, whole_pin, pins, standing(i, Lowest), placed) ||
+        rank(name) >= Store)
+      continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
     // before it goes: slid along its row among stores, an inn went from the map while they stood.
-    taken = standing(i, rank(name));
-    if (!fit_inside_or_beyond()) continue;
+    if (!FitAlongTheRow(places, font, name, whole_pin, pins, standing(i, rank(name)), placed)) continue;
     for (std::size_t j = i + 1; j < page.size(); ++j)
       gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) && Overlaps(placed.back(), page[j]));
   }

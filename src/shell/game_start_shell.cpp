@@ -703,13 +703,14 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
   }
   if (IsOpening(state)) {
     if (painter) {
-      const auto at = VuldoDirectCinematicTimelineV07::ApplicationStartupAt(opening_->Elapsed(now));
+      const double elapsed = opening_->Elapsed(now);
+      const auto at = VuldoDirectCinematicTimelineV07::ApplicationStartupAt(elapsed);
       const VuldoClassicPicture film = opening_->Film(
           at.Segment <= VuldoDirectCinematicStartupSegmentV07::IntroFadeToBlack ? "INTRO" : "SCROLL");
       presentation::PresentCinematicPicture(
           renderer.Presenter(), renderer.Screens(),
-          presentation::ApplicationStartupPictureAt(screens.Resources(), at, film), screens.Pass(), *painter,
-          *services_.System);
+          presentation::ApplicationStartupPictureAt(screens.Resources(), at, film),
+          presentation::ApplicationStartupFadeAt(elapsed), screens.Pass(), *painter, *services_.System);
     }
     return;
   }
@@ -718,7 +719,7 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
       const auto at = VuldoDirectCinematicTimelineV07::NewGameStoryAt(opening_->Elapsed(now));
       presentation::PresentCinematicPicture(
           renderer.Presenter(), renderer.Screens(),
-          presentation::NewGameStoryPictureAt(screens.Resources(), at, opening_->Film("SCROLL")),
+          presentation::NewGameStoryPictureAt(screens.Resources(), at, opening_->Film("SCROLL")), 0.0f,
           screens.Pass(), *painter, *services_.System);
     }
     return;

@@ -194,9 +194,46 @@ TEST(CinematicPresentation, TheOpeningsAndTheStorysFilmsTakeTheWholeLetterbox) {
                                           : name == "SCROLL" ? input.Resources().Frame("SCROLL", 0)
                                                              : input.Resources().First(name);
       VuldoClassicScreenContextV01 screens(input.Compositor(), input.Resources(), input.Focus());
-      presentation::PresentCinematicPicture(presenter, screens, picture, input.Pass(), painter, system);
+      presentation::PresentCinematicPicture(presenter, screens, picture, 0.0f, input.Pass(), painter, system);
     };
     EXPECT_EQ(PresentedQuad(c.Width, c.Height, present), c.Quad);
+  }
+}
+
+// The intro's last frame darkens to black over its second, the title rises from black and, after its hold,
+// darkens again; the quotation then shows at full brightness.
+TEST(CinematicPresentation, TheOpeningsFadesDarkenTheIntroAndTheTitle) {
+  namespace timeline = VuldoDirectCinematicTimelineV07;
+  constexpr double intro_fade = timeline::StartupIntroSeconds;
+  constexpr double title = intro_fade + 1.0;
+  constexpr double title_fade = title + 5.0;
+  const struct {
+    double At;
+    std::uint8_t Red;
+  } cases[] = {{10.0, 200},
+               {intro_fade + 0.25, 149},
+               {intro_fade + 0.75, 50},
+               {title + 0.001, 0},
+               {title + 0.25, 50},
+               {title + 0.75, 149},
+               {14.0, 200},
+               {title_fade + 0.25, 149},
+               {title_fade + 0.75, 50},
+               {title_fade + 0.999, 0},
+               {20.0, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.At);
+    VuldoColor32 centre{};
+    const auto present = [&](VuldoClassicScreenInputV01& input, VuldoClassicPresenterV01& presenter,
+                             engine::Painter& painter, engine::InputState& system) {
+      VuldoClassicScreenContextV01 screens(input.Compositor(), input.Resources(), input.Focus());
+      presentation::PresentCinematicPicture(
+          presenter, screens, SolidPicture("film", 320, 200, {200, 0, 0, 255}),
+          presentation::ApplicationStartupFadeAt(c.At), input.Pass(), painter, system);
+      centre = input.Canvas().LogicalPixel(160, 100);
+    };
+    PresentedQuad(1280, 800, present);
+    EXPECT_EQ(centre, (VuldoColor32{c.Red, 0, 0, 255}));
   }
 }
 

@@ -24,6 +24,11 @@ VuldoClassicPicture FrameAt(VuldoClassicUiResourcesV01& resources, std::string_v
   return resources.Frame(family, index);
 }
 
+// The logical screen darkened toward black by `fade` (0 none, 1 black).
+void Fade(VuldoClassicScreenContextV01& screens, float fade) {
+  if (fade > 0.0f) screens.Canvas().FadeToBlack(std::clamp(fade, 0.0f, 1.0f));
+}
+
 }  // namespace
 
 void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
@@ -37,12 +42,13 @@ void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLog
 }
 
 void PresentCinematicPicture(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                             const VuldoClassicPicture& picture, const VuldoClassicPassV01& pass,
+                             const VuldoClassicPicture& picture, float fade, const VuldoClassicPassV01& pass,
                              engine::Painter& painter, engine::InputState& system) {
   if (picture)
     VuldoClassicCinematicScreensV01(screens).ComposeDirectCinematicTextureV07(picture);
   else
     screens.ComposeBlack();
+  Fade(screens, fade);
   PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
 }
 
@@ -102,6 +108,37 @@ VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& reso
   return nullptr;
 }
 
+float ApplicationStartupFadeAt(double elapsed) {
+  namespace timeline = VuldoDirectCinematicTimelineV07;
+  using Segment = VuldoDirectCinematicStartupSegmentV07;
+  constexpr double intro_fade = timeline::StartupIntroSeconds;
+  constexpr double title = intro_fade + timeline::StartupFadeSeconds;
+  constexpr double title_fade =
+      title + timeline::StartupTitleFadeInSeconds + timeline::StartupTitleHoldSeconds;
+  const auto into = [elapsed](double start, double seconds) {
+    return static_cast<float>(std::clamp((elapsed - start) / seconds, 0.0, 1.0));
+  };
+  switch (timeline::ApplicationStartupAt(elapsed).Segment) {
+    case Segment::IntroFadeToBlack:
+      return into(intro_fade, timeline::StartupFadeSeconds);
+    case Segment::TitleFadeIn:
+      return 1.0f - into(title, timeline::StartupTitleFadeInSeconds);
+    case Segment::TitleFadeToBlack:
+      return into(title_fade, timeline::StartupTitleFadeToBlackSeconds);
+    case Segment::Intro:
+    case Segment::TitleHold:
+    case Segment::Quote:
+    case Segment::HistoricalScrollOpen:
+    case Segment::HistoricalScroll01:
+    case Segment::HistoricalScroll02:
+    case Segment::HistoricalScroll03:
+    case Segment::HistoricalScrollClose:
+    case Segment::Complete:
+      break;
+  }
+  return 0.0f;
+}
+
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
                                           const VuldoDirectCinematicNewGameSnapshotV07& at,
                                           const VuldoClassicPicture& film) {
@@ -155,7 +192,7 @@ void PresentPrisonVision(VuldoClassicPresenterV01& presenter, VuldoClassicScreen
   } else {
     VuldoClassicCinematicScreensV01(screens).ComposeGameStartPrisonVisionV07(frame, subtitle);
   }
-  if (fade > 0.0f) screens.Canvas().FadeToBlack(std::clamp(fade, 0.0f, 1.0f));
+  Fade(screens, fade);
   PresentCinematic(presenter, screens.Canvas(), pass, painter, system);
 }
 

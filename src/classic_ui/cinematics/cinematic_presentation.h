@@ -24,10 +24,11 @@ inline constexpr float VisionFrameSeconds = 0.171f;
 // the system cursor is hidden.
 void PresentCinematic(VuldoClassicPresenterV01& presenter, const VuldoClassicLogicalCanvasV01& canvas,
                       const VuldoClassicPassV01& pass, engine::Painter& painter, engine::InputState& system);
-// A film's frame or still composed alone on the logical screen of `screens` (black when there is none) and
-// presented as `PresentCinematic` does: the shell's opening and story screens.
+// A film's frame or still composed alone on the logical screen of `screens` (black when there is none), faded
+// toward black by `fade` (0 none, 1 black) and presented as `PresentCinematic` does: the shell's opening and
+// story screens.
 void PresentCinematicPicture(VuldoClassicPresenterV01& presenter, VuldoClassicScreenContextV01& screens,
-                             const VuldoClassicPicture& picture, const VuldoClassicPassV01& pass,
+                             const VuldoClassicPicture& picture, float fade, const VuldoClassicPassV01& pass,
                              engine::Painter& painter, engine::InputState& system);
 // Black over the screen and, when there is one, the picture blended into the classic viewport.
 void DrawCinematicTexture(VuldoClassicPresenterV01& presenter, const VuldoClassicPicture& texture,
@@ -46,6 +47,9 @@ VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
 VuldoClassicPicture ApplicationStartupPictureAt(VuldoClassicUiResourcesV01& resources,
                                                 const VuldoDirectCinematicStartupSnapshotV07& at,
                                                 const VuldoClassicPicture& film);
+// How far the opening's picture has faded to black at `elapsed` seconds of its timeline: rising to 1 over the
+// intro's fade, falling back to 0 as the title fades in, rising to 1 again as it fades out; 0 elsewhere.
+float ApplicationStartupFadeAt(double elapsed);
 VuldoClassicPicture NewGameStoryPictureAt(VuldoClassicUiResourcesV01& resources,
                                           const VuldoDirectCinematicNewGameSnapshotV07& at,
                                           const VuldoClassicPicture& film);

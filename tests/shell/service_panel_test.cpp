@@ -2,11 +2,169 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
+#include "gameplay/trade/services.h"
+#include "newgame/game_state.h"
+#include "newgame/universal_state.h"
+#include "panel_fakes.h"
+#include "shell/items/item_actions.h"
+#include "support/release/sample_release.h"
+#include "support/rules/item_registry_builder.h"
+#include "support/rules/rule_registry_builder.h"
+
 namespace vuldo {
 namespace {
 
 using Family = VuldoServiceFamilyV01;
 using Stage = VuldoSourceServiceMenuStageV01;
+using Kind = VuldoCommerceTransactionKindV01;
+
+// A game whose items are the session's, for the counter's lists.
+class ShopWorld final : public IItemWorld {
+ public:
+  explicit ShopWorld(const VuldoItemRuntimeStateV01& items) : items_(items) {}
+  VuldoNewGameStateV01* Game() override { return &game; }
+  const VuldoGlobalRpgRegistryV01* Registry() const override { return &testing::TestRuleRegistry(); }
+  const VuldoItemCatalogV01* Catalog() const override { return &testing::TestItemCatalog(); }
+  const VuldoItemRuntimeStateV01* Items() const override { return &items_; }
+  VuldoItemTransactionResultV01 Execute(VuldoItemTransactionKindV01, std::string_view, std::int32_t,
+                                        const IVuldoEquipmentPermissionAuthorityV01*) override {
+    return {};
+  }
+  const VuldoContainerInstanceV01* ActiveContainer() const override { return nullptr; }
+  VuldoItemTransactionResultV01 TransferFromActiveContainer(std::string_view, std::int32_t) override {
+    return {};
+  }
+  VuldoMagicItemUseResultV01 UseMagicItem(std::string_view) override { return {}; }
+  void AddMessage(std::string_view text) override { messages.emplace_back(text); }
+  void SetStatus(std::string_view) override {}
+  void OpenSourceUlmaraAllocation() override {}
+  void RefreshQuickMenu() override {}
+
+  VuldoNewGameStateV01 game;
+  std::vector<std::string> messages;
+
+ private:
+  const VuldoItemRuntimeStateV01& items_;
+};
+
+// A smith's counter with the test rules and items: the character carries a worn and a whole dagger.
+class SmithCounterTest : public ::testing::Test {
+ protected:
+  SmithCounterTest()
+      : state(std::make_shared<VuldoStartingDungeonStateV01>()),
+        world(state->ItemRuntime),
+        host(host_world),
+        actions(world, host.Shared()) {
+    VuldoGlobalRpgStateV01& rpg = world.game.Rpg;
+    for (const auto& name : testing::TestRuleRegistry().Attributes) rpg.AttributesEncoded.insert({name, 128});
+    rpg.Gold = 1000;
+    state->RestCamp.WorldMinutes = 100000;
+    state->ItemRuntime.GameSessionGenerationId = 7;
+    state->ItemRuntime.Inventory.Gold = 1000;
+    const VuldoItemDefinitionV01& dagger = testing::TestItemCatalog().Require(testing::WeaponItemId(1));
+    const std::int32_t whole = dagger.ConditionMaximum.value();
+    for (const auto& [id, condition] : {std::pair{"worn", whole / 2}, std::pair{"whole", whole}})
+      state->ItemRuntime.Inventory.Items.push_back({.ItemInstanceId = id,
+                                                    .ItemDefinitionId = dagger.ItemDefinitionId,
+                                                    .CurrentCondition = condition,
+                                                    .MaximumCondition = whole});
+    session.State = state;
+    session.Rpg = &rpg;
+    session.Registry = &testing::TestRuleRegistry();
+    session.Engines = &engines;
+    session.ItemCatalog =
+        std::shared_ptr<const VuldoItemCatalogV01>(std::shared_ptr<void>(), &testing::TestItemCatalog());
+    map.emplace();
+    map->MapId = "MAP-1";
+    map->LevelId = "MAP-1:L000";
+    services = std::make_unique<Services>(session, map, Services::Hooks{});
+    keeper.StableInstanceId = "smith";
+    keeper.Kind = VuldoPopulationInteractionKind::ServiceNpc;
+    keeper.RuntimeAction = "SERVICE_INTERACTION_FOUNDATION_V01";
+    keeper.SemanticRole = "SMITH_SERVICE_NPC_ANCHOR";
+    keeper.ServiceFamily = Family::EquipmentStore;
+    keeper.ServiceProfileId = "VULDO-SERVICE-EQUIPMENT-STORE-V01";
+    EXPECT_TRUE(services->OpenService(&keeper));
+
+    resources =
+        std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+    resources->Load();
+    renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
+    panel = std::make_shared<ServicePanel>(world, actions, menu,
+                                           ServicePanelHooks{.Venues = [this] { return services.get(); }});
+    host.Register(std::string(PanelId::Service), panel);
+    host.TogglePanel(PanelId::Service);
+  }
+
+  void Pass() {
+    ++frame;
+    host.BeginFrame(frame, static_cast<double>(frame));
+    VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::Repaint};
+    VuldoClassicPassV01 pass{.Event = &event, .Frame = frame};
+    PanelDrawContext context{renderer.get(), pass, host};
+    host.DrawPanel(context);
+  }
+  // Takes the root menu's choice `row`.
+  void Choose(std::int32_t row) {
+    menu.vertical = row;
+    menu.confirm = true;
+    Pass();
+  }
+  const ServicePanel::Entry& Row(const std::vector<ServicePanel::Entry>& rows, std::string_view item) {
+    const auto found = std::find_if(
+        rows.begin(), rows.end(), [&](const ServicePanel::Entry& row) { return row.ItemInstanceId == item; });
+    EXPECT_NE(found, rows.end()) << item;
+    return *found;
+  }
+
+  testing::ActivatedSample sample;
+  std::shared_ptr<VuldoStartingDungeonStateV01> state;
+  ShopWorld world;
+  testing::FakePanelWorld host_world;
+  PanelHost host;
+  ItemActions actions;
+  testing::FakeMenu menu;
+  Session session;
+  std::optional<BoundMap> map;
+  VuldoUniversalEngineStateV01 engines;
+  std::unique_ptr<Services> services;
+  VuldoPopulationInteractionRuntime keeper;
+  std::shared_ptr<VuldoClassicUiResourcesV01> resources;
+  std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+  std::shared_ptr<ServicePanel> panel;
+  std::int64_t frame = 0;
+};
+
+TEST_F(SmithCounterTest, RepairsPriceOnlyAWornPieceAndAWholeOneCostsNothing) {
+  Pass();
+  ASSERT_EQ(panel->CurrentStage(), Stage::Root);
+  Choose(2);
+  ASSERT_EQ(panel->CurrentStage(), Stage::EquipmentRepair);
+  const std::vector<ServicePanel::Entry> rows = panel->BuildSourceServiceEntries();
+  ASSERT_EQ(rows.size(), 2u);
+  // The dagger's value of 27 is charged 2 gold for ten days.
+  const ServicePanel::Entry& worn = Row(rows, "worn");
+  EXPECT_EQ(worn.Kind, Kind::BeginRepair);
+  EXPECT_EQ(worn.Price, 2u);
+  EXPECT_TRUE(worn.Label.ends_with(" - 10 DAYS")) << worn.Label;
+  // The whole one is listed without a price or days, and choosing it takes no gold.
+  const ServicePanel::Entry& whole = Row(rows, "whole");
+  EXPECT_EQ(whole.Kind, Kind::BeginRepair);
+  EXPECT_EQ(whole.Price, 0u);
+  EXPECT_FALSE(whole.Label.ends_with("DAYS")) << whole.Label;
+  host.Shared().SelectedInventoryRow = static_cast<std::int32_t>(&whole - rows.data());
+  menu.confirm = true;
+  Pass();
+  EXPECT_EQ(world.messages.back(), "Your Short Blade does not need any repairing.");
+  EXPECT_EQ(state->ItemRuntime.Inventory.Gold, 1000);
+}
 
 TEST(ServicePanelTest, ListsAreTitledByStageAndMenusByTheVenue) {
   EXPECT_EQ(SourceServiceListTitle(Family::EquipmentStore, Stage::EquipmentBuyWeapon), "Buy weapons");

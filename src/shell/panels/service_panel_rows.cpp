@@ -89,20 +89,23 @@ std::vector<Entry> QuoteSales(const ItemActions& items, Services& services) {
   return entries;
 }
 
-// The repairable carried items with their charge and days, then the jobs left at the store.
+// The repairable carried items, the worn ones with their charge and days, then the jobs left at the store.
+// A whole piece is listed too, so that the list shows all the smith could mend, but it has no price: the
+// smith takes nothing for it, and choosing it only tells the player that it needs no repair.
 std::vector<Entry> QuoteRepairs(const ItemActions& items, Services& services,
                                 const VuldoServiceInstanceStateV01& service) {
   std::vector<Entry> entries;
   for (const VuldoItemInstanceV01& item : items.Inventory()) {
     if (!VuldoCommerceRuntimeV01::IsRepairable(item)) continue;
-    const VuldoP27RepairQuote quote = services.QuoteEquipmentRepair(item);
     Entry entry;
     entry.Label = items.CanonicalItemLine(item);
-    if (VuldoCommerceRuntimeV01::NeedsRepair(item))
+    if (VuldoCommerceRuntimeV01::NeedsRepair(item)) {
+      const VuldoP27RepairQuote quote = services.QuoteEquipmentRepair(item);
       entry.Label += fmt::format(" - {} DAYS", quote.DurationDays);
+      entry.Price = quote.ChargedPrice;
+      entry.DurationDays = quote.DurationDays;
+    }
     entry.Kind = Kind::BeginRepair;
-    entry.Price = quote.ChargedPrice;
-    entry.DurationDays = quote.DurationDays;
     entry.ItemInstanceId = item.ItemInstanceId;
     entries.push_back(std::move(entry));
   }

@@ -211,6 +211,72 @@ TEST_F(SpellbookModalTest, TheReplacementChooserBuysIntoTheChosenPlaceOnlyOnYes)
   EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game.Rpg).size(), 3u);
 }
 
+TEST_F(SpellbookModalTest, TheBookOpensOnTheReadiedSpellAndEscapeLeavesOnlyTheSheet) {
+  ItemActions actions{world, host.Shared()};
+  const auto book =
+      std::make_shared<InventoryPanel>(world, actions, menu, InventoryPanelHooks{.Modal = modal.get()});
+  for (const std::string_view id : {PanelId::Inventory, PanelId::Spellbook})
+    host.Register(std::string(id), book);
+  std::int64_t frame = 0;
+  const auto pass = [&] {
+    ++frame;
+    host.BeginFrame(frame, static_cast<double>(frame));
+    VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::Repaint};
+    VuldoClassicPassV01 repaint{.Event = &event, .Frame = frame};
+    PanelDrawContext context{renderer.get(), repaint, host};
+    host.DrawPanel(context);
+  };
+
+  // Known spells: the spellbook's 3, then the created 0x80 and 0x81. The book opens on the readied one,
+  // whether from play or from the inventory's Spells button; without one, or with one no longer known, on the
+  // first.
+  const struct {
+    std::optional<std::uint8_t> Readied;
+    std::int32_t Row;
+  } cases[] = {{std::nullopt, 0}, {3, 0}, {0x81, 2}, {0x80, 1}, {0x85, 0}};
+  for (const auto& c : cases) {
+    for (const bool from_inventory : {false, true}) {
+      world.game.SelectedSpellId = c.Readied;
+      if (from_inventory) {
+        host.TogglePanel(PanelId::Inventory);
+        pass();
+        host.SwitchSourcePanel(PanelId::Spellbook);
+      } else {
+        host.TogglePanel(PanelId::Spellbook);
+      }
+      pass();
+      EXPECT_EQ(host.Shared().SelectedInventoryRow, c.Row)
+          << (c.Readied ? int{*c.Readied} : -1) << (from_inventory ? " from the inventory" : "");
+      host.CloseSourcePanel();
+    }
+  }
+  // Only the opening goes to it: a row chosen afterwards stays chosen.
+  world.game.SelectedSpellId = 0x81;
+  host.TogglePanel(PanelId::Spellbook);
+  pass();
+  host.Shared().SelectedInventoryRow = 1;
+  pass();
+  EXPECT_EQ(host.Shared().SelectedInventoryRow, 1);
+
+  // Escape on a spell's sheet closes the sheet, and on the deletion question answers no; the book stays open
+  // under both, and the next Escape closes it.
+  modal->OpenSourceSpellEffectSheet(0x80, host.Shared());
+  EXPECT_FALSE(host.HandleGameplayEscape(true, frame + 1));
+  menu.back = true;
+  pass();
+  EXPECT_FALSE(modal->InspectedSpellId());
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellbook));
+  modal->BeginSourceSpellDeletion(0x80, false);
+  EXPECT_FALSE(host.HandleGameplayEscape(true, frame + 1));
+  menu.back = true;
+  pass();
+  EXPECT_FALSE(modal->PendingSpellDeleteId());
+  EXPECT_EQ(spellmaker::KnownSpells(*world.Registry(), world.game.Rpg).size(), 3u);
+  EXPECT_TRUE(host.IsOpen(PanelId::Spellbook));
+  EXPECT_TRUE(host.HandleGameplayEscape(true, frame + 1));
+  EXPECT_FALSE(host.AnyOpen());
+}
+
 TEST(SpellbookModal, TheChooserShowsSevenRowsAroundTheSelection) {
   EXPECT_EQ(SpellbookModal::ChooserFirstVisible(0, 9), 0);
   EXPECT_EQ(SpellbookModal::ChooserFirstVisible(3, 9), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -115,10 +116,16 @@ void InventoryPanel::ActOnRow(std::string_view mode, const std::vector<Row>& row
   }
 }
 
+void InventoryPanel::OnToggled(PanelTransition transition) {
+  if (transition == PanelTransition::Opened) opened_ = true;
+}
+
 void InventoryPanel::OnSwitched(PanelTransition transition) {
-  (void)transition;
+  if (transition == PanelTransition::Opened) opened_ = true;
   if (hooks_.Modal != nullptr) hooks_.Modal->ResetSourceSpellbookModal();
 }
+
+bool InventoryPanel::OwnsEscape() const { return hooks_.Modal != nullptr && hooks_.Modal->Showing(); }
 
 void InventoryPanel::OnClosed() {
   if (hooks_.Modal != nullptr) hooks_.Modal->ResetSourceSpellbookModal();
@@ -134,10 +141,12 @@ void InventoryPanel::Draw(PanelDrawContext& context) {
   if (mode == PanelId::Spellbook && hooks_.Modal != nullptr &&
       hooks_.Modal->DrawSourceSpellbookModal(context))
     return;
+  PanelSharedState& shared = context.Host.Shared();
+  if (std::exchange(opened_, false) && mode == PanelId::Spellbook)
+    SelectReadiedSpell(ListRows(mode, shared), shared);
   const std::optional<VuldoPaperDollCompositionV01> doll = actions_.CurrentPaperDoll();
   if (!PrepareScreen(context, mode, doll)) return;
 
-  PanelSharedState& shared = context.Host.Shared();
   Page page = ListRows(mode, shared);
   page.Detail = SelectedDetail(mode, page, shared);
   page.Ratings = ArmorRatings();
@@ -178,6 +187,14 @@ InventoryPanel::Page InventoryPanel::ListRows(std::string_view mode, PanelShared
   shared.SelectedInventoryRow = count == 0 ? 0 : std::clamp(shared.SelectedInventoryRow, 0, count - 1);
   page.ListedMode = mode == PanelId::Inventory || mode == PanelId::Spellbook;
   return page;
+}
+
+void InventoryPanel::SelectReadiedSpell(const Page& page, PanelSharedState& shared) const {
+  const VuldoNewGameStateV01* game = world_.Game();
+  if (game == nullptr || !game->SelectedSpellId) return;
+  for (std::int32_t row = 0; row < page.Count(); ++row)
+    if (page.Rows[static_cast<std::size_t>(row)].SpellId == game->SelectedSpellId)
+      shared.SelectedInventoryRow = row;
 }
 
 std::string InventoryPanel::SelectedDetail(std::string_view mode, const Page& page,

@@ -45,8 +45,12 @@ class InventoryPanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::FullScreen; }
+  void OnToggled(PanelTransition transition) override;
   void OnSwitched(PanelTransition transition) override;
   void OnClosed() override;
+  // Over the spellbook, the spell sheet and the deletion question take Escape: it closes the sheet or answers
+  // no, and the book stays open.
+  bool OwnsEscape() const override;
 
   // The mode after `mode` going `step` (+1 right, -1 left) through INVENTORY, USEITEM, DROP, SPELLBOOK,
   // wrapping; an unlisted mode counts as INVENTORY.
@@ -122,6 +126,8 @@ class InventoryPanel final : public IPanel {
   void ActOnRow(std::string_view mode, const std::vector<Row>& rows, PanelHost& host);
   // The spell sheet of a spellbook row.
   void InspectSpell(const Row& row, PanelSharedState& shared);
+  // Selects the readied spell's row, when it has one.
+  void SelectReadiedSpell(const Page& page, PanelSharedState& shared) const;
   void ToggleFavorite(const Row& row);
   bool Favorite(const Row& row) const;
 
@@ -131,6 +137,8 @@ class InventoryPanel final : public IPanel {
   InventoryPanelHooks hooks_;
   // The classic pictures hold every frame the doll may ask for; checked once.
   bool paper_doll_validated_ = false;
+  // The screen has just opened; the spellbook then opens on the readied spell.
+  bool opened_ = false;
 };
 
 class ContainerPanel final : public IPanel {

@@ -69,6 +69,8 @@ class SpellbookModal {
   // The sheet's page count for a spell with `active_effects` effects in use.
   static std::int32_t SheetPageCount(std::int32_t active_effects);
 
+  // Whether the deletion question, the replacement chooser or a spell sheet shows.
+  bool Showing() const { return pending_delete_id_ || choosing_replacement_ || inspected_spell_id_; }
   const std::optional<std::uint8_t>& InspectedSpellId() const { return inspected_spell_id_; }
   std::int32_t InspectedSpellPage() const { return inspected_spell_page_; }
   const std::optional<std::uint8_t>& PendingSpellDeleteId() const { return pending_delete_id_; }

@@ -397,6 +397,62 @@ TEST(AutomapLabels, NamesStandOnTheStreetOffTheHouses) {
   }
 }
 
+// A name keeps off the lane that leads from a door to the street on the way to the gate: its cleared page
+// wiped the lane's walls, and the door read as shut in. The door opens up a lane between two houses; the
+// house below it is solid, where a name covers more walls. Without the lane the name stands above the door,
+// on the street; with it, below, also where the map's edge cuts its place and slides it along its row.
+TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
+  struct Case {
+    std::string_view What;
+    bool Lane;
+    // The page's left edge, in cells to the left of the door.
+    std::optional<std::int32_t> EdgeCells;
+    bool Above;
+  };
+  const std::vector<Case> cases = {
+      {"a door on the street", false, std::nullopt, true},
+      {"a door up a lane", true, std::nullopt, false},
+      {"a door up a lane by the map's edge", true, 2, false},
+  };
+  const VuldoClassicBitmapFontV01 font = Font();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    VuldoAutomapProjectionV02 level = AutomapLevel(1.5f);
+    level.PlayerCellX = -1000;
+    // The house's front wall with its door, and the solid house behind it.
+    AddAutomapCells(level, Visual::Wall, 20, 30, 40, 40);
+    level.VisibleCells.erase(std::remove_if(level.VisibleCells.begin(), level.VisibleCells.end(),
+                                            [](const auto& cell) { return cell.X == 30 && cell.Y == 30; }),
+                             level.VisibleCells.end());
+    AddAutomapCells(level, Visual::Transition, 30, 30, 30, 30);
+    // The lane's walls, up to the street at row 25.
+    if (c.Lane) {
+      AddAutomapCells(level, Visual::Wall, 20, 26, 29, 29);
+      AddAutomapCells(level, Visual::Wall, 31, 26, 40, 29);
+    }
+    level.BuildingLabels = {{"", 30, 30, "Tavern"}, {.X = 10, .Y = 20, .Text = "Gate", .Gate = true}};
+    if (c.EdgeCells) {
+      // Cell x grows to the left: the page's left edge that many cells to the left of the door's middle.
+      const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+      const std::int32_t scale = Maps::AutomapCellScale(level);
+      level.PanX =
+          static_cast<float>(30 + *c.EdgeCells - (level.MapWidth - 1) * 0.5 - (area.Width * 0.5 - 1) / scale);
+    }
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+    const auto tavern =
+        std::find_if(placed.begin(), placed.end(), [](const auto& name) { return name.Text == "Tavern"; });
+    ASSERT_NE(tavern, placed.end());
+    EXPECT_EQ(tavern->Patch.Bottom() <= tavern->Pin.Y, c.Above);
+    if (c.EdgeCells) {
+      EXPECT_GT(tavern->At.X + font.Measure("Tavern") / 2, Maps::AutomapCellPixelCenter(level, 30, 30).X)
+          << "the map's edge must slide the name along its row";
+    }
+    const VuldoNativeRectV01 cleared = Labels::Clearing(*tavern, font);
+    for (std::int32_t y = 25; y <= 29 && c.Lane; ++y)
+      EXPECT_EQ(Intersect(cleared, Maps::AutomapCellRectangle(level, 30, y)).Width, 0) << "lane row " << y;
+  }
+}
+
 // A name stays inside the town's wall, the level's outer ring of cells: by the wall it shifts along inside,
 // its door still under it, even for a door two cells off the wall, and a door by the top wall is named below
 // it. The whole town on the page at two

@@ -1,6 +1,7 @@
 #include "classic_ui/screens/automap_labels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -159,6 +160,76 @@ class BuiltCells {
   std::vector<std::int32_t> sums_;
 };
 
+// Each door's way out, as the way toward the town's nearer gate runs: the lanes between walls that it takes
+// on its first `Steps` cells, from the door to the open street. A name that covers them shuts the door in on
+// the map, its cleared page wiping the lane's walls and its letters standing where the way out was drawn.
+// The street itself, open on either side of the way, is where names stand.
+class WaysOut {
+ public:
+  static constexpr std::int32_t Steps = 12;
+
+  WaysOut(const VuldoAutomapProjectionV02& p, const BuiltCells& built) {
+    const std::int32_t width = std::max(0, p.MapWidth);
+    const std::int32_t height = std::max(0, p.MapHeight);
+    constexpr std::int32_t far = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> steps(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), far);
+    const auto at = [&](std::int32_t x, std::int32_t y) -> std::int32_t& {
+      return steps[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+    };
+    const auto inside = [&](std::int32_t x, std::int32_t y) {
+      return x >= 0 && y >= 0 && x < width && y < height;
+    };
+    const auto open = [&](std::int32_t x, std::int32_t y) {
+      return inside(x, y) && built.Count(x, y, x, y) == 0;
+    };
+    // The steps from every open cell to the nearer gate, over the open cells.
+    std::vector<VuldoClassicPointV01> front;
+    for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels)
+      if (label.Gate && open(label.X, label.Y) && at(label.X, label.Y) == far) {
+        at(label.X, label.Y) = 0;
+        front.push_back({label.X, label.Y});
+      }
+    constexpr std::array<VuldoClassicPointV01, 4> sides{{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}};
+    for (std::size_t i = 0; i < front.size(); ++i)
+      for (const VuldoClassicPointV01& side : sides) {
+        const VuldoClassicPointV01 next{front[i].X + side.X, front[i].Y + side.Y};
+        if (!open(next.X, next.Y) || at(next.X, next.Y) != far) continue;
+        at(next.X, next.Y) = at(front[i].X, front[i].Y) + 1;
+        front.push_back(next);
+      }
+    // Each door's way: from the door, step by step to the open cell beside it nearest the gate. A cell of
+    // the way lies in a lane where built cells stand on both sides of it across the step.
+    for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels) {
+      if (label.Gate) continue;
+      std::vector<VuldoClassicPointV01> lanes;
+      VuldoClassicPointV01 cell{label.X, label.Y};
+      std::int32_t nearest = far;
+      for (std::int32_t step = 0; step < Steps; ++step) {
+        std::optional<VuldoClassicPointV01> toward;
+        for (const VuldoClassicPointV01& side : sides)
+          if (open(cell.X + side.X, cell.Y + side.Y) && at(cell.X + side.X, cell.Y + side.Y) < nearest) {
+            nearest = at(cell.X + side.X, cell.Y + side.Y);
+            toward = side;
+          }
+        if (!toward) break;
+        cell = {cell.X + toward->X, cell.Y + toward->Y};
+        const bool walled =
+            !open(cell.X + toward->Y, cell.Y + toward->X) && !open(cell.X - toward->Y, cell.Y - toward->X) &&
+            inside(cell.X + toward->Y, cell.Y + toward->X) && inside(cell.X - toward->Y, cell.Y - toward->X);
+        if (walled) lanes.push_back(cell);
+      }
+      if (!lanes.empty()) lanes_.push_back(std::move(lanes));
+    }
+  }
+
+  // The lanes' cells of each door whose way out takes a lane.
+  const std::vector<std::vector<VuldoClassicPointV01>>& Lanes() const { return lanes_; }
+
+ private:
+  std::vector<std::vector<VuldoClassicPointV01>> lanes_;
+};
+
 // The places that a name may take about its door on one projection.
 class LabelPlaces {
  public:
@@ -166,8 +237,8 @@ class LabelPlaces {
   static constexpr std::int32_t DoorCost = 1000;
 
   LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-              const BuiltCells& built)
-      : p_(p), font_(font), built_(built), inside_(TownInside(p)) {
+              const BuiltCells& built, const WaysOut& ways)
+      : p_(p), font_(font), built_(built), ways_(ways), inside_(TownInside(p)) {
     for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels)
       doors_.push_back(Ringed(Unplaced(label).Pin));
   }
@@ -239,22 +310,33 @@ class LabelPlaces {
     return Intersect(Clearing(at, font_), inside_);
   }
 
-  // The built cells that the name's cleared page would cover: each is an outline, a house or a door that the
-  // name would wipe from the map.
-  std::int32_t OverBuildings(const LabelPlacement& at) const {
+  // The cells that the name's cleared page touches, from the corner (X0, Y0) to (X1, Y1), both included.
+  struct CellSpan {
+    std::int32_t X0, Y0, X1, Y1;
+
+    bool Holds(const VuldoClassicPointV01& cell) const {
+      return cell.X >= X0 && cell.X <= X1 && cell.Y >= Y0 && cell.Y <= Y1;
+    }
+  };
+  CellSpan UnderTheName(const LabelPlacement& at) const {
     const VuldoNativeRectV01 cleared = Cleared(at);
     const std::int32_t a = Maps::AutomapCellScale(p_);
     const VuldoNativeRectV01 origin = Maps::AutomapCellRectangle(p_, 0, 0);
     // Cell x grows to the left, so the rectangle's right edge lies in its smallest cell x.
-    const std::int32_t x0 = -FloorDivide(cleared.Right() - 1 - origin.X, a);
-    const std::int32_t x1 = -FloorDivide(cleared.X - origin.X, a);
-    const std::int32_t y0 = FloorDivide(cleared.Y - origin.Y, a);
-    const std::int32_t y1 = FloorDivide(cleared.Bottom() - 1 - origin.Y, a);
-    return built_.Count(x0, y0, x1, y1);
+    return {-FloorDivide(cleared.Right() - 1 - origin.X, a), FloorDivide(cleared.Y - origin.Y, a),
+            -FloorDivide(cleared.X - origin.X, a), FloorDivide(cleared.Bottom() - 1 - origin.Y, a)};
+  }
+
+  // The built cells that the name's cleared page would cover: each is an outline, a house or a door that the
+  // name would wipe from the map.
+  std::int32_t OverBuildings(const LabelPlacement& at) const {
+    const CellSpan under = UnderTheName(at);
+    return built_.Count(under.X0, under.Y0, under.X1, under.Y1);
   }
 
   // What a place costs: the built cells that it covers, and far more each other door that it would lie on,
-  // whose name would then go from the map, but for a door whose name gives way to this one.
+  // whose name would then go from the map, but for a door whose name gives way to this one, and each door,
+  // its own too, whose way out it would cover, which would then read as shut in.
   std::int32_t Cost(const LabelPlacement& at) const {
     std::int32_t doors = 0;
     for (std::size_t i = 0; i < doors_.size(); ++i) {
@@ -263,7 +345,16 @@ class LabelPlaces {
         continue;
       if (Intersect(doors_[i], at.Patch).Width > 0 || Intersect(doors_[i], at.Stem).Width > 0) ++doors;
     }
-    return OverBuildings(at) + doors * DoorCost;
+    return OverBuildings(at) + (doors + DoorsShutIn(at)) * DoorCost;
+  }
+
+  // The doors whose way out the name's cleared page would cover.
+  std::int32_t DoorsShutIn(const LabelPlacement& at) const {
+    const CellSpan under = UnderTheName(at);
+    const auto& lanes = ways_.Lanes();
+    return static_cast<std::int32_t>(std::count_if(lanes.begin(), lanes.end(), [&under](const auto& way) {
+      return std::any_of(way.begin(), way.end(), [&under](const auto& cell) { return under.Holds(cell); });
+    }));
   }
 
   // A name's places: centred on its door, then shifted to either side by its whole reach, then by each cell
@@ -343,6 +434,7 @@ class LabelPlaces {
   const VuldoAutomapProjectionV02& p_;
   const VuldoClassicBitmapFontV01& font_;
   const BuiltCells& built_;
+  const WaysOut& ways_;
   VuldoNativeRectV01 inside_;
   // The rings about the doors' pins, one a label.
   Rects doors_;
@@ -542,7 +634,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
 // put first, it took the room of the names about it once the town had grown wider than it.
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
                                                               const VuldoClassicBitmapFontV01& font,
-                                                              const BuiltCells& built) {
+                                                              const BuiltCells& built, const WaysOut& ways) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
   NearestTheMarkedFirst(p, order);
   const auto yielding_last = [&order] {
@@ -558,7 +650,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
-    const LabelPlaces places(smaller, font, built);
+    const LabelPlaces places(smaller, font, built, ways);
     for (const LabelPlacement& name : PlaceOnWholePage(order, places))
       if (places.InsideTheWall(name)) placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
@@ -593,10 +685,11 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
   const BuiltCells built(p);
-  const LabelPlaces places(p, font, built);
+  const WaysOut ways(p, built);
+  const LabelPlaces places(p, font, built, ways);
   // Where the player stands moves no name, so that a name keeps its row wherever the player walks: the map
   // writes the letters of a name that the dart lies over again over the dart.
-  return FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built), places));
+  return FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places));
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

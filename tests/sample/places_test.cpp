@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "base/hash/sha256.h"
+#include "sample/pictures/painters.h"
+#include "sample/pictures/picture_catalog.h"
+#include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "sample/texts/main_quest.h"
 #include "sample/world/place_names.h"
 #include "source/world/city_data_decoder.h"
 #include "source/world/continental.h"
+#include "source/world/race_map_mask.h"
 #include "source/world/travel_terrain.h"
 #include "world/palaces/palace_registry.h"
 #include "world/travel/travel_geography.h"
@@ -97,6 +102,33 @@ TEST(SamplePlaces, EveryPlaceLiesUnderItsOwnProvincesWeather) {
       const std::int32_t band = VuldoOriginalTravelRuntimeV03::FindWeatherBand(registry, point.X, point.Y);
       EXPECT_EQ(band == VuldoOriginalTravelRuntimeV03::NoProvinceWeatherBand ? -1 : band / 4,
                 location.ProvinceIndex)
+          << location.LocationId << " " << location.SourceName << " at " << point.X << "," << point.Y;
+    }
+  }
+}
+
+// The world map marks a place on the continent at its province map position scaled into its province's
+// rectangle, and the rectangles overlap: every place's mark must stand on its own province's painted land,
+// as the continent's masks hold it, and not on a neighbour's or in the sea.
+TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLand) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    SampleContext context;
+    context.Seed = seed;
+    AddSampleWorldLists(context);
+    AddCityDataAndTerrain(context);
+    const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, "VELMARRA.MNU");
+    SamplePaintInput input{entry, context.World, context.Random(entry.Name)};
+    const SamplePainting painting = entry.Painter(input);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(VuldoClassicRaceMapMaskV01::DataOffset);
+    bytes->insert(bytes->end(), painting.Trailer->Bytes.begin(), painting.Trailer->Bytes.end());
+    const VuldoClassicRaceMapMaskV01 mask(bytes);
+    const VuldoWorldLocationRegistryV02 registry = DecodeCityData(context.Files);
+    for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
+      if (location.IsBootstrapLocation || !location.Active()) continue;
+      const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
+      EXPECT_EQ(mask.ProvinceAt(point.X, point.Y), location.ProvinceIndex)
           << location.LocationId << " " << location.SourceName << " at " << point.X << "," << point.Y;
     }
   }

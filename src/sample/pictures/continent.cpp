@@ -1,11 +1,15 @@
 // The continental map of race selection and the world map, with the province masks that the classic file
 // carries after its picture.
 //
-// Each province is the ellipse inscribed in its region's bounds, its coast worn back by a smooth noise;
-// where two ellipses meet, a pixel belongs to the one whose centre it is relatively nearer. The same
-// assignment paints the land and writes the masks, so a tinted province covers exactly its painted land.
-// Every province shows its own ground, as its province map does, under its name; the sea is dark with a
-// lighter shelf along the coasts.
+// Each province is the ellipse inscribed in its region's bounds, with a cape round each of its places, so
+// that the game's mark of a place stands on its own province's land. The coast against the sea is worn back
+// by a smooth noise. A cape off the coast is an islet; one in a neighbour's land is joined to its own land
+// by a neck across the neighbour's, so that it does not read as a patch of the neighbour. Where two provinces
+// meet, the lower-numbered one holds its whole ellipse, as the game's weather and its masks read the
+// overlapping rectangles; only the pixels about a province's name stay its own. The same assignment paints
+// the land and writes the masks, so a tinted province covers exactly its painted land. Every province shows
+// its own ground, as its province map does, under its name; the sea is dark with a lighter shelf along the
+// coasts.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +19,7 @@
 #include "sample/pictures/kit.h"
 #include "sample/pictures/master_palette.h"
 #include "sample/pictures/painters.h"
+#include "sample/world/places.h"
 #include "source/world/race_map_mask.h"
 
 namespace vuldo {
@@ -74,23 +79,86 @@ std::int32_t RelativeDistance(const VuldoNativeRectV01& b, std::int32_t x, std::
   return static_cast<std::int32_t>((dx * dx + dy * dy) / 1024);
 }
 
-// The region that holds the pixel, or none for the sea.
-std::optional<std::int32_t> RegionAt(std::int32_t x, std::int32_t y) {
-  std::optional<std::int32_t> best;
-  std::int32_t best_distance = 1024;
-  for (std::size_t region = 0; region < Mask::RegionCount; ++region) {
-    const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
-    if (!b.Contains(x, y)) continue;
-    const std::int32_t distance = RelativeDistance(b, x, y);
-    if (distance <= best_distance) {
-      best_distance = distance;
-      best = static_cast<std::int32_t>(region);
-    }
+// Whether a pixel lies within `reach` of the segment from a to b, in squared pixels.
+bool NearSegment(std::int32_t x, std::int32_t y, VuldoContinentalPointV01 a, VuldoContinentalPointV01 b,
+                 std::int32_t reach) {
+  const std::int64_t dx = b.X - a.X;
+  const std::int64_t dy = b.Y - a.Y;
+  const std::int64_t length = dx * dx + dy * dy;
+  const std::int64_t along = std::clamp<std::int64_t>((x - a.X) * dx + (y - a.Y) * dy, 0, length);
+  // The nearest point of the segment, scaled by its squared length.
+  const std::int64_t ex = (x - a.X) * length - along * dx;
+  const std::int64_t ey = (y - a.Y) * length - along * dy;
+  return length == 0 ? (x - a.X) * (x - a.X) + (y - a.Y) * (y - a.Y) <= reach
+                     : ex * ex + ey * ey <= reach * length * length;
+}
+
+// Whether a pixel lies within an ellipse's worn coast.
+bool OnEllipse(std::size_t region, std::int32_t x, std::int32_t y) {
+  const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
+  return b.Contains(x, y) && RelativeDistance(b, x, y) <= CoastLimit(x, y);
+}
+
+// Which regions' land each pixel is lifted into by their places: bit r for region r. The neck runs to the
+// province's middle over land only.
+std::vector<std::uint16_t> PlaceLand(const SampleWorldLists& world) {
+  std::vector<std::uint16_t> lifted(W * H);
+  constexpr std::int32_t Cape = 10;
+  constexpr std::int32_t Neck = 5;
+  const auto on_land = [](std::int32_t x, std::int32_t y) {
+    for (std::size_t region = 0; region + 1 < Mask::RegionCount; ++region)
+      if (OnEllipse(region, x, y)) return true;
+    return false;
+  };
+  for (const SamplePlace& place : world.Places) {
+    const VuldoNativeRectV01& b = Mask::Regions[place.Province].Bounds;
+    const VuldoContinentalPointV01 at =
+        SampleContinentalOf(world.Provinces[place.Province], place.X, place.Y);
+    const VuldoContinentalPointV01 middle{b.X + b.Width / 2, b.Y + b.Height / 2};
+    for (std::int32_t y = std::max(b.Y, std::min(at.Y, middle.Y) - 3);
+         y <= std::min(b.YMax() - 1, std::max(at.Y, middle.Y) + 3); ++y)
+      for (std::int32_t x = std::max(b.X, std::min(at.X, middle.X) - 3);
+           x <= std::min(b.XMax() - 1, std::max(at.X, middle.X) + 3); ++x)
+        if ((x - at.X) * (x - at.X) + (y - at.Y) * (y - at.Y) <= Cape ||
+            (NearSegment(x, y, at, middle, Neck) && on_land(x, y)))
+          lifted[static_cast<std::size_t>(y * W + x)] |= static_cast<std::uint16_t>(1u << place.Province);
   }
-  if (best == static_cast<std::int32_t>(Mask::RegionCount) - 1)
-    return BoulderAt(x, y) != nullptr ? best : std::nullopt;
-  if (best && best_distance > CoastLimit(x, y)) return std::nullopt;
-  return best;
+  return lifted;
+}
+
+// The region that holds each pixel, or none for the sea.
+std::vector<std::optional<std::int32_t>> RegionsOf(const SampleWorldLists& world) {
+  const std::vector<std::uint16_t> lifted = PlaceLand(world);
+  std::array<VuldoNativeRectV01, SampleProvinceCount> names;
+  for (std::int32_t p = 0; p < SampleProvinceCount; ++p)
+    names[static_cast<std::size_t>(p)] = SampleProvinceNameArea(world.Provinces[static_cast<std::size_t>(p)]);
+  const auto region_at = [&](std::int32_t x, std::int32_t y) -> std::optional<std::int32_t> {
+    for (std::int32_t p = 0; p < SampleProvinceCount; ++p)
+      if (names[static_cast<std::size_t>(p)].Contains(x, y) &&
+          Mask::Regions[static_cast<std::size_t>(p)].Bounds.Contains(x, y))
+        return p;
+    const std::uint16_t lift = lifted[static_cast<std::size_t>(y * W + x)];
+    bool land = lift != 0;
+    for (std::size_t region = 0; region + 1 < Mask::RegionCount && !land; ++region)
+      land = OnEllipse(region, x, y);
+    if (!land) {
+      const std::size_t corner = Mask::RegionCount - 1;
+      if (Mask::Regions[corner].Bounds.Contains(x, y) && BoulderAt(x, y) != nullptr)
+        return static_cast<std::int32_t>(corner);
+      return std::nullopt;
+    }
+    // The coast is worn; the border between two provinces runs along the holder's whole ellipse.
+    for (std::size_t region = 0; region + 1 < Mask::RegionCount; ++region) {
+      const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
+      if (b.Contains(x, y) && (RelativeDistance(b, x, y) <= 1024 || (lift & (1u << region)) != 0))
+        return static_cast<std::int32_t>(region);
+    }
+    return std::nullopt;
+  };
+  std::vector<std::optional<std::int32_t>> regions(W * H);
+  for (std::int32_t y = 0; y < H; ++y)
+    for (std::int32_t x = 0; x < W; ++x) regions[static_cast<std::size_t>(y * W + x)] = region_at(x, y);
+  return regions;
 }
 
 std::vector<std::uint8_t> ProvinceMasks(const std::vector<std::optional<std::int32_t>>& regions) {
@@ -192,9 +260,7 @@ void DrawProvinceName(PictureCanvas& canvas, const SampleProvince& province, std
 
 SamplePainting PaintContinent(SamplePaintInput& input) {
   PictureCanvas canvas(W, H);
-  std::vector<std::optional<std::int32_t>> regions(W * H);
-  for (std::int32_t y = 0; y < H; ++y)
-    for (std::int32_t x = 0; x < W; ++x) regions[static_cast<std::size_t>(y * W + x)] = RegionAt(x, y);
+  const std::vector<std::optional<std::int32_t>> regions = RegionsOf(input.World);
   const auto at = [&](std::int32_t x, std::int32_t y) -> std::optional<std::int32_t> {
     if (x < 0 || y < 0 || x >= W || y >= H) return std::nullopt;
     return regions[static_cast<std::size_t>(y * W + x)];

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
+#include "sample/pictures/faces.h"
 #include "sample/sample_data.h"
 #include "sample/world/place_names.h"
 #include "source/world/continental.h"
@@ -56,19 +57,6 @@ std::map<SlotKey, std::string> ReadHandNamedPlaces() {
 
 bool BoxesOverlap(int ax, int ay, int bx, int by) {
   return std::abs(ax - bx) < SamplePlaceBoxWidth && std::abs(ay - by) < SamplePlaceBoxHeight;
-}
-
-// Where the game puts a province map position on the continent.
-VuldoContinentalPointV01 ContinentalOf(const SampleProvince& province, int x, int y) {
-  VuldoProvinceDefinitionV01 definition;
-  definition.ContinentalX = province.X;
-  definition.ContinentalY = province.Y;
-  definition.ContinentalWidth = province.Width;
-  definition.ContinentalHeight = province.Height;
-  VuldoWorldLocationDefinitionV02 location;
-  location.WorldX = x;
-  location.WorldY = y;
-  return Continental(definition, location);
 }
 
 bool IsNamedSlot(int province, int slot) {
@@ -153,12 +141,30 @@ VuldoWorldLocationRegistryV02 RectanglesOf(const std::array<SampleProvince, Samp
   return rectangles;
 }
 
-// Whether a place of `province` may stand at x, y on its province map for its weather: only where it takes
-// its own province's weather.
-bool WeatherAllows(const VuldoWorldLocationRegistryV02& rectangles, const SampleProvince& province,
-                   int province_index, int x, int y) {
-  return WeatherProvinceAt(rectangles, ContinentalOf(province, x, y)) == province_index;
-}
+// Where each province's places may stand: under its own weather and on no other province's name.
+struct OwnGround {
+  const std::array<SampleProvince, SampleProvinceCount>& Provinces;
+  VuldoWorldLocationRegistryV02 Rectangles = RectanglesOf(Provinces);
+  std::array<VuldoNativeRectV01, SampleProvinceCount> Names = NameAreasOf(Provinces);
+
+  static std::array<VuldoNativeRectV01, SampleProvinceCount> NameAreasOf(
+      const std::array<SampleProvince, SampleProvinceCount>& provinces) {
+    std::array<VuldoNativeRectV01, SampleProvinceCount> names;
+    for (int i = 0; i < SampleProvinceCount; ++i) names[i] = SampleProvinceNameArea(provinces[i]);
+    return names;
+  }
+
+  // Whether a place of province `province_index` may stand at x, y on its province map.
+  bool Holds(int province_index, int x, int y) const {
+    const VuldoContinentalPointV01 point =
+        SampleContinentalOf(Provinces[static_cast<std::size_t>(province_index)], x, y);
+    if (WeatherProvinceAt(Rectangles, point) != province_index) return false;
+    for (int other = 0; other < SampleProvinceCount; ++other)
+      if (other != province_index && Names[static_cast<std::size_t>(other)].Contains(point.X, point.Y))
+        return false;
+    return true;
+  }
+};
 
 // Whether a dungeon or bare position may stand at x, y instead: the rules of a drawn position.
 bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& place, int x, int y) {
@@ -172,19 +178,17 @@ bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& pl
 }
 
 // The provinces' rectangles overlap, and a place in a lower-numbered neighbour's rectangle takes that
-// neighbour's weather: a desert town could see its neighbour's snow. Moves each such place to the nearest
-// free position under its own province's weather, keeping its palace map and the sex of its ruler. No draw
-// is made, so no other place moves. Invalid operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position
-// is free.
-void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCount>& provinces,
-                               const VuldoWorldLocationRegistryV02& rectangles,
-                               std::vector<SamplePlace>& places) {
+// neighbour's weather, and stands on that neighbour's land: a desert town could see its neighbour's snow.
+// A place on another province's name would stand on that province's land too. Moves each such place to the
+// nearest free position on its own ground, keeping its palace map and the sex of its ruler. No draw is
+// made, so no other place moves. Invalid operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is
+// free.
+void KeepPlacesOnOwnGround(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                           const OwnGround& ground, std::vector<SamplePlace>& places) {
   for (SamplePlace& place : places) {
     const SampleProvince& province = provinces[place.Province];
-    const auto under_own_weather = [&](int x, int y) {
-      return WeatherAllows(rectangles, province, place.Province, x, y);
-    };
-    if (under_own_weather(place.X, place.Y)) continue;
+    const auto on_own_ground = [&](int x, int y) { return ground.Holds(place.Province, x, y); };
+    if (on_own_ground(place.X, place.Y)) continue;
     const bool settlement = place.Slot < SampleMainDungeonSlot;
     const bool male = SampleRulerIsMale(province, place.X, place.Y);
     // The nearest; at one distance, the least change of row, then the smallest x and y.
@@ -195,7 +199,7 @@ void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCo
         const int dy = y - place.Y;
         const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
         if (best && rank >= *best) continue;
-        if (!under_own_weather(x, y)) continue;
+        if (!on_own_ground(x, y)) continue;
         if (settlement
                 ? SampleRulerIsMale(province, x, y) == male && MayMoveTo(provinces, places, place, x, y, true)
                 : MayMoveBareTo(places, place, x, y))
@@ -211,9 +215,9 @@ void KeepPlacesUnderOwnWeather(const std::array<SampleProvince, SampleProvinceCo
 // Moves the city of each ruler giver to the nearest free position that gives its palace a ruler of the
 // giver's sex (the ruler's sex follows the column alone), keeping its palace map where it can (on some flags
 // the sex and the map go together, and the palace maps must stay spread). No draw is made, so no other place
-// moves. The new position keeps the province's own weather.
+// moves. The new position keeps the province's own ground.
 void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& provinces,
-                     const VuldoWorldLocationRegistryV02& rectangles,
+                     const OwnGround& ground,
                      const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male,
                      std::vector<SamplePlace>& places) {
   for (SamplePlace& city : places) {
@@ -230,8 +234,7 @@ void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& prov
           const int dy = y - city.Y;
           const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
           if (best && rank >= *best) continue;
-          if (SampleRulerIsMale(province, x, y) == *male &&
-              WeatherAllows(rectangles, province, city.Province, x, y) &&
+          if (SampleRulerIsMale(province, x, y) == *male && ground.Holds(city.Province, x, y) &&
               MayMoveTo(provinces, places, city, x, y, keep_palace))
             best = rank;
         }
@@ -246,6 +249,25 @@ void SeatRulerGivers(const std::array<SampleProvince, SampleProvinceCount>& prov
 
 }  // namespace
 
+VuldoContinentalPointV01 SampleContinentalOf(const SampleProvince& province, int x, int y) {
+  VuldoProvinceDefinitionV01 definition;
+  definition.ContinentalX = province.X;
+  definition.ContinentalY = province.Y;
+  definition.ContinentalWidth = province.Width;
+  definition.ContinentalHeight = province.Height;
+  VuldoWorldLocationDefinitionV02 location;
+  location.WorldX = x;
+  location.WorldY = y;
+  return Continental(definition, location);
+}
+
+VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province) {
+  const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
+  const std::int32_t width = small.Measure(province.Name);
+  return {province.X + province.Width / 2 - width / 2 - 2,
+          province.Y + (province.Height - small.Height) / 2 - 2, width + 4, small.Height + 4};
+}
+
 bool SamplePositionFits(int x, int y) {
   // The box may hang from the point or centre on it: keep a whole box clear on every side.
   const int width = SamplePlaceBoxWidth;
@@ -256,13 +278,13 @@ bool SamplePositionFits(int x, int y) {
 }
 
 int SamplePalaceVariant(const SampleProvince& province, int x, int y, int flags) {
-  const VuldoContinentalPointV01 point = ContinentalOf(province, x, y);
+  const VuldoContinentalPointV01 point = SampleContinentalOf(province, x, y);
   return ResolveTemplateVariant(point.X, point.Y, flags);
 }
 
 bool SampleRulerIsMale(const SampleProvince& province, int x, int y) {
   return VuldoPalaceRegistryV01::RulerIsMale(
-      VuldoPalaceRegistryV01::RulerSeedAt(ContinentalOf(province, x, y)));
+      VuldoPalaceRegistryV01::RulerSeedAt(SampleContinentalOf(province, x, y)));
 }
 
 std::vector<SamplePlace> MakeSamplePlaces(
@@ -321,9 +343,9 @@ std::vector<SamplePlace> MakeSamplePlaces(
     }
   }
   SpreadPalaceVariants(random, provinces, places);
-  const VuldoWorldLocationRegistryV02 rectangles = RectanglesOf(provinces);
-  KeepPlacesUnderOwnWeather(provinces, rectangles, places);
-  SeatRulerGivers(provinces, rectangles, ruler_givers_male, places);
+  const OwnGround ground{provinces};
+  KeepPlacesOnOwnGround(provinces, ground, places);
+  SeatRulerGivers(provinces, ground, ruler_givers_male, places);
   return places;
 }
 

@@ -29,6 +29,7 @@
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
 #include "scene/scene_fixture.h"
 #include "still_view.h"
 #include "support/error_matchers.h"
@@ -118,6 +119,66 @@ TEST_F(StreetTest, TheWildernessCitizensStandWhereThePlayerCanWalk) {
     EXPECT_TRUE(reach.Contains(citizen->State->X >> 7, citizen->State->Y >> 7))
         << citizen->StableCitizenId() << " at " << (citizen->State->X >> 7) << ","
         << (citizen->State->Y >> 7);
+}
+
+// Walking by Mirathek's wall, the player looks out over the wilderness. A passer-by who has walked off out of
+// range where the player looks walks on until the player looks away, and nobody new is placed in the view,
+// however often passers-by behind the player are replaced.
+TEST_F(StreetTest, NoPasserByVanishesOrAppearsInTheView) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load("VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S01:BX30:BY31", false, 2);
+  Street& street = *controller->GetStreet();
+  ASSERT_EQ(street.CitizenCount(), 7);
+  const engine::Node& root = *controller->Map()->CoordinateRoot();
+  const VuldoPoint2 standing = controller->View().PlayerPoint();
+  const auto ahead = [&](float cells) {
+    const engine::Node& eye = camera->GetNode();
+    const engine::Vec3 forward = glm::normalize(engine::Vec3(eye.Forward().x, 0.0f, eye.Forward().z));
+    const auto point = VuldoPrismCoordinateBridgeV01::PrismWorldToVuldoUnits(
+        &root, eye.Position() + forward * cells - engine::Vec3(0.0f, 0.4f, 0.0f));
+    return VuldoPoint2{point.X, point.Y};
+  };
+  const auto walk_to = [&](VuldoCitizenRuntimeV01& citizen, VuldoPoint2 to) {
+    const VuldoCitizenStateV01& state = *citizen.State;
+    citizen.ApplyMovement(
+        {.X = to.X, .Y = to.Y, .Angle = state.Angle, .Frame = state.Frame, .Flags = state.Flags}, 0.0f);
+  };
+  const auto in_view = [&](const VuldoCitizenRuntimeV01& citizen) {
+    const engine::Vec3 at = camera->WorldToViewportPoint(citizen.GetNode().Position());
+    return at.z > 0.0f && at.x >= 0.0f && at.x <= 1.0f;
+  };
+  VuldoCitizenRngV01 rng(0x5EED, 0);
+
+  VuldoCitizenRuntimeV01& far = *street.Citizens().front();
+  const std::string far_id = far.StableCitizenId();
+  const VuldoPoint2 yonder = ahead(28.0f);
+  ASSERT_GE(VuldoCitizenAuthorityV01::ApproximateDistance(yonder.X, yonder.Y, standing.X, standing.Y), 3072);
+  walk_to(far, yonder);
+  ASSERT_TRUE(in_view(far));
+  for (std::int32_t pass = 0; pass < 6; ++pass) {
+    SCOPED_TRACE(pass);
+    // The other six walk off behind the player and are placed anew.
+    std::vector<VuldoCitizenRuntimeV01*> citizens = street.Citizens();
+    for (std::size_t i = 1; i < citizens.size(); ++i) walk_to(*citizens[i], ahead(-28.0f - i));
+    ASSERT_TRUE(street.RematerializeOutOfRangeCitizens(citizens, standing, rng));
+    citizens = street.Citizens();
+    ASSERT_EQ(citizens.size(), 7u);
+    EXPECT_EQ(citizens.front()->State->X, yonder.X) << "gone in view";
+    EXPECT_EQ(citizens.front()->State->Y, yonder.Y) << "gone in view";
+    for (std::size_t i = 1; i < citizens.size(); ++i)
+      EXPECT_FALSE(in_view(*citizens[i])) << citizens[i]->StableCitizenId() << " placed in view";
+  }
+
+  // The player turns round: the one far off is out of sight and replaced within range.
+  player->SetEulerAngles(player->EulerAngles() + engine::Vec3(0.0f, 180.0f, 0.0f));
+  ASSERT_FALSE(in_view(*street.Citizens().front()));
+  ASSERT_TRUE(street.RematerializeOutOfRangeCitizens(street.Citizens(), standing, rng));
+  const VuldoCitizenRuntimeV01& replaced = *street.Citizens().front();
+  EXPECT_EQ(replaced.StableCitizenId(), far_id);
+  EXPECT_LT(VuldoCitizenAuthorityV01::ApproximateDistance(replaced.State->X, replaced.State->Y, standing.X,
+                                                          standing.Y),
+            3072);
 }
 
 // A yard walled in all round, beside the town's gate: by day the street fills round the player at the gate

@@ -204,5 +204,34 @@ TEST(CitizenPool, ReplacesOnlyCitizensOutOfRangeWithTheirOrdinals) {
                      "CITIZEN_POOL_ORDINAL_DUPLICATE");
 }
 
+// The player looks east: everything east of them is in sight.
+TEST(CitizenPool, NobodyOutOfRangeVanishesInSightNorAppearsThere) {
+  VuldoCitizenRngV01 rng(0x12345678, 0);
+  auto request = OpenMap(Mode::Settlement);
+  request.InPlayerSight = [](std::int32_t x, std::int32_t) { return x > 4096; };
+  auto current = Authority::Generate(request, rng).Citizens;
+
+  // Citizen 3 walked off east, in sight, and stays; citizen 1 walked off west, out of sight, and goes.
+  current[3].X = 4096 + 4000;
+  current[1].X = 4096 - 4000;
+  for (std::int32_t pass = 0; pass < 20; ++pass) {
+    SCOPED_TRACE(pass);
+    const auto replaced = Authority::RematerializeOutOfRange(request, current, rng);
+    ASSERT_EQ(replaced.Replacements.size(), 1u);
+    const VuldoCitizenStateV01& fresh = replaced.Replacements[0];
+    EXPECT_EQ(fresh.Identity->PoolOrdinal, 1);
+    EXPECT_LE(fresh.X, 4096) << "placed in sight";
+    EXPECT_LT(Authority::ApproximateDistance(fresh.X, fresh.Y, 4096, 4096), 3072);
+    // Walked off again, for the next pass to place anew.
+    current[1].X = 4096 - 4000;
+  }
+
+  // Once the player looks away it goes too.
+  request.InPlayerSight = {};
+  const auto away = Authority::RematerializeOutOfRange(request, current, rng);
+  ASSERT_EQ(away.Replacements.size(), 2u);
+  EXPECT_EQ(away.Replacements[1].Identity->PoolOrdinal, 3);
+}
+
 }  // namespace
 }  // namespace vuldo

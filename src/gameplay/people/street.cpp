@@ -26,6 +26,7 @@
 #include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
 #include "source/coordinate_bridge.h"
 #include "world/clock_projection_records.h"
 
@@ -97,6 +98,10 @@ bool StepsIntoAnother(const VuldoCitizenStateV01& citizen, const VuldoCitizenRun
 // A walking citizen keeps at least this far from the player's axis, half a cell, so that one who walks up to
 // a player it does not stand for (a weapon drawn, or unseen) is whole in the view and not a face at the eye.
 constexpr std::int32_t kPlayerGap = 64;
+
+// A box, in cells, that holds a citizen's sprite over the point where it stands, with room to spare.
+constexpr float kSightHalfWidth = 0.5f;
+constexpr float kSightHeight = 1.0f;
 
 // Whether the step of `citizen` to `next` brings it nearer to the player and within the player gap. A step
 // away, or past at the gap, is free.
@@ -179,6 +184,20 @@ VuldoCitizenPoolRequestV01 Street::PoolRequest(VuldoCitizenGenerationModeV01 mod
     return navigation_.EncounterSurfaceElevation(package, x, y);
   };
   return request;
+}
+
+bool Street::InPlayerSight(std::int32_t x, std::int32_t y) const {
+  const engine::Node* root = map_.CoordinateRoot();
+  if (root == nullptr || map_.Package == nullptr) return false;
+  const float floor =
+      navigation_.EncounterSurfaceElevation(*map_.Package, VuldoCoordinateBridgeV01::VuldoUnitsToCell(x),
+                                            VuldoCoordinateBridgeV01::VuldoUnitsToCell(y));
+  const engine::Vec3 at = VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorld(root, x, y, floor);
+  for (const float dx : {-kSightHalfWidth, kSightHalfWidth})
+    for (const float dz : {-kSightHalfWidth, kSightHalfWidth})
+      for (const float dy : {0.0f, kSightHeight})
+        if (view_.InView(at + engine::Vec3(dx, dy, dz))) return true;
+  return false;
 }
 
 void Street::WriteGenerator(const VuldoCitizenRngV01& rng) {
@@ -522,7 +541,10 @@ bool Street::RematerializeOutOfRangeCitizens(const std::vector<VuldoCitizenRunti
   for (const VuldoCitizenRuntimeV01* citizen : citizens)
     if (Present(*citizen)) scratch_.push_back(*citizen->State);
   VuldoCitizenRngV01 drawn = rng;
-  const VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
+  VuldoCitizenPoolRequestV01 request = PoolRequest(time.GenerationMode, player);
+  // Nobody vanishes or appears before the player's eyes: one out of range in sight walks on until the player
+  // looks away, and its successor is placed out of sight.
+  request.InPlayerSight = [this](std::int32_t x, std::int32_t y) { return InPlayerSight(x, y); };
   VuldoCitizenRematerializationV01 replaced;
   try {
     // Citizens who cannot be placed again stay where they are rather than stopping the frame.

@@ -5,7 +5,7 @@
 // is drawn again from the map's one generator every time. Citizens stand only where the player can walk to
 // them, walk on a fixed step of 1/14 s, turn at walls inside their cell's turn window, stand for the player
 // who comes near but step out of the way of one who walks on against them, and are replaced once they
-// wander out of range of the player.
+// wander out of range of the player, never before the player's eyes.
 //
 // The street answers the guard alarm: an armed queue counts down 15 citizen steps, then clears the street and
 // places up to three hostile guards around the crime, on free cells from which they can walk to the player,
@@ -133,6 +133,9 @@ class Street : public GuardAlarm {
 
  private:
   VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
+  // Whether a citizen standing at the point (in units) would show in the camera's view, however small: any
+  // corner of a box round its sprite lies within the viewport. Walls and hills are not asked.
+  bool InPlayerSight(std::int32_t x, std::int32_t y) const;
   // How long a citizen has stood pressed by the player walking on, and the steps it may still take out of the
   // way of a player who met it along X or along Y; and how long it has waited behind another citizen.
   struct Yield {

@@ -30,6 +30,10 @@ bool Occupied(std::span<const VuldoCitizenStateV01> occupied, std::int32_t x, st
   return false;
 }
 
+bool InSight(const VuldoCitizenPoolRequestV01& request, std::int32_t x, std::int32_t y) {
+  return request.InPlayerSight && request.InPlayerSight(x, y);
+}
+
 Placement PlaceOne(const VuldoCitizenPoolRequestV01& request, VuldoCitizenRngV01& rng, std::int32_t ordinal,
                    std::span<const VuldoCitizenStateV01> occupied, bool require_active_range) {
   RequireInRange(ordinal >= 0 && ordinal < CitizenPoolCapacity, "ordinal");
@@ -53,8 +57,9 @@ Placement PlaceOne(const VuldoCitizenPoolRequestV01& request, VuldoCitizenRngV01
     const std::int32_t cell_x = (raw_x >> 7) & 511;
     const std::int32_t cell_y = (raw_y >> 7) & 511;
     if (!request.CellAcceptsCitizen(cell_x, cell_y) || Occupied(occupied, snapped_x, snapped_y) ||
-        (require_active_range && ApproximateDistance(snapped_x, snapped_y, request.PlayerX,
-                                                     request.PlayerY) >= ActiveRangeThreshold)) {
+        (require_active_range && (ApproximateDistance(snapped_x, snapped_y, request.PlayerX,
+                                                      request.PlayerY) >= ActiveRangeThreshold ||
+                                  InSight(request, snapped_x, snapped_y)))) {
       ++rejected;
       continue;
     }
@@ -134,7 +139,8 @@ VuldoCitizenRematerializationV01 RematerializeOutOfRange(const VuldoCitizenPoolR
   std::vector<VuldoCitizenStateV01> occupied;
   std::vector<std::int32_t> leaving;
   for (const auto& citizen : current) {
-    if (ApproximateDistance(citizen.X, citizen.Y, request.PlayerX, request.PlayerY) < ActiveRangeThreshold) {
+    if (ApproximateDistance(citizen.X, citizen.Y, request.PlayerX, request.PlayerY) < ActiveRangeThreshold ||
+        InSight(request, citizen.X, citizen.Y)) {
       occupied.push_back(citizen);
     } else {
       leaving.push_back(citizen.Identity->PoolOrdinal);

@@ -3,8 +3,8 @@
 // A citizen is placed by trying up to 4,096 candidate points, each from three draws: a direction and two
 // distances of 2,048 to 3,071 units scaled by the classic sine, so a candidate lies at most 1,535 units from
 // the player along each axis. A candidate must be inside the map, in a cell the map accepts, not on another
-// citizen's point and, for replacements, within the active range. An accepted one takes two more draws, for
-// its name seed, angle and sex. A placement thus takes 3 x attempts + 2 draws.
+// citizen's point and, for replacements, within the active range and out of the player's sight. An accepted
+// one takes two more draws, for its name seed, angle and sex. A placement thus takes 3 x attempts + 2 draws.
 //
 // Placement can run out in ordinary play (a tight map, a player far outside it): callers must expect
 // "CITIZEN_SOURCE_PLACEMENT_EXHAUSTED". The generator then keeps the draws taken, and no citizens are
@@ -24,10 +24,12 @@ inline constexpr std::int32_t PlacementAttemptLimit = 4096;
 // "Map dimensions must be positive.") for a map under one cell.
 VuldoCitizenMaterializationV01 Generate(const VuldoCitizenPoolRequestV01& request, VuldoCitizenRngV01& rng);
 
-// New citizens, each with the pool ordinal of one that stands 3,072 units or more from the player, in
-// ascending ordinal and within the active range; the caller swaps each in for the citizen of the same stable
-// id. Invalid operation "CITIZEN_POOL_ORDINAL_DUPLICATE" for a repeated ordinal, before any draw. With every
-// citizen in range nothing is drawn.
+// New citizens, each with the pool ordinal of one that stands 3,072 units or more from the player out of
+// the player's sight, in ascending ordinal, within the active range and out of sight too; the caller swaps
+// each in for the citizen of the same stable id. Nobody thus vanishes or appears before the player's eyes:
+// one walking away in view is replaced once the player looks elsewhere. Invalid operation
+// "CITIZEN_POOL_ORDINAL_DUPLICATE" for a repeated ordinal, before any draw. With every citizen in range
+// nothing is drawn.
 VuldoCitizenRematerializationV01 RematerializeOutOfRange(const VuldoCitizenPoolRequestV01& request,
                                                          std::span<const VuldoCitizenStateV01> current,
                                                          VuldoCitizenRngV01& rng);

@@ -82,6 +82,9 @@ struct VuldoCitizenPoolRequestV01 {
   std::function<bool(std::int32_t, std::int32_t)> CellAcceptsCitizen;
   // The floor height of the cell (cell X, cell Y).
   std::function<float(std::int32_t, std::int32_t)> SurfaceElevation;
+  // Whether the player would see a citizen standing at the point (X, Y in units). A replacement pass keeps
+  // a citizen in sight however far it has walked, and places none in sight. Empty: nobody is watching.
+  std::function<bool(std::int32_t, std::int32_t)> InPlayerSight;
 };
 
 // One citizen as it walks. A copy shares the identity and nothing else.

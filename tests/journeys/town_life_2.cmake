@@ -35,8 +35,8 @@ expect(guards.json "${store}" "\"guards\": [1-3],"
 # The first guard dies, and its body is searched: one of its things and then its gold are taken.
 expect(fought1.json "\"foe_dead\": true" "\"You gain [0-9]+ experience.\"")
 expect(loot.json "\"panel\": \"CONTAINER\"")
-# An item of one word or more ("Dagger taken.", "War Axe taken.").
-expect(took.json "\"[A-Z][a-z]+( [A-Z][a-z]+)* taken.\"")
+# An item of one word or more, a word maybe joined by a hyphen ("Dagger taken.", "War Axe taken.").
+expect(took.json "\"[A-Z][a-z]+([ -][A-Z][a-z]+)* taken.\"")
 expect(looted.json "\"Gold taken.\"")
 number_of(loot.json items items_corpse)
 number_of(took.json items items_took)

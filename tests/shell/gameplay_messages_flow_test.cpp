@@ -1,18 +1,22 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
-// experience; a disease caught tells what it wears down; a line told under a panel waits for the play.
+// experience; a disease caught tells what it wears down; a line told under a panel waits for the play; the
+// blows of a map left behind do not follow the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text/strings.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/interactions/doors.h"
+#include "gameplay/people/conversation.h"
 #include "gameplay/rest/rest.h"
 #include "rules/items/item_definition.h"
 #include "rules/rpg/magic/conditions.h"
@@ -20,6 +24,7 @@
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
 #include "shell/panels/panel.h"
+#include "shell/quests/citizen_dialogue_context.h"
 #include "support/rules/rule_registry_builder.h"
 #include "world_flow_fixture.h"
 
@@ -197,6 +202,98 @@ TEST_F(GameplayMessagesTest, EveryKillTellsTheExperienceItEarned) {
     for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
       if (event.MessageEventId > seen) told.push_back(event.Text);
     EXPECT_EQ(told, (std::vector<std::string>{"Your foe falls.", "You gain 5 experience."}));
+  }
+}
+
+// A map left behind takes its fight with it: the blows told there go, and a blow struck in the frame of
+// leaving, still the runtime's unread status, is never told on the next map. The kill, the key and the lines
+// of the arrival stay.
+TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  Session& record = controller->GetSession();
+  EnemyEffects& enemies = controller->GetEnemyEffects();
+  enemies.LastEnemyImpactActorTemplateId = "VULDO-ACTOR-GIANT-RAT-V01";
+  enemies.LastEnemyImpactOriginalClassId = -1;
+
+  // A creature beside the player falls to magic, as a kill is told.
+  VuldoPopulationActorRuntime* creature = nullptr;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (creature == nullptr && actor->FoundationState() != nullptr && actor->FoundationState()->Alive() &&
+        actor->FoundationState()->HostileBehavior)
+      creature = actor;
+  ASSERT_NE(creature, nullptr);
+  VuldoActorRuntimeStateV01& state = *creature->FoundationState();
+  state.SourceExperienceReward = 5;
+  state.Position = controller->View().PlayerPoint();
+  state.TargetAcquired = true;
+  controller->SynchronizePlayerTransformProjection();
+  VuldoGlobalRpgStateV01& spell_record = record.Engines->ActorRpgStates[creature->StableInstanceId()];
+  spell_record.Health = 0;
+  spell_record.Derived.MaximumHealth = state.MaximumHealth;
+  controller->GetRest().AdvanceActorSpellEffects(1);
+  ASSERT_FALSE(state.Alive());
+  Step();
+
+  const auto blow = [](const std::string& line) {
+    return line == "Giant Rat strikes you." || line == "You miss your foe.";
+  };
+  const struct {
+    const char* way;
+    std::function<VuldoMapTransitionRuntimeV01*()> exit;
+    std::size_t arrival_lines;
+  } cases[] = {
+      {"the gate out of the dungeon",
+       [&]() -> VuldoMapTransitionRuntimeV01* {
+         for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+           if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+             return runtime;
+         return nullptr;
+       },
+       0},
+      {"a shop's door, whose name is told on entering",
+       [&] {
+         // The citizens' context knows the shop, as the quests' refresh binds it after the transition.
+         const std::string town = world->Loader()->CurrentMapId();
+         quests.Refresh = [this, town] {
+           Conversation& talk = world->Controller()->GetConversation();
+           talk.ClearCitizenDirectionsParentContext();
+           BindCitizenDirectionsFromInterior(talk, *world->Gameplay()->Settlements(), *world->Loader(),
+                                             session.game->Universal.WorldRuntime,
+                                             world->Loader()->CurrentMapId(), town);
+         };
+         VuldoMapTransitionRuntimeV01* door = Entrance("EQUIP");
+         if (door != nullptr) door->SelectInteractionApproach(ProxyOf(door->Binding().TransitionId));
+         return door;
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    for (const char* status : {"ENEMY IMPACT \u2014 3 DAMAGE", "KEY PICKED UP", "PLAYER MISS"}) {
+      record.Status = status;
+      Step();
+    }
+    ASSERT_GT(std::ranges::count_if(frame.Messages().Messages(), blow), 0);
+    std::vector<std::string> kept = frame.Messages().Messages();
+    std::erase_if(kept, blow);
+    // The frame of leaving: the rat bites once more as the player steps through.
+    record.Status = "ENEMY IMPACT \u2014 4 DAMAGE";
+    const std::string left = world->Loader()->CurrentMapId();
+    VuldoMapTransitionRuntimeV01* exit = c.exit();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(Use(*exit));
+    ASSERT_NE(world->Loader()->CurrentMapId(), left) << session.Status;
+    Step();
+    // The arrival's line takes the room of the blows, under the lines kept.
+    std::vector<std::string> lines = frame.Messages().Messages();
+    ASSERT_EQ(lines.size(), kept.size() + c.arrival_lines) << Join(lines, " | ");
+    lines.resize(kept.size());
+    EXPECT_EQ(lines, kept);
   }
 }
 

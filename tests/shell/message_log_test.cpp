@@ -225,6 +225,34 @@ TEST(MessageLog, AButtonsNameTakesARowOnlyFromTheLinesThatDoNotMatter) {
   }
 }
 
+// The map left behind takes its blows with it; the lines between them keep their order and their times, and
+// the scroll stays within the lines that are left.
+TEST(MessageLog, TheBlowsGoAndTheOtherLinesKeepTheirTimes) {
+  MessageLog log;
+  log.ResetForSession(1);
+  const struct {
+    const char* text;
+    Type type;
+  } told[] = {{"The guards have come for you!", Type::Item},
+              {"Warrior strikes you.", Type::EnemyDamagesPlayer},
+              {"You have found a key.", Type::RubyAcquired},
+              {"Critical strike...", Type::PlayerHit},
+              {"You miss your foe.", Type::PlayerMiss}};
+  std::int64_t frame = 0;
+  for (const auto& t : told) {
+    ++frame;
+    log.BeginFrame(frame, 100.0 + static_cast<double>(frame));
+    ASSERT_TRUE(log.AddMessage(t.text, t.type));
+  }
+  for (int i = 0; i < 4; ++i) log.ScrollUp();
+  const std::vector<double> expiry = log.Expiry();
+  log.DropBlows();
+  EXPECT_EQ(log.Messages(),
+            (std::vector<std::string>{"The guards have come for you!", "You have found a key."}));
+  EXPECT_EQ(log.Expiry(), (std::vector<double>{expiry[0], expiry[2]}));
+  EXPECT_EQ(log.ScrollOffset(), 1);
+}
+
 TEST(MessageLog, LinesLeaveInOrderWhenTheirTimeIsUp) {
   MessageLog log;
   log.ResetForSession(1);

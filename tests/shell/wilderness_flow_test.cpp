@@ -27,6 +27,7 @@
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
+#include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/wilderness/wilderness_director.h"
@@ -167,9 +168,9 @@ class WildernessFlowTest : public ::testing::Test {
   engine::Scene scene;
   testing::ActivatedSample sample;
   GameSession session;
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session}};
   std::unique_ptr<VuldoMapWorldSessionV01> world =
       std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
+  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .World = world.get()}};
 };
 
 TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePointOfDeparture) {
@@ -316,11 +317,17 @@ TEST_F(WildernessFlowTest, ACreatureHuntingThePlayerAcrossAShiftLineComesIntoThe
   chased->Position = {12000 - 200, 8192};
   const VuldoActorRuntimeStateV01 left = *chased;
   ASSERT_TRUE(gameplay.Rests->HasHostileNearPlayer());
+  // The fight goes on across the line, and its blows stay told: the frame's picture reads the messages.
+  const VuldoGameSettingsV01 settings;
+  frame.DrawGameplay(settings, nullptr, 0.0);
+  ASSERT_TRUE(frame.Messages().AddMessage("You miss your foe.", VuldoPlayerMessageTypeV03::PlayerMiss));
 
   Stand({12300, 8192}, 128);
   Frames(1);
   ASSERT_EQ(world->Loader()->CurrentMapId(), east) << session.Status;
   EXPECT_TRUE(gameplay.Rests->HasHostileNearPlayer());
+  frame.DrawGameplay(settings, nullptr, 0.0);
+  EXPECT_EQ(frame.Messages().Messages(), std::vector<std::string>{"You miss your foe."});
   // It comes as it was, one block's width to the west in the new window's units, and only there.
   const auto same = [&](const VuldoActorRuntimeStateV01& a) {
     return a.TemplateId == left.TemplateId && a.Health == left.Health &&

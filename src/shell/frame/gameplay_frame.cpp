@@ -33,6 +33,7 @@
 #include "gameplay/body/player_rig.h"
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
+#include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/session.h"
 #include "gameplay/controller/status_texts.h"
 #include "gameplay/interactions/interactions.h"
@@ -231,6 +232,8 @@ void GameplayFrame::ResetForSession() {
   intro_dismissed_ = nullptr;
   panels_.ResetForSession();
   messages_.ResetForSession(services_.Session->Transient.GameSessionGenerationId());
+  seen_map_id_.clear();
+  seen_level_id_.clear();
   gate_.ResetForSession();
   if (actions_ != nullptr) actions_->ResetForSession();
   input_step_->ResetForSession();
@@ -505,9 +508,31 @@ BlowSign::Glow GameplayFrame::BlowGlow(const engine::Camera& camera, const engin
 }
 
 void GameplayFrame::FeedWorldMessages() {
+  DropBlowsOfDepartedMap();
   FeedSpellLandings();
   FeedDefeatMessage();
   FeedStatusMessage();
+}
+
+void GameplayFrame::DropBlowsOfDepartedMap() {
+  const VuldoProductionMapLoaderV01* loader =
+      services_.World != nullptr ? services_.World->Loader() : nullptr;
+  if (loader == nullptr || loader->CurrentMapId().empty()) return;
+  const std::string& map_id = loader->CurrentMapId();
+  const std::string& level_id = loader->CurrentLevelId();
+  // The wilderness is walked from one window into the next, and its creatures follow across: one fight.
+  const bool departed = !seen_map_id_.empty() && (map_id != seen_map_id_ || level_id != seen_level_id_) &&
+                        !NeighbourWildernessWindowStep(seen_map_id_, map_id);
+  seen_map_id_ = map_id;
+  seen_level_id_ = level_id;
+  if (!departed) return;
+  messages_.DropBlows();
+  // A blow struck in the frame of leaving is still the runtime's status, unread: it is not told here.
+  if (!RuntimeRunning()) return;
+  const std::string& status = parts_.Record->Status;
+  if (const std::optional<GameplayMessage> unread = TrySourceGameplayMessage(status, {});
+      unread && MessageLog::IsBlow(unread->Type))
+    messages_.ObserveStatus(status);
 }
 
 void GameplayFrame::FeedSpellLandings() {
@@ -533,7 +558,8 @@ void GameplayFrame::FeedDefeatMessage() {
   const bool fell = count > seen_defeats_;
   seen_defeats_ = count;
   if (!fell) return;
-  messages_.AddMessage(FoeFallsText, VuldoPlayerMessageTypeV03::PlayerHit, messages_.NextStatusTransaction(),
+  // A kill is no blow: it stays while the blows that follow it give way, and it outlasts the map left.
+  messages_.AddMessage(FoeFallsText, VuldoPlayerMessageTypeV03::Item, messages_.NextStatusTransaction(),
                        "PLAYER", "ENEMY");
   // The experience is told with the fall: a spell's impact replaces its status in the same frame, and a
   // second kill of the same worth leaves the status as it was. A status that still holds it is not told

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "shell/frame/automap_tracker.h"
@@ -198,9 +199,14 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // The per-minute level-up check and the death, once a frame while the runtime runs.
   void WatchLevelUpAndDeath(double now);
   // The player's messages of what the world did since the last call: the spells' landings, a defeat and a
-  // new status, in that order. The frame's step calls it, and the picture again, since the creatures take
-  // their turn between the two: a blow's line shows in the picture that shows its glow.
+  // new status, in that order, once the blows of a map left behind are gone. The frame's step calls it, and
+  // the picture again, since the creatures take their turn between the two: a blow's line shows in the
+  // picture that shows its glow.
   void FeedWorldMessages();
+  // Once the player stands on another map or level than at the last call, the blows told on the one left
+  // behind go from the messages, and a blow still unread in the runtime's status is never told. A step into
+  // the next window of the wilderness leaves nothing behind. Called before any line is told.
+  void DropBlowsOfDepartedMap();
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
   // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".
@@ -332,6 +338,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // The side of the blow seen last, until the health watch takes it.
   WorldViewport::BlowSide blow_side_ = WorldViewport::BlowSide::Unknown;
   std::int64_t seen_defeats_ = 0;
+  // The map and level that the messages were fed on last; empty before the session's first.
+  std::string seen_map_id_;
+  std::string seen_level_id_;
   BlowSign blow_sign_;
   std::function<void()> try_open_world_map_;
 };

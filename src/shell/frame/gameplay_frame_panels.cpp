@@ -91,6 +91,8 @@ void GameplayFrame::RegisterPanels() {
 }
 
 void GameplayFrame::AddSystemMessage(std::string_view text, std::optional<std::int64_t> duration_ticks) {
+  // The lines of an arrival take the room of the blows left behind, not of the lines that matter.
+  DropBlowsOfDepartedMap();
   messages_.AddMessage(text, VuldoPlayerMessageTypeV03::Item, 0, "SYSTEM", "PLAYER", duration_ticks);
 }
 

@@ -240,6 +240,12 @@ void MessageLog::Expire(double real_time) {
   events_.Expire(frame_);
 }
 
+void MessageLog::DropBlows() {
+  for (std::size_t i = messages_.size(); i-- > 0;)
+    if (blow_[i]) EraseLine(i);
+  scroll_offset_ = std::min(scroll_offset_, std::max(0, static_cast<std::int32_t>(messages_.size()) - 1));
+}
+
 void MessageLog::Hold(double seconds) {
   if (seconds <= 0.0) return;
   for (double& expiry : expiry_) expiry += seconds;

@@ -7,9 +7,10 @@
 // guards have come for you!", out of the list or out of the message box before that line's time is up: the
 // older blows give way instead, so that the newest blow still shows under it. The frame holds the lines
 // while a panel is open, so that a line told under a screen over the play (a save, a loot list, a shop) is
-// still there when the screen closes. The gameplay runtime reports the world in terse status texts;
-// `TrySourceGameplayMessage` turns the ones meant for the player into sentences. Messages belong to one game
-// session; the log is reset with it.
+// still there when the screen closes. A map left behind takes its fight with it: its blows leave the list,
+// and every other line, such as a kill, a key found or the arrival's own, keeps its time. The gameplay
+// runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones meant for the
+// player into sentences. Messages belong to one game session; the log is reset with it.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +78,8 @@ class MessageLog {
   bool HasBox() const { return static_cast<bool>(box_rows_of_); }
   // A blow given or taken, which gives way to the lines that matter.
   static bool IsBlow(VuldoPlayerMessageTypeV03 type);
+  // Every blow leaves the list, as when the player left the map; the other lines keep their order and times.
+  void DropBlows();
   // The lines for a box that keeps only `rows` of its rows, as while a button's name takes its bottom row:
   // the lines that do not matter (blows, and lines whose time is up) give way, the oldest first, but never
   // the newest line. None when the lines that are left fill more rows; all of them without a box.

@@ -454,9 +454,9 @@ TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
 }
 
 // A name stays inside the town's wall, the level's outer ring of cells: by the wall it shifts along inside,
-// its door still under it, even for a door two cells off the wall, and a door by the top wall is named below
-// it. The whole town on the page at two
-// pixels a cell, with paper beyond the wall where the names ran before.
+// against the wall, its door still under it, even for a door two cells off the wall, and a door by the top
+// wall is named below it. The whole town on the page at two pixels a cell, with paper beyond the wall where
+// the names ran before.
 TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
   const std::vector<std::pair<std::int32_t, std::int32_t>> doors = {{2, 30}, {61, 26}, {30, 1}, {34, 54}};
   const VuldoClassicBitmapFontV01 font = Font();
@@ -481,6 +481,15 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
     EXPECT_EQ(Intersect(name.Patch, inside), name.Patch);
     const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, name.Label->X, name.Label->Y);
     EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+    // No farther along than the wall makes it: where it cuts the name's place centred on the door, the name
+    // stands against it.
+    const std::int32_t width = font.Measure(name.Text);
+    const std::int32_t centred = door.X - width / 2;
+    if (centred - 1 < inside.X) {
+      EXPECT_EQ(name.Patch.X, inside.X);
+    } else if (centred + width + 1 > inside.Right()) {
+      EXPECT_EQ(name.Patch.Right(), inside.Right());
+    }
   }
 }
 
@@ -499,9 +508,11 @@ TEST(AutomapLabels, TheMapsScrollMovesNoNameWhosePlaceItShows) {
     level.MapWidth = 96;
     level.MapHeight = 96;
     level.PlayerCellX = -1000;
+    // Doors side by side take different names: two of one name four cells apart are one building's.
     for (std::int32_t y = 3; y < 93; y += 4)
       for (std::int32_t x = 3 + y % 5; x < 93; x += 6)
-        level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x + y) % 4)]});
+        level.BuildingLabels.push_back(
+            {"", x, y, names[static_cast<std::size_t>((x / 6 + 2 * (y / 4)) % 4)]});
     const std::int32_t scale = Maps::AutomapCellScale(level);
     // The placements point into their projections, which a list keeps where they stand.
     std::list<std::pair<VuldoAutomapProjectionV02, std::vector<VuldoAutomapLabelPlacementV01>>> views;

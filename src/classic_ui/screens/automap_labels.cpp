@@ -375,16 +375,23 @@ class LabelPlaces {
       if (s < right) shifts.push_back(s);
       if (s < left) shifts.push_back(-s);
     }
+    // Against the wall on either side, where the door stays under the name: at a town's smallest cells a
+    // name is nearly as wide as the town, and the steps along passed over the few places inside the wall.
+    const auto against_the_wall = [&] {
+      for (const std::int32_t x : {inside_.X + 1, inside_.Right() - width - 1})
+        if (const std::int32_t s = x - centred;
+            s >= -left && s <= right && std::find(shifts.begin(), shifts.end(), s) == shifts.end())
+          shifts.push_back(s);
+    };
+    // Where the wall cuts the name centred on its door, the place against it is the nearest inside: after
+    // the steps farther along, it left the name standing off its door farther than the wall made it.
+    const bool by_the_wall = centred - 1 < inside_.X || centred + width + 1 > inside_.Right();
+    if (by_the_wall) against_the_wall();
     for (std::int32_t part = 1; part <= 4; ++part) {
       if (const std::int32_t s = Reach() + (right - Reach()) * part / 4; s > Reach()) shifts.push_back(s);
       if (const std::int32_t s = Reach() + (left - Reach()) * part / 4; s > Reach()) shifts.push_back(-s);
     }
-    // Against the wall on either side, where the door stays under the name: at a town's smallest cells a
-    // name is nearly as wide as the town, and the steps above passed over the few places inside the wall.
-    for (const std::int32_t x : {inside_.X + 1, inside_.Right() - width - 1})
-      if (const std::int32_t s = x - centred;
-          s >= -left && s <= right && std::find(shifts.begin(), shifts.end(), s) == shifts.end())
-        shifts.push_back(s);
+    if (!by_the_wall) against_the_wall();
     std::vector<LabelPlacement> found;
     for (const std::int32_t shift : shifts)
       for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above));

@@ -155,7 +155,7 @@ std::string Save(VuldoNewGameStateV01& state, std::int64_t play_time_seconds,
 VuldoNewGameStateV01 Load(std::string_view json_text) {
   const json::Document document = CheckDocument(json_text);
   if (!document.Read<SaveIdentity>().VersionReadable())
-    throw VuldoNativeFileRecoveryV01::IncompatibleData("Game-start save schema is incompatible.");
+    throw VuldoNativeFileRecoveryV01::IncompatibleData(std::string(IncompatibleSchemaMessage));
   auto payload = document.Read<VuldoGameStartSavePayloadV01>();
   const std::int32_t version = payload.SchemaVersion;
 

@@ -24,6 +24,9 @@ namespace vuldo::VuldoGameStartPersistenceV01 {
 // host. Empty when no host runs.
 using CaptureModEnvelope = std::function<VuldoModSaveEnvelopeV01()>;
 
+// The incompatible-data message of a save whose schema or version `Load` refuses.
+inline constexpr std::string_view IncompatibleSchemaMessage = "Game-start save schema is incompatible.";
+
 // Brings the clocks into step (the only change made to `state`), checks it for production, and writes it. The
 // envelope is captured afresh, and keeps the data that the loaded game held for mods the capture lacks; an
 // envelope without mods or data is left out.

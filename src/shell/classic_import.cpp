@@ -178,8 +178,15 @@ ClassicImportWritten WriteClassicImport(SaveSlots& slots, const ClassicImportSou
   (void)VuldoGameStartPersistenceV01::Load(text);
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(written.NativeSlot).string(), text);
   slots.Forget(written.NativeSlot);
+  written.CharacterName = result.State.CharacterName;
   written.Warnings = std::move(result.Warnings);
   return written;
+}
+
+std::string ClassicImportedMessage(std::string_view character_name, std::int32_t classic_slot,
+                                   std::int32_t native_slot) {
+  return fmt::format("{} imported from classic save {:02} into save slot {}.", character_name, classic_slot,
+                     native_slot + 1);
 }
 
 void VuldoGameStartShellV01::ImportClassicSlot(std::int32_t classic_slot) {
@@ -211,8 +218,11 @@ void VuldoGameStartShellV01::ImportClassicSlot(std::int32_t classic_slot) {
     throw;
   }
   import_list_visible_ = false;
-  LoadGame(written.NativeSlot);
-  for (const std::string& warning : written.Warnings) gameplay_->Messages().AddMessage(warning);
+  // The import's line takes the load's place. It comes after the warnings, since the message box shows the
+  // newest lines.
+  std::vector<std::string> told = std::move(written.Warnings);
+  told.push_back(ClassicImportedMessage(written.CharacterName, classic_slot, written.NativeSlot));
+  LoadGame(written.NativeSlot, told);
   session_.Status =
       fmt::format("CLASSIC SLOT {:02} IMPORTED TO SLOT {:02}", classic_slot, written.NativeSlot);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/time/ticks.h"
@@ -56,8 +57,15 @@ struct ClassicImportSources {
 
 struct ClassicImportWritten {
   std::int32_t NativeSlot = -1;
+  std::string CharacterName;
   std::vector<std::string> Warnings;
 };
+
+// What the imported game tells last of its first lines, after the conversion's warnings:
+// "Ilsa Vorn imported from classic save 03 into save slot 1.", the classic slot numbered as its list row
+// shows it and the native slot counted from the top of the load list.
+std::string ClassicImportedMessage(std::string_view character_name, std::int32_t classic_slot,
+                                   std::int32_t native_slot);
 
 class SaveSlots;
 

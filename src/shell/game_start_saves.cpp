@@ -195,7 +195,7 @@ void VuldoGameStartShellV01::RecoverFailedLoad() {
   OpenMainMenu();
 }
 
-void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
+void VuldoGameStartShellV01::LoadGame(std::int32_t slot, const std::vector<std::string>& told) {
   SettleSave();
   if (launcherOpen) BeginLauncherPlay();
   std::optional<VuldoNewGameStateV01> loaded;
@@ -210,7 +210,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     RequireData(read.Loaded, "LOAD_FAILED:{}:{}", read.Disposition, read.ValidationFailure);
   } catch (const Error& error) {
     session_.Status = "LOAD FAILED: " + error.Message();
-    persistence_error_ = "The game could not be loaded. " + error.Message();
+    persistence_error_ = LoadFailureNotice(error.Message());
     LogError(session_.Status);
     throw;
   }
@@ -230,7 +230,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     ResetTransientForNewSession();
     // Told in the loaded game, whose messages begin with the reset; the player reads the load there as the
     // save, since the status line shows in the development build only.
-    gameplay_->Messages().AddMessage("Game loaded.");
+    for (const std::string& line : told) gameplay_->Messages().AddMessage(line);
     if (!notice.empty()) gameplay_->Messages().AddMessage(notice);
     auto game = std::make_shared<VuldoNewGameStateV01>(std::move(*loaded));
     TraceSlot(VuldoAttributeTraceEventIdsV01::RpgSaveRestored, "LoadGame", game->Rpg, slot);
@@ -243,8 +243,8 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot) {
     session_.Status = "LOAD FAILED: " + error.Message();
     // A copy that changed under the game is told once, and the main menu is then drawn without it.
     copy_changed_ = CopyChanged();
-    persistence_error_ = "The game could not be loaded. " +
-                         (copy_changed_ ? std::string(ChangedCopyMessage) : error.Message());
+    persistence_error_ = copy_changed_ ? "The game could not be loaded. " + std::string(ChangedCopyMessage)
+                                       : LoadFailureNotice(error.Message());
     LogError(session_.Status);
     throw;
   }

@@ -158,8 +158,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // the bonus points dealt round the attributes. Refused while the start-up is blocked.
   void StartChampionGame();
   // Loads a slot now: read and checked before the running game is touched; a failure after the reset
-  // recovers to the main menu. Errors pass on after the status line tells them.
-  void LoadGame(std::int32_t slot);
+  // recovers to the main menu. The loaded game's messages begin with `told`. Errors pass on after the status
+  // line and the error box tell them, the box in the player's words.
+  void LoadGame(std::int32_t slot, const std::vector<std::string>& told = {"Game loaded."});
   // Imports a classic DOS save slot of the copy's folder: read, converted, saved into the first empty slot
   // and loaded. A failure is logged and shown, nothing is saved, and the error passes on.
   void ImportClassicSlot(std::int32_t classic_slot);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "classic_ui/bitmap_font.h"
 #include "content/runtime/file_recovery.h"
 #include "maps/model/map_ids.h"
+#include "newgame/persistence.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/panels/character_panels.h"
 #include "source/world/world_locations.h"
@@ -20,6 +22,34 @@ namespace {
 
 void RequireSlot(std::int32_t slot) {
   RequireInRange(slot >= 0 && slot < SaveSlots::SlotCount, "slot", "SAVE_SLOT_OUT_OF_RANGE");
+}
+
+constexpr std::string_view LoadFailedText = "The game could not be loaded.";
+constexpr std::string_view AnotherWorld = "This save was made for another world.";
+
+// The codes of a saved map that the world's map of the same id no longer fits.
+constexpr std::string_view AnotherWorldCodes[] = {
+    "PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE", "PERSISTENT_MAP_STATE_IDENTITY_MISMATCH",
+    "PERSISTENT_MAP_SOURCE_BINDING_MISMATCH", "WORLD_SESSION_SAVED_MAP_NOT_REACHABLE"};
+
+// Why a load failed, or empty when the message does not tell it. A failed read is "LOAD_FAILED:", the
+// file's disposition, ":" and why the file was refused.
+std::string_view LoadFailureReason(std::string_view message) {
+  namespace Recovery = VuldoNativeFileRecoveryV01;
+  const std::string_view code = message.substr(0, message.find(':'));
+  if (code == "LOAD_FAILED") {
+    const std::string_view read = message.substr(std::min(message.size(), code.size() + 1));
+    const std::string_view disposition = read.substr(0, read.find(':'));
+    const std::string_view failure = read.substr(std::min(read.size(), disposition.size() + 1));
+    if (disposition == Recovery::Missing) return "This save is no longer there.";
+    if (failure == VuldoGameStartPersistenceV01::IncompatibleSchemaMessage)
+      return "This save was made by another version of the game.";
+    if (disposition == Recovery::Unrecoverable) return "This save is damaged.";
+    return {};
+  }
+  for (const std::string_view known : AnotherWorldCodes)
+    if (code == known) return AnotherWorld;
+  return {};
 }
 
 }  // namespace
@@ -64,6 +94,11 @@ std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::strin
   if (!named && !VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id)) return "";
   return StatusPanel::PlaceText(named ? place->DisplayName() : std::string(StatusPanel::UnknownPlace),
                                 current_map_id);
+}
+
+std::string LoadFailureNotice(std::string_view message) {
+  const std::string_view reason = LoadFailureReason(message);
+  return reason.empty() ? std::string(LoadFailedText) : fmt::format("{} {}", LoadFailedText, reason);
 }
 
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)

@@ -35,6 +35,11 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
 std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
                       std::string_view current_map_id);
 
+// What the error box says when a load failed with `message`: "The game could not be loaded.", then why in
+// the player's words when the message tells it: the save gone, damaged, of another version of the game, or
+// made for another world. A message's code is never shown; the log keeps it.
+std::string LoadFailureNotice(std::string_view message);
+
 class SaveSlots {
  public:
   static constexpr std::int32_t SlotCount = 10;

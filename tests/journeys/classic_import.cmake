@@ -1,9 +1,10 @@
 # The sample's quest slot imported from the main menu by keys (classic_import.script): it becomes native slot
-# 00 standing in its city, its palace, city and artifact quests are in the journal once each, and a save, a
-# load and another save add nothing. Then its slot with an empty pack and a broken created spell
-# (classic_import_pack.script): the gold stays, also after a save and a load, and the spellbook opens with a
-# spell in hand. Last its slot inside a tavern (classic_import_interior.script): the destroyed wall is gone,
-# also after a save and a load, another tavern of the same file keeps it, and the door leads to the street.
+# 00 standing in its city, its last line names the character and both slots, its palace, city and artifact
+# quests are in the journal once each, and a save, a load and another save add nothing. Then its slot with an
+# empty pack and a broken created spell (classic_import_pack.script): the gold stays, also after a save and a
+# load, and the spellbook opens with a spell in hand. Last its slot inside a tavern
+# (classic_import_interior.script): the destroyed wall is gone, also after a save and a load, another tavern of
+# the same file keeps it, and the door leads to the street.
 # Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -17,11 +18,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 play("the classic import" classic_import.script UNSEEDED)
 file(READ ${work}/imported.json imported)
 foreach(pattern "\"screen\": \"Gameplay\"" "\"status\": \"CLASSIC SLOT 04 IMPORTED TO SLOT 00\""
-                "\"map_id\": \"VULDO-MAP-LOCATION-" "\"escaped_errors\": 0")
+                "\"map_id\": \"VULDO-MAP-LOCATION-" "\"escaped_errors\": 0"
+                "\"Tamsin Hale imported from classic save 04 into save slot 1\\.\"\n *\\]")
   if(NOT imported MATCHES "${pattern}")
     fail("imported.json does not match \"${pattern}\":\n${imported}")
   endif()
 endforeach()
+# The import tells itself in place of the load.
+if(imported MATCHES "Game loaded")
+  fail("imported.json tells the import as a plain load:\n${imported}")
+endif()
 
 foreach(slot 01 02)
   file(GLOB save ${work}/user/VuldoGameStartSavesV01/*slot-${slot}-*.json)

@@ -121,6 +121,7 @@ TEST(ClassicImportWrite, BecomesANativeGameInTheFirstEmptySlotAndLeavesEverythin
   const auto earlier = Snapshot(t.user.Path());
   const ClassicImportWritten written = t.Import(t.key);
   EXPECT_EQ(written.NativeSlot, 2);
+  EXPECT_EQ(written.CharacterName, "Ilsa Vorn");
   EXPECT_TRUE(written.Warnings.empty());
   const VuldoNewGameStateV01 game =
       VuldoGameStartPersistenceV01::Load(ReadFileText(t.native.SlotPath(2), 64u << 20));

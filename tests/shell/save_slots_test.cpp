@@ -136,5 +136,39 @@ TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {
   EXPECT_EQ(slots.SourceSlotLabel(4), "Empty");
 }
 
+// The messages that a failed load can end with, as the error box words them: a reason for each that the
+// player can act on, never the code.
+TEST(SaveSlots, TellsAFailedLoadInThePlayersWords) {
+  constexpr std::string_view Failed = "The game could not be loaded.";
+  const std::string another_world = std::string(Failed) + " This save was made for another world.";
+  const struct {
+    std::string Message;
+    std::string Notice;
+  } cases[] = {
+      {"PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE:CONTAINER_MISSING", another_world},
+      {"PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE:DOOR_MISSING", another_world},
+      {"PERSISTENT_MAP_STATE_IDENTITY_MISMATCH", another_world},
+      {"PERSISTENT_MAP_SOURCE_BINDING_MISMATCH", another_world},
+      {"WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:VULDO-MAP-LOCATION-P00-S01", another_world},
+      {"LOAD_FAILED:MISSING:", std::string(Failed) + " This save is no longer there."},
+      {"LOAD_FAILED:UNRECOVERABLE:Game-start save schema is incompatible.",
+       std::string(Failed) + " This save was made by another version of the game."},
+      {"LOAD_FAILED:UNRECOVERABLE:JSON_UNEXPECTED_END:1:4", std::string(Failed) + " This save is damaged."},
+      {"LOAD_FAILED:UNRECOVERABLE:VALIDATION_REJECTED", std::string(Failed) + " This save is damaged."},
+      // Nothing that the player could act on: the box says the load failed, and no more.
+      {"QUEST_STATE_INVALID:VULDO-QUEST-0001", std::string(Failed)},
+      {"LOAD_FAILED", std::string(Failed)},
+      {"", std::string(Failed)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const std::string notice = LoadFailureNotice(c.Message);
+    EXPECT_EQ(notice, c.Notice);
+    const std::string code = c.Message.substr(0, c.Message.find(':'));
+    EXPECT_TRUE(code.empty() || notice.find(code) == std::string::npos);
+    EXPECT_EQ(notice.find('_'), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -46,6 +46,33 @@ TEST_F(PanelScreensTest, JournalEntriesBreakAtStarsAndMarkSpecialLines) {
   EXPECT_TRUE(screens.SourceJournalPages(std::vector<std::string>{}).empty());
 }
 
+TEST_F(PanelScreensTest, ADateHeadingMovesToTheNextPageWithItsEntry) {
+  Build();
+  Screens screens(*Context);
+  struct Case {
+    int lines_before;
+    std::vector<std::size_t> page_sizes;
+  };
+  // The heading falls on row 13 (the last), row 12, or row 1 of the second page.
+  for (const Case& c : std::vector<Case>{{12, {12, 3}}, {11, {13, 1}}, {13, {13, 3}}}) {
+    SCOPED_TRACE(c.lines_before);
+    std::vector<std::string> entries = Entries(c.lines_before);
+    entries.push_back("&Windday*a*a *");
+    const auto pages = screens.SourceJournalPages(entries);
+    std::vector<std::size_t> sizes;
+    for (const VuldoSourceJournalPageV01& page : pages) {
+      sizes.push_back(page.Lines.size());
+      EXPECT_FALSE(page.HasMore && page.Lines.back().Special);
+    }
+    EXPECT_EQ(sizes, c.page_sizes);
+    EXPECT_FALSE(pages.back().HasMore);
+  }
+  const std::vector<std::string> headings = {"a*a*a*a*a*a*a*a*a*a*a", "&one", "&two*a"};
+  const auto pages = screens.SourceJournalPages(headings);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].Lines.front(), (VuldoSourceJournalLineV01{"one", true}));
+}
+
 TEST_F(PanelScreensTest, TheLogbookShowsOnePageAndSaysWhenMoreFollow) {
   Pictures = {SolidPicture("LOGBOOK", 320, 200, {1, 2, 3, 255})};
   Build();

@@ -33,12 +33,15 @@ std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
          VuldoClassicLogicalCanvasV01::WrappedLines(font, text, JournalTextRectangle.Width))
       lines.push_back(JournalLine(std::move(line)));
   }
+  // A date heading never ends a page: it moves over with the entry that it heads.
   std::vector<VuldoSourceJournalPageV01> pages;
-  for (std::size_t first = 0; first < lines.size(); first += JournalRowsPerPage) {
-    const std::size_t end = std::min(lines.size(), first + JournalRowsPerPage);
+  for (std::size_t first = 0; first < lines.size();) {
+    std::size_t end = std::min(lines.size(), first + JournalRowsPerPage);
+    while (end < lines.size() && end - first > 1 && lines[end - 1].Special) --end;
     pages.push_back({{lines.begin() + static_cast<std::ptrdiff_t>(first),
                       lines.begin() + static_cast<std::ptrdiff_t>(end)},
                      end < lines.size()});
+    first = end;
   }
   return pages;
 }

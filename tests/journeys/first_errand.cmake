@@ -3,7 +3,9 @@
 # so and names them too; at the Copper Oxcart Inn the keeper's work is taken and enters the journal; the
 # smith of the Iron Forge hands over the splintered staff and says where to take it and what to ask there;
 # back at the inn the work asked for again pays its 20 gold and completes the errand, and its experience
-# raises the character to level 2. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
+# raises the character to level 2. In a second new game (first_delivery.script) the Jolly Haystack
+# Tavern's keeper sends word to the Copper Oxcart Inn; the pack stays as it was, and the keeper there,
+# spoken to, pays for the delivery. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
 # the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -37,6 +39,24 @@ number_of(paid.json gold after)
 math(EXPR pay "${after} - ${before}")
 if(NOT pay EQUAL 20)
   fail("the errand paid ${pay} gold, not 20")
+endif()
+
+play("the first delivery" first_delivery.script)
+set(delivery "word taken to [^\"]* at the Copper Oxcart Inn in Miros")
+expect(delivery_offer.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X096-Y034\"" "\"panel\": \"QUESTDIALOGUE\""
+       "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED" "\"dialogue\": \"[^\"]*Copper Oxcart Inn[^\"]* is ready")
+expect(delivery_accepted.json "QUEST_ACCEPTED" "\"Active [^\"]*${delivery}")
+expect(delivered.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
+       "GENERATED_QUEST_REWARD_COMMITTED" "\"Completed [^\"]*${delivery}" "\"dialogue\": \"[^\"]* is ready at last")
+number_of(delivery_offer.json items held)
+number_of(delivery_accepted.json items taken)
+if(NOT taken EQUAL held)
+  fail("the delivery changed the pack from ${held} items to ${taken}")
+endif()
+number_of(delivery_accepted.json gold before)
+number_of(delivered.json gold after)
+if(NOT after GREATER before)
+  fail("the delivery paid nothing: ${before} gold before, ${after} after")
 endif()
 
 file(REMOVE_RECURSE ${work})

@@ -376,6 +376,37 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
     EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;
 }
 
+// A door or a building's entrance, tried with E or picked in steal mode, as the controller and the theft
+// runtime write the outcome into the status line.
+TEST(GameplayMessages, EveryTriedLockTellsWhatItDid) {
+  const std::string picked_door =
+      std::string("LOCKPICK_SUCCESS") + std::string(GameplayStatus::LockpickDoorOpenSuffix);
+  const std::pair<std::string, std::optional<std::string_view>> cases[] = {
+      {std::string(GameplayStatus::DoorKeyAccepted), "The key unlocks the door."},
+      {std::string(GameplayStatus::DoorLocked), "A key is required."},
+      {"KEY_REQUIRED", "A key is required."},
+      {picked_door, "You pick the lock."},
+      {"BUILDING_LOCKPICK_SUCCESS", "You pick the lock."},
+      {"LOCKPICK_FAILED_UNNOTICED", "You fail to pick the lock."},
+      {"BUILDING_LOCKPICK_FAILED_UNNOTICED", "You fail to pick the lock."},
+      {"LOCKPICK_FAILED_NOTICED", "You are caught trying to pick the lock!"},
+      {"BUILDING_LOCKPICK_FAILED_NOTICED", "You are caught trying to pick the lock!"},
+      {"LOCK_ALREADY_TRIED_THIS_MAP", "You have already tried this lock."},
+      {"NOT_LOCKPICKABLE", "This lock cannot be picked."},
+      // A door that was not locked opens, or shuts, with no word: the player sees it move.
+      {std::string(GameplayStatus::DoorOpen), std::nullopt},
+      {std::string(GameplayStatus::DoorClosed), std::nullopt},
+  };
+  for (const auto& [status, text] : cases) {
+    SCOPED_TRACE(status);
+    const auto message = TrySourceGameplayMessage(status, GameplayMessageNames{});
+    ASSERT_EQ(message.has_value(), text.has_value());
+    if (text) {
+      EXPECT_EQ(message->Text, *text);
+    }
+  }
+}
+
 TEST(GameplayMessages, AnUnnamedAttackerIsTheEnemy) {
   const auto message = TrySourceGameplayMessage("ENEMY IMPACT \u2014 2 DAMAGE", GameplayMessageNames{});
   ASSERT_TRUE(message.has_value());

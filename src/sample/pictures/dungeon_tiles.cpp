@@ -357,9 +357,9 @@ void GlowingArch(PictureCanvas& canvas, SampleRandom& random) {
 
 void BarredDoor(PictureCanvas& canvas, SampleRandom& random) {
   const TilingTexture rust(random, Side, 8);
-  // Eight square bars a hand apart in a heavy frame with three rails, dark iron lit on its edges, and a lock
-  // plate with a brass keyhole: from across a room it reads as a shut door, not an open way. Index 0
-  // between the bars: the cell beyond shows through.
+  // Eight square bars a hand apart in a heavy frame with three rails, dark iron lit on its edges, and a
+  // latch: from across a room it reads as a shut door, not an open way. Index 0 between the bars: the cell
+  // beyond shows through.
   for (std::int32_t y = 0; y < Side; ++y) {
     for (std::int32_t x = 0; x < Side; ++x) {
       const std::int32_t column = x % 8;
@@ -379,11 +379,12 @@ void BarredDoor(PictureCanvas& canvas, SampleRandom& random) {
       canvas.SetShade(x, y, SampleRamp::Ink, level);
     }
   }
-  // The lock plate on the middle rail, and its keyhole.
-  canvas.ShadeRect(45, 26, 10, 12, SampleRamp::Ink, 200);
-  canvas.Bevel(45, 26, 10, 12, SampleRamp::Ink, 1);
-  canvas.ShadeEllipse(48, 28, 4, 4, SampleRamp::Brass, 210);
-  canvas.ShadeRect(49, 31, 2, 4, SampleRamp::Brass, 180);
+  // A latch on the middle rail: a bolt in two staples and its brass knob. It has no keyhole, since most of
+  // these doors only swing; a locked one says so when it is tried.
+  canvas.ShadeRect(42, 30, 14, 4, SampleRamp::Ink, 235);
+  canvas.Bevel(42, 30, 14, 4, SampleRamp::Ink, 1);
+  for (const std::int32_t staple : {43, 53}) canvas.ShadeRect(staple, 28, 2, 8, SampleRamp::Ink, 120);
+  canvas.ShadeEllipse(47, 33, 4, 4, SampleRamp::Brass, 210);
 }
 
 void Plaster(PictureCanvas& canvas, SampleRandom& random) {

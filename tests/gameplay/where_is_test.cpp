@@ -243,6 +243,42 @@ TEST(CitizenWhereIs, PointsToTheNearerOfATownsGatesWhereverThePlayerStarts) {
   EXPECT_EQ(gates, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {8, 1}}));
 }
 
+// A store alone in a square: its door E at (20, 20) opens south onto the street cell (20, 21), from which a
+// citizen measures. The compass has +X west and +Y south, as the town's map draws them. Fifteen cells is near
+// enough for the answer to mark the map; sixteen is far.
+TEST(CitizenWhereIs, NamesTheWayToAStoreFromTheStreetBeforeItsDoor) {
+  std::vector<std::string> square(41, std::string(41, '.'));
+  square[19].replace(19, 3, "###");
+  square[20].replace(19, 3, "#E#");
+  const Town town(std::vector<std::string_view>(square.begin(), square.end()), {{'E', "EQUIP"}});
+  const struct {
+    std::string_view Asker;
+    std::int32_t X, Y;
+    std::string_view Direction;
+    std::int32_t Distance;
+  } cases[] = {
+      {"north of the store", 20, 5, "south", 16},
+      {"south of it", 20, 36, "north", 15},
+      {"east of it", 8, 21, "west", 12},
+      {"far east of it", 2, 21, "west", 18},
+      {"west of it", 30, 21, "east", 10},
+      {"south-east of it", 10, 31, "northwest", 12},
+      // Beside the street cell: along the street, not towards the door.
+      {"a step west of its street cell", 21, 21, "east", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asker);
+    const auto options =
+        WhereIs::BuildSettlementCitizenWhereIsMenuOptions(town.Package, At(c.X, c.Y), {}, {});
+    ASSERT_EQ(options[2].NamedTargets.size(), 1u);
+    const VuldoCitizenWhereIsTargetV01& store = options[2].NamedTargets[0];
+    EXPECT_EQ(std::make_pair(store.TargetCellX, store.TargetCellY), std::make_pair(20, 20));
+    EXPECT_EQ(store.Direction, c.Direction);
+    EXPECT_EQ(store.ApproximateDistanceCells, c.Distance);
+    EXPECT_EQ(*options[8].DirectTarget, store);
+  }
+}
+
 TEST(CitizenWhereIs, NamesBuildingsByTheirBindingOrFamily) {
   VuldoNormalizedTransition transition;
   transition.BuildingAccess.emplace();

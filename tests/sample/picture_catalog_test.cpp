@@ -603,6 +603,32 @@ TEST(SampleScreens, TheDitherRampsRunFromTheZenithToTheHorizonAndBack) {
   }
 }
 
+// The game's pointer over the panels and screens is brass with a dark edge: painted white it was taken for
+// the system's arrow, and the player thought that the game had lost its own pointer.
+TEST(SampleScreens, ThePointerIsTheInterfacesGoldWithADarkEdge) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "VULDORW.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const IndexedPictureToWrite pointer = entry.Painter(input).Frames.front();
+  const auto& palette = SampleMasterPalette();
+  std::int32_t lit = 0, edge = 0;
+  for (const std::uint8_t index : pointer.Indices) {
+    if (index == 0) continue;
+    const std::int32_t r = palette[index * 3u], g = palette[index * 3u + 1], b = palette[index * 3u + 2];
+    if (std::max({r, g, b}) < 20) {
+      ++edge;
+      continue;
+    }
+    ++lit;
+    // Six bits a channel: gold runs well above its blue; a white or a grey does not.
+    EXPECT_GE(r - b, 16) << "index " << int{index} << ": " << r << ", " << g << ", " << b;
+    EXPECT_GE(g - b, 12) << "index " << int{index} << ": " << r << ", " << g << ", " << b;
+  }
+  EXPECT_GE(lit, 40);
+  EXPECT_GE(edge, 20);
+}
+
 // The equipment screen's list carries the inventory's rows in six inks: the parchment's dark ink of what may
 // be equipped, the red of what may not, the sheet's light grey of what cannot be equipped and the cyan of
 // magic, drawn as they are, and the orange of what is worn and the pale cyan of worn magic over a black

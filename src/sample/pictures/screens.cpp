@@ -55,13 +55,14 @@ IndexedPictureToWrite UpDownArrows() {
 }
 
 IndexedPictureToWrite Pointer() {
-  // An arrow with its tip on (0, 0): a pale head, a dark edge, and a short tail.
+  // An arrow with its tip on (0, 0): a brass head, lit along its left edge, a dark edge, and a short tail.
+  // It is the interface's gold, so that nobody takes it for the system's white arrow.
   PictureCanvas canvas(16, 16);
   for (std::int32_t y = 0; y < 11; ++y)
-    canvas.FillRect(0, y, y * 7 / 10 + 1, 1, RampIndex(SampleRamp::Pale, 14));
-  canvas.Line(3, 9, 7, 14, RampIndex(SampleRamp::Pale, 14));
-  canvas.Line(4, 9, 8, 14, RampIndex(SampleRamp::Pale, 12));
-  canvas.Line(0, 0, 0, 10, RampIndex(SampleRamp::Pale, 15));
+    canvas.FillRect(0, y, y * 7 / 10 + 1, 1, RampIndex(SampleRamp::Brass, 13));
+  canvas.Line(3, 9, 7, 14, RampIndex(SampleRamp::Brass, 13));
+  canvas.Line(4, 9, 8, 14, RampIndex(SampleRamp::Brass, 10));
+  canvas.Line(0, 0, 0, 10, RampIndex(SampleRamp::Brass, 15));
   canvas.Outline(RampIndex(SampleRamp::Ink, 1));
   return canvas.Picture();
 }

@@ -216,7 +216,7 @@ TEST_F(CharacterCreationTest, AClickWhereThePointerRestsKeepsTheHomelandThatTheK
   ASSERT_NO_FATAL_FAILURE(ToTheHomelandMap());
   const VuldoClassicRaceMapMaskV01& map = renderer.Compositor().RaceMap();
   const VuldoClassicPointV01 sea{19, 117};
-  const VuldoClassicPointV01 central{166, 125};
+  const VuldoClassicPointV01 central{166, 100};
   ASSERT_LT(map.RaceAt(sea.X, sea.Y), 0);
   ASSERT_LT(map.ProvinceAt(sea.X, sea.Y), 0);
   ASSERT_LT(map.RaceAt(central.X, central.Y), 0);

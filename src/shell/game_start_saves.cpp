@@ -113,7 +113,7 @@ void VuldoGameStartShellV01::SaveGame(std::int32_t slot) {
     pending_save_ = PendingSave{slot, std::move(written)};
   } catch (const Error& error) {
     session_.Status = "SAVE FAILED: " + error.Message();
-    persistence_error_ = "The game could not be saved. " + error.Message();
+    persistence_error_ = SaveFailureNotice(error.Message());
     LogError(session_.Status);
     throw;
   }
@@ -145,7 +145,7 @@ void VuldoGameStartShellV01::FinishSave(bool wait) {
     save.Written.Get();
   } catch (const Error& error) {
     session_.Status = "SAVE FAILED: " + error.Message();
-    persistence_error_ = "The game could not be saved. " + error.Message();
+    persistence_error_ = SaveFailureNotice(error.Message());
     LogError(session_.Status);
     throw;
   }
@@ -243,7 +243,7 @@ void VuldoGameStartShellV01::LoadGame(std::int32_t slot, const std::vector<std::
     session_.Status = "LOAD FAILED: " + error.Message();
     // A copy that changed under the game is told once, and the main menu is then drawn without it.
     copy_changed_ = CopyChanged();
-    persistence_error_ = copy_changed_ ? "The game could not be loaded. " + std::string(ChangedCopyMessage)
+    persistence_error_ = copy_changed_ ? fmt::format("{} {}", LoadFailedText, ChangedCopyMessage)
                                        : LoadFailureNotice(error.Message());
     LogError(session_.Status);
     throw;

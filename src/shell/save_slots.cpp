@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
 #include "base/error.h"
+#include "base/files/file_error.h"
 #include "base/files/files.h"
 #include "base/text/strings.h"
 #include "classic_ui/bitmap_font.h"
@@ -24,7 +27,6 @@ void RequireSlot(std::int32_t slot) {
   RequireInRange(slot >= 0 && slot < SaveSlots::SlotCount, "slot", "SAVE_SLOT_OUT_OF_RANGE");
 }
 
-constexpr std::string_view LoadFailedText = "The game could not be loaded.";
 constexpr std::string_view AnotherWorld = "This save was made for another world.";
 
 // The codes of a saved map that the world's map of the same id no longer fits.
@@ -50,6 +52,30 @@ std::string_view LoadFailureReason(std::string_view message) {
   for (const std::string_view known : AnotherWorldCodes)
     if (code == known) return AnotherWorld;
   return {};
+}
+
+// The codes of the file and folder calls that write a slot's file; each message ends with the system's
+// reason.
+constexpr std::string_view WriteFailureCodes[] = {
+    "FOLDER_CREATE_FAILED", "FOLDER_LIST_FAILED", "FOLDER_OPEN_FAILED", "FOLDER_SYNC_FAILED",
+    "FILE_OPEN_FAILED",     "FILE_EXISTS",        "FILE_WRITE_FAILED",  "FILE_SYNC_FAILED",
+    "FILE_LINK_FAILED",     "FILE_RENAME_FAILED", "FILE_REMOVE_FAILED"};
+// The system's reasons for a disk with no room left, for everyone or for this user.
+constexpr int DiskFullErrors[] = {ENOSPC, EDQUOT};
+
+// Why a save failed, or empty when the message does not tell it.
+std::string_view SaveFailureReason(std::string_view message) {
+  const std::string_view code = message.substr(0, message.find(':'));
+  if (std::find(std::begin(WriteFailureCodes), std::end(WriteFailureCodes), code) ==
+      std::end(WriteFailureCodes))
+    return {};
+  for (const int error_number : DiskFullErrors)
+    if (message.ends_with(": " + FileErrorReason(error_number))) return "There is no room left on the disk.";
+  return "The save folder could not be written to.";
+}
+
+std::string Notice(std::string_view failed, std::string_view reason) {
+  return reason.empty() ? std::string(failed) : fmt::format("{} {}", failed, reason);
 }
 
 }  // namespace
@@ -97,8 +123,11 @@ std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::strin
 }
 
 std::string LoadFailureNotice(std::string_view message) {
-  const std::string_view reason = LoadFailureReason(message);
-  return reason.empty() ? std::string(LoadFailedText) : fmt::format("{} {}", LoadFailedText, reason);
+  return Notice(LoadFailedText, LoadFailureReason(message));
+}
+
+std::string SaveFailureNotice(std::string_view message) {
+  return Notice(SaveFailedText, SaveFailureReason(message));
 }
 
 SaveSlots::SaveSlots(std::filesystem::path user_folder, Labeller labeller)

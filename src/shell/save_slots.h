@@ -35,10 +35,18 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
 std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
                       std::string_view current_map_id);
 
+// The error box's first words when a load or a save failed.
+inline constexpr std::string_view LoadFailedText = "The game could not be loaded.";
+inline constexpr std::string_view SaveFailedText = "The game could not be saved.";
+
 // What the error box says when a load failed with `message`: "The game could not be loaded.", then why in
 // the player's words when the message tells it: the save gone, damaged, of another version of the game, or
 // made for another world. A message's code is never shown; the log keeps it.
 std::string LoadFailureNotice(std::string_view message);
+// The same for a save that failed with `message`: "The game could not be saved.", then, when the slot's
+// file could not be written, that the disk is full or else that the save folder could not be written to.
+// Neither the code nor the file's path is shown.
+std::string SaveFailureNotice(std::string_view message);
 
 class SaveSlots {
  public:

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "base/error.h"
+#include "base/files/file_error.h"
 #include "base/files/files.h"
 #include "content/runtime/file_recovery.h"
 #include "maps/model/map_ids.h"
@@ -167,6 +169,57 @@ TEST(SaveSlots, TellsAFailedLoadInThePlayersWords) {
     const std::string code = c.Message.substr(0, c.Message.find(':'));
     EXPECT_TRUE(code.empty() || notice.find(code) == std::string::npos);
     EXPECT_EQ(notice.find('_'), std::string::npos);
+  }
+}
+
+// The message of a failed file-system call, as the file layer words it.
+std::string FileFailure(int error_number, std::string_view code) {
+  try {
+    ThrowFileError(error_number, code, "/home/ayla/.local/share/vuldo/VuldoGameStartSavesV01/slot.tmp-1");
+  } catch (const Error& error) {
+    return error.Message();
+  }
+}
+
+// The messages that a failed save can end with, as the error box words them: a full disk, a folder that
+// cannot be written and nothing more for the rest; never the code or the slot's path.
+TEST(SaveSlots, TellsAFailedSaveInThePlayersWords) {
+  const std::string failed(SaveFailedText);
+  const std::string disk_full = failed + " There is no room left on the disk.";
+  const std::string not_written = failed + " The save folder could not be written to.";
+  // A slot's folder under a file cannot be made: the failure as it comes from the file layer.
+  testing::TempDirectory user;
+  WriteFile(user / "saves", std::string_view());
+  std::string folder_failure;
+  try {
+    CreateFolders(user / "saves" / "VuldoGameStartSavesV01");
+  } catch (const Error& error) {
+    folder_failure = error.Message();
+  }
+  ASSERT_FALSE(folder_failure.empty());
+  const struct {
+    std::string Message;
+    std::string Notice;
+  } cases[] = {
+      {FileFailure(ENOSPC, "FILE_WRITE_FAILED"), disk_full},
+      {FileFailure(EDQUOT, "FILE_SYNC_FAILED"), disk_full},
+      {FileFailure(ENOSPC, "FOLDER_CREATE_FAILED"), disk_full},
+      {FileFailure(EACCES, "FILE_OPEN_FAILED"), not_written},
+      {FileFailure(EROFS, "FILE_RENAME_FAILED"), not_written},
+      {FileFailure(EIO, "FOLDER_SYNC_FAILED"), not_written},
+      {FileFailure(EEXIST, "FILE_EXISTS"), not_written},
+      {folder_failure, not_written},
+      // A state that failed its proof, or no game to save: the box says the save failed, and no more.
+      {"JSON_UNEXPECTED_END:1:4", failed},
+      {"SAVE_REQUIRES_A_LIVING_CHARACTER", failed},
+      {"", failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const std::string notice = SaveFailureNotice(c.Message);
+    EXPECT_EQ(notice, c.Notice);
+    EXPECT_EQ(notice.find('_'), std::string::npos);
+    EXPECT_EQ(notice.find('/'), std::string::npos);
   }
 }
 

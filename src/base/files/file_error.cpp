@@ -20,13 +20,16 @@ bool ParentIsFolder(const std::filesystem::path& path) {
 
 [[noreturn]] void Raise(ErrorKind kind, int error_number, std::string_view code,
                         const std::filesystem::path& path) {
-  char reason[256];
-  // The GNU form returns the text, which may or may not lie in the buffer.
-  const char* text = ::strerror_r(error_number, reason, sizeof reason);
-  throw Error(kind, fmt::format("{}:{}: {}", code, path.native(), text));
+  throw Error(kind, fmt::format("{}:{}: {}", code, path.native(), FileErrorReason(error_number)));
 }
 
 }  // namespace
+
+std::string FileErrorReason(int error_number) {
+  char reason[256];
+  // The GNU form returns the text, which may or may not lie in the buffer.
+  return ::strerror_r(error_number, reason, sizeof reason);
+}
 
 ErrorKind FileErrorKind(int error_number, const std::filesystem::path& path) {
   switch (error_number) {

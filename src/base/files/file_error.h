@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -17,6 +18,8 @@
 namespace vuldo {
 
 ErrorKind FileErrorKind(int error_number, const std::filesystem::path& path);
+// The system's words for `error_number`, which end the message: "No such file or directory".
+std::string FileErrorReason(int error_number);
 
 [[noreturn, gnu::cold]] void ThrowFileError(int error_number, std::string_view code,
                                             const std::filesystem::path& path);

@@ -97,7 +97,7 @@ TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have contracted a disease.");
   // In the message box's few words, so that both lines stand in it.
-  EXPECT_EQ(lines[before + 1], "It wears down HP daily.");
+  EXPECT_EQ(lines[before + 1], "It wears down health daily.");
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:

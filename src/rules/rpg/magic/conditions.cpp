@@ -175,16 +175,14 @@ Wear WearOf(const std::vector<std::int32_t>& modifiers, bool sheet_labels) {
     (modifiers[static_cast<std::size_t>(id)] < 0 ? wear.Worn : wear.Spared)
         .push_back(sheet_labels ? std::string(Labels[static_cast<std::size_t>(id)])
                                 : AttributeKey(static_cast<VuldoAttributeIdV01>(id)));
+  // The resources keep their words in both sets, so that none reads as an attribute's label.
   struct Resource {
     std::size_t Slot;
     std::string_view Word;
-    std::string_view Label;
   };
-  constexpr std::array<Resource, 3> Resources{
-      {{8, "health", "HP"}, {10, "magicka", "SP"}, {12, "fatigue", "Fat"}}};
+  constexpr std::array<Resource, 3> Resources{{{8, "health"}, {10, "magicka"}, {12, "fatigue"}}};
   for (const Resource& resource : Resources)
-    if (modifiers[resource.Slot] < 0)
-      wear.Resources.emplace_back(sheet_labels ? resource.Label : resource.Word);
+    if (modifiers[resource.Slot] < 0) wear.Resources.emplace_back(resource.Word);
   wear.AllResources = wear.Resources.size() == Resources.size();
   return wear;
 }

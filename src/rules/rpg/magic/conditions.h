@@ -79,8 +79,9 @@ void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state);
 std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect);
 // The wear of the character's latest disease, as `DiseaseWearText` says it; empty when there is none.
 std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state);
-// The same in the few words that the message box has room for beside "You have contracted a disease.", in
-// the sheet's labels: "It wears down Str, Wil and Agi daily.", "It wears down all but Int daily."
+// The same in the few words that the message box has room for beside "You have contracted a disease.", the
+// attributes in the sheet's labels and the resources in words: "It wears down Str, Wil and Agi daily.",
+// "It wears down End, Per and fatigue daily.", "It wears down all but Int daily."
 std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect);
 std::string DiseaseWearBrief(const VuldoGlobalRpgStateV01& state);
 

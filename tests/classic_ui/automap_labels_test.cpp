@@ -14,6 +14,7 @@
 #include "base/numbers/division.h"
 #include "classic_fixture.h"
 #include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/map_screens.h"
 
 namespace vuldo {
@@ -35,6 +36,19 @@ bool OverItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapPr
   if (VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(door))
     return name.Patch.X <= door.X && door.X < name.Patch.Right();
   return name.Patch.X < name.Pin.Right() && name.Pin.X < name.Patch.Right();
+}
+
+// The box of the player's dart where the map shows it.
+std::optional<VuldoNativeRectV01> DartBox(const VuldoAutomapProjectionV02& view) {
+  const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(view);
+  return dart ? std::optional(VuldoAutomapDartV01::Box(*dart)) : std::nullopt;
+}
+
+// Whether a name's patch, or a pixel of page about it, or its stem lies on the dart's box.
+bool MeetsDart(const VuldoNativeRectV01& patch, const VuldoNativeRectV01& stem,
+               const VuldoNativeRectV01& dart) {
+  const VuldoNativeRectV01 ringed{patch.X - 1, patch.Y - 1, patch.Width + 2, patch.Height + 2};
+  return Intersect(ringed, dart).Width > 0 || Intersect(stem, dart).Width > 0;
 }
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
@@ -84,8 +98,10 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
 }
 
 // A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
-// the next. A name keeps its place on its door at every step, also where the player's dart comes near or
-// over it: the places are those that the names take with the player far off the map.
+// the next. A name keeps its place on its door at every step, unless it or its stem would lie on the
+// player's dart or within a pixel of its box: such a name steps off the dart, still over its door, or where
+// the names about it leave it no such place, gives way while the player stands by it. The places are those
+// that the names take with the player far off the map.
 TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
   for (const float zoom : {1.0f, 1.5f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -96,29 +112,34 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
     for (std::int32_t y = 4; y < 64; y += 5)
       for (std::int32_t x = 2 + y % 3; x < 96; x += 7)
         level.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x * 3 + y) % 5)]});
-    const std::int32_t scale = Maps::AutomapCellScale(level);
-    const std::int32_t dart = std::max(6, scale);
     const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-    // Each name's patch from its door's middle, as it stands with nobody near it.
+    // Each name's patch and stem from its door's middle, as they stand with nobody near them.
+    struct Offset {
+      VuldoNativeRectV01 Patch, Stem;
+      bool operator==(const Offset&) const = default;
+    };
     const auto offsets = [&](const VuldoAutomapProjectionV02& view) {
-      std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> at;
+      std::map<std::pair<std::int32_t, std::int32_t>, Offset> at;
       for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
-        at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Patch.Width,
-                                              name.Patch.Height};
+        const auto from = [&door](const VuldoNativeRectV01& r) {
+          return VuldoNativeRectV01{r.X - door.X, r.Y - door.Y, r.Width, r.Height};
+        };
+        at[{name.Label->X, name.Label->Y}] = {from(name.Patch), from(name.Stem)};
       }
       return at;
     };
     // Those well inside the map at one of three pans, away from where the edge may move a name.
     VuldoAutomapProjectionV02 away = level;
     away.PlayerCellX = -1000;
-    std::map<std::pair<std::int32_t, std::int32_t>, VuldoNativeRectV01> free;
+    std::map<std::pair<std::int32_t, std::int32_t>, Offset> free;
     for (const float pan : {-30.0f, 0.0f, 30.0f}) {
       away.PanX = pan;
       const VuldoNativeRectV01 inner{area.X + 16, area.Y + 16, area.Width - 32, area.Height - 32};
       for (const auto& [door, offset] : offsets(away)) {
         const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(away, door.first, door.second);
-        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
+        const VuldoNativeRectV01 patch{middle.X + offset.Patch.X, middle.Y + offset.Patch.Y,
+                                       offset.Patch.Width, offset.Patch.Height};
         if (inner.Contains(middle) && patch.X > area.X && patch.Right() < area.Right())
           free.emplace(door, offset);
       }
@@ -130,25 +151,35 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
       VuldoAutomapProjectionV02 view = level;
       view.PlayerCellX = x;
       view.PlayerCellY = 31;
+      view.PlayerFacing = 128 * (x % 4);
       view.PanX = static_cast<float>(x) - (view.MapWidth - 1) / 2.0f;
-      const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(view, x, 31);
-      const VuldoNativeRectV01 near{player.X - dart - 1, player.Y - dart - 1, player.Width + 2 * dart + 2,
-                                    player.Height + 2 * dart + 2};
+      const std::optional<VuldoNativeRectV01> dart = DartBox(view);
+      ASSERT_TRUE(dart.has_value());
       const auto shown = offsets(view);
       for (const auto& [door, offset] : free) {
         const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
-        const VuldoNativeRectV01 patch{middle.X + offset.X, middle.Y + offset.Y, offset.Width, offset.Height};
-        // Its stem runs from the patch to the door's pin.
-        const VuldoNativeRectV01 reach{patch.X, std::min(patch.Y, middle.Y), patch.Width,
-                                       std::max(patch.Bottom(), middle.Y + 1) - std::min(patch.Y, middle.Y)};
-        if (Intersect(patch, area) != patch || !area.Contains(middle)) continue;
+        const auto at = [&middle](const VuldoNativeRectV01& r) {
+          return VuldoNativeRectV01{middle.X + r.X, middle.Y + r.Y, r.Width, r.Height};
+        };
+        if (Intersect(at(offset.Patch), area) != at(offset.Patch) || !area.Contains(middle)) continue;
         const auto found = shown.find(door);
-        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
-        if (Intersect(reach, near).Width > 0) by_dart.insert(door);
-        EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
+        const bool by_the_dart = MeetsDart(at(offset.Patch), at(offset.Stem), *dart);
+        if (!by_the_dart) {
+          ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
+          EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
+          continue;
+        }
+        // Where every place by its door lies on the dart or on the names about it, it gives way.
+        if (found == shown.end()) continue;
+        const VuldoNativeRectV01 patch = at(found->second.Patch);
+        by_dart.insert(door);
+        EXPECT_FALSE(MeetsDart(patch, at(found->second.Stem), *dart))
+            << "on the dart: " << door.first << ", " << door.second;
+        EXPECT_TRUE(patch.X <= middle.X && middle.X < patch.Right())
+            << "off its door: " << door.first << ", " << door.second;
       }
     }
-    EXPECT_FALSE(by_dart.empty()) << "the walk must pass names under the dart";
+    EXPECT_GE(by_dart.size(), 4u) << "the walk must step names off the dart";
   }
 }
 
@@ -242,21 +273,33 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
   EXPECT_GE(checked, 20u);
 }
 
-// At a town's two pixels a cell, the store six cells from the player, east or west of them on the street,
-// keeps the place that it takes with the player far away, its door under its name: the dart is drawn over
-// it. So does a name that the map's left edge slides along its row, with the player by its slid place.
-TEST(AutomapLabels, ThePlayerMovesNoName) {
+// At a town's two pixels a cell, the player stands on the street under a store's name, six cells east or
+// west of its door, facing each way in turn: the name steps off their dart, on the map and still over its
+// door. So does a name that the map's left edge slides along its row, with the player by its slid place,
+// but where the edge and the dart leave it no place. The name lay over the dart, which hid the player.
+TEST(AutomapLabels, ANameStepsOffThePlayersDart) {
   const VuldoClassicBitmapFontV01 font = Font();
-  const auto same_place = [&font](VuldoAutomapProjectionV02 level, VuldoClassicPointV01 player) {
+  std::int32_t stepped = 0;
+  std::int32_t views = 0;
+  const auto off_the_dart = [&](VuldoAutomapProjectionV02 level, VuldoClassicPointV01 player) {
     const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(level, font);
+    ASSERT_EQ(alone.size(), 1u);
     level.PlayerCellX = player.X;
     level.PlayerCellY = player.Y;
-    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
-    ASSERT_EQ(alone.size(), 1u);
-    ASSERT_EQ(placed.size(), 1u) << "the name went";
-    EXPECT_EQ(placed[0].Patch, alone[0].Patch);
-    EXPECT_EQ(placed[0].Stem, alone[0].Stem);
-    EXPECT_TRUE(OverItsDoor(placed[0], level));
+    for (const std::int32_t facing : {0, 128, 256, 384, 64}) {
+      SCOPED_TRACE(::testing::Message() << "facing " << facing);
+      level.PlayerFacing = facing;
+      const VuldoNativeRectV01 dart = DartBox(level).value();
+      ASSERT_TRUE(MeetsDart(alone[0].Patch, alone[0].Stem, dart)) << "the dart must lie on the name";
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+      ++views;
+      // Where the map's edge and the dart leave it no place over its door, it gives way.
+      if (placed.empty()) continue;
+      ++stepped;
+      EXPECT_FALSE(MeetsDart(placed[0].Patch, placed[0].Stem, dart));
+      EXPECT_EQ(Intersect(placed[0].Patch, VuldoClassicMapLayoutV01::AutomapMapRectangle), placed[0].Patch);
+      EXPECT_TRUE(OverItsDoor(placed[0], level));
+    }
   };
   for (const std::int32_t door_x : {42, 54}) {
     SCOPED_TRACE(door_x);
@@ -264,7 +307,7 @@ TEST(AutomapLabels, ThePlayerMovesNoName) {
     level.MapWidth = 96;
     level.PlayerCellX = -1000;
     level.BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
-    same_place(level, {48, 32});
+    off_the_dart(level, {48, 32});
   }
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const std::string text = "The Amber Boar Inn";
@@ -285,8 +328,10 @@ TEST(AutomapLabels, ThePlayerMovesNoName) {
         static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
     ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
     // The player three quarters of the name along from the door and five pixels above it.
-    same_place(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
+    off_the_dart(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
   }
+  EXPECT_EQ(views, 30);
+  EXPECT_GE(stepped, 26) << "the names went instead of stepping off the dart";
 }
 
 // Panned to the town's side, the map shows a strip of streets narrower than the names of its doors: each
@@ -899,6 +944,83 @@ TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
       EXPECT_EQ(patch.Bottom() < door.Y ? Side::Above : Side::Below, c.Expected);
       EXPECT_EQ(Intersect(patch, placed[0].Pin).Width, 0);
     }
+}
+
+// A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
+// centred on the player and on the town: with the player a step in from the east gate, on the street
+// before the inn's door and in the plaza, facing each way, no name nor stem lies on their dart or within a
+// pixel of its box, but for the gate's where the dart lies on the gate.
+// Each name stands over its door, and the gate keeps its name. An inn's name was written over the dart one
+// zoom step in from the whole town's view, and "City gates" over it at the gate.
+TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
+  const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
+  VuldoAutomapProjectionV02 town = AutomapLevel();
+  town.SettlementMode = true;
+  AddAutomapCells(town, Visual::Wall, 0, 0, 63, 0);
+  AddAutomapCells(town, Visual::Wall, 0, 63, 63, 63);
+  AddAutomapCells(town, Visual::Wall, 63, 1, 63, 62);
+  AddAutomapCells(town, Visual::Wall, 0, 1, 0, 32);
+  AddAutomapCells(town, Visual::Wall, 0, 35, 0, 62);
+  town.BuildingLabels.push_back({.X = 1, .Y = 33, .Text = "City gates", .Gate = true});
+  const std::array<std::string, 5> names = {"The Keen Smithy", "The Temple of the Quiet Dawn", "Mages Guild",
+                                            "The Silver Anvil", "The Copper Kettle Inn"};
+  // Blocks of houses, each with its door in the middle of its lower side, about an open plaza.
+  std::size_t next = 0;
+  for (const std::int32_t y : {4, 14, 27, 40, 50})
+    for (const std::int32_t x : {4, 14, 26, 40, 50}) {
+      if (x == 26 && y == 27) continue;
+      AddAutomapCells(town, Visual::Wall, x, y, x + 6, y + 5);
+      AddAutomapCells(town, Visual::DoorClosed, x + 3, y + 5, x + 3, y + 5);
+      const bool inn = x == 4 && y == 27;
+      town.BuildingLabels.push_back({.X = x + 3,
+                                     .Y = y + 5,
+                                     .Text = inn ? "The Sleepy Heron Tavern" : names[next++ % names.size()],
+                                     .BuildingId = inn ? "inn" : "",
+                                     .BuildingFamily = inn ? "TAVERN" : ""});
+    }
+  struct Spot {
+    std::string_view Where;
+    VuldoClassicPointV01 Cell;
+  };
+  const Spot spots[] = {
+      {"a step in from the gate", {2, 33}}, {"before the inn's door", {7, 33}}, {"in the plaza", {31, 31}}};
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  std::int32_t views = 0;
+  for (const std::int32_t scale : {1, 2, 3, 4, 6, 8, 12, 16, 24})
+    for (const Spot& spot : spots)
+      for (const bool on_player : {false, true})
+        for (const std::int32_t facing : {0, 64, 128, 256, 384, 448}) {
+          SCOPED_TRACE(::testing::Message() << scale << " pixels a cell, " << spot.Where << ", facing "
+                                            << facing << (on_player ? ", centred on the player" : ""));
+          VuldoAutomapProjectionV02 view = town;
+          view.Zoom = static_cast<float>(scale) * 0.5f;
+          view.PlayerCellX = spot.Cell.X;
+          view.PlayerCellY = spot.Cell.Y;
+          view.PlayerFacing = facing;
+          if (on_player) {
+            view.PanX = static_cast<float>(spot.Cell.X) - (view.MapWidth - 1) / 2.0f;
+            view.PanY = static_cast<float>(spot.Cell.Y) - (view.MapHeight - 1) / 2.0f;
+          }
+          const std::optional<VuldoNativeRectV01> dart = DartBox(view);
+          if (!dart) continue;
+          ++views;
+          const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
+          for (const VuldoAutomapLabelPlacementV01& name : placed) {
+            // But for the gate's name where the dart lies on the gate itself: no place by it keeps off.
+            const VuldoNativeRectV01 ring{name.Pin.X - 1, name.Pin.Y - 1, name.Pin.Width + 2,
+                                          name.Pin.Height + 2};
+            if (!name.Label->Gate || Intersect(ring, *dart).Width == 0) {
+              EXPECT_FALSE(MeetsDart(name.Patch, name.Stem, *dart)) << name.Text << " lies on the dart";
+            }
+            EXPECT_TRUE(OverItsDoor(name, view)) << name.Text;
+          }
+          if (area.Contains(Maps::AutomapCellPixelCenter(view, 1, 33))) {
+            EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& name) {
+              return name.Label->Gate;
+            })) << "the gate went unnamed";
+          }
+        }
+  EXPECT_GE(views, 250);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "automap_fixture.h"
 #include "base/numbers/division.h"
 #include "classic_fixture.h"
+#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/automap_labels.h"
 #include "support/error_matchers.h"
 
@@ -700,10 +701,10 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
 }
 
 // A name is written on bare page, with no wall running through it, and the name of the door where the player
-// stands reads whole over their dart, which shows about its letters: dark on the page, and each letter that
-// the dart lies under whole in the page's own colour, ringed dark, as dark letters were lost in the dark
-// dart. Its door's street is a single row between the fronts of two rows of houses, so that every place of
-// the name crosses a wall.
+// stands steps off their dart, which is drawn whole over all beneath it: each pixel that its body covers is
+// in the dart's own colour. The name lay over the dart, and a player could not see where they stood. Its
+// door's street is a single row between the fronts of two rows of houses, so that every place of the name
+// crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
@@ -735,48 +736,23 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
       EXPECT_NE(screens.At(px, py), AutomapEntry(53)) << px << ", " << py;
     }
   ASSERT_GT(walls, 0) << "a wall line must cross the name for the check to mean anything";
-  const VuldoClassicPointV01 temple = Maps::AutomapCellPixelCenter(*level, 20, 30);
-  const std::int32_t temple_x = temple.X - font.Measure("Temple") / 2;
-  const std::int32_t temple_y = temple.Y - 3 - VuldoAutomapLabelsV01::StemLength - font.Height() - 1;
-  // The dart's pixels, its colour and its dark edge blended over the page, are red alone; where its body
-  // lies, more than half red.
-  const auto on_dart = [](VuldoColor32 c) { return c.G == 0 && c.R > 1; };
-  const VuldoColor32 page{1, 1, 1, 255};
-  std::int32_t inked = 0;
-  std::int32_t cut = 0;
-  std::int32_t x_at = temple_x;
-  for (const char ch : std::string_view("Temple")) {
-    SCOPED_TRACE(::testing::Message() << "letter " << ch);
-    const auto letter = [&](std::int32_t column, std::int32_t row) {
-      return column >= 0 && row >= 0 && column < font.RasterWidth(ch) && row < font.Height() &&
-             font.Pixel(ch, column, row);
-    };
-    bool over = false;
-    for (std::int32_t row = 0; row < font.Height(); ++row)
-      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column) {
-        const VuldoColor32 under = unnamed.At(x_at + column, temple_y + row);
-        over = over || (letter(column, row) && on_dart(under) && under.R >= 128);
+  const auto temple =
+      std::find_if(placed.begin(), placed.end(), [](const auto& name) { return name.Text == "Temple"; });
+  ASSERT_NE(temple, placed.end());
+  const VuldoAutomapDartCoverV01 dart =
+      VuldoAutomapDartV01::Cover(VuldoAutomapDartV01::PlayerDart(*level).value());
+  const VuldoNativeRectV01 ringed{temple->Patch.X - 1, temple->Patch.Y - 1, temple->Patch.Width + 2,
+                                  temple->Patch.Height + 2};
+  EXPECT_EQ(Intersect(ringed, dart.Area).Width, 0);
+  EXPECT_EQ(Intersect(temple->Stem, dart.Area).Width, 0);
+  std::int32_t body = 0;
+  for (std::int32_t py = dart.Area.Y; py < dart.Area.Bottom(); ++py)
+    for (std::int32_t px = dart.Area.X; px < dart.Area.Right(); ++px)
+      if (dart.Body[dart.Index(px, py)] == VuldoAutomapDartCoverV01::Whole) {
+        ++body;
+        EXPECT_EQ(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
       }
-    (over ? cut : inked) += 1;
-    for (std::int32_t row = -1; row <= font.Height(); ++row)
-      for (std::int32_t column = -1; column <= font.RasterWidth(ch); ++column) {
-        const VuldoColor32 drawn = screens.At(x_at + column, temple_y + row);
-        if (letter(column, row)) {
-          EXPECT_EQ(drawn, over ? page : AutomapEntry(6)) << column << ", " << row;
-        } else if (over && (letter(column - 1, row) || letter(column + 1, row) || letter(column, row - 1) ||
-                            letter(column, row + 1))) {
-          EXPECT_TRUE(on_dart(drawn)) << "no dark ring at " << column << ", " << row;
-        }
-      }
-    x_at += font.Advance(ch);
-  }
-  EXPECT_GT(inked, 0);
-  EXPECT_GT(cut, 0) << "the dart must lie under a letter for the check to mean anything";
-  std::int32_t dart = 0;
-  for (std::int32_t py = temple_y - 1; py <= temple_y + font.Height(); ++py)
-    for (std::int32_t px = temple_x - 1; px <= temple_x + font.Measure("Temple"); ++px)
-      dart += on_dart(screens.At(px, py)) ? 1 : 0;
-  EXPECT_GT(dart, 4) << "the dart shows about the letters";
+  EXPECT_GT(body, 10);
 }
 
 // A note on a door, as a citizen's directions leave it, whose text is the door's name: selected, it reads by

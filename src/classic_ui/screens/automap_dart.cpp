@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "classic_ui/interface_resources.h"
+#include "classic_ui/screens/map_screens.h"
 
 namespace vuldo {
 namespace {
@@ -93,19 +94,34 @@ VuldoAutomapDartOutlineV01 VuldoAutomapDartV01::Outline(const VuldoNativeRectV01
   return {{at(tip, 0), at(back, half_width), at(notch, 0), at(back, -half_width)}};
 }
 
-VuldoAutomapDartCoverV01 VuldoAutomapDartV01::Cover(const VuldoAutomapDartOutlineV01& outline) {
+std::optional<VuldoAutomapDartOutlineV01> VuldoAutomapDartV01::PlayerDart(
+    const VuldoAutomapProjectionV02& projection) {
+  using Maps = VuldoClassicMapScreensV01;
+  const std::int32_t x = projection.PlayerCellX;
+  const std::int32_t y = projection.PlayerCellY;
+  if (!VuldoClassicMapLayoutV01::AutomapMapRectangle.Contains(Maps::AutomapCellPixelCenter(projection, x, y)))
+    return std::nullopt;
+  return Outline(Maps::AutomapCellRectangle(projection, x, y), projection.PlayerFacing);
+}
+
+VuldoNativeRectV01 VuldoAutomapDartV01::Box(const VuldoAutomapDartOutlineV01& outline) {
   const auto [left, right] = std::minmax({outline.Corners[0].X, outline.Corners[1].X, outline.Corners[3].X});
   const auto [top, bottom] = std::minmax({outline.Corners[0].Y, outline.Corners[1].Y, outline.Corners[3].Y});
   const auto x0 = static_cast<std::int32_t>(std::floor(left - EdgeWidth));
   const auto y0 = static_cast<std::int32_t>(std::floor(top - EdgeWidth));
   const auto x1 = static_cast<std::int32_t>(std::ceil(right + EdgeWidth));
   const auto y1 = static_cast<std::int32_t>(std::ceil(bottom + EdgeWidth));
-  VuldoAutomapDartCoverV01 cover{{x0, y0, x1 - x0, y1 - y0}, {}, {}};
-  const auto pixels = static_cast<std::size_t>(cover.Area.Width * cover.Area.Height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+VuldoAutomapDartCoverV01 VuldoAutomapDartV01::Cover(const VuldoAutomapDartOutlineV01& outline) {
+  VuldoAutomapDartCoverV01 cover{Box(outline), {}, {}};
+  const VuldoNativeRectV01& area = cover.Area;
+  const auto pixels = static_cast<std::size_t>(area.Width * area.Height);
   cover.Body.resize(pixels);
   cover.Edge.resize(pixels);
-  for (std::int32_t y = y0; y < y1; ++y)
-    for (std::int32_t x = x0; x < x1; ++x) {
+  for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
+    for (std::int32_t x = area.X; x < area.Right(); ++x) {
       const Share share = ShareOf(outline, x, y);
       cover.Body[cover.Index(x, y)] = share.Body;
       cover.Edge[cover.Index(x, y)] = share.Edge;

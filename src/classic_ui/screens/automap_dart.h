@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "classic_ui/native_rect.h"
 #include "classic_ui/viewport.h"
+#include "world/automap/automap_records.h"
 
 namespace vuldo {
 
@@ -43,6 +45,13 @@ namespace VuldoAutomapDartV01 {
 // beyond, so that it hides little of the walls about the player. Three quarters of it lie ahead of the
 // middle of the cell, so that its weight lies the way it points.
 VuldoAutomapDartOutlineV01 Outline(const VuldoNativeRectV01& cell, std::int32_t heading);
+
+// The dart where the map shows the player: over their cell, pointing the way they face. None where the map
+// does not show the middle of that cell.
+std::optional<VuldoAutomapDartOutlineV01> PlayerDart(const VuldoAutomapProjectionV02& projection);
+
+// The pixels that the dart's body and dark edge reach: the area of its cover.
+VuldoNativeRectV01 Box(const VuldoAutomapDartOutlineV01& outline);
 
 VuldoAutomapDartCoverV01 Cover(const VuldoAutomapDartOutlineV01& outline);
 

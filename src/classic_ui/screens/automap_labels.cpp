@@ -10,6 +10,7 @@
 
 #include "base/numbers/division.h"
 #include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/settlements/interior_records.h"
@@ -260,9 +261,9 @@ class LabelPlaces {
     return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
   }
 
-  // A name with its letters from x, above its door's pin or below it.
-  LabelPlacement Spot(const LabelPlacement& name, std::int32_t x, bool above) const {
-    constexpr std::int32_t stem = StemLength;
+  // A name with its letters from x, above its door's pin or below it, `stem` pixels of page off it.
+  LabelPlacement Spot(const LabelPlacement& name, std::int32_t x, bool above,
+                      std::int32_t stem = StemLength) const {
     const VuldoClassicPointV01 middle = Door(*name.Label);
     const VuldoNativeRectV01& pin = name.Pin;
     const std::int32_t y = above ? pin.Y - stem - font_.Height() - 1 : pin.Bottom() + stem + 1;
@@ -360,7 +361,7 @@ class LabelPlaces {
   // A name's places: centred on its door, then shifted to either side by its whole reach, then by each cell
   // between, then farther along in four steps, as far as the door still lies under the name; each above the
   // door's pin and then below it.
-  std::vector<LabelPlacement> All(const LabelPlacement& name) const {
+  std::vector<LabelPlacement> All(const LabelPlacement& name, std::int32_t stem = StemLength) const {
     const std::int32_t middle = Door(*name.Label).X;
     const std::int32_t width = font_.Measure(name.Text);
     const std::int32_t centred = middle - width / 2;
@@ -394,7 +395,7 @@ class LabelPlaces {
     if (!by_the_wall) against_the_wall();
     std::vector<LabelPlacement> found;
     for (const std::int32_t shift : shifts)
-      for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above));
+      for (const bool above : {true, false}) found.push_back(Spot(name, centred + shift, above, stem));
     return found;
   }
 
@@ -422,6 +423,19 @@ class LabelPlaces {
     std::vector<LabelPlacement> best;
     for (const auto& [cost, i] : order) best.push_back(places[i]);
     return best;
+  }
+
+  // The places of `All` inside the town's wall, or a marked place's beside the town, with a stem `rows` rows
+  // of names longer, the cheapest first: for a name that the player's dart leaves no place beside its door.
+  std::vector<LabelPlacement> Lifted(const LabelPlacement& name, std::int32_t rows) const {
+    std::vector<LabelPlacement> places = All(name, StemLength + rows * (font_.Height() + 3));
+    const bool marked = Marked(*name.Label);
+    std::erase_if(places, [this, marked](const LabelPlacement& at) {
+      return !InsideTheWall(at) && !(marked && BesideTheTown(at));
+    });
+    std::stable_sort(places.begin(), places.end(),
+                     [this](const auto& a, const auto& b) { return Cost(a) < Cost(b); });
+    return places;
   }
 
   // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
@@ -567,6 +581,14 @@ bool FitAlongTheRow(const LabelPlaces& places, const VuldoClassicBitmapFontV01& 
   return fit();
 }
 
+// A gate's name goes before all others, then a marked place's, and a store's and then a palace's after
+// the rest.
+constexpr std::int32_t Store = 3;
+constexpr std::int32_t Lowest = Store + 1;
+std::int32_t Rank(const LabelPlaces& places, const LabelPlacement& name) {
+  return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : 2 + Yielding(*name.Label);
+}
+
 // Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
 // stands there. One that the map's edge cuts takes the first place that lies on the map and inside the
 // town's wall, apart from the names that stand, with its door still under it: along its row on its side of
@@ -588,13 +610,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     pins.push_back(Ringed(Intersect(page[i].Pin, area)));
     whole[i] = WithinMap(page[i].Patch);
   }
-  // A gate's name goes before all others, then a marked place's, and a store's and then a palace's after
-  // the rest.
-  constexpr std::int32_t Store = 3;
-  constexpr std::int32_t Lowest = Store + 1;
-  const auto rank = [&places](const LabelPlacement& name) {
-    return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : 2 + Yielding(*name.Label);
-  };
+  const auto rank = [&places](const LabelPlacement& name) { return Rank(places, name); };
   std::vector<LabelPlacement> placed;
   // Whole names that a name of a higher rank, slid along its row, took the place of.
   std::vector<bool> gone(page.size());
@@ -631,6 +647,69 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) && Overlaps(placed.back(), page[j]));
   }
   return placed;
+}
+
+// Last the player's dart, so that the player always sees where they stand: a name whose patch or stem the
+// dart's box would meet, or come within a pixel of, takes the first of its places that keeps a pixel of
+// page from the dart and from the names and pins that stand. Those are its places within reach inside the
+// town's wall, the cheapest first, then a marked place's beyond the wall, then those along its row, as the
+// map's edge slides a name, and last those a row or two of names farther off its door, on a longer stem.
+// Only the names about the dart move, so that the others keep their rows as
+// the player walks. Where none is free, the name of a place that a citizen directs one to takes the place
+// of lower names about it, as by the map's edge. A name that still finds none is left out while the player
+// stands by it, but for a marked place's, which keeps its own place, the dart drawn over it.
+void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
+                const VuldoNativeRectV01& dart, std::vector<LabelPlacement>& placed) {
+  std::vector<bool> gone(placed.size());
+  // The i-th name's first place off the dart, apart from the names that stand of a rank up to `above` and
+  // from their pins.
+  const auto refit = [&](std::size_t i, std::int32_t above) -> std::optional<LabelPlacement> {
+    const LabelPlacement& name = placed[i];
+    Rects taken{dart};
+    Rects pins;
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+      if (j == i || gone[j] || Rank(places, placed[j]) > above) continue;
+      taken.push_back(placed[j].Patch);
+      taken.push_back(placed[j].Stem);
+      pins.push_back(Ringed(placed[j].Pin));
+    }
+    const auto first_fit =
+        [&](const std::vector<LabelPlacement>& candidates) -> std::optional<LabelPlacement> {
+      const auto fits = std::find_if(candidates.begin(), candidates.end(), [&](const LabelPlacement& at) {
+        return WithinMap(at.Patch) && KeepsApart(at, taken, pins);
+      });
+      return fits != candidates.end() ? std::optional(*fits) : std::nullopt;
+    };
+    if (std::optional<LabelPlacement> at = first_fit(places.Best(name, false))) return at;
+    if (places.Marked(*name.Label))
+      if (std::optional<LabelPlacement> at = first_fit(places.Beyond(name))) return at;
+    std::vector<LabelPlacement> slid;
+    if (FitAlongTheRow(places, font, name, places.Unplaced(*name.Label).Pin, pins, taken, slid))
+      return slid.back();
+    for (const std::int32_t rows : {1, 2})
+      if (std::optional<LabelPlacement> at = first_fit(places.Lifted(name, rows))) return at;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (gone[i] || KeepsApart(placed[i], {dart}, {})) continue;
+    const std::int32_t rank = Rank(places, placed[i]);
+    if (std::optional<LabelPlacement> at = refit(i, Lowest)) {
+      placed[i] = std::move(*at);
+      continue;
+    }
+    std::optional<LabelPlacement> at = rank < Store ? refit(i, rank) : std::nullopt;
+    if (!at) {
+      gone[i] = !places.Marked(*placed[i].Label);
+      continue;
+    }
+    placed[i] = std::move(*at);
+    for (std::size_t j = 0; j < placed.size(); ++j)
+      gone[j] = gone[j] ||
+                (j != i && Rank(places, placed[j]) > rank &&
+                 (Overlaps(placed[i], placed[j]) || !KeepsApart(placed[i], {}, {Ringed(placed[j].Pin)})));
+  }
+  std::size_t i = 0;
+  std::erase_if(placed, [&](const LabelPlacement&) { return gone[i++]; });
 }
 
 // The order in which the names take their places at the projection's zoom: those that found a place at a
@@ -694,9 +773,13 @@ std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const Vuld
   const BuiltCells built(p);
   const WaysOut ways(p, built);
   const LabelPlaces places(p, font, built, ways);
-  // Where the player stands moves no name, so that a name keeps its row wherever the player walks: the map
-  // writes the letters of a name that the dart lies over again over the dart.
-  return FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places));
+  // The names take their places without the player, so that where the player walks moves only the names
+  // about their dart.
+  std::vector<LabelPlacement> placed =
+      FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places));
+  if (const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(p))
+    OffTheDart(places, font, VuldoAutomapDartV01::Box(*dart), placed);
+  return placed;
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

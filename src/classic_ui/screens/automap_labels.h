@@ -48,19 +48,26 @@ inline constexpr std::int32_t ReachCells = 3;
 // the door, or farther along, the door still under the name, where that covers fewer or where nothing within
 // reach lies inside the wall. A name that fits nowhere is left out, and a building with two doors near each
 // other is named once, by the other door where only that one lies on the map. Where the player stands moves
-// no name: its letters are written over their dart. Last the map's edge, for the doors of which any part lies
-// on the map: a name whose place lies on the map stands there. One that the edge cuts takes the first place
-// that fits on the map and inside the wall, apart from the names that stand, over its door: slid along its
-// row no farther than its reach or its own place, on its side of the door and then on the other, and then on
-// either side as far along as the door's part on the map stays under it. Where none fits and the town's part
-// on the map is narrower than the name, as where the map shows a strip of the town's side, or its own place
-// reaches over the wall, it takes the first of these places on the bare page beyond the wall; it is left out
-// only where none fits. So the pan never moves a name whose place the map shows; by the top or bottom edge a
-// name crosses to its door's other side, by the left or right edge it slides along its row. A marked place, a
-// town's gate, a door with a note on it or a building that the player has been inside, is named before all
-// others, the gates first; where no place inside the wall fits it, its name may reach over the wall onto the
-// page beside the town; and the edge may slide its name as far along at once as the door's part on the map
-// stays under it.
+// none of these places. Then the map's edge, for the doors of which any part lies on the map: a name whose
+// place lies on the map stands there. One that the edge cuts takes the first place that fits on the map and
+// inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
+// reach or its own place, on its side of the door and then on the other, and then on either side as far along
+// as the door's part on the map stays under it. Where none fits and the town's part on the map is narrower
+// than the name, as where the map shows a strip of the town's side, or its own place reaches over the wall,
+// it takes the first of these places on the bare page beyond the wall; it is left out only where none fits.
+// So the pan never moves a name whose place the map shows; by the top or bottom edge a name crosses to its
+// door's other side, by the left or right edge it slides along its row. A marked place, a town's gate, a door
+// with a note on it or a building that the player has been inside, is named before all others, the gates
+// first; where no place inside the wall fits it, its name may reach over the wall onto the page beside the
+// town; and the edge may slide its name as far along at once as the door's part on the map stays under it.
+// Last the player's dart, where the map shows it: a name whose patch or stem comes within a pixel of the
+// dart's box takes the first of its places that keeps a pixel of page from the dart and from the names and
+// pins that stand: the cheapest within reach inside the wall, a marked place's beyond it, those along its
+// row as by the map's edge, and then those a row or two of names farther off its door, on a longer stem.
+// Where none is free, a gate's, a marked place's or an asked-for place's name takes the room of lower names
+// about it. A name that still has no place gives way while the player stands by it, but for a marked
+// place's, which keeps its place under the dart. The names away from the dart keep their places as the
+// player walks.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

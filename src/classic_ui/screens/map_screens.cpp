@@ -154,16 +154,6 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
 }
 
-VuldoAutomapDartCoverV01 VuldoClassicMapScreensV01::DrawFacingArrow(
-    const VuldoAutomapProjectionV02& projection, const VuldoColor32& color) {
-  const VuldoNativeRectV01 cell =
-      AutomapCellRectangle(projection, projection.PlayerCellX, projection.PlayerCellY);
-  const VuldoAutomapDartOutlineV01 outline = VuldoAutomapDartV01::Outline(cell, projection.PlayerFacing);
-  VuldoAutomapDartCoverV01 cover = VuldoAutomapDartV01::Cover(outline);
-  DrawDart(cover, color);
-  return cover;
-}
-
 void VuldoClassicMapScreensV01::DrawNameOverDart(const VuldoClassicBitmapFontV01& font,
                                                  const VuldoAutomapLabelPlacementV01& name,
                                                  const VuldoAutomapDartCoverV01& dart,
@@ -464,15 +454,13 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   DrawBuildingLabels(p, font, names, words);
   DrawNoteWords(font, words);
 
-  const VuldoClassicPointV01 player = AutomapCellPixelCenter(p, p.PlayerCellX, p.PlayerCellY);
-  if (layout::AutomapMapRectangle.Contains(player)) {
+  if (const std::optional<VuldoAutomapDartOutlineV01> outline = VuldoAutomapDartV01::PlayerDart(p)) {
     const VuldoColor32 dart_color = palette_.AutomapPaletteColor(150);
-    const VuldoAutomapDartCoverV01 dart = DrawFacingArrow(p, dart_color);
-    // Where the player stands moves no name, and hides none: the letters of a name that the dart lies over
-    // are written again over it, so that the name reads whole and the dart shows about its letters.
-    for (const VuldoAutomapLabelPlacementV01& name : names)
-      if (Intersect(name.Patch, dart.Area).Width > 0) DrawNameOverDart(font, name, dart, dart_color);
-    // So are a selected mark's words, which stand beside the mark wherever the player is.
+    const VuldoAutomapDartCoverV01 dart = VuldoAutomapDartV01::Cover(*outline);
+    // Over the names, their stems and pins: the names keep off it, and it hides what still touches it, so
+    // that the player always sees where they stand. A selected mark's words, which stand beside the mark
+    // wherever the player is, are written after it, and their letters that it lies under again over it.
+    DrawDart(dart, dart_color);
     for (const NoteWordsLine& line : words)
       if (Intersect(line.Patch, dart.Area).Width > 0)
         DrawNameOverDart(font, {.Text = line.Text, .At = {line.Box.X, line.Box.Y}}, dart, dart_color);

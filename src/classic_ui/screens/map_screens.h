@@ -175,17 +175,14 @@ class VuldoClassicMapScreensV01 {
 
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
-  // A dart over the player's cell, pointing the way the player faces, ringed with a dark edge so that it
-  // keeps its shape on paper and on walls at every heading; how much of each pixel it covers.
-  VuldoAutomapDartCoverV01 DrawFacingArrow(const VuldoAutomapProjectionV02& projection,
-                                           const VuldoColor32& color);
-  // A name's letters again over the dart: dark on the page as the name stands, and each letter that the dart
+  // Words' letters again over the dart: dark on the page as the words stand, and each letter that the dart
   // covers most of a pixel of in the bare page's colour, ringed in the dart's dark edge, so that it reads
   // through the dark dart.
   void DrawNameOverDart(const VuldoClassicBitmapFontV01& font, const VuldoAutomapLabelPlacementV01& name,
                         const VuldoAutomapDartCoverV01& dart, const VuldoColor32& dart_color);
   // The dart's edge, dark in its colour, over what lies beneath it, and its body over that in the colour
-  // itself, each by its share of every pixel.
+  // itself, each by its share of every pixel: ringed so, the dart keeps its shape on paper and on walls at
+  // every heading.
   void DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color);
   // The revealed cells of a projection by their place.
   class AutomapCellLookup;

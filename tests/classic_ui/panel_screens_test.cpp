@@ -73,6 +73,28 @@ TEST_F(PanelScreensTest, ADateHeadingMovesToTheNextPageWithItsEntry) {
   EXPECT_EQ(pages[1].Lines.front(), (VuldoSourceJournalLineV01{"one", true}));
 }
 
+// A logbook of short dated entries: each heading moves the next line 16 pixels down, so a page ends before
+// its thirteenth line when its lines would run past the foot of the text rectangle.
+TEST_F(PanelScreensTest, APageOfShortDatedEntriesEndsInsideItsRectangle) {
+  Pictures = {SolidPicture("LOGBOOK", 320, 200, {1, 2, 3, 255})};
+  Build();
+  Screens screens(*Context);
+  const std::vector<std::string> entries(8, "&Windday*b *");
+  const auto pages = screens.SourceJournalPages(entries);
+  std::size_t lines = 0;
+  for (const VuldoSourceJournalPageV01& page : pages) lines += page.Lines.size();
+  EXPECT_EQ(lines, 16u);
+  ASSERT_GE(pages.size(), 2u);
+  const VuldoNativeRectV01 below{0, 164, 320, 36};
+  for (std::int32_t page = 0; page < static_cast<std::int32_t>(pages.size()); ++page) {
+    SCOPED_TRACE(page);
+    screens.ComposeJournal(entries, page);
+    EXPECT_FALSE(Shows(below, DefaultPaletteEntry(73)));
+    EXPECT_FALSE(Shows(below, DefaultPaletteEntry(16)));
+  }
+  EXPECT_TRUE(Shows({30, 30, 6, 9}, DefaultPaletteEntry(16)));
+}
+
 TEST_F(PanelScreensTest, TheLogbookShowsOnePageAndSaysWhenMoreFollow) {
   Pictures = {SolidPicture("LOGBOOK", 320, 200, {1, 2, 3, 255})};
   Build();

@@ -1,7 +1,7 @@
 # A newcomer's first errand, played by input from a new game (first_errand.script): in Miros a citizen asked
 # about work sends the player to the inns, and the Baron's court, which has no errand for a stranger, says
 # so and names them too; at the Copper Oxcart Inn the keeper's work is taken and enters the journal; the
-# smith of the Iron Forge hands over the splintered staff and says where to take it and what to ask there;
+# smith of the Iron Forge sends the splintered staff back and says where to take word and what to ask there;
 # back at the inn the work asked for again pays its 20 gold and completes the errand, and its experience
 # raises the character to level 2. In a second new game (first_delivery.script) the Jolly Haystack
 # Tavern's keeper sends word to the Copper Oxcart Inn; the pack stays as it was, and the keeper there,
@@ -19,18 +19,18 @@ set(expect_always "\"escaped_errors\": 0")
 
 play("the first errand" first_errand.script)
 
-set(errand "the splintered staff fetched from Venaria Corwood at the Iron Forge in Miros")
+set(errand "the splintered staff sent back by Venaria Corwood at the Iron Forge in Miros")
 expect(street.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*[Ii]nn")
 expect(court.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-PALACE\"" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_SOURCE_NO_OFFER_PRESENTED\""
        "\"dialogue\": \"The Baron [^\"]*the inns of Miros")
 expect(offer.json "\"panel\": \"QUESTDIALOGUE\"" "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED"
-       "\"dialogue\": \"[^\"]*the Iron Forge in Miros and pick up the splintered staff")
+       "\"dialogue\": \"[^\"]*the Iron Forge in Miros and ask [^\"]* to send the splintered staff back")
 expect(accepted.json "\"panel\": \"\"" "QUEST_ACCEPTED" "\"journal\": .\n    \"Active [^\"]*${errand}")
 expect(pickup.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X036-Y093\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_TARGET_ITEM_ACQUIRED_RETURN_TO_ORIGIN"
-       "\"dialogue\": \"Here is the splintered staff that [^\"]* sent you for. The Copper Oxcart Inn is where"
-       "will pay you for it, if you go back before [^\"]* and ask about work there")
+       "\"dialogue\": \"So [^\"]* wants the splintered staff back. I will send it today. The Copper Oxcart Inn is where"
+       "will pay you, if you go back before [^\"]* and ask about work there")
 expect(paid.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_REWARD_COMMITTED" "\"journal\": .\n    \"Completed [^\"]*${errand}")
 expect(done.json "\"panel\": \"LEVELUPNOTICE\"" "\"status\": \"LEVEL ADVANCED [^\"]*LEVEL 2\"")

@@ -39,11 +39,11 @@ expect(through.json "\"cell_x\": 33," "\"cell_y\": 42,")
 
 # The errand is open after half a day of rest and has failed after a whole one more, with the failure told.
 # Its giver is named with the inn's own name.
-set(errand "the splintered staff fetched from Venaria Corwood at the Iron Forge in Miros and brought back by 12:00 noon")
+set(errand "the splintered staff sent back by Venaria Corwood at the Iron Forge in Miros, and word of it brought back by 12:00 noon")
 expect(accepted.json "\"journal\": .\n    \"Active The Copper Oxcart Inn in Miros: [^\"]* wants ${errand}")
 expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
 expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
-       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You did not bring the splintered staff back to ")
+       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You did not bring [^\"]* word of the splintered staff by ")
 # The errand is due at noon of the day the half day of rest ends on: still before it then, past it a day on.
 number_of(rested.json world_minutes rested_at)
 number_of(lapsed.json world_minutes lapsed_at)

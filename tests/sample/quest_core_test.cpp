@@ -109,6 +109,29 @@ TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
   }
 }
 
+// No errand puts a thing in the pack: a delivery ends when its recipient is told, a fetch when its giver
+// hears that the thing is on its way, a hunt when the creature is dead. So no text hands the player a
+// thing, or asks the player to carry, bring or show one.
+TEST_F(SampleQuestCoreTexts, NoErrandPromisesAThingInHand) {
+  const std::regex in_hand[] = {
+      std::regex(
+          R"(\b([Cc]arry|[Bb]ring|[Tt]ake|[Ff]etch|[Dd]eliver|[Rr]ecover|pick up)( it| the %(mi|omq))\b)"),
+      std::regex(R"(\b(Here|This|That) is the %(mi|omq)\b)"),
+      std::regex(R"(%(mi|omq) (carried|delivered|fetched|recovered)\b)"),
+      std::regex(R"(\b(parcel|on my table|proof|head of|has it)\b)"),
+  };
+  std::size_t checked = 0;
+  for (const auto& [record, lines] : families_) {
+    if (record.back() == '2') continue;  // never offered
+    for (const std::string& line : lines) {
+      ++checked;
+      for (const std::regex& promise : in_hand)
+        EXPECT_FALSE(std::regex_search(line, promise)) << record << ": " << line;
+    }
+  }
+  EXPECT_GT(checked, 60u);
+}
+
 TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetAndNameTheRecord) {
   const struct {
     TextChange Change;

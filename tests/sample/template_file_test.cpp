@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,6 +216,27 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
     }
   }
   EXPECT_GT(work, 0u);
+}
+
+// A work rumour is also what an innkeeper with no work says in the inn, so it reads as well there as in
+// the street: it sends nobody on to an inn or to "there", and it speaks of no thing carried, since no
+// errand puts one in the pack.
+TEST(SampleCitizenTexts, AWorkRumourReadsInAnInnAndPromisesNothingCarried) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  const std::regex misleads[] = {
+      std::regex(R"(\b(go|head|walk) to an inn\b)", std::regex::icase),
+      std::regex(R"(\btry the inns\b)", std::regex::icase),
+      std::regex(R"(\bwork there\b)", std::regex::icase),
+      std::regex(R"(\bcarr(y|ied|ies)\b)", std::regex::icase),
+  };
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0160") continue;
+    for (const std::string& item : section.Items)
+      for (const std::regex& mislead : misleads) EXPECT_FALSE(std::regex_search(item, mislead)) << item;
+  }
 }
 
 }  // namespace

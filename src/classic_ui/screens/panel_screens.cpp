@@ -33,10 +33,16 @@ std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
          VuldoClassicLogicalCanvasV01::WrappedLines(font, text, JournalTextRectangle.Width))
       lines.push_back(JournalLine(std::move(line)));
   }
-  // A date heading never ends a page: it moves over with the entry that it heads.
+  // A page holds at most 13 lines, and only those whose glyphs end inside its text rectangle: a date
+  // heading moves the next line 16 pixels down, any other line 8. A date heading never ends a page: it
+  // moves over with the entry that it heads.
   std::vector<VuldoSourceJournalPageV01> pages;
   for (std::size_t first = 0; first < lines.size();) {
-    std::size_t end = std::min(lines.size(), first + JournalRowsPerPage);
+    std::size_t end = first;
+    for (std::int32_t top = 0; end < lines.size() && end - first < JournalRowsPerPage &&
+                               (end == first || top + font.Height() <= JournalTextRectangle.Height);
+         ++end)
+      top += lines[end].Special ? 16 : 8;
     while (end < lines.size() && end - first > 1 && lines[end - 1].Special) --end;
     pages.push_back({{lines.begin() + static_cast<std::ptrdiff_t>(first),
                       lines.begin() + static_cast<std::ptrdiff_t>(end)},

@@ -275,6 +275,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
       .Provider = provider_,
       .RequirementsDigest = wilderness_requirements_digest_,
       .Pool = &Workers(),
+      .Street = street_.get(),
   });
   if (provider_ != nullptr) lookahead_ = std::make_unique<InteriorLookahead>(provider_, Workers());
   // A window's navigation grid was built with it, on the worker that compiled it.
@@ -669,7 +670,8 @@ void VuldoMapWorldSessionV01::BeforeGameplayInput(GameSession& session) {
   if (wilderness_ != nullptr) wilderness_->FrameBeforeInput();
   if (lookahead_ != nullptr)
     lookahead_->Frame(*loader_, controller_->PlayerPose(), game_->Universal.WorldRuntime);
-  if (street_ != nullptr) street_->Frame();
+  // One map is built out of sight a frame: the town waits while the wilderness builds a window.
+  if (street_ != nullptr) street_->Frame(wilderness_ == nullptr || !wilderness_->PreparedThisFrame());
 }
 
 bool VuldoMapWorldSessionV01::AfterGameplayInput(GameSession& session) {

@@ -3,17 +3,20 @@
 // a den behind it, and an artifact quest's dungeon.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
 #include "engine/collision/body.h"
+#include "engine/scene/node.h"
 #include "gameplay/actors/encounters.h"
 #include "gameplay/controller/player_placing.h"
 #include "gameplay/controller/player_view.h"
@@ -27,6 +30,9 @@
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
+#include "scene/loader/map_loader.h"
+#include "scene/loader/map_preparation.h"
+#include "scene/loader/prepared_map.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
@@ -217,6 +223,8 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
     current = east;
     at = wild::TryParseMapId(east);
   }
+  // The town built ahead behind the gate was let go once the player left the gate's window.
+  EXPECT_TRUE(world->Loader()->Preparer().AheadMapId().empty());
 
   // And back west twice to the window of the gate, the heading turned by a step west.
   for (int shift = 1; shift <= 2; ++shift) {
@@ -241,6 +249,75 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
   EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
+}
+
+// Out by a gate, the town is built again out of sight while the player stays in the window behind it, and
+// the gate back commits what was built instead of building the town in its frame, with the view held in its
+// first frame. The town so entered is the one that the gate back builds when nothing was built ahead.
+TEST_F(WildernessFlowTest, TheTownIsBuiltAheadBehindItsGateAndIsTheTownThatTheGateBackBuilds) {
+  NewGameInHomeTown();
+  const std::string town = world->Loader()->CurrentMapId();
+  VuldoMapPreparerV01& preparer = world->Loader()->Preparer();
+  WildernessDirector& wilderness = *world->WildernessFlow();
+  // Every object of the town's scene, in the order of its tree: its name, whether it is on, and its place.
+  // The citizens, whom each arrival places afresh, are left out.
+  const auto town_objects = [&] {
+    std::vector<std::string> objects;
+    const std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+      if (node.Name().starts_with("CITIZEN__")) return;
+      const engine::Vec3 at = node.LocalPosition();
+      objects.push_back(fmt::format("{} {} {} {} {}", node.Name(), node.ActiveSelf(), at.x, at.y, at.z));
+      for (const engine::Node* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+        walk(*child);
+    };
+    walk(*world->Loader()->CurrentGenerator()->GeneratedRoot());
+    return objects;
+  };
+  // The builder of the town built ahead, null for none.
+  const auto built_ahead = [&]() -> const NormalizedMapPrismGenerator* {
+    std::vector<NormalizedMapPrismGenerator*> builders;
+    world->Loader()->GetNode().GetComponentsInChildren(builders, engine::Inactive::Include);
+    for (const NormalizedMapPrismGenerator* builder : builders)
+      if (builder->GetNode().Name() == std::string(VuldoPreparedMapStagingPrefix) + town) return builder;
+    return nullptr;
+  };
+  // Out by the gate and back by the gate beside the arrival, with the town built ahead or let go first.
+  const auto out_and_back = [&](bool ahead) {
+    const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+    EXPECT_FALSE(gates.empty());
+    StandAt(*gates.front());
+    Frames(1);
+    wilderness.TryActivateWildernessGate(*gates.front(), Player());
+    const std::string window = wilderness.PendingGateDestination();
+    EXPECT_TRUE(FramesUntilMap(window)) << session.Status;
+    EXPECT_EQ(preparer.AheadMapId(), town);
+    const NormalizedMapPrismGenerator* builder = nullptr;
+    if (ahead) {
+      EXPECT_TRUE(FramesUntil([&] { return preparer.AheadFinished() || preparer.AheadMapId().empty(); }));
+      builder = built_ahead();
+      EXPECT_NE(builder, nullptr);
+    } else {
+      preparer.ReleaseAhead();
+      EXPECT_EQ(built_ahead(), nullptr);
+    }
+    const auto returns = Gates(VuldoWildernessGateDirectionV01::WildernessToSettlement);
+    EXPECT_FALSE(returns.empty());
+    EXPECT_TRUE(wilderness.TryActivateWildernessGate(*returns.front(), Player())) << session.Status;
+    // A town built ahead keeps the view in the first frame of the way back; one to be built shows the
+    // caption.
+    EXPECT_EQ(session.transitionKeepsView, ahead);
+    EXPECT_TRUE(FramesUntilMap(town)) << session.Status;
+    EXPECT_FALSE(session.transitionKeepsView);
+    EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
+    EXPECT_TRUE(preparer.AheadMapId().empty());
+    if (ahead) {
+      EXPECT_EQ(world->Loader()->CurrentGenerator(), builder);
+    }
+    return town_objects();
+  };
+  const std::vector<std::string> fresh = out_and_back(false);
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(out_and_back(true), fresh);
 }
 
 TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) {

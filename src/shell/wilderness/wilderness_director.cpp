@@ -24,6 +24,7 @@
 #include "shell/panels/panel_host.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
+#include "shell/world/street_ahead.h"
 #include "shell/world/world_flow_host.h"
 #include "source/world/world_locations.h"
 
@@ -103,6 +104,11 @@ bool WildernessDirector::TryActivateWildernessGate(VuldoWildernessGateRuntimeV01
   }
   ClearPendingSettlementGateActivation();
   session.transitionInProgress = true;
+  // A town built whole while the player stayed behind its gate is only committed, so the first frame of the
+  // way back shows the view as it stands. The way out shows the caption: its window is drawn in the frame
+  // after its commit, before the world's clock reaches the window's sky.
+  session.transitionKeepsView = gate.Direction == Direction::WildernessToSettlement &&
+                                services_.Street != nullptr && services_.Street->Ready(loader.CurrentMapId());
   services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
@@ -278,6 +284,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
 void WildernessDirector::HandBackGameplay(std::int64_t expected_session, std::int64_t expected_character) {
   GameSession& session = *services_.Session;
   session.transitionInProgress = false;
+  session.transitionKeepsView = false;
   if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;
   try {
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
@@ -355,6 +362,9 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   world.ReturnContextByDestinationMapId.insert_or_assign(window_map_id, context);
   world.Validate();
   PassPhase(Trace::Phase14);
+  // The way back is the gate beside the arrival: the town is built again out of sight meanwhile.
+  if (services_.Street != nullptr)
+    services_.Street->Start(window_map_id, source_map_id, source_level_id, world);
 
   predictor_.Seed(WildernessPredictor::WildernessBoundaryDirection(plan.BoundarySide), window_map_id,
                   {arrival.ArrivalPoint.X, arrival.ArrivalPoint.Y});

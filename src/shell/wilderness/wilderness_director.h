@@ -59,6 +59,7 @@ class IShellAudio;
 class IWorldFlowHost;
 class MapRouter;
 class PlayerPlacing;
+class StreetAhead;
 class VuldoHydratedMapAssetSessionV01;
 class VuldoOriginalTravelTerrainV01;
 class VuldoProductionMapLoaderV01;
@@ -102,6 +103,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
     // The digest of the wilderness presentation requirements of the build.
     std::string RequirementsDigest;
     WorkerPool* Pool = nullptr;
+    // Builds the town out of sight while the player stays in the window behind its gate; none builds nothing.
+    StreetAhead* Street = nullptr;
   };
 
   explicit WildernessDirector(Services services);
@@ -165,6 +168,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   WildernessScenePreparer& Scenes() { return *scenes_; }
   WildernessStreamer& Streamer() { return *streamer_; }
   WildernessPredictor& Predictor() { return predictor_; }
+  // This frame's step built a window's scene out of sight, so the frame's share of such work is spent.
+  bool PreparedThisFrame() const { return prepared_this_frame_; }
   const std::string& PendingGateDestination() const { return pending_.DestinationMapId; }
   std::int64_t AcceptedTransitionSequence() const { return accepted_transition_sequence_; }
 

@@ -17,37 +17,38 @@ double StreetAhead::Now() const {
   return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
-void StreetAhead::Start(std::string_view interior_map_id, std::string_view street_map_id,
+void StreetAhead::Start(std::string_view here_map_id, std::string_view street_map_id,
                         std::string_view level_id, const VuldoWorldRuntimeStateV01& world) {
   Reset();
   try {
     loader_.Preparer().PrepareAhead(street_map_id, level_id, world, BatchSize);
-    interior_map_id_ = std::string(interior_map_id);
+    here_map_id_ = std::string(here_map_id);
   } catch (const Error&) {
     Reset();
   }
 }
 
-void StreetAhead::Frame() {
-  if (interior_map_id_.empty()) return;
+void StreetAhead::Frame(bool build) {
+  if (here_map_id_.empty()) return;
   VuldoMapPreparerV01& preparer = loader_.Preparer();
-  if (loader_.CurrentMapId() != interior_map_id_ || preparer.AheadMapId().empty()) {
+  if (loader_.CurrentMapId() != here_map_id_ || preparer.AheadMapId().empty()) {
     Reset();
     return;
   }
+  if (!build) return;
   const double began = Now();
   preparer.StepAhead([&] { return Now() - began < BudgetMilliseconds; });
 }
 
-bool StreetAhead::Ready(std::string_view interior_map_id) {
-  if (interior_map_id_.empty() || interior_map_id_ != interior_map_id) return false;
+bool StreetAhead::Ready(std::string_view here_map_id) {
+  if (here_map_id_.empty() || here_map_id_ != here_map_id) return false;
   VuldoMapPreparerV01& preparer = loader_.Preparer();
   return !preparer.AheadMapId().empty() && preparer.AheadFinished();
 }
 
 void StreetAhead::Reset() {
-  if (!interior_map_id_.empty()) loader_.Preparer().ReleaseAhead();
-  interior_map_id_.clear();
+  if (!here_map_id_.empty()) loader_.Preparer().ReleaseAhead();
+  here_map_id_.clear();
 }
 
 }  // namespace vuldo

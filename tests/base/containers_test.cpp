@@ -65,6 +65,50 @@ TEST(OrderedMap, FindsEveryKeyAfterGrowthAndErasure) {
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(map.contains(i * 7), i % 2 == 1) << i;
 }
 
+// A map's lookup lies in one block of its own: a copy finds its keys in its own, a move takes the block
+// whole, and a map emptied in any way finds nothing and grows again.
+TEST(OrderedMap, CopiesAndMovesKeepLookupsOfTheirOwn) {
+  OrderedMap<std::string, int> original;
+  for (int i = 0; i < 40; ++i) original["key" + std::to_string(i)] = i;
+  OrderedMap<std::string, int> copy = original;
+  copy.erase("key3");
+  copy["extra"] = 99;
+  EXPECT_TRUE(original.contains("key3"));
+  EXPECT_FALSE(original.contains("extra"));
+  EXPECT_FALSE(copy.contains("key3"));
+  EXPECT_EQ(copy.at("extra"), 99);
+  EXPECT_EQ(copy.at("key39"), 39);
+
+  OrderedMap<std::string, int> assigned{{"old", 1}};
+  assigned = original;
+  const auto& same = assigned;
+  assigned = same;
+  EXPECT_FALSE(assigned.contains("old"));
+  EXPECT_EQ(assigned.at("key17"), 17);
+
+  OrderedMap<std::string, int> moved = std::move(assigned);
+  EXPECT_EQ(moved.at("key0"), 0);
+  // A moved-from map is empty and may be used again.
+  EXPECT_FALSE(assigned.contains("key0"));  // NOLINT(bugprone-use-after-move)
+  assigned["again"] = 2;
+  EXPECT_EQ(assigned.at("again"), 2);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.size(), 40u);
+  EXPECT_EQ(assigned.at("key39"), 39);
+
+  OrderedMap<std::string, int> emptied{{"a", 1}, {"b", 2}};
+  emptied.erase("a");
+  emptied.erase("b");
+  EXPECT_FALSE(emptied.contains("a"));
+  emptied["b"] = 3;
+  EXPECT_EQ(emptied.at("b"), 3);
+  emptied.clear();
+  EXPECT_EQ(emptied.find("b"), emptied.end());
+  emptied.reserve(100);
+  for (int i = 0; i < 100; ++i) emptied[std::to_string(i)] = i;
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(emptied.at(std::to_string(i)), i);
+}
+
 TEST(OrderedMap, EqualityFollowsOrder) {
   const OrderedMap<std::string, int> ab{{"a", 1}, {"b", 2}};
   const OrderedMap<std::string, int> ba{{"b", 2}, {"a", 1}};

@@ -75,17 +75,18 @@ bool CellTable::Compact(std::string_view level_id, std::int32_t x, std::int32_t 
 
 const CellTable::Level* CellTable::FindLevel(std::string_view level_id) const {
   if (last_level_ != kTextLevel && levels_[last_level_].Id == level_id) return &levels_[last_level_];
-  const auto it = level_index_.find(level_id);
-  if (it == level_index_.end()) return nullptr;
-  last_level_ = it->second;
-  return &levels_[it->second];
+  const std::size_t position =
+      level_index_.Find(TextHash{}(level_id), [&](std::size_t p) { return levels_[p].Id == level_id; });
+  if (position == HashedPositions::kNone) return nullptr;
+  last_level_ = static_cast<std::uint32_t>(position);
+  return &levels_[position];
 }
 
 std::uint32_t CellTable::LevelIndex(std::string_view level_id) {
   if (const Level* level = FindLevel(level_id)) return static_cast<std::uint32_t>(level - levels_.data());
   const auto index = static_cast<std::uint32_t>(levels_.size());
   levels_.push_back(Level{.Id = std::string(level_id)});
-  level_index_.emplace(level_id, index);
+  level_index_.Append(TextHash{}(level_id));
   last_level_ = index;
   return index;
 }

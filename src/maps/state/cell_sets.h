@@ -23,10 +23,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/containers/hashed_positions.h"
 #include "base/containers/ordered_map.h"
 #include "base/text/text_map.h"
 
@@ -184,7 +184,8 @@ class CellTable {
   bool PutText(std::string_view id, std::uint8_t value, bool assign);
 
   std::vector<Level> levels_;
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> level_index_;
+  // The positions of `levels_` by the hash of their ids.
+  HashedPositions level_index_;
   std::vector<Run> runs_;
   OrderedMap<std::string, std::uint8_t, TextHash, std::equal_to<>> texts_;
   std::size_t size_ = 0;

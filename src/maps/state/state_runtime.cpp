@@ -81,7 +81,7 @@ VuldoPersistentMapStateV01& Commit(const VuldoProductionMapLoadPlanV01& plan,
       created.TerrainMutationByKey =
           VuldoTerrainMagicRuntimeV01::WildernessTerrainView(world, plan.MapId).TerrainMutationByKey;
     }
-    // A state is some 1.6 kB, and doubling the room as maps come would keep room for as many again.
+    // A state is some 1 kB, and doubling the room as maps come would keep room for as many again.
     if (world.Maps.size() == world.Maps.capacity())
       world.Maps.reserve(world.Maps.size() + std::max(MapStatesGrowth, world.Maps.size() / 8));
     world.Maps.insert_or_assign(plan.MapId, std::move(created));

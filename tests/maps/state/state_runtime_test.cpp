@@ -1,6 +1,9 @@
 #include "maps/state/state_runtime.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,10 @@
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/wilderness_terrain.h"
 #include "support/error_matchers.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vuldo {
 namespace {
@@ -72,7 +79,7 @@ TEST(MapStateRuntime, CommitsCapturesAndRecommits) {
                      "PERSISTENT_MAP_STATE_IDENTITY_MISMATCH");
 }
 
-// A state is some 1.6 kB, so the list keeps little room beyond the maps seen, and keeps them in their order.
+// A state is some 1 kB, so the list keeps little room beyond the maps seen, and keeps them in their order.
 TEST(MapStateRuntime, KeepsLittleRoomBeyondTheMapsSeen) {
   VuldoWorldRuntimeStateV01 world;
   for (int i = 0; i < 300; ++i) {
@@ -82,6 +89,34 @@ TEST(MapStateRuntime, KeepsLittleRoomBeyondTheMapsSeen) {
   int i = 0;
   for (const auto& [map_id, state] : world.Maps) EXPECT_EQ(map_id, "M" + std::to_string(i++));
   EXPECT_EQ(world.Maps.at("M64").MapId, "M64");
+}
+
+// The state of a settlement walked through and left: its ids, where the player stood and its one level
+// revealed whole. Each map seen keeps one for good, and most of its lists stay empty.
+TEST(MapStateRuntime, AStateWithNothingChangedIsSmall) {
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "no allocator that counts what it holds";
+#else
+  VuldoWorldRuntimeStateV01 world;
+  const std::string map_id = "VULDO-MAP-LOCATION-P00-S14";
+  auto plan = Plan(map_id);
+  plan.LocationId = "VULDO-LOCATION-P00-S14";
+  plan.PackageCompilerId = "VULDO_MAP_PACKAGE_COMPILER_V02";
+  plan.MapFamily = "SETTLEMENT_TOWN";
+  VuldoPersistentMapStateV01& state = Runtime::Commit(plan, world);
+  for (std::int32_t y = 0; y < 109; ++y) {
+    state.ExploredCellIds.InsertRow(plan.LevelId, 0, y, 108);
+    state.AutomapRevealGradeByCellId.AssignRow(plan.LevelId, 0, y, 108, 21);
+  }
+  std::vector<VuldoPersistentMapStateV01> copies;
+  copies.reserve(10);
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 10; ++i) copies.push_back(state);
+  const std::size_t held = (mallinfo2().uordblks - before) / 10;
+  EXPECT_LE(sizeof(VuldoPersistentMapStateV01) + held, 2048u)
+      << sizeof(VuldoPersistentMapStateV01) << " bytes and " << held << " more";
+  EXPECT_EQ(copies.back(), state);
+#endif
 }
 
 TEST(MapStateRuntime, SeedsOnlyFreshStatesWithValidTerrain) {

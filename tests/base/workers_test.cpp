@@ -3,8 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <latch>
 #include <memory>
@@ -12,10 +20,15 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
 #include "support/error_matchers.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vuldo {
 namespace {
@@ -333,6 +346,59 @@ TEST(Workers, RetiringLetsRunningWorkFinishAndQueuedWorkRun) {
   EXPECT_EQ(retiring.Get(), 7);
   EXPECT_EQ(pool.Run([] { return 8; }).Get(), 8);
   pool.JoinRetired();
+}
+
+// The resident pages among the whole pages from `begin` to `end`, at most 16 MiB apart. It allocates nothing,
+// which could change the pool that it looks at.
+std::size_t ResidentPages(std::uintptr_t begin, std::uintptr_t end) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  begin = (begin + page - 1) / page * page;
+  end = end / page * page;
+  std::array<unsigned char, 4096> resident{};
+  const std::size_t pages = std::min<std::size_t>((end - begin) / page, resident.size());
+  if (mincore(reinterpret_cast<void*>(begin), pages * page, resident.data()) != 0) return pages;
+  return static_cast<std::size_t>(
+      std::count_if(resident.begin(), resident.begin() + pages, [](unsigned char r) { return r & 1; }));
+}
+
+TEST(Workers, AThreadOutOfWorkGivesBackTheFreeRoomAtTheTopOfItsPool) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
+#endif
+#if defined(__GLIBC__)
+  // Freeing a large block raises the least free room that makes a pool shrink, unless it is set, as the game
+  // sets it; this is the allocator's first figure.
+  mallopt(M_TRIM_THRESHOLD, 128 << 10);
+#endif
+  // 8 MiB of small blocks at the top of the worker's pool, all freed. The allocator keeps freed blocks this
+  // small apart until something joins them; a trim then joins them into the free room at the top of the pool,
+  // which it leaves alone.
+  WorkerPool pool(1);
+  const auto task = pool.Run([] {
+    std::vector<void*> blocks(std::size_t{8} << 20 >> 6);
+    for (void*& block : blocks) {
+      block = std::malloc(48);
+      std::memset(block, 1, 48);
+    }
+    const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
+    const std::pair range{reinterpret_cast<std::uintptr_t>(*low), reinterpret_cast<std::uintptr_t>(*high)};
+    for (void* block : blocks) std::free(block);
+    return std::pair{range, ResidentPages(range.first, range.second)};
+  });
+  // Waits without running the task here, which would allocate from this thread's pool.
+  pool.WaitIdle();
+  const auto [range, resident_when_freed] = task.Get();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  const std::size_t pages = (range.second - range.first) / static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  ASSERT_GT(resident_when_freed, pages * 9 / 10);
+  // The thread, out of work and not retired, gives the room back before it waits for more.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ResidentPages(range.first, range.second) > pages / 4 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_LE(ResidentPages(range.first, range.second), pages / 4);
+  EXPECT_EQ(pool.ThreadCount(), 1u);
 }
 
 TEST(Workers, APoolRefusesToWaitForItselfFromItsOwnThread) {

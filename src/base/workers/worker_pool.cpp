@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,9 @@ namespace {
 
 // The pool whose task, or whose thread, the calling thread is running.
 thread_local const PoolCore* current_pool = nullptr;
+
+// How long a thread that ran tasks waits for the next one before it shrinks its pool.
+constexpr std::chrono::milliseconds kQuietBeforeShrinking{200};
 
 // Freeing a block of 64 kB or more makes the allocator shrink the free room at the top of the block's pool
 // down to its pad, and a block that a thread allocates lies in that thread's own pool.
@@ -155,9 +159,14 @@ class PoolCore {
     });
   }
 
-  // A thread runs tasks until the pool retires its generation, or drains with nothing left to run.
+  // A thread runs tasks until the pool retires its generation, or drains with nothing left to run. Once it
+  // has had no task for a while, it shrinks its own pool: what its tasks freed may leave megabytes of free
+  // room at the top of the pool, which a trim leaves alone. A thread given work often does not shrink between
+  // its tasks, which would then grow the pool again page by page. Meanwhile it counts as waiting, so that
+  // work queued then starts no thread.
   void WorkerLoop(std::uint64_t generation) {
     current_pool = this;
+    bool ran = false;
     for (;;) {
       std::shared_ptr<TaskCore> task;
       {
@@ -167,6 +176,19 @@ class PoolCore {
           if (!queue_.empty()) break;
           if (draining_ && pending_ == 0) return;
           ++waiting_;
+          if (ran) {
+            const bool woken = work_ready_.wait_for(lock, kQuietBeforeShrinking, [&] {
+              return generation != generation_ || !queue_.empty() || (draining_ && pending_ == 0);
+            });
+            if (!woken) {
+              ran = false;
+              lock.unlock();
+              ShrinkOwnPool();
+              lock.lock();
+            }
+            if (generation == generation_) --waiting_;
+            continue;
+          }
           work_ready_.wait(lock);
           if (generation == generation_) --waiting_;
         }
@@ -174,7 +196,10 @@ class PoolCore {
         queue_.pop_front();
       }
       // A waiter may have run it already.
-      if (task->TryClaim()) task->RunClaimed();
+      if (task->TryClaim()) {
+        task->RunClaimed();
+        ran = true;
+      }
     }
   }
 

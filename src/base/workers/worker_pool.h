@@ -19,8 +19,9 @@
 // `Retire` ends the pool's threads, each once it has finished the task that it runs, and the tasks queued
 // after it start fresh ones as they need them, up to the pool's size. A thread's end gives back what the
 // allocator keeps for that thread alone: its cache of freed blocks, whose blocks lie in every thread's pool
-// and which a trim passes by, and the thread teams that libraries started from it. As it ends, a thread has
-// the allocator shrink the free room at the top of its own pool down to the pad in force then. `JoinRetired`
+// and which a trim passes by, and the thread teams that libraries started from it. As it ends, and each time
+// it runs out of tasks, a thread has the allocator shrink the free room at the top of its own pool down to
+// the pad in force then. `JoinRetired`
 // waits until the threads retired so far have ended; a task of the pool may call it, and it passes over its
 // own thread.
 #pragma once

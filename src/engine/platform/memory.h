@@ -31,9 +31,10 @@
 // main thread before each return.
 //
 // A trim leaves a worker's pool the free room past its last block. A pool gives it back only as it shrinks,
-// and then keeps a pad of 128 kB of it. Each of the pool's threads shrinks its own pool as it ends
-// (worker_pool.h), and while they end the pad is nought, so that room goes back whole. A pad that stayed
-// small would have the main thread's pool grow in small steps, and its frames wait.
+// and then keeps a pad of 128 kB of it. Each of the pool's threads shrinks its own pool each time it runs out
+// of tasks, and as it ends (worker_pool.h); while they end the pad is nought, so that room goes back whole.
+// A thread busy at every return never ends, and only its shrinks when out of tasks keep that room small. A
+// pad that stayed small would have the main thread's pool grow in small steps, and its frames wait.
 //
 // `ReleaseOnWorker` lets go of plain records on a worker instead of the frame that drops them: the indexes of
 // a map that is unloaded, say, whose thousands of blocks take a while to free. They must hold nothing that

@@ -23,6 +23,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
+#include "shell/frame/blow_sign.h"
 #include "shell/panels/panel.h"
 #include "shell/quests/citizen_dialogue_context.h"
 #include "support/rules/rule_registry_builder.h"
@@ -206,8 +207,8 @@ TEST_F(GameplayMessagesTest, EveryKillTellsTheExperienceItEarned) {
 }
 
 // A map left behind takes its fight with it: the blows told there go, and a blow struck in the frame of
-// leaving, still the runtime's unread status, is never told on the next map. The kill, the key and the lines
-// of the arrival stay.
+// leaving, still the runtime's unread status, is never told on the next map; no glow of either shows there.
+// The kill, the key and the lines of the arrival stay.
 TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
   NewGame(30);
   VuldoStartingDungeonPlayableController* controller = world->Controller();
@@ -281,14 +282,35 @@ TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
     ASSERT_GT(std::ranges::count_if(frame.Messages().Messages(), blow), 0);
     std::vector<std::string> kept = frame.Messages().Messages();
     std::erase_if(kept, blow);
-    // The frame of leaving: the rat bites once more as the player steps through.
+    // The rat bites from ahead, and the picture lights its glow.
+    const auto glow = [&] {
+      const engine::Camera* camera = scene.MainCamera();
+      EXPECT_NE(camera, nullptr);
+      if (camera == nullptr) return BlowSign::Glow{};
+      return frame.BlowGlow(*camera, {0.0f, 0.0f, 640.0f, 294.0f}, 640.0f, 400.0f,
+                            static_cast<double>(frame_number) / 60.0);
+    };
+    const auto bite = [&] {
+      const engine::Node& eye = scene.MainCamera()->GetNode();
+      EnemyEffects& striker = world->Controller()->GetEnemyEffects();
+      striker.LastEnemyImpactPosition = eye.Position() + eye.Forward() * 2.0f;
+      ++striker.EnemyImpactCount;
+    };
+    bite();
+    ASSERT_TRUE(glow().Any());
+    // The frame of leaving: the rat bites once more as the player steps through, after the picture.
+    bite();
     record.Status = "ENEMY IMPACT \u2014 4 DAMAGE";
     const std::string left = world->Loader()->CurrentMapId();
     VuldoMapTransitionRuntimeV01* exit = c.exit();
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(Use(*exit));
     ASSERT_NE(world->Loader()->CurrentMapId(), left) << session.Status;
+    // Neither the glow of the bite before nor that of the bite in the frame of leaving shows on arrival,
+    // in the first picture or after the step.
+    EXPECT_FALSE(glow().Any());
     Step();
+    EXPECT_FALSE(glow().Any());
     // The arrival's line takes the room of the blows, under the lines kept.
     std::vector<std::string> lines = frame.Messages().Messages();
     ASSERT_EQ(lines.size(), kept.size() + c.arrival_lines) << Join(lines, " | ");

@@ -503,6 +503,8 @@ void GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_ti
 
 BlowSign::Glow GameplayFrame::BlowGlow(const engine::Camera& camera, const engine::ScreenRect& world,
                                        float screen_width, float screen_height, double unscaled_time) {
+  // A picture held over a map change shows no glow of the map left behind.
+  DropBlowsOfDepartedMap();
   ObserveBlow(&camera, unscaled_time);
   return blow_sign_.At(unscaled_time, camera, world, screen_width, screen_height);
 }
@@ -527,6 +529,11 @@ void GameplayFrame::DropBlowsOfDepartedMap() {
   seen_level_id_ = level_id;
   if (!departed) return;
   messages_.DropBlows();
+  // The glow and its arrows point at a creature left behind: they go with its lines, and so does a blow
+  // struck there that the glow has not taken yet.
+  blow_sign_.Reset();
+  blow_side_ = WorldViewport::BlowSide::Unknown;
+  if (parts_.Enemies != nullptr) seen_enemy_impacts_ = parts_.Enemies->EnemyImpactCount;
   // A blow struck in the frame of leaving is still the runtime's status, unread: it is not told here.
   if (!RuntimeRunning()) return;
   const std::string& status = parts_.Record->Status;

@@ -204,8 +204,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // picture that shows its glow.
   void FeedWorldMessages();
   // Once the player stands on another map or level than at the last call, the blows told on the one left
-  // behind go from the messages, and a blow still unread in the runtime's status is never told. A step into
-  // the next window of the wilderness leaves nothing behind. Called before any line is told.
+  // behind go from the messages, and a blow still unread in the runtime's status is never told; the blow's
+  // glow and arrows go out with them. A step into the next window of the wilderness leaves nothing behind.
+  // Called before any line is told and before the glow is drawn.
   void DropBlowsOfDepartedMap();
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();

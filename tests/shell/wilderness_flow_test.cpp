@@ -33,6 +33,8 @@
 #include "scene/loader/map_loader.h"
 #include "scene/loader/map_preparation.h"
 #include "scene/loader/prepared_map.h"
+#include "scene/presentation/classic_sky.h"
+#include "scene/presentation/map_environment.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
@@ -88,12 +90,12 @@ class WildernessFlowTest : public ::testing::Test {
         [&] { return world->Loader()->CurrentMapId() == map_id && !session.transitionInProgress; });
   }
 
-  void NewGameInHomeTown() {
+  void NewGameInHomeTown(std::int64_t world_minutes = Noon) {
     session.ResetForSession();
     auto game = std::make_shared<VuldoNewGameStateV01>();
     VuldoRpgRngV01 rng(12345);
     game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
-    game->Universal.WorldMap.WorldMinutes = Noon;
+    game->Universal.WorldMap.WorldMinutes = world_minutes;
     session.game = game;
     world->EnterNewGame(session);
     Frames(2);
@@ -176,7 +178,8 @@ class WildernessFlowTest : public ::testing::Test {
   GameSession session;
   std::unique_ptr<VuldoMapWorldSessionV01> world =
       std::make_unique<VuldoMapWorldSessionV01>(scene, sample.Activation());
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session, .World = world.get()}};
+  GameplayFrame frame{GameplayFrame::Services{
+      .Session = &session, .World = world.get(), .Locations = [this] { return world->Locations(); }}};
 };
 
 TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePointOfDeparture) {
@@ -249,6 +252,41 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   EXPECT_TRUE(session.Status.starts_with("SETTLEMENT RETURN — ")) << session.Status;
   EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
   EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
+}
+
+// The way out by a gate holds the view for the frame that commits the window, and that frame draws the window
+// under the sky of the world's hour: the sun at noon, the stars at midnight.
+TEST_F(WildernessFlowTest, TheFrameThatCommitsTheWayOutKeepsTheViewUnderTheSkyOfTheHour) {
+  const struct {
+    std::int64_t minutes;
+    bool sun;
+  } hours[] = {{Noon, true}, {Noon + 12 * 60, false}};
+  for (const auto& hour : hours) {
+    SCOPED_TRACE(hour.minutes);
+    NewGameInHomeTown(hour.minutes);
+    const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+    ASSERT_FALSE(gates.empty());
+    StandAt(*gates.front());
+    Frames(1);
+    WildernessDirector& wilderness = *world->WildernessFlow();
+    ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
+    const std::string window = wilderness.PendingGateDestination();
+    ASSERT_TRUE(FramesUntil([&] { return world->Loader()->CurrentMapId() == window; })) << session.Status;
+
+    // The window is committed and the transition's frame is the one about to be drawn.
+    ASSERT_TRUE(session.transitionInProgress);
+    EXPECT_TRUE(session.transitionKeepsView);
+    const VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(scene);
+    ASSERT_NE(environment, nullptr);
+    EXPECT_EQ(environment->MapId, window);
+    EXPECT_EQ(environment->LastWorldMinutes, hour.minutes);
+    ASSERT_NE(environment->ClassicSky(), nullptr);
+    EXPECT_EQ(environment->ClassicSky()->SunVisible(), hour.sun);
+    EXPECT_EQ(environment->ClassicSky()->StarsVisible(), !hour.sun);
+
+    ASSERT_TRUE(FramesUntilMap(window));
+    EXPECT_FALSE(session.transitionKeepsView);
+  }
 }
 
 // Out by a gate, the town is built again out of sight while the player stays in the window behind it, and

@@ -104,11 +104,11 @@ bool WildernessDirector::TryActivateWildernessGate(VuldoWildernessGateRuntimeV01
   }
   ClearPendingSettlementGateActivation();
   session.transitionInProgress = true;
-  // A town built whole while the player stayed behind its gate is only committed, so the first frame of the
-  // way back shows the view as it stands. The way out shows the caption: its window is drawn in the frame
-  // after its commit, before the world's clock reaches the window's sky.
-  session.transitionKeepsView = gate.Direction == Direction::WildernessToSettlement &&
-                                services_.Street != nullptr && services_.Street->Ready(loader.CurrentMapId());
+  // The other side is only committed, so the first frame shows the view as it stands: the way out's window is
+  // always built before its gate opens, and the way back's town when it was built whole behind the gate.
+  session.transitionKeepsView =
+      gate.Direction == Direction::SettlementToWilderness ||
+      (services_.Street != nullptr && services_.Street->Ready(loader.CurrentMapId()));
   services_.Host->ApplySimulationPause(true);
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   services_.Host->EnterAttackBoundary();
@@ -346,6 +346,8 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   RequireOperation(prepared != nullptr, "WILDERNESS_PREPARED_RUNTIME_NOT_AVAILABLE");
   const VuldoProductionMapLoadResultPrismV01 result = loader.CommitPreparedPackage(*prepared, world, request);
   RequireWildernessLoadResult(result, window_map_id);
+  // The window is drawn in the frame after its commit, so it takes the world's hour for its sky first.
+  services_.Host->ApplyCurrentWorldClockPresentation();
   PassPhase(Trace::Phase12);
 
   VuldoMapReturnContextV01 context;

@@ -1161,45 +1161,77 @@ TEST(WorldMap, MarksWhereThePlayerIsOnTheContinentToo) {
   }
 }
 
-// The ticks keep off the name of the province that the player is in, as the continent's picture writes it
-// where the chosen province's label lies: each that would cross it stands beyond it on its own line, and the
-// others stay five pixels off the place. The place lies just above the name, where a town in the middle of
-// its province put its bottom tick over the letters.
-TEST(WorldMap, TheMarkOnTheContinentKeepsOffItsProvincesName) {
+// The ticks keep off the provinces' names, as the continent's picture writes them where their labels lie. A
+// tick that would cross the own province's name stands beyond it on its own line, framing the name, as for
+// a town just above the middle of its province, whose bottom tick lay over the letters. One that would
+// cross a neighbour's name is left out, unless that leaves fewer than two: then each stands beyond.
+TEST(WorldMap, TheMarkOnTheContinentKeepsOffTheProvincesNames) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   constexpr VuldoColor32 Plate{90, 60, 30, 255};
-  VuldoProvinceDefinitionV01 province;
-  province.ProvinceIndex = 0;
-  province.ContinentalX = 100;
-  province.ContinentalY = 80;
-  province.ContinentalWidth = 80;
-  province.ContinentalHeight = 20;
-  // The label, 40 × 12, in the middle of the province's rectangle.
-  const VuldoNativeRectV01 name{120, 84, 40, 12};
   const VuldoClassicPointV01 here{130, 82};
-  for (const bool chosen : {false, true}) {
-    SCOPED_TRACE(chosen ? "chosen" : "not chosen");
-    MapScreens screens(true, nullptr, {testing::SolidPicture("OUTPROV__texture-0", 40, 12, Plate)});
-    VuldoClassicWorldMapViewV01 view;
-    view.State.State = VuldoWorldMapStateV01::ContinentalMap;
-    view.CurrentContinentalPoint = VuldoContinentalPointV01{here.X, here.Y};
-    view.CurrentProvince = &province;
-    if (chosen) view.Province = &province;
-    screens.maps->ComposeWorldMap(view);
-    for (std::int32_t y = name.Y; y < name.YMax(); ++y)
-      for (std::int32_t x = name.X; x < name.XMax(); ++x) {
-        ASSERT_NE(screens.At(x, y), White) << x << ", " << y;
-        if (chosen) {
-          ASSERT_EQ(screens.At(x, y), Plate) << x << ", " << y;
-        }
+  // The own province's name under the place, and the neighbours' left of it, above it and right of it.
+  const VuldoNativeRectV01 own{120, 84, 40, 12};
+  const VuldoNativeRectV01 left{100, 78, 24, 8};
+  const VuldoNativeRectV01 above{124, 68, 12, 8};
+  const VuldoNativeRectV01 right{136, 78, 20, 4};
+  const struct {
+    const char* Name;
+    std::vector<VuldoNativeRectV01> Neighbours;
+    std::vector<VuldoClassicPointV01> Ticks;
+    std::vector<VuldoClassicPointV01> Bare;
+  } cases[] = {
+      {"beyond the own name",
+       {},
+       {{here.X - 6, here.Y}, {here.X + 6, here.Y}, {here.X, here.Y - 6}, {here.X, own.YMax() + 1}},
+       {{here.X, own.YMax()}}},
+      {"off a neighbour's name",
+       {left},
+       {{here.X + 6, here.Y}, {here.X, here.Y - 6}, {here.X, own.YMax() + 1}},
+       {{here.X - 6, here.Y}, {left.X - 2, here.Y}}},
+      {"beyond every name where one tick would be left",
+       {left, above, right},
+       {{left.X - 2, here.Y}, {right.XMax() + 1, here.Y}, {here.X, above.Y - 2}, {here.X, own.YMax() + 1}},
+       {{left.X - 1, here.Y}, {right.XMax(), here.Y}, {here.X, above.Y - 1}}},
+  };
+  for (const auto& c : cases)
+    for (const bool chosen : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.Name << (chosen ? ", chosen" : ""));
+      // Each province's rectangle is its label's, so that the label stands just there.
+      std::vector<VuldoNativeRectV01> names{own};
+      names.insert(names.end(), c.Neighbours.begin(), c.Neighbours.end());
+      std::vector<VuldoProvinceDefinitionV01> provinces(names.size());
+      std::vector<VuldoClassicPicture> labels;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        provinces[i].ProvinceIndex = static_cast<std::int32_t>(i);
+        provinces[i].ContinentalX = names[i].X;
+        provinces[i].ContinentalY = names[i].Y;
+        provinces[i].ContinentalWidth = names[i].Width;
+        provinces[i].ContinentalHeight = names[i].Height;
+        labels.push_back(testing::SolidPicture(fmt::format("OUTPROV__texture-{}", i), names[i].Width,
+                                               names[i].Height, Plate));
       }
-    EXPECT_EQ(screens.At(here.X - 6, here.Y), White);
-    EXPECT_EQ(screens.At(here.X + 6, here.Y), White);
-    EXPECT_EQ(screens.At(here.X, here.Y - 6), White);
-    // The bottom tick below the name, its dark edge clear of it.
-    EXPECT_EQ(screens.At(here.X, name.YMax() + 1), White);
-    EXPECT_NE(screens.At(here.X, name.YMax()), White);
-  }
+      MapScreens screens(true, nullptr, labels);
+      VuldoClassicWorldMapViewV01 view;
+      view.State.State = VuldoWorldMapStateV01::ContinentalMap;
+      view.CurrentContinentalPoint = VuldoContinentalPointV01{here.X, here.Y};
+      view.CurrentProvince = &provinces[0];
+      view.Provinces = provinces;
+      if (chosen) view.Province = &provinces[0];
+      screens.maps->ComposeWorldMap(view);
+      for (const VuldoNativeRectV01& name : names)
+        for (std::int32_t y = name.Y; y < name.YMax(); ++y)
+          for (std::int32_t x = name.X; x < name.XMax(); ++x)
+            ASSERT_NE(screens.At(x, y), White) << x << ", " << y;
+      if (chosen) {
+        for (std::int32_t y = own.Y; y < own.YMax(); ++y)
+          for (std::int32_t x = own.X; x < own.XMax(); ++x)
+            ASSERT_EQ(screens.At(x, y), Plate) << x << ", " << y;
+      }
+      for (const VuldoClassicPointV01& at : c.Ticks)
+        EXPECT_EQ(screens.At(at.X, at.Y), White) << at.X << "," << at.Y;
+      for (const VuldoClassicPointV01& at : c.Bare)
+        EXPECT_NE(screens.At(at.X, at.Y), White) << at.X << "," << at.Y;
+    }
 }
 
 TEST(MapTexts, CutLongTextsToEndInAnEllipsis) {

@@ -1,4 +1,6 @@
 // The classic screens over the sample world's own pictures, read lazily through its activated release.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
+#include "base/text/case.h"
 #include "classic_fixture.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/memory_picture_source.h"
@@ -17,9 +20,12 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/gameplay_destinations.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
 #include "rules/rpg/magic/conditions.h"
+#include "source/world/city_data_decoder.h"
+#include "source/world/continental.h"
 #include "support/release/sample_release.h"
 #include "support/temp_dir.h"
 #include "world/calendar/world_clock.h"
@@ -600,6 +606,56 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   screens.renderer->Maps().ComposeWorldMap(view);
   EXPECT_EQ(screens.renderer->Maps().WorldMapPresentationFrame().size(), 64000u);
   Shot(canvas, "world-map");
+}
+
+// The ticks that mark the player's place on the continent keep off every province's name, which the
+// continent writes where the game sets the province's label: a town of Corvath put a tick over the name of
+// its neighbour Sundral. Wherever the player is, no pixel of the ticks or their dark edges lies in a name,
+// and at least two ticks point in at the place.
+TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
+  constexpr VuldoColor32 White{255, 255, 255, 255};
+  SampleScreens screens;
+  const VuldoFileProvider& files = screens.sample.Context().SourceRuntime().ValidatedSourceProvider();
+  const VuldoWorldLocationRegistryV02 registry = VuldoCityData65DecoderV01::Decode(
+      *files.ReadAllBytes("CITYDATA.65").Bytes, ToLower(files.Sha256Hex("CITYDATA.65")));
+  std::vector<VuldoNativeRectV01> names;
+  for (const VuldoProvinceDefinitionV01& province : registry.Provinces) {
+    const VuldoClassicPicture label = screens.resources->WorldProvinceLabel(province.ProvinceIndex);
+    ASSERT_NE(label, nullptr);
+    names.push_back({province.ContinentalX + (province.ContinentalWidth - label->Width) / 2,
+                     province.ContinentalY + (province.ContinentalHeight - label->Height) / 2, label->Width,
+                     label->Height});
+  }
+  VuldoClassicWorldMapViewV01 view;
+  view.State.State = VuldoWorldMapStateV01::ContinentalMap;
+  view.Provinces = registry.Provinces;
+  screens.renderer->Maps().ComposeWorldMap(view);
+  const std::vector<VuldoColor32> bare = screens.renderer->Maps().WorldMapPresentationFrame();
+  std::int32_t marked = 0;
+  for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
+    if (location.IsBootstrapLocation || !location.Active()) continue;
+    SCOPED_TRACE(location.SourceName + " " + location.LocationId);
+    const VuldoProvinceDefinitionV01& province = registry.Provinces.at(location.ProvinceIndex);
+    view.CurrentContinentalPoint = Continental(province, location);
+    view.CurrentProvince = &province;
+    screens.renderer->Maps().ComposeWorldMap(view);
+    const std::vector<VuldoColor32>& frame = screens.renderer->Maps().WorldMapPresentationFrame();
+    std::int32_t white = 0;
+    std::vector<std::string> on_names;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      if (frame[i] == bare[i]) continue;
+      if (frame[i] == White) ++white;
+      // The frame is the canvas's, its rows from the foot up.
+      const auto x = static_cast<std::int32_t>(i % 320);
+      const auto y = 199 - static_cast<std::int32_t>(i / 320);
+      for (std::size_t p = 0; p < names.size(); ++p)
+        if (names[p].Contains(x, y)) on_names.push_back(fmt::format("{},{} on {}", x, y, p));
+    }
+    EXPECT_GE(white, 2 * 4);
+    EXPECT_THAT(on_names, ::testing::IsEmpty());
+    ++marked;
+  }
+  EXPECT_GT(marked, 200);
 }
 
 // The spellmaker's help tells the player to choose "Save Vs." and to "Buy Spell", so the box of the element

@@ -735,10 +735,14 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
         canvas.Blit(label, at.X, at.Y, false);
       }
     }
-    if (view.CurrentContinentalPoint)
-      DrawYouAreHere(
-          view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y,
-          view.CurrentProvince != nullptr ? label_place(*view.CurrentProvince) : VuldoNativeRectV01{});
+    if (view.CurrentContinentalPoint) {
+      const VuldoNativeRectV01 own =
+          view.CurrentProvince != nullptr ? label_place(*view.CurrentProvince) : VuldoNativeRectV01{};
+      std::vector<VuldoNativeRectV01> others;
+      for (const VuldoProvinceDefinitionV01& province : view.Provinces)
+        if (&province != view.CurrentProvince) others.push_back(label_place(province));
+      DrawYouAreHere(view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y, own, others);
+    }
   } else {
     world_map_button_source_ = resources.First(image);
     for (const VuldoWorldLocationDefinitionV02* location : view.VisibleLocations) {
@@ -772,10 +776,13 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
 }
 
 // Four white ticks, edged in black, point in at the place from around its icon. A tick that would cross
-// `name`, the province's name about the place, stands beyond it on its line: laid over the letters, the
-// ticks hid the name of the province that the player is in.
-void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y,
-                                               const VuldoNativeRectV01& name) {
+// `own`, the name of the province that the place lies in, stands beyond it on its line, so that the ticks
+// frame that name. A tick that would cross one of `others`, the other provinces' names, is left out: laid
+// over the letters it hid them, and beyond them it framed a neighbour's name as if the player stood there.
+// Where that would leave fewer than two ticks to point at the place, as for one between two neighbours'
+// names, each stands beyond the names on its line.
+void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& own,
+                                               std::span<const VuldoNativeRectV01> others) {
   VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   constexpr VuldoColor32 Edge{0, 0, 0, 255};
   constexpr VuldoColor32 Tick{255, 255, 255, 255};
@@ -785,27 +792,41 @@ void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y,
     std::int32_t X, Y;
   };
   constexpr Way ways[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  std::vector<VuldoNativeRectV01> ticks;
-  for (const Way& way : ways) {
-    // The tick's near end `gap` pixels from the place, along its way.
-    const auto tick = [&](std::int32_t gap) {
-      const std::int32_t near_x = x + way.X * (gap + 1);
-      const std::int32_t near_y = y + way.Y * (gap + 1);
-      const std::int32_t far_x = x + way.X * (gap + Length);
-      const std::int32_t far_y = y + way.Y * (gap + Length);
-      return VuldoNativeRectV01{std::min(near_x, far_x), std::min(near_y, far_y), way.X != 0 ? Length : 1,
-                                way.Y != 0 ? Length : 1};
-    };
-    std::int32_t gap = Gap;
-    const auto edged = [](const VuldoNativeRectV01& r) {
-      return VuldoNativeRectV01{r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2};
-    };
-    while (name.Width > 0 && edged(tick(gap)).Overlaps(name) && gap < 320) ++gap;
-    ticks.push_back(tick(gap));
-  }
-  for (const VuldoNativeRectV01& tick : ticks)
-    canvas.FillRect({tick.X - 1, tick.Y - 1, tick.Width + 2, tick.Height + 2}, Edge);
-  for (const VuldoNativeRectV01& tick : ticks) canvas.FillRect(tick, Tick);
+  // A tick with its dark edge, its near end `gap` pixels from the place along `way`.
+  const auto edged_tick = [&](const Way& way, std::int32_t gap) {
+    const std::int32_t near_x = x + way.X * (gap + 1);
+    const std::int32_t near_y = y + way.Y * (gap + 1);
+    const std::int32_t far_x = x + way.X * (gap + Length);
+    const std::int32_t far_y = y + way.Y * (gap + Length);
+    return VuldoNativeRectV01{std::min(near_x, far_x) - 1, std::min(near_y, far_y) - 1,
+                              (way.X != 0 ? Length : 1) + 2, (way.Y != 0 ? Length : 1) + 2};
+  };
+  const auto crosses = [](const VuldoNativeRectV01& edged, std::span<const VuldoNativeRectV01> names) {
+    return std::any_of(names.begin(), names.end(), [&](const VuldoNativeRectV01& name) {
+      return name.Width > 0 && edged.Overlaps(name);
+    });
+  };
+  const std::span<const VuldoNativeRectV01> own_name(&own, 1);
+  // The ticks, each beyond the own name where it would cross it, and beyond the others' names too when
+  // `beyond_others`; one still on another's name is left out.
+  const auto place_ticks = [&](bool beyond_others) {
+    std::vector<VuldoNativeRectV01> ticks;
+    for (const Way& way : ways) {
+      std::int32_t gap = Gap;
+      const auto in_the_way = [&](std::int32_t at) {
+        const VuldoNativeRectV01 edged = edged_tick(way, at);
+        return crosses(edged, own_name) || (beyond_others && crosses(edged, others));
+      };
+      while (in_the_way(gap) && gap < 320) ++gap;
+      if (!crosses(edged_tick(way, gap), others)) ticks.push_back(edged_tick(way, gap));
+    }
+    return ticks;
+  };
+  std::vector<VuldoNativeRectV01> ticks = place_ticks(false);
+  if (ticks.size() < 2) ticks = place_ticks(true);
+  for (const VuldoNativeRectV01& edged : ticks) canvas.FillRect(edged, Edge);
+  for (const VuldoNativeRectV01& edged : ticks)
+    canvas.FillRect({edged.X + 1, edged.Y + 1, edged.Width - 2, edged.Height - 2}, Tick);
 }
 
 void VuldoClassicMapScreensV01::DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button,

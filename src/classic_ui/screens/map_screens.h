@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,9 +101,11 @@ struct VuldoClassicWorldMapViewV01 {
   // Where the player is, marked on its province's map; null elsewhere.
   const VuldoWorldLocationDefinitionV02* CurrentLocation = nullptr;
   // Where the player is on the continent, marked there while the provinces are chosen from, and the
-  // province it lies in, whose name the mark keeps off.
+  // province it lies in.
   std::optional<VuldoContinentalPointV01> CurrentContinentalPoint;
   const VuldoProvinceDefinitionV01* CurrentProvince = nullptr;
+  // Every province, whose names the continent writes: the mark keeps off them all.
+  std::span<const VuldoProvinceDefinitionV01> Provinces;
   std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
   std::string InformationText;
   bool LocalTabHovered = false;
@@ -155,7 +158,8 @@ class VuldoClassicMapScreensV01 {
   void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
   void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
   void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
-  void DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& name = {});
+  void DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& own = {},
+                      std::span<const VuldoNativeRectV01> others = {});
   void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
   // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
   const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;

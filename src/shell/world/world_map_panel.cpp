@@ -334,6 +334,7 @@ WorldMapPanel::Pointer WorldMapPanel::Compose(VuldoClassicGameStartRendererV01& 
   view.CurrentLocation = places.Current;
   view.CurrentContinentalPoint = places.CurrentOnContinent;
   view.CurrentProvince = places.CurrentProvince;
+  view.Provinces = services_.Locations->Provinces;
   view.VisibleLocations = places.Visible;
   view.InformationText = InformationLine(map, places.Results, places.Selected);
   view.SelectedButton = selected_button_;

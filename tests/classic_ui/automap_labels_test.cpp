@@ -947,11 +947,11 @@ TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
 }
 
 // A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
-// centred on the player and on the town: with the player a step in from the east gate, on the street
+// centred on the player and on the town: with the player in the east gate, a step in from it, on the street
 // before the inn's door and in the plaza, facing each way, no name nor stem lies on their dart or within a
-// pixel of its box, but for the gate's where the dart lies on the gate.
-// Each name stands over its door, and the gate keeps its name. An inn's name was written over the dart one
-// zoom step in from the whole town's view, and "City gates" over it at the gate.
+// pixel of its box. Where the dart lies on a name's door, only the stem from that door runs under it; the
+// letters keep off. Each name stands over its door, and the gate keeps its name. An inn's name was written
+// over the dart one zoom step in from the whole town's view, and "City gates" under it at the gate.
 TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
   const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
   VuldoAutomapProjectionV02 town = AutomapLevel();
@@ -982,8 +982,10 @@ TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
     std::string_view Where;
     VuldoClassicPointV01 Cell;
   };
-  const Spot spots[] = {
-      {"a step in from the gate", {2, 33}}, {"before the inn's door", {7, 33}}, {"in the plaza", {31, 31}}};
+  const Spot spots[] = {{"in the gate", {1, 33}},
+                        {"a step in from the gate", {2, 33}},
+                        {"before the inn's door", {7, 33}},
+                        {"in the plaza", {31, 31}}};
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   std::int32_t views = 0;
   for (const std::int32_t scale : {1, 2, 3, 4, 6, 8, 12, 16, 24})
@@ -1006,12 +1008,12 @@ TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
           ++views;
           const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
           for (const VuldoAutomapLabelPlacementV01& name : placed) {
-            // But for the gate's name where the dart lies on the gate itself: no place by it keeps off.
+            // The stem from a door that the dart lies on cannot keep off it.
             const VuldoNativeRectV01 ring{name.Pin.X - 1, name.Pin.Y - 1, name.Pin.Width + 2,
                                           name.Pin.Height + 2};
-            if (!name.Label->Gate || Intersect(ring, *dart).Width == 0) {
-              EXPECT_FALSE(MeetsDart(name.Patch, name.Stem, *dart)) << name.Text << " lies on the dart";
-            }
+            const bool on_the_door = Intersect(ring, *dart).Width > 0;
+            EXPECT_FALSE(MeetsDart(name.Patch, on_the_door ? VuldoNativeRectV01{} : name.Stem, *dart))
+                << name.Text << " lies on the dart";
             EXPECT_TRUE(OverItsDoor(name, view)) << name.Text;
           }
           if (area.Contains(Maps::AutomapCellPixelCenter(view, 1, 33))) {
@@ -1020,7 +1022,7 @@ TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
             })) << "the gate went unnamed";
           }
         }
-  EXPECT_GE(views, 250);
+  EXPECT_GE(views, 310);
 }
 
 }  // namespace

@@ -657,15 +657,29 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
 // Only the names about the dart move, so that the others keep their rows as
 // the player walks. Where none is free, the name of a place that a citizen directs one to takes the place
 // of lower names about it, as by the map's edge. A name that still finds none is left out while the player
-// stands by it, but for a marked place's, which keeps its own place, the dart drawn over it.
+// stands by it, but for a marked place's, which keeps its own place, the dart drawn over it. Where the dart
+// lies on a marked place's door, only the name's letters keep off it: "City gates" lay under the dart of a
+// player in the gate, since no stem from the gate could keep off it.
 void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
                 const VuldoNativeRectV01& dart, std::vector<LabelPlacement>& placed) {
   std::vector<bool> gone(placed.size());
+  // Whether the dart lies on the door of a marked place, as a gate that the player stands in: its name
+  // keeps its letters off the dart, and its stem then runs under it wherever they stand.
+  const auto on_its_door = [&](const LabelPlacement& name) {
+    return places.Marked(*name.Label) && Intersect(Ringed(name.Pin), dart).Width > 0;
+  };
+  // Whether a name keeps a pixel of page from the dart: its letters, and its stem but from a marked door
+  // under it.
+  const auto off_the_dart = [&](const LabelPlacement& at) {
+    return on_its_door(at) ? !Clashes({dart}, Ringed(at.Patch)) : KeepsApart(at, {dart}, {});
+  };
   // The i-th name's first place off the dart, apart from the names that stand of a rank up to `above` and
   // from their pins.
   const auto refit = [&](std::size_t i, std::int32_t above) -> std::optional<LabelPlacement> {
     const LabelPlacement& name = placed[i];
-    Rects taken{dart};
+    const bool on_the_door = on_its_door(name);
+    Rects taken;
+    if (!on_the_door) taken.push_back(dart);
     Rects pins;
     for (std::size_t j = 0; j < placed.size(); ++j) {
       if (j == i || gone[j] || Rank(places, placed[j]) > above) continue;
@@ -676,7 +690,7 @@ void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font
     const auto first_fit =
         [&](const std::vector<LabelPlacement>& candidates) -> std::optional<LabelPlacement> {
       const auto fits = std::find_if(candidates.begin(), candidates.end(), [&](const LabelPlacement& at) {
-        return WithinMap(at.Patch) && KeepsApart(at, taken, pins);
+        return WithinMap(at.Patch) && KeepsApart(at, taken, pins) && off_the_dart(at);
       });
       return fits != candidates.end() ? std::optional(*fits) : std::nullopt;
     };
@@ -684,20 +698,24 @@ void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font
     if (places.Marked(*name.Label))
       if (std::optional<LabelPlacement> at = first_fit(places.Beyond(name))) return at;
     std::vector<LabelPlacement> slid;
-    if (FitAlongTheRow(places, font, name, places.Unplaced(*name.Label).Pin, pins, taken, slid))
+    if (FitAlongTheRow(places, font, name, places.Unplaced(*name.Label).Pin, pins, taken, slid) &&
+        (!on_the_door || off_the_dart(slid.back())))
       return slid.back();
     for (const std::int32_t rows : {1, 2})
       if (std::optional<LabelPlacement> at = first_fit(places.Lifted(name, rows))) return at;
     return std::nullopt;
   };
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (gone[i] || KeepsApart(placed[i], {dart}, {})) continue;
+    if (gone[i] || off_the_dart(placed[i])) continue;
     const std::int32_t rank = Rank(places, placed[i]);
     if (std::optional<LabelPlacement> at = refit(i, Lowest)) {
       placed[i] = std::move(*at);
       continue;
     }
-    std::optional<LabelPlacement> at = rank < Store ? refit(i, rank) : std::nullopt;
+    // Of the marked places whose door the dart lies on, only a gate takes the room of lower names: the
+    // others keep their own place under the dart rather than put out the names of the inns about them.
+    std::optional<LabelPlacement> at =
+        rank < Store && (placed[i].Label->Gate || !on_its_door(placed[i])) ? refit(i, rank) : std::nullopt;
     if (!at) {
       gone[i] = !places.Marked(*placed[i].Label);
       continue;

@@ -66,8 +66,10 @@ inline constexpr std::int32_t ReachCells = 3;
 // row as by the map's edge, and then those a row or two of names farther off its door, on a longer stem.
 // Where none is free, a gate's, a marked place's or an asked-for place's name takes the room of lower names
 // about it. A name that still has no place gives way while the player stands by it, but for a marked
-// place's, which keeps its place under the dart. The names away from the dart keep their places as the
-// player walks.
+// place's, which keeps its place under the dart. Where the dart lies on a marked place's door, as a gate
+// that the player stands in, only the name's letters keep off it, its stem running under it; a gate's may
+// then take the room of lower names, another marked place's keeps its own place where none is free. The names
+// away from the dart keep their places as the player walks.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -590,6 +590,7 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   Load(Town, false, 2);
   Street& street = *controller->GetStreet();
   ASSERT_EQ(street.CitizenCount(), 15);
+  EXPECT_TRUE(street.GuardsAnswerTheft());
   const VuldoPoint2 player = controller->View().PlayerPoint();
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   EXPECT_EQ(street.GuardQueue().UpdatesRemaining, 15);
@@ -696,6 +697,7 @@ TEST_F(StreetTest, AThiefInADungeonArmsAQueueThatTheFirstStepDisarms) {
   Street& street = *controller->GetStreet();
   EXPECT_EQ(street.CitizenCount(), 0);
   EXPECT_EQ(street.TimeBand(), VuldoCitizenTimeBandV01::NotApplicable);
+  EXPECT_FALSE(street.GuardsAnswerTheft());
   street.ArmGuardResponse(GuardResponseCallbackKindV01::LethalCitizenViolence, 1, 1);
   EXPECT_EQ(street.PendingGuardResponseAudioEventId(), Street::GuardResponseAudioEvent);
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, 1, 1);
@@ -1101,11 +1103,13 @@ TEST_F(InnTest, ATheftNoticedInsideTheTavernBringsTheTownsGuardsOnlyWithTheTownB
   EnterTavern();
   Street& street = *controller->GetStreet();
   const VuldoPoint2 player = controller->View().PlayerPoint();
+  EXPECT_FALSE(street.GuardsAnswerTheft());
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   street.AdvanceCitizenRuntime(1.0 / 14.0);
   EXPECT_EQ(street.GuardQueue(), VuldoGuardQueueStateV01{});
 
   controller->GetConversation().BindCitizenDirectionsParentContext(tavern_id, town, std::nullopt, town_state);
+  EXPECT_TRUE(street.GuardsAnswerTheft());
   street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, player.X / 128, player.Y / 128);
   street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
   EXPECT_FALSE(street.TransientGuardIds().empty()) << controller->GetSession().Status;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -389,8 +390,6 @@ TEST(GameplayMessages, EveryTriedLockTellsWhatItDid) {
       {"BUILDING_LOCKPICK_SUCCESS", "You pick the lock."},
       {"LOCKPICK_FAILED_UNNOTICED", "You fail to pick the lock."},
       {"BUILDING_LOCKPICK_FAILED_UNNOTICED", "You fail to pick the lock."},
-      {"LOCKPICK_FAILED_NOTICED", "You are caught trying to pick the lock!"},
-      {"BUILDING_LOCKPICK_FAILED_NOTICED", "You are caught trying to pick the lock!"},
       {"LOCK_ALREADY_TRIED_THIS_MAP", "You have already tried this lock."},
       {"NOT_LOCKPICKABLE", "This lock cannot be picked."},
       // A door that was not locked opens, or shuts, with no word: the player sees it move.
@@ -405,6 +404,27 @@ TEST(GameplayMessages, EveryTriedLockTellsWhatItDid) {
       EXPECT_EQ(message->Text, *text);
     }
   }
+}
+
+// The rules roll whether a failed pick was noticed anywhere; only where guards answer it was anyone there
+// to catch the player.
+TEST(GameplayMessages, AFailedPickIsCaughtOnlyWhereGuardsAnswer) {
+  const std::tuple<std::string_view, bool, std::string_view> cases[] = {
+      {"LOCKPICK_FAILED_NOTICED", true, "You are caught trying to pick the lock!"},
+      {"BUILDING_LOCKPICK_FAILED_NOTICED", true, "You are caught trying to pick the lock!"},
+      {"LOCKPICK_FAILED_NOTICED", false, "You fail to pick the lock."},
+      {"LOCKPICK_FAILED_UNNOTICED", true, "You fail to pick the lock."},
+  };
+  for (const auto& [status, guarded, text] : cases) {
+    SCOPED_TRACE(testing::Message() << status << (guarded ? " where guards answer" : " where none do"));
+    GameplayMessageNames names;
+    names.GuardsAnswerTheft = [guarded = guarded] { return guarded; };
+    const auto message = TrySourceGameplayMessage(status, names);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->Text, text);
+  }
+  // Nothing told of the place: nobody answers.
+  EXPECT_EQ(TrySourceGameplayMessage("LOCKPICK_FAILED_NOTICED", {})->Text, "You fail to pick the lock.");
 }
 
 TEST(GameplayMessages, AnUnnamedAttackerIsTheEnemy) {

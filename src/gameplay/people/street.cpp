@@ -670,11 +670,20 @@ void Street::DropGuardResponse() {
   callback_kind_ = GuardResponseCallbackKindV01::None;
 }
 
+std::string Street::GuardFamily(GuardResponseCallbackKindV01 kind) const {
+  if (map_.Package == nullptr) return {};
+  if (kind == GuardResponseCallbackKindV01::NoticedTheft && hooks_.TheftGuardFamily)
+    if (std::string parent = hooks_.TheftGuardFamily(); !parent.empty()) return parent;
+  return map_.Package->Identity.MapFamily;
+}
+
+bool Street::GuardsAnswerTheft() const {
+  return SupportsSourceGuardResponse(GuardFamily(GuardResponseCallbackKindV01::NoticedTheft));
+}
+
 void Street::AdvanceGuardResponse(VuldoCitizenRngV01& rng) {
   if (guard_queue_.UpdatesRemaining == 0 || map_.Package == nullptr) return;
-  std::string family = map_.Package->Identity.MapFamily;
-  if (callback_kind_ == GuardResponseCallbackKindV01::NoticedTheft && hooks_.TheftGuardFamily)
-    if (std::string parent = hooks_.TheftGuardFamily(); !parent.empty()) family = std::move(parent);
+  const std::string family = GuardFamily(callback_kind_);
   if (!SupportsSourceGuardResponse(family)) {
     DropGuardResponse();
     return;

@@ -105,6 +105,9 @@ class Street : public GuardAlarm {
                         std::int32_t origin_cell_y) override;
   bool GuardResponseQueued() const override { return guard_queue_.CallbackArmed; }
   void DropGuardResponse() override;
+  // Whether guards answer a theft noticed here: those of the settlement the player stands in, or of the one
+  // whose building it is. In a dungeon or the wilderness nobody does, and no one saw it.
+  bool GuardsAnswerTheft() const;
   // One guard step: counts the queue down, and at its end clears the street and places the guards.
   void AdvanceGuardResponse(VuldoCitizenRngV01& rng);
   // Brings the street back once the batch's guards are all gone.
@@ -133,6 +136,9 @@ class Street : public GuardAlarm {
 
  private:
   VuldoCitizenPoolRequestV01 PoolRequest(VuldoCitizenGenerationModeV01 mode, VuldoPoint2 player);
+  // The map family whose guards answer the armed call: for a noticed theft the settlement's of the building
+  // the player is in, else the bound map's own. Empty without a bound package.
+  std::string GuardFamily(GuardResponseCallbackKindV01 kind) const;
   // Whether a citizen standing at the point (in units) would show in the camera's view, however small: any
   // corner of a box round its sprite lies within the viewport. Walls and hills are not asked.
   bool InPlayerSight(std::int32_t x, std::int32_t y) const;

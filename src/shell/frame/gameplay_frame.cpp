@@ -39,6 +39,7 @@
 #include "gameplay/interactions/interactions.h"
 #include "gameplay/magic/spellcasting.h"
 #include "gameplay/people/conversation.h"
+#include "gameplay/people/street.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/portrait.h"
@@ -595,6 +596,11 @@ void GameplayFrame::FeedStatusMessage() {
                                          const EnemyEffects& enemies = *parts_.Enemies;
                                          return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
                                                                       enemies.LastEnemyImpactOriginalClassId);
+                                       },
+                                   .GuardsAnswerTheft =
+                                       [this] {
+                                         const Street* street = parts_.Citizens ? parts_.Citizens() : nullptr;
+                                         return street != nullptr && street->GuardsAnswerTheft();
                                        }};
   const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, names);
   if (!message) return;

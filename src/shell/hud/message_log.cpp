@@ -63,11 +63,15 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
     return GameplayMessage{Type::RubyUnlocksDoor, "The ruby key unlocks the door."};
   if (door_open && ContainsIgnoreCase(status, "KEY ACCEPTED"))
     return GameplayMessage{Type::RubyUnlocksDoor, "The key unlocks the door."};
-  // A lock the player tried to pick, a door's or a building's: the theft's result code says how it went.
+  // A lock the player tried to pick, a door's or a building's: the theft's result code says how it went. The
+  // rules roll whether a failure was noticed wherever it happens, but only a settlement's guards come for it:
+  // in a dungeon or the wilderness nobody caught the player.
   if (ContainsIgnoreCase(status, "LOCKPICK_SUCCESS")) return Item("You pick the lock.");
-  if (EndsWithIgnoreCase(status, "LOCKPICK_FAILED_UNNOTICED")) return Item("You fail to pick the lock.");
-  if (EndsWithIgnoreCase(status, "LOCKPICK_FAILED_NOTICED"))
+  const bool noticed = EndsWithIgnoreCase(status, "LOCKPICK_FAILED_NOTICED");
+  if (noticed && names.GuardsAnswerTheft && names.GuardsAnswerTheft())
     return Item("You are caught trying to pick the lock!");
+  if (noticed || EndsWithIgnoreCase(status, "LOCKPICK_FAILED_UNNOTICED"))
+    return Item("You fail to pick the lock.");
   if (EqualsIgnoreCase(status, "LOCK_ALREADY_TRIED_THIS_MAP"))
     return Item("You have already tried this lock.");
   if (EqualsIgnoreCase(status, "NOT_LOCKPICKABLE")) return Item("This lock cannot be picked.");

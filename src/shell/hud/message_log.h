@@ -34,12 +34,15 @@ struct GameplayMessage {
   bool operator==(const GameplayMessage&) const = default;
 };
 
-// The names that some status texts need, asked only when such a text comes.
+// The names and the facts of the place that some status texts need, asked only when such a text comes.
 struct GameplayMessageNames {
   // The item name of a "PICKED_UP" status; blank when unknown.
   std::function<std::string(std::string_view status)> PickedUpItem;
   // The display name of the creature that hit the player last; blank when unknown.
   std::function<std::string()> LastEnemyImpact;
+  // Whether guards answer a theft noticed where the player stands; no when unset. A lock whose failed pick
+  // was noticed where nobody answers it reads as one that failed unseen.
+  std::function<bool()> GuardsAnswerTheft;
 };
 
 // The player's sentence for a status text, or none when the status is not meant for the player.

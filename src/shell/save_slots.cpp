@@ -45,7 +45,7 @@ std::string_view LoadFailureReason(std::string_view message) {
     const std::string_view failure = read.substr(std::min(read.size(), disposition.size() + 1));
     if (disposition == Recovery::Missing) return "This save is no longer there.";
     if (failure == VuldoGameStartPersistenceV01::IncompatibleSchemaMessage)
-      return "This save was made by another version of the game.";
+      return "This save is incompatible with this version of the game.";
     if (disposition == Recovery::Unrecoverable) return "This save is damaged.";
     return {};
   }
@@ -157,8 +157,10 @@ std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
   std::string label;
   try {
     label = labeller_(ReadFileText(path, MaximumSlotBytes));
-  } catch (const Error&) {
-    label = "Damaged";
+  } catch (const Error& error) {
+    // Another version's save reads whole, but not in this one: it is not damaged, and its backup is as
+    // incompatible.
+    label = error.IncompatibleData() ? "Incompatible" : "Damaged";
   }
   cached = CachedLabel{size, write_time, label};
   return label;

@@ -3,8 +3,9 @@
 // Slot N is "vuldo-game-start-save-slot-NN-v03.json" in the "VuldoGameStartSavesV01" folder of the user
 // folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level,
 // place and time of the save), and is kept until the file's size or write time changes; an empty slot is
-// labelled "Empty", and one that cannot be read or labelled "Damaged". Deleting needs the word DELETE typed
-// exactly, and removes the backup too.
+// labelled "Empty", a save of another version of the game that this one cannot play "Incompatible", and any
+// other that cannot be read or labelled "Damaged". Deleting needs the word DELETE typed exactly, and removes
+// the backup too.
 #pragma once
 
 #include <array>
@@ -40,8 +41,8 @@ inline constexpr std::string_view LoadFailedText = "The game could not be loaded
 inline constexpr std::string_view SaveFailedText = "The game could not be saved.";
 
 // What the error box says when a load failed with `message`: "The game could not be loaded.", then why in
-// the player's words when the message tells it: the save gone, damaged, of another version of the game, or
-// made for another world. A message's code is never shown; the log keeps it.
+// the player's words when the message tells it: the save gone, damaged, incompatible with this version of
+// the game, or made for another world. A message's code is never shown; the log keeps it.
 std::string LoadFailureNotice(std::string_view message);
 // The same for a save that failed with `message`: "The game could not be saved.", then, when the slot's
 // file could not be written, that the disk is full or else that the save folder could not be written to.

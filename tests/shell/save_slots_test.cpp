@@ -101,6 +101,7 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   SaveSlots slots(user.Path(), [&](std::string_view text) {
     ++calls;
     if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
+    if (text == "newer") throw VuldoNativeFileRecoveryV01::IncompatibleData("SAVE_SCHEMA_INCOMPATIBLE");
     return "Aldra " + std::string(text);
   });
   EXPECT_EQ(slots.SourceSlotLabel(2), "Empty");
@@ -113,6 +114,9 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "junk");
   EXPECT_EQ(slots.SourceSlotLabel(2), "Damaged");
   EXPECT_EQ(calls, 3);
+  // Another version's save is no damaged one: the list names it as the load's notice does.
+  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "newer");
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Incompatible");
 }
 
 TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {
@@ -154,7 +158,7 @@ TEST(SaveSlots, TellsAFailedLoadInThePlayersWords) {
       {"WORLD_SESSION_SAVED_MAP_NOT_REACHABLE:VULDO-MAP-LOCATION-P00-S01", another_world},
       {"LOAD_FAILED:MISSING:", std::string(Failed) + " This save is no longer there."},
       {"LOAD_FAILED:UNRECOVERABLE:Game-start save schema is incompatible.",
-       std::string(Failed) + " This save was made by another version of the game."},
+       std::string(Failed) + " This save is incompatible with this version of the game."},
       {"LOAD_FAILED:UNRECOVERABLE:JSON_UNEXPECTED_END:1:4", std::string(Failed) + " This save is damaged."},
       {"LOAD_FAILED:UNRECOVERABLE:VALIDATION_REJECTED", std::string(Failed) + " This save is damaged."},
       // Nothing that the player could act on: the box says the load failed, and no more.

@@ -250,8 +250,8 @@ void CharacterCreation::SetPortrait(std::int32_t index) {
 void CharacterCreation::FinishSheet(double now) {
   if (draft_->Screen == Screen::BonusPointAllocation) {
     if (draft_->AttributePool > 0) {
-      session_.Status = std::string(PointsLeftNotice);
-      points_left_until_ = now + NoticeSeconds;
+      session_.Status = std::string(VuldoClassicCreationSheetScreensV01::PointsLeftRefusal);
+      points_left_until_ = now + VuldoClassicCreationSheetScreensV01::DoneRefusalSeconds;
       return;
     }
     if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
@@ -696,11 +696,8 @@ void CharacterCreation::DrawSheet(Screen screen, double now) {
     case Screen::Confirmation:
       break;
     default:
-      if (allocating && now < points_left_until_) {
-        VuldoClassicScreenContextV01& context = renderer_.Screens();
-        context.Canvas().DrawWrappedCentered(context.Font("VULDOFNT"), PointsLeftNotice, PointsLeftRectangle,
-                                             VuldoClassicCreationSheetScreensV01::SheetChoice, false);
-      }
+      if (allocating && now < points_left_until_)
+        sheet.DrawDoneRefusal(VuldoClassicCreationSheetScreensV01::PointsLeftRefusal);
       if (const std::optional<VuldoClassicPointV01> press = TakePress()) PointOnSheet(*press, now);
       break;
   }

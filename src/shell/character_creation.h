@@ -82,11 +82,6 @@ class CharacterCreation {
   static constexpr std::string_view CentralProvincePrompt = "{} is no people's homeland...";
   static constexpr VuldoClassicPointV01 RaceMapPromptCentre{160, 8};
   static constexpr std::int32_t CentralProvince = 8;
-  // Shown for a while when Done is chosen with points still to give, beside Done and clear of the attributes
-  // and the points, so that the player reads what is left while giving it.
-  static constexpr std::string_view PointsLeftNotice = "You must distribute all your bonus points.";
-  static constexpr VuldoNativeRectV01 PointsLeftRectangle{40, 178, 140, 17};
-  static constexpr double NoticeSeconds = 2.5;
 
   CharacterCreation(GameSession& session, IShellAudio& audio, VuldoClassicGameStartRendererV01& renderer,
                     InputRouter& input, VuldoClassicInputOwnershipV01& ownership, VuldoTextEntryV01& text);

@@ -298,24 +298,24 @@ TEST_F(CharacterCreationTest, TheInstructionsKeysGiveThePointsAtOnce) {
 // Done with points left says so beside Done, where neither the attributes nor the points are covered; the
 // sheet stays, and the notice goes after a while.
 TEST_F(CharacterCreationTest, DoneWithPointsLeftSaysSoWithoutCoveringTheSheet) {
+  using Sheet = VuldoClassicCreationSheetScreensV01;
   ASSERT_NO_FATAL_FAILURE(ToTheSheet(SheetSeed(false)));
   Press(CharacterCreation::ContinueRectangle);
   ASSERT_EQ(session.ScreenState, Screen::BonusPointAllocation);
   Draw(std::nullopt);
   // The names, the attributes, the derived values, the points and the status lines.
-  const VuldoNativeRectV01 sheet{0, 0, 320, CharacterCreation::PointsLeftRectangle.Y};
+  const VuldoNativeRectV01 sheet{0, 0, 320, Sheet::DoneRefusalRectangle.Y};
   const std::vector<VuldoColor32> before = Region(sheet);
-  const std::vector<VuldoColor32> quiet = Region(CharacterCreation::PointsLeftRectangle);
+  const std::vector<VuldoColor32> quiet = Region(Sheet::DoneRefusalRectangle);
 
   Press(CharacterCreation::DoneRectangle);
   Draw(std::nullopt);
   EXPECT_EQ(session.ScreenState, Screen::BonusPointAllocation);
-  EXPECT_EQ(session.Status, CharacterCreation::PointsLeftNotice);
+  EXPECT_EQ(session.Status, Sheet::PointsLeftRefusal);
   EXPECT_TRUE(Region(sheet) == before) << "the notice covers the sheet";
-  EXPECT_FALSE(Region(CharacterCreation::PointsLeftRectangle) == quiet)
-      << "nothing beside Done says why it did nothing";
-  for (double waited = 0; waited <= CharacterCreation::NoticeSeconds; waited += 1.0) Draw(std::nullopt);
-  EXPECT_TRUE(Region(CharacterCreation::PointsLeftRectangle) == quiet);
+  EXPECT_FALSE(Region(Sheet::DoneRefusalRectangle) == quiet) << "nothing beside Done says why it did nothing";
+  for (double waited = 0; waited <= Sheet::DoneRefusalSeconds; waited += 1.0) Draw(std::nullopt);
+  EXPECT_TRUE(Region(Sheet::DoneRefusalRectangle) == quiet);
 }
 
 // The sheet shows the gold and the experience that the committed character begins play with.

@@ -95,9 +95,10 @@ class LevelUpTest : public ::testing::Test {
     PanelDrawContext context{nullptr, pass, host, ownership};
     host.DrawPanel(context);
   }
-  void Press(VuldoClassicPointV01 point) {
+  // A press on the open sheet at real time `now`.
+  void Press(VuldoClassicPointV01 point, double now = 0.0) {
     VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::MouseDown};
-    VuldoClassicPassV01 pass{.Event = &event};
+    VuldoClassicPassV01 pass{.Event = &event, .RealTime = now};
     static_cast<AttributeSheetPanel*>(host.Active())->HandleInput(pass, host, &point);
   }
   void Repaint() { Call({.Kind = VuldoClassicEventKindV01::Repaint}); }
@@ -186,9 +187,13 @@ TEST_F(LevelUpTest, EveryPointMustBePlacedBeforeDone) {
   EXPECT_FALSE(host.HandleGameplayEscape(true, 5)) << "Escape is refused";
   EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
 
-  Press({20, 185});
+  Press({20, 185}, 40.0);
   EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
+  EXPECT_EQ(Remaining(), points) << "a refused Done keeps every point";
   EXPECT_EQ(game.status, "You must distribute all your bonus points.");
+  // The status line shows in the development build alone: the sheet itself says why, for a while.
+  EXPECT_EQ(sheet->DoneRefusal(42.4), "You must distribute all your bonus points.");
+  EXPECT_EQ(sheet->DoneRefusal(42.5), "");
 
   // Keypad plus on the first row, a step right on the second, keypad minus takes one back.
   const std::string first = VuldoAttributeNativeRowRegistryV03::ByRow(0).StableId;
@@ -339,6 +344,7 @@ TEST_F(LevelUpTest, TheTomePlacesItsPointsInADraftThatTheCommitWrites) {
   game.confirm = true;
   Repaint();
   EXPECT_EQ(game.status, "You must distribute all Ulmara points.");
+  EXPECT_EQ(ulmara->DoneRefusal(0.0), "You must distribute all Ulmara points.");
   game.horizontal = 1;
   Repaint();
   game.horizontal = 1;

@@ -126,6 +126,11 @@ void Screens::DrawStatisticsInstruction(std::string_view text, float open_progre
   });
 }
 
+void Screens::DrawDoneRefusal(std::string_view text) {
+  context_.Canvas().DrawWrappedCentered(context_.Font("VULDOFNT"), text, DoneRefusalRectangle, SheetChoice,
+                                        false);
+}
+
 void Screens::DrawStatisticsChoice(float open_progress) {
   VuldoClassicDialogBoxesV01& boxes = context_.Boxes();
   boxes.DrawDitheredLayer(StatisticsChoiceRectangle, open_progress, [&] {

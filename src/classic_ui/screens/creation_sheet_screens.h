@@ -42,6 +42,11 @@ class VuldoClassicCreationSheetScreensV01 {
   // The five status lines, each right-aligned in its box: health, fatigue, gold, experience, level.
   static constexpr VuldoNativeRectV01 StatusLineRectangles[] = {
       {39, 127, 43, 8}, {39, 135, 43, 8}, {39, 143, 43, 8}, {39, 158, 43, 8}, {39, 167, 43, 8}};
+  // Why Done did not close the sheet, shown for a while beside Done and clear of the attributes and the
+  // points, so that the player reads what is left while placing it.
+  static constexpr std::string_view PointsLeftRefusal = "You must distribute all your bonus points.";
+  static constexpr VuldoNativeRectV01 DoneRefusalRectangle{40, 178, 140, 17};
+  static constexpr double DoneRefusalSeconds = 2.5;
 
   explicit VuldoClassicCreationSheetScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 
@@ -70,6 +75,8 @@ class VuldoClassicCreationSheetScreensV01 {
   void DrawAppearanceInstructions(float open_progress);
   // The Done control is part of the sheet's picture: nothing to draw.
   void DrawDoneControl() {}
+  // A refusal of Done, wrapped and centred in `DoneRefusalRectangle`.
+  void DrawDoneRefusal(std::string_view text);
 
   const std::vector<VuldoStatScreenDrawTraceV01>& LastStatDrawTrace() const { return trace_; }
   void ClearStatDrawTrace() { trace_.clear(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -160,7 +161,21 @@ void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
 // --- The sheets ---
 
 void AttributeSheetPanel::OnToggled(PanelTransition transition) {
-  if (transition == PanelTransition::Opened) active_row_ = 0;
+  if (transition != PanelTransition::Opened) return;
+  active_row_ = 0;
+  refusal_.clear();
+}
+
+std::string_view AttributeSheetPanel::DoneRefusal(double now) const {
+  return now < refusal_until_ ? std::string_view(refusal_) : std::string_view();
+}
+
+void AttributeSheetPanel::CommitOrRefuse(PanelHost& host, double now) {
+  std::string refusal = Commit(host);
+  if (refusal.empty()) return;
+  world_.SetStatus(refusal);
+  refusal_ = std::move(refusal);
+  refusal_until_ = now + VuldoClassicCreationSheetScreensV01::DoneRefusalSeconds;
 }
 
 VuldoAttributeIdV01 AttributeSheetPanel::ActiveAttribute() const {
@@ -179,9 +194,11 @@ void AttributeSheetPanel::Draw(PanelDrawContext& context) {
   draft.Choice = world_.SheetChoice();
   draft.CandidateRpgState = Shown();
   draft.AttributePool = Pool();
-  VuldoClassicCreationSheetScreensV01(context.Renderer->Screens())
-      .ComposeCharacterSheet(draft, world_.Registry(), true, active_row_, nullptr, nullptr,
-                             world_.PaperDoll());
+  VuldoClassicCreationSheetScreensV01 sheet(context.Renderer->Screens());
+  sheet.ComposeCharacterSheet(draft, world_.Registry(), true, active_row_, nullptr, nullptr,
+                              world_.PaperDoll());
+  if (const std::string_view refusal = DoneRefusal(context.Pass.RealTime); !refusal.empty())
+    sheet.DrawDoneRefusal(refusal);
   TraceShown(*draft.CandidateRpgState);
 }
 
@@ -193,7 +210,7 @@ void AttributeSheetPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost
   } else if (const std::int32_t side = menu_.ConsumeMenuHorizontal(); side != 0) {
     ApplyPoint(side > 0 ? 1 : -1);
   } else if (menu_.ConsumeMenuConfirm()) {
-    Commit(host);
+    CommitOrRefuse(host, pass.RealTime);
   } else if (menu_.ConsumeMenuBack()) {
     world_.SetStatus(BackInstruction());
   } else if (IsKeyDown(event, VuldoClassicKeyV01::KeypadPlus) ||
@@ -202,7 +219,7 @@ void AttributeSheetPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost
     ApplyPoint(event->Key == VuldoClassicKeyV01::KeypadPlus ? 1 : -1);
   } else if (point != nullptr) {
     if (AttributeSheetDoneRectangle.Contains(*point)) {
-      Commit(host);
+      CommitOrRefuse(host, pass.RealTime);
     } else if (const std::int32_t delta =
                    VuldoAttributeNativeRowRegistryV03::AdjustmentDeltaAt(active_row_, point->X, point->Y);
                delta != 0) {
@@ -249,21 +266,22 @@ void LevelUpPanel::TraceShown(const VuldoGlobalRpgStateV01& shown) {
                &*rpg->PendingLevelUp, &shown);
 }
 
-void LevelUpPanel::Commit(PanelHost& host) {
+std::string LevelUpPanel::Commit(PanelHost& host) {
   (void)host;
   VuldoGlobalRpgStateV01* rpg = world_.Rpg();
-  if (rpg == nullptr) return;
+  if (rpg == nullptr) return {};
   // The level-up committed, which the commit clears.
   std::optional<VuldoLevelUpAllocationStateV01> pending;
   if (world_.AttributeTrace().Enabled()) pending = rpg->PendingLevelUp;
   const VuldoLevelUpCommitResultV01 result = VuldoCharacterRuntimeV01::CommitPendingLevelUp(*rpg);
   if (result.Committed && pending)
     TraceLevelUp(world_, Trace::LevelUpCommitted, "LevelUpPanel", "Commit", *rpg, &*pending);
-  if (result.Committed)
-    flow_.FinishSourceLevelUp();
-  else
-    world_.SetStatus(result.Code == "LEVEL_UP_POINTS_REMAINING" ? "You must distribute all your bonus points."
-                                                                : "No level-up allocation is pending.");
+  if (!result.Committed)
+    return std::string(result.Code == "LEVEL_UP_POINTS_REMAINING"
+                           ? VuldoClassicCreationSheetScreensV01::PointsLeftRefusal
+                           : "No level-up allocation is pending.");
+  flow_.FinishSourceLevelUp();
+  return {};
 }
 
 bool UlmaraPanel::StillPending(PanelHost& host) {
@@ -299,22 +317,21 @@ void UlmaraPanel::ApplyPoint(std::int32_t delta) {
     world_.SetStatus("All Ulmara points distributed. Select Done to commit.");
 }
 
-void UlmaraPanel::Commit(PanelHost& host) {
+std::string UlmaraPanel::Commit(PanelHost& host) {
   VuldoGlobalRpgStateV01* rpg = world_.Rpg();
-  if (rpg == nullptr) return;
+  if (rpg == nullptr) return {};
   const VuldoLevelUpCommitResultV01 result =
       VuldoArtifactInventoryUseRuntimeV01::CommitUlmara(*rpg, CharacterClass(world_));
-  if (!result.Committed) {
-    world_.SetStatus(result.Code == "ULMARA_POINTS_REMAINING" ? "You must distribute all Ulmara points."
-                                                              : "No Ulmara allocation is pending.");
-    return;
-  }
+  if (!result.Committed)
+    return result.Code == "ULMARA_POINTS_REMAINING" ? "You must distribute all Ulmara points."
+                                                    : "No Ulmara allocation is pending.";
   host.SetPanelDirect("");
   // The tome has left the inventory.
   std::int32_t& row = host.Shared().SelectedInventoryRow;
   row = std::clamp(row, 0, std::max(0, world_.InventoryItemCount() - 1));
   world_.RefreshVitalsFromRpg();
   world_.ShowSystemMessage("The Ulmara Evermark has increased your attributes.");
+  return {};
 }
 
 }  // namespace vuldo

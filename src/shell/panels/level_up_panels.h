@@ -108,7 +108,8 @@ class LevelUpNoticePanel final : public IPanel {
   RestingPointer pointer_;
 };
 
-// The editable sheet of LEVELUP and ULMARA: the row selection, the point steps and Done.
+// The editable sheet of LEVELUP and ULMARA: the row selection, the point steps and Done. A Done that the
+// rules refuse keeps every point where it is and says why beside Done for a while.
 class AttributeSheetPanel : public IPanel {
  public:
   AttributeSheetPanel(ILevelUpWorld& world, LevelUpFlow& flow, IPanelMenuInput& menu)
@@ -123,9 +124,12 @@ class AttributeSheetPanel : public IPanel {
   void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, const VuldoClassicPointV01* point);
   std::int32_t ActiveRow() const { return active_row_; }
   void SelectFirstRow() { active_row_ = 0; }
+  // Why the last Done did not close the sheet, while it shows at real time `now`; empty otherwise.
+  std::string_view DoneRefusal(double now) const;
 
   virtual void ApplyPoint(std::int32_t delta) = 0;
-  virtual void Commit(PanelHost& host) = 0;
+  // Commits the placed points; the refusal's words when the rules refused, else empty.
+  virtual std::string Commit(PanelHost& host) = 0;
 
  protected:
   // False, with the panel closed, when there is nothing left to place.
@@ -142,13 +146,19 @@ class AttributeSheetPanel : public IPanel {
   LevelUpFlow& flow_;
   IPanelMenuInput& menu_;
   std::int32_t active_row_ = 0;
+
+ private:
+  void CommitOrRefuse(PanelHost& host, double now);
+
+  std::string refusal_;
+  double refusal_until_ = 0.0;
 };
 
 class LevelUpPanel final : public AttributeSheetPanel {
  public:
   using AttributeSheetPanel::AttributeSheetPanel;
   void ApplyPoint(std::int32_t delta) override;
-  void Commit(PanelHost& host) override;
+  std::string Commit(PanelHost& host) override;
 
  private:
   bool StillPending(PanelHost& host) override;
@@ -162,7 +172,7 @@ class UlmaraPanel final : public AttributeSheetPanel {
  public:
   using AttributeSheetPanel::AttributeSheetPanel;
   void ApplyPoint(std::int32_t delta) override;
-  void Commit(PanelHost& host) override;
+  std::string Commit(PanelHost& host) override;
 
  private:
   bool StillPending(PanelHost& host) override;

@@ -399,6 +399,29 @@ TEST_F(DrawListTest, UnmovingRenderersMergeIntoChunksThatRebuildWhenAMemberChang
   EXPECT_EQ(Build().DrawCalls, 2u) << "one instanced draw for each material";
 }
 
+TEST_F(DrawListTest, AChunkKeepsRoomForItsPiecesAloneAsItIsRebuilt) {
+  AddCamera(scene, {8, 40, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  const auto mesh = Mesh::UnitCube();
+  // One chunk of 65 boxes, each of a material of its own: a piece each.
+  std::vector<Renderer*> boxes;
+  for (int n = 0; n < 65; ++n) {
+    Renderer& box =
+        AddRenderer(scene, mesh, ColorMaterial({n / 64.0f, 0, 0, 1}), {n % 16 + 0.5f, 0.5f, n / 16 + 0.5f});
+    box.SetUnmoving(true);
+    boxes.push_back(&box);
+  }
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  EXPECT_EQ(Build().Triangles, 65u * 12u);
+  ASSERT_EQ(drawing.ChunkCount(), 1u);
+  EXPECT_EQ(drawing.ChunkPieceCount(), 65u);
+  EXPECT_EQ(drawing.ChunkPieceRoom(), 65u);
+  // Rebuilt with fewer members, it gives back the room of the pieces that went.
+  for (std::size_t n = 3; n < boxes.size(); ++n) boxes[n]->SetEnabled(false);
+  EXPECT_EQ(Build().Triangles, 3u * 12u);
+  EXPECT_EQ(drawing.ChunkPieceCount(), 3u);
+  EXPECT_EQ(drawing.ChunkPieceRoom(), 3u);
+}
+
 TEST_F(DrawListTest, AChunksPartsInViewDrawAsOneRangeInTheOrderOfTheParts) {
   AddCamera(scene, {8, 20, -30}).GetNode().SetEulerAngles({30, 0, 0});
   const auto mesh = Mesh::UnitCube();

@@ -103,6 +103,14 @@ std::size_t SceneDrawing::ChunkPieceCount() {
   return count;
 }
 
+std::size_t SceneDrawing::ChunkPieceRoom() {
+  TakeArriving();
+  TakeLeaving();
+  std::size_t room = 0;
+  for (const auto& [key, chunk] : chunks_) room += chunk.Pieces.capacity();
+  return room;
+}
+
 bool SceneDrawing::Chunk::Empty() const {
   return std::all_of(Members.begin(), Members.end(), [](const auto& part) { return part.empty(); });
 }
@@ -375,7 +383,17 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       }
     }
   }
-  chunk.Pieces.clear();
+  // The pieces are kept for as long as the chunk is shown, so their room is made for them alone: grown a
+  // piece at a time, it would keep up to as much again.
+  std::size_t pieces = 0;
+  for (const Group& group : groups)
+    for (const auto& indexes : group.Indexes) pieces += indexes.empty() ? 0 : 1;
+  if (chunk.Pieces.capacity() == pieces) {
+    chunk.Pieces.clear();
+  } else {
+    chunk.Pieces = std::vector<Piece>();
+    chunk.Pieces.reserve(pieces);
+  }
   chunk.WorldBounds = Bounds{};
   bool bounded = false;
   for (Group& group : groups) {
@@ -417,7 +435,8 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       bounded = true;
     }
   }
-  chunk.Listed.assign(chunk.Pieces.size(), ListedMesh{});
+  if (chunk.Listed.capacity() != pieces) chunk.Listed = std::vector<ListedMesh>();
+  chunk.Listed.assign(pieces, ListedMesh{});
   chunk.Dirty = false;
 }
 

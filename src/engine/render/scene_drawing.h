@@ -86,9 +86,10 @@ class SceneDrawing : public SceneSystem {
   const DrawList& LastList() const { return list_; }
   // The renderers enabled since the last draw that wait to join it together, for tests.
   std::size_t ArrivingCount() const { return arriving_.size(); }
-  // The merged chunks and the pieces they hold, for tests and counters.
+  // The merged chunks, the pieces they hold and the pieces they have room for, for tests and counters.
   std::size_t ChunkCount();
   std::size_t ChunkPieceCount();
+  std::size_t ChunkPieceRoom();
 
   void BeginPhase(FramePhase phase) override;
   void EndPhase(FramePhase phase) override;

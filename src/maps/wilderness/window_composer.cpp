@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <mutex>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "base/files/files.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
+#include "content/service/byte_budget_cache.h"
 #include "maps/model/package.h"
 #include "maps/wilderness/city_quarters.h"
 #include "maps/wilderness/composition_checks.h"
@@ -27,11 +29,21 @@ constexpr std::int32_t WindowWords = WindowWidth * WindowHeight;
 constexpr std::string_view ExecutableIdentity = "KVD.UNPACKED.EXE";
 constexpr std::string_view BaseIdentity = "GLOBAL.QDA#WILD.MIF";
 constexpr std::string_view CatalogIdentity = "GLOBAL.QDA#WILD001.RMD..WILD070.RMD";
-constexpr std::size_t GridCacheCapacity = 8;
 
-std::mutex GridCacheLock;
-std::map<std::pair<std::uint32_t, std::string>, std::shared_ptr<const VuldoWildernessTemplateGridV01>>
-    GridCache;
+using GridKey = std::pair<std::uint32_t, std::string>;
+struct GridKeyHash {
+  std::size_t operator()(const GridKey& key) const {
+    return std::hash<std::string>{}(key.second) * 31 + key.first;
+  }
+};
+// Each grid counts as one.
+using GridCache =
+    VuldoByteBudgetLruCache<GridKey, std::shared_ptr<const VuldoWildernessTemplateGridV01>, GridKeyHash>;
+
+GridCache& Grids() {
+  static GridCache grids(TemplateGridsKept);
+  return grids;
+}
 
 void RequireFolder(const std::filesystem::path& folder) {
   RequireArgument(!IsBlank(folder.string()), "vuldoDirectory", "Vuldo directory is required.");
@@ -221,16 +233,12 @@ VuldoWildernessCompositeResultV01 ComposeCore(
 
 std::shared_ptr<const VuldoWildernessTemplateGridV01> ResolveTemplateGrid(
     std::uint32_t seed, std::optional<std::string_view> settlement_context) {
-  const auto key = std::make_pair(seed, NormalizeContext(settlement_context));
-  {
-    const std::scoped_lock lock(GridCacheLock);
-    if (const auto found = GridCache.find(key); found != GridCache.end()) return found->second;
-  }
+  const GridKey key(seed, NormalizeContext(settlement_context));
+  if (auto found = Grids().TryGet(key)) return *std::move(found);
   auto grid =
       std::make_shared<const VuldoWildernessTemplateGridV01>(GenerateTemplateGrid(seed, settlement_context));
-  const std::scoped_lock lock(GridCacheLock);
-  if (GridCache.size() >= GridCacheCapacity) GridCache.clear();
-  return GridCache.emplace(key, std::move(grid)).first->second;
+  Grids().Set(key, grid, 1);
+  return grid;
 }
 
 VuldoWildernessCompositeResultV01 Compose(const std::filesystem::path& folder,

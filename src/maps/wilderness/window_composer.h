@@ -44,7 +44,10 @@ inline constexpr std::string_view StreamingCompilerId = "VULDO_WILDERNESS_STREAM
 inline constexpr std::int32_t WindowWidth = 128;
 inline constexpr std::int32_t WindowHeight = 128;
 
-// The grid of a seed and settlement context, generated once and kept (a few at a time).
+// The grids kept for `ResolveTemplateGrid`: the ones used last.
+inline constexpr std::int64_t TemplateGridsKept = 8;
+
+// The grid of a seed and settlement context, generated once and kept while it is among the last used.
 std::shared_ptr<const VuldoWildernessTemplateGridV01> ResolveTemplateGrid(
     std::uint32_t seed, std::optional<std::string_view> settlement_context);
 

@@ -202,6 +202,26 @@ TEST(WildernessWindowComposer, RefusesABaseMapThatIsNotBlankAndCachesNothing) {
                      "GLOBAL.QDA is required.");
 }
 
+TEST(WildernessWindowComposer, KeepsTheTemplateGridsUsedLast) {
+  // Seeds of this test alone, one grid each; a grid still kept comes back as the same object.
+  const auto resolve = [](std::uint32_t n) {
+    return Compositor::ResolveTemplateGrid(70000 + n, "TOWN2.MIF");
+  };
+  const auto same = [&](std::uint32_t n, const auto& grid) { return resolve(n).get() == grid.get(); };
+  constexpr auto kept = static_cast<std::uint32_t>(Compositor::TemplateGridsKept);
+  std::vector<std::shared_ptr<const VuldoWildernessTemplateGridV01>> grids;
+  for (std::uint32_t n = 0; n < kept; ++n) grids.push_back(resolve(n));
+  EXPECT_TRUE(same(0, grids[0]));
+  // One grid more lets go of the one used longest ago, grid 1, and of it alone.
+  const auto newest = resolve(kept);
+  EXPECT_TRUE(same(kept, newest));
+  for (std::uint32_t n = 2; n < kept; ++n) EXPECT_TRUE(same(n, grids[n])) << "grid " << n;
+  EXPECT_TRUE(same(0, grids[0]));
+  const auto again = resolve(1);
+  EXPECT_NE(again.get(), grids[1].get());
+  EXPECT_EQ(*again, *grids[1]);
+}
+
 TEST(WildernessWindowComposer, PreparesTheWholeWildernessForStreaming) {
   const auto session = WildSession("composer-streaming");
   const auto streaming = Compositor::PrepareStreamingSource(session->RootPath(), 12345, "town2",

@@ -100,6 +100,30 @@ TEST_F(BoxesTest, ClippingToWholeWordsNeverCutsAFigure) {
   }
 }
 
+// A piece's row keeps its figures and cuts its name, marked, after its leading mark; a row that fits stays
+// whole, and one without figures, or whose figures leave no room for a letter of the name, loses whole words.
+TEST_F(BoxesTest, APiecesRowCutsItsNameAndKeepsItsFigures) {
+  const auto& font = compositor.Font("VULDOFNT");  // every glyph advances 6
+  const struct {
+    std::string_view Text;
+    std::optional<std::string> Figures;
+    std::int32_t Width;
+    std::string_view Kept;
+  } cases[] = {
+      {"*Plate Gauntlets 400/400", " 400/400", 112, "*Plate Ga. 400/400"},
+      {" Leather Cap 30/40 - 10 DAYS", " 30/40 - 10 DAYS", 150, " Leather. 30/40 - 10 DAYS"},
+      {"COLLECT *Plate Gauntlets 400/400", " 400/400", 150, "COLLECT *Plate G. 400/400"},
+      {" Dagger 46/50 - 10 DAYS", " 46/50 - 10 DAYS", 150, " Dagger 46/50 - 10 DAYS"},
+      {" Potion of Restore Power", "", 112, " Potion of Restor."},
+      {" Potion of Restore Power", std::nullopt, 112, " Potion of Restore"},
+      {"*Dagger 46/50 - 10 DAYS", " 46/50 - 10 DAYS", 96, "*Dagger 46/50 -"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(ClipListRow(font, c.Text, c.Figures, c.Width), c.Kept);
+  }
+}
+
 TEST_F(BoxesTest, ClippedTextDropsTrailingCharactersAndCanEndAtTheRightEdge) {
   // Every glyph of the fixture font is 5 wide and advances 6.
   const auto& font = compositor.Font("VULDOFNT");

@@ -65,16 +65,22 @@ TEST_F(InventoryScreensTest, TheListKeepsTheSelectionInViewAndMarksIt) {
   }
 }
 
+// A right text narrows its row to a blank before it, but never below the 112 pixels left of its column; a
+// row without one keeps 150. Letters advance six, 'a' one, and a blank six.
 TEST_F(InventoryScreensTest, ARightTextNarrowsItsRowAndEndsAtTheColumnEdge) {
   Build();
   Screens screens(*Context);
-  const std::vector<VuldoClassicInventoryLineV02> lines = {{std::string(30, 'b'), Shade(0), "aaa"},
-                                                           {std::string(30, 'b'), Shade(1), " "}};
-  screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
-  // 18 letters of six fit 112 pixels, 25 fit 150.
-  EXPECT_TRUE(Shows({10 + 17 * 6, 57, 5, 8}, Shade(0)));
-  EXPECT_FALSE(Shows({10 + 18 * 6, 57, 5, 8}, Shade(0)));
-  EXPECT_TRUE(Shows({10 + 24 * 6, 67, 5, 8}, Shade(1)));
+  const struct {
+    std::string Right;
+    int Letters;
+  } cases[] = {{"aaa", 23}, {"bbbbbb", 18}, {" ", 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Right);
+    const std::vector<VuldoClassicInventoryLineV02> lines = {{std::string(30, 'b'), Shade(0), c.Right}};
+    screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
+    EXPECT_TRUE(Shows({10 + (c.Letters - 1) * 6, 57, 5, 8}, Shade(0)));
+    EXPECT_FALSE(Shows({10 + c.Letters * 6, 57, 5, 8}, Shade(0)));
+  }
   // "aaa" is 3 wide and ends at x 160: its glyphs are empty, so only its shadow might show, and nothing of
   // the row colour lies right of it.
   EXPECT_FALSE(Shows({160, 56, 10, 9}, Shade(0)));
@@ -86,10 +92,24 @@ TEST_F(InventoryScreensTest, ALongRowEndsOnAWholeWord) {
   Build();
   Screens screens(*Context);
   const std::vector<VuldoClassicInventoryLineV02> lines = {
-      {std::string(14, 'b') + " " + std::string(7, 'b'), Shade(0), "aaa"}};
+      {std::string(14, 'b') + " " + std::string(7, 'b'), Shade(0), "bbbbbb"}};
   screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
   EXPECT_TRUE(Shows({10 + 13 * 6, 57, 5, 8}, Shade(0)));
   EXPECT_FALSE(Shows({10 + 15 * 6, 56, 112 - 15 * 6, 9}, Shade(0)));
+}
+
+// A piece's row too long for its column keeps its figures and cuts its name: twelve letters of it and a
+// mark, a blank, and the figures' three letters up to the column's edge.
+TEST_F(InventoryScreensTest, APiecesRowCutsItsNameAndKeepsItsFigures) {
+  Build();
+  Screens screens(*Context);
+  const std::vector<VuldoClassicInventoryLineV02> lines = {
+      {" " + std::string(20, 'b') + " bbb", Shade(0), "bbbbbb", " bbb"}};
+  screens.ComposeInventory(lines, 0, "SERVICE", "x", nullptr, std::nullopt, std::nullopt, "", nullptr);
+  EXPECT_TRUE(Shows({10 + 6, 57, 12 * 6 + 5, 8}, Shade(0)));
+  EXPECT_FALSE(Shows({10 + 14 * 6, 56, 6, 9}, Shade(0)));
+  for (int k = 15; k < 18; ++k) EXPECT_TRUE(Shows({10 + k * 6, 57, 5, 8}, Shade(0))) << k;
+  EXPECT_FALSE(Shows({10 + 18 * 6, 56, 4, 9}, Shade(0)));
 }
 
 TEST_F(InventoryScreensTest, RatingsNeedAllSevenRegionsAndPrintTheirSign) {

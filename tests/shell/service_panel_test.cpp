@@ -9,6 +9,7 @@
 
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/inventory_screens.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
@@ -164,6 +165,60 @@ TEST_F(SmithCounterTest, RepairsPriceOnlyAWornPieceAndAWholeOneCostsNothing) {
   Pass();
   EXPECT_EQ(world.messages.back(), "Your Short Blade does not need any repairing.");
   EXPECT_EQ(state->ItemRuntime.Inventory.Gold, 1000);
+}
+
+// The sell and repair lists keep a piece's condition, and the repair list its days, on a long name's row as
+// on a short one's: the long name is cut instead. The rows are read off the drawn list in the sample's font.
+TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongName) {
+  // Worn to two fifths, as the sample's pieces wear: the knife's row fits whole, the shoulder's does not.
+  const std::pair<std::string, std::string> pieces[] = {{"knife", testing::WeaponItemId(0)},
+                                                        {"shoulder", testing::ArmorItemId("leather", 4)}};
+  for (const auto& [id, definition] : pieces)
+    state->ItemRuntime.Inventory.Items.push_back({.ItemInstanceId = id,
+                                                  .ItemDefinitionId = definition,
+                                                  .CurrentCondition = 20,
+                                                  .MaximumCondition = 50});
+  const VuldoClassicBitmapFontV01& font = renderer->Compositor().Font("VULDOFNT");
+  const VuldoClassicLogicalCanvasV01& canvas = renderer->Compositor().Canvas();
+  // The pixels of `text`, drawn at the list's left edge on row `row`, that the canvas lacks.
+  const auto misses = [&](std::string_view text, std::int32_t row) {
+    std::int32_t missed = 0;
+    std::int32_t x = 10;
+    for (const char32_t ch : DecodeCharacters(text)) {
+      for (std::int32_t y = 0; y < font.Height(); ++y)
+        for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+          missed += font.Pixel(ch, column, y) && canvas.LogicalPixel(x + column, 56 + 10 * row + y) !=
+                                                     VuldoClassicInventoryLayoutV01::SheetText;
+      x += font.Advance(ch);
+    }
+    return missed;
+  };
+  const struct {
+    std::int32_t Choice;
+    Stage List;
+    bool Days;
+  } lists[] = {{1, Stage::EquipmentSell, false}, {2, Stage::EquipmentRepair, true}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(EnumName(list.List));
+    Pass();
+    Choose(list.Choice);
+    ASSERT_EQ(panel->CurrentStage(), list.List);
+    Pass();
+    const std::vector<ServicePanel::Entry> rows = panel->BuildSourceServiceEntries();
+    for (const auto& [id, definition] : pieces) {
+      SCOPED_TRACE(id);
+      const ServicePanel::Entry& row = Row(rows, id);
+      const std::string figures = list.Days ? fmt::format(" 20/50 - {} DAYS", row.DurationDays) : " 20/50";
+      const std::string drawn = VuldoClassicInventoryScreensV01::ListRowText(
+          font,
+          {row.Label, VuldoClassicInventoryLayoutV01::SheetText, std::to_string(row.Price), row.Figures});
+      EXPECT_EQ(drawn != row.Label, id == "shoulder") << drawn;
+      EXPECT_TRUE(drawn.ends_with(figures)) << drawn;
+      EXPECT_EQ(misses(drawn, static_cast<std::int32_t>(&row - rows.data())), 0) << drawn;
+    }
+    menu.back = true;
+    Pass();
+  }
 }
 
 TEST(ServicePanelTest, ListsAreTitledByStageAndMenusByTheVenue) {

@@ -102,4 +102,17 @@ std::string ClipTextToWholeWords(const VuldoClassicBitmapFontV01& font, std::str
   return ClipTextToWidth(font, text, width);
 }
 
+std::string ClipListRow(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                        const std::optional<std::string>& figures, std::int32_t width) {
+  if (font.Measure(text) <= width) return std::string(text);
+  if (!figures || !text.ends_with(*figures)) return ClipTextToWholeWords(font, text, width);
+  std::u32string name = DecodeCharacters(text.substr(0, text.size() - figures->size()));
+  const std::size_t mark = !name.empty() && (name.front() == U'*' || name.front() == U' ') ? 1 : 0;
+  const std::int32_t room = width - font.Measure(*figures) - font.Measure(".");
+  while (name.size() > mark && font.Measure(name) > room) name.pop_back();
+  while (name.size() > mark && (name.back() == U' ' || name.back() == U'*')) name.pop_back();
+  if (name.size() == mark) return ClipTextToWholeWords(font, text, width);
+  return EncodeCharacters(name) + "." + *figures;
+}
+
 }  // namespace vuldo

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,18 @@ namespace vuldo {
 
 // One row of a list: a left text, an optional right-aligned text (a price, a count), one colour for both.
 struct VuldoClassicInventoryLineV02 {
-  VuldoClassicInventoryLineV02(std::string text, VuldoColor32 color, std::string right_text = {})
-      : Text(std::move(text)), Color(color), RightText(std::move(right_text)) {}
+  VuldoClassicInventoryLineV02(std::string text, VuldoColor32 color, std::string right_text = {},
+                               std::optional<std::string> figures = std::nullopt)
+      : Text(std::move(text)), Color(color), RightText(std::move(right_text)), Figures(std::move(figures)) {}
 
   std::string Text;
   VuldoColor32 Color;
   // Blank means none.
   std::string RightText;
+  // On a piece's row, the end of `Text` after its name, perhaps empty: count, condition, charges, a repair's
+  // days. A piece's row too long for its column cuts its name and keeps these whole; any other row loses
+  // whole words from its end.
+  std::optional<std::string> Figures;
 
   bool operator==(const VuldoClassicInventoryLineV02&) const = default;
 };

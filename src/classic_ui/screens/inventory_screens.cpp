@@ -94,12 +94,9 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
     const VuldoClassicInventoryLineV02& line = lines[static_cast<std::size_t>(first + i)];
     const std::int32_t y = 56 + 10 * i;
     if (first + i == selected_row) boxes.DrawClippedText(font, ">", {4, y, 6, 9}, layout::SheetChoice, true);
-    const bool has_right = !IsBlank(line.RightText);
-    // Whole words only: a figure cut short reads as another figure.
-    const std::int32_t width = has_right ? 112 : 150;
-    boxes.DrawClippedText(font, ClipTextToWholeWords(font, line.Text, width), {10, y, width, 9}, line.Color,
-                          true);
-    if (has_right) DrawRightAligned(font, line.RightText, {123, y, 37, 9}, line.Color, true);
+    const std::string text = ListRowText(font, line);
+    boxes.DrawClippedText(font, text, {10, y, font.Measure(text), 9}, line.Color, true);
+    if (!IsBlank(line.RightText)) DrawRightAligned(font, line.RightText, {123, y, 37, 9}, line.Color, true);
   }
 
   std::string detail(selected_detail);
@@ -116,6 +113,15 @@ void Screens::ComposeInventory(std::span<const VuldoClassicInventoryLineV02> lin
   for (std::size_t k = 0; k < pieces.size() && k < 3; ++k)
     boxes.DrawClippedText(font, pieces[k], {10, 147 + 9 * static_cast<std::int32_t>(k), 150, 9},
                           layout::SheetText, true);
+}
+
+std::string Screens::ListRowText(const VuldoClassicBitmapFontV01& font,
+                                 const VuldoClassicInventoryLineV02& line) {
+  // A figure cut short reads as another figure: a piece's row cuts its name instead, any other row loses
+  // whole words.
+  const std::int32_t width =
+      IsBlank(line.RightText) ? 150 : std::max(112, 150 - font.Measure(line.RightText) - font.Measure(" "));
+  return ClipListRow(font, line.Text, line.Figures, width);
 }
 
 void Screens::ComposeServiceInventory(std::span<const VuldoClassicInventoryLineV02> lines,

@@ -43,6 +43,11 @@ class VuldoClassicInventoryScreensV01 {
   void ComposeServiceInventory(std::span<const VuldoClassicInventoryLineV02> lines, std::int32_t selected_row,
                                std::string_view selected_detail, std::uint32_t available_gold,
                                std::optional<std::int32_t> player_level);
+  // The left text of a list row as drawn from x 10: all of it when it fits, else cut by `ClipListRow`. It
+  // keeps 150 pixels without a right text, else 112 beside the right text's column and as much of that column
+  // as the right text leaves, up to a blank before it.
+  static std::string ListRowText(const VuldoClassicBitmapFontV01& font,
+                                 const VuldoClassicInventoryLineV02& line);
   // The doll on black: body, garments, head, then every layer in order.
   void ComposePaperDoll(const VuldoPaperDollCompositionV01& paper_doll);
   // The detail box of the service list, wrapped; in TEENYFNT when VULDOFNT would need more than 27 rows.

@@ -80,11 +80,16 @@ std::string CanonicalItemLine(const VuldoItemInstanceV01& item, const VuldoItemD
                               bool equipped) {
   std::string line = equipped ? "*" : " ";
   line += Name(item, definition);
-  if (item.Quantity >= 2) line += fmt::format(" x{}", item.Quantity);
+  return line + CanonicalItemFigures(item);
+}
+
+std::string CanonicalItemFigures(const VuldoItemInstanceV01& item) {
+  std::string figures;
+  if (item.Quantity >= 2) figures += fmt::format(" x{}", item.Quantity);
   if (item.MaximumCondition.value_or(0) > 0)
-    line += fmt::format(" {}/{}", item.CurrentCondition.value_or(0), *item.MaximumCondition);
-  if (HasCharges(item)) line += fmt::format(" Ch {}", *item.CurrentCharges);
-  return line;
+    figures += fmt::format(" {}/{}", item.CurrentCondition.value_or(0), *item.MaximumCondition);
+  if (HasCharges(item)) figures += fmt::format(" Ch {}", *item.CurrentCharges);
+  return figures;
 }
 
 VuldoColor32 ItemLineColor(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
@@ -101,7 +106,9 @@ VuldoClassicInventoryLineV02 ItemPresentationLine(const VuldoItemInstanceV01& it
                                                   const VuldoItemDefinitionV01& definition, bool equipped,
                                                   bool may_equip) {
   return {CanonicalItemLine(item, definition, equipped),
-          ItemLineColor(item, definition, equipped, may_equip)};
+          ItemLineColor(item, definition, equipped, may_equip),
+          {},
+          CanonicalItemFigures(item)};
 }
 
 std::string SourceLootItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition) {

@@ -22,9 +22,12 @@ namespace vuldo::ItemTexts {
 // The sheet's plain text, in which lines of items that no slot takes are drawn.
 inline constexpr VuldoColor32 SheetTextColor{199, 199, 199, 255};
 
-// "*" for an equipped item, else a blank; the name; " x5" for a stack; " 12/20" for condition; " Ch 3".
+// "*" for an equipped item, else a blank; the name; then its figures.
 std::string CanonicalItemLine(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
                               bool equipped);
+// The end of the item's line after its name, perhaps empty: " x5" for a stack, " 12/20" for condition,
+// " Ch 3" for charges.
+std::string CanonicalItemFigures(const VuldoItemInstanceV01& item);
 // The colour of an inventory line: magic, equipped, equippable and allowed, forbidden, or plain.
 VuldoColor32 ItemLineColor(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
                            bool equipped, bool may_equip);

@@ -38,7 +38,7 @@ std::vector<VuldoClassicInventoryLineV02> ListLines(std::span<const VuldoService
   for (const VuldoServiceMenuEntryV01& entry : entries) {
     const bool hide_price = entry.Price == 0 || entry.StealStock || entry.SneakRoom;
     lines.emplace_back(entry.Label, Layout::SheetText,
-                       hide_price ? std::string() : std::to_string(entry.Price));
+                       hide_price ? std::string() : std::to_string(entry.Price), entry.Figures);
   }
   return lines;
 }

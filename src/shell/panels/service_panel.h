@@ -60,6 +60,9 @@ VULDO_ENUM(VuldoSourceServiceMenuStageV01, LegacyAll, Root, EquipmentBuyKind, Eq
 // One row of a service list.
 struct VuldoServiceMenuEntryV01 {
   std::string Label;
+  // On a piece's row, the end of `Label` that its row keeps whole (the line's figures and a repair's days),
+  // perhaps empty; none on other rows.
+  std::optional<std::string> Figures;
   VuldoCommerceTransactionKindV01 Kind = VuldoCommerceTransactionKindV01::Buy;
   std::uint32_t Price = 0;
   std::string StockEntryId;

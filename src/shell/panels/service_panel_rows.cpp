@@ -9,6 +9,7 @@
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
 #include "shell/items/item_actions.h"
+#include "shell/items/item_texts.h"
 #include "shell/panels/service_panel.h"
 
 namespace vuldo {
@@ -23,6 +24,11 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> Ailments{
     {{"DISEASE", 1}, {"POISON", 2}, {"CURSE", 4}}};
 
 using Entry = VuldoServiceMenuEntryV01;
+
+// A row of a piece, labelled with its line, whose figures the row keeps whole when it cuts the name.
+Entry PieceEntry(const ItemActions& items, const VuldoItemInstanceV01& item) {
+  return {.Label = items.CanonicalItemLine(item), .Figures = ItemTexts::CanonicalItemFigures(item)};
+}
 
 // Whether the stage lists the venue's stock: a store's weapons, armour or theft, a guild's potions, magic
 // items or theft.
@@ -59,8 +65,7 @@ std::vector<Entry> QuoteStock(const ItemActions& items, Services& services,
     else if (stage == Stage::MagesGuildBuyMagicItems)
       keep = kind == VuldoCommerceStockKindV01::MagesGuildMagicItem;
     if (!keep) continue;
-    Entry entry;
-    entry.Label = items.CanonicalItemLine(row->Item);
+    Entry entry = PieceEntry(items, row->Item);
     entry.Kind = Kind::Buy;
     entry.Price = services.QuoteActiveStockPurchase(row, 1);
     entry.StockEntryId = row->StockEntryId;
@@ -74,14 +79,13 @@ std::vector<Entry> QuoteStock(const ItemActions& items, Services& services,
 std::vector<Entry> QuoteSales(const ItemActions& items, Services& services) {
   std::vector<Entry> entries;
   for (const VuldoItemInstanceV01& item : items.Inventory()) {
-    Entry entry;
+    Entry entry = PieceEntry(items, item);
     try {
       entry.Price = services.QuoteInventorySale(item);
     } catch (const Error& error) {
       if (error.Kind() == ErrorKind::InvalidOperation) continue;
       throw;
     }
-    entry.Label = items.CanonicalItemLine(item);
     entry.Kind = Kind::Sell;
     entry.ItemInstanceId = item.ItemInstanceId;
     entries.push_back(std::move(entry));
@@ -97,11 +101,12 @@ std::vector<Entry> QuoteRepairs(const ItemActions& items, Services& services,
   std::vector<Entry> entries;
   for (const VuldoItemInstanceV01& item : items.Inventory()) {
     if (!VuldoCommerceRuntimeV01::IsRepairable(item)) continue;
-    Entry entry;
-    entry.Label = items.CanonicalItemLine(item);
+    Entry entry = PieceEntry(items, item);
     if (VuldoCommerceRuntimeV01::NeedsRepair(item)) {
       const VuldoP27RepairQuote quote = services.QuoteEquipmentRepair(item);
-      entry.Label += fmt::format(" - {} DAYS", quote.DurationDays);
+      const std::string days = fmt::format(" - {} DAYS", quote.DurationDays);
+      entry.Label += days;
+      *entry.Figures += days;
       entry.Price = quote.ChargedPrice;
       entry.DurationDays = quote.DurationDays;
     }
@@ -112,8 +117,8 @@ std::vector<Entry> QuoteRepairs(const ItemActions& items, Services& services,
   const std::uint32_t now = services.CommerceMinute().value_or(0);
   for (const VuldoCommerceRepairJobV01& job : service.RepairJobs) {
     if (job.Retrieved) continue;
-    Entry entry;
-    entry.Label = (now >= job.CompletionTime ? "COLLECT " : "REPAIRING ") + items.CanonicalItemLine(job.Item);
+    Entry entry = PieceEntry(items, job.Item);
+    entry.Label.insert(0, now >= job.CompletionTime ? "COLLECT " : "REPAIRING ");
     entry.Kind = Kind::RetrieveRepair;
     entry.ItemInstanceId = job.RepairJobId;
     entries.push_back(std::move(entry));
@@ -182,8 +187,7 @@ std::vector<Entry> QuoteTemple(Services& services, const VuldoGlobalRpgStateV01&
 std::vector<Entry> QuoteIdentification(const ItemActions& items, Services& services) {
   std::vector<Entry> entries;
   for (const VuldoItemInstanceV01& item : items.Inventory()) {
-    Entry entry;
-    entry.Label = items.CanonicalItemLine(item);
+    Entry entry = PieceEntry(items, item);
     entry.Kind = Kind::GuildIdentify;
     entry.Price = item.Identified ? 0 : services.QuoteActiveGuildIdentification(item);
     entry.ItemInstanceId = item.ItemInstanceId;

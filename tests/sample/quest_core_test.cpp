@@ -109,24 +109,40 @@ TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
   }
 }
 
-// No errand puts a thing in the pack: a delivery ends when its recipient is told, a fetch when its giver
-// hears that the thing is on its way, a hunt when the creature is dead. So no text hands the player a
-// thing, or asks the player to carry, bring or show one.
-TEST_F(SampleQuestCoreTexts, NoErrandPromisesAThingInHand) {
-  const std::regex in_hand[] = {
-      std::regex(
-          R"(\b([Cc]arry|[Bb]ring|[Tt]ake|[Ff]etch|[Dd]eliver|[Rr]ecover|pick up)( it| the %(mi|omq))\b)"),
-      std::regex(R"(\b(Here|This|That) is the %(mi|omq)\b)"),
-      std::regex(R"(%(mi|omq) (carried|delivered|fetched|recovered)\b)"),
-      std::regex(R"(\b(parcel|on my table|proof|head of|has it)\b)"),
+// No errand puts a thing in the pack, and nobody walks with the player: a delivery ends when its recipient
+// is told, a fetch when its giver hears that the thing is on its way, a hunt when the creature is dead, an
+// escort when the one at its end hears who is coming, a capture when the fugitive yields and a rescue when
+// the captive is freed, and neither of those two follows the player. So no text hands the player a thing or
+// a person, asks the player to carry, bring or show one, or to walk with, lead or guard someone on the road.
+TEST_F(SampleQuestCoreTexts, NoErrandPromisesAThingOrAPersonInHand) {
+  const struct {
+    std::string_view Families;  // the types whose texts are checked: digits, or "" for all
+    std::regex Promise;
+  } promises[] = {
+      {"",
+       std::regex(
+           R"(\b([Cc]arry|[Bb]ring|[Tt]ake|[Ff]etch|[Dd]eliver|[Rr]ecover|pick up)( it| the %(mi|omq))\b)")},
+      {"", std::regex(R"(\b(Here|This|That) is the %(mi|omq)\b)")},
+      {"", std::regex(R"(%(mi|omq) (carried|delivered|fetched|recovered)\b)")},
+      {"", std::regex(R"(\b(parcel|on my table|proof|head of|has it)\b)")},
+      {"345",
+       std::regex(R"(\b([Bb]r(ing|ought)|[Tt]ake|[Dd]rag|[Ll]ead|[Ss]ee|[Kk]eep|[Ww]alk (beside|with)|)"
+                  R"([Gg]o along with) ((my|their|the|the court's) )?(%r|%nc|them|him)\b)")},
+      {"345",
+       std::regex(
+           R"(\b(in chains|[Ee]scort(ed|s)?|[Gg]uard the (journey|road)|this is %nc|br(ing|ought) (back|home))\b)")},
+      {"345", std::regex(R"(%(r|nc)\b[^.?!]* (is|are) (here|safe)\b)")},
   };
   std::size_t checked = 0;
   for (const auto& [record, lines] : families_) {
-    if (record.back() == '2') continue;  // never offered
+    const char type = record.back();
+    if (type == '2') continue;  // never offered
     for (const std::string& line : lines) {
       ++checked;
-      for (const std::regex& promise : in_hand)
+      for (const auto& [families, promise] : promises) {
+        if (!families.empty() && families.find(type) == std::string_view::npos) continue;
         EXPECT_FALSE(std::regex_search(line, promise)) << record << ": " << line;
+      }
     }
   }
   EXPECT_GT(checked, 60u);

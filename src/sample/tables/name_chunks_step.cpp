@@ -1,6 +1,8 @@
 // NAMECHNK.DAT: the pieces from which citizens', snakes', dungeons' and quest creatures' names are built.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/core.h>
@@ -18,8 +20,8 @@ namespace {
 constexpr std::string_view ChunksFile = "namechunks.txt";
 constexpr std::size_t ListCount = 58;
 // Lists that open a word; their chunks begin with a capital.
-constexpr int OpeningLists[] = {0,  2,  4,  6,  11, 13, 15, 17, 19, 21, 23, 25, 27, 29,
-                                31, 33, 35, 37, 41, 43, 45, 47, 50, 53, 55, 56, 57};
+constexpr int OpeningLists[] = {0,  2,  4,  6,  11, 13, 15, 17, 19, 21, 23, 25, 27,
+                                29, 31, 33, 35, 37, 41, 43, 45, 47, 50, 54, 55};
 constexpr int FirstShortList = 47;
 constexpr int LastShortList = 49;
 
@@ -30,28 +32,35 @@ bool Opens(int list) {
   return false;
 }
 
-// Words are made of the chunks, with single spaces inside some of the later lists.
-std::vector<std::string> ChunksOf(std::string_view line) {
-  std::vector<std::string> chunks;
-  for (std::string_view word : Split(line, ' ')) {
-    if (word.empty()) continue;
-    const bool joins =
-        !chunks.empty() && (chunks.back() == "the" || chunks.back() == "of" || chunks.back() == "of the");
-    if (joins) {
-      chunks.back() += " " + std::string(word);
-    } else {
-      chunks.emplace_back(word);
-    }
-  }
-  return chunks;
-}
-
-// The lists that one race's rule joins into a single word, in order.
+// The lists that a race's rule or a quest creature's name joins into a single word, in order.
 const std::vector<std::vector<int>> JoinedWords = {
-    {0, 1},   {2, 3},   {4, 5},   {6, 7, 8}, {6, 7, 8, 9}, {6, 7, 8, 9, 10}, {11, 12},     {13, 14}, {15, 16},
-    {17, 18}, {19, 20}, {21, 22}, {23, 24},  {25, 26},     {27, 28},         {29, 30},     {31, 32}, {33, 34},
-    {35, 36}, {37, 38}, {39, 40}, {41, 42},  {43, 44},     {45, 46},         {47, 48, 49},
+    {0, 1},       {2, 3},       {4, 5},   {6, 7, 8},    {6, 7, 8, 9}, {6, 7, 8, 9, 10}, {11, 12}, {13, 14},
+    {15, 16},     {17, 18},     {19, 20}, {21, 22},     {23, 24},     {25, 26},         {27, 28}, {29, 30},
+    {31, 32},     {33, 34},     {35, 36}, {37, 38},     {39, 40},     {41, 42},         {43, 44}, {45, 46},
+    {47, 48, 49}, {50, 51, 52}, {50, 52}, {50, 52, 53}, {55, 56, 57},
 };
+
+// The lists that make each kind of quest creature's name; a word of list 54 and a space may open the last
+// kind's. A lair is named after its creature, and a place name longer than the game keeps is cut, so the
+// longest name of each kind must leave room for the rest of the lair's.
+const std::vector<std::vector<int>> CreatureNames = {
+    {47, 48, 49}, {50, 51, 52}, {50, 52, 53}, {54, 55, 56, 57}};
+constexpr int CreatureTitleList = 54;
+constexpr std::string_view LairSuffix = "'s Lair";
+
+void CheckCreatureNameLengths(const std::vector<std::vector<std::string>>& lists) {
+  for (const std::vector<int>& name : CreatureNames) {
+    std::size_t longest = 0;
+    for (int list : name) {
+      std::size_t chunk = 0;
+      for (const std::string& piece : lists[list]) chunk = std::max(chunk, piece.size());
+      longest += chunk + (list == CreatureTitleList ? 1 : 0);
+    }
+    RequireSampleData(longest + LairSuffix.size() <= SamplePlaceNameMaxLength, ChunksFile,
+                      fmt::format("lists {} make names of up to {} letters, too long for a lair's name",
+                                  name.front(), longest));
+  }
+}
 
 // Every word that the lists can join must be one that can be said.
 void CheckJoins(const std::vector<std::vector<std::string>>& lists) {
@@ -84,7 +93,9 @@ void AddNameChunks(SampleContext& context) {
     const int index = parsed.value_or(-1);
     RequireSampleData(index == static_cast<int>(lists.size()), ChunksFile,
                       fmt::format("list {} is missing or out of order", lists.size()));
-    std::vector<std::string> chunks = ChunksOf(line.substr(colon + 1));
+    std::vector<std::string> chunks;
+    for (std::string_view chunk : Split(line.substr(colon + 1), ' '))
+      if (!chunk.empty()) chunks.emplace_back(chunk);
     RequireSampleData(chunks.size() >= 6, ChunksFile,
                       fmt::format("list {} holds fewer than six chunks", index));
     for (const std::string& chunk : chunks) {
@@ -101,6 +112,7 @@ void AddNameChunks(SampleContext& context) {
   RequireSampleData(lists.size() == ListCount, ChunksFile,
                     fmt::format("{} lists, not {}", lists.size(), ListCount));
   CheckJoins(lists);
+  CheckCreatureNameLengths(lists);
   context.Files.Add("NAMECHNK.DAT", WriteNameChunks(lists), SampleFilePlace::Loose);
 }
 

@@ -1,10 +1,10 @@
 # A ruler's errand, played through vuldo-dev (palace_errand.script): a character raised to level 9, the
 # king of Zarmesh offering the rescue of his daughter from a dungeon of his province, which is taken and
 # enters the journal, a save and its load; that dungeon, named by the court, with the captive and her guard
-# on its last level (its stairs lead only up), the guard fought and the captive freed; the king's pay and
-# the errand completed in the journal. The save made after the pay is left in journey-palace-errand-save/ of
-# the build for the artifact rumour's journey. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a
-# folder of the build.
+# on its last level (its stairs lead only up), the guard fought and the captive freed, which the player is
+# told; the king's pay and the errand completed in the journal. The save made after the pay is left in
+# journey-palace-errand-save/ of the build for the artifact rumour's journey. Run by CTest with PROGRAM set
+# to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -36,7 +36,7 @@ expect(${work}/last.txt "\nstair 10 10 LEVEL_UP\n" "\nquest-npc 10 26 ${captive}
 lacks(${work}/last.txt "LEVEL_DOWN")
 expect(${work}/guard.json "\"foe_dead\": true" ${clean})
 expect(${work}/rescued.json "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_ACTOR_OBJECTIVE_COMMITTED_RETURN_TO_ORIGIN\""
-       ${clean})
+       "\"messages\": \\[[^]]*\"You have freed the captive. Return to the court for your reward.\"" ${clean})
 lacks(${work}/freed.txt "quest-npc" "quest-actor")
 expect(${work}/paid.json "${palace}" "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_REWARD_COMMITTED\""
        "\"gold\": 4349," "\"journal\": \\[[^]]*\"Completed ${errand}" ${clean})

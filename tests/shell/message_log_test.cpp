@@ -342,6 +342,10 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
       {"PLAYER BLOW HARMLESS", Type::PlayerMiss, "Your blow does not harm your foe.", "PLAYER"},
       {"EXPERIENCE GAINED \u2014 25", Type::Item, "You gain 25 experience.", "SYSTEM"},
       {"LEVEL ADVANCED \u2014 2", Type::Item, "You have gained a level.", "SYSTEM"},
+      {GameplayStatus::QuestTargetCaptured.data(), Type::Item,
+       "You have captured your quarry. Return to the court for your reward.", "SYSTEM"},
+      {GameplayStatus::QuestTargetRescued.data(), Type::Item,
+       "You have freed the captive. Return to the court for your reward.", "SYSTEM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);

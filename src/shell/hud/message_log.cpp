@@ -91,12 +91,16 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
 
   // These compare without their trailing full stops.
   const std::string upper = ToUpper(WithoutFullStops(status));
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Plain{{
+  // A ruler's fugitive or captive leaves the place once taken or freed, and the errand is then paid at the
+  // court: the player is told both.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> Plain{{
       {Status::TooExhausted, "You are too exhausted to attack."},
       {Status::Paralyzed, "You are paralyzed."},
       {Status::ContractedDisease, "You have contracted a disease."},
       {Status::WeaponBroken, "Your weapon has broken."},
       {Status::LavaBurns, "The lava burns you."},
+      {Status::QuestTargetCaptured, "You have captured your quarry. Return to the court for your reward."},
+      {Status::QuestTargetRescued, "You have freed the captive. Return to the court for your reward."},
   }};
   for (const auto& [key, text] : Plain)
     if (upper == WithoutFullStops(key)) return Item(std::string(text));

@@ -19,7 +19,7 @@ set(expect_always "\"escaped_errors\": 0")
 
 play("the first errand" first_errand.script)
 
-set(errand "the splintered staff sent back by Venaria Corwood at the Iron Forge in Miros")
+set(errand "the splintered staff sent back by Venara Corwood at the Iron Forge in Miros")
 expect(street.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*[Ii]nn")
 expect(court.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-PALACE\"" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_SOURCE_NO_OFFER_PRESENTED\""

@@ -39,7 +39,7 @@ expect(through.json "\"cell_x\": 33," "\"cell_y\": 42,")
 
 # The errand is open after half a day of rest and has failed after a whole one more, with the failure told.
 # Its giver is named with the inn's own name.
-set(errand "the splintered staff sent back by Venaria Corwood at the Iron Forge in Miros, and word of it brought back by 12:00 noon")
+set(errand "the splintered staff sent back by Venara Corwood at the Iron Forge in Miros, and word of it brought back by 12:00 noon")
 expect(accepted.json "\"journal\": .\n    \"Active The Copper Oxcart Inn in Miros: [^\"]* wants ${errand}")
 expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
 expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."

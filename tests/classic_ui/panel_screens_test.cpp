@@ -113,6 +113,13 @@ TEST_F(PanelScreensTest, TheLogbookShowsOnePageAndSaysWhenMoreFollow) {
   EXPECT_TRUE(Shows({30, 46, 6, 8}, text));
   EXPECT_FALSE(Shows({30, 39, 6, 7}, text));
 
+  // A date heading stands a blank row below the entry before it, as its own text stands below it.
+  screens.ComposeJournal(std::vector<std::string>{"&b*b *", "&b*b *"}, 0);
+  EXPECT_TRUE(Shows({30, 62, 6, 9}, DefaultPaletteEntry(16)));
+  EXPECT_FALSE(Shows({30, 54, 6, 8}, DefaultPaletteEntry(16)));
+  EXPECT_TRUE(Shows({30, 78, 6, 9}, text));
+  EXPECT_FALSE(Shows({30, 70, 6, 8}, text));
+
   screens.ComposeJournal(std::vector<std::string>{}, 0);
   EXPECT_TRUE(Shows({0, 100, 320, 9}, DefaultPaletteEntry(97)));
 }

@@ -104,6 +104,8 @@ TEST_F(JournalPanelTest, BackOrARightClickCloses) {
   EXPECT_FALSE(host.AnyOpen());
 }
 
+// A running quest's entry reads as written; an ended quest's keeps its place and its text, and a last line
+// says how it ended, while the stored entry stays as the quest rules left it.
 TEST(SessionJournalWorldTest, ReadsTheRunningGamesEntriesAsClassicRecords) {
   GameSession session;
   SessionJournalWorld world(session);
@@ -112,10 +114,20 @@ TEST(SessionJournalWorldTest, ReadsTheRunningGamesEntriesAsClassicRecords) {
 
   session.game = std::make_shared<VuldoNewGameStateV01>();
   session.game->CharacterName = "Aldra";
-  const VuldoJournalEntryV01 entry{.StableId = "MQ-1", .Text = "Seek %pcf's sister.", .TimeToken = 600};
-  session.game->Journal.Entries.push_back(entry);
-  EXPECT_EQ(world.JournalRecords(), std::vector<std::string>{VuldoOriginalJournalRuntimeV01::SourceRecord(
-                                        "Seek %pcf's sister.", 600)});
+  const std::string task = "Take word to %pcf's sister at the Copper Oxcart Inn.";
+  using Status = VuldoJournalStatusV01;
+  const std::vector<std::pair<Status, std::string>> cases = {{Status::Active, task},
+                                                             {Status::Completed, task + "\nDone."},
+                                                             {Status::Failed, task + "\nNot done in time."}};
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::int64_t minute = 600 + 60 * static_cast<std::int64_t>(i);
+    session.game->Journal.Entries.push_back(
+        {.StableId = "Q-" + std::to_string(i), .Status = cases[i].first, .Text = task, .TimeToken = minute});
+    expected.push_back(VuldoOriginalJournalRuntimeV01::SourceRecord(cases[i].second, minute));
+  }
+  EXPECT_EQ(world.JournalRecords(), expected);
+  for (const VuldoJournalEntryV01& entry : session.game->Journal.Entries) EXPECT_EQ(entry.Text, task);
   EXPECT_EQ(world.CharacterName(), "Aldra");
 }
 

@@ -19,6 +19,12 @@ VuldoSourceJournalLineV01 JournalLine(std::string line) {
   return {line.substr(marker + 1), true};
 }
 
+// How far a line's top lies below the top of the line above it on its page. A date heading stands one
+// blank row below the entry before it and one above its own text; the lines of an entry follow row by row.
+std::int32_t RowStep(const VuldoSourceJournalLineV01& above, const VuldoSourceJournalLineV01& line) {
+  return above.Special || line.Special ? 16 : 8;
+}
+
 }  // namespace
 
 std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
@@ -33,16 +39,15 @@ std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
          VuldoClassicLogicalCanvasV01::WrappedLines(font, text, JournalTextRectangle.Width))
       lines.push_back(JournalLine(std::move(line)));
   }
-  // A page holds at most 13 lines, and only those whose glyphs end inside its text rectangle: a date
-  // heading moves the next line 16 pixels down, any other line 8. A date heading never ends a page: it
-  // moves over with the entry that it heads.
+  // A page holds at most 13 lines, and only those whose glyphs end inside its text rectangle. A date
+  // heading never ends a page: it moves over with the entry that it heads.
   std::vector<VuldoSourceJournalPageV01> pages;
   for (std::size_t first = 0; first < lines.size();) {
-    std::size_t end = first;
-    for (std::int32_t top = 0; end < lines.size() && end - first < JournalRowsPerPage &&
-                               (end == first || top + font.Height() <= JournalTextRectangle.Height);
-         ++end)
-      top += lines[end].Special ? 16 : 8;
+    std::size_t end = first + 1;
+    for (std::int32_t top = 0; end < lines.size() && end - first < JournalRowsPerPage; ++end) {
+      top += RowStep(lines[end - 1], lines[end]);
+      if (top + font.Height() > JournalTextRectangle.Height) break;
+    }
     while (end < lines.size() && end - first > 1 && lines[end - 1].Special) --end;
     pages.push_back({{lines.begin() + static_cast<std::ptrdiff_t>(first),
                       lines.begin() + static_cast<std::ptrdiff_t>(end)},
@@ -65,10 +70,11 @@ void Screens::ComposeJournal(std::span<const std::string> entries, std::int32_t 
   const VuldoSourceJournalPageV01& page =
       pages[static_cast<std::size_t>(std::clamp(page_index, 0, static_cast<std::int32_t>(pages.size()) - 1))];
   std::int32_t y = JournalTextRectangle.Y;
-  for (const VuldoSourceJournalLineV01& line : page.Lines) {
+  for (std::size_t row = 0; row < page.Lines.size(); ++row) {
+    const VuldoSourceJournalLineV01& line = page.Lines[row];
+    if (row > 0) y += RowStep(page.Lines[row - 1], line);
     canvas.DrawText(font, line.Text, JournalTextRectangle.X, y,
                     Palette(line.Special ? JournalSpecialTextPaletteIndex : JournalTextPaletteIndex), false);
-    y += line.Special ? 16 : 8;
   }
   if (page.HasMore) canvas.DrawText(font, "More...", 270, 170, Palette(JournalMoreTextPaletteIndex), false);
 }

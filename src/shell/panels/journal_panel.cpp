@@ -1,6 +1,7 @@
 #include "shell/panels/journal_panel.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
@@ -11,12 +12,37 @@
 #include "world/journal/journal.h"
 
 namespace vuldo {
+namespace {
+
+// The line that closes the entry of a quest that has ended; none while it runs.
+std::string_view EndingLine(VuldoJournalStatusV01 status) {
+  switch (status) {
+    case VuldoJournalStatusV01::Completed:
+      return "Done.";
+    case VuldoJournalStatusV01::Failed:
+      return "Not done in time.";
+    case VuldoJournalStatusV01::Active:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::vector<std::string> SessionJournalWorld::JournalRecords() const {
   std::vector<std::string> records;
   if (!session_.game) return records;
-  for (const VuldoJournalEntryV01& entry : session_.game->Journal.Entries)
-    records.push_back(VuldoOriginalJournalRuntimeV01::SourceRecord(entry));
+  for (const VuldoJournalEntryV01& entry : session_.game->Journal.Entries) {
+    const std::string_view ending = EndingLine(entry.Status);
+    if (ending.empty()) {
+      records.push_back(VuldoOriginalJournalRuntimeV01::SourceRecord(entry));
+      continue;
+    }
+    VuldoJournalEntryV01 ended = entry;
+    ended.Text += "\n";
+    ended.Text += ending;
+    records.push_back(VuldoOriginalJournalRuntimeV01::SourceRecord(ended));
+  }
   return records;
 }
 

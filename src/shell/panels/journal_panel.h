@@ -1,8 +1,9 @@
 // The JOURNAL panel: the player's journal, page by page on the logbook screen.
 //
 // The lines are the classic records of the running game's journal entries, with the player's name put in
-// for "%pcn" and "%pcf" as they are shown; the stored entries keep their tokens. Advancing past the last page
-// closes the journal.
+// for "%pcn" and "%pcf" as they are shown; the stored entries keep their tokens. The entry of a quest that
+// has ended keeps its place and its text, and a last line says "Done." or "Not done in time.". Advancing
+// past the last page closes the journal.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace vuldo {
 class IJournalWorld {
  public:
   virtual ~IJournalWorld() = default;
-  // The classic record of every journal entry of the running game, in order.
+  // The classic record of every journal entry of the running game, in order, an ended quest's with its
+  // closing line.
   virtual std::vector<std::string> JournalRecords() const = 0;
   virtual std::string CharacterName() const = 0;
 };

@@ -2,12 +2,15 @@
 // between, the way back by the gate to where the player left, the edge of the grid, saves in a window and in
 // a den behind it, and an artifact quest's dungeon.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/core.h>
@@ -15,6 +18,7 @@
 
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
+#include "base/workers/worker_pool.h"
 #include "engine/collision/body.h"
 #include "engine/scene/node.h"
 #include "gameplay/actors/encounters.h"
@@ -39,6 +43,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/wilderness/wilderness_director.h"
+#include "shell/wilderness/wilderness_window_cache.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "support/release/sample_release.h"
@@ -48,6 +53,33 @@ namespace {
 
 namespace wild = VuldoWildernessProductRuntimeV01;
 constexpr std::int64_t Noon = 346320;
+
+// Holds every worker of `pool` until let go, so that the work handed to them meanwhile waits.
+class HeldWorkers {
+ public:
+  explicit HeldWorkers(WorkerPool& pool) : pool_(pool), started_(std::ptrdiff_t(pool.ThreadCount())) {
+    for (std::size_t i = 0; i < pool.ThreadCount(); ++i)
+      (void)pool.Run([this] {
+        started_.count_down();
+        while (held_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    started_.wait();
+  }
+  ~HeldWorkers() { LetGo(); }
+  HeldWorkers(const HeldWorkers&) = delete;
+  HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+  // Returns once the workers have done what was handed to them.
+  void LetGo() {
+    held_ = false;
+    pool_.WaitIdle();
+  }
+
+ private:
+  WorkerPool& pool_;
+  std::latch started_;
+  std::atomic<bool> held_{true};
+};
 
 class WildernessFlowTest : public ::testing::Test {
  protected:
@@ -329,6 +361,10 @@ TEST_F(WildernessFlowTest, TheTownIsBuiltAheadBehindItsGateAndIsTheTownThatTheGa
     const std::string window = wilderness.PendingGateDestination();
     EXPECT_TRUE(FramesUntilMap(window)) << session.Status;
     EXPECT_EQ(preparer.AheadMapId(), town);
+    // Two neighbours made meanwhile: more windows than the town keeps.
+    const auto at = wild::TryParseMapId(window);
+    for (const std::int32_t dx : {-1, 1})
+      wilderness.Windows().Require(at->LocationId, at->BlockX + dx, at->BlockY);
     const NormalizedMapPrismGenerator* builder = nullptr;
     if (ahead) {
       EXPECT_TRUE(FramesUntil([&] { return preparer.AheadFinished() || preparer.AheadMapId().empty(); }));
@@ -340,6 +376,13 @@ TEST_F(WildernessFlowTest, TheTownIsBuiltAheadBehindItsGateAndIsTheTownThatTheGa
     }
     const auto returns = Gates(VuldoWildernessGateDirectionV01::WildernessToSettlement);
     EXPECT_FALSE(returns.empty());
+    // The windows that the town will not keep, which the gate back hands to a worker to free.
+    std::vector<std::pair<std::string, std::weak_ptr<const VuldoWildernessRuntimeWindowV01>>> windows;
+    for (const std::string& map_id : std::vector<std::string>(wilderness.Windows().CacheOrder()))
+      windows.emplace_back(map_id, wilderness.Windows().TryGetCachedWildernessWindow(map_id));
+    // The workers are held through a town built ahead: its commit asks nothing of them.
+    std::optional<HeldWorkers> held;
+    if (ahead) held.emplace(Workers());
     EXPECT_TRUE(wilderness.TryActivateWildernessGate(*returns.front(), Player())) << session.Status;
     // A town built ahead keeps the view in the first frame of the way back; one to be built shows the
     // caption.
@@ -351,6 +394,21 @@ TEST_F(WildernessFlowTest, TheTownIsBuiltAheadBehindItsGateAndIsTheTownThatTheGa
     if (ahead) {
       EXPECT_EQ(world->Loader()->CurrentGenerator(), builder);
     }
+    // A town to be built waits for the windows to be freed before it takes memory of its own. A town built
+    // ahead only commits: it leaves them to the workers, which free them all once they are free themselves.
+    const auto freed = [&] {
+      std::size_t count = 0;
+      for (const auto& [map_id, window] : windows)
+        if (wilderness.Windows().TryGetCachedWildernessWindow(map_id) == nullptr) count += window.expired();
+      return count;
+    };
+    EXPECT_GT(windows.size(), WildernessWindowCache::WildernessSettlementWindowLimit);
+    const std::size_t left = windows.size() - WildernessWindowCache::WildernessSettlementWindowLimit;
+    if (held) {
+      EXPECT_EQ(freed(), 0u);
+      held->LetGo();
+    }
+    EXPECT_EQ(freed(), left);
     return town_objects();
   };
   const std::vector<std::string> fresh = out_and_back(false);

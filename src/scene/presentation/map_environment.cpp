@@ -278,7 +278,7 @@ void Environment::ApplyWeatherSurfaces(VuldoOriginalWeatherVisualV01 visual) {
   if (weather_surface_root_.Get() != root || stale) {
     weather_surface_root_ = engine::Handle<engine::Node>(*root);
     std::vector<VuldoWeatherSurfaceRuntimeV01*> found;
-    root->GetComponentsInChildren<VuldoWeatherSurfaceRuntimeV01>(found, engine::Inactive::Include);
+    VuldoWeatherSurfaceRuntimeV01::CollectBelow(*root, found);
     weather_surfaces_.clear();
     for (VuldoWeatherSurfaceRuntimeV01* surface : found) weather_surfaces_.emplace_back(*surface);
   }

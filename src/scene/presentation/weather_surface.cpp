@@ -1,9 +1,44 @@
 #include "scene/presentation/weather_surface.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/error.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace vuldo {
+namespace {
+
+// The weather surfaces of a scene. Destroyed ones read as empty and go the next time the list is read, or
+// when it has doubled since the last time they went.
+class WeatherSurfaceList : public engine::SceneSystem {
+ public:
+  explicit WeatherSurfaceList(engine::Scene&) {}
+
+  void Add(VuldoWeatherSurfaceRuntimeV01& surface) {
+    if (surfaces_.size() >= forget_at_) Forget();
+    surfaces_.emplace_back(surface);
+  }
+
+  void CollectBelow(const engine::Node& root, std::vector<VuldoWeatherSurfaceRuntimeV01*>& out) {
+    Forget();
+    for (const auto& handle : surfaces_)
+      if (VuldoWeatherSurfaceRuntimeV01* surface = handle.Get(); surface->GetNode().IsDescendantOf(root))
+        out.push_back(surface);
+  }
+
+ private:
+  void Forget() {
+    std::erase_if(surfaces_, [](const auto& handle) { return handle.Get() == nullptr; });
+    forget_at_ = std::max<std::size_t>(2 * surfaces_.size(), 1024);
+  }
+
+  std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> surfaces_;
+  std::size_t forget_at_ = 1024;
+};
+
+}  // namespace
 
 std::string_view WeatherSurfaceState(VuldoOriginalWeatherVisualV01 visual) {
   switch (visual) {
@@ -26,6 +61,10 @@ void VuldoWeatherSurfaceRuntimeV01::BindSlot(std::int32_t material_slot, std::st
                                              std::shared_ptr<engine::Material> normal_material,
                                              std::shared_ptr<engine::Material> rain_material,
                                              std::shared_ptr<engine::Material> snow_material) {
+  if (!listed_) {
+    GetScene().System<WeatherSurfaceList>().Add(*this);
+    listed_ = true;
+  }
   if (target_.Get() == nullptr) SetTargetRenderer(GetNode().GetComponent<engine::Renderer>());
   engine::Renderer* renderer = target_.Get();
   RequireOperation(renderer != nullptr, "WEATHER_SURFACE_RENDERER_REQUIRED");
@@ -53,19 +92,21 @@ void VuldoWeatherSurfaceRuntimeV01::Apply(VuldoOriginalWeatherVisualV01 visual) 
   engine::Renderer* renderer = target_.Get();
   if (renderer == nullptr || slots_.empty()) return;
   const std::string_view state = WeatherSurfaceState(visual);
-  std::vector<std::shared_ptr<engine::Material>> materials = renderer->Materials();
-  bool changed = false;
+  // The renderer's materials are copied only once a slot differs: a weather seen again costs no copy.
+  std::optional<std::vector<std::shared_ptr<engine::Material>>> materials;
   for (const VuldoWeatherSurfaceMaterialSlotV01& slot : slots_) {
     const std::shared_ptr<engine::Material>& wanted = state == "RAIN"   ? slot.RainMaterial
                                                       : state == "SNOW" ? slot.SnowMaterial
                                                                         : slot.NormalMaterial;
-    if (wanted == nullptr || std::size_t(slot.MaterialSlot) >= materials.size()) continue;
-    if (materials[slot.MaterialSlot] == wanted) continue;
-    materials[slot.MaterialSlot] = wanted;
-    changed = true;
+    const std::vector<std::shared_ptr<engine::Material>>& current =
+        materials ? *materials : renderer->Materials();
+    if (wanted == nullptr || std::size_t(slot.MaterialSlot) >= current.size()) continue;
+    if (current[slot.MaterialSlot] == wanted) continue;
+    if (!materials) materials = renderer->Materials();
+    (*materials)[slot.MaterialSlot] = wanted;
   }
-  if (changed) {
-    renderer->SetMaterials(std::move(materials));
+  if (materials) {
+    renderer->SetMaterials(std::move(*materials));
     ++material_mutation_count_;
   }
   active_state_ = std::string(state);
@@ -80,6 +121,11 @@ bool VuldoWeatherSurfaceRuntimeV01::TryResolveCounterparts(std::string_view norm
   rain_identity = std::move(counterparts.Rain);
   snow_identity = std::move(counterparts.Snow);
   return found;
+}
+
+void VuldoWeatherSurfaceRuntimeV01::CollectBelow(const engine::Node& root,
+                                                 std::vector<VuldoWeatherSurfaceRuntimeV01*>& out) {
+  if (auto* list = root.GetScene().FindSystem<WeatherSurfaceList>()) list->CollectBelow(root, out);
 }
 
 }  // namespace vuldo

@@ -5,6 +5,9 @@
 // passing the normal one where a counterpart is missing; the map environment then applies the weather to
 // every surface under the map root. A slot is set only when its material differs, so repeating a weather
 // costs a comparison a slot. The materials belong to the catalog or the binder. Main thread only.
+//
+// The scene keeps a list of its surfaces, which each joins as it binds its first slot, so that the
+// environment finds those of its map without walking the map's whole tree.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +64,16 @@ class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
   static bool TryResolveCounterparts(std::string_view normal_identity, std::string& rain_identity,
                                      std::string& snow_identity);
 
+  // Appends the surfaces of `root`'s scene that lie on `root` or below it, inactive ones too, in the order
+  // in which they joined the scene's list.
+  static void CollectBelow(const engine::Node& root, std::vector<VuldoWeatherSurfaceRuntimeV01*>& out);
+
  private:
   engine::Handle<engine::Renderer> target_;
   std::vector<VuldoWeatherSurfaceMaterialSlotV01> slots_;
   std::string active_state_ = "NORMAL";
   std::int32_t material_mutation_count_ = 0;
+  bool listed_ = false;
 };
 
 // The surface state that a weather visual selects: "RAIN", "SNOW" or "NORMAL".

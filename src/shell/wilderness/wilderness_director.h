@@ -138,7 +138,7 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   const VuldoWildernessRuntimeWindowV01& RequireWildernessWindow(std::string_view map_id) override;
   void StartWildernessRuntimePreparation(std::string_view map_id) override;
   // Before the settlement or dungeon of a location is loaded, only that location's windows stay, as many as
-  // its settlement keeps.
+  // its settlement keeps. A worker frees the others; the load waits for it unless its map was built ahead.
   void ReleaseBeforeLoad(std::string_view map_id) override;
   // Loads a compiled window through the loader, committing its scene when one was prepared for it: the map
   // router's route for window map ids.

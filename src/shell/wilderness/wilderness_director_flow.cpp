@@ -21,6 +21,7 @@
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/map_loader.h"
+#include "scene/loader/map_preparation.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
 #include "shell/wilderness/wilderness_director.h"
@@ -579,10 +580,13 @@ void WildernessDirector::StartWildernessRuntimePreparation(std::string_view map_
 void WildernessDirector::ReleaseBeforeLoad(std::string_view map_id) {
   for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations)
     if (location.DestinationMapId == map_id) {
-      // The load would take memory of its own before a worker had freed the windows: it waits for them.
       const Task<void> freeing = windows_->KeepWildernessWindows(
           location.LocationId, WildernessWindowCache::WildernessSettlementWindowLimit);
-      if (freeing.IsValid()) freeing.Wait();
+      // A load that builds the map would take memory of its own before a worker had freed the windows, so it
+      // waits for them. A map built whole ahead has taken its memory already, and the load only commits it.
+      const VuldoMapPreparerV01& preparer = services_.Loader->Preparer();
+      const bool built_ahead = preparer.AheadMapId() == map_id && preparer.AheadFinished();
+      if (freeing.IsValid() && !built_ahead) freeing.Wait();
       return;
     }
 }

@@ -226,6 +226,46 @@ TEST_F(MapEnvironmentTest, ASurfaceDestroyedSinceTheLastPassMakesTheNextOneColle
   EXPECT_EQ(town.WeatherSurfaceBindingCount, 1);
 }
 
+// The weather reaches every surface on its map's tree: however deep, below a hidden node, and one bound
+// elsewhere and moved onto the map since; and none on another map's tree.
+TEST_F(MapEnvironmentTest, TheWeatherReachesEverySurfaceOfItsMapAndNoneOfAnother) {
+  Environment& town = AddMap("town", "SETTLEMENT_TOWN");
+  Environment& other = AddMap("other", "SETTLEMENT_TOWN");
+  engine::Node& root = *town.GetNode().Parent();
+  const auto shader = shaders.Require(VuldoClassicShaderNamesV01::Opaque);
+  const auto dry = std::make_shared<engine::Material>(shader, "dry");
+  const auto wet = std::make_shared<engine::Material>(shader, "wet");
+  const auto ground = [&](const char* name, engine::Node* parent) -> engine::Renderer* {
+    engine::Node& node = scene.CreateNode(name, parent);
+    auto& renderer = node.AddComponent<engine::Renderer>();
+    renderer.SetMaterial(dry);
+    node.AddComponent<VuldoWeatherSurfaceRuntimeV01>().BindSlot(0, "", "", "", dry, wet, dry);
+    return &renderer;
+  };
+  engine::Node& block = scene.CreateNode("block", &scene.CreateNode("quarter", &root));
+  engine::Node& hidden = scene.CreateNode("hidden", &block);
+  hidden.SetActive(false);
+  engine::Renderer* moved = ground("moved", nullptr);
+  const struct {
+    const char* where;
+    engine::Renderer* renderer;
+    bool wet;
+  } surfaces[] = {
+      {"on the root", ground("floor", &root), true},
+      {"two nodes below", ground("street", &block), true},
+      {"below a hidden node", ground("yard", &hidden), true},
+      {"moved onto the map", moved, true},
+      {"on another map", ground("field", other.GetNode().Parent()), false},
+  };
+  moved->GetNode().SetParent(&block);
+
+  town.Activate(profile);
+  town.ApplyWorldClock(Clock(12, Visual::Rain, 100));
+  for (const auto& surface : surfaces)
+    EXPECT_EQ(surface.renderer->GetMaterial(), surface.wet ? wet : dry) << surface.where;
+  EXPECT_EQ(town.WeatherSurfaceBindingCount, 4);
+}
+
 class SampleEnvironmentTest : public MapEnvironmentTest {
  protected:
   ActivatedSample sample;

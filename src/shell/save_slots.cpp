@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "base/error.h"
@@ -18,6 +17,7 @@
 #include "newgame/persistence.h"
 #include "quests/presentation/narrative_product_runtime.h"
 #include "shell/panels/character_panels.h"
+#include "source/archive/file_stamp.h"
 #include "source/world/world_locations.h"
 
 namespace vuldo {
@@ -144,26 +144,37 @@ std::filesystem::path SaveSlots::SlotPath(std::int32_t slot) const { return fold
 bool SaveSlots::Exists(std::int32_t slot) const { return IsFile(SlotPath(slot)); }
 
 std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
-  const std::filesystem::path path = SlotPath(slot);
-  std::error_code error;
-  const std::uint64_t size = std::filesystem::file_size(path, error);
-  if (error) {
+  if (!Exists(slot)) {
     labels_[slot].reset();
     return "Empty";
   }
-  const std::filesystem::file_time_type write_time = std::filesystem::last_write_time(path, error);
   auto& cached = labels_[slot];
-  if (!error && cached && cached->Size == size && cached->WriteTime == write_time) return cached->Label;
-  std::string label;
-  try {
-    label = labeller_(ReadFileText(path, MaximumSlotBytes));
-  } catch (const Error& error) {
-    // Another version's save reads whole, but not in this one: it is not damaged, and its backup is as
-    // incompatible.
-    label = error.IncompatibleData() ? "Incompatible" : "Damaged";
-  }
-  cached = CachedLabel{size, write_time, label};
+  const std::filesystem::path path = SlotPath(slot);
+  const std::optional<FileStamp> primary = ReadFileStamp(path);
+  const std::optional<FileStamp> backup =
+      ReadFileStamp(VuldoNativeFileRecoveryV01::BackupPath(path.string()));
+  if (primary && cached && cached->Primary == *primary && cached->Backup == backup) return cached->Label;
+  std::string label = ReadLabel(path);
+  if (primary) cached = CachedLabel{*primary, backup, label};
   return label;
+}
+
+std::string SaveSlots::ReadLabel(const std::filesystem::path& path) const {
+  try {
+    return labeller_(ReadFileText(path, MaximumSlotBytes));
+  } catch (const Error& error) {
+    // Another version's save reads whole, but not in this one: it is not damaged, and a load does not fall
+    // back on its backup, which would be an older game.
+    if (error.IncompatibleData()) return "Incompatible";
+  }
+  // A load takes the backup of a damaged save and mends the slot from it: the list shows that game.
+  try {
+    const std::filesystem::path backup = VuldoNativeFileRecoveryV01::BackupPath(path.string());
+    if (IsFile(backup)) return labeller_(ReadFileText(backup, MaximumSlotBytes));
+  } catch (const Error&) {
+    // Neither copy loads.
+  }
+  return "Damaged";
 }
 
 void SaveSlots::Forget(std::int32_t slot) {

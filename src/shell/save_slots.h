@@ -1,11 +1,12 @@
 // The ten native save slots: their files, their labels and their deletion.
 //
 // Slot N is "vuldo-game-start-save-slot-NN-v03.json" in the "VuldoGameStartSavesV01" folder of the user
-// folder, with its backup beside it. A label comes from the slot's text through the labeller (name, level,
-// place and time of the save), and is kept until the file's size or write time changes; an empty slot is
-// labelled "Empty", a save of another version of the game that this one cannot play "Incompatible", and any
-// other that cannot be read or labelled "Damaged". Deleting needs the word DELETE typed exactly, and removes
-// the backup too.
+// folder, with its backup beside it. A label names the game that loading the slot gives: it comes from the
+// slot's text through the labeller (name, level, place and time of the save), or from the backup's when the
+// slot's own cannot be read or labelled, as a load then takes the backup. It is kept until the size or write
+// time of either file changes. An empty slot is labelled "Empty", a save of another version of the game that
+// this one cannot play "Incompatible", and one whose backup cannot be read or labelled either "Damaged".
+// Deleting needs the word DELETE typed exactly, and removes the backup too.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "base/time/ticks.h"
+#include "source/archive/file_stamp.h"
 
 namespace vuldo {
 
@@ -79,10 +81,12 @@ class SaveSlots {
 
  private:
   struct CachedLabel {
-    std::uint64_t Size = 0;
-    std::filesystem::file_time_type WriteTime;
+    FileStamp Primary;
+    std::optional<FileStamp> Backup;
     std::string Label;
   };
+
+  std::string ReadLabel(const std::filesystem::path& path) const;
 
   std::filesystem::path folder_;
   Labeller labeller_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -111,12 +112,52 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   EXPECT_EQ(calls, 1);
   VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "22");
   EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 22");
-  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "junk");
-  EXPECT_EQ(slots.SourceSlotLabel(2), "Damaged");
-  EXPECT_EQ(calls, 3);
-  // Another version's save is no damaged one: the list names it as the load's notice does.
-  VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(2).string(), "newer");
-  EXPECT_EQ(slots.SourceSlotLabel(2), "Incompatible");
+  EXPECT_EQ(calls, 2);
+  // A slot whose own copy is cut shows its backup's game, and follows that file too.
+  WriteFile(slots.SlotPath(2), std::string_view("junk"));
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 1");
+  WriteFile(VuldoNativeFileRecoveryV01::BackupPath(slots.SlotPath(2).string()), std::string_view("333"));
+  EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 333");
+}
+
+// The list names the game that loading the slot gives: the slot's own, its backup's when the slot's copy is
+// damaged, and none when neither loads or when the slot is of another version, whose backup a load never
+// takes.
+TEST(SaveSlots, LabelsASlotAsItsLoadReadsIt) {
+  const auto labeller = [](std::string_view text) {
+    if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
+    if (text == "newer") throw VuldoNativeFileRecoveryV01::IncompatibleData("SAVE_SCHEMA_INCOMPATIBLE");
+    return "Aldra " + std::string(text);
+  };
+  const struct {
+    std::string_view Where;
+    std::string_view Primary;
+    std::optional<std::string_view> Backup;
+    std::string_view Label;
+  } cases[] = {
+      {"its own copy good", "7", "3", "Aldra 7"},
+      {"its own copy damaged, the backup good", "junk", "3", "Aldra 3"},
+      {"both copies damaged", "junk", "junk", "Damaged"},
+      {"its own copy damaged, no backup", "junk", std::nullopt, "Damaged"},
+      {"its own copy damaged, the backup of another version", "junk", "newer", "Damaged"},
+      {"another version, the backup good", "newer", "3", "Incompatible"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Where);
+    testing::TempDirectory user;
+    SaveSlots slots(user.Path(), labeller);
+    const std::string path = slots.SlotPath(5).string();
+    CreateFolders(slots.SlotPath(5).parent_path());
+    WriteFile(path, c.Primary);
+    if (c.Backup) WriteFile(VuldoNativeFileRecoveryV01::BackupPath(path), *c.Backup);
+    EXPECT_EQ(slots.SourceSlotLabel(5), c.Label);
+    const VuldoNativeFileReadV01 read = VuldoNativeFileRecoveryV01::TryReadValidated(
+        path, [&](std::string_view text) { return !labeller(text).empty(); });
+    ASSERT_EQ(read.Loaded, c.Label.starts_with("Aldra"));
+    if (read.Loaded) {
+      EXPECT_EQ(labeller(read.Content), c.Label);
+    }
+  }
 }
 
 TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {

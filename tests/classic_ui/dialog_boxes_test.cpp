@@ -111,7 +111,7 @@ TEST_F(BoxesTest, APiecesRowCutsItsNameAndKeepsItsFigures) {
     std::string_view Kept;
   } cases[] = {
       {"*Plate Gauntlets 400/400", " 400/400", 112, "*Plate Ga. 400/400"},
-      {" Leather Cap 30/40 - 10 DAYS", " 30/40 - 10 DAYS", 150, " Leather. 30/40 - 10 DAYS"},
+      {" Leather Cap 30/40 - 10 DAYS", " 30/40 - 10 DAYS", 150, " Leat. C. 30/40 - 10 DAYS"},
       {"COLLECT *Plate Gauntlets 400/400", " 400/400", 150, "COLLECT *Plate G. 400/400"},
       {" Dagger 46/50 - 10 DAYS", " 46/50 - 10 DAYS", 150, " Dagger 46/50 - 10 DAYS"},
       {" Potion of Restore Power", "", 112, " Potion of Restor."},
@@ -122,6 +122,32 @@ TEST_F(BoxesTest, APiecesRowCutsItsNameAndKeepsItsFigures) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(ClipListRow(font, c.Text, c.Figures, c.Width), c.Kept);
   }
+}
+
+// Two pieces whose names share a first word never read as that word alone: a cut keeps the next word's first
+// letter, cutting the word before shorter for it, and as many more letters as the width allows; where the
+// word before has no letter to spare for it, the cut keeps that word whole.
+TEST_F(BoxesTest, PiecesThatShareAFirstWordReadApartWhereTheWidthAllows) {
+  const auto& font = compositor.Font("VULDOFNT");  // every glyph advances 6
+  const std::string figures = " 440/1100";
+  const struct {
+    std::int32_t Width;
+    std::string_view Greaves, Gauntlets;
+  } cases[] = {
+      {144, " Plate Greaves 440/1100", " Plate Gauntle. 440/1100"},
+      {114, " Plate Gr. 440/1100", " Plate Ga. 440/1100"},
+      {108, " Plate G. 440/1100", " Plate G. 440/1100"},
+      {102, " Pla. G. 440/1100", " Pla. G. 440/1100"},
+      {96, " Pl. G. 440/1100", " Pl. G. 440/1100"},
+      {90, " Plat. 440/1100", " Plat. 440/1100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Width);
+    EXPECT_EQ(ClipListRow(font, " Plate Greaves" + figures, figures, c.Width), c.Greaves);
+    EXPECT_EQ(ClipListRow(font, " Plate Gauntlets" + figures, figures, c.Width), c.Gauntlets);
+  }
+  EXPECT_EQ(ClipListRow(font, "*Wand of Frost Ch 3", " Ch 3", 72), "*Wa. o. Ch 3");
+  EXPECT_EQ(ClipListRow(font, "*Wand of Frost Ch 3", " Ch 3", 84), "*Wand of. Ch 3");
 }
 
 TEST_F(BoxesTest, ClippedTextDropsTrailingCharactersAndCanEndAtTheRightEdge) {

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <string>
 #include <vector>
 
@@ -180,11 +178,11 @@ TEST_F(ItemActionsTest, ARefusedPieceSaysWhoMayNotUseIt) {
   EXPECT_EQ(actions.EquipRefusal(TestItemCatalog().Require(ArmorItemId("plate", 0))), "");
 }
 
-// A piece in a store's stock gives its condition, which the counter's row may have no room for, then the
-// damage or armour that the equipment screen gives it once carried: a plate piece's 45 points take 9 off its
-// region's rating, a leather piece's 15 take 3. Commas part the figures, which the counter's wrapped detail
-// would run together at blanks.
-TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried) {
+// A piece in a store's stock gives the damage or armour that the equipment screen gives it once carried: a
+// plate piece's 45 points take 9 off its region's rating, a leather piece's 15 take 3. Its condition is left
+// to the counter's row. Commas part the figures, which the counter's wrapped detail would run together at
+// blanks.
+TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsFiguresAsWhenCarried) {
   world.registry = &testing::TestRuleRegistry();
   for (const std::string& id :
        {ArmorItemId("plate", 0), ArmorItemId("leather", 2), ArmorItemId("chain", 9), WeaponItemId(3)}) {
@@ -193,7 +191,7 @@ TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried
     stock.CurrentCondition = 700;
     stock.MaximumCondition = 900;
     const std::string figures = actions.CounterItemFigures(stock);
-    EXPECT_THAT(figures, ::testing::StartsWith("700/900, "));
+    EXPECT_THAT(figures, ::testing::Not(::testing::HasSubstr("700")));
     // Carried and projected as the game projects it, the same damage or armour stands in the item's
     // information.
     FakeWorld carrying;
@@ -205,7 +203,7 @@ TEST_F(ItemActionsTest, AnUncarriedPieceGivesItsConditionAndFiguresAsWhenCarried
     const std::string information = carried.CanonicalItemInformation(stock);
     const std::size_t line = information.find('\n') + 1;
     const std::string figure = information.substr(line, information.find("   ", line) - line);
-    EXPECT_THAT(figures, ::testing::HasSubstr(", " + figure + ", "));
+    EXPECT_THAT(figures, ::testing::StartsWith(figure + ", "));
     EXPECT_THAT(figures, ::testing::EndsWith(" kg"));
   }
   EXPECT_THAT(actions.CounterItemFigures(Item("P", ArmorItemId("plate", 0))),
@@ -447,10 +445,11 @@ TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
   EXPECT_FALSE(host_world.paused);
 }
 
-// A store's detail box under its list holds four lines of the small font: the list's title, a piece's
-// condition and figures, the bargaining line and the refusal. Every weapon and piece of armour, new from the
-// counter in the sample world, keeps its figures to one line, so that none of the four is lost below the box.
-TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail) {
+// A store's detail box under its list holds four lines of the small font: the list's title with the piece's
+// name, its figures, the bargaining line and the refusal. Every weapon and piece of armour, new from the
+// counter in the sample world, keeps its name and its figures to a line each, so that none of the four is
+// lost below the box.
+TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsNameAndFiguresToALineEachOfTheDetail) {
   world.registry = &testing::TestRuleRegistry();
   const VuldoItemCatalogV01 items =
       VuldoItemPrismAdapterV01::LoadCatalog(ContentItemRegistrySource(sample.Context()));
@@ -463,9 +462,8 @@ TEST_F(ItemPanelsTest, EveryPieceAtTheCounterKeepsItsFiguresToOneLineOfTheDetail
     VuldoItemInstanceV01 stock = Item("STOCK", definition.ItemDefinitionId);
     stock.CurrentCondition = stock.MaximumCondition = definition.ConditionMaximum;
     const std::string figures = actions.CounterItemFigures(stock);
-    EXPECT_THAT(figures, ::testing::HasSubstr(fmt::format("{0}/{0}", *definition.ConditionMaximum)));
-    const std::string detail =
-        "Buy weapons\n" + figures + "\nBargaining available.\nThy class may not use it.";
+    const std::string detail = "Buy weapons: " + definition.SourceName + "\n" + figures +
+                               "\nBargaining available.\nThy class may not use it.";
     EXPECT_EQ(VuldoClassicLogicalCanvasV01::WrappedLineCount(font, detail, 150), 4) << figures;
     ++pieces;
   }

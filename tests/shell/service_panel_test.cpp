@@ -1,5 +1,6 @@
 #include "shell/panels/service_panel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -169,7 +170,9 @@ TEST_F(SmithCounterTest, RepairsPriceOnlyAWornPieceAndAWholeOneCostsNothing) {
 
 // The sell and repair lists keep a piece's condition, and the repair list its days, on a long name's row as
 // on a short one's: the long name is cut instead. The rows are read off the drawn list in the sample's font.
-TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongName) {
+// The detail under the list names the highlighted piece in full beside its title and leaves the condition and
+// days to the row.
+TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongNameThatTheDetailGivesWhole) {
   // Worn to two fifths, as the sample's pieces wear: the knife's row fits whole, the shoulder's does not.
   const std::pair<std::string, std::string> pieces[] = {{"knife", testing::WeaponItemId(0)},
                                                         {"shoulder", testing::ArmorItemId("leather", 4)}};
@@ -215,6 +218,15 @@ TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongName) {
       EXPECT_EQ(drawn != row.Label, id == "shoulder") << drawn;
       EXPECT_TRUE(drawn.ends_with(figures)) << drawn;
       EXPECT_EQ(misses(drawn, static_cast<std::int32_t>(&row - rows.data())), 0) << drawn;
+      host.Shared().SelectedInventoryRow = static_cast<std::int32_t>(&row - rows.data());
+      const std::string detail = panel->ListDetail(host.Shared(), *services->ActiveService(), rows);
+      const std::string name = testing::TestItemCatalog().Require(definition).SourceName;
+      EXPECT_THAT(detail, ::testing::StartsWith(
+                              std::string(SourceServiceListTitle(Family::EquipmentStore, list.List)) + ": " +
+                              name + "\n"))
+          << drawn;
+      EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("20/50")));
+      EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("DAYS")));
     }
     menu.back = true;
     Pass();

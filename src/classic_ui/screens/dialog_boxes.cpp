@@ -109,9 +109,26 @@ std::string ClipListRow(const VuldoClassicBitmapFontV01& font, std::string_view 
   std::u32string name = DecodeCharacters(text.substr(0, text.size() - figures->size()));
   const std::size_t mark = !name.empty() && (name.front() == U'*' || name.front() == U' ') ? 1 : 0;
   const std::int32_t room = width - font.Measure(*figures) - font.Measure(".");
+  const auto blank = [](char32_t ch) { return ch == U' ' || ch == U'*'; };
+  const std::u32string whole = name;
   while (name.size() > mark && font.Measure(name) > room) name.pop_back();
-  while (name.size() > mark && (name.back() == U' ' || name.back() == U'*')) name.pop_back();
+  while (name.size() > mark && blank(name.back())) name.pop_back();
   if (name.size() == mark) return ClipTextToWholeWords(font, text, width);
+  // A cut between words reads as the kept words alone, and "Plate." is Plate Greaves and Plate Gauntlets
+  // both: the next word keeps its first letter, and the word before gives up letters for it ("Plat. G.").
+  std::size_t next = name.size();
+  if (next < whole.size() && whole[next] == U' ') {
+    while (next < whole.size() && blank(whole[next])) ++next;
+    std::size_t word = name.size();
+    while (word > mark && whole[word - 1] != U' ') --word;
+    while (word < name.size() && blank(whole[word])) ++word;
+    if (next < whole.size() && word < name.size()) {
+      const std::u32string initial = U"." + whole.substr(name.size(), next + 1 - name.size());
+      std::u32string kept = name;
+      while (kept.size() > word + 1 && font.Measure(kept + initial) > room) kept.pop_back();
+      if (font.Measure(kept + initial) <= room) return EncodeCharacters(kept + initial) + "." + *figures;
+    }
+  }
   return EncodeCharacters(name) + "." + *figures;
 }
 

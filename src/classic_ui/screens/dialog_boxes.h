@@ -73,8 +73,10 @@ std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_v
 std::string ClipTextToWholeWords(const VuldoClassicBitmapFontV01& font, std::string_view text,
                                  std::int32_t width);
 // A list row cut to measure at most `width`. A piece's row, whose `figures` end its text, keeps them whole
-// and cuts its name, marked with a "." ("*Leather C. 30/40 - 10 DAYS"); it keeps its leading mark and at
-// least one letter of the name, else, as any other row, it loses whole words from its end.
+// and cuts its name, marked with a "." ("*Leather C. 30/40 - 10 DAYS"); a cut between words keeps the next
+// word's first letter where the last word kept can give up letters for it ("Plat. G."). It keeps its
+// leading mark and at least one letter of the name, else, as any other row, it loses whole words from its
+// end.
 std::string ClipListRow(const VuldoClassicBitmapFontV01& font, std::string_view text,
                         const std::optional<std::string>& figures, std::int32_t width);
 

@@ -116,9 +116,9 @@ std::string ItemActions::CounterItemFigures(const VuldoItemInstanceV01& item) co
   try {
     VuldoItemRpgProjectionV01::Project(alone, *catalog, rpg);
   } catch (const Error&) {
-    return ItemTexts::CounterItemFigures(item, *definition, nullptr, world_.Registry());
+    return ItemTexts::CounterItemFigures(*definition, nullptr, world_.Registry());
   }
-  return ItemTexts::CounterItemFigures(item, *definition, rpg.Items.empty() ? nullptr : &rpg.Items.front(),
+  return ItemTexts::CounterItemFigures(*definition, rpg.Items.empty() ? nullptr : &rpg.Items.front(),
                                        world_.Registry());
 }
 

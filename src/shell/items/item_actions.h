@@ -80,7 +80,7 @@ class ItemActions {
   std::string CanonicalItemLine(const VuldoItemInstanceV01& item) const;
   std::string CanonicalItemInformation(const VuldoItemInstanceV01& item) const;
   // The counter's line of an item in stock, carried for sale or left for repair, with the damage or armour
-  // that the equipment screen gives it when carried: "300/300, -3 to AR, 5 kg".
+  // that the equipment screen gives it when carried: "-3 to AR, 5 kg".
   std::string CounterItemFigures(const VuldoItemInstanceV01& item) const;
 
   // A magic item is used; an equippable one is equipped, or unequipped when it is worn and

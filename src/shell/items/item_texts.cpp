@@ -146,14 +146,9 @@ std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpg
   return Join(FigureParts(definition, rpg_item, registry, "Weight: "), "   ");
 }
 
-std::string CounterItemFigures(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
-                               const VuldoRpgItemStateV01* rpg_item,
+std::string CounterItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
                                const VuldoGlobalRpgRegistryV01* registry) {
-  std::vector<std::string> parts;
-  if (item.MaximumCondition.value_or(0) > 0)
-    parts.push_back(fmt::format("{}/{}", item.CurrentCondition.value_or(0), *item.MaximumCondition));
-  for (std::string& part : FigureParts(definition, rpg_item, registry, "")) parts.push_back(std::move(part));
-  return Join(parts, ", ");
+  return Join(FigureParts(definition, rpg_item, registry, ""), ", ");
 }
 
 std::string CanonicalItemInformation(const VuldoItemInstanceV01& item,

@@ -41,13 +41,11 @@ std::string_view CanonicalItemCategory(const VuldoItemDefinitionV01& definition)
 // weapon's range and the armour's figure follow the rules only with `rpg_item` and `registry`.
 std::string ItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
                         const VuldoGlobalRpgRegistryV01* registry);
-// The same figures as a store's counter gives them for an item in stock, after its condition as its list line
-// writes it: "1600/1600, -9 to AR, 16 kg". The counter's list keeps too little room for a long name's
-// condition, and its detail box is wrapped, where runs of blanks read as one: commas keep the figures
-// apart, and the weight goes without its label so that the line fits the box beside the list's title, the
-// bargaining line and a refusal.
-std::string CounterItemFigures(const VuldoItemInstanceV01& item, const VuldoItemDefinitionV01& definition,
-                               const VuldoRpgItemStateV01* rpg_item,
+// The same figures as a store's counter gives them under its list, where its row keeps the condition: "-9 to
+// AR, 16 kg". The detail box is wrapped, where runs of blanks read as one: commas keep the figures apart, and
+// the weight goes without its label so that the line fits the box beside the list's title, the bargaining
+// line and a refusal.
+std::string CounterItemFigures(const VuldoItemDefinitionV01& definition, const VuldoRpgItemStateV01* rpg_item,
                                const VuldoGlobalRpgRegistryV01* registry);
 // Up to three lines: condition (its band when the character's item is known), damage or armour with the
 // weight, and charges; the category when none applies. `rpg_item` is the character's item of the same

@@ -13,6 +13,7 @@
 #include "classic_ui/screens/inventory_screens.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
+#include "rules/items/item_presentation.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/item_texts.h"
 #include "shell/panels/panel_host.h"
@@ -274,22 +275,16 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
   std::string detail(SourceServiceListTitle(service.Family, stage_));
   if (entries.empty()) return detail;
   const Entry& entry = entries[static_cast<std::size_t>(shared.SelectedInventoryRow)];
-  // A piece in stock, carried or left for repair gives its condition and figures, to compare before buying
-  // or selling, and a piece in stock says when the character may not use it; the list's row may have no room
-  // for its condition or a repair's days. Anything else, such as a potion, is named in full, which its row
-  // may cut short.
+  // A piece in stock, carried or left for repair is named in full beside the title, as its row may cut the
+  // name, and a piece that is worn gives its figures, to compare before buying or selling; the row keeps
+  // its condition and a repair's days. A piece in stock says when the character may not use it.
   const std::optional<VuldoItemInstanceV01> item = EntryItem(service, entry);
   const VuldoItemDefinitionV01* definition = item ? actions_.Definition(*item) : nullptr;
   const bool worn = definition != nullptr && definition->IsEquippable();
-  if (worn) {
+  if (definition != nullptr) detail += ": " + VuldoSourceItemPresentationV01::DisplayName(*item, *definition);
+  if (worn)
     if (const std::string figures = actions_.CounterItemFigures(*item); !figures.empty())
       detail += "\n" + figures;
-  } else if (definition != nullptr) {
-    const std::string line = actions_.CanonicalItemLine(*item);
-    detail += "\n" + std::string(Trim(line));
-  }
-  if (entry.Kind == Kind::BeginRepair && item && VuldoCommerceRuntimeV01::NeedsRepair(*item))
-    detail += fmt::format("\n{} DAYS", entry.DurationDays);
   if (IsSourceServiceEntryBargainable(entry)) detail += "\nBargaining available.";
   if (worn && entry.Kind == Kind::Buy)
     if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())

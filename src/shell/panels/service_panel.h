@@ -157,6 +157,10 @@ class ServicePanel final : public IPanel {
   // are kept until the stage, the venue's state, the clock, the gold or the inventory change.
   std::vector<Entry> BuildSourceServiceEntries() const;
   bool IsSourceServiceEntryBargainable(const Entry& entry) const;
+  // The detail under the list of `entries`: the shared detail text when it is not blank, else the list's
+  // title and what it says of the highlighted row.
+  std::string ListDetail(const PanelSharedState& shared, const VuldoServiceInstanceStateV01& service,
+                         std::span<const Entry> entries) const;
 
  private:
   Services* Venues() const { return hooks_.Venues(); }
@@ -169,11 +173,9 @@ class ServicePanel final : public IPanel {
                                      std::int32_t choice);
   void DrawList(PanelDrawContext& context, std::span<const VuldoClassicInventoryLineV02> lines,
                 std::string_view detail);
-  // The list's steps: the rumours over the world, the detail under the rows, the stay length being typed,
-  // and the list's keys and pointer.
+  // The list's steps: the rumours over the world, the stay length being typed, and the list's keys and
+  // pointer.
   void DrawInnRumors(PanelDrawContext& context);
-  std::string ListDetail(const PanelSharedState& shared, const VuldoServiceInstanceStateV01& service,
-                         std::span<const Entry> entries) const;
   // The piece that a row of the counter's lists buys, sells, repairs or collects; none for anything else.
   std::optional<VuldoItemInstanceV01> EntryItem(const VuldoServiceInstanceStateV01& service,
                                                 const Entry& entry) const;

@@ -176,6 +176,8 @@ TEST(CharacterRuntime, SpendsAndTakesBackBonusPointsUntilTheCommit) {
   EXPECT_EQ(first.DisplayValue, 51);
   EXPECT_EQ(state.AttributesEncoded.at("Intelligence"), 131);  // 51 % encoded
   EXPECT_EQ(state.AttributeRecoveryCeilingsEncoded.at("Intelligence"), 131);
+  // Raising Intelligence refills magicka to the new maximum, twice 51 % for a mage.
+  EXPECT_EQ(state.Magicka, 102);
 
   EXPECT_EQ(runtime::AdjustPendingLevelUp(state, mage, A::Intelligence, -1).RemainingPoints, 2);
   runtime::AdjustPendingLevelUp(state, mage, A::Luck, 1);
@@ -214,51 +216,13 @@ TEST(CharacterRuntime, KeepsTheRecoveryRoomOfAnAttributeWornDownWhenAPointIsSpen
   EXPECT_EQ(state.AttributeRecoveryCeilingsEncoded.at("Luck"), state.AttributesEncoded.at("Luck"));
 }
 
-TEST(CharacterRuntime, KeepsWhatWasSpentOfMagickaAndFatigueAsPointsMove) {
-  using A = VuldoAttributeIdV01;
-  // Every attribute at 50 %: a mage's magicka is 100 (a Zuvivire's 150) and fatigue 64 x 256 = 16384. One
-  // point of Intelligence is worth 2 magicka to a mage and 3 to a Zuvivire; one of Strength or Endurance is
-  // 192 fatigue.
-  struct Case {
-    const char* Name;
-    std::int32_t ClassId;
-    A Attribute;
-    std::int32_t Magicka;
-    std::int32_t Fatigue;
-    std::int32_t RaisedMagicka;
-    std::int32_t RaisedFatigue;
-  };
-  const Case cases[] = {
-      {"a spent mage's Intelligence", 0, A::Intelligence, 40, 1000, 42, 1000},
-      {"a full mage's Intelligence", 0, A::Intelligence, 100, 16384, 102, 16384},
-      {"a Zuvivire's Intelligence", 3, A::Intelligence, 40, 1000, 43, 1000},
-      {"a tired mage's Strength", 0, A::Strength, 40, 1000, 40, 1192},
-      {"a rested mage's Endurance", 0, A::Endurance, 40, 16384, 40, 16576},
-      {"a mage's Luck", 0, A::Luck, 40, 1000, 40, 1000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto& character_class = TestRuleRegistry().Class(c.ClassId);
-    auto state = Character(128);
-    state.ClassId = c.ClassId;
-    state.Derived = runtime::RecalculateDerivedStatsKeepingHealth(character_class, state.AttributesEncoded,
-                                                                  state.Derived);
-    state.Magicka = c.Magicka;
-    state.FatigueStored = c.Fatigue;
-    state.PendingLevelUp = VuldoLevelUpAllocationStateV01{"x", 0, 1, 1, 2, 2, 0, state.AttributesEncoded};
-    const VuldoDerivedStatsV01 before = state.Derived;
-
-    ASSERT_TRUE(runtime::AdjustPendingLevelUp(state, character_class, c.Attribute, 1).Applied);
-    EXPECT_EQ(state.Magicka, c.RaisedMagicka);
-    EXPECT_EQ(state.FatigueStored, c.RaisedFatigue);
-    EXPECT_EQ(state.Derived.MaximumMagicka - before.MaximumMagicka, c.RaisedMagicka - c.Magicka);
-    EXPECT_EQ(state.Derived.MaximumFatigueStored - before.MaximumFatigueStored, c.RaisedFatigue - c.Fatigue);
-    // Taking the point back leaves the pools and their maxima where they stood.
-    ASSERT_TRUE(runtime::AdjustPendingLevelUp(state, character_class, c.Attribute, -1).Applied);
-    EXPECT_EQ(state.Magicka, c.Magicka);
-    EXPECT_EQ(state.FatigueStored, c.Fatigue);
-    EXPECT_EQ(state.Derived, before);
-  }
+TEST(CharacterRuntime, EmptiesTheMagickaOfClassThreeWhenIntelligenceRises) {
+  auto state = Character(128);
+  state.ClassId = 3;
+  state.Magicka = 40;
+  state.PendingLevelUp = VuldoLevelUpAllocationStateV01{"x", 0, 1, 1, 1, 1, 0, state.AttributesEncoded};
+  runtime::AdjustPendingLevelUp(state, TestRuleRegistry().Class(3), VuldoAttributeIdV01::Intelligence, 1);
+  EXPECT_EQ(state.Magicka, 0);
 }
 
 TEST(CharacterRuntime, MovesPointsBetweenAPoolAndAnAttribute) {

@@ -64,11 +64,6 @@ bool AllAttributesAtMaximum(const EncodedAttributeMap& attributes) {
                      [](const auto& entry) { return math::EncodedToPercentUnsigned(entry.second) > 99; });
 }
 
-// A pool whose maximum moved from `before` to `after` keeps what had been spent of it, within 0..after.
-std::int32_t FollowMaximum(std::int32_t current, std::int32_t before, std::int32_t after) {
-  return std::clamp(current + (after - before), 0, std::max(0, after));
-}
-
 VuldoLevelUpAdjustmentResultV01 Refused(std::string_view code, VuldoAttributeIdV01 attribute,
                                         std::int32_t display_value, std::int32_t remaining) {
   return {false, false, std::string(code), attribute, display_value, remaining};
@@ -314,13 +309,21 @@ void StoreSpentAttributePoints(VuldoGlobalRpgStateV01& state, const std::string&
 void RecalculateAfterLevelAttributeEdit(VuldoGlobalRpgStateV01& state,
                                         const VuldoClassDefinitionV01& character_class,
                                         VuldoAttributeIdV01 changed_attribute) {
-  (void)changed_attribute;
-  const VuldoDerivedStatsV01 before = state.Derived;
   state.Derived =
       RecalculateDerivedStatsKeepingHealth(character_class, state.AttributesEncoded, state.Derived);
-  state.Magicka = FollowMaximum(state.Magicka, before.MaximumMagicka, state.Derived.MaximumMagicka);
-  state.FatigueStored =
-      FollowMaximum(state.FatigueStored, before.MaximumFatigueStored, state.Derived.MaximumFatigueStored);
+  const std::int32_t maximum_fatigue = state.Derived.MaximumFatigueStored;
+  if (changed_attribute == VuldoAttributeIdV01::Intelligence) {
+    state.Magicka = state.ClassId == kHalfMagickaClass ? 0 : state.Derived.MaximumMagicka;
+    state.FatigueStored = std::min(state.FatigueStored, maximum_fatigue);
+    return;
+  }
+  state.Magicka = std::min(state.Magicka, state.Derived.MaximumMagicka);
+  if (changed_attribute == VuldoAttributeIdV01::Strength ||
+      changed_attribute == VuldoAttributeIdV01::Endurance) {
+    state.FatigueStored = maximum_fatigue;
+  } else {
+    state.FatigueStored = std::min(state.FatigueStored, maximum_fatigue);
+  }
 }
 
 VuldoLevelUpCommitResultV01 CommitPendingLevelUp(VuldoGlobalRpgStateV01& state) {

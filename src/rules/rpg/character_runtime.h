@@ -91,9 +91,8 @@ VuldoLevelUpAdjustmentResultV01 AdjustPendingLevelUp(VuldoGlobalRpgStateV01& sta
 // without a ceiling takes its value as one.
 void StoreSpentAttributePoints(VuldoGlobalRpgStateV01& state, const std::string& key, std::uint8_t value,
                                std::int32_t points);
-// Derived statistics after an attribute changed during a level-up: maximum health stays, nothing is drawn.
-// Magicka and fatigue move with their maxima and keep what had been spent of them, so that placing a point
-// and taking it back leaves both where they were: moving points neither refills nor empties a pool.
+// Derived statistics after an attribute changed during a level-up: maximum health stays, nothing is drawn;
+// Intelligence refills magicka (empties it for class 3), Strength and Endurance refill fatigue.
 void RecalculateAfterLevelAttributeEdit(VuldoGlobalRpgStateV01& state,
                                         const VuldoClassDefinitionV01& character_class,
                                         VuldoAttributeIdV01 changed_attribute);

@@ -14,6 +14,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "settings/game_settings.h"
+#include "shell/frame/blow_sign.h"
 #include "shell/panels/panel.h"
 #include "world_flow_fixture.h"
 
@@ -124,6 +125,53 @@ TEST_F(BlowFlowTest, ABlowLightsTheViewsEdgeInThePictureWhereTheHealthDrops) {
     health = session.game->Rpg.Health;
   }
   EXPECT_EQ(drops, 2);
+}
+
+// A creature's picture may stand off where it stands: a wide frame of a swing is drawn off to one side, and
+// a creature at the feet is drawn deeper along the line from the eye. The edge that glows is the side where
+// the creature stands, whatever the picture; whether it shows in the view is its picture's.
+TEST_F(BlowFlowTest, TheEdgeThatGlowsIsWhereTheCreatureStandsNotWhereItsPictureIs) {
+  ASSERT_NO_FATAL_FAILURE(StandBesideTheRat());
+  engine::Camera* camera = scene.MainCamera();
+  ASSERT_NE(camera, nullptr);
+  Play();
+  VuldoPopulationActorRuntime& rat = *world->Controller()->Map()->LiveActors().front();
+  engine::Node& picture = rat.PresentationTransform();
+  ASSERT_NE(&picture, &rat.GetNode());
+  const VuldoGameplayPresentationGeometryV01 geometry(1280, 800, settings.HudProfile);
+  const engine::ScreenRect view = VuldoClassicPresenterV01::ToRect(geometry.WorldRect());
+  const engine::Node& eye = camera->GetNode();
+  engine::Vec3 ahead = eye.Forward();
+  ahead.y = 0.0f;
+  ahead = engine::Normalized(ahead);
+  const engine::Vec3 right{ahead.z, 0.0f, -ahead.x};
+  const engine::Vec3 floor{eye.Position().x, rat.GetNode().Position().y, eye.Position().z};
+  struct Case {
+    const char* Where;
+    engine::Vec3 Stands;  // from the eye, across the floor
+    engine::Vec3 Drawn;   // the picture's middle from where the creature stands
+    bool Left, Right, Top, Bottom;
+  };
+  const engine::Vec3 aside = right * 0.4f + engine::Vec3{0.0f, 0.3f, 0.0f};
+  for (const Case& c : {
+           Case{"ahead, its swing drawn to the right", ahead, aside, false, false, true, false},
+           Case{"left, its swing drawn to the right", -right, aside, true, false, false, false},
+           Case{"right, its swing drawn to the right", right, aside, false, true, false, false},
+           Case{"behind, its swing drawn to the right", -ahead, aside, false, false, false, true},
+           Case{"ahead at the feet under the interface, drawn deeper in the view", ahead * 0.4f,
+                ahead * 0.5f + engine::Vec3{0.0f, 0.3f, 0.0f}, false, false, true, false},
+       }) {
+    SCOPED_TRACE(c.Where);
+    rat.GetNode().SetPosition(floor + c.Stands);
+    picture.SetPosition(floor + c.Stands + c.Drawn);
+    world->Controller()->GetEnemyEffects().ReceiveEnemyImpact(rat, 0);
+    const double now = static_cast<double>(++frame_number) / 60.0;
+    const BlowSign::Glow glow = frame.BlowGlow(*camera, view, 1280.0f, 800.0f, now);
+    EXPECT_EQ(glow.Left > 0.0f, c.Left) << glow.Left;
+    EXPECT_EQ(glow.Right > 0.0f, c.Right) << glow.Right;
+    EXPECT_EQ(glow.Top > 0.0f, c.Top) << glow.Top;
+    EXPECT_EQ(glow.Bottom > 0.0f, c.Bottom) << glow.Bottom;
+  }
 }
 
 // The rat bites a character beside it within a second. From the frame in which a window's key goes down no

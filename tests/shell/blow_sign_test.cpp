@@ -129,7 +129,7 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
     ASSERT_TRUE(bearing.has_value());
     EXPECT_EQ(SideOfBearing(bearing), c.Jolt);
     BlowSign sign;
-    sign.Strike(c.Attacker, 10.0);
+    sign.Strike(c.Attacker, c.Attacker, 10.0);
     const BlowSign::Glow glow = sign.At(10.0, *bearing, c.Seen);
     EXPECT_EQ(glow.Left > 0.0f, c.Left);
     EXPECT_EQ(glow.Right > 0.0f, c.Right);
@@ -140,7 +140,7 @@ TEST(BlowSign, TheEdgeThatGlowsIsTheSideTheBlowCameFrom) {
 
 TEST(BlowSign, AFullSideFrontOrBackGlowsFullyAndNoBearingMeansNoSign) {
   BlowSign sign;
-  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+  sign.Strike({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 0.0);
   // One seen straight ahead lights the top as fully as one from a side lights that side.
   const BlowSign::Glow ahead = sign.At(0.0, 0.0f, true);
   EXPECT_FLOAT_EQ(ahead.Top, 1.0f);
@@ -181,18 +181,18 @@ TEST(BlowSign, TheGlowHoldsThenFadesAndANewBlowStartsItAgain) {
   BlowSign sign;
   const float right = std::numbers::pi_v<float> / 2.0f;
   EXPECT_FALSE(sign.At(0.0, right, false).Any());
-  sign.Strike({1.0f, 0.0f, 0.0f}, 5.0);
+  sign.Strike({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 5.0);
   EXPECT_FALSE(sign.At(4.9, right, false).Any());
   EXPECT_FLOAT_EQ(sign.At(5.0 + BlowSign::HoldSeconds, right, false).Right, 1.0f);
   const double halfway = 5.0 + (BlowSign::HoldSeconds + BlowSign::FadeSeconds) / 2.0;
   EXPECT_NEAR(sign.At(halfway, right, false).Right, 0.5f, 1e-5f);
   EXPECT_FALSE(sign.At(5.0 + BlowSign::FadeSeconds + 1e-6, right, false).Any());
-  sign.Strike({-1.0f, 0.0f, 0.0f}, 5.5);  // the next blow replaces the fading one
+  sign.Strike({-1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 5.5);  // the next blow replaces the fading one
   EXPECT_FLOAT_EQ(sign.At(5.6, -right, false).Left, 1.0f);
   sign.Reset();
   EXPECT_FALSE(sign.At(5.6, -right, false).Any());
   // A panel that covered the view for 3 s, from just after the blow, holds the glow for when it closes.
-  sign.Strike({1.0f, 0.0f, 0.0f}, 10.0);
+  sign.Strike({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 10.0);
   sign.Hold(3.0);
   EXPECT_FLOAT_EQ(sign.At(13.2, right, false).Right, 1.0f);
   EXPECT_FALSE(sign.At(13.0 + BlowSign::FadeSeconds + 1e-6, right, false).Any());
@@ -233,7 +233,7 @@ TEST(BlowSign, AFullGlowStandsDeepAndStrongAtItsEdgeAndLeavesTheMiddleClear) {
          }) {
       SCOPED_TRACE(std::string(c.Where) + " at " + std::to_string(world.Width));
       BlowSign sign;
-      sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+      sign.Strike({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 0.0);
       const std::vector<BlowSign::Band> bands = BlowSign::Bands(sign.At(0.0, c.Bearing, c.Seen), world);
       const float span = c.Inwards.x != 0.0f ? world.Width : world.Height;
       const auto at = [&](float share) {
@@ -260,7 +260,7 @@ TEST(BlowSign, TheGlowRunsDownTheStripsOfViewBesideThePanel) {
   const float strip = panel.X - world.X;
   ASSERT_GT(strip, 50.0f);
   BlowSign sign;
-  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+  sign.Strike({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 0.0);
   const float foot = panel.Y + panel.Height - 1.0f;
   const float mid_strip = panel.Y + panel.Height / 2.0f;
   struct Case {
@@ -338,7 +338,7 @@ TEST(BlowSign, AnArrowheadInADarkRimPointsToTheCreature) {
   // Some 45 pixels of pale fill along its middle at 1280x800.
   const int fill = static_cast<int>(world.Height * 0.075f);
   BlowSign sign;
-  sign.Strike({0.0f, 0.0f, 1.0f}, 0.0);
+  sign.Strike({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 0.0);
   struct Case {
     const char* Where;
     float Bearing;
@@ -458,7 +458,7 @@ TEST(BlowSign, TheRedEdgeHoldsAndFadesWhileItsArrowStaysSolid) {
        }) {
     SCOPED_TRACE(c.Since);
     BlowSign sign;
-    sign.Strike({1.0f, 0.0f, 0.0f}, 2.0);
+    sign.Strike({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 2.0);
     const std::vector<BlowSign::Band> bands = BlowSign::Bands(sign.At(2.0 + c.Since, right, false), world);
     const float red = Cover(bands, edge);
     EXPECT_GE(red, c.EdgeAtLeast);
@@ -545,7 +545,7 @@ TEST(BlowSign, ACreatureAheadIsPlacedAcrossTheView) {
                         Case{"behind", {0.0f, 1.0f, -1.0f}, false, false, 0.0f}}) {
     SCOPED_TRACE(c.Where);
     BlowSign sign;
-    sign.Strike(c.Attacker, 1.0);
+    sign.Strike(c.Attacker, c.Attacker, 1.0);
     const BlowSign::Glow glow = sign.At(1.0, view.Camera, view.World, view.Width, view.Height);
     ASSERT_EQ(glow.Across.has_value(), c.Ahead);
     if (!c.Ahead) continue;
@@ -575,7 +575,7 @@ TEST(BlowSign, EachBlowLightsTheBottomAtOnceWhileThePlayerWalks) {
     const engine::Vec3 rat{-0.05f, 0.1f, z - 0.5f};
     const bool blow = frame == 5 || frame == 90 || frame == 200;
     if (blow) {
-      sign.Strike(rat, now);
+      sign.Strike(rat, rat, now);
       last_blow = now;
     }
     SCOPED_TRACE(frame);
@@ -596,7 +596,7 @@ TEST(BlowSign, EachBlowLightsTheBottomAtOnceWhileThePlayerWalks) {
 TEST(BlowSign, TheGlowFollowsTheAttackerAsTheEyeTurns) {
   WorldEye view(1280, 800);
   BlowSign sign;
-  sign.Strike({1.0f, 1.0f, 0.0f}, 2.0);  // from the right
+  sign.Strike({1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 2.0);  // from the right
   const BlowSign::Glow struck = sign.At(2.0, view.Camera, view.World, view.Width, view.Height);
   EXPECT_GT(struck.Right, 0.0f);
   EXPECT_FLOAT_EQ(struck.Left, 0.0f);

@@ -294,6 +294,7 @@ TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
       const engine::Node& eye = scene.MainCamera()->GetNode();
       EnemyEffects& striker = world->Controller()->GetEnemyEffects();
       striker.LastEnemyImpactPosition = eye.Position() + eye.Forward() * 2.0f;
+      striker.LastEnemyImpactPicture = striker.LastEnemyImpactPosition;
       ++striker.EnemyImpactCount;
     };
     bite();

@@ -120,7 +120,8 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
   VuldoStartingDungeonStateV01& state = *session_.State;
   LastEnemyImpactActorTemplateId = actor.Simulation.ActorTemplateId;
   LastEnemyImpactOriginalClassId = actor.Simulation.SourceOriginalClassId;
-  LastEnemyImpactPosition = actor.PresentationTransform().Position();
+  LastEnemyImpactPosition = actor.GetNode().Position();
+  LastEnemyImpactPicture = actor.PresentationTransform().Position();
   ++EnemyImpactCount;
   LastEnemyImpactUsesWeaponOrArmorSound =
       PlayerCombat::ActorHasWeaponOrArmor(actor) && PlayerHasWeaponOrArmorEquipped();

@@ -50,9 +50,11 @@ class EnemyEffects final : public ActorHost {
   std::string LastEnemyImpactActorTemplateId;
   std::int32_t LastEnemyImpactOriginalClassId = 0;
   bool LastEnemyImpactUsesWeaponOrArmorSound = false;
-  // Where the attacker's picture stood when it struck, in the world (the middle of the picture, which is
-  // drawn off the eye when the creature stands at the player's feet), and how many blows have struck so far.
+  // Where the attacker stood when it struck, in the world, which gives the side the blow came from; the
+  // middle of its picture then, which a creature at the player's feet has drawn deeper along the line from
+  // the eye and a wide frame of a swing has drawn off to one side; and how many blows have struck so far.
   engine::Vec3 LastEnemyImpactPosition{0.0f};
+  engine::Vec3 LastEnemyImpactPicture{0.0f};
   std::int64_t EnemyImpactCount = 0;
 
   // A new rendered frame: the defence is built again when next asked.

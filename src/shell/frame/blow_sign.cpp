@@ -111,8 +111,9 @@ bool InPicture(const engine::Camera& camera, engine::Vec3 attacker, const engine
   return world.Contains({x, y});
 }
 
-void BlowSign::Strike(engine::Vec3 attacker, double unscaled_time) {
+void BlowSign::Strike(engine::Vec3 attacker, engine::Vec3 picture, double unscaled_time) {
   attacker_ = attacker;
+  picture_ = picture;
   struck_at_ = unscaled_time;
 }
 
@@ -148,7 +149,7 @@ BlowSign::Glow BlowSign::At(double unscaled_time, const engine::Camera& camera,
   const engine::Node& eye = camera.GetNode();
   const std::optional<float> bearing = BlowBearing(eye.Position(), eye.Forward(), attacker_);
   if (!bearing) return {};
-  const bool in_picture = InPicture(camera, attacker_, world, screen_width, screen_height);
+  const bool in_picture = InPicture(camera, picture_, world, screen_width, screen_height);
   // Where across the view a creature ahead stands, in the picture or at the feet under the interface.
   std::optional<float> across;
   if (const engine::Vec3 seen = camera.WorldToViewportPoint(attacker_); seen.z > 0.0f && world.Width > 0.0f) {

@@ -60,15 +60,17 @@ class BlowSign {
     bool Any() const { return Left > 0.0f || Right > 0.0f || Top > 0.0f || Bottom > 0.0f; }
   };
 
-  // A blow from a creature at `attacker` landed at `unscaled_time`.
-  void Strike(engine::Vec3 attacker, double unscaled_time);
+  // A blow from a creature standing at `attacker`, the middle of its picture at `picture`, landed at
+  // `unscaled_time`. Where it stands gives the side and the place across the view; its picture, which may be
+  // drawn off that spot, whether it shows in the view.
+  void Strike(engine::Vec3 attacker, engine::Vec3 picture, double unscaled_time);
   // The glow at `unscaled_time` for a creature at `bearing` (see `BlowBearing`) from the eye as it is then;
   // `in_picture`: the creature shows in the world view then; `across_view`: where across the view (see
   // `Glow::Across`) it stands, for one ahead.
   Glow At(double unscaled_time, float bearing, bool in_picture,
           std::optional<float> across_view = std::nullopt) const;
-  // The glow at `unscaled_time`, its bearing and picture taken from `camera` as it looks then (see
-  // `InPicture` for `world` and the screen's size).
+  // The glow at `unscaled_time`, the creature's bearing and its picture taken from `camera` as it looks then
+  // (see `InPicture` for `world` and the screen's size).
   Glow At(double unscaled_time, const engine::Camera& camera, const engine::ScreenRect& world,
           float screen_width, float screen_height) const;
   // One strip of the glow and its colour, drawn over the view with straight alpha blending.
@@ -99,6 +101,7 @@ class BlowSign {
   float Strength(double unscaled_time) const;
 
   engine::Vec3 attacker_{0.0f};
+  engine::Vec3 picture_{0.0f};
   std::optional<double> struck_at_;
 };
 

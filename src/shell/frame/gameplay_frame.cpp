@@ -498,7 +498,8 @@ void GameplayFrame::ObserveBlow(const engine::Camera* camera, double unscaled_ti
       camera != nullptr ? BlowBearing(camera->GetNode().Position(), camera->GetNode().Forward(),
                                       enemies.LastEnemyImpactPosition)
                         : std::nullopt;
-  if (bearing) blow_sign_.Strike(enemies.LastEnemyImpactPosition, unscaled_time);
+  if (bearing)
+    blow_sign_.Strike(enemies.LastEnemyImpactPosition, enemies.LastEnemyImpactPicture, unscaled_time);
   blow_side_ = SideOfBearing(bearing);
 }
 

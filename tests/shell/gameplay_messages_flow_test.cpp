@@ -20,6 +20,7 @@
 #include "gameplay/rest/rest.h"
 #include "rules/items/item_definition.h"
 #include "rules/rpg/magic/conditions.h"
+#include "rules/rpg/magic/creature_conditions.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
@@ -99,6 +100,60 @@ TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
   EXPECT_EQ(lines[before], "You have contracted a disease.");
   // In the message box's few words, so that both lines stand in it.
   EXPECT_EQ(lines[before + 1], "It wears down health daily.");
+}
+
+// A rat's bite that gives a disease, and a spell cast in the same frame whose status replaces the bite's:
+// the player still reads who bit, the disease and what it wears down.
+TEST_F(GameplayMessagesTest, ABiteThatGivesADiseaseIsToldThoughASpellReplacedItsStatus) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  // The character's generator is set where a creature of the map gives its disease: the first roll within
+  // its chance, and no poison save.
+  VuldoGlobalRpgStateV01& character = *controller->GetSession().Rpg;
+  character.ElementalFullDamageChance.resize(
+      std::max<std::size_t>(3, character.ElementalFullDamageChance.size()));
+  character.ElementalFullDamageChance[2] = 100;
+  const auto gives_disease = [&](const VuldoPopulationActorRuntime& actor, std::uint32_t seed) {
+    VuldoGlobalRpgStateV01 trial = character;
+    trial.RngState = seed;
+    SeededIdSource ids(5);
+    const VuldoCreatureConditionExposureResultV01 exposure =
+        VuldoCreatureConditionRuntimeV01::ResolveSuccessfulImpact(
+            static_cast<std::uint8_t>(actor.ResolvedOriginalDynamicActorType()), trial, ids);
+    return exposure.Applied && exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease;
+  };
+  VuldoPopulationActorRuntime* rat = nullptr;
+  std::uint32_t seed = 0;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors()) {
+    if (rat != nullptr || actor->FoundationState() == nullptr || !actor->FoundationState()->HostileBehavior)
+      continue;
+    for (std::uint32_t s = 1; rat == nullptr && s < 2000; ++s)
+      if (gives_disease(*actor, s)) rat = actor, seed = s;
+  }
+  ASSERT_NE(rat, nullptr) << "no creature of the map gives a disease";
+  character.RngState = seed;
+  const std::string name =
+      world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId);
+  ASSERT_FALSE(name.empty());
+
+  const std::size_t before = frame.Messages().Messages().size();
+  controller->GetEnemyEffects().ReceiveEnemyImpact(*rat, 3);
+  ASSERT_EQ(controller->GetSession().Status, "YOU HAVE CONTRACTED A DISEASE.");
+  controller->GetSession().Status = "CASTING SPELL";
+  Step();
+  const std::vector<std::string> told(
+      frame.Messages().Messages().begin() + static_cast<std::ptrdiff_t>(before),
+      frame.Messages().Messages().end());
+  ASSERT_EQ(told.size(), 3u) << Join(told, " | ");
+  EXPECT_EQ(told[0], name + " strikes you.");
+  EXPECT_EQ(told[1], "You have contracted a disease.");
+  EXPECT_EQ(told[2], VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(character));
+  // Told once: later frames with the status unchanged add nothing.
+  Step();
+  EXPECT_EQ(frame.Messages().Messages().size(), before + 3);
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:

@@ -139,15 +139,20 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
         static_cast<std::uint8_t>(actor.ResolvedOriginalDynamicActorType()), *session_.Rpg,
         session_.EffectIds);
   }
-  if (!state.Player.Alive)
-    session_.Status = std::string(GameplayStatus::PlayerDead);
-  else if (exposure.Applied && exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease)
-    session_.Status = std::string(GameplayStatus::ContractedDisease);
-  else if (exposure.Applied)
-    session_.Status = std::string(GameplayStatus::ParalyzedByBlow);
-  else
-    session_.Status = fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage, state.Player.Health,
-                                  state.Player.MaximumHealth);
+  ImpactTaken impact{.ActorTemplateId = LastEnemyImpactActorTemplateId,
+                     .OriginalClassId = LastEnemyImpactOriginalClassId};
+  impact.BlowStatus = !state.Player.Alive ? std::string(GameplayStatus::PlayerDead)
+                                          : fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage,
+                                                        state.Player.Health, state.Player.MaximumHealth);
+  if (state.Player.Alive && exposure.Applied)
+    impact.ConditionStatus = exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease
+                                 ? std::string(GameplayStatus::ContractedDisease)
+                                 : std::string(GameplayStatus::ParalyzedByBlow);
+  session_.Status = impact.Status();
+  // Nobody may be reading them, as when the controller runs without a screen: only the newest are kept, as
+  // many as the message list holds lines.
+  if (impacts_.size() >= MaximumImpactsKept) impacts_.erase(impacts_.begin());
+  impacts_.push_back(std::move(impact));
 }
 
 std::optional<std::string> EnemyEffects::IsActorDestinationLiquid(VuldoPoint2 point) const {

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/collision/body.h"
 #include "engine/scene/handle.h"
@@ -56,6 +58,24 @@ class EnemyEffects final : public ActorHost {
   engine::Vec3 LastEnemyImpactPosition{0.0f};
   engine::Vec3 LastEnemyImpactPicture{0.0f};
   std::int64_t EnemyImpactCount = 0;
+
+  // A blow that landed on the player, kept until the messages take it: the runtime's status holds only the
+  // last thing that happened, and a spell cast or landing in the same frame would replace the blow's.
+  struct ImpactTaken {
+    std::string ActorTemplateId;
+    std::int32_t OriginalClassId = 0;
+    // The blow's own status (its damage, or the player's death).
+    std::string BlowStatus;
+    // The disease or paralysis that the blow gave; blank without one.
+    std::string ConditionStatus;
+    // The status that the blow left, the condition's when it gave one.
+    const std::string& Status() const { return ConditionStatus.empty() ? BlowStatus : ConditionStatus; }
+
+    bool operator==(const ImpactTaken&) const = default;
+  };
+  static constexpr std::size_t MaximumImpactsKept = 5;
+  // The blows landed since the last call, oldest first, at most the newest `MaximumImpactsKept`.
+  std::vector<ImpactTaken> TakeImpacts() { return std::exchange(impacts_, {}); }
 
   // A new rendered frame: the defence is built again when next asked.
   void BeginFrame() { ++frame_; }
@@ -116,6 +136,7 @@ class EnemyEffects final : public ActorHost {
   std::uint64_t frame_ = 0;
   mutable std::optional<VuldoEnemyAttackDefenseV01> defense_;
   mutable std::uint64_t defense_frame_ = 0;
+  std::vector<ImpactTaken> impacts_;
 };
 
 }  // namespace vuldo

@@ -514,6 +514,7 @@ BlowSign::Glow GameplayFrame::BlowGlow(const engine::Camera& camera, const engin
 void GameplayFrame::FeedWorldMessages() {
   DropBlowsOfDepartedMap();
   FeedSpellLandings();
+  FeedEnemyImpacts();
   FeedDefeatMessage();
   FeedStatusMessage();
 }
@@ -535,7 +536,10 @@ void GameplayFrame::DropBlowsOfDepartedMap() {
   // struck there that the glow has not taken yet.
   blow_sign_.Reset();
   blow_side_ = WorldViewport::BlowSide::Unknown;
-  if (parts_.Enemies != nullptr) seen_enemy_impacts_ = parts_.Enemies->EnemyImpactCount;
+  if (parts_.Enemies != nullptr) {
+    seen_enemy_impacts_ = parts_.Enemies->EnemyImpactCount;
+    parts_.Enemies->TakeImpacts();
+  }
   // A blow struck in the frame of leaving is still the runtime's status, unread: it is not told here.
   if (!RuntimeRunning()) return;
   const std::string& status = parts_.Record->Status;
@@ -580,29 +584,55 @@ void GameplayFrame::FeedDefeatMessage() {
                          earned->TargetActorId);
 }
 
+GameplayMessageNames GameplayFrame::StatusNames() {
+  return GameplayMessageNames{.PickedUpItem =
+                                  [this](std::string_view picked_up) {
+                                    return VuldoRpgItemPresentationV01::ResolvePickedUpItemDisplayName(
+                                        picked_up, item_world_->Catalog(), item_world_->Items());
+                                  },
+                              .LastEnemyImpact =
+                                  [this] {
+                                    const VuldoPlayerAimV01* aim =
+                                        services_.World != nullptr ? services_.World->Aim() : nullptr;
+                                    if (aim == nullptr) return std::string();
+                                    const EnemyEffects& enemies = *parts_.Enemies;
+                                    return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
+                                                                 enemies.LastEnemyImpactOriginalClassId);
+                                  },
+                              .GuardsAnswerTheft =
+                                  [this] {
+                                    const Street* street = parts_.Citizens ? parts_.Citizens() : nullptr;
+                                    return street != nullptr && street->GuardsAnswerTheft();
+                                  }};
+}
+
+void GameplayFrame::FeedEnemyImpacts() {
+  if (!RuntimeRunning() || parts_.Enemies == nullptr) return;
+  const std::vector<EnemyEffects::ImpactTaken> impacts = parts_.Enemies->TakeImpacts();
+  if (impacts.empty()) return;
+  const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
+  for (const EnemyEffects::ImpactTaken& impact : impacts) {
+    GameplayMessageNames names = StatusNames();
+    names.LastEnemyImpact = [aim, &impact] {
+      return aim != nullptr ? aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId)
+                            : std::string();
+    };
+    TellStatus(impact.BlowStatus, names);
+    if (!impact.ConditionStatus.empty()) TellStatus(impact.ConditionStatus, names);
+  }
+  // The status that the last blow left has been told.
+  const std::string& status = parts_.Record->Status;
+  if (status == impacts.back().Status()) messages_.ObserveStatus(status);
+}
+
 void GameplayFrame::FeedStatusMessage() {
   if (!RuntimeRunning()) return;
   const std::string& status = parts_.Record->Status;
   if (!messages_.ObserveStatus(status)) return;
-  const GameplayMessageNames names{.PickedUpItem =
-                                       [this](std::string_view picked_up) {
-                                         return VuldoRpgItemPresentationV01::ResolvePickedUpItemDisplayName(
-                                             picked_up, item_world_->Catalog(), item_world_->Items());
-                                       },
-                                   .LastEnemyImpact =
-                                       [this] {
-                                         const VuldoPlayerAimV01* aim =
-                                             services_.World != nullptr ? services_.World->Aim() : nullptr;
-                                         if (aim == nullptr) return std::string();
-                                         const EnemyEffects& enemies = *parts_.Enemies;
-                                         return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
-                                                                      enemies.LastEnemyImpactOriginalClassId);
-                                       },
-                                   .GuardsAnswerTheft =
-                                       [this] {
-                                         const Street* street = parts_.Citizens ? parts_.Citizens() : nullptr;
-                                         return street != nullptr && street->GuardsAnswerTheft();
-                                       }};
+  TellStatus(status, StatusNames());
+}
+
+void GameplayFrame::TellStatus(std::string_view status, const GameplayMessageNames& names) {
   const std::optional<GameplayMessage> message = TrySourceGameplayMessage(status, names);
   if (!message) return;
   const std::optional<std::int64_t> duration =

@@ -198,8 +198,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
   // The per-minute level-up check and the death, once a frame while the runtime runs.
   void WatchLevelUpAndDeath(double now);
-  // The player's messages of what the world did since the last call: the spells' landings, a defeat and a
-  // new status, in that order, once the blows of a map left behind are gone. The frame's step calls it, and
+  // The player's messages of what the world did since the last call: the spells' landings, the blows that
+  // landed on the player, a defeat and a new status, in that order, once the blows of a map left behind are
+  // gone. The frame's step calls it, and
   // the picture again, since the creatures take their turn between the two: a blow's line shows in the
   // picture that shows its glow.
   void FeedWorldMessages();
@@ -210,6 +211,14 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void DropBlowsOfDepartedMap();
   // A new status text of the running gameplay runtime, as the player's message when it yields one.
   void FeedStatusMessage();
+  // Each creature's blow on the player since the last call, named by its attacker, then the disease or
+  // paralysis it gave: all of them, though a spell or a second blow replaced the runtime's status since.
+  void FeedEnemyImpacts();
+  // The message of a status text, told with `names` and, for a disease caught, the line of what it wears
+  // down.
+  void TellStatus(std::string_view status, const GameplayMessageNames& names);
+  // The names that the status texts of the running gameplay runtime need.
+  GameplayMessageNames StatusNames();
   // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".
   void FeedSpellLandings();
   // "Your foe falls." when a creature fell since the last call, then the experience or the level it earned.

@@ -44,6 +44,51 @@ TEST(MessageLog, ScrollingStaysBetweenTheOldestLineAndZero) {
   EXPECT_EQ(log.ScrollOffset(), 0);
 }
 
+// The box's "Older messages" arrow reaches the lines told after their time in the box is up: from an empty
+// box the first step shows the newest lines again, and every further step hides one more of them.
+TEST(MessageLog, ScrollingBackShowsTheLinesToldAfterTheirTimeIsUp) {
+  MessageLog log;
+  log.ResetForSession(1);
+  log.BeginFrame(1, 0.0);
+  const std::vector<std::string> told{"You have found a key.", "The key unlocks the door.",
+                                      "Giant Rat strikes you.", "You have contracted a disease."};
+  for (const std::string& line : told) log.AddMessage(line);
+  log.Expire(100.0);
+  ASSERT_TRUE(log.Messages().empty());
+  EXPECT_TRUE(log.ScrolledBackLines().empty());
+
+  const auto first = [&](std::size_t count) {
+    return std::vector<std::string>(told.begin(), told.begin() + count);
+  };
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), told);
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), first(3));
+  for (int i = 0; i < 6; ++i) log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), first(1));
+  for (int i = 0; i < 6; ++i) log.ScrollDown();
+  EXPECT_TRUE(log.ScrolledBackLines().empty());
+
+  // A line in the box: the first step up hides it, and the lines whose time is up show above.
+  log.AddMessage("Weapon ready.");
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), told);
+  // A new game forgets them.
+  log.ResetForSession(2);
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrollOffset(), 0);
+  EXPECT_TRUE(log.ScrolledBackLines().empty());
+}
+
+TEST(MessageLog, ScrollingBackReachesTheNewestLinesToldOnly) {
+  MessageLog log;
+  log.ResetForSession(1);
+  const std::size_t told = MessageLog::HistoryLines + 3;
+  for (std::size_t i = 0; i < told; ++i) log.AddMessage(fmt::format("line {}", i));
+  for (std::size_t i = 0; i < told; ++i) log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), std::vector<std::string>{"line 3"});
+}
+
 TEST(MessageLog, ATransactionShowsOnceForEachTypeAndOtherSessionsAndBlanksAreRefused) {
   MessageLog log;
   log.ResetForSession(3);

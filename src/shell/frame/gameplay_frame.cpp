@@ -791,8 +791,8 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
   hud.FatigueStored = values.Fatigue;
   hud.MaximumFatigueStored = values.MaximumFatigue;
   hud.FacingHeading = game.Dungeon.Player.FacingHeading;
-  hud.Messages = values.Messages;
-  hud.MessageScrollOffset = messages_.ScrollOffset();
+  // Scrolled back, the box shows the lines told, also those whose time is up, down to the scroll.
+  hud.Messages = messages_.ScrollOffset() > 0 ? messages_.ScrolledBackLines() : values.Messages;
   hud.CompassVisible = settings.CompassVisible;
   hud.StealModeActive = game.Universal.Engines.InteractionMode.Mode == VuldoInteractionModeV01::Steal;
   // The ground behind the head tells a disease, a poison or drink as the sheet's "You are ..." lines do.
@@ -810,7 +810,7 @@ void GameplayFrame::ComposeClassicHud(const VuldoGameSettingsV01& settings, cons
       hud.Tooltip = std::string(GameplayHud::HudTooltip(VuldoClassicHudV01::HudActionAt(*point)));
   // A button's name takes the message box's bottom row, out of the lines that do not matter; where the lines
   // that matter need that row, they keep it and the name is not shown.
-  if (!hud.Tooltip.empty() && hud.MessageScrollOffset == 0) {
+  if (!hud.Tooltip.empty() && messages_.ScrollOffset() == 0) {
     if (std::optional<std::vector<std::string>> lines =
             messages_.LinesWithin(services_.Renderer->Hud().MessageBoxRows(
                 VuldoClassicHudLayoutV01::HudMessageAboveTooltipRectangle.Height)))

@@ -155,6 +155,8 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   messages_.clear();
   expiry_.clear();
   blow_.clear();
+  history_.clear();
+  history_blow_.clear();
   events_.ResetForSession();
   event_sequence_ = 0;
   last_status_.clear();
@@ -180,6 +182,12 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
   expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
+  history_.push_back(event.Text);
+  history_blow_.push_back(IsBlow(type));
+  if (history_.size() > HistoryLines) {
+    history_.erase(history_.begin());
+    history_blow_.erase(history_blow_.begin());
+  }
   messages_.push_back(std::move(event.Text));
   blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
@@ -259,7 +267,12 @@ void MessageLog::Expire(double real_time) {
 void MessageLog::DropBlows() {
   for (std::size_t i = messages_.size(); i-- > 0;)
     if (blow_[i]) EraseLine(i);
-  scroll_offset_ = std::min(scroll_offset_, std::max(0, static_cast<std::int32_t>(messages_.size()) - 1));
+  for (std::size_t i = history_.size(); i-- > 0;)
+    if (history_blow_[i]) {
+      history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(i));
+      history_blow_.erase(history_blow_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  scroll_offset_ = std::min(scroll_offset_, MostScroll());
 }
 
 void MessageLog::Hold(double seconds) {
@@ -267,9 +280,22 @@ void MessageLog::Hold(double seconds) {
   for (double& expiry : expiry_) expiry += seconds;
 }
 
-void MessageLog::ScrollUp() {
-  const auto last = static_cast<std::int32_t>(messages_.size()) - 1;
-  scroll_offset_ = std::max(0, std::min(scroll_offset_ + 1, last));
+std::int32_t MessageLog::MostScroll() const {
+  if (history_.empty()) return 0;
+  // An empty box takes one step to show the newest lines again.
+  return static_cast<std::int32_t>(history_.size()) - (messages_.empty() ? 0 : 1);
+}
+
+std::int32_t MessageLog::HiddenByScroll() const {
+  const std::int32_t hidden = scroll_offset_ - (messages_.empty() ? 1 : 0);
+  return std::clamp(hidden, 0, std::max(0, static_cast<std::int32_t>(history_.size()) - 1));
+}
+
+void MessageLog::ScrollUp() { scroll_offset_ = std::max(0, std::min(scroll_offset_ + 1, MostScroll())); }
+
+std::vector<std::string> MessageLog::ScrolledBackLines() const {
+  if (scroll_offset_ == 0 || history_.empty()) return {};
+  return {history_.begin(), history_.end() - HiddenByScroll()};
 }
 
 void MessageLog::ScrollDown() { scroll_offset_ = std::max(0, scroll_offset_ - 1); }

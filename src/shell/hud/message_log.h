@@ -11,6 +11,10 @@
 // and every other line, such as a kill, a key found or the arrival's own, keeps its time. The gameplay
 // runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones meant for the
 // player into sentences. Messages belong to one game session; the log is reset with it.
+//
+// The box's arrows scroll back through the lines told, also those whose time in the box is up: each step up
+// hides one more of the newest lines. From a box that stands empty, the first step shows the newest lines
+// told again.
 #pragma once
 
 #include <cstdint>
@@ -81,16 +85,22 @@ class MessageLog {
   bool HasBox() const { return static_cast<bool>(box_rows_of_); }
   // A blow given or taken, which gives way to the lines that matter.
   static bool IsBlow(VuldoPlayerMessageTypeV03 type);
-  // Every blow leaves the list, as when the player left the map; the other lines keep their order and times.
+  // Every blow leaves the list and the lines told, as when the player left the map; the other lines keep
+  // their order and times.
   void DropBlows();
   // The lines for a box that keeps only `rows` of its rows, as while a button's name takes its bottom row:
   // the lines that do not matter (blows, and lines whose time is up) give way, the oldest first, but never
   // the newest line. None when the lines that are left fill more rows; all of them without a box.
   std::optional<std::vector<std::string>> LinesWithin(std::int32_t rows) const;
 
-  // The HUD list's scrolling: up never past the oldest line, down never below 0.
+  // The lines told that scrolling back reaches, the newest last.
+  static constexpr std::size_t HistoryLines = 20;
+  // The HUD list's scrolling: up never past the oldest line told, down never below 0.
   void ScrollUp();
   void ScrollDown();
+  // The lines that the box shows while scrolled back: the lines told, without as many of the newest as the
+  // scroll hides. Empty while not scrolled back.
+  std::vector<std::string> ScrolledBackLines() const;
 
   // A status text of the gameplay runtime; true when it differs from the one seen last.
   bool ObserveStatus(std::string_view status);
@@ -114,10 +124,17 @@ class MessageLog {
   // Makes room under the lines that matter for the blow just told, out of the blows told before it.
   void GiveWayToLinesThatMatter();
   void EraseLine(std::size_t index);
+  // The farthest scroll: the one that shows the oldest line told alone.
+  std::int32_t MostScroll() const;
+  // How many of the newest lines told the scroll hides.
+  std::int32_t HiddenByScroll() const;
 
   std::vector<std::string> messages_;
   std::vector<double> expiry_;
   std::vector<bool> blow_;
+  // The lines told, with whether each is a blow; a map left behind takes its blows from here too.
+  std::vector<std::string> history_;
+  std::vector<bool> history_blow_;
   std::function<std::int32_t(std::string_view)> box_rows_of_;
   std::int32_t box_rows_ = 0;
   VuldoPlayerMessageQueueV03 events_;

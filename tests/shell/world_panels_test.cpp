@@ -1004,6 +1004,71 @@ TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
   }
 }
 
+// At Fit the home town shows at a pixel a cell, where one line of an inn's name takes a whole row of the
+// town: a temple's name with no room on one line takes two, broken at a word, so that both of Miros's temples
+// are named. Every name stands over its door and on the page, and no name's patch or stem meets another's
+// patch, stem or pin. On one line the shrine had found no place.
+TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      VuldoHydratedGameStartAssetsV01().LoadClassicUiBytes("TEENYFNT.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  std::string result;
+  ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap("VULDO-MAP-LOCATION-P00-S14", result)) << result;
+  tracker.SynchronizeAutomapState(*session.game,
+                                  {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                   .LevelId = world->Loader()->CurrentLevelId()});
+  frame.Panels().TogglePanel(PanelId::Automap);
+  panel->FitAutomapToLevel();
+  VuldoAutomapProjectionV02 view = *panel->Projection();
+  frame.Panels().TogglePanel(PanelId::Automap);
+  view.PanX = session.game->Automap.PanX;
+  view.PanY = session.game->Automap.PanY;
+  view.Zoom = session.game->Automap.Zoom;
+  view.PlayerCellX = -1000;
+  ASSERT_EQ(VuldoClassicMapScreensV01::AutomapCellScale(view), 1);
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
+  std::size_t temples = 0;
+  std::size_t two_lines = 0;
+  for (const VuldoAutomapLabelPlacementV01& name : placed) {
+    SCOPED_TRACE(name.Label->Text);
+    temples += name.Label->BuildingFamily == "TEMPLE";
+    if (!name.Second.empty()) {
+      ++two_lines;
+      EXPECT_EQ(name.Text + " " + name.Second, name.Label->Text);
+      EXPECT_EQ(name.SecondAt.Y, name.At.Y + font.LineHeight());
+    }
+    const VuldoClassicPointV01 door =
+        VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+    EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+    EXPECT_EQ(Intersect(name.Patch, page), name.Patch);
+    for (const VuldoAutomapLabelPlacementV01& other : placed) {
+      if (&other == &name) continue;
+      SCOPED_TRACE(other.Label->Text);
+      for (const VuldoNativeRectV01& mine : {name.Patch, name.Stem})
+        for (const VuldoNativeRectV01& theirs : {other.Patch, other.Stem, other.Pin})
+          EXPECT_EQ(Intersect(mine, theirs).Width, 0);
+    }
+  }
+  EXPECT_EQ(temples, 2u);
+  EXPECT_GE(two_lines, 1u);
+}
+
 TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {
   NewGame();
   LeaveTheStartingDungeon();

@@ -249,10 +249,36 @@ class LabelPlaces {
   LabelPlacement Unplaced(const VuldoAutomapBuildingLabelV02& label) const {
     const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(p_, label.X, label.Y);
     const VuldoClassicPointV01 middle = Door(label);
-    LabelPlacement name{
-        &label, ClipTextToWidth(font_, label.Text, layout::AutomapMapRectangle.Width - 2), {}, {}, {}, {}};
+    LabelPlacement name{.Label = &label,
+                        .Text = ClipTextToWidth(font_, label.Text, layout::AutomapMapRectangle.Width - 2)};
     name.Pin = cell.Width >= 3 ? cell : VuldoNativeRectV01{middle.X - 1, middle.Y - 1, 3, 3};
     return name;
+  }
+
+  // The name not yet placed on two lines, broken at the word that leaves the wider line the narrowest: for
+  // a long name that finds no place on one where the town's cells are a pixel, and one line of an inn's
+  // name takes a whole row of the town. None for a name of one word.
+  std::optional<LabelPlacement> OnTwoLines(const LabelPlacement& name) const {
+    const std::string& text = name.Label->Text;
+    std::optional<LabelPlacement> two;
+    for (std::size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+      LabelPlacement at = name;
+      at.Text = ClipTextToWidth(font_, text.substr(0, space), layout::AutomapMapRectangle.Width - 2);
+      at.Second = ClipTextToWidth(font_, text.substr(space + 1), layout::AutomapMapRectangle.Width - 2);
+      if (at.Text.empty() || at.Second.empty()) continue;
+      if (!two || Width(at) < Width(*two)) two = std::move(at);
+    }
+    return two;
+  }
+
+  // The width of the name's letters on one line, also where it takes two.
+  std::int32_t OneLineWidth(const LabelPlacement& name) const {
+    return name.Second.empty() ? font_.Measure(name.Text) : font_.Measure(name.Text + " " + name.Second);
+  }
+
+  // The width of the name's letters, of its wider line where it takes two.
+  std::int32_t Width(const LabelPlacement& name) const {
+    return std::max(font_.Measure(name.Text), font_.Measure(name.Second));
   }
 
   const std::vector<VuldoAutomapBuildingLabelV02>& Labels() const { return p_.BuildingLabels; }
@@ -261,19 +287,25 @@ class LabelPlaces {
     return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
   }
 
-  // A name with its letters from x, above its door's pin or below it, `stem` pixels of page off it.
+  // A name with its letters from x, above its door's pin or below it, `stem` pixels of page off it. A name
+  // on two lines has each line centred on the other.
   LabelPlacement Spot(const LabelPlacement& name, std::int32_t x, bool above,
                       std::int32_t stem = StemLength) const {
     const VuldoClassicPointV01 middle = Door(*name.Label);
     const VuldoNativeRectV01& pin = name.Pin;
-    const std::int32_t y = above ? pin.Y - stem - font_.Height() - 1 : pin.Bottom() + stem + 1;
+    const std::int32_t width = Width(name);
+    const std::int32_t height = name.Second.empty() ? font_.Height() : font_.Height() + font_.LineHeight();
+    const std::int32_t y = above ? pin.Y - stem - height - 1 : pin.Bottom() + stem + 1;
+    LabelPlacement at = name;
+    at.At = {x + (width - font_.Measure(name.Text)) / 2, y};
+    at.SecondAt = {x + (width - font_.Measure(name.Second)) / 2, y + font_.LineHeight()};
     // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
-    const VuldoNativeRectV01 patch{x - 1, y - 1, font_.Measure(name.Text) + 2, font_.Height() + 2};
+    at.Patch = {x - 1, y - 1, width + 2, height + 2};
     // The stem leaves the door's middle, or where the map's edge cuts the pin before it, the pin's part on
     // the map.
     const std::int32_t stem_x = std::clamp(middle.X, pin.X, std::max(pin.X, pin.Right() - 1));
-    const VuldoNativeRectV01 line{stem_x, above ? patch.Bottom() : pin.Bottom(), 1, stem};
-    return LabelPlacement{name.Label, name.Text, {x, y}, patch, pin, line};
+    at.Stem = {stem_x, above ? at.Patch.Bottom() : pin.Bottom(), 1, stem};
+    return at;
   }
 
   bool Marked(const VuldoAutomapBuildingLabelV02& label) const {
@@ -285,7 +317,7 @@ class LabelPlaces {
 
   // How far the name's middle stands off its door's, across the page.
   std::int32_t Off(const LabelPlacement& at) const {
-    return std::abs(at.At.X + font_.Measure(at.Text) / 2 - Door(*at.Label).X);
+    return std::abs(at.Patch.X + 1 + Width(at) / 2 - Door(*at.Label).X);
   }
 
   // Whether the name's patch lies inside the town's wall.
@@ -363,7 +395,7 @@ class LabelPlaces {
   // door's pin and then below it.
   std::vector<LabelPlacement> All(const LabelPlacement& name, std::int32_t stem = StemLength) const {
     const std::int32_t middle = Door(*name.Label).X;
-    const std::int32_t width = font_.Measure(name.Text);
+    const std::int32_t width = Width(name);
     const std::int32_t centred = middle - width / 2;
     // The shifts that keep the door under the name's letters.
     const std::int32_t right = std::max(0, width / 2 - 1);
@@ -407,8 +439,9 @@ class LabelPlaces {
     const std::vector<LabelPlacement> places = All(name);
     std::vector<std::pair<std::int32_t, std::size_t>> order;
     std::optional<std::int32_t> nearest;
-    // A name wider than the town inside its wall, as at a town's smallest cells, reaches over the wall.
-    const bool wider_than_the_town = inside_.Width < font_.Measure(name.Text) + 2;
+    // A name wider than the town inside its wall, as at a town's smallest cells, reaches over the wall; so
+    // does such a name on two lines, though they are narrower than the town.
+    const bool wider_than_the_town = inside_.Width < OneLineWidth(name) + 2;
     for (std::size_t i = 0; i < places.size(); ++i) {
       if (wider_than_the_town ? !BesideTheTown(places[i]) : !InsideTheWall(places[i])) continue;
       const std::int32_t cost = Cost(places[i]);
@@ -462,9 +495,10 @@ class LabelPlaces {
 };
 
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
-// the best of its places that keeps apart from the names before it, or is left out.
+// the best of its places that keeps apart from the names before it, or is left out. With `two_lines`, a
+// name that finds no place on one line tries its places on two.
 std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
-                                             const LabelPlaces& places) {
+                                             const LabelPlaces& places, bool two_lines) {
   std::vector<LabelPlacement> page;
   TakenPage taken;
   const auto take = [&](const std::vector<LabelPlacement>& candidates) {
@@ -482,10 +516,13 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
     if (Clashes(taken.Names, Ringed(name.Pin))) continue;
-    if (take(places.Best(name, false)) || !places.Marked(*label)) continue;
     // A marked door by the town's wall, as a gate, may have no place inside the wall at a town's smallest
     // cells: its name then reaches over the wall rather than go.
-    take(places.Beyond(name));
+    const auto placed = [&](const LabelPlacement& at) {
+      return take(places.Best(at, false)) || (places.Marked(*label) && take(places.Beyond(at)));
+    };
+    if (placed(name) || !two_lines) continue;
+    if (const std::optional<LabelPlacement> two = places.OnTwoLines(name)) placed(*two);
   }
   return page;
 }
@@ -510,15 +547,15 @@ bool OnTheMap(const LabelPlacement& name) {
 
 // A building named once by one of two doors near each other, as a palace's front and gate: its name by the
 // other door, where the map shows only that one; none where the map shows neither.
-std::optional<LabelPlacement> ByTheOtherDoor(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                                             const LabelPlacement& name) {
+std::optional<LabelPlacement> ByTheOtherDoor(const LabelPlaces& places, const LabelPlacement& name) {
   const auto other = std::find_if(places.Labels().begin(), places.Labels().end(), [&](const auto& label) {
     return &label != name.Label && SameBuilding(label, *name.Label) && OnTheMap(places.Unplaced(label));
   });
   if (other == places.Labels().end()) return std::nullopt;
-  const LabelPlacement door = places.Unplaced(*other);
-  return places.Spot(door, places.Door(*other).X - font.Measure(door.Text) / 2,
-                     name.Patch.Bottom() <= name.Pin.Y);
+  LabelPlacement door = name;
+  door.Label = &*other;
+  door.Pin = places.Unplaced(*other).Pin;
+  return places.Spot(door, places.Door(*other).X - places.Width(door) / 2, name.Patch.Bottom() <= name.Pin.Y);
 }
 
 // Whether a name placed stands on another's patch or stem.
@@ -530,11 +567,11 @@ bool Overlaps(const LabelPlacement& placed, const LabelPlacement& other) {
 // from `taken` and from the other doors' `pins`, with its door under it: inside the town's wall first, and
 // beyond it where the town is narrower than the name or the name's own place reaches over the wall. Says
 // whether it found a place; `whole_pin` is the door's whole cell, of which `name.Pin` is the part on the map.
-bool FitAlongTheRow(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                    const LabelPlacement& name, const VuldoNativeRectV01& whole_pin, const Rects& pins,
-                    const Rects& taken, std::vector<LabelPlacement>& placed) {
+bool FitAlongTheRow(const LabelPlaces& places, const LabelPlacement& name,
+                    const VuldoNativeRectV01& whole_pin, const Rects& pins, const Rects& taken,
+                    std::vector<LabelPlacement>& placed) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const std::int32_t width = font.Measure(name.Text);
+  const std::int32_t width = places.Width(name);
   const std::int32_t door = places.Door(*name.Label).X;
   // The letters' x that keep `cell` under the patch and the name on the map, its middle no farther from
   // the door's than `reach`.
@@ -563,9 +600,9 @@ bool FitAlongTheRow(const LabelPlaces& places, const VuldoClassicBitmapFontV01& 
   const bool marked = places.Marked(*name.Label);
   const VuldoNativeRectV01& cell = marked ? name.Pin : whole_pin;
   const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
-  const std::vector<std::int32_t> near = AlongTheRow(name.At.X, lowest(cell, reach), highest(cell, reach));
-  const std::vector<std::int32_t> far =
-      AlongTheRow(name.At.X, lowest(name.Pin, width), highest(name.Pin, width));
+  const std::int32_t own = name.Patch.X + 1;
+  const std::vector<std::int32_t> near = AlongTheRow(own, lowest(cell, reach), highest(cell, reach));
+  const std::vector<std::int32_t> far = AlongTheRow(own, lowest(name.Pin, width), highest(name.Pin, width));
   const auto fit = [&] {
     if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) return true;
     for (const bool on_top : {above, !above})
@@ -600,8 +637,7 @@ std::int32_t Rank(const LabelPlaces& places, const LabelPlacement& name) {
 // the door's part on the map allows. Where the town's part on the map is narrower than the name, as when the
 // map is panned to the town's side, the name takes the same places on the bare page beyond the wall; it is
 // left out only where it fits none.
-std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                                       const std::vector<LabelPlacement>& page) {
+std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   std::vector<bool> whole(page.size());
   Rects pins;
@@ -627,7 +663,7 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
     if (gone[i]) continue;
     LabelPlacement name = page[i];
     if (!OnTheMap(name)) {
-      std::optional<LabelPlacement> other = ByTheOtherDoor(places, font, name);
+      std::optional<LabelPlacement> other = ByTheOtherDoor(places, name);
       if (!other) continue;
       name = std::move(*other);
     }
@@ -637,12 +673,11 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
       placed.push_back(std::move(name));
       continue;
     }
-    if (FitAlongTheRow(places, font, name, whole_pin, pins, standing(i, Lowest), placed) ||
-        rank(name) >= Store)
+    if (FitAlongTheRow(places, name, whole_pin, pins, standing(i, Lowest), placed) || rank(name) >= Store)
       continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
     // before it goes: slid along its row among stores, an inn went from the map while they stood.
-    if (!FitAlongTheRow(places, font, name, whole_pin, pins, standing(i, rank(name)), placed)) continue;
+    if (!FitAlongTheRow(places, name, whole_pin, pins, standing(i, rank(name)), placed)) continue;
     for (std::size_t j = i + 1; j < page.size(); ++j)
       gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) && Overlaps(placed.back(), page[j]));
   }
@@ -660,8 +695,8 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const VuldoCla
 // stands by it, but for a marked place's, which keeps its own place, the dart drawn over it. Where the dart
 // lies on a marked place's door, only the name's letters keep off it: "City gates" lay under the dart of a
 // player in the gate, since no stem from the gate could keep off it.
-void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font,
-                const VuldoNativeRectV01& dart, std::vector<LabelPlacement>& placed) {
+void OffTheDart(const LabelPlaces& places, const VuldoNativeRectV01& dart,
+                std::vector<LabelPlacement>& placed) {
   std::vector<bool> gone(placed.size());
   // Whether the dart lies on the door of a marked place, as a gate that the player stands in: its name
   // keeps its letters off the dart, and its stem then runs under it wherever they stand.
@@ -698,7 +733,7 @@ void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font
     if (places.Marked(*name.Label))
       if (std::optional<LabelPlacement> at = first_fit(places.Beyond(name))) return at;
     std::vector<LabelPlacement> slid;
-    if (FitAlongTheRow(places, font, name, places.Unplaced(*name.Label).Pin, pins, taken, slid) &&
+    if (FitAlongTheRow(places, name, places.Unplaced(*name.Label).Pin, pins, taken, slid) &&
         (!on_the_door || off_the_dart(slid.back())))
       return slid.back();
     for (const std::int32_t rows : {1, 2})
@@ -730,6 +765,11 @@ void OffTheDart(const LabelPlaces& places, const VuldoClassicBitmapFontV01& font
   std::erase_if(placed, [&](const LabelPlacement&) { return gone[i++]; });
 }
 
+// Whether a name may take two lines: where the town's cells are a pixel, as at Fit, one line of an inn's name
+// takes a whole row of the town, and the doors above and below it went unnamed. The smaller cells that
+// order the names at a zoom place them on one line, so that from two pixels a cell the names stand as ever.
+bool TwoLines(const VuldoAutomapProjectionV02& p) { return Maps::AutomapCellScale(p) == 1; }
+
 // The order in which the names take their places at the projection's zoom: those that found a place at a
 // smaller cell go first, down the page, so that a name once shown stays as the map zooms in and none
 // gives its place to one that was left out. Each smaller cell, from a pixel up, puts the names that it
@@ -755,7 +795,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
     const LabelPlaces places(smaller, font, built, ways);
-    for (const LabelPlacement& name : PlaceOnWholePage(order, places))
+    for (const LabelPlacement& name : PlaceOnWholePage(order, places, false))
       if (places.InsideTheWall(name)) placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
       return placed.contains(label);
@@ -794,9 +834,9 @@ std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const Vuld
   // The names take their places without the player, so that where the player walks moves only the names
   // about their dart.
   std::vector<LabelPlacement> placed =
-      FitTheEdge(places, font, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places));
+      FitTheEdge(places, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p)));
   if (const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(p))
-    OffTheDart(places, font, VuldoAutomapDartV01::Box(*dart), placed);
+    OffTheDart(places, VuldoAutomapDartV01::Box(*dart), placed);
   return placed;
 }
 

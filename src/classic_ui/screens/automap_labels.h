@@ -19,10 +19,14 @@ class VuldoClassicBitmapFontV01;
 // A building's name as the automap writes it: its text drawn from `At`, the patch of bare page under it
 // and its shadow, the pin on its door (the door's cell, at least three pixels square, on a ring of bare
 // page) and the stem that joins the two, so that the name reads as the door's and not as a neighbour's.
+// A long name that found no place on one line takes two, broken at a word: `Text` is then its first line
+// and `Second` its second, drawn from `SecondAt` a line lower, each centred on the other.
 struct VuldoAutomapLabelPlacementV01 {
   const VuldoAutomapBuildingLabelV02* Label = nullptr;
   std::string Text;
   VuldoClassicPointV01 At;
+  std::string Second;
+  VuldoClassicPointV01 SecondAt;
   VuldoNativeRectV01 Patch;
   VuldoNativeRectV01 Pin;
   VuldoNativeRectV01 Stem;
@@ -46,7 +50,9 @@ inline constexpr std::int32_t ReachCells = 3;
 // between walls that the way from the door toward the nearer gate takes), then whose cleared page covers the
 // fewest built cells (walls, houses, doors, water), and of those the nearest: within `ReachCells` cells of
 // the door, or farther along, the door still under the name, where that covers fewer or where nothing within
-// reach lies inside the wall. A name that fits nowhere is left out, and a building with two doors near each
+// reach lies inside the wall. Where the town's cells are a pixel, a name that fits nowhere on one line tries
+// the same places on two, broken at a word; one wider than the town on one line may still reach over the
+// wall on two. A name that fits nowhere is left out, and a building with two doors near each
 // other is named once, by the other door where only that one lies on the map. Where the player stands moves
 // none of these places. Then the map's edge, for the doors of which any part lies on the map: a name whose
 // place lies on the map stands there. One that the edge cuts takes the first place that fits on the map and

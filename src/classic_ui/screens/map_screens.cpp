@@ -649,6 +649,8 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   for (const VuldoNativeRectV01& rect : cleared) ClearWallEnds(rect, reach, pins);
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
+    if (!label.Second.empty())
+      canvas.DrawText(font, label.Second, label.SecondAt.X, label.SecondAt.Y, ink, true);
     FillInMap(label.Stem, ink);
   }
   for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);

@@ -155,7 +155,7 @@ TEST(SampleGlobalRpgDocuments, TheDocumentsHoldTheSamplesTablesByTheirRules) {
   EXPECT_EQ(variant.Find("rounded_percent_equivalents")->Find("Strength")->AsInt64(), 53);
   EXPECT_EQ(variant.Members()[0].Name, "encoded_attribute_baselines");
 
-  // Effect 0 prices its four subtypes by formulas 4, 16, 5, 5; effect 1 has no subtypes and prices by its
+  // Effect 0 prices its four subtypes by formulas 4, 16, 5, 5; effect 1 has one subtype and prices it by its
   // dispatch byte 2; effect 8 asks no least target (255); effect 9 prices all eight subtypes by formula 17.
   const json::Value effects = sample.Document(output, "VULDO_SPELL_EFFECT_REGISTRY_V01.json");
   const auto subtypes = [&](std::size_t effect) {
@@ -166,7 +166,7 @@ TEST(SampleGlobalRpgDocuments, TheDocumentsHoldTheSamplesTablesByTheirRules) {
   EXPECT_EQ(first, (std::vector<std::int64_t>{4, 16, 5, 5}));
   ASSERT_EQ(subtypes(1).size(), 1u);
   EXPECT_EQ(subtypes(1)[0].Find("subtype_id")->AsInt64(), 0);
-  EXPECT_EQ(subtypes(1)[0].Find("original_name")->AsString(), "");
+  EXPECT_EQ(subtypes(1)[0].Find("original_name")->AsString(), "Burning Health");
   EXPECT_EQ(subtypes(1)[0].Find("formula_id")->AsInt64(), 2);
   EXPECT_EQ(subtypes(8)[0].Find("minimum_target_u16")->AsInt64(), 65535);
   EXPECT_EQ(subtypes(9).size(), 8u);

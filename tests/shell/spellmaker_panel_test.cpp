@@ -557,8 +557,8 @@ TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
   }
 }
 
-// Every effect and subtype that the sample world offers names its parameter rows after what it does with
-// them, and its sentence counts exactly those parameters, no more and no fewer.
+// Every effect and subtype that the sample world offers has a name, names its parameter rows after what it
+// does with them, and its sentence counts exactly those parameters, no more and no fewer.
 TEST(SpellmakerRows, EverySampleEffectNamesWhatItsSentenceCounts) {
   const testing::ActivatedSample sample;
   const VuldoGlobalRpgRegistryV01 rules =
@@ -635,6 +635,8 @@ TEST(SpellmakerRows, EverySampleEffectNamesWhatItsSentenceCounts) {
   for (const auto& effect : rules.Effects) {
     for (const auto& subtype : effect.Subtypes) {
       SCOPED_TRACE(effect.OriginalName + " / " + subtype.OriginalName);
+      // The editor's subtype row shows a placeholder for an unnamed subtype: the sample names every one.
+      EXPECT_FALSE(subtype.OriginalName.empty());
       const auto own = std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) {
         return c.Effect == effect.OriginalName && c.Subtype == subtype.OriginalName;
       });

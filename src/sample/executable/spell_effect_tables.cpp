@@ -58,7 +58,6 @@ void PutSpellEffectTables(Image& image, const SampleExecutableTables& tables) {
   std::vector<std::uint16_t> counts;
   for (std::size_t e = 0; e < SampleEffectCount; ++e) {
     counts.push_back(SampleEffectSubtypeCounts[e]);
-    if (SampleEffectSubtypeCounts[e] == 1) continue;
     const std::string table = "subtypes of " + ToLower(names[e]);
     const std::vector<std::string>& subtypes = tables.Strings(table, SampleEffectSubtypeCounts[e]);
     std::size_t length = 0;

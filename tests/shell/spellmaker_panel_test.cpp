@@ -172,10 +172,12 @@ TEST_F(SpellmakerPanelTest, ANamedAndEditedSpellIsBoughtForItsPriceIntoTheSpellb
   EXPECT_EQ(panel->Draft()->Name, "Frost Ward");
   EXPECT_EQ(panel->Status(), "NAME ACCEPTED");
 
-  // Control 3 opens the editor on "ADD EFFECT"; Escape closes only the editor.
+  // Control 3 opens the editor on "ADD EFFECT"; Escape closes only the editor. Without effects its price
+  // line reads nothing owed yet, not the refusal that buying would give.
   Step(3);
   Confirm();
   ASSERT_TRUE(panel->EditorOpen());
+  EXPECT_EQ(panel->SpellmakerPreviewDetail(*panel->Draft()), "Price: 0   Spell points: 0   Gold: 3000");
   Confirm();
   ASSERT_EQ(panel->Draft()->Effects.size(), 1u);
   EXPECT_EQ(panel->Draft()->Effects[0].EffectId, 0);

@@ -127,6 +127,10 @@ std::string SpellmakerPanel::SpellmakerPreviewDetail(
   Services* services = OpenGuild();
   const VuldoNewGameStateV01* game = world_.Game();
   if (services == nullptr || game == nullptr) return "SPELLMAKER UNAVAILABLE";
+  // A spell without effects costs nothing yet: the rules' refusal waits for the purchase, as on the main
+  // screen, so that the editor does not open on an error.
+  if (specification.Effects.empty())
+    return fmt::format("Price: 0   Spell points: 0   Gold: {}", game->Rpg.Gold);
   try {
     const VuldoCustomSpellSpecificationV01 preview = SpellmakerPreviewSpecification(specification);
     const std::uint32_t price =
@@ -476,7 +480,7 @@ void SpellmakerPanel::DrawSpellmakerEffectEditor(PanelDrawContext& context, cons
   if (context.Pass.IsRenderEvent() && context.Renderer != nullptr) {
     std::vector<std::string> labels;
     for (const Row& row : rows) labels.push_back(row.Label);
-    // The price line of the cached preview, but for a draft without effects, which the rules refuse.
+    // The price line of the cached preview; a draft without effects or a failing preview asks afresh.
     const Preview& preview = CurrentPreview();
     const std::string detail = draft_->Effects.empty() || !preview.Error.empty()
                                    ? SpellmakerPreviewDetail(*draft_)

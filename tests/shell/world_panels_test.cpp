@@ -899,7 +899,8 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
   for (const Town& town :
        {Town{"VULDO-MAP-LOCATION-P02-S23", "the village of Thilund"},
         Town{"VULDO-MAP-LOCATION-P00-S14", "the town of Miros"}, Town{"VULDO-MAP-LOCATION-P07-S05", "a city"},
-        Town{"VULDO-MAP-LOCATION-P00-S16", "another village"}}) {
+        Town{"VULDO-MAP-LOCATION-P00-S16", "another village"},
+        Town{"VULDO-MAP-LOCATION-P02-S05", "the city of Unglund, a Frelund home town"}}) {
     SCOPED_TRACE(town.Kind);
     std::string result;
     ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(town.MapId, result)) << result;

@@ -16,7 +16,6 @@
 #include "maps/model/map_ids.h"
 #include "newgame/persistence.h"
 #include "quests/presentation/narrative_product_runtime.h"
-#include "shell/panels/character_panels.h"
 #include "source/archive/file_stamp.h"
 #include "source/world/world_locations.h"
 
@@ -117,9 +116,10 @@ std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::strin
   const VuldoWorldLocationDefinitionV02* place =
       locations != nullptr && !IsBlank(location_id) ? locations->Find(location_id) : nullptr;
   const bool named = place != nullptr && !place->DisplayName().empty();
-  if (!named && !VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id)) return "";
-  return StatusPanel::PlaceText(named ? place->DisplayName() : std::string(StatusPanel::UnknownPlace),
-                                current_map_id);
+  const bool wilderness = VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id).has_value();
+  if (!wilderness) return named ? place->DisplayName() : "";
+  // The town comes first, so that a row too short for the whole place still tells near which town.
+  return named ? place->DisplayName() + " wilderness" : "the wilderness";
 }
 
 std::string LoadFailureNotice(std::string_view message) {

@@ -32,9 +32,9 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
                           const DateTimeOffset& saved,
                           const std::function<bool(std::string_view)>& fits = {});
 
-// Where a save was made, as its label names it: the place that the status sheet names, the world map's
-// current location, or the wilderness near it while `current_map_id` is one of its wilderness windows.
-// Empty for a place the registry does not know, outside the wilderness.
+// Where a save was made, as its label names it: the world map's current location, or "Marshgate
+// wilderness" while `current_map_id` is one of that town's wilderness windows ("the wilderness" when the
+// registry does not know the town). Empty for a place the registry does not know, outside the wilderness.
 std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
                       std::string_view current_map_id);
 

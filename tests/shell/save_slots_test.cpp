@@ -35,9 +35,9 @@ TEST(SaveSlots, LabelsASaveWithItsPlaceAndTime) {
   EXPECT_EQ(SaveSlotLabel("Aldra", 3, "", *saved), "Aldra - level 3 - 2026-12-30 19:48");
 }
 
-// A save names where it was made as the status sheet does: a town in its streets and in its buildings, a
-// dungeon by its own name, and the wilderness near the town whose wilderness windows the player walks, not
-// the town itself. A place the registry does not know is left out, but the wilderness still shows.
+// A save names where it was made: a town in its streets and in its buildings, a dungeon by its own name,
+// and the wilderness by the town whose wilderness windows the player walks, the town first. A place the
+// registry does not know is left out, but the wilderness still shows.
 TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
   VuldoWorldLocationRegistryV02 locations;
   locations.Locations = {{.LocationId = "VULDO-LOCATION-P00-S14", .SourceName = "Miros"},
@@ -50,7 +50,7 @@ TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
       {"street", "VULDO-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P00-S14", "Miros"},
       {"interior", "VULDO-LOCATION-P00-S14", "VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008", "Miros"},
       {"dungeon", "VULDO-LOCATION-P00-S32", "VULDO-MAP-LOCATION-P00-S32", "Castrel Dungeons"},
-      {"wilderness", "VULDO-LOCATION-P00-S14", window, "the wilderness near Miros"},
+      {"wilderness", "VULDO-LOCATION-P00-S14", window, "Miros wilderness"},
       {"unknown wilderness", "VULDO-LOCATION-P05-S02", window, "the wilderness"},
       {"unknown street", "VULDO-LOCATION-P05-S02", "VULDO-MAP-LOCATION-P05-S02", ""},
       {"no location", "", "VULDO-MAP-LOCATION-P00-S14", ""},
@@ -87,6 +87,7 @@ TEST(SaveSlots, ShortensThePlaceThenTheNameToKeepTheTime) {
       {name, 36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
       {"Aldra", 53, "Castrel Dungeons", "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
       {"Aldra", 50, "Castrel Dungeons", "Aldra - level 1 - Castrel Du... - 2027-01-01 18:02"},
+      {"Aldra", 49, "Marshgate wilderness", "Aldra - level 1 - Marshgate... - 2027-01-01 18:02"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.width));

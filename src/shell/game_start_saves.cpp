@@ -538,16 +538,18 @@ std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const
   std::int64_t newest_ticks = 0;
   for (std::int32_t slot = 0; slot < SaveSlots::SlotCount; ++slot) {
     if (!slots_->Exists(slot)) continue;
+    // The game that a load of the slot gives, as the load list names it: a damaged slot's backup.
+    VuldoGameStartSavePayloadV01 summary;
     try {
-      const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(
-          ReadFileText(slots_->SlotPath(slot), SaveSlots::MaximumSlotBytes));
-      if (summary.CompatibilityStatus != VuldoGameStartSavePayloadV01::Compatible) continue;
-      if (!newest || summary.TimestampUtc.UtcTicks > newest_ticks) {
-        newest = slot;
-        newest_ticks = summary.TimestampUtc.UtcTicks;
-      }
+      slots_->ReadLoadedCopy(
+          slot, [&](std::string_view text) { summary = VuldoGameStartPersistenceV01::Inspect(text); });
     } catch (const Error&) {
-      // A damaged slot is no save to return to.
+      // Another version's save, or one whose copies are both damaged, is no save to return to.
+      continue;
+    }
+    if (!newest || summary.TimestampUtc.UtcTicks > newest_ticks) {
+      newest = slot;
+      newest_ticks = summary.TimestampUtc.UtcTicks;
     }
   }
   return newest;

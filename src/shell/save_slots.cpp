@@ -154,26 +154,42 @@ std::string SaveSlots::SourceSlotLabel(std::int32_t slot) {
   const std::optional<FileStamp> backup =
       ReadFileStamp(VuldoNativeFileRecoveryV01::BackupPath(path.string()));
   if (primary && cached && cached->Primary == *primary && cached->Backup == backup) return cached->Label;
-  std::string label = ReadLabel(path);
+  std::string label = ReadLabel(slot);
   if (primary) cached = CachedLabel{*primary, backup, label};
   return label;
 }
 
-std::string SaveSlots::ReadLabel(const std::filesystem::path& path) const {
+void SaveSlots::ReadLoadedCopy(std::int32_t slot, const std::function<void(std::string_view)>& read) const {
+  const std::filesystem::path path = SlotPath(slot);
   try {
-    return labeller_(ReadFileText(path, MaximumSlotBytes));
+    read(ReadFileText(path, MaximumSlotBytes));
+    return;
   } catch (const Error& error) {
     // Another version's save reads whole, but not in this one: it is not damaged, and a load does not fall
     // back on its backup, which would be an older game.
+    if (error.IncompatibleData()) throw;
+    // A load takes the backup of a damaged save and mends the slot from it.
+    const std::filesystem::path backup = VuldoNativeFileRecoveryV01::BackupPath(path.string());
+    if (!IsFile(backup)) throw;
+    try {
+      read(ReadFileText(backup, MaximumSlotBytes));
+      return;
+    } catch (const Error&) {
+      // Neither copy loads: the slot's own copy is damaged.
+    }
+    throw;
+  }
+}
+
+std::string SaveSlots::ReadLabel(std::int32_t slot) const {
+  std::string label;
+  try {
+    ReadLoadedCopy(slot, [&](std::string_view text) { label = labeller_(text); });
+    return label;
+  } catch (const Error& error) {
     if (error.IncompatibleData()) return "Incompatible";
   }
-  // A load takes the backup of a damaged save and mends the slot from it: the list shows that game.
-  try {
-    const std::filesystem::path backup = VuldoNativeFileRecoveryV01::BackupPath(path.string());
-    if (IsFile(backup)) return labeller_(ReadFileText(backup, MaximumSlotBytes));
-  } catch (const Error&) {
-    // Neither copy loads.
-  }
+  // Neither copy loads.
   return "Damaged";
 }
 

@@ -68,6 +68,11 @@ class SaveSlots {
   std::filesystem::path SlotPath(std::int32_t slot) const;
   bool Exists(std::int32_t slot) const;
   std::string SourceSlotLabel(std::int32_t slot);
+  // Gives `read` the text of the copy that loading `slot` takes: the slot's own, or its backup's when the
+  // slot's own cannot be read or `read` throws for it. A save of another version of the game is no damage:
+  // its incompatible-data error is thrown on, as a load never takes its older backup. Throws the slot's own
+  // error when neither copy reads.
+  void ReadLoadedCopy(std::int32_t slot, const std::function<void(std::string_view text)>& read) const;
   // Forgets the cached label of a slot that was just written.
   void Forget(std::int32_t slot);
 
@@ -86,7 +91,7 @@ class SaveSlots {
     std::string Label;
   };
 
-  std::string ReadLabel(const std::filesystem::path& path) const;
+  std::string ReadLabel(std::int32_t slot) const;
 
   std::filesystem::path folder_;
   Labeller labeller_;

@@ -121,9 +121,9 @@ TEST(SaveSlots, KeepsALabelUntilTheFileChanges) {
   EXPECT_EQ(slots.SourceSlotLabel(2), "Aldra 333");
 }
 
-// The list names the game that loading the slot gives: the slot's own, its backup's when the slot's copy is
-// damaged, and none when neither loads or when the slot is of another version, whose backup a load never
-// takes.
+// The list and the death's offered save name the game that loading the slot gives: the slot's own, its
+// backup's when the slot's copy is damaged, and none when neither loads or when the slot is of another
+// version, whose backup a load never takes.
 TEST(SaveSlots, LabelsASlotAsItsLoadReadsIt) {
   const auto labeller = [](std::string_view text) {
     if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
@@ -158,6 +158,16 @@ TEST(SaveSlots, LabelsASlotAsItsLoadReadsIt) {
     if (read.Loaded) {
       EXPECT_EQ(labeller(read.Content), c.Label);
     }
+    // The death's offered save reads the slot by the same rule.
+    std::string copy;
+    const auto read_copy = [&] {
+      slots.ReadLoadedCopy(5, [&](std::string_view text) { copy = labeller(text); });
+    };
+    if (read.Loaded)
+      EXPECT_NO_THROW(read_copy());
+    else
+      EXPECT_THROW(read_copy(), Error);
+    EXPECT_EQ(copy, read.Loaded ? c.Label : "");
   }
 }
 

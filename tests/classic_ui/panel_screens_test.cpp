@@ -53,8 +53,9 @@ TEST_F(PanelScreensTest, ADateHeadingMovesToTheNextPageWithItsEntry) {
     int lines_before;
     std::vector<std::size_t> page_sizes;
   };
-  // The heading falls on row 13 (the last), row 12, or row 1 of the second page.
-  for (const Case& c : std::vector<Case>{{12, {12, 3}}, {11, {13, 1}}, {13, {13, 3}}}) {
+  // The heading falls on row 13 (the last), row 12, or row 1 of the second page. On row 11 its entry's
+  // last line would begin the second page alone, so the whole entry moves.
+  for (const Case& c : std::vector<Case>{{12, {12, 3}}, {11, {11, 3}}, {10, {13}}, {13, {13, 3}}}) {
     SCOPED_TRACE(c.lines_before);
     std::vector<std::string> entries = Entries(c.lines_before);
     entries.push_back("&Windday*a*a *");
@@ -71,6 +72,35 @@ TEST_F(PanelScreensTest, ADateHeadingMovesToTheNextPageWithItsEntry) {
   const auto pages = screens.SourceJournalPages(headings);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].Lines.front(), (VuldoSourceJournalLineV01{"one", true}));
+}
+
+// A finished errand whose text fills a page: its closing line moves to the next page with the text line
+// above it, not alone; a one-line entry after a full page still begins the next page.
+TEST_F(PanelScreensTest, AnEntrysLastLineNeverBeginsAPageAlone) {
+  Build();
+  Screens screens(*Context);
+  std::string errand = "&Windday";
+  for (int i = 0; i < 12; ++i) errand += "*a";
+  errand += "*Done.";
+  struct Case {
+    std::vector<std::string> entries;
+    std::vector<std::size_t> page_sizes;
+  };
+  const Case cases[] = {
+      {{errand}, {12, 2}},
+      {{errand, "b"}, {12, 3}},
+      {{Entries(13)[0], "b"}, {13, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.size());
+    const auto pages = screens.SourceJournalPages(c.entries);
+    std::vector<std::size_t> sizes;
+    for (const VuldoSourceJournalPageV01& page : pages) sizes.push_back(page.Lines.size());
+    EXPECT_EQ(sizes, c.page_sizes);
+  }
+  const auto pages = screens.SourceJournalPages(std::vector<std::string>{errand});
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].Lines, (std::vector<VuldoSourceJournalLineV01>{{"a", false}, {"Done.", false}}));
 }
 
 // A logbook of short dated entries: each heading moves the next line 16 pixels down, so a page ends before

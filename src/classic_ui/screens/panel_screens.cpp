@@ -31,16 +31,22 @@ std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
     std::span<const std::string> entries) const {
   const VuldoClassicBitmapFontV01& font = context_.Font("VULDOFNT");
   std::vector<VuldoSourceJournalLineV01> lines;
+  // Whether each line is the last of an entry that has more than one.
+  std::vector<bool> closes;
   for (const std::string& entry : entries) {
     std::string text = entry;
     if (text.ends_with(" *")) text.resize(text.size() - 2);
     text = ReplaceAll(ReplaceAll(text, "\r", ""), "*", "\n");
+    const std::size_t entry_first = lines.size();
     for (std::string& line :
          VuldoClassicLogicalCanvasV01::WrappedLines(font, text, JournalTextRectangle.Width))
       lines.push_back(JournalLine(std::move(line)));
+    closes.resize(lines.size(), false);
+    if (lines.size() - entry_first > 1) closes.back() = true;
   }
-  // A page holds at most 13 lines, and only those whose glyphs end inside its text rectangle. A date
-  // heading never ends a page: it moves over with the entry that it heads.
+  // A page holds at most 13 lines, and only those whose glyphs end inside its text rectangle. An entry's
+  // last line, such as the "Done." under a finished errand, never begins a page alone: the line above it
+  // goes along. A date heading never ends a page: it moves over with the entry that it heads.
   std::vector<VuldoSourceJournalPageV01> pages;
   for (std::size_t first = 0; first < lines.size();) {
     std::size_t end = first + 1;
@@ -48,6 +54,7 @@ std::vector<VuldoSourceJournalPageV01> Screens::SourceJournalPages(
       top += RowStep(lines[end - 1], lines[end]);
       if (top + font.Height() > JournalTextRectangle.Height) break;
     }
+    if (end < lines.size() && end - first > 1 && closes[end]) --end;
     while (end < lines.size() && end - first > 1 && lines[end - 1].Special) --end;
     pages.push_back({{lines.begin() + static_cast<std::ptrdiff_t>(first),
                       lines.begin() + static_cast<std::ptrdiff_t>(end)},

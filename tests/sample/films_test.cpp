@@ -171,3 +171,38 @@ TEST(SampleFilms, ThePicturesGoOnUnderTheRowsOfTheWords) {
 
 }  // namespace
 }  // namespace vuldo
+
+namespace vuldo {
+namespace {
+
+// The seer's slide: the stars lie behind her, so her hair and face are the same under every sky.
+TEST(SampleFilms, TheSeersHairAndFaceHideTheStars) {
+  constexpr int SeerSlide = 4;
+  const auto inside = [](std::int32_t x, std::int32_t y, double cx, double cy, double rx, double ry) {
+    const double dx = (x + 0.5 - cx) / rx;
+    const double dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy < 0.8;
+  };
+  const auto paint = [](std::uint32_t seed) {
+    SampleRandom random(seed, "seer");
+    return StoryVignette(SeerSlide, random).Picture();
+  };
+  const IndexedPictureToWrite first = paint(1);
+  for (std::uint32_t seed = 2; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    const IndexedPictureToWrite other = paint(seed);
+    ASSERT_EQ(other.Indices.size(), first.Indices.size());
+    std::int32_t differ = 0;
+    for (std::int32_t y = 0; y < StoryVignetteHeight; ++y)
+      for (std::int32_t x = 0; x < StoryVignetteWidth; ++x) {
+        // The face, and the crown of hair round it.
+        if (!inside(x, y, 108, 40, 12, 16) && !inside(x, y, 108, 33, 16, 15)) continue;
+        const auto i = static_cast<std::size_t>(y * StoryVignetteWidth + x);
+        if (other.Indices[i] != first.Indices[i]) ++differ;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vuldo

@@ -176,6 +176,8 @@ void EmptyCloth(PictureCanvas& c, SampleRandom& random) {
 void Seer(PictureCanvas& c, SampleRandom& random) {
   Gradient(c, SampleRamp::Ink, 20, 50, 0, H);
   Glow(c, 108, 46, 50, SampleRamp::Pale, 60);
+  // The stars behind her, which her hair, her face and the dark below cover.
+  Stars(c, random, 30, H);
   // Her silver hair falls to her shoulders behind the face.
   c.ShadeEllipse(92, 18, 32, 30, SampleRamp::Pale, 170);
   c.ShadeRect(92, 32, 6, 34, SampleRamp::Pale, 150);
@@ -188,7 +190,6 @@ void Seer(PictureCanvas& c, SampleRandom& random) {
   for (std::int32_t y = 56; y < H; ++y)
     for (std::int32_t x = 80; x < 136; ++x)
       if (KitHash(x, y, 6) % 24 < y - 50) c.SetShade(x, y, SampleRamp::Ink, 30);
-  Stars(c, random, 30, H);
 }
 
 // The realm from above: the island in the sea, its nine provinces, and the warning fires on the roads.

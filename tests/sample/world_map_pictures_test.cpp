@@ -11,6 +11,7 @@
 #include "sample/pictures/picture_catalog.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
+#include "sample/world/places.h"
 #include "source/world/race_map_mask.h"
 
 namespace vuldo {
@@ -186,6 +187,16 @@ TEST(SampleWorldMapPictures, TheContinentsNamesKeepOffTheBordersAndStandOutFromT
           if (at(x + dx, y + dy) != ink) dimmest = std::min(dimmest, brightness(at(x + dx, y + dy)));
       }
     EXPECT_GT(dimmest - brightness(ink), 2000) << "the darkest pixel beside a letter";
+  }
+  // No border runs round a name like a frame: no neighbour holds the land both just above and just below
+  // any letter of it.
+  for (std::int32_t p = 0; p < SampleProvinceCount; ++p) {
+    const VuldoNativeRectV01 name =
+        SampleProvinceNameArea(context.World.Provinces[static_cast<std::size_t>(p)]);
+    SCOPED_TRACE(context.World.Provinces[static_cast<std::size_t>(p)].Name);
+    const auto foreign = [&](std::int32_t x, std::int32_t y) { return mask.ProvinceAt(x, y) != p; };
+    for (std::int32_t x = name.X + 2; x < name.XMax() - 2; ++x)
+      EXPECT_FALSE(foreign(x, name.Y - 1) && foreign(x, name.YMax())) << "above and below " << x;
   }
   // The corner region: a few pieces of rock, apart, most of them large enough to be seen at a glance (at
   // least six pixels across and four high).

@@ -4,12 +4,12 @@
 // Each province is the ellipse inscribed in its region's bounds, with a cape round each of its places, so
 // that the game's mark of a place stands on its own province's land. The coast against the sea is worn back
 // by a smooth noise. A cape off the coast is an islet; one in a neighbour's land is joined to its own land
-// by a neck across the neighbour's, so that it does not read as a patch of the neighbour. Where two provinces
-// meet, the lower-numbered one holds its whole ellipse, as the game's weather and its masks read the
-// overlapping rectangles; only the pixels about a province's name stay its own. The same assignment paints
-// the land and writes the masks, so a tinted province covers exactly its painted land. Every province shows
-// its own ground, as its province map does, under its name; the sea is dark with a lighter shelf along the
-// coasts.
+// by a neck across the neighbour's, so that it does not read as a patch of the neighbour. Where two
+// provinces' ellipses overlap, the border runs between them where a pixel lies equally deep in both, measured
+// from each one's name as from its middle: each name stands clear on its own land, and no border runs round
+// one like a frame. The same assignment paints the land and writes the masks, so a tinted province covers
+// exactly its painted land. Every province shows its own ground, as its province map does, under its name;
+// the sea is dark with a lighter shelf along the coasts.
 
 #include <algorithm>
 #include <array>
@@ -132,6 +132,16 @@ std::vector<std::optional<std::int32_t>> RegionsOf(const SampleWorldLists& world
   std::array<VuldoNativeRectV01, SampleProvinceCount> names;
   for (std::int32_t p = 0; p < SampleProvinceCount; ++p)
     names[static_cast<std::size_t>(p)] = SampleProvinceNameArea(world.Provinces[static_cast<std::size_t>(p)]);
+  // How deep a pixel lies in a province's ellipse, measured from the nearest point of its name's area, as if
+  // that area were the ellipse's middle, so that the land about the name stays its own.
+  const auto depth_in = [&](std::size_t region, std::int32_t x, std::int32_t y) {
+    const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
+    if (region >= names.size()) return RelativeDistance(b, x, y);
+    const VuldoNativeRectV01& name = names[region];
+    const std::int32_t from_x = std::clamp(x, name.X, name.XMax() - 1);
+    const std::int32_t from_y = std::clamp(y, name.Y, name.YMax() - 1);
+    return RelativeDistance(b, b.X + b.Width / 2 + x - from_x, b.Y + b.Height / 2 + y - from_y);
+  };
   const auto region_at = [&](std::int32_t x, std::int32_t y) -> std::optional<std::int32_t> {
     for (std::int32_t p = 0; p < SampleProvinceCount; ++p)
       if (names[static_cast<std::size_t>(p)].Contains(x, y) &&
@@ -147,13 +157,22 @@ std::vector<std::optional<std::int32_t>> RegionsOf(const SampleWorldLists& world
         return static_cast<std::int32_t>(corner);
       return std::nullopt;
     }
-    // The coast is worn; the border between two provinces runs along the holder's whole ellipse.
+    // The coast is worn. A place's cape holds its pixels but against a lower province's ellipse. Where two
+    // ellipses overlap, the border runs where a pixel lies equally deep in both.
+    std::optional<std::int32_t> holder;
+    std::int32_t depth = 0;
     for (std::size_t region = 0; region + 1 < Mask::RegionCount; ++region) {
       const VuldoNativeRectV01& b = Mask::Regions[region].Bounds;
-      if (b.Contains(x, y) && (RelativeDistance(b, x, y) <= 1024 || (lift & (1u << region)) != 0))
-        return static_cast<std::int32_t>(region);
+      if (!b.Contains(x, y)) continue;
+      if ((lift & (1u << region)) != 0 && !holder) return static_cast<std::int32_t>(region);
+      if (RelativeDistance(b, x, y) > 1024) continue;
+      const std::int32_t distance = depth_in(region, x, y);
+      if (!holder || distance < depth) {
+        holder = static_cast<std::int32_t>(region);
+        depth = distance;
+      }
     }
-    return std::nullopt;
+    return holder;
   };
   std::vector<std::optional<std::int32_t>> regions(W * H);
   for (std::int32_t y = 0; y < H; ++y)

@@ -141,7 +141,8 @@ VuldoWorldLocationRegistryV02 RectanglesOf(const std::array<SampleProvince, Samp
   return rectangles;
 }
 
-// Where each province's places may stand: under its own weather and on no other province's name.
+// Where each province's places may stand: under its own weather, and on no other province's name nor so
+// near it that the land round the place would frame the name.
 struct OwnGround {
   const std::array<SampleProvince, SampleProvinceCount>& Provinces;
   VuldoWorldLocationRegistryV02 Rectangles = RectanglesOf(Provinces);
@@ -150,7 +151,12 @@ struct OwnGround {
   static std::array<VuldoNativeRectV01, SampleProvinceCount> NameAreasOf(
       const std::array<SampleProvince, SampleProvinceCount>& provinces) {
     std::array<VuldoNativeRectV01, SampleProvinceCount> names;
-    for (int i = 0; i < SampleProvinceCount; ++i) names[i] = SampleProvinceNameArea(provinces[i]);
+    // A place's land reaches three pixels round it; a pixel more keeps the border off the name.
+    constexpr std::int32_t Reach = 4;
+    for (int i = 0; i < SampleProvinceCount; ++i) {
+      const VuldoNativeRectV01 name = SampleProvinceNameArea(provinces[i]);
+      names[i] = {name.X - Reach, name.Y - Reach, name.Width + 2 * Reach, name.Height + 2 * Reach};
+    }
     return names;
   }
 

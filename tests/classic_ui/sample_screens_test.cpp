@@ -155,7 +155,7 @@ TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
   SampleScreens screens;
   const VuldoClassicHudV01& hud = screens.renderer->Hud();
   const std::int32_t told =
-      hud.MessageRows("You have contracted a disease.") + hud.MessageRows("Goblin strikes you.");
+      hud.MessageRows("You have contracted a disease.") + hud.MessageRows("The goblin strikes you.");
   for (std::int32_t id = VuldoCreatureConditionRuntimeV01::FirstDisease;
        id <= VuldoCreatureConditionRuntimeV01::LastDisease; ++id) {
     VuldoRpgRngV01 rng(static_cast<std::uint32_t>(id));

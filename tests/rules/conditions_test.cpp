@@ -138,17 +138,17 @@ TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
     std::vector<std::pair<std::size_t, std::int32_t>> Changes;
     std::string_view Brief;
   } briefs[] = {
-      {{{8, -4}}, "It wears down health daily."},
-      {{{2, -9}, {3, -6}, {0, -3}}, "It wears down Str, Wil and Agi daily."},
-      {{{7, -2}, {12, -5}, {10, -1}}, "It wears down Luc, magicka and fatigue daily."},
+      {{{8, -4}}, "It saps health daily."},
+      {{{2, -9}, {3, -6}, {0, -3}}, "It saps Str, Wil and Agi daily."},
+      {{{7, -2}, {12, -5}, {10, -1}}, "It saps Luc, magicka and fatigue daily."},
       {{{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}, {10, -1}, {12, -4}},
-       "It wears down all but Int daily."},
+       "It saps all but Int daily."},
       {{{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}},
-       "It wears down all attributes but Int, and health, daily."},
+       "It saps all attributes but Int, and health, daily."},
       {{{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}},
-       "It wears down all attributes daily."},
+       "It saps all attributes daily."},
       {{{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -1}, {10, -1}, {12, -1}},
-       "It wears down everything daily."},
+       "It saps everything daily."},
       {{{5, 3}}, ""},
   };
   for (const auto& c : briefs) {
@@ -165,7 +165,7 @@ TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
   ASSERT_TRUE(creature::TryApplyOriginalDisease(state, 13, rng, ids));
   state.ActiveEffects.push_back({.EffectId = 0, .RemainingTicks = 9, .SourceKind = "POISON"});
   EXPECT_EQ(creature::DiseaseWearText(state), "It wears down your health each day.");
-  EXPECT_EQ(creature::DiseaseWearBrief(state), "It wears down health daily.");
+  EXPECT_EQ(creature::DiseaseWearBrief(state), "It saps health daily.");
   state.ActiveEffects.front().RemainingTicks = 0;
   EXPECT_EQ(creature::DiseaseWearText(state), "");
   EXPECT_EQ(creature::DiseaseWearBrief(state), "");

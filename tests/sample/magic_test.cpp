@@ -93,24 +93,24 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
     const char* Spell;
     const char* Sentence;
   } cases[] = {
-      {"Ember Dart", "Strikes for 2 to 5 harm, and 1 to 2 more for every 25 of the caster's levels."},
+      {"Ember Dart", "Strikes for 2 to 5 harm, and 1 to 2 more each time the caster's level grows by 25."},
       // The wards read alike; the spell maker calls the fire ward's figure a resistance, the others' a
       // chance.
       {"Ashward",
-       "Resists fire by 30%, and 5% more for every 2 of the caster's levels, for a number of rounds, 20 "
-       "and 20 more for every 2 of the caster's levels."},
+       "Resists fire by 30%, and 5% more each time the caster's level grows by 2, for a number of rounds, 20 "
+       "and 20 more each time the caster's level grows by 2."},
       {"Frostward",
-       "Resists cold with a 30% chance, and 5% more for every 2 of the caster's levels, for a number "
-       "of rounds, 20 and 20 more for every 2 of the caster's levels."},
+       "Resists cold with a 30% chance, and 5% more each time the caster's level grows by 2, for a number "
+       "of rounds, 20 and 20 more each time the caster's level grows by 2."},
       {"Stormward",
-       "Resists shock with a 30% chance, and 5% more for every 2 of the caster's levels, for a "
-       "number of rounds, 20 and 20 more for every 2 of the caster's levels."},
+       "Resists shock with a 30% chance, and 5% more each time the caster's level grows by 2, for a "
+       "number of rounds, 20 and 20 more each time the caster's level grows by 2."},
       {"Hush",
-       "Silences the target with a 40% chance, and 5% more for every 2 of the caster's levels, for a "
-       "number of rounds, 10 and 10 more for every 1 of the caster's levels."},
+       "Silences the target with a 40% chance, and 5% more each time the caster's level grows by 2, for a "
+       "number of rounds, 10 and 10 more each time the caster's level grows by 1."},
       {"Sour Luck",
-       "Lays a curse on the target with a 40% chance, and 4% more for every 2 of the caster's "
-       "levels; it takes 4 from intelligence, willpower, personality and luck, for a number of "
+       "Lays a curse on the target with a 40% chance, and 4% more each time the caster's level "
+       "grows by 2; it takes 4 from intelligence, willpower, personality and luck, for a number of "
        "rounds, 10 for each of the caster's levels."},
   };
   for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
   restore.P0 = restore.P1 = restore.P2 = restore.P3 = restore.P4 = 1;
   EXPECT_EQ(
       VuldoSpellbookPresentationV01::DescribeEffect(Rules(), VuldoSpellDefinitionV01{}, restore, templates),
-      "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more for every 1 of the caster's levels.");
+      "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more each time the caster's level grows by 1.");
 }
 
 // A count of caster levels reads with its noun in agreement, "1 level" and "3 levels", whatever step the

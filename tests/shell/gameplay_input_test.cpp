@@ -225,13 +225,14 @@ TEST(SpellCastFeedback, AMissileTellsWhomItReachedWhereItLands) {
     bool Area;
     std::string_view Words;
   } cases[] = {
-      {Resolution::Applied, "goblin", false, "Spark Bolt strikes the goblin."},
+      {Resolution::Applied, "the goblin", false, "Spark Bolt strikes the goblin."},
       {Resolution::Applied, "", false, "Spark Bolt strikes your foe."},
       {Resolution::RejectedInvalidTarget, "", false, "Spark Bolt hits no one."},
-      {Resolution::Resisted, "goblin", false, "The goblin resists Spark Bolt."},
+      {Resolution::Resisted, "the goblin", false, "The goblin resists Spark Bolt."},
       {Resolution::RejectedImmune, "", false, "Your foe is immune to Spark Bolt."},
-      {Resolution::Reflected, "rat", false, "The rat turns Spark Bolt back."},
-      {Resolution::Absorbed, "rat", false, "The rat absorbs Spark Bolt."},
+      {Resolution::Reflected, "the rat", false, "The rat turns Spark Bolt back."},
+      {Resolution::Absorbed, "the rat", false, "The rat absorbs Spark Bolt."},
+      {Resolution::Applied, "Kessok Morvek", false, "Spark Bolt strikes Kessok Morvek."},
       {Resolution::Applied, "", true, "Spark Bolt bursts over its targets."},
       {Resolution::RejectedInvalidTarget, "", true, "Spark Bolt bursts over no one."},
       {Resolution::Resisted, "", true, "Spark Bolt: Resisted."},

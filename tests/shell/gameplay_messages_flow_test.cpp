@@ -79,7 +79,7 @@ TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessage
   const std::vector<std::string>& lines = frame.Messages().Messages();
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have picked up " + picked->SourceName + ".");
-  EXPECT_EQ(lines[before + 1], "Giant Rat strikes you.");
+  EXPECT_EQ(lines[before + 1], "The giant rat strikes you.");
 }
 
 TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
@@ -99,7 +99,7 @@ TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_EQ(lines[before], "You have contracted a disease.");
   // In the message box's few words, so that both lines stand in it.
-  EXPECT_EQ(lines[before + 1], "It wears down health daily.");
+  EXPECT_EQ(lines[before + 1], "It saps health daily.");
 }
 
 // A rat's bite that gives a disease, and a spell cast in the same frame whose status replaces the bite's:
@@ -296,7 +296,7 @@ TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
   Step();
 
   const auto blow = [](const std::string& line) {
-    return line == "Giant Rat strikes you." || line == "You miss your foe.";
+    return line == "The giant rat strikes you." || line == "You miss your foe.";
   };
   const struct {
     const char* way;

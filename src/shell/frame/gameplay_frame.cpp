@@ -554,7 +554,7 @@ void GameplayFrame::FeedSpellLandings() {
   for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings()) {
     const std::string creature =
         aim != nullptr && !landing.CreatureTemplateId.empty()
-            ? VuldoInspectionNamesV01::NameInSentence(
+            ? VuldoInspectionNamesV01::DefiniteName(
                   aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId),
                   landing.CreatureTemplateId)
             : std::string();
@@ -596,8 +596,10 @@ GameplayMessageNames GameplayFrame::StatusNames() {
                                         services_.World != nullptr ? services_.World->Aim() : nullptr;
                                     if (aim == nullptr) return std::string();
                                     const EnemyEffects& enemies = *parts_.Enemies;
-                                    return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
-                                                                 enemies.LastEnemyImpactOriginalClassId);
+                                    return VuldoInspectionNamesV01::DefiniteName(
+                                        aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
+                                                              enemies.LastEnemyImpactOriginalClassId),
+                                        enemies.LastEnemyImpactActorTemplateId);
                                   },
                               .GuardsAnswerTheft =
                                   [this] {
@@ -614,7 +616,9 @@ void GameplayFrame::FeedEnemyImpacts() {
   for (const EnemyEffects::ImpactTaken& impact : impacts) {
     GameplayMessageNames names = StatusNames();
     names.LastEnemyImpact = [aim, &impact] {
-      return aim != nullptr ? aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId)
+      return aim != nullptr ? VuldoInspectionNamesV01::DefiniteName(
+                                  aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId),
+                                  impact.ActorTemplateId)
                             : std::string();
     };
     TellStatus(impact.BlowStatus, names);

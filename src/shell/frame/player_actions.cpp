@@ -281,9 +281,8 @@ std::string SpellLandingPlayerFeedback(std::string_view spell_name, VuldoEffectR
       return fmt::format("{} bursts over no one.", spell_name);
     return SpellCastPlayerFeedback(spell_name, resolution);
   }
-  const bool named = !IsBlank(creature);
-  const std::string object = named ? fmt::format("the {}", creature) : std::string("your foe");
-  const std::string subject = named ? fmt::format("The {}", creature) : std::string("Your foe");
+  const std::string object = IsBlank(creature) ? std::string("your foe") : std::string(creature);
+  const std::string subject = UpperFirst(object);
   switch (resolution) {
     case Resolution::Applied:
       return fmt::format("{} strikes {}.", spell_name, object);

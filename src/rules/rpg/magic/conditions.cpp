@@ -224,15 +224,15 @@ std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect) {
   Wear wear = WearOf(effect.ConditionPeriodicModifiers, true);
   if (wear.Worn.size() >= 5) {
     // "All" takes in the resources when the disease wears all of them; others are named after it.
-    if (wear.AllResources && wear.Spared.empty()) return "It wears down everything daily.";
-    std::string text = wear.AllResources ? "It wears down all" : "It wears down all attributes";
+    if (wear.AllResources && wear.Spared.empty()) return "It saps everything daily.";
+    std::string text = wear.AllResources ? "It saps all" : "It saps all attributes";
     if (!wear.Spared.empty()) text += " but " + List(wear.Spared);
     if (!wear.AllResources && !wear.Resources.empty()) text += ", and " + List(wear.Resources) + ",";
     return text + " daily.";
   }
   wear.Worn.insert(wear.Worn.end(), wear.Resources.begin(), wear.Resources.end());
   if (wear.Worn.empty()) return {};
-  return "It wears down " + List(wear.Worn) + " daily.";
+  return "It saps " + List(wear.Worn) + " daily.";
 }
 
 std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state) {

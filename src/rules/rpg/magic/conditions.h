@@ -80,8 +80,8 @@ std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect);
 // The wear of the character's latest disease, as `DiseaseWearText` says it; empty when there is none.
 std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state);
 // The same in the few words that the message box has room for beside "You have contracted a disease.", the
-// attributes in the sheet's labels and the resources in words: "It wears down Str, Wil and Agi daily.",
-// "It wears down End, Per and fatigue daily.", "It wears down all but Int daily."
+// attributes in the sheet's labels and the resources in words: "It saps Str, Wil and Agi daily.",
+// "It saps End, Per and fatigue daily.", "It saps all but Int daily."
 std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect);
 std::string DiseaseWearBrief(const VuldoGlobalRpgStateV01& state);
 

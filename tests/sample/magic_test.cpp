@@ -126,7 +126,8 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
   restore.P0 = restore.P1 = restore.P2 = restore.P3 = restore.P4 = 1;
   EXPECT_EQ(
       VuldoSpellbookPresentationV01::DescribeEffect(Rules(), VuldoSpellDefinitionV01{}, restore, templates),
-      "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more each time the caster's level grows by 1.");
+      "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more each time the caster's level grows by "
+      "1.");
 }
 
 // A count of caster levels reads with its noun in agreement, "1 level" and "3 levels", whatever step the

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/controller/bound_map.h"
@@ -148,7 +149,8 @@ TEST_F(GameplayMessagesTest, ABiteThatGivesADiseaseIsToldThoughASpellReplacedIts
       frame.Messages().Messages().begin() + static_cast<std::ptrdiff_t>(before),
       frame.Messages().Messages().end());
   ASSERT_EQ(told.size(), 3u) << Join(told, " | ");
-  EXPECT_EQ(told[0], name + " strikes you.");
+  // A kind of creature is named with its article.
+  EXPECT_EQ(told[0], "The " + ToLower(name) + " strikes you.");
   EXPECT_EQ(told[1], "You have contracted a disease.");
   EXPECT_EQ(told[2], VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(character));
   // Told once: later frames with the status unchanged add nothing.

@@ -34,11 +34,13 @@
 #include "scene/builder/standard_pieces.h"
 #include "scene/builder/transition_set.h"
 #include "scene/builder/wilderness_gate.h"
+#include "scene/builder/wilderness_streaming.h"
 #include "scene/loader/map_loader.h"
 #include "scene/loader/map_preparation.h"
 #include "scene/loader/prepared_map.h"
 #include "scene/presentation/classic_sky.h"
 #include "scene/presentation/map_environment.h"
+#include "scene/presentation/outdoor_horizon.h"
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
@@ -287,7 +289,8 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
 }
 
 // The way out by a gate holds the view for the frame that commits the window, and that frame draws the window
-// under the sky of the world's hour: the sun at noon, the stars at midnight.
+// under the sky of the world's hour, the sun at noon and the stars at midnight, with the blocks beyond it as
+// the next frame draws them.
 TEST_F(WildernessFlowTest, TheFrameThatCommitsTheWayOutKeepsTheViewUnderTheSkyOfTheHour) {
   const struct {
     std::int64_t minutes;
@@ -300,12 +303,17 @@ TEST_F(WildernessFlowTest, TheFrameThatCommitsTheWayOutKeepsTheViewUnderTheSkyOf
     ASSERT_FALSE(gates.empty());
     StandAt(*gates.front());
     Frames(1);
+    const auto streaming = [&] {
+      return world->Loader()->GetNode().GetComponent<VuldoWildernessStreamingRuntimeV02>();
+    };
+    ASSERT_TRUE(
+        FramesUntil([&] { return streaming() != nullptr && streaming()->ContinuousCoverageReady(); }));
     WildernessDirector& wilderness = *world->WildernessFlow();
     ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
     const std::string window = wilderness.PendingGateDestination();
     ASSERT_TRUE(FramesUntil([&] { return world->Loader()->CurrentMapId() == window; })) << session.Status;
 
-    // The window is committed and the transition's frame is the one about to be drawn.
+    // The window is committed and drawn in the transition's frame.
     ASSERT_TRUE(session.transitionInProgress);
     EXPECT_TRUE(session.transitionKeepsView);
     const VuldoMapEnvironmentRuntimeV01* environment = VuldoMapEnvironmentRuntimeV01::ActiveOwner(scene);
@@ -315,6 +323,15 @@ TEST_F(WildernessFlowTest, TheFrameThatCommitsTheWayOutKeepsTheViewUnderTheSkyOf
     ASSERT_NE(environment->ClassicSky(), nullptr);
     EXPECT_EQ(environment->ClassicSky()->SunVisible(), hour.sun);
     EXPECT_EQ(environment->ClassicSky()->StarsVisible(), !hour.sun);
+    ASSERT_NE(environment->OutdoorHorizon(), nullptr);
+    EXPECT_TRUE(environment->OutdoorHorizon()->StreamingUnderlayEnabled);
+    const VuldoWildernessStreamingRuntimeV02& blocks = *streaming();
+    const std::int32_t visible = blocks.VisibleBlockCount;
+    const std::int32_t rendered = blocks.RenderedBlockCount;
+    EXPECT_GT(rendered, 0);
+    Frames(1);
+    EXPECT_EQ(blocks.VisibleBlockCount, visible);
+    EXPECT_EQ(blocks.RenderedBlockCount, rendered);
 
     ASSERT_TRUE(FramesUntilMap(window));
     EXPECT_FALSE(session.transitionKeepsView);

@@ -454,7 +454,14 @@ std::shared_ptr<engine::Material> VuldoWildernessStreamingRuntimeV02::ResolveMat
   return material;
 }
 
-void VuldoWildernessStreamingRuntimeV02::OnAfterUpdate() { DrawBlocks(); }
+void VuldoWildernessStreamingRuntimeV02::OnAfterUpdate() {
+  // A window bound after this frame's update, in the routine that commits it, is drawn in this frame too.
+  if (ActiveRoot() != nullptr && source_ != nullptr) {
+    if (matrices_dirty_) RebuildVisualMatrices();
+    ApplyStreamingUnderlay();
+  }
+  DrawBlocks();
+}
 
 void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
   if (ActiveRoot() == nullptr || source_ == nullptr || templates_.empty() || matrices_by_template_.empty())

@@ -6,8 +6,9 @@
 // plain plans; the per-frame update collects that compile, turns plans into meshes within 2 ms a frame, and
 // rebuilds instance matrices and collision proxies when the bound window or the player's block changed (each
 // template's collision form is made on a worker once its meshes are, so that a new proxy finds it made); the
-// after-update draws the blocks in view, one instanced draw per template, chunk of at most 1,023 instances
-// and material, in the weather's ground variant; a block beyond `GroundOnlyDistance` draws its floors alone.
+// after-update draws the blocks in view, rebuilding first the matrices of a window bound since the update,
+// one instanced draw per template, chunk of at most 1,023 instances and material, in the weather's ground
+// variant; a block beyond `GroundOnlyDistance` draws its floors alone.
 // Those floors are merged by material for each square of 8 x 8 blocks of the grid, block by block, so that
 // the far blocks next to each other in a square draw as one range of its mesh.
 // The 2 x 2 blocks of the loaded window itself are the scene builder's and never streamed.

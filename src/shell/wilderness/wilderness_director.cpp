@@ -371,6 +371,8 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   predictor_.Seed(WildernessPredictor::WildernessBoundaryDirection(plan.BoundarySide), window_map_id,
                   {arrival.ArrivalPoint.X, arrival.ArrivalPoint.Y});
   CompleteWildernessLoad(window_map_id, facing, "WILDERNESS ENTRY — " + location.SourceName);
+  // The blocks beyond the window are drawn with it from the frame that commits it.
+  streamer_->BindLoadedWindow();
   PassPhase(Trace::Phase13);
   Trace::Current().Enter(Trace::Phase15);
   QueueWildernessPrewarmCandidates();

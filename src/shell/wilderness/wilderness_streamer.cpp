@@ -121,8 +121,13 @@ void WildernessStreamer::AdvanceWildernessContinuousStreaming() {
       runtime->Configure(source_, assets, compiler->Profile);
     }
   }
-  runtime = runtime_.Get();
-  if (runtime == nullptr) return;
+  BindLoadedWindow();
+}
+
+void WildernessStreamer::BindLoadedWindow() {
+  VuldoProductionMapLoaderV01* loader = services_.Loader;
+  VuldoWildernessStreamingRuntimeV02* runtime = runtime_.Get();
+  if (loader == nullptr || runtime == nullptr) return;
   const std::optional<VuldoPoint2> player = services_.PlayerPoint ? services_.PlayerPoint() : std::nullopt;
   NormalizedMapPrismGenerator* generator = loader->CurrentGenerator();
   engine::Node* root = generator != nullptr ? generator->GeneratedRoot() : nullptr;

@@ -58,6 +58,8 @@ class WildernessStreamer {
   void EnsureWildernessContinuousStreaming(const WildernessWindowCompileAuthority& authority);
   // Adopts a finished compile, configures the runtime and binds it to the loaded window.
   void AdvanceWildernessContinuousStreaming();
+  // Binds the runtime to the loaded map and the player's point in it: a window binds, any other map unbinds.
+  void BindLoadedWindow();
   // Forgets the compile in flight; its result can never be adopted.
   void ObserveAbandonedWildernessStreamingSourceTask();
   // Drops the source, its task and failure and unbinds the runtime; the texture task is kept.

@@ -188,14 +188,22 @@ TEST_F(AimTest, ACitizenAtThePlayersBackOrShoulderDoesNotTakeThePressFromWhatIsF
     float SetBack = 0.0f;
   };
   // A citizen's body touches the eye's sweep at the back and at the shoulder; the ray meets neither. With the
-  // view set back behind the body, the one at the shoulder is in view, but the ray still points past it.
+  // view set back behind the body, the one at the shoulder is in view, but the ray still points past it. She
+  // takes the press only with her middle in the view, not as a sliver at its edge.
   for (const Case& c :
        {Case{"behind", {0, 0, -0.35f}, true, "use DOOR"}, Case{"beside", {0.38f, 0, 0.05f}, true, "use DOOR"},
         Case{"ahead, nearer", {0, 0, 0.6f}, true, "use CITIZEN"},
         Case{"behind, nothing faced", {0, 0, -0.35f}, false, nullptr},
         Case{"beside, nothing faced", {0.38f, 0, 0.05f}, false, nullptr},
         Case{"beside, seen", {0.38f, 0, 0.05f}, true, "use DOOR", 0.35f},
-        Case{"beside, seen, nothing faced", {0.38f, 0, 0.05f}, false, "use CITIZEN", 0.35f}}) {
+        Case{"beside, seen, nothing faced", {0.34f, 0, 0.05f}, false, "use CITIZEN", 0.35f},
+        // Stepped aside a body's width: the most of her lies past the view's edge.
+        Case{"beside, a sliver at the view's edge, nothing faced", {0.38f, 0, 0.05f}, false, nullptr, 0.35f},
+        Case{"beside, a sliver behind the shoulder, nothing faced",
+             {0.42f, 0, -0.05f},
+             false,
+             nullptr,
+             0.35f}}) {
     SCOPED_TRACE(c.Where);
     rig.ViewCamera()->GetNode().SetLocalPosition({0.0f, 0.46875f, -c.SetBack});
     const Vec3 eye = BodyEyePoint(*rig.ViewCamera());

@@ -123,6 +123,17 @@ bool LiesInView(const engine::Collider& collider, engine::Vec3 view, engine::Vec
   return ahead > 0.0f && aside <= ahead;
 }
 
+// Whether the player sees the most of what stands as high as `eye` beside the line of sight: its middle lies
+// ahead of the camera, between the view's left and right edges. A person at the view's edge, shown as a
+// sliver, is not taken for the one the player means to talk to. What stands lower, or holds the view, counts
+// as seen.
+bool SeenBeside(const engine::Camera& camera, const engine::Bounds& bounds, engine::Vec3 eye) {
+  if (eye.y < bounds.Min.y || bounds.Max.y < eye.y || bounds.Contains(camera.GetNode().Position()))
+    return true;
+  const engine::Vec3 middle = camera.WorldToViewportPoint(bounds.Center());
+  return middle.z > 0.0f && middle.x >= 0.0f && middle.x <= 1.0f;
+}
+
 // A keeper's, a guest's or a ruler's upright body, which stops the player's body. E finds the person by his
 // picture's box, which stands where the picture stands, so that remains or a pile before him still come
 // first.
@@ -308,7 +319,8 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
   std::vector<engine::RayHit> swept;
   engine::CollisionWorld::Of(adapter_.Rig().GetScene())
       .SphereCastAll(ray, InteractionRadius, InteractionRange, engine::Triggers::Include, swept);
-  const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
+  const engine::Camera& camera = *adapter_.Rig().ViewCamera();
+  const engine::Vec3 view = camera.GetNode().Position();
   SweptHits sorted;
   for (const engine::RayHit& hit : swept) {
     if (BelongsToOperator(*hit.Collider) || IsPersonBody(*hit.Collider)) continue;
@@ -324,6 +336,7 @@ VuldoPlayerAimV01::SweptHits VuldoPlayerAimV01::SweepNearestFirst(const engine::
       // feet, lies before the eye, which looks over it.
       const engine::Bounds bounds = hit.Collider->WorldBounds();
       swept_hit.Beside = !entry && bounds.Min.y <= ray.Origin.y && ray.Origin.y <= bounds.Max.y;
+      if (swept_hit.Beside && !SeenBeside(camera, bounds, ray.Origin)) continue;
     }
     sorted.push_back(swept_hit);
   }
@@ -552,15 +565,18 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindInterac
     engine::Vec3 origin, engine::Vec3 direction) {
   std::vector<VuldoPopulationInteractionRuntime*> interactions;
   adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
-  const engine::Vec3 view = adapter_.Rig().ViewCamera()->GetNode().Position();
+  const engine::Camera& camera = *adapter_.Rig().ViewCamera();
+  const engine::Vec3 view = camera.GetNode().Position();
   std::optional<InteractionSurfaceCandidate> best;
   for (VuldoPopulationInteractionRuntime* interaction : interactions) {
     if (!interaction->InteractionAvailable()) continue;
     const auto candidate = SurfaceCandidate(*interaction, origin, direction);
     if (!candidate || candidate->ForwardDistance <= 0.0f ||
         glm::length(candidate->Delta) > InteractionRange ||
-        candidate->LateralDistance > InteractionSurfaceAssistRadius ||
-        !LiesInView(*HasEnabledInteractionCollider(*interaction), view, direction))
+        candidate->LateralDistance > InteractionSurfaceAssistRadius)
+      continue;
+    const engine::Collider& collider = *HasEnabledInteractionCollider(*interaction);
+    if (!LiesInView(collider, view, direction) || !SeenBeside(camera, collider.WorldBounds(), origin))
       continue;
     if (!HasClearLineOfSight(origin, interaction->GetNode(), candidate->Delta)) continue;
     const float distance = glm::length(candidate->Delta);

@@ -8,9 +8,10 @@
 // living creature that the press could only refuse, and remains that hold nothing, give way to anything
 // beyond, beside or under the feet, and take the press only when nothing else does. What touches the eye
 // beside the ray, as a keeper at the player's shoulder, takes it only when nothing that the ray meets does: E
-// acts on what the crosshair points at. The effect of each target belongs to the controller or to the
-// target's own component. `TryInspect` composes the classic sentence for the first thing on the ray ("You
-// see a Chest...").
+// acts on what the crosshair points at. What stands as high as the eye beside the ray is taken only with its
+// middle in the view, never as a sliver at the view's edge. The effect of each target belongs to the
+// controller or to the target's own component. `TryInspect` composes the classic sentence for the first thing
+// on the ray ("You see a Chest...").
 //
 // Reach 1.75 scene units, sweep radius 0.18, lateral tolerance of the search 0.65. Every query includes
 // triggers unless stated, and the rig's own colliders are always skipped: the eye is inside the body. A

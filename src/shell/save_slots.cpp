@@ -77,6 +77,16 @@ std::string Notice(std::string_view failed, std::string_view reason) {
   return reason.empty() ? std::string(failed) : fmt::format("{} {}", failed, reason);
 }
 
+constexpr std::string_view Wilderness = " wilderness";
+constexpr std::string_view UnknownWilderness = "the wilderness";
+
+// The part of a save's place that tells where it was: the town of "Marshgate wilderness", or the whole
+// place otherwise.
+std::string_view PlaceTown(std::string_view place) {
+  if (place == UnknownWilderness || !place.ends_with(Wilderness)) return place;
+  return place.substr(0, place.size() - Wilderness.size());
+}
+
 }  // namespace
 
 std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
@@ -96,18 +106,19 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
     if (shown_place.empty()) return fmt::format("{} - level {} - {}", who, level, when);
     return fmt::format("{} - level {} - {} - {}", who, level, part(shown_place, place_cut), when);
   };
-  // The level and the time always show, and the name as long as it can: the place gives way first, down to
-  // its first letter, then the name.
+  // The level and the time always show, and the town as long as it can: the place gives way first down to
+  // its town, then the name down to its first letter, then the town.
   std::string text = label();
-  const auto shorten = [&](std::u32string& characters, bool& cut) {
-    while (fits && !fits(text) && characters.size() > 1) {
+  const auto shorten = [&](std::u32string& characters, bool& cut, std::size_t keep) {
+    while (fits && !fits(text) && characters.size() > std::max<std::size_t>(keep, 1)) {
       characters.pop_back();
       cut = true;
       text = label();
     }
   };
-  shorten(shown_place, place_cut);
-  shorten(shown_name, name_cut);
+  shorten(shown_place, place_cut, DecodeCharacters(PlaceTown(place)).size());
+  shorten(shown_name, name_cut, 1);
+  shorten(shown_place, place_cut, 1);
   return text;
 }
 
@@ -119,7 +130,7 @@ std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::strin
   const bool wilderness = VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id).has_value();
   if (!wilderness) return named ? place->DisplayName() : "";
   // The town comes first, so that a row too short for the whole place still tells near which town.
-  return named ? place->DisplayName() + " wilderness" : "the wilderness";
+  return named ? place->DisplayName() + std::string(Wilderness) : std::string(UnknownWilderness);
 }
 
 std::string LoadFailureNotice(std::string_view message) {

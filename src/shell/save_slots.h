@@ -25,9 +25,9 @@ namespace vuldo {
 class VuldoWorldLocationRegistryV02;
 
 // A save's label: "Aldra - level 3 - Marshgate - 2026-12-30 19:48", the place left out when it is empty;
-// the time as the save recorded it, to the minute. A label that `fits` refuses has its place cut and
-// marked "...", then its name, until it fits:
-// "Wenceslaus Thornbury Vale - level 1 - Castrel Dung... - 2027-01-01 18:02".
+// the time as the save recorded it, to the minute. A label that `fits` refuses is cut, each cut marked
+// "...", until it fits: first the place down to its town ("Marshgate..." of "Marshgate wilderness"), then
+// the name, then the town: "Wenceslaus Thorn... - level 1 - Castrel Dungeons - 2027-01-01 18:02".
 std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
                           const DateTimeOffset& saved,
                           const std::function<bool(std::string_view)>& fits = {});

@@ -62,9 +62,9 @@ TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
   EXPECT_EQ(SavePlace(nullptr, "VULDO-LOCATION-P00-S14", window), "the wilderness");
 }
 
-// The level and the time always show; the place gives way before the name, so a long name stays whole
-// while any of the place can go.
-TEST(SaveSlots, ShortensThePlaceThenTheNameToKeepTheTime) {
+// The level and the time always show. The place gives way down to its town, then the name, then the town,
+// so a long name cannot crowd out where the save was made.
+TEST(SaveSlots, ShortensTheNameBeforeTheTown) {
   const std::optional<DateTimeOffset> saved = TryParseIso8601("2027-01-01T18:02:40+00:00");
   ASSERT_TRUE(saved.has_value());
   const std::string_view name = "Wenceslaus Thornbury Vale";
@@ -76,18 +76,18 @@ TEST(SaveSlots, ShortensThePlaceThenTheNameToKeepTheTime) {
   };
   // The row's width here counts characters.
   const Case cases[] = {
+      {"Aldra", 53, "Castrel Dungeons", "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {"Aldra", 49, "Marshgate wilderness", "Aldra - level 1 - Marshgate... - 2027-01-01 18:02"},
+      {"Aldra", 50, "Castrel Dungeons", "A... - level 1 - Castrel Dun... - 2027-01-01 18:02"},
       {name, 73, "Castrel Dungeons",
        "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
       {name, 72, "Castrel Dungeons",
-       "Wenceslaus Thornbury Vale - level 1 - Castrel Dung... - 2027-01-01 18:02"},
-      {name, 61, "Castrel Dungeons", "Wenceslaus Thornbury Vale - level 1 - C... - 2027-01-01 18:02"},
-      {name, 60, "Castrel Dungeons", "Wenceslaus Thornbury... - level 1 - C... - 2027-01-01 18:02"},
-      {name, 45, "Castrel Dungeons", "Wences... - level 1 - C... - 2027-01-01 18:02"},
+       "Wenceslaus Thornbury... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {name, 61, "Miros wilderness", "Wenceslaus Thornbu... - level 1 - Miros... - 2027-01-01 18:02"},
+      {name, 45, "Castrel Dungeons", "W... - level 1 - Castre... - 2027-01-01 18:02"},
       {name, 10, "Castrel Dungeons", "W... - level 1 - C... - 2027-01-01 18:02"},
       {name, 36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
-      {"Aldra", 53, "Castrel Dungeons", "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {"Aldra", 50, "Castrel Dungeons", "Aldra - level 1 - Castrel Du... - 2027-01-01 18:02"},
-      {"Aldra", 49, "Marshgate wilderness", "Aldra - level 1 - Marshgate... - 2027-01-01 18:02"},
+      {name, 49, "the wilderness", "W... - level 1 - the wilder... - 2027-01-01 18:02"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.width));

@@ -171,7 +171,9 @@ TEST(SampleMagic, EveryCountOfAnEffectReadsInTheRightNumber) {
   ASSERT_NE(file, nullptr);
   const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
       std::string(file->Bytes.begin(), file->Bytes.end()));
-  // A number, then a noun that counts: singular after exactly 1, plural after any other number.
+  // A number, then a noun that counts: singular after exactly 1, plural after any other number. A count
+  // after "every" reads only when it is more than 1: "every 1 of its rounds" does not.
+  const std::regex every_one(R"(\bevery 1\b)");
   const std::regex count(
       R"((^|[^\d.])(\d+) (point|round|wall|floor|level|day|hour|time|pit|breach)(e?s?)\b)");
   const VuldoSpellDefinitionV01 spell;
@@ -192,6 +194,8 @@ TEST(SampleMagic, EveryCountOfAnEffectReadsInTheRightNumber) {
                ++it)
             EXPECT_EQ((*it)[2] == "1", (*it)[4].length() == 0)
                 << effect.OriginalName << " / " << subtype.OriginalName << ": " << text;
+          EXPECT_FALSE(std::regex_search(text, every_one))
+              << effect.OriginalName << " / " << subtype.OriginalName << ": " << text;
         }
       }
     }

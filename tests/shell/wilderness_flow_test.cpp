@@ -241,7 +241,10 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   ASSERT_TRUE(world_state.ReturnContextByDestinationMapId.contains(window));
   EXPECT_EQ(world_state.ReturnContextByDestinationMapId.at(window).SourceMapId, town);
 
-  // Two shifts eastwards, each committed within the frame that crosses the line.
+  // Two shifts eastwards, each committed within the frame that crosses the line, which draws the blocks
+  // beyond the new window as the next frame does.
+  const auto blocks = [&] { return world->Loader()->GetNode().GetComponent<VuldoWildernessStreamingRuntimeV02>(); };
+  ASSERT_TRUE(FramesUntil([&] { return blocks() != nullptr && blocks()->ContinuousCoverageReady(); }));
   auto at = wild::TryParseMapId(window);
   std::string current = window;
   for (int shift = 1; shift <= 2; ++shift) {
@@ -253,6 +256,12 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
     Stand({12300, 8192}, 128);
     Frames(1);
     ASSERT_EQ(world->Loader()->CurrentMapId(), east) << session.Status;
+    const auto drawn = blocks()->MatricesByTemplate();
+    const std::int32_t rendered = blocks()->RenderedBlockCount;
+    EXPECT_GT(rendered, 0);
+    Frames(1);
+    EXPECT_EQ(blocks()->RenderedBlockCount, rendered);
+    EXPECT_TRUE(blocks()->MatricesByTemplate() == drawn);
     EXPECT_EQ(world->Loader()->CompletedLoads(), loads + 1);
     EXPECT_EQ(session.Status, fmt::format("WILDERNESS WINDOW {:02},{:02}", at->BlockX + 1, at->BlockY));
     EXPECT_GE(PlayerPoint().X, 4160 - 64);

@@ -331,6 +331,8 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
     CompleteWildernessLoad(
         shift.DestinationMapId, facing,
         fmt::format("WILDERNESS WINDOW {:02},{:02}", shift.DestinationBlockX, shift.DestinationBlockY));
+    // The blocks beyond the window are drawn with it from the frame that commits it.
+    streamer_->BindLoadedWindow();
     ++accepted_transition_sequence_;
     services_.Player->SynchronizePlayerTransformProjection();
     services_.Host->SynchronizeCanonicalPlayerState();

@@ -243,7 +243,9 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
 
   // Two shifts eastwards, each committed within the frame that crosses the line, which draws the blocks
   // beyond the new window as the next frame does.
-  const auto blocks = [&] { return world->Loader()->GetNode().GetComponent<VuldoWildernessStreamingRuntimeV02>(); };
+  const auto blocks = [&] {
+    return world->Loader()->GetNode().GetComponent<VuldoWildernessStreamingRuntimeV02>();
+  };
   ASSERT_TRUE(FramesUntil([&] { return blocks() != nullptr && blocks()->ContinuousCoverageReady(); }));
   auto at = wild::TryParseMapId(window);
   std::string current = window;

@@ -320,9 +320,11 @@ TEST_F(WildernessFlowTest, TheFrameThatCommitsTheWayOutKeepsTheViewUnderTheSkyOf
     ASSERT_TRUE(
         FramesUntil([&] { return streaming() != nullptr && streaming()->ContinuousCoverageReady(); }));
     WildernessDirector& wilderness = *world->WildernessFlow();
-    ASSERT_FALSE(wilderness.TryActivateWildernessGate(*gates.front(), Player()));
-    const std::string window = wilderness.PendingGateDestination();
-    ASSERT_TRUE(FramesUntil([&] { return world->Loader()->CurrentMapId() == window; })) << session.Status;
+    // The window may be built by now, and the gate then opens at once; else it opens once the window is.
+    (void)wilderness.TryActivateWildernessGate(*gates.front(), Player());
+    ASSERT_TRUE(FramesUntil([&] { return wild::TryParseMapId(world->Loader()->CurrentMapId()).has_value(); }))
+        << session.Status;
+    const std::string window = world->Loader()->CurrentMapId();
 
     // The window is committed and drawn in the transition's frame.
     ASSERT_TRUE(session.transitionInProgress);

@@ -485,5 +485,70 @@ TEST_F(SampleQuestCoreTexts, EveryErrandReadsWithEveryWordTheGeneratorFillsIn) {
     EXPECT_EQ(!Misread(Fill(c.Text, {{c.Token, c.Value}})).has_value(), c.Reads) << c.Text;
 }
 
+// The first group of three words that a filled text says twice, ignoring case and punctuation, or nothing.
+// A name that the game fills in counts as two words, the most that a person's or a place's name is short.
+std::optional<std::string> RepeatedWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  const auto end_word = [&] {
+    if (word.empty()) return;
+    words.push_back(word);
+    if (word.front() == '%') words.push_back(word + "'");
+    word.clear();
+  };
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '%' || c == '\'') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      end_word();
+    }
+  }
+  end_word();
+  std::set<std::string> said;
+  for (std::size_t at = 0; at + 3 <= words.size(); ++at) {
+    const std::string group = words[at] + " " + words[at + 1] + " " + words[at + 2];
+    if (!said.insert(group).second) return group;
+  }
+  return std::nullopt;
+}
+
+// An errand's text names each thing once and then goes on: "my youngest daughter" once in a rescue, not
+// in every sentence.
+TEST_F(SampleQuestCoreTexts, NoErrandSaysTheSameWordsTwice) {
+  const SampleBlocks strings = ReadSampleBlocks("executable_strings.txt", false);
+  std::size_t checked = 0;
+  for (const auto& [record, lines] : families_) {
+    const bool palace = record.starts_with("palace ");
+    const int type = std::stoi(record.substr(record.find(' ') + 1));
+    if (type == 2) continue;  // never offered
+    const Words words = GeneratedWords(palace, type, strings);
+    std::size_t most = 0;
+    for (const auto& [token, values] : words) most = std::max(most, values.size());
+    for (const std::string& line : lines) {
+      const std::string source = line.substr(line.find(": ") + 2);
+      for (std::size_t k = 0; k < most; ++k) {
+        std::map<std::string, std::string> values;
+        for (const auto& [token, all] : words)
+          values[token] = *std::next(all.begin(), static_cast<std::ptrdiff_t>(k % all.size()));
+        const Filled filled = Fill(source, values);
+        EXPECT_EQ(RepeatedWords(filled.Text), std::nullopt) << record << ": " << filled.Text;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+
+  const struct {
+    std::string Text;
+    std::optional<std::string> Repeated;
+  } cases[] = {
+      {"My youngest daughter is lost. Find my youngest daughter.", "my youngest daughter"},
+      {"Tell %nr at the gate, and tell %nr again.", "tell %nr %nr'"},
+      {"My cousin is lost. Find my cousin.", std::nullopt},
+      {"Tell %nr at the gate, and %nr will pay.", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RepeatedWords(c.Text), c.Repeated) << c.Text;
+}
+
 }  // namespace
 }  // namespace vuldo

@@ -1,10 +1,13 @@
-// Routines stepped by hand and by the frame: waits, nesting, errors and stopping.
+// Routines stepped by hand and by the frame: waits, nesting, errors, stopping and keeping.
+#include <memory>
 #include <stdexcept>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/containers/scope_guard.h"
 #include "engine/scene/routine.h"
+#include "engine/scene/routine_keeper.h"
 #include "scene_fixture.h"
 #include "support/error_matchers.h"
 
@@ -194,6 +197,44 @@ TEST_F(SceneRoutines, DestroyingTheComponentStopsItsRoutinesAndErrorsGoToTheSink
   scene.Destroy(shell);
   EXPECT_THAT(Take(), ElementsAre("shell:Disabled", "shell:Destroyed", "walk:closed"));
   Frame();
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+// Its closing step tells whether its keeper was going.
+Routine Kept(Journal* journal, const RoutineKeeper* keeper, std::string name, int steps) {
+  const auto closing = [journal, keeper, name] {
+    journal->push_back(name + (keeper->Dropping() ? ":dropped" : ":closed"));
+  };
+  const ScopeGuard guard(closing);
+  for (int i = 0; i < steps; ++i) {
+    journal->push_back(name + ":" + std::to_string(i));
+    co_await NextFrame();
+  }
+}
+
+TEST_F(SceneRoutines, AKeeperStopsWhatItStartedWhenItGoesAndNothingOfAComponentGoneFirst) {
+  Take();
+  auto keeper = std::make_unique<RoutineKeeper>();
+  const RoutineId gate = keeper->Start(shell, Kept(&journal, keeper.get(), "gate", 3));
+  keeper->Start(shell, Kept(&journal, keeper.get(), "done", 0));
+  const RoutineId walk = shell.StartRoutine(Count(&journal, "walk", 3));
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("gate:0", "done:closed", "walk:0", "shell:Update", "gate:1", "walk:1"));
+  keeper.reset();
+  EXPECT_THAT(Take(), ElementsAre("gate:dropped"));
+  EXPECT_FALSE(shell.IsRoutineRunning(gate));
+  EXPECT_TRUE(shell.IsRoutineRunning(walk));
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("shell:Update", "walk:2"));
+
+  // The component's end stops the routine, and a frame frees the component before the keeper goes.
+  keeper = std::make_unique<RoutineKeeper>();
+  keeper->Start(shell, Kept(&journal, keeper.get(), "late", 3));
+  scene.Destroy(shell);
+  Frame();
+  EXPECT_THAT(Take(),
+              ElementsAre("late:0", "shell:Disabled", "shell:Destroyed", "walk:closed", "late:closed"));
+  keeper.reset();
   EXPECT_THAT(Take(), IsEmpty());
 }
 

@@ -133,16 +133,21 @@ class WildernessFlowTest : public ::testing::Test {
     session.game = game;
     world->EnterNewGame(session);
     Frames(2);
-    VuldoMapTransitionRuntimeV01* gate = nullptr;
-    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader()->CurrentGenerator()))
-      for (const NormalizedMapTransitionRecord& record : set->Transitions())
-        if (record.Runtime.Get() != nullptr &&
-            record.Runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
-          gate = record.Runtime.Get();
+    VuldoMapTransitionRuntimeV01* gate = DungeonShiftGate();
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
     Frames(3);
     ASSERT_EQ(world->Loader()->CurrentMapId(), game->Universal.ShiftGate.DestinationMapId) << session.Status;
+  }
+
+  // The starting dungeon's gate to the home town.
+  VuldoMapTransitionRuntimeV01* DungeonShiftGate() {
+    if (const NormalizedMapTransitionSet* set = TransitionSetOf(*world->Loader()->CurrentGenerator()))
+      for (const NormalizedMapTransitionRecord& record : set->Transitions())
+        if (record.Runtime.Get() != nullptr &&
+            record.Runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+          return record.Runtime.Get();
+    return nullptr;
   }
 
   std::vector<VuldoWildernessGateRuntimeV01*> Gates(VuldoWildernessGateDirectionV01 direction) {
@@ -200,6 +205,16 @@ class WildernessFlowTest : public ::testing::Test {
     session.game = std::make_shared<VuldoNewGameStateV01>(saved);
     world->EnterLoadedGame(session);
     Frames(2);
+  }
+
+  // Ends the world while a gate's routine waits: nothing that the routine's closing step would hand back is
+  // touched.
+  void TearDownTheWorldMidGate() {
+    ASSERT_TRUE(session.transitionInProgress);
+    const std::string status = session.Status;
+    world.reset();
+    EXPECT_TRUE(session.transitionInProgress);
+    EXPECT_EQ(session.Status, status);
   }
 
   const engine::Collider& Player() { return *world->Rig()->GetNode().GetComponent<engine::Body>(); }
@@ -444,6 +459,34 @@ TEST_F(WildernessFlowTest, TheTownIsBuiltAheadBehindItsGateAndIsTheTownThatTheGa
   const std::vector<std::string> fresh = out_and_back(false);
   ASSERT_FALSE(fresh.empty());
   EXPECT_EQ(out_and_back(true), fresh);
+}
+
+// The world may be torn down while a gate's routine waits for its next frame, before the scene that runs the
+// routine: the routine ends with its director then, and hands nothing back to what goes with the world. The
+// scene that the fixture tears down afterwards finds no routine that reaches into a freed director.
+TEST_F(WildernessFlowTest, AWorldTornDownWhileACityGateWaitsLeavesNoRoutineBehind) {
+  NewGameInHomeTown();
+  const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+  ASSERT_FALSE(gates.empty());
+  StandAt(*gates.front());
+  Frames(1);
+  // The gate opens by itself once the window behind it is built, and its routine then waits a frame.
+  (void)world->WildernessFlow()->TryActivateWildernessGate(*gates.front(), Player());
+  ASSERT_TRUE(FramesUntil([&] { return session.transitionInProgress; })) << session.Status;
+  TearDownTheWorldMidGate();
+}
+
+TEST_F(WildernessFlowTest, AWorldTornDownWhileADungeonGateWaitsLeavesNoRoutineBehind) {
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>();
+  VuldoRpgRngV01 rng(12345);
+  session.game->Universal.ShiftGate = VuldoStartingDungeonShiftGateRuntimeV01::Preselect(0, rng);
+  world->EnterNewGame(session);
+  Frames(2);
+  VuldoMapTransitionRuntimeV01* gate = DungeonShiftGate();
+  ASSERT_NE(gate, nullptr);
+  ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
+  TearDownTheWorldMidGate();
 }
 
 TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) {

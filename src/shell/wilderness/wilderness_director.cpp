@@ -116,9 +116,9 @@ bool WildernessDirector::TryActivateWildernessGate(VuldoWildernessGateRuntimeV01
   session.Status = gate.Direction == Direction::SettlementToWilderness ? "ENTERING THE WILDERNESS"
                                                                        : "RETURNING TO THE SETTLEMENT";
   GateCopy copy{gate.GateId, gate.MapId, gate.LevelId, gate.SourceX, gate.SourceY, gate.Direction};
-  services_.RoutineOwner->StartRoutine(ActivateWildernessGate(std::move(copy),
-                                                              session.Transient.GameSessionGenerationId(),
-                                                              session.Transient.CharacterGenerationId()));
+  routines_.Start(*services_.RoutineOwner,
+                  ActivateWildernessGate(std::move(copy), session.Transient.GameSessionGenerationId(),
+                                         session.Transient.CharacterGenerationId()));
   return true;
 }
 
@@ -231,9 +231,10 @@ void WildernessDirector::AdvancePendingSettlementGateActivation() {
 engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::int64_t expected_session,
                                                            std::int64_t expected_character) {
   GameSession& session = *services_.Session;
-  // The closing step, also when the routine is stopped while it waits.
+  // The closing step, also when the routine is stopped while it waits; nothing is handed back once the
+  // director goes.
   const auto closing = [this, expected_session, expected_character] {
-    HandBackGameplay(expected_session, expected_character);
+    if (!routines_.Dropping()) HandBackGameplay(expected_session, expected_character);
   };
   const ScopeGuard guard(closing);
   co_await engine::NextFrame();

@@ -6,7 +6,8 @@
 // the activation waits and fires by itself while the player stays at the gate. A gate runs as a routine: one
 // frame later it commits the prepared window, stores the way back (the settlement, the level, the point and
 // the facing the player left) and hands gameplay back; the return gate loads the settlement and stands the
-// player where they left it, or at the settlement's arrival when the window holds no way back.
+// player where they left it, or at the settlement's arrival when the window holds no way back. The routine
+// ends with the director, and then hands nothing back.
 //
 // Past a shift line (a quarter of the window from its edge) the player moves into the neighbouring window
 // within one frame, without a loading screen, once that window's scene is prepared; the way back follows
@@ -31,6 +32,7 @@
 #include "base/geometry/point2.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "engine/scene/routine_keeper.h"
 #include "maps/providers/runtime_map_product.h"
 #include "maps/state/destinations.h"
 #include "maps/state/load_plan.h"
@@ -245,6 +247,8 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   // Whether this frame stepped a scene preparation, and whether a shift waits for the next frame.
   bool prepared_this_frame_ = false;
   bool shift_waiting_ = false;
+  // The gates' routines, stopped before the director goes; last, so that they end first.
+  engine::RoutineKeeper routines_;
 };
 
 }  // namespace vuldo

@@ -54,7 +54,7 @@ bool TransitionDirector::TryBeginMainQuestEndingReturn() {
   session.InputState = VuldoGameplayInputStateV03::TransitionInputLocked;
   session.ScreenState = VuldoGameStartScreenV01::Transition;
   session.Status = "RETURNING TO CASTREL CITY";
-  services_.RoutineOwner->StartRoutine(ReturnFromMainQuestEnding(GameSerial()));
+  routines_.Start(*services_.RoutineOwner, ReturnFromMainQuestEnding(GameSerial()));
   return true;
 }
 
@@ -63,7 +63,7 @@ engine::Routine TransitionDirector::ReturnFromMainQuestEnding(std::uint64_t expe
   co_await engine::NextFrame();
   if (GameSerial() != expected_game) co_return;
   const auto closing = [this, &session, expected_game] {
-    if (GameSerial() != expected_game) return;
+    if (routines_.Dropping() || GameSerial() != expected_game) return;
     session.transitionInProgress = false;
     session.ScreenState = VuldoGameStartScreenV01::Gameplay;
     try {

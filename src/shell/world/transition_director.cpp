@@ -247,9 +247,10 @@ bool TransitionDirector::TryActivateMapTransition(VuldoMapTransitionRuntimeV01& 
   services_.Host->EnterAttackBoundary();
   session.ScreenState = VuldoGameStartScreenV01::Transition;
   session.Status = "MAP TRANSITION — " + binding.TransitionId;
-  services_.RoutineOwner->StartRoutine(ActivateMapTransition(
-      engine::Handle<VuldoMapTransitionRuntimeV01>(transition), session.Transient.GameSessionGenerationId(),
-      session.Transient.CharacterGenerationId(), lockpick_authorized));
+  routines_.Start(*services_.RoutineOwner,
+                  ActivateMapTransition(engine::Handle<VuldoMapTransitionRuntimeV01>(transition),
+                                        session.Transient.GameSessionGenerationId(),
+                                        session.Transient.CharacterGenerationId(), lockpick_authorized));
   return true;
 }
 
@@ -266,6 +267,8 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   bool entered_building = false;
   const auto closing = [this, &session, &open_world_map, &entered_building, &transition, expected_session,
                         expected_character] {
+    // Nothing is handed back once the director goes.
+    if (routines_.Dropping()) return;
     session.transitionInProgress = false;
     session.transitionKeepsView = false;
     if (!session.Transient.IsCurrent(expected_session, expected_character) || session.game == nullptr) return;

@@ -11,7 +11,7 @@
 // while the player was inside) shows the view as it stands in the first frame instead of the caption. A
 // failure is told to the player ("That passage cannot be entered."), the transition is armed again and the
 // old map stays (the loader rolls its own phases back). The closing step runs as a scope guard, also when the
-// routine is stopped.
+// routine is stopped. The routine ends with the director, and its closing step then hands nothing back.
 //
 // Every handler copies what it reads of the transition before the load, which destroys it. A session change
 // between the two frames ends the routine without touching the new session. Main thread only.
@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "engine/scene/routine.h"
+#include "engine/scene/routine_keeper.h"
 #include "maps/state/destinations.h"
 #include "scene/builder/transition_runtime.h"
 #include "scene/loader/load_result.h"
@@ -180,6 +181,8 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   std::uint64_t failed_ending_return_game_ = 0;
   bool atlas_review_open_ = false;
   std::int64_t accepted_transition_sequence_ = 0;
+  // The transitions' routines, stopped before the director goes; last, so that they end first.
+  engine::RoutineKeeper routines_;
 };
 
 }  // namespace vuldo

@@ -19,7 +19,7 @@ set(expect_always "\"escaped_errors\": 0")
 
 play("the first errand" first_errand.script)
 
-set(errand "the splintered staff sent back by Venara Corwood at the Iron Forge in Miros")
+set(errand "have Venara Corwood at the Iron Forge in Miros send the splintered staff back")
 expect(street.json "\"panel\": \"DIALOGUE\"" "\"dialogue\": \"[^\"]*[Ii]nn")
 expect(court.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-PALACE\"" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*GENERATED_QUEST_SOURCE_NO_OFFER_PRESENTED\""
@@ -42,7 +42,7 @@ if(NOT pay EQUAL 20)
 endif()
 
 play("the first delivery" first_delivery.script)
-set(delivery "word taken to [^\"]* at the Copper Oxcart Inn in Miros")
+set(delivery "tell [^\"]* at the Copper Oxcart Inn in Miros by ")
 expect(delivery_offer.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X096-Y034\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED" "\"dialogue\": \"[^\"]*Copper Oxcart Inn[^\"]* is ready")
 expect(delivery_accepted.json "QUEST_ACCEPTED" "\"Active [^\"]*${delivery}")

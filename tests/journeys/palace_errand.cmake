@@ -18,7 +18,7 @@ file(MAKE_DIRECTORY ${work})
 play("the palace errand" ${script} SEED 8)
 
 set(palace "\"map_id\": \"VULDO-MAP-INTERIOR-P01-S00-PALACE\"")
-set(errand "A member of the court at Zarmesh wants their youngest daughter rescued from Heketu\\\\u0027s Dungeon")
+set(errand "You are to free the youngest daughter of the court at Zarmesh from Heketu\\\\u0027s Dungeon")
 set(clean "\"escaped_errors\": 0")
 expect(${work}/level.json "\"status\": \"LEVEL 9 " ${clean})
 expect(${work}/offer.json "${palace}" "\"panel\": \"QUESTDIALOGUE\""

@@ -38,9 +38,9 @@ expect(answered.json "\"panel\": \"\"" "\"cell_y\": 40,")
 expect(through.json "\"cell_x\": 33," "\"cell_y\": 42,")
 
 # The errand is open after half a day of rest and has failed after a whole one more, with the failure told.
-# Its giver is named with the inn's own name.
-set(errand "the splintered staff sent back by Venara Corwood at the Iron Forge in Miros, and word of it brought back by 12:00 noon")
-expect(accepted.json "\"journal\": .\n    \"Active The Copper Oxcart Inn in Miros: [^\"]* wants ${errand}")
+# The inn that pays is named with its own name.
+set(errand "have Venara Corwood at the Iron Forge in Miros send the splintered staff back, and bring word of it by 12:00 noon")
+expect(accepted.json "\"journal\": .\n    \"Active You are to ${errand}[^\"]*\\. The Copper Oxcart Inn in Miros is where")
 expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
 expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
        "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You did not bring [^\"]* word of the splintered staff by ")

@@ -69,13 +69,14 @@ TEST_F(SampleQuestCoreTexts, TheWrittenFamiliesAndArtifactsPass) {
 
 // Each kind of errand text has its own speaker, and none of them is the player. A lapsed errand is told to
 // the player: by the court's speaker when the player comes back to a palace, on the screen when tavern work
-// runs out. The journal's line is also what the giver says when asked about an open errand, so it speaks in
-// nobody's voice. The item of a fetch is handed over, and a delivery or an escort is paid, by the one at its
-// far end: that one speaks to the player and neither names itself nor calls the giver's kin its own.
+// runs out. The journal's line is also what the giver says when asked about an open errand, so it tells
+// the player what to do and names neither the giver nor the giver's own. The item of a fetch is handed over,
+// and a delivery or an escort is paid, by the one at its far end: that one speaks to the player and neither
+// names itself nor calls the giver's kin its own.
 TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
   const std::regex to_player(R"(\b[Yy]ou(r)?\b)");
   const std::regex as_player(R"((^|[.:] )I |\bme\b)");
-  const std::regex first_person(R"(\b(I|[Mm]e|[Mm]y)\b)");
+  const std::regex names_the_giver(R"(\b(I|[Mm]e|[Mm]y|their)\b|%(n|t|tq|fq|rf)\b|member of the court)");
   const std::regex names_the_target(R"(%nr\b|\b[Mm]y %r\b)");
   const struct {
     std::string_view Branch;
@@ -85,7 +86,7 @@ TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
     std::size_t Count;
   } kinds[] = {
       {"FAILURE", "", true, &as_player, 9},
-      {"JOURNAL", "", false, &first_person, 9},
+      {"JOURNAL", "", true, &names_the_giver, 9},
       {"ITEM_PICKUP", "1", true, &names_the_target, 2},
       {"COMPLETION", "03", false, &names_the_target, 4},
   };

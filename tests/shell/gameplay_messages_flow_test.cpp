@@ -71,16 +71,31 @@ TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessage
   const std::size_t before = frame.Messages().Messages().size();
   controller->GetSession().Status = "PICKED_UP:" + picked->ItemDefinitionId;
   Step();
+  // A creature by its kind; a town's guard (class 16) and a human foe by their class, named from the rules
+  // as the shell binds them.
+  world->BindRules(&testing::TestRuleRegistry());
+  const struct {
+    std::string TemplateId;
+    std::int32_t ClassId;
+    std::string Blow;
+  } attackers[] = {
+      {"VULDO-ACTOR-GIANT-RAT-V01", -1, "The giant rat strikes you."},
+      {"VULDO-HUMANOID-CLASS-016-V01", 16, "The reaver strikes you."},
+      {"VULDO-HUMANOID-CLASS-000-V01", 0, "The mage strikes you."},
+  };
   EnemyEffects& enemies = controller->GetEnemyEffects();
-  enemies.LastEnemyImpactActorTemplateId = "VULDO-ACTOR-GIANT-RAT-V01";
-  enemies.LastEnemyImpactOriginalClassId = -1;
-  controller->GetSession().Status = "ENEMY IMPACT \u2014 3 DAMAGE";
-  Step();
+  int damage = 3;
+  for (const auto& attacker : attackers) {
+    enemies.LastEnemyImpactActorTemplateId = attacker.TemplateId;
+    enemies.LastEnemyImpactOriginalClassId = attacker.ClassId;
+    controller->GetSession().Status = "ENEMY IMPACT \u2014 " + std::to_string(damage++) + " DAMAGE";
+    Step();
+  }
 
   const std::vector<std::string>& lines = frame.Messages().Messages();
-  ASSERT_EQ(lines.size(), before + 2);
+  ASSERT_EQ(lines.size(), before + 1 + std::size(attackers));
   EXPECT_EQ(lines[before], "You have picked up " + picked->SourceName + ".");
-  EXPECT_EQ(lines[before + 1], "The giant rat strikes you.");
+  for (std::size_t i = 0; i < std::size(attackers); ++i) EXPECT_EQ(lines[before + 1 + i], attackers[i].Blow);
 }
 
 TEST_F(GameplayMessagesTest, ADiseaseCaughtSaysWhatItWearsDown) {

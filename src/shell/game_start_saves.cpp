@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -174,15 +175,21 @@ void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
     session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", slot);
     return;
   }
-  QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot] {
+  // The main menu's load list gives way to the load, and comes back under the error box of a load that
+  // failed, so that OK there leaves the player where the save was chosen; a copy that changed under the
+  // game leaves the plain main menu instead.
+  const bool from_load_list = std::exchange(load_list_visible_, false);
+  QueueLoadingOperation(std::string(PreparingGameCaption), [this, slot, from_load_list] {
     try {
       LoadGame(slot);
     } catch (const Error&) {
       // The status line tells it; the running game, or else the main menu, stays usable.
-      if (session_.game)
+      if (session_.game) {
         EnterState(Screen::Gameplay);
-      else
+      } else {
         OpenMainMenu();
+        load_list_visible_ = from_load_list && !copy_changed_;
+      }
     }
   });
 }
@@ -309,7 +316,6 @@ void VuldoGameStartShellV01::DrawLoadList() {
     return;
   }
   if (load || renderer.Click(LoadListLoadRectangle, &ownership_)) {
-    if (slots_->Exists(selected_slot_)) load_list_visible_ = false;
     RequestLoadGame(selected_slot_);
     return;
   }

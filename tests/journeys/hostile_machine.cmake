@@ -1,7 +1,8 @@
 # A hostile machine, the cases that need no privileges: a file where the saves' folder should be, where a save
 # must fail, say why and never report success; two games at once on one user folder, each saving into its
-# own slot and into one shared slot, after which every slot reads whole and loads; and a copy whose archive
-# vanishes during play, after which a panel and a load fail with one message and the game stays usable.
+# own slot and into one shared slot, after which every slot reads whole and loads; a copy whose archive
+# vanishes during play, after which a panel and a load fail with one message and the game stays usable; and
+# a save of another version, whose error box closes on the main menu's load list that it was chosen from.
 # Run by CTest with PROGRAM set to vuldo-dev.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -97,4 +98,30 @@ string(REGEX MATCH "\"heading\": [0-9]+" heading "${sheet}")
 expect(${work}/closed.json "\"screen\": \"Gameplay\"" "${heading}[,\n]")
 expect(${work}/failed.json "\"status\": \"LOAD FAILED: " "\"escaped_errors\": 0")
 expect(${work}/menu.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
+
+# A save of another version in slot 1, chosen in the main menu's load list by clicks: Load Game, the slot,
+# Load, then OK on the error box.
+file(WRITE ${work}/other-version/VuldoGameStartSavesV01/vuldo-game-start-save-slot-01-v03.json
+     "{\"schemaId\": \"VULDO_GAME_START_SAVE_PAYLOAD_V01\", \"schemaVersion\": 999}\n")
+file(WRITE ${work}/other-version.txt "wait 1
+key Return
+wait 30
+key Escape
+until screen MainMenu 3000
+wait 30
+click 640 490
+wait 10
+click 640 86
+wait 5
+click 887 725
+until screen MainMenu 600
+wait 30
+state ${work}/refused.json
+click 640 490
+wait 10
+state ${work}/listed.json
+")
+play("a save of another version" ${work}/other-version.txt USER ${work}/other-version)
+expect(${work}/refused.json "\"status\": \"LOAD FAILED: [^\"]*incompatible" "\"escaped_errors\": 0")
+expect(${work}/listed.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST\"" "\"escaped_errors\": 0")
 file(REMOVE_RECURSE ${work})

@@ -268,24 +268,7 @@ VuldoGrayboxPrismTextureExportBridgeMarker MakeMarker(
                      l.ExpectedUnsupportedMissingCount == 2 && l.MissingRequiredFilenameCount == 2 &&
                      accepted >= l.ReplacementCandidateCount;
   m.Status = ready ? "ReadyForFirstDungeonPrismPngBridgeBindingProof" : "NeedsPrismPngBridgeInspection";
-  m.ManifestFilename = l.ManifestFilename;
-  m.ManifestPathSha256 = l.ManifestPathSha256;
-  m.ManifestSchema = l.ManifestSchema;
-  m.RequiredFilenameCount = l.RequiredFilenameCount;
-  m.MatchedRequiredRecordCount = l.MatchedRequiredRecordCount;
-  m.ExportedRecordCount = l.ExportedRecordCount;
-  m.DependencyOnlyRecordCount = l.DependencyOnlyRecordCount;
-  m.MissingRequiredFilenameCount = l.MissingRequiredFilenameCount;
-  m.SetAssetCount = l.SetAssetCount;
-  m.SetFramePngCount = l.SetFramePngCount;
-  m.VoxelImageAssetCount = l.VoxelImageAssetCount;
-  m.VoxelImagePngCount = l.VoxelImagePngCount;
-  m.FlatImageAssetCount = l.FlatImageAssetCount;
-  m.FlatImagePngCount = l.FlatImagePngCount;
-  m.EnemySpriteRecordCount = l.EnemySpriteRecordCount;
-  m.EnemySpriteFramePngCount = l.EnemySpriteFramePngCount;
-  m.ReplacementCandidateCount = l.ReplacementCandidateCount;
-  m.ExpectedUnsupportedMissingCount = l.ExpectedUnsupportedMissingCount;
+  static_cast<PrismTextureExportBridgeTally&>(m) = l;
   const std::vector<std::string_view> dependency_only =
       Split(std::string_view(l.DependencyOnlyFilenames), ',');
   const auto lists = [&](std::string_view file) {
@@ -294,12 +277,6 @@ VuldoGrayboxPrismTextureExportBridgeMarker MakeMarker(
   m.SourceMifDependencyOnly = lists("START.MIF");
   m.SourceInfDependencyOnly = lists("START.INF");
   m.UsesPrismReadyPngBridge = true;
-  m.DependencyOnlyFilenames = l.DependencyOnlyFilenames;
-  m.MissingRequiredFilenames = l.MissingRequiredFilenames;
-  m.SelectedSetFramePngs = l.SelectedSetFramePngs;
-  m.SelectedVoxelImagePngs = l.SelectedVoxelImagePngs;
-  m.SelectedFlatImagePngs = l.SelectedFlatImagePngs;
-  m.SelectedEnemySpritePngs = l.SelectedEnemySpritePngs;
   return m;
 }
 

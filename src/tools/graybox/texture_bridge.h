@@ -44,7 +44,9 @@ struct PrismTextureExportEnemySpriteSelection {
   std::int32_t FrameCount = 0;
 };
 
-struct PrismTextureExportBridgeLoad {
+// What the manifest gave for the first dungeon, counted and listed: the load keeps it, and the marker
+// reports it as it stands.
+struct PrismTextureExportBridgeTally {
   std::string ManifestFilename;
   std::string ManifestPathSha256;
   std::string ManifestSchema;
@@ -69,43 +71,22 @@ struct PrismTextureExportBridgeLoad {
   std::int32_t EnemySpriteRecordCount = 0;
   std::int32_t EnemySpriteFramePngCount = 0;
   std::string SelectedEnemySpritePngs;
+};
+
+struct PrismTextureExportBridgeLoad : PrismTextureExportBridgeTally {
   std::map<std::string, PrismTextureExportEnemySpriteSelection> SelectedEnemySpriteByKind;
   std::vector<VuldoReplacementPathCandidate> Candidates;
 };
 
-struct VuldoGrayboxPrismTextureExportBridgeMarker {
+struct VuldoGrayboxPrismTextureExportBridgeMarker : PrismTextureExportBridgeTally {
   std::string Scheme = "vuldo-prism-texture-export-bridge-binding-v1";
   std::string Status;
-  std::string ManifestFilename;
-  std::string ManifestPathSha256;
-  std::string ManifestSchema;
-  std::int32_t RequiredFilenameCount = 0;
-  std::int32_t MatchedRequiredRecordCount = 0;
-  std::int32_t ExportedRecordCount = 0;
-  std::int32_t DependencyOnlyRecordCount = 0;
-  std::int32_t MissingRequiredFilenameCount = 0;
-  std::int32_t SetAssetCount = 0;
-  std::int32_t SetFramePngCount = 0;
-  std::int32_t VoxelImageAssetCount = 0;
-  std::int32_t VoxelImagePngCount = 0;
-  std::int32_t FlatImageAssetCount = 0;
-  std::int32_t FlatImagePngCount = 0;
-  std::int32_t EnemySpriteRecordCount = 0;
-  std::int32_t EnemySpriteFramePngCount = 0;
-  std::int32_t ReplacementCandidateCount = 0;
-  std::int32_t ExpectedUnsupportedMissingCount = 0;
   std::int32_t AcceptedReplacementCatalogEntryCount = 0;
   bool SourceMifDependencyOnly = false;
   bool SourceInfDependencyOnly = false;
   bool UsesPrismReadyPngBridge = false;
   bool RawVaultTouched = false;
   bool UsesReplacementCatalogProfileForMultiFrameAssets = false;
-  std::string DependencyOnlyFilenames;
-  std::string MissingRequiredFilenames;
-  std::string SelectedSetFramePngs;
-  std::string SelectedVoxelImagePngs;
-  std::string SelectedFlatImagePngs;
-  std::string SelectedEnemySpritePngs;
   std::string DataBoundary =
       "Prism-builder-local PNG bridge metadata only; stores manifest filename/hash, required raw filenames, "
       "relative selected PNG paths, and replacement candidate counts but no raw Vuldo asset bytes, texture "

@@ -13,6 +13,24 @@
 
 namespace vuldo::engine {
 
+namespace {
+
+std::uint32_t SizeOf(const auto& values) { return static_cast<std::uint32_t>(values.size()); }
+
+// Empties `values` and leaves room for `count` of them and no more: grown one at a time, they would keep up
+// to as much again.
+template <typename T>
+void ClearToRoomFor(std::vector<T>& values, std::size_t count) {
+  if (values.capacity() == count) {
+    values.clear();
+  } else {
+    values = std::vector<T>();
+    values.reserve(count);
+  }
+}
+
+}  // namespace
+
 bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) const {
   return a->Serial() < b->Serial();
 }
@@ -329,30 +347,83 @@ void SceneDrawing::RebuildChunks() {
   }
 }
 
+struct SceneDrawing::MergeGroup {
+  std::shared_ptr<Material> Surface;
+  int SortingOrder = 0;
+  std::vector<Vec3> Positions;
+  std::vector<Vec2> Uvs;
+  std::vector<std::uint32_t> Indexes[2];
+  // The first index of each part, and the end, for each topology; the first vertex of each part, and the
+  // end.
+  std::array<std::uint32_t, kChunkParts + 1> Starts[2]{};
+  std::array<std::uint32_t, kChunkParts + 1> Vertices{};
+
+  // Part `part` begins here; `kChunkParts` marks the end.
+  void BeginPart(std::size_t part) {
+    for (std::size_t kind = 0; kind < 2; ++kind) Starts[kind][part] = SizeOf(Indexes[kind]);
+    Vertices[part] = SizeOf(Positions);
+  }
+
+  // Only the vertices that the submesh uses, each once, placed by `model`; `remap` is room for the mesh's
+  // vertices' new indexes.
+  void Append(const Mesh& mesh, std::size_t submesh, const Mat4& model, std::vector<std::uint32_t>& remap) {
+    constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
+    const Submesh& source = mesh.GetSubmesh(submesh);
+    remap.assign(mesh.Positions().size(), kUnmapped);
+    auto& indexes = Indexes[source.Kind == Topology::Triangles ? 0 : 1];
+    for (const std::uint32_t index : source.Indexes) {
+      if (remap[index] == kUnmapped) {
+        remap[index] = SizeOf(Positions);
+        Positions.push_back(TransformPoint(model, mesh.Positions()[index]));
+        Uvs.push_back(mesh.Uvs().empty() ? Vec2(0.0f) : mesh.Uvs()[index]);
+      }
+      indexes.push_back(remap[index]);
+    }
+  }
+
+  // Around each part's vertices, as a mesh of that part alone would be.
+  std::array<Bounds, kChunkParts> PartBounds() const {
+    std::array<Bounds, kChunkParts> bounds;
+    for (std::size_t part = 0; part < kChunkParts; ++part)
+      for (std::uint32_t v = Vertices[part]; v < Vertices[part + 1]; ++v) {
+        const Vec3& p = Positions[v];
+        if (v == Vertices[part])
+          bounds[part] = {p, p};
+        else
+          bounds[part].Encapsulate(p);
+      }
+    return bounds;
+  }
+
+  // One for each topology that it holds.
+  std::size_t PieceCount() const {
+    std::size_t pieces = 0;
+    for (const auto& indexes : Indexes) pieces += indexes.empty() ? 0 : 1;
+    return pieces;
+  }
+};
+
 void SceneDrawing::RebuildChunk(Chunk& chunk) {
   // One merged mesh for each material and sorting order, with one submesh for each topology, part by part:
   // within a part its members in order.
-  struct Group {
-    std::shared_ptr<Material> Surface;
-    int SortingOrder = 0;
-    std::vector<Vec3> Positions;
-    std::vector<Vec2> Uvs;
-    std::vector<std::uint32_t> Indexes[2];
-    // The first index of each part, and the end, for each topology; the first vertex of each part, and the
-    // end.
-    std::array<std::uint32_t, kChunkParts + 1> Starts[2]{};
-    std::array<std::uint32_t, kChunkParts + 1> Vertices{};
-  };
-  constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
-  const auto size_of = [](const auto& values) { return static_cast<std::uint32_t>(values.size()); };
-  std::vector<Group> groups;
+  std::vector<MergeGroup> groups = GatherGroups(chunk);
+  std::size_t pieces = 0;
+  for (const MergeGroup& group : groups) pieces += group.PieceCount();
+  // The pieces are kept for as long as the chunk is shown, so their room is made for them alone.
+  ClearToRoomFor(chunk.Pieces, pieces);
+  chunk.WorldBounds = Bounds{};
+  for (MergeGroup& group : groups) AddPieces(chunk, group);
+  ClearToRoomFor(chunk.Listed, pieces);
+  chunk.Listed.assign(pieces, ListedMesh{});
+  chunk.Dirty = false;
+}
+
+std::vector<SceneDrawing::MergeGroup> SceneDrawing::GatherGroups(Chunk& chunk) {
+  std::vector<MergeGroup> groups;
   std::vector<std::uint32_t> remap;
   chunk.Meshes.clear();
   for (std::size_t part = 0; part < chunk.Members.size(); ++part) {
-    for (Group& group : groups) {
-      for (std::size_t kind = 0; kind < 2; ++kind) group.Starts[kind][part] = size_of(group.Indexes[kind]);
-      group.Vertices[part] = size_of(group.Positions);
-    }
+    for (MergeGroup& group : groups) group.BeginPart(part);
     for (Renderer* renderer : chunk.Members[part]) {
       const Mesh* mesh = renderer->mesh_.get();
       if (mesh == nullptr) continue;
@@ -362,82 +433,45 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
       for (std::size_t s = 0; s < mesh->SubmeshCount() && s < renderer->materials_.size(); ++s) {
         const std::shared_ptr<Material>& surface = renderer->materials_[s];
         if (!surface) continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const MergeGroup& g) {
           return g.Surface == surface && g.SortingOrder == renderer->sorting_order_;
         });
         // A group made in a later part begins with its earlier parts empty, at 0.
         if (group == groups.end())
-          group = groups.insert(groups.end(), Group{surface, renderer->sorting_order_});
-        const Submesh& source = mesh->GetSubmesh(s);
-        // Only the vertices that the submesh uses, each once.
-        remap.assign(mesh->Positions().size(), kUnmapped);
-        auto& indexes = group->Indexes[source.Kind == Topology::Triangles ? 0 : 1];
-        for (const std::uint32_t index : source.Indexes) {
-          if (remap[index] == kUnmapped) {
-            remap[index] = size_of(group->Positions);
-            group->Positions.push_back(TransformPoint(model, mesh->Positions()[index]));
-            group->Uvs.push_back(mesh->Uvs().empty() ? Vec2(0.0f) : mesh->Uvs()[index]);
-          }
-          indexes.push_back(remap[index]);
-        }
+          group = groups.insert(groups.end(), MergeGroup{surface, renderer->sorting_order_});
+        group->Append(*mesh, s, model, remap);
       }
     }
   }
-  // The pieces are kept for as long as the chunk is shown, so their room is made for them alone: grown a
-  // piece at a time, it would keep up to as much again.
-  std::size_t pieces = 0;
-  for (const Group& group : groups)
-    for (const auto& indexes : group.Indexes) pieces += indexes.empty() ? 0 : 1;
-  if (chunk.Pieces.capacity() == pieces) {
-    chunk.Pieces.clear();
-  } else {
-    chunk.Pieces = std::vector<Piece>();
-    chunk.Pieces.reserve(pieces);
-  }
-  chunk.WorldBounds = Bounds{};
-  bool bounded = false;
-  for (Group& group : groups) {
-    for (std::size_t kind = 0; kind < 2; ++kind)
-      group.Starts[kind][kChunkParts] = size_of(group.Indexes[kind]);
-    group.Vertices[kChunkParts] = size_of(group.Positions);
-    // Around each part's vertices, as a mesh of that part alone would be.
-    std::array<Bounds, kChunkParts> part_bounds;
-    for (std::size_t part = 0; part < kChunkParts; ++part)
-      for (std::uint32_t v = group.Vertices[part]; v < group.Vertices[part + 1]; ++v) {
-        const Vec3& p = group.Positions[v];
-        if (v == group.Vertices[part])
-          part_bounds[part] = {p, p};
-        else
-          part_bounds[part].Encapsulate(p);
-      }
-    auto merged = std::make_shared<Mesh>();
-    merged->SetPositions(std::move(group.Positions));
-    merged->SetUvs(std::move(group.Uvs));
-    for (std::size_t kind = 0; kind < 2; ++kind) {
-      if (group.Indexes[kind].empty()) continue;
-      const std::size_t index = merged->SubmeshCount();
-      merged->SetSubmesh(index, kind == 0 ? Topology::Triangles : Topology::Lines,
-                         std::move(group.Indexes[kind]));
-      Piece& piece = chunk.Pieces.emplace_back();
-      piece.Starts = group.Starts[kind];
-      piece.PartBounds = part_bounds;
-      piece.WorldBounds = merged->GetBounds();
-      for (DrawCandidate& run : piece.Runs) {
-        run.Geometry = merged;
-        run.SubmeshIndex = index;
-        run.Surface = group.Surface;
-        run.SortingOrder = group.SortingOrder;
-      }
-      if (!bounded)
-        chunk.WorldBounds = piece.WorldBounds;
-      else
-        chunk.WorldBounds.Encapsulate(piece.WorldBounds);
-      bounded = true;
+  for (MergeGroup& group : groups) group.BeginPart(kChunkParts);
+  return groups;
+}
+
+void SceneDrawing::AddPieces(Chunk& chunk, MergeGroup& group) {
+  const std::array<Bounds, kChunkParts> part_bounds = group.PartBounds();
+  auto merged = std::make_shared<Mesh>();
+  merged->SetPositions(std::move(group.Positions));
+  merged->SetUvs(std::move(group.Uvs));
+  for (std::size_t kind = 0; kind < 2; ++kind) {
+    if (group.Indexes[kind].empty()) continue;
+    const std::size_t index = merged->SubmeshCount();
+    merged->SetSubmesh(index, kind == 0 ? Topology::Triangles : Topology::Lines,
+                       std::move(group.Indexes[kind]));
+    Piece& piece = chunk.Pieces.emplace_back();
+    piece.Starts = group.Starts[kind];
+    piece.PartBounds = part_bounds;
+    piece.WorldBounds = merged->GetBounds();
+    for (DrawCandidate& run : piece.Runs) {
+      run.Geometry = merged;
+      run.SubmeshIndex = index;
+      run.Surface = group.Surface;
+      run.SortingOrder = group.SortingOrder;
     }
+    if (chunk.Pieces.size() == 1)
+      chunk.WorldBounds = piece.WorldBounds;
+    else
+      chunk.WorldBounds.Encapsulate(piece.WorldBounds);
   }
-  if (chunk.Listed.capacity() != pieces) chunk.Listed = std::vector<ListedMesh>();
-  chunk.Listed.assign(pieces, ListedMesh{});
-  chunk.Dirty = false;
 }
 
 std::uint32_t SceneDrawing::Ordinal(ListedMesh& listed) {
@@ -457,6 +491,12 @@ void SceneDrawing::ForgetOrdinals() {
 
 void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate*>& out) {
   const std::array<Plane, 6> planes = camera.FrustumPlanes();
+  CollectChunks(planes, out);
+  CollectLoose(camera, planes, out);
+  CollectSubmitted(out);
+}
+
+void SceneDrawing::CollectChunks(const std::array<Plane, 6>& planes, std::vector<const DrawCandidate*>& out) {
   for (auto& [key, chunk] : chunks_) {
     // Each piece lies within the chunk's bounds, and each part within its piece's, so none of a chunk out of
     // view is in view.
@@ -488,6 +528,10 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
       }
     }
   }
+}
+
+void SceneDrawing::CollectLoose(const Camera& camera, const std::array<Plane, 6>& planes,
+                                std::vector<const DrawCandidate*>& out) {
   // A renderer that turns to the camera turns to its yaw about its own vertical axis.
   const float yaw = camera.GetNode().EulerAngles().y;
   const Quat facing = AxisRotation(yaw, kUp);
@@ -535,6 +579,9 @@ void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate
       at += parts;
     }
   }
+}
+
+void SceneDrawing::CollectSubmitted(std::vector<const DrawCandidate*>& out) {
   // A submission is one candidate for all of its matrices.
   batches_.clear();
   for (const Submission& submission : submissions_) {

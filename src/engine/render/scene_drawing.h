@@ -148,6 +148,8 @@ class SceneDrawing : public SceneSystem {
     std::vector<std::pair<std::shared_ptr<const Mesh>, std::uint64_t>> Meshes;
     bool Dirty = true;
   };
+  // One of a chunk's merged meshes in the making: the vertices and indexes of one material and sorting order.
+  struct MergeGroup;
   // A submitted batch, drawn as one candidate: its matrices and their bounds lie in `submitted_matrices_` and
   // `submitted_bounds_` from `First` on.
   struct Submission {
@@ -198,7 +200,17 @@ class SceneDrawing : public SceneSystem {
   void TakeMoved();
   void RebuildChunks();
   void RebuildChunk(Chunk& chunk);
+  // The members' submeshes, part by part, in their groups; notes the members' meshes and their revisions.
+  static std::vector<MergeGroup> GatherGroups(Chunk& chunk);
+  // The group's merged mesh, with a piece of the chunk for each topology in it; takes the group's vertices.
+  static void AddPieces(Chunk& chunk, MergeGroup& group);
+  // The candidates of `camera` in view: the chunks' runs of parts, the loose renderers', the submitted
+  // batches.
   void Collect(const Camera& camera, std::vector<const DrawCandidate*>& out);
+  void CollectChunks(const std::array<Plane, 6>& planes, std::vector<const DrawCandidate*>& out);
+  void CollectLoose(const Camera& camera, const std::array<Plane, 6>& planes,
+                    std::vector<const DrawCandidate*>& out);
+  void CollectSubmitted(std::vector<const DrawCandidate*>& out);
   // The ordinal in this list of the mesh that `listed` stands for.
   std::uint32_t Ordinal(ListedMesh& listed);
   // The ordinal of `mesh` in this list; `listed` keeps its entry in `ordinals_`, found once.

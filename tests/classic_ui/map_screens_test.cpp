@@ -1161,10 +1161,11 @@ TEST(WorldMap, MarksWhereThePlayerIsOnTheContinentToo) {
   }
 }
 
-// The ticks keep off the provinces' names, as the continent's picture writes them where their labels lie. A
-// tick that would cross the own province's name stands beyond it on its own line, framing the name, as for
-// a town just above the middle of its province, whose bottom tick lay over the letters. One that would
-// cross a neighbour's name is left out, unless that leaves fewer than two: then each stands beyond.
+// The ticks keep off the provinces' names, as the continent's picture writes them where their labels lie,
+// and stay at one distance from the place so that they read as one mark. A tick that would cross a name, the
+// own province's or a neighbour's, is left out; a town just above its province's name kept its bottom tick
+// far below the name, apart from the other three. Where fewer than two would be left, all stand out together
+// until two stand clear.
 TEST(WorldMap, TheMarkOnTheContinentKeepsOffTheProvincesNames) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   constexpr VuldoColor32 Plate{90, 60, 30, 255};
@@ -1180,18 +1181,20 @@ TEST(WorldMap, TheMarkOnTheContinentKeepsOffTheProvincesNames) {
     std::vector<VuldoClassicPointV01> Ticks;
     std::vector<VuldoClassicPointV01> Bare;
   } cases[] = {
-      {"beyond the own name",
+      {"off the own name",
        {},
-       {{here.X - 6, here.Y}, {here.X + 6, here.Y}, {here.X, here.Y - 6}, {here.X, own.YMax() + 1}},
-       {{here.X, own.YMax()}}},
-      {"off a neighbour's name",
+       {{here.X - 6, here.Y}, {here.X + 6, here.Y}, {here.X, here.Y - 6}},
+       {{here.X, here.Y + 6}, {here.X, own.YMax() + 1}}},
+      {"off a neighbour's name too",
        {left},
-       {{here.X + 6, here.Y}, {here.X, here.Y - 6}, {here.X, own.YMax() + 1}},
-       {{here.X - 6, here.Y}, {left.X - 2, here.Y}}},
-      {"beyond every name where one tick would be left",
+       {{here.X + 6, here.Y}, {here.X, here.Y - 6}},
+       {{here.X - 6, here.Y}, {left.X - 2, here.Y}, {here.X, own.YMax() + 1}}},
+      // The bottom tick clears the own name from 14 pixels out and the top one the upper name from 15, so
+      // both stand 15 out; the left and right ones, clear only further out, are left out.
+      {"out together where one tick would be left",
        {left, above, right},
-       {{left.X - 2, here.Y}, {right.XMax() + 1, here.Y}, {here.X, above.Y - 2}, {here.X, own.YMax() + 1}},
-       {{left.X - 1, here.Y}, {right.XMax(), here.Y}, {here.X, above.Y - 1}}},
+       {{here.X, here.Y - 16}, {here.X, here.Y + 16}},
+       {{here.X, here.Y + 15}, {left.X - 2, here.Y}, {right.XMax() + 1, here.Y}}},
   };
   for (const auto& c : cases)
     for (const bool chosen : {false, true}) {
@@ -1214,7 +1217,6 @@ TEST(WorldMap, TheMarkOnTheContinentKeepsOffTheProvincesNames) {
       VuldoClassicWorldMapViewV01 view;
       view.State.State = VuldoWorldMapStateV01::ContinentalMap;
       view.CurrentContinentalPoint = VuldoContinentalPointV01{here.X, here.Y};
-      view.CurrentProvince = &provinces[0];
       view.Provinces = provinces;
       if (chosen) view.Province = &provinces[0];
       screens.maps->ComposeWorldMap(view);

@@ -610,8 +610,9 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
 
 // The ticks that mark the player's place on the continent keep off every province's name, which the
 // continent writes where the game sets the province's label: a town of Corvath put a tick over the name of
-// its neighbour Sundral. Wherever the player is, no pixel of the ticks or their dark edges lies in a name,
-// and at least two ticks point in at the place.
+// its neighbour Sundral. And they read as one mark: Branvath, between the names of Corvath and Sundral, had
+// its top tick beyond Corvath's name, far from the other two. Wherever the player is, no pixel of the ticks
+// or their dark edges lies in a name, and at least two ticks point in at the place, all from one distance.
 TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   SampleScreens screens;
@@ -637,11 +638,13 @@ TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
     SCOPED_TRACE(location.SourceName + " " + location.LocationId);
     const VuldoProvinceDefinitionV01& province = registry.Provinces.at(location.ProvinceIndex);
     view.CurrentContinentalPoint = Continental(province, location);
-    view.CurrentProvince = &province;
     screens.renderer->Maps().ComposeWorldMap(view);
     const std::vector<VuldoColor32>& frame = screens.renderer->Maps().WorldMapPresentationFrame();
+    const VuldoContinentalPointV01 here = *view.CurrentContinentalPoint;
     std::int32_t white = 0;
     std::vector<std::string> on_names;
+    // How far the white pixels lie from the place: each tick is four pixels along one way.
+    std::int32_t nearest = 320, farthest = 0;
     for (std::size_t i = 0; i < frame.size(); ++i) {
       if (frame[i] == bare[i]) continue;
       if (frame[i] == White) ++white;
@@ -650,9 +653,15 @@ TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
       const auto y = 199 - static_cast<std::int32_t>(i / 320);
       for (std::size_t p = 0; p < names.size(); ++p)
         if (names[p].Contains(x, y)) on_names.push_back(fmt::format("{},{} on {}", x, y, p));
+      if (frame[i] == White) {
+        const std::int32_t off = std::abs(x - here.X) + std::abs(y - here.Y);
+        nearest = std::min(nearest, off);
+        farthest = std::max(farthest, off);
+      }
     }
     EXPECT_GE(white, 2 * 4);
     EXPECT_THAT(on_names, ::testing::IsEmpty());
+    EXPECT_EQ(farthest - nearest, 3) << "ticks from " << nearest << " to " << farthest << " pixels off";
     ++marked;
   }
   EXPECT_GT(marked, 200);

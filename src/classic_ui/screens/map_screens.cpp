@@ -738,12 +738,10 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
       }
     }
     if (view.CurrentContinentalPoint) {
-      const VuldoNativeRectV01 own =
-          view.CurrentProvince != nullptr ? label_place(*view.CurrentProvince) : VuldoNativeRectV01{};
-      std::vector<VuldoNativeRectV01> others;
+      std::vector<VuldoNativeRectV01> names;
       for (const VuldoProvinceDefinitionV01& province : view.Provinces)
-        if (&province != view.CurrentProvince) others.push_back(label_place(province));
-      DrawYouAreHere(view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y, own, others);
+        names.push_back(label_place(province));
+      DrawYouAreHere(view.CurrentContinentalPoint->X, view.CurrentContinentalPoint->Y, names);
     }
   } else {
     world_map_button_source_ = resources.First(image);
@@ -777,17 +775,13 @@ void VuldoClassicMapScreensV01::ComposeWorldMap(const VuldoClassicWorldMapViewV0
   if (canvas.IsRenderEvent()) canvas.Snapshot(world_map_presentation_frame_);
 }
 
-// Four white ticks, edged in black, point in at the place from around its icon. A tick that would cross
-// `own`, the name of the province that the place lies in, stands beyond it on its line, so that the ticks
-// frame that name. A tick that would cross one of `others`, the other provinces' names, is left out: laid
-// over the letters it hid them, and beyond them it framed a neighbour's name as if the player stood there.
-// Where that would leave fewer than two ticks to point at the place, as for one between two neighbours'
-// names, each stands beyond the names on its line.
-void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& own,
-                                               std::span<const VuldoNativeRectV01> others) {
-  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  constexpr VuldoColor32 Edge{0, 0, 0, 255};
-  constexpr VuldoColor32 Tick{255, 255, 255, 255};
+// Four white ticks, edged in black, point in at the place from around its icon, all at one distance from it,
+// so that they read as one mark. A tick that would cross one of `names`, the provinces' names that the
+// continent writes, is left out: it neither hides the letters nor stands apart from the others. Where that
+// would leave fewer than two ticks, as for a place on a name or in a narrow gap between two, the ticks stand
+// out together, a pixel at a time, until two stand clear.
+std::vector<VuldoNativeRectV01> VuldoClassicMapScreensV01::YouAreHereTicks(
+    std::int32_t x, std::int32_t y, std::span<const VuldoNativeRectV01> names) {
   constexpr std::int32_t Gap = 5;
   constexpr std::int32_t Length = 4;
   struct Way {
@@ -803,29 +797,26 @@ void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y, c
     return VuldoNativeRectV01{std::min(near_x, far_x) - 1, std::min(near_y, far_y) - 1,
                               (way.X != 0 ? Length : 1) + 2, (way.Y != 0 ? Length : 1) + 2};
   };
-  const auto crosses = [](const VuldoNativeRectV01& edged, std::span<const VuldoNativeRectV01> names) {
-    return std::any_of(names.begin(), names.end(), [&](const VuldoNativeRectV01& name) {
+  const auto clear = [&](const VuldoNativeRectV01& edged) {
+    return std::none_of(names.begin(), names.end(), [&](const VuldoNativeRectV01& name) {
       return name.Width > 0 && edged.Overlaps(name);
     });
   };
-  const std::span<const VuldoNativeRectV01> own_name(&own, 1);
-  // The ticks, each beyond the own name where it would cross it, and beyond the others' names too when
-  // `beyond_others`; one still on another's name is left out.
-  const auto place_ticks = [&](bool beyond_others) {
-    std::vector<VuldoNativeRectV01> ticks;
-    for (const Way& way : ways) {
-      std::int32_t gap = Gap;
-      const auto in_the_way = [&](std::int32_t at) {
-        const VuldoNativeRectV01 edged = edged_tick(way, at);
-        return crosses(edged, own_name) || (beyond_others && crosses(edged, others));
-      };
-      while (in_the_way(gap) && gap < 320) ++gap;
-      if (!crosses(edged_tick(way, gap), others)) ticks.push_back(edged_tick(way, gap));
-    }
-    return ticks;
-  };
-  std::vector<VuldoNativeRectV01> ticks = place_ticks(false);
-  if (ticks.size() < 2) ticks = place_ticks(true);
+  std::vector<VuldoNativeRectV01> ticks;
+  for (std::int32_t gap = Gap; ticks.size() < 2 && gap < 320; ++gap) {
+    ticks.clear();
+    for (const Way& way : ways)
+      if (const VuldoNativeRectV01 edged = edged_tick(way, gap); clear(edged)) ticks.push_back(edged);
+  }
+  return ticks;
+}
+
+void VuldoClassicMapScreensV01::DrawYouAreHere(std::int32_t x, std::int32_t y,
+                                               std::span<const VuldoNativeRectV01> names) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  constexpr VuldoColor32 Edge{0, 0, 0, 255};
+  constexpr VuldoColor32 Tick{255, 255, 255, 255};
+  const std::vector<VuldoNativeRectV01> ticks = YouAreHereTicks(x, y, names);
   for (const VuldoNativeRectV01& edged : ticks) canvas.FillRect(edged, Edge);
   for (const VuldoNativeRectV01& edged : ticks)
     canvas.FillRect({edged.X + 1, edged.Y + 1, edged.Width - 2, edged.Height - 2}, Tick);

@@ -100,10 +100,8 @@ struct VuldoClassicWorldMapViewV01 {
   const VuldoWorldLocationDefinitionV02* SelectedLocation = nullptr;
   // Where the player is, marked on its province's map; null elsewhere.
   const VuldoWorldLocationDefinitionV02* CurrentLocation = nullptr;
-  // Where the player is on the continent, marked there while the provinces are chosen from, and the
-  // province it lies in.
+  // Where the player is on the continent, marked there while the provinces are chosen from.
   std::optional<VuldoContinentalPointV01> CurrentContinentalPoint;
-  const VuldoProvinceDefinitionV01* CurrentProvince = nullptr;
   // Every province, whose names the continent writes: the mark keeps off them all.
   std::span<const VuldoProvinceDefinitionV01> Provinces;
   std::vector<const VuldoWorldLocationDefinitionV02*> VisibleLocations;
@@ -158,8 +156,10 @@ class VuldoClassicMapScreensV01 {
   void BeginWorldMapPresentation() { input_.SetWorldMapPresentationActive(true); }
   void ComposeWorldMap(const VuldoClassicWorldMapViewV01& view);
   void DrawWorldMapButtonOutline(VuldoSourceWorldMapButtonV01 button, const VuldoColor32& color);
-  void DrawYouAreHere(std::int32_t x, std::int32_t y, const VuldoNativeRectV01& own = {},
-                      std::span<const VuldoNativeRectV01> others = {});
+  void DrawYouAreHere(std::int32_t x, std::int32_t y, std::span<const VuldoNativeRectV01> names = {});
+  // The ticks of the mark at x, y, each with its dark edge, kept off `names`.
+  static std::vector<VuldoNativeRectV01> YouAreHereTicks(std::int32_t x, std::int32_t y,
+                                                         std::span<const VuldoNativeRectV01> names);
   void DrawWorldMapInformation(const VuldoClassicWorldMapViewV01& view);
   // The frame composed for presenting; invalid operation "WORLD_MAP_PRESENTATION_NOT_COMPOSED" before one.
   const std::vector<VuldoColor32>& WorldMapPresentationFrame() const;

@@ -293,10 +293,8 @@ WorldMapPanel::Places WorldMapPanel::FindPlaces(const VuldoWorldMapRuntimeStateV
   if (const VuldoWorldLocationDefinitionV02* current = registry.Find(map.CurrentLocationId);
       current != nullptr && current->Active() && !current->IsBootstrapLocation)
     for (const VuldoProvinceDefinitionV01& province : registry.Provinces)
-      if (province.ProvinceId == current->ProvinceId) {
+      if (province.ProvinceId == current->ProvinceId)
         places.CurrentOnContinent = Continental(province, *current);
-        places.CurrentProvince = &province;
-      }
   if (places.Province != nullptr) {
     places.Visible = registry.Search(places.Province->ProvinceId, "", &map.RevealedLocationIds);
     places.Results = registry.Search(places.Province->ProvinceId, map.SearchText, &map.RevealedLocationIds);
@@ -333,7 +331,6 @@ WorldMapPanel::Pointer WorldMapPanel::Compose(VuldoClassicGameStartRendererV01& 
   view.SelectedLocation = places.Selected;
   view.CurrentLocation = places.Current;
   view.CurrentContinentalPoint = places.CurrentOnContinent;
-  view.CurrentProvince = places.CurrentProvince;
   view.Provinces = services_.Locations->Provinces;
   view.VisibleLocations = places.Visible;
   view.InformationText = InformationLine(map, places.Results, places.Selected);

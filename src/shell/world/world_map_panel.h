@@ -103,9 +103,8 @@ class WorldMapPanel final : public IPanel {
     const VuldoWorldLocationDefinitionV02* Selected = nullptr;
     // Where the player is, when it lies in the chosen province.
     const VuldoWorldLocationDefinitionV02* Current = nullptr;
-    // Where the player is on the continent, and the province it lies in.
+    // Where the player is on the continent.
     std::optional<VuldoContinentalPointV01> CurrentOnContinent;
-    const VuldoProvinceDefinitionV01* CurrentProvince = nullptr;
   };
   // Where the pointer is and what it is over.
   struct Pointer {

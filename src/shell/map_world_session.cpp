@@ -223,7 +223,7 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
                           .PrepareArrival = [this] {
                             if (adapter_ != nullptr) adapter_->PrepareForArrival();
                           }});
-  street_ = std::make_unique<StreetAhead>(*loader_);
+  street_ = std::make_unique<StreetAhead>(*loader_, &Workers());
   director_ = std::make_unique<TransitionDirector>(TransitionDirector::Services{
       .Session = links.Session,
       .Loader = loader_,
@@ -278,11 +278,13 @@ void VuldoMapWorldSessionV01::AttachShell(const WorldShellLinks& given) {
       .Street = street_.get(),
   });
   if (provider_ != nullptr) lookahead_ = std::make_unique<InteriorLookahead>(provider_, Workers());
-  // A window's navigation grid was built with it, on the worker that compiled it.
+  // A window's navigation grid was built with it, on the worker that compiled it; a town built ahead has
+  // its own built beside it.
   controller_->BuiltNavigation = [this](const VuldoNormalizedMapPackage& package) {
-    return wilderness_ != nullptr
-               ? wilderness_->Windows().CompiledNavigation(package.Identity.MapId, &package)
-               : nullptr;
+    std::shared_ptr<const NavigationGrid> grid =
+        wilderness_ != nullptr ? wilderness_->Windows().CompiledNavigation(package.Identity.MapId, &package)
+                               : nullptr;
+    return grid != nullptr || street_ == nullptr ? grid : street_->BuiltNavigation(package);
   };
   router_->AddRoute(std::make_shared<ArtifactDungeonRoute>(ArtifactDungeonRoute::Services{
       .Session = links.Session,

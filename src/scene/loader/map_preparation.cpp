@@ -404,6 +404,7 @@ struct VuldoMapPreparerV01::Ahead {
   std::string level_id;
   std::string source_session_identity;
   std::string package_sha256;
+  std::shared_ptr<const VuldoNormalizedMapPackage> package;
   std::optional<VuldoMapPreparationV01> preparation;
   // Set by the preparation's last step.
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
@@ -422,6 +423,7 @@ void VuldoMapPreparerV01::PrepareAhead(std::string_view map_id, std::string_view
   ahead->level_id = std::string(level_id);
   ahead->source_session_identity = product->SourceSessionIdentity;
   ahead->package_sha256 = Resolver::ResolvePackageSha256({}, product->PackageSha256);
+  ahead->package = product->Package.Shared();
   ahead->preparation.emplace(
       StartPreparation(std::move(product), ahead->package_sha256, true, level_id, true, work_batch_size,
                        [slot = ahead.get()](auto done) { slot->prepared = std::move(done); }));
@@ -444,6 +446,10 @@ bool VuldoMapPreparerV01::StepAhead(const std::function<bool()>& more_time) {
 const std::string& VuldoMapPreparerV01::AheadMapId() const {
   static const std::string none;
   return ahead_ != nullptr ? ahead_->map_id : none;
+}
+
+std::shared_ptr<const VuldoNormalizedMapPackage> VuldoMapPreparerV01::AheadPackage() const {
+  return ahead_ != nullptr ? ahead_->package : nullptr;
 }
 
 bool VuldoMapPreparerV01::AheadFinished() const { return ahead_ != nullptr && ahead_->prepared != nullptr; }

@@ -85,6 +85,8 @@ class VuldoMapPreparerV01 {
   bool StepAhead(const std::function<bool()>& more_time);
   // The map built ahead, empty for none; and whether it is built to its end.
   const std::string& AheadMapId() const;
+  // The package of the map built ahead, which its commit binds; null for none.
+  std::shared_ptr<const VuldoNormalizedMapPackage> AheadPackage() const;
   bool AheadFinished() const;
   void ReleaseAhead();
 

@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/workers/worker_pool.h"
+#include "gameplay/actors/navigation.h"
 #include "scene/loader/map_loader.h"
 
 namespace vuldo {
 
-StreetAhead::StreetAhead(VuldoProductionMapLoaderV01& loader, std::function<double()> milliseconds)
-    : loader_(loader), milliseconds_(std::move(milliseconds)) {}
+StreetAhead::StreetAhead(VuldoProductionMapLoaderV01& loader, WorkerPool* pool,
+                         std::function<double()> milliseconds)
+    : loader_(loader), pool_(pool), milliseconds_(std::move(milliseconds)) {}
 
 double StreetAhead::Now() const {
   if (milliseconds_) return milliseconds_();
@@ -21,8 +24,14 @@ void StreetAhead::Start(std::string_view here_map_id, std::string_view street_ma
                         std::string_view level_id, const VuldoWorldRuntimeStateV01& world) {
   Reset();
   try {
-    loader_.Preparer().PrepareAhead(street_map_id, level_id, world, BatchSize);
+    VuldoMapPreparerV01& preparer = loader_.Preparer();
+    preparer.PrepareAhead(street_map_id, level_id, world, BatchSize);
     here_map_id_ = std::string(here_map_id);
+    package_ = preparer.AheadPackage();
+    if (pool_ != nullptr && package_ != nullptr)
+      navigation_ = pool_->Run([package = package_, level = std::string(level_id)] {
+        return NavigationGrid::Build(*package, level);
+      });
   } catch (const Error&) {
     Reset();
   }
@@ -46,9 +55,18 @@ bool StreetAhead::Ready(std::string_view here_map_id) {
   return !preparer.AheadMapId().empty() && preparer.AheadFinished();
 }
 
+std::shared_ptr<const NavigationGrid> StreetAhead::BuiltNavigation(
+    const VuldoNormalizedMapPackage& package) const {
+  if (package_.get() != &package || !navigation_.IsValid()) return nullptr;
+  navigation_.Wait();
+  return navigation_.Error() ? nullptr : navigation_.Get();
+}
+
 void StreetAhead::Reset() {
   if (!here_map_id_.empty()) loader_.Preparer().ReleaseAhead();
   here_map_id_.clear();
+  package_.reset();
+  navigation_ = {};
 }
 
 }  // namespace vuldo

@@ -553,8 +553,9 @@ constexpr std::string_view Temple = "VULDO-MAP-INTERIOR-P00-S14-L000-X038-Y034";
 
 // The street outside a building, built ahead while the player is inside, is the street that a fresh load
 // builds, and the load through the door commits it without building another; a street still being built is
-// finished by the load. A street built ahead outlives loads of other maps and is released by a load of its
-// own map that asks for something else.
+// finished by the load. The package that it names is the one that the commit binds, so that what was made
+// from it ahead (the navigation grid) is taken. A street built ahead outlives loads of other maps and is
+// released by a load of its own map that asks for something else.
 TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
   VuldoDirectBootstrapRunV01 run = loader->PrepareDirectBootstrapIncrementally();
   while (run.Step()) {
@@ -579,6 +580,8 @@ TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
     load(Temple, true);
     preparer.PrepareAhead(HomeTown, level, world, 16);
     EXPECT_EQ(preparer.AheadMapId(), HomeTown);
+    const std::shared_ptr<const VuldoNormalizedMapPackage> package = preparer.AheadPackage();
+    ASSERT_NE(package, nullptr);
     if (built)
       while (!preparer.AheadFinished()) preparer.StepAhead(always);
     else
@@ -588,6 +591,8 @@ TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
     const VuldoProductionMapLoadResultPrismV01 street = load(HomeTown, true);
     EXPECT_EQ(street.Result, "PASS");
     EXPECT_TRUE(preparer.AheadMapId().empty());
+    EXPECT_EQ(preparer.AheadPackage(), nullptr);
+    EXPECT_EQ(loader->CurrentGenerator()->LoadedPackage(), package);
     // The interior went, and no second town came.
     if (built) {
       EXPECT_LT(scene.Stats().Nodes, nodes);

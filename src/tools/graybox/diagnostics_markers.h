@@ -24,31 +24,12 @@ struct VuldoGrayboxReplacementTally {
   std::int32_t MaterialKeyCount = 0;
 };
 
-struct VuldoGrayboxPlayableReadinessMarker {
+struct VuldoGrayboxPlayableReadinessMarker : VuldoGrayboxSceneCounts {
   std::string Scheme = "vuldo-graybox-playable-readiness-v1";
   std::string Status;
   bool IsSourceSideReadyForEditorPlayMode = false;
   std::string MissingCriticalChecks;
-  bool PlayablePawnRequested = false;
   bool PlayablePawnCreated = false;
-  bool UseChunkMeshes = false;
-  bool CreateMaterialLegend = false;
-  std::int32_t LevelRootCount = 0;
-  std::int32_t ChunkParentCount = 0;
-  std::int32_t ChunkMeshObjectCount = 0;
-  std::int32_t MeshColliderCount = 0;
-  std::int32_t MeshSourceObjectCount = 0;
-  std::int32_t GeneratedSceneObjectCount = 0;
-  std::int32_t MarkerOnlySceneObjectCount = 0;
-  std::int32_t StandaloneSceneObjectCount = 0;
-  std::int32_t DoorInteractionCount = 0;
-  std::int32_t ItemSpawnCount = 0;
-  std::int32_t TraversalHazardCount = 0;
-  std::int32_t LevelTransitionCount = 0;
-  std::int32_t EntitySpawnCount = 0;
-  std::int32_t PlayerStartCount = 0;
-  std::int32_t PlayablePawnCount = 0;
-  std::int32_t MaterialLegendEntryCount = 0;
   std::int32_t ReplacementCatalogEntryCount = 0;
   std::int32_t ReplacementCatalogAcceptedCount = 0;
   std::int32_t ReplacementCatalogRejectedCount = 0;

@@ -14,7 +14,9 @@
 
 namespace vuldo {
 
-struct VuldoGrayboxReadinessCounts {
+// What the scene holds: its roots, chunks and objects, its gameplay markers and the player, as the readiness
+// marker reports them.
+struct VuldoGrayboxSceneCounts {
   bool PlayablePawnRequested = false;
   bool UseChunkMeshes = false;
   bool CreateMaterialLegend = false;
@@ -31,6 +33,13 @@ struct VuldoGrayboxReadinessCounts {
   std::int32_t TraversalHazardCount = 0;
   std::int32_t LevelTransitionCount = 0;
   std::int32_t EntitySpawnCount = 0;
+  std::int32_t PlayerStartCount = 0;
+  std::int32_t PlayablePawnCount = 0;
+  std::int32_t MaterialLegendEntryCount = 0;
+};
+
+// The scene's counts and the first dungeon's enemies and props.
+struct VuldoGrayboxReadinessCounts : VuldoGrayboxSceneCounts {
   std::int32_t OriginalEnemyMarkerCount = 0;
   std::int32_t OriginalRatMarkerCount = 0;
   std::int32_t OriginalGoblinMarkerCount = 0;
@@ -39,11 +48,6 @@ struct VuldoGrayboxReadinessCounts {
   std::int32_t PocGoblinEnemyCount = 0;
   std::int32_t DormantEnemyMarkerCount = 0;
   std::int32_t FirstDungeonPropMarkerCount = 0;
-  std::int32_t PlayerStartCount = 0;
-  std::int32_t PlayablePawnCount = 0;
-  std::int32_t MaterialLegendEntryCount = 0;
-
-  bool operator==(const VuldoGrayboxReadinessCounts&) const = default;
 };
 VULDO_FIELDS(VuldoGrayboxReadinessCounts, PlayablePawnRequested, UseChunkMeshes, CreateMaterialLegend,
              LevelRootCount, ChunkParentCount, ChunkMeshObjectCount, MeshColliderCount, MeshSourceObjectCount,

@@ -489,6 +489,51 @@ TEST_F(WildernessFlowTest, AWorldTornDownWhileADungeonGateWaitsLeavesNoRoutineBe
   TearDownTheWorldMidGate();
 }
 
+// A quick save and a quick load are still taken in the frame in which a city gate opens, after the gate's
+// routine has begun and before it commits the window behind the gate. The save holds the town and the player
+// at the gate; the load ends the routine at its session check, and the loaded game plays on in the town.
+TEST_F(WildernessFlowTest, AGameSavedAndLoadedInTheFrameACityGateOpensPlaysOnInTheTown) {
+  NewGameInHomeTown();
+  const std::string town = world->Loader()->CurrentMapId();
+  const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+  ASSERT_FALSE(gates.empty());
+  const VuldoPoint2 departure = StandAt(*gates.front());
+  Frames(1);
+  (void)world->WildernessFlow()->TryActivateWildernessGate(*gates.front(), Player());
+  // The frame's gameplay steps, up to the gate's opening; its routine waits for the frame's routines.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  for (;;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << session.Status;
+    clock.Advance(std::chrono::milliseconds(33));
+    world->BeforeGameplayInput(session);
+    world->AfterGameplayInput(session);
+    if (session.transitionInProgress) break;
+    scene.RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town);
+
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  EXPECT_EQ(saved.Universal.WorldRuntime.CurrentMapId, town);
+  EXPECT_NEAR(saved.Dungeon.Player.Position.X, departure.X, 64);
+  EXPECT_NEAR(saved.Dungeon.Player.Position.Y, departure.Y, 64);
+
+  world->Unload();
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  const std::string loaded = session.Status;
+  scene.RunFrame();
+  Frames(3);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), town);
+  EXPECT_NEAR(PlayerPoint().X, departure.X, 64);
+  EXPECT_NEAR(PlayerPoint().Y, departure.Y, 64);
+  EXPECT_FALSE(session.transitionInProgress);
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Gameplay);
+  EXPECT_EQ(session.Status, loaded);
+}
+
 TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) {
   NewGameInHomeTown();
   const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);

@@ -162,7 +162,9 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   static void RequireWildernessLoadResult(const VuldoProductionMapLoadResultPrismV01& result,
                                           std::string_view expected_map_id);
 
-  // A new or loaded session begins (after the shell's routines were stopped): everything forgotten.
+  // A new or loaded session begins: everything forgotten. A gate's routine of the ended session may still
+  // wait for its next frame (a quick load is taken in the frame in which a gate opens); it then finds the
+  // session changed and ends, handing nothing back to the new one.
   void ResetWildernessWindowPreparationForSession();
 
   // Diagnostics.

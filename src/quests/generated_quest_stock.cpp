@@ -1,6 +1,7 @@
 #include "quests/generated_quest_stock.h"
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/strings.h"
 
 namespace vuldo {
@@ -9,15 +10,6 @@ namespace {
 
 bool InRange(std::int64_t value, std::int64_t low, std::int64_t high) {
   return value >= low && value <= high;
-}
-
-bool IsHexDigest(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -45,7 +37,7 @@ void VuldoGeneratedQuestFactoryV01::Validate() const {
     const bool local = InRange(SourceTypeIndex, 4, 6) && SourceCandidatePoolIndex == 7;
     RequireData(Family == VuldoQuestFamilyV01::Palace && (remote || local) && !IsBlank(QuestInstanceId) &&
                     QuestInstanceId.starts_with(ClassicInstancePrefix) &&
-                    IsHexDigest(*OriginalDosRecordSha256) && SelectorRngConsumptionCount == 0 &&
+                    IsHexSha256(*OriginalDosRecordSha256) && SelectorRngConsumptionCount == 0 &&
                     ConstructorRngConsumptionCount == 0,
                 "DOS_PALACE_FACTORY_PROVENANCE_INVALID");
   }

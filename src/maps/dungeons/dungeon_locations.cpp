@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "maps/model/canonical_json.h"
@@ -15,12 +16,6 @@ namespace vuldo {
 namespace {
 
 namespace Compiler = VuldoWorldDungeonLocationCompilerV01;
-
-bool IsHexDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
 
 std::string LocationId(std::int32_t province, std::int32_t slot) {
   return fmt::format("VULDO-LOCATION-P{:02}-S{:02}", province, slot);
@@ -52,7 +47,7 @@ void VuldoFixedStoryLocationBindingRegistryV01::Validate(std::string_view expect
   RequireData(Schema == Compiler::BindingSchema && Result == "PASS" && CompilerId == Compiler::CompilerId,
               "Fixed-story location binding registry identity is invalid.");
   RequireData(DisksBakSha256 == expected_disks_bak_sha256 && CityDataSha256 == expected_city_data_sha256 &&
-                  IsHexDigest(GlobalQdaSha256),
+                  IsHexSha256(GlobalQdaSha256),
               "Fixed-story location binding source identity is invalid.");
   RequireData(
       BindingCount == Compiler::FixedStoryCount && Bindings.size() == static_cast<std::size_t>(BindingCount),
@@ -69,7 +64,7 @@ void VuldoFixedStoryLocationBindingRegistryV01::Validate(std::string_view expect
   for (const auto& b : Bindings) {
     const bool sound =
         b.ProvinceIndex >= 0 && b.ProvinceIndex <= 7 && (b.SourceSlot == 32 || b.SourceSlot == 33) &&
-        IsHexDigest(b.NumericMifSha256) && !IsBlank(b.SourceName) && b.DisksBakLine > 0 &&
+        IsHexSha256(b.NumericMifSha256) && !IsBlank(b.SourceName) && b.DisksBakLine > 0 &&
         HasLocationIds(b.ProvinceIndex, b.SourceSlot, b.LocationId, b.DestinationMapId, b.ArrivalAnchorId);
     RequireData(sound, "Fixed-story location binding registry contains an invalid source binding.");
   }
@@ -80,8 +75,8 @@ void VuldoProceduralDungeonLocationBindingRegistryV01::Validate(
   RequireData(
       Schema == Compiler::ProceduralBindingSchema && Result == "PASS" && CompilerId == Compiler::CompilerId,
       "Procedural-dungeon binding registry identity is invalid.");
-  RequireData(CityDataSha256 == expected_city_data_sha256 && IsHexDigest(GlobalQdaSha256) &&
-                  IsHexDigest(BaseMifSha256) && IsHexDigest(TemplateMifSha256) && IsHexDigest(InfoSha256),
+  RequireData(CityDataSha256 == expected_city_data_sha256 && IsHexSha256(GlobalQdaSha256) &&
+                  IsHexSha256(BaseMifSha256) && IsHexSha256(TemplateMifSha256) && IsHexSha256(InfoSha256),
               "Procedural-dungeon binding source identity is invalid.");
   RequireData(BindingCount == Compiler::ProceduralDungeonCount &&
                   Bindings.size() == static_cast<std::size_t>(BindingCount),

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/files/files.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "maps/import/importer.h"
@@ -30,12 +31,6 @@ constexpr std::string_view OneWay = "SOURCE_VALID_ONE_WAY";
 constexpr std::string_view BlockedPolicy = "NOT_APPLICABLE_BOUNDARY_BLOCKED";
 constexpr std::string_view ForwardCollision = "FORWARD_COLLISION_SPECIAL_WALL";
 constexpr std::string_view NotBound = "NOT_RUNTIME_BOUND";
-
-bool IsHexDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
 
 template <class T, class Key>
 bool AllDistinct(const std::vector<T>& items, Key&& key) {
@@ -97,7 +92,7 @@ std::int32_t Total(const std::optional<std::int32_t>& total, std::string_view na
 
 void Audit::Validate() const {
   RequireData(Schema == AuditSchema && Result == "PASS" && CompilerId == Markers::CompilerId &&
-                  IsHexDigest(GlobalQdaSha256),
+                  IsHexSha256(GlobalQdaSha256),
               "Fixed-map level-transition audit identity is invalid.");
   RequireData(BindingCount == Registry::ExpectedMapCount && MapCount == Registry::ExpectedMapCount &&
                   Maps.size() == static_cast<std::size_t>(MapCount) &&
@@ -127,7 +122,7 @@ void Audit::Validate() const {
                              std::all_of(Markers.begin(), Markers.end(), [](const SourceMarker& m) {
                                return ((m.Kind == "LevelUp" && m.Directive == "*LEVELUP") ||
                                        (m.Kind == "LevelDown" && m.Directive == "*LEVELDOWN")) &&
-                                      IsHexDigest(m.NumericMifSha256) && IsHexDigest(m.InfSha256) &&
+                                      IsHexSha256(m.NumericMifSha256) && IsHexSha256(m.InfSha256) &&
                                       m.LevelIndex >= 0 && m.X >= 0 && m.Y >= 0 && m.SourceLayer == "MAP1" &&
                                       m.SourceKind == "Wall" && !IsBlank(m.SourceAssetId) &&
                                       !IsBlank(m.Authority);
@@ -174,7 +169,7 @@ StoryTotals TotalsOf(const ReleaseProfileWorld& world) {
 
 void RequireRegistryIdentity(const Registry& registry, const ReleaseProfile& profile) {
   RequireData(registry.Schema == Registry::RuntimeSchema && registry.Result == "PASS" &&
-                  registry.CompilerId == Markers::CompilerId && IsHexDigest(registry.GlobalQdaSha256) &&
+                  registry.CompilerId == Markers::CompilerId && IsHexSha256(registry.GlobalQdaSha256) &&
                   profile.Executable.UnpackedSha256 &&
                   registry.OriginalExecutableSha256 == *profile.Executable.UnpackedSha256 &&
                   registry.SpecialWallConsumerPhysicalOffset == MapProvenanceTexts::SpecialWallConsumer &&
@@ -234,7 +229,7 @@ void RequireRuntimeMarker(const Registry& registry, const RuntimeMarker& marker)
   const bool up = marker.Kind == "LevelUp";
   RequireData(map != registry.Maps.end() && (up || marker.Kind == "LevelDown") &&
                   marker.TargetLevelIndex == marker.LevelIndex + (up ? -1 : 1) && marker.LevelIndex >= 0 &&
-                  marker.LevelIndex < map->LevelCount && IsHexDigest(marker.NumericMifSha256),
+                  marker.LevelIndex < map->LevelCount && IsHexSha256(marker.NumericMifSha256),
               "Fixed-map runtime transition source marker is invalid.");
   RequireData(marker.SourceApproachDirection == Markers::CardinalDirection(marker.SourceApproachX - marker.X,
                                                                            marker.SourceApproachY - marker.Y),

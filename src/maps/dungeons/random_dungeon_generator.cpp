@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/random/rpg_rng.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
@@ -15,12 +16,6 @@ namespace {
 constexpr std::string_view RequestInvalid =
     "Random-dungeon composition request identity or source hashes are invalid.";
 constexpr std::string_view PlanInvalid = "Random-dungeon generator plan failed source-invariant validation.";
-
-bool IsHexDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
 
 // Two draws a candidate, row then column, both taken even when the grid has one row; a candidate equal to the
 // previous selector is drawn again.
@@ -142,8 +137,8 @@ void ValidateRequest(const VuldoRandomDungeonCompositionRequestV01& request) {
                      EqualsIgnoreCase(request.BaseMifName, "BLANK.MIF") &&
                      EqualsIgnoreCase(request.TemplateMifName, "RANDOM1.MIF") && !request.InfoName.empty() &&
                      EqualsIgnoreCase(NormalizeInfoName(request.InfoName), "RD1.INF") &&
-                     IsHexDigest(request.BaseMifSha256) && IsHexDigest(request.TemplateMifSha256) &&
-                     IsHexDigest(request.InfoSha256);
+                     IsHexSha256(request.BaseMifSha256) && IsHexSha256(request.TemplateMifSha256) &&
+                     IsHexSha256(request.InfoSha256);
   RequireData(sound, "{}", RequestInvalid);
   ValidateOverride(request.ForceFourLevels, request.FourLevelOverrideAuthority);
 }

@@ -22,12 +22,6 @@ bool IsWindowBlock(std::int32_t block) {
   return block >= 0 && block <= VuldoWildernessProductRuntimeV01::MaxWindowBlock;
 }
 
-bool IsHexDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
-
 bool CompositeHolds(const VuldoWildernessCompositionRequestV01& request,
                     const VuldoWildernessCompositeManifestV01& manifest,
                     std::span<const MifLayerGridMetadata> layer_grids,
@@ -92,7 +86,7 @@ bool SettlementHolds(const VuldoWildernessGeneratedSettlementV01& settlement) {
 void ValidateRequest(const VuldoWildernessCompositionRequestV01& request) {
   const bool valid = request.Schema == RequestSchema && !IsBlank(request.MapId) &&
                      !IsBlank(request.LocationId) && EqualsIgnoreCase(request.BaseMifName, BaseMifName) &&
-                     IsHexDigest(request.BaseMifSha256) && IsWindowBlock(request.WindowBlockX) &&
+                     IsHexSha256(request.BaseMifSha256) && IsWindowBlock(request.WindowBlockX) &&
                      IsWindowBlock(request.WindowBlockY);
   RequireData(valid, "Wilderness composition request is invalid.");
 }

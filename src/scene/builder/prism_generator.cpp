@@ -32,22 +32,16 @@ constexpr std::string_view kLavaAnimationFamily = "VULDO_ANIMATION_LAVAANI_RCI";
 
 bool NotBlank(const std::optional<std::string>& text) { return text.has_value() && !IsBlank(*text); }
 
-bool IsWellFormedDigest(std::string_view text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
 // The identity of a build from its package text and a digest the caller verified.
 std::string ResolveBuildIdentity(std::string_view package_json, std::string_view precomputed) {
   if (!IsBlank(package_json)) {
     std::string digest = Sha256HexLower(package_json);
     if (precomputed.empty()) return digest;
-    RequireOperation(IsWellFormedDigest(precomputed) && precomputed == digest,
+    RequireOperation(IsLowerHexSha256(precomputed) && precomputed == digest,
                      "NORMALIZED_PACKAGE_SHA256_MISMATCH");
     return digest;
   }
-  RequireOperation(IsWellFormedDigest(precomputed), "NORMALIZED_PACKAGE_JSON_OR_VERIFIED_SHA256_REQUIRED");
+  RequireOperation(IsLowerHexSha256(precomputed), "NORMALIZED_PACKAGE_JSON_OR_VERIFIED_SHA256_REQUIRED");
   return std::string(precomputed);
 }
 

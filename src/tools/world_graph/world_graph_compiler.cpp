@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/strings.h"
 #include "maps/model/environment_contract.h"
 #include "maps/model/map_ids.h"
@@ -35,10 +36,7 @@ struct Unresolved {
 };
 
 void RequireSha256(std::string_view value, std::string_view label) {
-  const bool ok = value.size() == 64 && std::ranges::all_of(value, [](char c) {
-                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                  });
-  RequireData(ok, "WORLD_GRAPH_{}_SHA256_INVALID", label);
+  RequireData(IsLowerHexSha256(value), "WORLD_GRAPH_{}_SHA256_INVALID", label);
 }
 
 template <class Range, class Id>

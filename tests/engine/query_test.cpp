@@ -443,5 +443,41 @@ TEST_F(Queries, AHiddenMapLeavesTheQueriesAtOnceAndTheNextMapIsFoundInItsPlace) 
   EXPECT_EQ(scene.Stats().Colliders, 1u);
 }
 
+// A map shown at once is filed in the grid before the next query, or before the next collider leaves; what
+// comes and goes, moves or is destroyed before then is found where it stands, or not at all.
+TEST_F(Queries, AMapShownAtOnceIsFoundAsItStandsAtTheNextQuery) {
+  Node& street = scene.CreateNode("street");
+  street.SetActive(false);
+  std::vector<BoxCollider*> boxes;
+  for (int x = 0; x < 40; ++x) boxes.push_back(&Box({x + 0.5f, 0, 2}, {1, 1, 1}, 0.0f, false, &street));
+  BoxCollider& wide = Box({20, 0, 20}, {400, 1, 1}, 0.0f, false, &street);
+  Node& room = scene.CreateNode("room");
+  BoxCollider& wall = Box({10.5f, 0, 1}, {1, 1, 0.5f}, 0.0f, false, &room);
+  const auto ahead = [&](float x) { return world.Raycast({{x, 0, 0}, {0, 0, 1}}, 10.0f, Triggers::Include); };
+  ASSERT_EQ(ahead(10.5f)->Collider, &wall);
+
+  // The room leaves as the street comes, with no query between.
+  room.SetActive(false);
+  street.SetActive(true);
+  boxes[3]->SetEnabled(false);
+  boxes[5]->GetNode().SetPosition({5.5f, 0, 4});
+  scene.Destroy(boxes[7]->GetNode());
+  BoxCollider& late = Box({9.5f, 0, 1.5f}, {1, 1, 0.5f});
+  EXPECT_EQ(world.ColliderCount(), 40u);
+  EXPECT_EQ(ahead(10.5f)->Collider, boxes[10]);
+  EXPECT_EQ(ahead(3.5f), std::nullopt);
+  EXPECT_FLOAT_EQ(ahead(5.5f)->Distance, 3.5f);
+  EXPECT_EQ(ahead(7.5f), std::nullopt);
+  EXPECT_EQ(ahead(9.5f)->Collider, &late);
+  EXPECT_EQ(world.Raycast({{-100, 0, 0}, {0, 0, 1}}, 30.0f, Triggers::Include)->Collider, &wide);
+
+  // The slot that the disabled one freed goes to the next to come, which is found in its own place.
+  boxes[3]->SetEnabled(true);
+  room.SetActive(true);
+  EXPECT_EQ(ahead(3.5f)->Collider, boxes[3]);
+  EXPECT_EQ(ahead(10.5f)->Collider, &wall);
+  EXPECT_EQ(world.ColliderCount(), 42u);
+}
+
 }  // namespace
 }  // namespace vuldo::engine

@@ -140,8 +140,43 @@ void CollisionWorld::Add(Collider& collider) {
   collider.slot_ = slot;
   collider.GetNode().Watch(channel_);
   ++live_count_;
-  Place(slot);
+  Measure(slot);
+  arriving_.push_back(slot);
   if (collider.Kind() == ColliderKind::Body) RecordOf(static_cast<const Body&>(collider));
+}
+
+void CollisionWorld::TakeArriving() {
+  if (arriving_.empty()) return;
+  // Each cell's list takes its newcomers in the order they came, as filing them one at a time would.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> filings;
+  std::size_t count = 0;
+  for (const std::uint32_t slot : arriving_) {
+    const Entry& entry = entries_[slot];
+    if (!entry.Huge) count += static_cast<std::size_t>(entry.X1 - entry.X0 + 1) * (entry.Z1 - entry.Z0 + 1);
+  }
+  filings.reserve(count);
+  for (const std::uint32_t slot : arriving_) {
+    Entry& entry = entries_[slot];
+    if (entry.Huge) {
+      huge_.push_back(slot);
+      continue;
+    }
+    for (int x = entry.X0; x <= entry.X1; ++x)
+      for (int z = entry.Z0; z <= entry.Z1; ++z) filings.emplace_back(CellKey(x, z), slot);
+  }
+  arriving_.clear();
+  std::stable_sort(filings.begin(), filings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < filings.size(); ++i) keys += i == 0 || filings[i].first != filings[i - 1].first;
+  cells_.reserve(cells_.size() + keys);
+  for (auto run = filings.begin(); run != filings.end();) {
+    const auto end = std::find_if(run, filings.end(), [&](const auto& f) { return f.first != run->first; });
+    auto& list = cells_[run->first];
+    list.reserve(list.size() + static_cast<std::size_t>(end - run));
+    for (auto it = run; it != end; ++it) list.push_back(it->second);
+    run = end;
+  }
 }
 
 void CollisionWorld::Remove(Collider& collider) {
@@ -169,6 +204,8 @@ void CollisionWorld::Leave(Collider& collider) {
 
 void CollisionWorld::TakeLeaving() {
   if (leaving_.empty()) return;
+  // Those that came before them are filed first, as they were when they came.
+  TakeArriving();
   const std::size_t filed = entries_.size() - free_slots_.size();
   if (leaving_.size() * 8 < filed) {
     for (const std::uint32_t slot : leaving_) Unfile(slot);
@@ -209,6 +246,18 @@ void CollisionWorld::Place(std::uint32_t slot) {
   File(slot);
 }
 
+void CollisionWorld::Measure(std::uint32_t slot) {
+  Entry& entry = entries_[slot];
+  auto [placed, box] = PlaceApart(*entry.Owner);
+  entry.Shape = placed;
+  entry.Box = box;
+  entry.X0 = CellOf(box.Min.x);
+  entry.Z0 = CellOf(box.Min.z);
+  entry.X1 = CellOf(box.Max.x);
+  entry.Z1 = CellOf(box.Max.z);
+  entry.Huge = static_cast<long>(entry.X1 - entry.X0 + 1) * (entry.Z1 - entry.Z0 + 1) > kHugeCells;
+}
+
 void CollisionWorld::File(std::uint32_t slot) {
   Entry& entry = entries_[slot];
   const long cells = static_cast<long>(entry.X1 - entry.X0 + 1) * (entry.Z1 - entry.Z0 + 1);
@@ -247,6 +296,7 @@ void CollisionWorld::Unfile(std::uint32_t slot) {
 
 void CollisionWorld::Refresh() {
   TakeLeaving();
+  TakeArriving();
   moved_.clear();
   scene_.TakeChanged(channel_, moved_);
   for (Node* node : moved_) {

@@ -117,7 +117,11 @@ class CollisionWorld final : public SceneSystem {
     bool Leaving = false;
   };
 
+  // Files an enabled collider in the grid with the others that came since the last query, before the next
+  // query or the next that leaves: all at once, which a map that is shown makes cheaper than one at a time.
+  // Its shape and bounds are taken as it stands when it comes, so that the grid is as if filed at once.
   void Add(Collider& collider);
+  void TakeArriving();
   void Remove(Collider& collider);
   // Removes a disabled collider at once from the queries, and from the grid with the others that left before
   // the next collider comes or the next query: all at once when they are many (a map that is hidden), which
@@ -127,6 +131,8 @@ class CollisionWorld final : public SceneSystem {
   void MarkChanged(Collider& collider);
   void Refresh();
   void Place(std::uint32_t slot);
+  // Takes the shape, bounds and cells of the collider in `slot` as it stands, filed nowhere yet.
+  void Measure(std::uint32_t slot);
   // The shape and bounds of a collider as it stands, whether or not it is filed here.
   std::pair<Placed, Bounds> PlaceApart(const Collider& collider);
   void BeginVisit();
@@ -177,6 +183,8 @@ class CollisionWorld final : public SceneSystem {
   std::vector<std::uint32_t> changed_;
   // Slots of colliders that left and are still filed in the grid; they have no owner.
   std::vector<std::uint32_t> leaving_;
+  // Slots of colliders that came, measured and not yet filed in the grid, in the order they came.
+  std::vector<std::uint32_t> arriving_;
   std::vector<Node*> moved_;
   std::vector<std::uint32_t> candidates_;
   std::vector<Collider*> overlap_scratch_;

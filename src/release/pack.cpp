@@ -7,6 +7,7 @@
 #include "base/files/files.h"
 #include "base/hash/sha256.h"
 #include "base/log/log.h"
+#include "base/text/hex.h"
 #include "content/ondemand/cache_store.h"
 #include "content/runtime/source_identity.h"
 
@@ -19,10 +20,7 @@ constexpr std::size_t kPartLength = 12;
 constexpr std::string_view kNoDescription = "none";
 constexpr std::uint64_t kProfileMaxBytes = std::uint64_t{64} << 20;
 
-bool IsHexPart(std::string_view part) {
-  return part.size() == kPartLength &&
-         std::ranges::all_of(part, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
+bool IsHexPart(std::string_view part) { return IsLowerHex(part, kPartLength); }
 
 // A plain folder, not a link to one.
 bool IsPlainFolder(const fs::path& path) {

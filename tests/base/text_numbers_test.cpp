@@ -98,6 +98,18 @@ TEST(TextNumbers, WritesAndReadsHexadecimalBytes) {
   EXPECT_EQ(TryParseHex("0g"), std::nullopt);
 }
 
+TEST(TextNumbers, TellsLowerHexadecimalOfExactlySoManyDigits) {
+  const struct {
+    std::string_view Text;
+    std::size_t Digits;
+    bool Lower;
+  } cases[] = {
+      {"09af", 4, true},   {"", 0, true},      {"09aF", 4, false}, {"09a", 4, false},
+      {"09afe", 4, false}, {"09ag", 4, false}, {" 9af", 4, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLowerHex(c.Text, c.Digits), c.Lower) << c.Text;
+}
+
 TEST(TextNumbers, WritesAndReadsBase64) {
   const struct {
     std::string_view Bytes;

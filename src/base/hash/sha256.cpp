@@ -101,13 +101,7 @@ std::string Sha256HexLower(std::string_view text) { return Lower(Sha256(text)); 
 std::string Sha256FileHex(const std::filesystem::path& path) { return Upper(Sha256File(path)); }
 std::string Sha256FileHexLower(const std::filesystem::path& path) { return Lower(Sha256File(path)); }
 
-bool IsLowerHexSha256(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
+bool IsLowerHexSha256(std::string_view text) { return IsLowerHex(text, 64); }
 
 bool IsHexSha256(std::string_view text) {
   if (text.size() != 64) return false;

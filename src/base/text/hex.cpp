@@ -12,6 +12,14 @@ int DigitValue(char c) {
 
 }  // namespace
 
+bool IsLowerHex(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 std::string ToHex(std::span<const std::uint8_t> bytes, LetterCase letters) {
   const char* alphabet = letters == LetterCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out(bytes.size() * 2, '\0');

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/error.h"
+#include "base/text/hex.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "base/text/utf.h"
@@ -68,10 +69,7 @@ std::string VuldoPopulationFrameCatalogV01::FrameAssetPath(char kind, std::strin
                                                            std::string_view source_stem,
                                                            std::string_view texture_hash,
                                                            std::optional<std::int32_t> frame_index) {
-  RequireArgument(texture_hash.size() == 16 &&
-                      std::all_of(texture_hash.begin(), texture_hash.end(),
-                                  [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
-                  "textureHash");
+  RequireArgument(IsLowerHex(texture_hash, 16), "textureHash");
   std::string path = fmt::format("{}{}/{}__texture-v2-{}", FrameAssetRoot, OwnerFolder(kind, owner),
                                  source_stem, texture_hash);
   if (frame_index) path += fmt::format("__frame{:03}", *frame_index);

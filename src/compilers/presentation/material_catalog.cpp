@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/text/case.h"
+#include "base/text/hex.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 
@@ -14,12 +15,6 @@ namespace vuldo::VuldoPresentationMaterialCatalogV01 {
 namespace {
 
 constexpr std::size_t kFields = 8;
-
-bool IsLowerHex(std::string_view text, std::size_t length) {
-  return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
 
 void RequireValue(bool ok, const VuldoPresentationMaterialRowV01& row) {
   RequireData(ok, "VULDO_PRESENTATION_MANIFEST_COMPILER_CATALOG_VALUE_INVALID:{}", row.AssetKey);

@@ -15,6 +15,7 @@
 #include "base/json/serialize.h"
 #include "base/json/value.h"
 #include "base/text/case.h"
+#include "base/text/hex.h"
 #include "base/text/strings.h"
 #include "compilers/canonical_json.h"
 #include "content/context.h"
@@ -35,12 +36,6 @@ constexpr std::string_view kVisualLabel = "VULDO_PRESENTATION_MANIFEST_VISUAL_RO
 constexpr std::string_view kMainSchema = "QUORVANE_0_9_0_ON_DEMAND_ROUTING_INDEX_V01";
 constexpr std::string_view kVisualSchema = "QUORVANE_0_9_0_ON_DEMAND_VISUAL_ROUTING_V01";
 constexpr std::uint64_t kMaxCatalogBytes = std::uint64_t{64} << 20;
-
-bool IsLowerHex(std::string_view text, std::size_t length) {
-  return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
 
 bool IsWholeZero(const Value* value) {
   return value != nullptr && value->IsInteger() && value->AsInt64() == 0;

@@ -291,9 +291,7 @@ std::vector<std::string> RequireStringArray(const json::Value& element, std::str
 
 std::string RequireLowerHex64(std::string_view value, std::string_view error) {
   std::string lower = ToLower(value);
-  bool valid = lower.size() == 64;
-  for (const char c : lower) valid = valid && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-  RequireData(valid, "{}", error);
+  RequireData(IsLowerHexSha256(lower), "{}", error);
   return lower;
 }
 

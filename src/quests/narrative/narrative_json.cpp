@@ -18,8 +18,6 @@ constexpr json::WriteOptions CompactForm{.Indented = false,
                                          .LineFeedAtEnd = false,
                                          .SortMembers = true};
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
 }  // namespace
 
 std::string Pretty(const json::Value& value) { return json::Write(value, PrettyForm); }
@@ -53,9 +51,7 @@ std::string RequireString(const json::Value& object, std::string_view name) {
 
 std::string RequireHash(const json::Value& object, std::string_view name) {
   std::string hash = ToLower(RequireString(object, name));
-  bool valid = hash.size() == 64;
-  for (const char c : hash) valid = valid && IsHexDigit(c);
-  RequireData(valid, "NARRATIVE_METADATA_HASH_INVALID:{}", name);
+  RequireData(IsLowerHexSha256(hash), "NARRATIVE_METADATA_HASH_INVALID:{}", name);
   return hash;
 }
 

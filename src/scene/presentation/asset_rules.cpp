@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/hash/sha256.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 
 namespace vuldo::VuldoHydratedMapAssetsV01 {
 namespace {
 
-bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 bool IsAsciiLetterOrDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -27,8 +27,7 @@ const std::string& RequiredString(const json::Value& owner, std::string_view pro
 
 const std::string& RequiredSha256(const json::Value& owner, std::string_view property) {
   const std::string& value = RequiredString(owner, property);
-  RequireData(value.size() == 64 && std::all_of(value.begin(), value.end(), IsLowerHexDigit),
-              "LAZY_MAP_PRESENTATION_SHA256_INVALID:{}", property);
+  RequireData(IsLowerHexSha256(value), "LAZY_MAP_PRESENTATION_SHA256_INVALID:{}", property);
   return value;
 }
 

@@ -400,6 +400,20 @@ TEST_F(GeneratedQuestFlowTest, ACitizensRumourLeadsToTheInformantWhoseBargainRev
   EXPECT_EQ(flow->DispatchQuestDialogueChoice(id, "", VuldoQuestDialogueChoiceV01::Accept),
             "ARTIFACT_QUEST_INSUFFICIENT_GOLD_REOFFERABLE");
 
+  // Once made, the offer waits for the player to ask the keeper for rumours: addressed, he is an innkeeper
+  // again, whose rooms an unpaid or declined offer never hides.
+  for (const VuldoQuestDialogueChoiceV01 choice :
+       {VuldoQuestDialogueChoiceV01::Accept, VuldoQuestDialogueChoiceV01::Decline}) {
+    EXPECT_FALSE(flow->Roles().HandleQuestRoleInteraction(innkeeper)) << session.Status;
+    ASSERT_TRUE(flow->Roles().TryHandleArtifactInformantInteraction(true)) << session.Status;
+    EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Offered);
+    EXPECT_TRUE(Quests().QuestInstances.at(id).ArtifactOfferRepeated);
+    flow->DispatchQuestDialogueChoice(id, "", choice);
+  }
+  EXPECT_EQ(Quests().QuestInstances.at(id).Lifecycle, Lifecycle::Declined);
+  EXPECT_FALSE(flow->Roles().HandleQuestRoleInteraction(innkeeper)) << session.Status;
+  ASSERT_TRUE(flow->Roles().TryHandleArtifactInformantInteraction(true)) << session.Status;
+
   // With the price in hand the bargain is struck and the dungeon of the artifact's map is revealed (the
   // artifact's own dungeon follows once that map is found); paying is the inventory's, which this scene-less
   // world lacks, so the bargain is rolled back whole and may be struck again.
@@ -461,7 +475,7 @@ TEST_F(GeneratedQuestFlowTest, AnArtifactBargainLoadedIntoTheWorldEndsWithTheArt
       << session.Status;
   const std::string id = QuestOf(Family::Artifact)->QuestInstanceId;
   session.game->Universal.WorldRuntime.CurrentMapId = QuestOf(Family::Artifact)->OriginMapId;
-  ASSERT_TRUE(flow->Roles().TryHandleArtifactInformantInteraction()) << session.Status;
+  ASSERT_TRUE(flow->Roles().TryHandleArtifactInformantInteraction(false)) << session.Status;
   const VuldoNewGameStateV01 saved = *session.game;
 
   ManualMonotonicClock time;

@@ -69,6 +69,8 @@ struct QuestInteractionHandlers {
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRoleInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRumorInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestWorkRumorInteractionHandler;
+  // An innkeeper asked for rumours: the offer of the artifact lead that waits at his inn, if any.
+  std::function<bool()> QuestInformantRumorHandler;
   // The quest topics a citizen can be asked about now; none gives none.
   std::function<std::optional<std::vector<VuldoQuestCitizenTopicV01>>()> QuestTopicProvider;
   // The answer to a topic, drawing from the citizen's generator; a blank one returns to the menu.

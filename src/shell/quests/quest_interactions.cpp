@@ -45,6 +45,7 @@ void QuestFlow::InstallControllerHandlers() {
   handlers.QuestRoleInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
     return roles_.HandleQuestRoleInteraction(interaction);
   };
+  handlers.QuestInformantRumorHandler = [this] { return roles_.TryHandleArtifactInformantInteraction(true); };
   handlers.QuestRumorInteractionHandler = [this](const VuldoQuestRoleProductInteractionV01& interaction) {
     return rumors_.HandleArtifactRumorInteraction(interaction);
   };

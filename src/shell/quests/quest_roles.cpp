@@ -65,7 +65,7 @@ bool QuestRoles::HandleQuestRoleInteraction(const VuldoQuestRoleProductInteracti
     return false;
   }
   if ((ruler || !IsBlank(interaction.ServiceProfileId)) && TryHandleGeneratedQuestContact()) return true;
-  if (interaction.ServiceProfileId == InnServiceProfile && TryHandleArtifactInformantInteraction())
+  if (interaction.ServiceProfileId == InnServiceProfile && TryHandleArtifactInformantInteraction(false))
     return true;
   if (!ruler) return false;
   VuldoQuestRoleProductInteractionV01 offer = interaction;
@@ -132,7 +132,7 @@ bool QuestRoles::TryHandleGeneratedQuestContact() {
   return result && result->Committed;
 }
 
-bool QuestRoles::TryHandleArtifactInformantInteraction() {
+bool QuestRoles::TryHandleArtifactInformantInteraction(bool asked_for_rumors) {
   if (scene_.Session == nullptr || !scene_.Session->game) return false;
   // The town of the rumour, which the inns of the town share.
   const std::string location = scene_.Session->game->Universal.WorldMap.CurrentLocationId;
@@ -143,8 +143,9 @@ bool QuestRoles::TryHandleArtifactInformantInteraction() {
         const VuldoQuestInstanceRuntimeStateV01& quest = entry.second;
         return quest.Family == Family::Artifact && quest.OriginLocationId == location &&
                quest.OriginMapId == map_id &&
-               (quest.Lifecycle == Lifecycle::Offered || quest.Lifecycle == Lifecycle::Declined ||
-                quest.Lifecycle == Lifecycle::Rumored);
+               (quest.Lifecycle == Lifecycle::Rumored ||
+                (asked_for_rumors &&
+                 (quest.Lifecycle == Lifecycle::Offered || quest.Lifecycle == Lifecycle::Declined)));
       });
   if (!informant) return false;
   const std::optional<VuldoQuestTransactionResultV01> result = narrative_.DispatchQuestEvent(

@@ -36,8 +36,10 @@ class QuestRoles {
   VuldoQuestDialogueContextSnapshotV01 BuildMainQuestServiceDialogueContext();
   // The contact waiting on the map of an active generated quest's destination; true when the quest took it.
   bool TryHandleGeneratedQuestContact();
-  // The informant of an offered or rumoured artifact quest, at the inn of the rumour.
-  bool TryHandleArtifactInformantInteraction();
+  // The informant of an artifact quest, at the inn of the rumour. Addressed, the keeper makes the rumoured
+  // lead's first offer; once made, the offer is his again only when the player asks him for rumours, so
+  // that a declined or unpaid offer never stands between the player and a room.
+  bool TryHandleArtifactInformantInteraction(bool asked_for_rumors);
   // The quest topics a citizen can be asked about now, and a citizen's answer to one; none when the
   // answer's tokens cannot all be filled ("QUEST TOPIC FAILED CLOSED — " on the status line).
   std::vector<VuldoQuestCitizenTopicV01> ActiveCitizenQuestTopics();

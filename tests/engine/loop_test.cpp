@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -432,15 +433,22 @@ TEST(Loop, MemoryFreedByWorkAfterTheReturnGoesBackWhileTheWorkGoesOnInBursts) {
   for (char* block : kept) std::free(block);
 }
 
-// The resident pages among the whole pages of the `size` bytes from `block` on.
+// The resident pages among the whole pages of the `size` bytes from `block` on. A page no longer mapped is
+// not resident: a pool that lets go of a whole heap unmaps it. It allocates nothing, which could change the
+// pool that it looks at.
 std::size_t ResidentPagesOf(std::uintptr_t block, std::size_t size) {
   const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t begin = (block + page - 1) / page * page;
   const std::uintptr_t end = (block + size) / page * page;
-  std::vector<unsigned char> resident((end - begin) / page);
-  if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return resident.size();
-  return static_cast<std::size_t>(
-      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+  std::size_t resident = 0;
+  for (std::uintptr_t at = begin; at < end; at += page) {
+    unsigned char state = 0;
+    if (mincore(reinterpret_cast<void*>(at), page, &state) == 0)
+      resident += state & 1;
+    else if (errno != ENOMEM)
+      ++resident;
+  }
+  return resident;
 }
 
 TEST(Memory, RetiredWorkersGiveBackTheFreeRoomAtTheTopOfTheirPools) {
@@ -448,26 +456,41 @@ TEST(Memory, RetiredWorkersGiveBackTheFreeRoomAtTheTopOfTheirPools) {
   GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
 #endif
   ConfigureAllocator();
-  // A block larger than any free piece of the pool lies at its top, and freeing it shrinks the pool to its
-  // pad: the block's first pages stay resident.
+  // A block at the top of the pool, freed, shrinks the pool to its pad: the block's first pages stay
+  // resident. Earlier work may have left the worker's pool free pieces larger than the block, which a block
+  // takes before the top, and freeing it there shrinks nothing; a block alone in a heap of its own takes the
+  // heap with it as it goes, pad and all. So the task holds each block that did not leave just the pad,
+  // taking that room again, until one does.
   constexpr std::size_t kBlock = 3 << 20;
-  const Task<std::uintptr_t> freeing = Workers().Run([] {
-    char* block = static_cast<char*>(std::malloc(kBlock));
-    // Through a volatile pointer, or the writes to a block about to be freed would go.
-    volatile char* const bytes = block;
-    for (std::size_t i = 0; i < kBlock; i += 1024) bytes[i] = 1;
-    const auto at = reinterpret_cast<std::uintptr_t>(block);
-    std::free(block);
-    return at;
+  constexpr std::size_t kMostHeld = 64;
+  struct Freed {
+    std::uintptr_t At = 0;
+    std::size_t Kept = 0;
+    std::vector<void*> Held;
+  };
+  const Task<Freed> freeing = Workers().Run([] {
+    Freed freed;
+    freed.Held.reserve(kMostHeld);
+    for (;;) {
+      char* block = static_cast<char*>(std::malloc(kBlock));
+      // Through a volatile pointer, or the writes to a block about to be freed would go.
+      volatile char* const bytes = block;
+      for (std::size_t i = 0; i < kBlock; i += 1024) bytes[i] = 1;
+      freed.At = reinterpret_cast<std::uintptr_t>(block);
+      std::free(block);
+      freed.Kept = ResidentPagesOf(freed.At, kBlock);
+      if ((freed.Kept > 0 && freed.Kept < kBlock / 4096 / 2) || freed.Held.size() == kMostHeld) return freed;
+      freed.Held.push_back(std::malloc(kBlock));
+    }
   });
   // Waits without running the task here, which would allocate from this thread's pool.
   Workers().WaitIdle();
-  const std::uintptr_t freed = freeing.Get();
-  const std::size_t kept = ResidentPagesOf(freed, kBlock);
-  ASSERT_GT(kept, 0u);
-  ASSERT_LT(kept, kBlock / 4096 / 2) << "the block did not lie at the top of its pool";
+  const Freed freed = freeing.Get();
+  ASSERT_GT(freed.Kept, 0u);
+  ASSERT_LT(freed.Kept, kBlock / 4096 / 2) << "no block came from the top of its pool";
   RetireIdleThreads();
-  EXPECT_LE(ResidentPagesOf(freed, kBlock), 1u);
+  EXPECT_LE(ResidentPagesOf(freed.At, kBlock), 1u);
+  for (void* block : freed.Held) std::free(block);
 }
 
 TEST(Memory, BlocksOfAnotherPoolLeaveTheCacheOfTheThreadThatFreedThem) {

@@ -73,7 +73,15 @@ class LootPileFlowTest : public WorldFlowTest {
     Play();
   }
 
-  enum class Where { Underfoot, JustPast, OneCellAhead, PoolEdgeClimbedOut, BehindADoor, BehindACreature };
+  enum class Where {
+    Underfoot,
+    JustPast,
+    ACellPast,
+    OneCellAhead,
+    PoolEdgeClimbedOut,
+    BehindADoor,
+    BehindACreature
+  };
 
   // Stands the player for the case, the pile carried where the case wants it.
   void Place(Where where, VuldoPopulationInteractionRuntime& pile) {
@@ -86,6 +94,10 @@ class LootPileFlowTest : public WorldFlowTest {
         // Walked on over it, the body still in its cell, the eye, which stands behind the body's middle,
         // past the pile.
         Stand({at.x, 0.0f, at.z + 0.45f}, FacingPlusZ);
+        break;
+      case Where::ACellPast:
+        // Walked on east over it, the body a cell past it, the pile still drawn at the foot of the view.
+        Stand({at.x + 1.0f, 0.0f, at.z}, FacingPlusX);
         break;
       case Where::OneCellAhead:
         Stand({at.x, 0.0f, at.z - 1.0f}, FacingPlusZ);
@@ -132,6 +144,7 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
   const Case cases[] = {
       {"underfoot", Where::Underfoot, "PILE"},
       {"walked on past its middle", Where::JustPast, "PILE"},
+      {"walked on a cell past it, still drawn", Where::ACellPast, "PILE"},
       {"one cell ahead", Where::OneCellAhead, "PILE"},
       {"at the pool's edge, climbed out", Where::PoolEdgeClimbedOut, "PILE"},
       {"behind a closer door", Where::BehindADoor, "DOOR"},
@@ -177,6 +190,8 @@ TEST_F(LootPileFlowTest, APileWithinReachIsSeen) {
       // behind the body's middle, past it.
       {"walked on past its middle", 0.0f, 0.45f, FacingPlusZ, false},
       {"walked on past its middle, a little aside", 0.2f, 0.45f, FacingPlusZ, false},
+      {"just short of it, beside the feet", 0.3f, -0.2f, FacingMinusZ, false},
+      {"walked on a cell past it", 1.0f, 0.0f, FacingPlusX, false},
       // Beyond where the floor meets the view's bottom edge.
       {"half a cell ahead, a little aside", 0.25f, 0.5f, FacingMinusZ, true},
       {"a cell and a half ahead", 0.0f, 1.5f, FacingMinusZ, true},

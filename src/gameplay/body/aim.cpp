@@ -20,6 +20,7 @@
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_billboard.h"
 #include "scene/actors/quests/quest_actor_binding.h"
 #include "scene/builder/door_set.h"
 #include "scene/builder/prism_generator.h"
@@ -487,7 +488,7 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfo
   std::vector<VuldoPopulationInteractionRuntime*> interactions;
   adapter_.Rig().GetScene().FindComponents(interactions, engine::Inactive::Skip);
   VuldoPopulationInteractionRuntime* best = nullptr;
-  float best_distance = UnderfootReach;
+  float best_distance = std::numeric_limits<float>::max();
   for (VuldoPopulationInteractionRuntime* interaction : interactions) {
     const bool lies_on_floor =
         interaction->Kind == VuldoPopulationInteractionKind::FixedItem ||
@@ -496,7 +497,13 @@ std::optional<VuldoPopulationInteractionRuntime*> VuldoPlayerAimV01::FindUnderfo
     const engine::Collider* collider = HasEnabledInteractionCollider(*interaction);
     if (collider == nullptr) continue;
     const std::optional<float> distance = UnderfootDistance(*collider, feet);
-    if (!distance || *distance > best_distance || !InSightUnderfoot(*collider, interaction->GetNode(), eye))
+    if (!distance || *distance > best_distance) continue;
+    // What the view draws at its foot for the player's feet is taken there, though the body has walked on
+    // past the reach.
+    const auto* billboard = interaction->GetNode().GetComponentInChildren<VuldoPopulationBillboardRuntime>();
+    const bool drawn_at_foot = billboard != nullptr && billboard->HeldAtFoot();
+    if ((*distance > UnderfootReach && !drawn_at_foot) ||
+        !InSightUnderfoot(*collider, interaction->GetNode(), eye))
       continue;
     best = interaction;
     best_distance = *distance;

@@ -54,8 +54,8 @@ class VuldoPlayerAimV01 {
   static constexpr float InteractionRadius = 0.18f;
   static constexpr float InteractionSurfaceAssistRadius = 0.65f;
   // How far from the feet, across the floor, a pile or an item lying underfoot is still taken: three
-  // quarters of a cell, as far as a player walks on past a pile that has left the view. Only what the body's
-  // eye sees is taken, so that nothing beyond a wall is reached.
+  // quarters of a cell; a pile that the view still draws at its foot, walked on past, is taken farther.
+  // Only what the body's eye sees is taken, so that nothing beyond a wall is reached.
   static constexpr float UnderfootReach = 0.75f;
   // How far above or below the feet such a thing may lie: not on a ledge overhead nor on a floor below.
   static constexpr float UnderfootRise = 0.5f;
@@ -76,8 +76,8 @@ class VuldoPlayerAimV01 {
 
   std::optional<VuldoPopulationInteractionRuntime*> FindInteractionSurface(engine::Vec3 origin,
                                                                            engine::Vec3 direction);
-  // The pile or item lying nearest the feet within `UnderfootReach`, in clear sight of `eye`, which no ray
-  // from the eye meets while the player stands on it.
+  // The pile or item lying nearest the feet within `UnderfootReach`, or farther while the view draws it at
+  // its foot, in clear sight of `eye`, which no ray from the eye meets while the player stands on it.
   std::optional<VuldoPopulationInteractionRuntime*> FindUnderfoot(engine::Vec3 feet, engine::Vec3 eye);
   // The unsearched remains of a creature lying nearer the feet than `reach` across the floor, in clear sight
   // of `eye`; null for none.

@@ -75,18 +75,23 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   const auto highest = [&](float depth) {
     return eye.Position().y - foot_y - depth * (1.0f - HeldPictureHighestShare) * std::tan(half_view);
   };
-  // Where the picture is held from: the pile itself, along the line from the eye through it. A pile that the
-  // eye has just passed over, still at the player's feet, is held straight ahead instead, as one under the
-  // eye is, kept to its own side, so that it stays in view rather than behind the eye; but not for an eye as
+  // Where the picture is held from: the pile itself, along the line from the eye through it. A pile at the
+  // player's feet, nearer than where the floor meets the view's bottom edge, is held straight ahead instead,
+  // kept to its own side: one beside the feet would otherwise be pushed out along the line to it, off the
+  // side of the view, and one that the eye has passed over would stand behind the eye. Not so for an eye as
   // low as a swimmer's beside the bank, which would see it only as a speck.
   engine::Vec3 lies = centre;
   engine::Vec3 from = eye.Position();
   float along = distance;
-  if (glm::dot(to_eye, forward) > 0.0f && distance < nearest && highest(nearest) >= height * 0.25f) {
-    lies = centre + forward * glm::dot(towards, forward);
-    from = lies;
+  held_at_foot_ = distance < nearest && highest(nearest) >= height * 0.25f;
+  if (held_at_foot_) {
+    // From the point abreast of the eye on the pile's own side, as deep as the pile lies ahead of the eye;
+    // one passed over lies there.
+    const float depth = std::max(0.0f, -glm::dot(towards, forward));
+    from = centre + forward * glm::dot(towards, forward);
+    lies = from + forward * depth;
     to_eye = -forward;
-    along = 0.0f;
+    along = depth;
   }
   const float ahead = -glm::dot(to_eye, forward);
   float shown = Animation::CreaturePictureDistance(along, ahead, 0.0f, true, nearest);
@@ -101,6 +106,7 @@ void VuldoPopulationBillboardRuntime::HoldPicture(const engine::Camera& camera) 
   growth = std::min(growth, growth + (limit - growth) * held);
   // Grown about its centre, the picture is lifted by the growth so that its foot stays on the floor.
   const engine::Vec3 at = lies + to_eye * (along - shown) + engine::kUp * (height * 0.5f * (growth - 1.0f));
+  held_at_foot_ = held_at_foot_ && growth > 0.0f;
   picture->SetLocalPosition(node.InverseTransformPoint(at));
   picture->SetLocalScale({growth, growth, 1.0f});
 }

@@ -7,10 +7,10 @@
 // shallower in the view than where the floor meets the view's bottom edge, along the line from the eye, its
 // foot on the floor, but never into the wall or door beyond. Held deeper, it is drawn no taller than keeps
 // its top in the lower part of a level view, well under the view's middle. A pile at the player's feet,
-// within reach, shows at the foot of the view rather than under it, and leaves the cross clear; one that the
-// eye has passed over, nearer than that edge, is held straight ahead on its own side, so that it never drops
-// out of the view while the player stands on it. The sprite's node, its collider and its place stay where
-// they are. Main thread only.
+// nearer than that edge, beside the feet or passed over by the eye, is held straight ahead on its own side:
+// it shows at the foot of the view rather than under or beside it, leaves the cross clear, and never drops
+// out of the view while the player stands on it; E takes it while it shows there. The sprite's node, its
+// collider and its place stay where they are. Main thread only.
 #pragma once
 
 #include <vector>
@@ -48,6 +48,9 @@ class VuldoPopulationBillboardRuntime : public engine::Component {
   void FaceCamera(const engine::Camera& camera);
   // Stands the held picture, if any, for the camera's view.
   void HoldPicture(const engine::Camera& camera);
+  // Whether the last frame drew the held picture at the foot of the view, for a pile at the player's feet:
+  // what E takes there.
+  bool HeldAtFoot() const { return held_at_foot_; }
 
  protected:
   void OnAfterUpdate() override;
@@ -57,6 +60,7 @@ class VuldoPopulationBillboardRuntime : public engine::Component {
   float ClearDepth(engine::Vec3 eye, float height, engine::Vec3 outward, float depth) const;
 
   engine::Handle<engine::Camera> active_camera_;
+  bool held_at_foot_ = false;
   mutable std::vector<engine::RayHit> hits_;
 };
 

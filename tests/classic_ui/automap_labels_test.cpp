@@ -98,10 +98,10 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
 }
 
 // A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
-// the next. A name keeps its place on its door at every step, unless it or its stem would lie on the
-// player's dart or within a pixel of its box: such a name steps off the dart, still over its door, or where
-// the names about it leave it no such place, gives way while the player stands by it. The places are those
-// that the names take with the player far off the map.
+// the next. Every name that the map shows whole keeps its place on its door at every step, also where the
+// player's dart lies on it: the places are those that the names take with the player far off the map. Names
+// stepped off the dart and put out their neighbours, so that a store named at one opening was gone at the
+// next and a guild's name stood in another place each time.
 TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
   for (const float zoom : {1.0f, 1.5f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -145,7 +145,7 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
       }
     }
     ASSERT_GE(free.size(), 20u);
-    std::set<std::pair<std::int32_t, std::int32_t>> by_dart;
+    std::int32_t under_the_dart = 0;
     for (std::int32_t x = 90; x >= 5; --x) {
       SCOPED_TRACE(::testing::Message() << "player at column " << x);
       VuldoAutomapProjectionV02 view = level;
@@ -163,23 +163,12 @@ TEST(AutomapLabels, KeepsNamesOnTheirDoorsAsThePlayerWalks) {
         };
         if (Intersect(at(offset.Patch), area) != at(offset.Patch) || !area.Contains(middle)) continue;
         const auto found = shown.find(door);
-        const bool by_the_dart = MeetsDart(at(offset.Patch), at(offset.Stem), *dart);
-        if (!by_the_dart) {
-          ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
-          EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
-          continue;
-        }
-        // Where every place by its door lies on the dart or on the names about it, it gives way.
-        if (found == shown.end()) continue;
-        const VuldoNativeRectV01 patch = at(found->second.Patch);
-        by_dart.insert(door);
-        EXPECT_FALSE(MeetsDart(patch, at(found->second.Stem), *dart))
-            << "on the dart: " << door.first << ", " << door.second;
-        EXPECT_TRUE(patch.X <= middle.X && middle.X < patch.Right())
-            << "off its door: " << door.first << ", " << door.second;
+        ASSERT_NE(found, shown.end()) << "left out: " << door.first << ", " << door.second;
+        EXPECT_EQ(found->second, offset) << "moved: " << door.first << ", " << door.second;
+        under_the_dart += MeetsDart(at(offset.Patch), at(offset.Stem), *dart) ? 1 : 0;
       }
     }
-    EXPECT_GE(by_dart.size(), 4u) << "the walk must step names off the dart";
+    EXPECT_GE(under_the_dart, 4) << "the walk must bring the dart onto names";
   }
 }
 
@@ -274,14 +263,13 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
 }
 
 // At a town's two pixels a cell, the player stands on the street under a store's name, six cells east or
-// west of its door, facing each way in turn: the name steps off their dart, on the map and still over its
-// door. So does a name that the map's left edge slides along its row, with the player by its slid place,
-// but where the edge and the dart leave it no place. The name lay over the dart, which hid the player.
-TEST(AutomapLabels, ANameStepsOffThePlayersDart) {
+// west of its door, facing each way in turn: the name keeps the place that it has with the player far off,
+// the dart drawn over it. So does a name that the map's left edge slides along its row, with the player by
+// its slid place. Stepping off the dart, a name stood elsewhere at each opening, or went from the map.
+TEST(AutomapLabels, ANameKeepsItsPlaceUnderThePlayersDart) {
   const VuldoClassicBitmapFontV01 font = Font();
-  std::int32_t stepped = 0;
   std::int32_t views = 0;
-  const auto off_the_dart = [&](VuldoAutomapProjectionV02 level, VuldoClassicPointV01 player) {
+  const auto under_the_dart = [&](VuldoAutomapProjectionV02 level, VuldoClassicPointV01 player) {
     const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(level, font);
     ASSERT_EQ(alone.size(), 1u);
     level.PlayerCellX = player.X;
@@ -289,16 +277,14 @@ TEST(AutomapLabels, ANameStepsOffThePlayersDart) {
     for (const std::int32_t facing : {0, 128, 256, 384, 64}) {
       SCOPED_TRACE(::testing::Message() << "facing " << facing);
       level.PlayerFacing = facing;
-      const VuldoNativeRectV01 dart = DartBox(level).value();
-      ASSERT_TRUE(MeetsDart(alone[0].Patch, alone[0].Stem, dart)) << "the dart must lie on the name";
+      ASSERT_TRUE(MeetsDart(alone[0].Patch, alone[0].Stem, DartBox(level).value()))
+          << "the dart must lie on the name";
       const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
       ++views;
-      // Where the map's edge and the dart leave it no place over its door, it gives way.
-      if (placed.empty()) continue;
-      ++stepped;
-      EXPECT_FALSE(MeetsDart(placed[0].Patch, placed[0].Stem, dart));
-      EXPECT_EQ(Intersect(placed[0].Patch, VuldoClassicMapLayoutV01::AutomapMapRectangle), placed[0].Patch);
-      EXPECT_TRUE(OverItsDoor(placed[0], level));
+      ASSERT_EQ(placed.size(), 1u) << "the name went";
+      EXPECT_EQ(placed[0].Patch, alone[0].Patch);
+      EXPECT_EQ(placed[0].Stem, alone[0].Stem);
+      EXPECT_EQ(placed[0].Text, alone[0].Text);
     }
   };
   for (const std::int32_t door_x : {42, 54}) {
@@ -307,7 +293,7 @@ TEST(AutomapLabels, ANameStepsOffThePlayersDart) {
     level.MapWidth = 96;
     level.PlayerCellX = -1000;
     level.BuildingLabels = {{"", door_x, 32, "The Iron Forge"}};
-    off_the_dart(level, {48, 32});
+    under_the_dart(level, {48, 32});
   }
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const std::string text = "The Amber Boar Inn";
@@ -328,10 +314,9 @@ TEST(AutomapLabels, ANameStepsOffThePlayersDart) {
         static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
     ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
     // The player three quarters of the name along from the door and five pixels above it.
-    off_the_dart(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
+    under_the_dart(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
   }
   EXPECT_EQ(views, 30);
-  EXPECT_GE(stepped, 26) << "the names went instead of stepping off the dart";
 }
 
 // Panned to the town's side, the map shows a strip of streets narrower than the names of its doors: each
@@ -948,11 +933,9 @@ TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
 
 // A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
 // centred on the player and on the town: with the player in the east gate, a step in from it, on the street
-// before the inn's door and in the plaza, facing each way, no name nor stem lies on their dart or within a
-// pixel of its box. Where the dart lies on a name's door, only the stem from that door runs under it; the
-// letters keep off. Each name stands over its door, and the gate keeps its name. An inn's name was written
-// over the dart one zoom step in from the whole town's view, and "City gates" under it at the gate.
-TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
+// before the inn's door and in the plaza, facing each way, the names stand as they do with the player far
+// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none.
+TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
   const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
   VuldoAutomapProjectionV02 town = AutomapLevel();
   town.SettlementMode = true;
@@ -1007,14 +990,16 @@ TEST(AutomapLabels, NoNameLiesOnThePlayersDartAtAnyZoom) {
           if (!dart) continue;
           ++views;
           const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
-          for (const VuldoAutomapLabelPlacementV01& name : placed) {
-            // The stem from a door that the dart lies on cannot keep off it.
-            const VuldoNativeRectV01 ring{name.Pin.X - 1, name.Pin.Y - 1, name.Pin.Width + 2,
-                                          name.Pin.Height + 2};
-            const bool on_the_door = Intersect(ring, *dart).Width > 0;
-            EXPECT_FALSE(MeetsDart(name.Patch, on_the_door ? VuldoNativeRectV01{} : name.Stem, *dart))
-                << name.Text << " lies on the dart";
-            EXPECT_TRUE(OverItsDoor(name, view)) << name.Text;
+          VuldoAutomapProjectionV02 away = view;
+          away.PlayerCellX = -1000;
+          const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(away, font);
+          ASSERT_EQ(placed.size(), alone.size());
+          for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].Label - view.BuildingLabels.data(),
+                      alone[i].Label - away.BuildingLabels.data());
+            EXPECT_EQ(placed[i].Patch, alone[i].Patch) << placed[i].Text;
+            EXPECT_EQ(placed[i].Stem, alone[i].Stem) << placed[i].Text;
+            EXPECT_TRUE(OverItsDoor(placed[i], view)) << placed[i].Text;
           }
           if (area.Contains(Maps::AutomapCellPixelCenter(view, 1, 33))) {
             EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& name) {

@@ -701,11 +701,11 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
 }
 
 // A name is written on bare page, with no wall running through it, and the name of the door where the player
-// stands steps off their dart, which is drawn whole over all beneath it: each pixel that its body covers is
-// in the dart's own colour. The name lay over the dart, and a player could not see where they stood. Its
-// door's street is a single row between the fronts of two rows of houses, so that every place of the name
-// crosses a wall.
-TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
+// stands keeps its place under their dart, which is drawn whole over it: each pixel that its body covers is
+// in the dart's own colour, but for the name's letters, written again over it in the page's colour, and
+// their dark ring. The name hid the dart, and a player could not see where they stood. Its door's street is
+// a single row between the fronts of two rows of houses, so that every place of the name crosses a wall.
+TEST(Automap, WritesNamesOnBarePageAndTheDartOverThem) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
   level->PlayerCellX = 20;
@@ -741,17 +741,36 @@ TEST(Automap, WritesNamesOnBarePageAwayFromThePlayer) {
   ASSERT_NE(temple, placed.end());
   const VuldoAutomapDartCoverV01 dart =
       VuldoAutomapDartV01::Cover(VuldoAutomapDartV01::PlayerDart(*level).value());
-  const VuldoNativeRectV01 ringed{temple->Patch.X - 1, temple->Patch.Y - 1, temple->Patch.Width + 2,
-                                  temple->Patch.Height + 2};
-  EXPECT_EQ(Intersect(ringed, dart.Area).Width, 0);
-  EXPECT_EQ(Intersect(temple->Stem, dart.Area).Width, 0);
+  ASSERT_GT(Intersect(temple->Patch, dart.Area).Width, 0) << "the dart must lie on the name";
+  // The name's letter pixels, and the pixels beside them.
+  std::set<std::pair<std::int32_t, std::int32_t>> letters, beside;
+  std::int32_t pen = temple->At.X;
+  for (const char ch : std::string("Temple")) {
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(static_cast<char32_t>(ch)); ++column)
+        if (font.Pixel(static_cast<char32_t>(ch), column, row)) {
+          letters.insert({pen + column, temple->At.Y + row});
+          for (std::int32_t dy = -1; dy <= 1; ++dy)
+            for (std::int32_t dx = -1; dx <= 1; ++dx)
+              beside.insert({pen + column + dx, temple->At.Y + row + dy});
+        }
+    pen += font.Advance(static_cast<char32_t>(ch));
+  }
   std::int32_t body = 0;
+  std::int32_t over = 0;
   for (std::int32_t py = dart.Area.Y; py < dart.Area.Bottom(); ++py)
-    for (std::int32_t px = dart.Area.X; px < dart.Area.Right(); ++px)
-      if (dart.Body[dart.Index(px, py)] == VuldoAutomapDartCoverV01::Whole) {
-        ++body;
+    for (std::int32_t px = dart.Area.X; px < dart.Area.Right(); ++px) {
+      if (dart.Body[dart.Index(px, py)] != VuldoAutomapDartCoverV01::Whole) continue;
+      ++body;
+      if (letters.contains({px, py})) {
+        ++over;
+        EXPECT_NE(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
+        EXPECT_NE(screens.At(px, py), AutomapEntry(6)) << px << ", " << py;
+      } else if (!beside.contains({px, py})) {
         EXPECT_EQ(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
       }
+    }
+  EXPECT_GT(over, 0) << "the dart must lie on the name's letters";
   EXPECT_GT(body, 10);
 }
 

@@ -10,7 +10,6 @@
 
 #include "base/numbers/division.h"
 #include "classic_ui/bitmap_font.h"
-#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/settlements/interior_records.h"
@@ -458,19 +457,6 @@ class LabelPlaces {
     return best;
   }
 
-  // The places of `All` inside the town's wall, or a marked place's beside the town, with a stem `rows` rows
-  // of names longer, the cheapest first: for a name that the player's dart leaves no place beside its door.
-  std::vector<LabelPlacement> Lifted(const LabelPlacement& name, std::int32_t rows) const {
-    std::vector<LabelPlacement> places = All(name, StemLength + rows * (font_.Height() + 3));
-    const bool marked = Marked(*name.Label);
-    std::erase_if(places, [this, marked](const LabelPlacement& at) {
-      return !InsideTheWall(at) && !(marked && BesideTheTown(at));
-    });
-    std::stable_sort(places.begin(), places.end(),
-                     [this](const auto& a, const auto& b) { return Cost(a) < Cost(b); });
-    return places;
-  }
-
   // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
   // first: for a name that has none inside the wall, as a gate's at a town's smallest cells, which then
   // stands on the bare page by the gap in the wall. By the wall on the page's left the patch's shadow, to the
@@ -684,87 +670,6 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vec
   return placed;
 }
 
-// Last the player's dart, so that the player always sees where they stand: a name whose patch or stem the
-// dart's box would meet, or come within a pixel of, takes the first of its places that keeps a pixel of
-// page from the dart and from the names and pins that stand. Those are its places within reach inside the
-// town's wall, the cheapest first, then a marked place's beyond the wall, then those along its row, as the
-// map's edge slides a name, and last those a row or two of names farther off its door, on a longer stem.
-// Only the names about the dart move, so that the others keep their rows as
-// the player walks. Where none is free, the name of a place that a citizen directs one to takes the place
-// of lower names about it, as by the map's edge. A name that still finds none is left out while the player
-// stands by it, but for a marked place's, which keeps its own place, the dart drawn over it. Where the dart
-// lies on a marked place's door, only the name's letters keep off it: "City gates" lay under the dart of a
-// player in the gate, since no stem from the gate could keep off it.
-void OffTheDart(const LabelPlaces& places, const VuldoNativeRectV01& dart,
-                std::vector<LabelPlacement>& placed) {
-  std::vector<bool> gone(placed.size());
-  // Whether the dart lies on the door of a marked place, as a gate that the player stands in: its name
-  // keeps its letters off the dart, and its stem then runs under it wherever they stand.
-  const auto on_its_door = [&](const LabelPlacement& name) {
-    return places.Marked(*name.Label) && Intersect(Ringed(name.Pin), dart).Width > 0;
-  };
-  // Whether a name keeps a pixel of page from the dart: its letters, and its stem but from a marked door
-  // under it.
-  const auto off_the_dart = [&](const LabelPlacement& at) {
-    return on_its_door(at) ? !Clashes({dart}, Ringed(at.Patch)) : KeepsApart(at, {dart}, {});
-  };
-  // The i-th name's first place off the dart, apart from the names that stand of a rank up to `above` and
-  // from their pins.
-  const auto refit = [&](std::size_t i, std::int32_t above) -> std::optional<LabelPlacement> {
-    const LabelPlacement& name = placed[i];
-    const bool on_the_door = on_its_door(name);
-    Rects taken;
-    if (!on_the_door) taken.push_back(dart);
-    Rects pins;
-    for (std::size_t j = 0; j < placed.size(); ++j) {
-      if (j == i || gone[j] || Rank(places, placed[j]) > above) continue;
-      taken.push_back(placed[j].Patch);
-      taken.push_back(placed[j].Stem);
-      pins.push_back(Ringed(placed[j].Pin));
-    }
-    const auto first_fit =
-        [&](const std::vector<LabelPlacement>& candidates) -> std::optional<LabelPlacement> {
-      const auto fits = std::find_if(candidates.begin(), candidates.end(), [&](const LabelPlacement& at) {
-        return WithinMap(at.Patch) && KeepsApart(at, taken, pins) && off_the_dart(at);
-      });
-      return fits != candidates.end() ? std::optional(*fits) : std::nullopt;
-    };
-    if (std::optional<LabelPlacement> at = first_fit(places.Best(name, false))) return at;
-    if (places.Marked(*name.Label))
-      if (std::optional<LabelPlacement> at = first_fit(places.Beyond(name))) return at;
-    std::vector<LabelPlacement> slid;
-    if (FitAlongTheRow(places, name, places.Unplaced(*name.Label).Pin, pins, taken, slid) &&
-        (!on_the_door || off_the_dart(slid.back())))
-      return slid.back();
-    for (const std::int32_t rows : {1, 2})
-      if (std::optional<LabelPlacement> at = first_fit(places.Lifted(name, rows))) return at;
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (gone[i] || off_the_dart(placed[i])) continue;
-    const std::int32_t rank = Rank(places, placed[i]);
-    if (std::optional<LabelPlacement> at = refit(i, Lowest)) {
-      placed[i] = std::move(*at);
-      continue;
-    }
-    // Of the marked places whose door the dart lies on, only a gate takes the room of lower names: the
-    // others keep their own place under the dart rather than put out the names of the inns about them.
-    std::optional<LabelPlacement> at =
-        rank < Store && (placed[i].Label->Gate || !on_its_door(placed[i])) ? refit(i, rank) : std::nullopt;
-    if (!at) {
-      gone[i] = !places.Marked(*placed[i].Label);
-      continue;
-    }
-    placed[i] = std::move(*at);
-    for (std::size_t j = 0; j < placed.size(); ++j)
-      gone[j] = gone[j] ||
-                (j != i && Rank(places, placed[j]) > rank &&
-                 (Overlaps(placed[i], placed[j]) || !KeepsApart(placed[i], {}, {Ringed(placed[j].Pin)})));
-  }
-  std::size_t i = 0;
-  std::erase_if(placed, [&](const LabelPlacement&) { return gone[i++]; });
-}
-
 // Whether a name may take two lines: where the town's cells are a pixel, as at Fit, one line of an inn's name
 // takes a whole row of the town, and the doors above and below it went unnamed. The smaller cells that
 // order the names at a zoom place them on one line, so that from two pixels a cell the names stand as ever.
@@ -831,13 +736,10 @@ std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const Vuld
   const BuiltCells built(p);
   const WaysOut ways(p, built);
   const LabelPlaces places(p, font, built, ways);
-  // The names take their places without the player, so that where the player walks moves only the names
-  // about their dart.
-  std::vector<LabelPlacement> placed =
-      FitTheEdge(places, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p)));
-  if (const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(p))
-    OffTheDart(places, VuldoAutomapDartV01::Box(*dart), placed);
-  return placed;
+  // The names take their places without the player: where the player stands moves and drops none of them,
+  // and the map draws the dart over them. Stepped off the dart, a name stood elsewhere at each opening and
+  // put out the names about it.
+  return FitTheEdge(places, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p)));
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

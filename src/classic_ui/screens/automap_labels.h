@@ -66,16 +66,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // with a note on it or a building that the player has been inside, is named before all others, the gates
 // first; where no place inside the wall fits it, its name may reach over the wall onto the page beside the
 // town; and the edge may slide its name as far along at once as the door's part on the map stays under it.
-// Last the player's dart, where the map shows it: a name whose patch or stem comes within a pixel of the
-// dart's box takes the first of its places that keeps a pixel of page from the dart and from the names and
-// pins that stand: the cheapest within reach inside the wall, a marked place's beyond it, those along its
-// row as by the map's edge, and then those a row or two of names farther off its door, on a longer stem.
-// Where none is free, a gate's, a marked place's or an asked-for place's name takes the room of lower names
-// about it. A name that still has no place gives way while the player stands by it, but for a marked
-// place's, which keeps its place under the dart. Where the dart lies on a marked place's door, as a gate
-// that the player stands in, only the name's letters keep off it, its stem running under it; a gate's may
-// then take the room of lower names, another marked place's keeps its own place where none is free. The names
-// away from the dart keep their places as the player walks.
+// The player's dart moves none of them: the map draws it over the names, and their letters that it lies
+// under again over it, so that a name shown at one opening stands in its place at the next.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -457,10 +457,16 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   if (const std::optional<VuldoAutomapDartOutlineV01> outline = VuldoAutomapDartV01::PlayerDart(p)) {
     const VuldoColor32 dart_color = palette_.AutomapPaletteColor(150);
     const VuldoAutomapDartCoverV01 dart = VuldoAutomapDartV01::Cover(*outline);
-    // Over the names, their stems and pins: the names keep off it, and it hides what still touches it, so
-    // that the player always sees where they stand. A selected mark's words, which stand beside the mark
-    // wherever the player is, are written after it, and their letters that it lies under again over it.
+    // Over the names, their stems and pins, so that the player always sees where they stand; the names keep
+    // their places wherever the player is. The letters that it lies under, of the names and of a selected
+    // mark's words, are written again over it.
     DrawDart(dart, dart_color);
+    for (const VuldoAutomapLabelPlacementV01& name : names) {
+      if (Intersect(name.Patch, dart.Area).Width <= 0) continue;
+      DrawNameOverDart(font, name, dart, dart_color);
+      if (!name.Second.empty())
+        DrawNameOverDart(font, {.Text = name.Second, .At = name.SecondAt}, dart, dart_color);
+    }
     for (const NoteWordsLine& line : words)
       if (Intersect(line.Patch, dart.Area).Width > 0)
         DrawNameOverDart(font, {.Text = line.Text, .At = {line.Box.X, line.Box.Y}}, dart, dart_color);

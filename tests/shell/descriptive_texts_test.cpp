@@ -98,12 +98,14 @@ class DescriptiveTextsTest : public ::testing::Test {
                if (panel_open_) return false;
                riddles_.push_back(riddle.EventId);
                return true;
-             }});
+             },
+         .Told = [this](std::string_view page) { told_.emplace_back(page); }});
   }
 
   VuldoPersistentMapStateV01 memory_;
   bool panel_open_ = false;
   std::vector<std::string> riddles_;
+  std::vector<std::string> told_;
   std::string status_;
   int made_ = 0;
 };
@@ -122,6 +124,8 @@ TEST_F(DescriptiveTextsTest, ACellShowsItsTextsInTurnAndAOnceOnlyTextStaysGoneAf
   EXPECT_EQ(texts.Page(), "Water drips.");
   texts.Update("MAP-A", "L000", 3, 4, memory_, 17.0, false);
   EXPECT_EQ(texts.Page(), "");
+  // Each page is told once, as it shows.
+  EXPECT_EQ(told_, (std::vector<std::string>{"A cold draught rises from below.", "Water drips."}));
 
   // The map's memory saved and loaded: stepping back shows only the repeating text.
   VuldoPersistentMapStateV01 loaded =

@@ -80,6 +80,26 @@ TEST(MessageLog, ScrollingBackShowsTheLinesToldAfterTheirTimeIsUp) {
   EXPECT_TRUE(log.ScrolledBackLines().empty());
 }
 
+// A place's words shown over the view never stand in the box, yet the arrow reaches them among the lines
+// told, in the order they came.
+TEST(MessageLog, ScrollingBackReachesTheWordsToldOverTheView) {
+  MessageLog log;
+  log.ResetForSession(1);
+  log.BeginFrame(1, 0.0);
+  const std::string ledge = "A brass key glints on the ledge.\nThe barred door of this cell is locked.";
+  log.Recall(ledge);
+  log.Recall("  ");
+  EXPECT_TRUE(log.Messages().empty());
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), std::vector<std::string>{ledge});
+
+  log.AddMessage("You have found a key.");
+  EXPECT_EQ(log.ScrollOffset(), 0);
+  log.Expire(100.0);
+  log.ScrollUp();
+  EXPECT_EQ(log.ScrolledBackLines(), (std::vector<std::string>{ledge, "You have found a key."}));
+}
+
 TEST(MessageLog, ScrollingBackReachesTheNewestLinesToldOnly) {
   MessageLog log;
   log.ResetForSession(1);

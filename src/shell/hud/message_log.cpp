@@ -182,18 +182,27 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
   expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
-  history_.push_back(event.Text);
-  history_blow_.push_back(IsBlow(type));
-  if (history_.size() > HistoryLines) {
-    history_.erase(history_.begin());
-    history_blow_.erase(history_blow_.begin());
-  }
+  Remember(event.Text, IsBlow(type));
   messages_.push_back(std::move(event.Text));
   blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
   if (blow_.back()) GiveWayToLinesThatMatter();
   while (messages_.size() > MaximumLines) EraseLine(0);
   return true;
+}
+
+void MessageLog::Remember(std::string text, bool blow) {
+  history_.push_back(std::move(text));
+  history_blow_.push_back(blow);
+  if (history_.size() <= HistoryLines) return;
+  history_.erase(history_.begin());
+  history_blow_.erase(history_blow_.begin());
+}
+
+void MessageLog::Recall(std::string_view text) {
+  if (IsBlank(text)) return;
+  Remember(std::string(text), false);
+  scroll_offset_ = 0;
 }
 
 bool MessageLog::IsBlow(VuldoPlayerMessageTypeV03 type) {

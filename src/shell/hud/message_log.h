@@ -14,7 +14,7 @@
 //
 // The box's arrows scroll back through the lines told, also those whose time in the box is up: each step up
 // hides one more of the newest lines. From a box that stands empty, the first step shows the newest lines
-// told again.
+// told again. The words told over the view, a place's or a quest's, join the lines told as they show.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +95,9 @@ class MessageLog {
 
   // The lines told that scrolling back reaches, the newest last.
   static constexpr std::size_t HistoryLines = 20;
+  // Words told over the view, such as a place's or a quest's: they join the lines told that scrolling back
+  // reaches, though the box did not show them. Blank words are not kept.
+  void Recall(std::string_view text);
   // The HUD list's scrolling: up never past the oldest line told, down never below 0.
   void ScrollUp();
   void ScrollDown();
@@ -124,6 +127,8 @@ class MessageLog {
   // Makes room under the lines that matter for the blow just told, out of the blows told before it.
   void GiveWayToLinesThatMatter();
   void EraseLine(std::size_t index);
+  // Keeps a line told, dropping the oldest past `HistoryLines`.
+  void Remember(std::string text, bool blow);
   // The farthest scroll: the one that shows the oldest line told alone.
   std::int32_t MostScroll() const;
   // How many of the newest lines told the scroll hides.

@@ -136,6 +136,7 @@ void DescriptiveTextPresenter::Update(std::string_view map_id, std::string_view 
   page_ = std::move(pages_.front());
   pages_.pop_front();
   expires_at_ = now + DisplaySeconds(page_.size());
+  if (services_.Told) services_.Told(page_);
 }
 
 }  // namespace vuldo

@@ -41,6 +41,8 @@ class DescriptiveTextPresenter {
     // Opens the RIDDLE panel with a riddle of the player's cell; false when a panel is open, and the riddle
     // then waits until the player comes back to its cell.
     std::function<bool(VuldoDescriptiveTextEntryV01 riddle)> OpenRiddle;
+    // Each page as it shows, for the lines told that the message box scrolls back to.
+    std::function<void(std::string_view page)> Told;
   };
 
   explicit DescriptiveTextPresenter(Services services) : services_(std::move(services)) {}

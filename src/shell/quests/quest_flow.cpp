@@ -69,7 +69,8 @@ QuestFlow::QuestFlow(QuestFlowServices services)
                             return false;
                           frame->ShowDescriptiveRiddle(std::move(riddle));
                           return true;
-                        }}) {}
+                        },
+                    .Told = [this](std::string_view page) { TellOverTheView(page); }}) {}
 
 QuestFlow::~QuestFlow() = default;
 
@@ -291,8 +292,13 @@ void QuestFlow::TakeQuestText(VuldoQuestNarrativeProductRuntimeV01& narrative, d
   std::optional<VuldoQuestTextRequestV01> text;
   if (!viewport_text_.empty() || !descriptive_.Page().empty() || !narrative.TryTakeViewportText(text)) return;
   viewport_text_ = text->Text;
+  TellOverTheView(viewport_text_);
   viewport_text_expires_at_ = now + TextDisplaySeconds(text->Text.size(), 8.0, 24.0);
   viewport_text_map_id_ = map_id;
+}
+
+void QuestFlow::TellOverTheView(std::string_view text) {
+  if (scene_.Links.Frame != nullptr) scene_.Links.Frame->Messages().Recall(text);
 }
 
 void QuestFlow::PlayStandaloneMusic(VuldoQuestNarrativeProductRuntimeV01& narrative) {

@@ -138,6 +138,8 @@ class QuestFlow final : public IQuestEvents {
   bool TryBeginCinematic(VuldoQuestNarrativeProductRuntimeV01& narrative, double now);
   // Shows the next quest text while neither a quest text nor a place's text shows.
   void TakeQuestText(VuldoQuestNarrativeProductRuntimeV01& narrative, double now, std::string_view map_id);
+  // Words shown over the view join the lines told that the message box scrolls back to.
+  void TellOverTheView(std::string_view text);
   // Plays the quest music that no film owns.
   void PlayStandaloneMusic(VuldoQuestNarrativeProductRuntimeV01& narrative);
   void ProjectActiveCinematicMedia();

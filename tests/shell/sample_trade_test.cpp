@@ -212,6 +212,25 @@ class SampleTrade : public ::testing::Test {
   std::vector<std::string> counters_out_of_bounds;
 };
 
+// A store of any worth shelves its plate, chain and leather pieces and its weapons by name: the player
+// never meets one name on two of its new pieces, shields included.
+TEST_F(SampleTrade, NoStoreOfAnyWorthShelvesTwoNewPiecesOfOneName) {
+  const std::map<int, std::uint32_t> generator_of_worth = GeneratorOfEachWorth();
+  ASSERT_EQ(generator_of_worth.size(), 18u);
+  for (const auto& [worth, generator] : generator_of_worth) {
+    Trade trade{.Rpg = Character(generator, 50)};
+    std::map<std::string, std::string> shelved;
+    for (const VuldoCommerceStockEntryV01& row : Open(trade, Shop).Stock) {
+      if (row.Item.ItemInstanceId.find(":baseline-item:") == std::string::npos) continue;
+      const VuldoItemDefinitionV01& definition = catalog.Require(row.Item.ItemDefinitionId);
+      const auto [first, fresh] = shelved.try_emplace(definition.SourceName, definition.ItemDefinitionId);
+      EXPECT_TRUE(fresh) << definition.SourceName << " as " << first->second << " and "
+                         << definition.ItemDefinitionId << ", worth " << worth;
+    }
+    EXPECT_GE(shelved.size(), 15u) << "worth " << worth;
+  }
+}
+
 TEST_F(SampleTrade, NoBuyHaggleAndSellBackInASampleTownGainsGold) {
   const std::map<int, std::uint32_t> generator_of_worth = GeneratorOfEachWorth();
   ASSERT_EQ(generator_of_worth.size(), 18u);

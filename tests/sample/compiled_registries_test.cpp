@@ -158,12 +158,12 @@ TEST(SampleCompiledRegistries, EachHolidaysNoticePromisesOnlyItsOwnPrices) {
   };
   // Each service's words, with the factor of the price that each names.
   const Promise promises[] = {
-      {4, "drink", &D::Parameter2},         {4, "room", &D::RoomPriceQuarters},
-      {5, "heal", &D::Parameter2},          {5, "cure", &D::RoomPriceQuarters},
-      {5, "donation", &D::Parameter5},      {5, "gift", &D::Parameter5},
-      {5, "bless", &D::Parameter5},         {6, "weapon", &D::Parameter2},
-      {6, "armour", &D::RoomPriceQuarters}, {7, "spell", &D::Parameter2},
-      {7, "potion", &D::Parameter5},        {7, "magic item", &D::Parameter4},
+      {4, "drink", &D::Parameter2},        {4, "room", &D::RoomPriceQuarters},
+      {5, "heal", &D::Parameter2},         {5, "cure", &D::RoomPriceQuarters},
+      {5, "donation", &D::Parameter5},     {5, "gift", &D::Parameter5},
+      {5, "bless", &D::Parameter5},        {6, "weapon", &D::Parameter2},
+      {6, "armor", &D::RoomPriceQuarters}, {7, "spell", &D::Parameter2},
+      {7, "potion", &D::Parameter5},       {7, "magic item", &D::Parameter4},
   };
   SampleCopy copy;
   const auto context = copy.Activate();

@@ -59,7 +59,7 @@ TEST(SettlementBuildingNames, DrawEachFamilyFromItsOwnStart) {
   const auto& first_store = bindings.at(surfaces[1].SurfaceBindingId);
   EXPECT_EQ(first_store.FirstIndex, 9);
   EXPECT_EQ(first_store.SecondIndex, 0);
-  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armoury");
+  EXPECT_EQ(first_store.DisplayNameTemplate, "The Sturdy Armory");
   EXPECT_EQ(first_store.SourceRowIndex, 5 * 128 + 10);
   EXPECT_EQ(bindings.at(surfaces[0].SurfaceBindingId).DisplayNameTemplate, "The Whetstone Weapon Shop");
   // The tavern starts again from the post state: 109 % 23 = 17 and 9810 % 23 = 12, inland.
@@ -111,9 +111,12 @@ TEST(SettlementBuildingNames, NamesCarryTheirArticleAndSayWhatThePlaceIs) {
       EXPECT_THAT(name, ::testing::StartsWith("The "));
       EXPECT_TRUE(says(name, {"Shrine", "Temple", "Chapel"})) << name;
     }
-  // A store's suffix ends every store's name, whatever its prefix.
-  for (const std::string& suffix : pools.EquipmentSuffixes)
-    EXPECT_TRUE(says(suffix, {"Armour", "Smith", "Forge", "Arms", "Weapon", "Blade"})) << suffix;
+  // A store's suffix ends every store's name, whatever its prefix, and spells armor as the store's own
+  // "Armor" choice does.
+  for (const std::string& suffix : pools.EquipmentSuffixes) {
+    EXPECT_TRUE(says(suffix, {"Armor", "Smith", "Forge", "Arms", "Weapon", "Blade"})) << suffix;
+    EXPECT_EQ(suffix.find("Armour"), std::string::npos) << suffix;
+  }
 }
 
 TEST(SettlementBuildingNames, TemplatesNamesAndRecords) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
+#include "base/random/rpg_rng.h"
+#include "newgame/questionnaire.h"
+#include "rules/rpg/registry.h"
 #include "sample/steps.h"
+#include "sample_rules.h"
 #include "source/maps/character_data_parser.h"
 
 namespace vuldo {
@@ -41,6 +47,37 @@ TEST(SampleQuestionnaire, ReadsBackAndEveryScoreFindsOneClass) {
     if (vector.Learning == 10) {
       EXPECT_LE(vector.ClassId, 5);
     }
+  }
+}
+
+// Whichever ten questions a run draws, the player who always answers as a soldier, the valour answer, is
+// given a class that may wear armour and carry a shield.
+TEST(SampleQuestionnaire, ASoldierlyRunGivesAClassThatWearsArmour) {
+  namespace Runtime = VuldoQuestionnaireRuntimeV01;
+  SampleContext context;
+  AddQuestionnaire(context);
+  const auto questions =
+      VuldoOriginalCharacterDataParserV01::ParseQuestionBytes(context.Files.Find("QUESTION.TXT")->Bytes);
+  const auto vectors =
+      VuldoOriginalCharacterDataParserV01::ParseClassVectorBytes(context.Files.Find("CLASSES.DAT")->Bytes);
+  const VuldoGlobalRpgRegistryV01 rules = testing::SampleRules();
+  for (const std::uint32_t seed : {1u, 7u, 4242u}) {
+    VuldoRpgRngV01 rng(seed);
+    const auto asked = Runtime::SelectQuestions(questions, rng);
+    std::vector<char> labels;
+    for (const auto& question : asked) {
+      for (const auto& answer : question.Answers) {
+        if (answer.Category == 'v') labels.push_back(answer.Label);
+      }
+    }
+    const auto score = Runtime::Score(asked, labels, vectors);
+    ASSERT_EQ(score.Valor, 10);
+    const auto& permissions = rules.ClassEquipmentPermissions;
+    const auto permission =
+        std::ranges::find(permissions, score.ClassId, &VuldoClassEquipmentPermissionV01::ClassId);
+    ASSERT_NE(permission, permissions.end()) << score.ClassId;
+    EXPECT_LE(permission->MinimumAllowedArmorSubtype, 2) << "class " << score.ClassId;
+    EXPECT_FALSE(permission->AllowedShieldIds.empty()) << "class " << score.ClassId;
   }
 }
 

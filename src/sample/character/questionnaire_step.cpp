@@ -2,6 +2,7 @@
 // turns their answers into one.
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ constexpr int AnswersPerGame = 10;
 constexpr int CasterClasses = 6;   // classes 0 to 5
 constexpr int ThiefClasses = 6;    // classes 6 to 11
 constexpr int FighterClasses = 6;  // classes 12 to 17
+// The fighters from the most valiant splits down: warrior, knight, barbarian, ranger, archer, then the monk,
+// who wears no armour and so takes the splits where valour leads least.
+constexpr std::array<int, FighterClasses> FightersByValour = {16, 17, 15, 14, 13, 12};
 
 // The lines that `text` takes when its words are wrapped at the screen's width.
 std::size_t WrappedLines(std::string_view text) {
@@ -83,7 +87,7 @@ std::vector<VuldoQuestionV01> ReadQuestions() {
 
 // Every way to split ten answers between valour, compassion and learning, given to a class each: fighters
 // take the splits richest in valour, casters those richest in learning, thieves the rest. Classes 0 to 11
-// own four splits, 12 to 17 three, so every score finds a class.
+// own four splits, 12 to 17 three, so every score finds a class; all valour makes a warrior.
 std::vector<VuldoQuestionnaireClassVectorV01> ClassVectors() {
   struct Split {
     int Valor, Compassion, Learning;
@@ -106,15 +110,18 @@ std::vector<VuldoQuestionnaireClassVectorV01> ClassVectors() {
   std::vector<Split> thieves(rest.begin() + CasterClasses * 4, rest.end());
 
   std::vector<VuldoQuestionnaireClassVectorV01> vectors;
-  const auto give = [&](const std::vector<Split>& group, int first_class, int each, bool fallback) {
+  const auto give = [&](const std::vector<Split>& group, auto class_of, int each, bool fallback) {
     for (std::size_t i = 0; i < group.size(); ++i) {
-      const int class_id = first_class + static_cast<int>(i) / each;
+      const int class_id = class_of(static_cast<int>(i) / each);
       vectors.push_back({class_id, group[i].Valor, group[i].Compassion, group[i].Learning, fallback});
     }
   };
-  give(casters, 0, 4, false);
-  give(thieves, CasterClasses, 4, false);
-  give(fighters, CasterClasses + ThiefClasses, 3, true);
+  give(
+      casters, [](int n) { return n; }, 4, false);
+  give(
+      thieves, [](int n) { return CasterClasses + n; }, 4, false);
+  give(
+      fighters, [](int n) { return FightersByValour[static_cast<std::size_t>(n)]; }, 3, true);
   return vectors;
 }
 

@@ -203,6 +203,13 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
                                 {Struck, Type::EnemyDamagesPlayer, 2.0},
                                 {Strike, Type::PlayerHit, 2.3},
                                 {Struck, Type::EnemyDamagesPlayer, 2.6}};
+  // A theft caught, and the guards' blows one after another: each changes the box, though only one fits.
+  constexpr const char* Caught = "You are caught trying to steal!";  // two rows
+  const std::vector<Told> theft{{Caught, Type::Item, 0.0},
+                                {Guards, Type::Item, 1.1},
+                                {Struck, Type::EnemyDamagesPlayer, 1.5},
+                                {Struck, Type::EnemyDamagesPlayer, 1.9},
+                                {Struck, Type::EnemyDamagesPlayer, 2.3}};
   std::vector<Told> late = crime;
   for (std::size_t i = 2; i < late.size(); ++i) late[i].at += 9.0;
   const struct {
@@ -212,8 +219,18 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
     std::vector<std::string> shown;
   } cases[] = {
       {"the guards' blows under the crime's lines", true, crime, {Killed, Guards, Struck}},
-      {"without a box, within the list's five lines", false, crime, {Killed, Guards, Struck, Strike, Struck}},
-      {"the crime's lines read, the blows stack", true, late, {Guards, Struck, Struck, Strike, Struck}},
+      {"blows of the same words in a row share one line",
+       true,
+       theft,
+       {Caught, Guards, "Warrior strikes you. (3)"}},
+      {"without a box, within the list's five lines",
+       false,
+       crime,
+       {Killed, Guards, "Warrior strikes you. (2)", Strike, Struck}},
+      {"the crime's lines read, the blows stack",
+       true,
+       late,
+       {Killed, Guards, "Warrior strikes you. (2)", Strike, Struck}},
       {"blows stack while the box has room",
        true,
        {{"Weapon ready.", Type::Item, 0.0},

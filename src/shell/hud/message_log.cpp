@@ -1,5 +1,7 @@
 #include "shell/hud/message_log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -155,6 +157,8 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   messages_.clear();
   expiry_.clear();
   blow_.clear();
+  words_.clear();
+  times_.clear();
   history_.clear();
   history_blow_.clear();
   events_.ResetForSession();
@@ -179,11 +183,20 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   event.ExpirationTick = frame_ + duration_ticks.value_or(DefaultDurationTicks);
   event.Text = std::string(text);
   if (!events_.TryEnqueue(event, session_id_)) return false;
+  // A blow with the words of the newest line, a blow too, takes its place and counts them: the box changes
+  // with every blow, also where the new line would only take the place of its like.
+  std::int32_t times = 1;
+  if (IsBlow(type) && !blow_.empty() && blow_.back() && words_.back() == event.Text) {
+    times = times_.back() + 1;
+    EraseLine(messages_.size() - 1);
+  }
   const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
   expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
   Remember(event.Text, IsBlow(type));
-  messages_.push_back(std::move(event.Text));
+  words_.push_back(event.Text);
+  times_.push_back(times);
+  messages_.push_back(times > 1 ? fmt::format("{} ({})", event.Text, times) : std::move(event.Text));
   blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
   if (blow_.back()) GiveWayToLinesThatMatter();
@@ -266,6 +279,8 @@ void MessageLog::EraseLine(std::size_t index) {
   messages_.erase(messages_.begin() + at);
   expiry_.erase(expiry_.begin() + at);
   blow_.erase(blow_.begin() + at);
+  words_.erase(words_.begin() + at);
+  times_.erase(times_.begin() + at);
 }
 
 void MessageLog::Expire(double real_time) {

@@ -5,12 +5,13 @@
 // own duration, but never less than the time to read it, so that a hint or a blow can still be read when
 // the eye comes back from the fight. A blow given or taken never pushes a line that matters, such as "The
 // guards have come for you!", out of the list or out of the message box before that line's time is up: the
-// older blows give way instead, so that the newest blow still shows under it. The frame holds the lines
-// while a panel is open, so that a line told under a screen over the play (a save, a loot list, a shop) is
-// still there when the screen closes. A map left behind takes its fight with it: its blows leave the list,
-// and every other line, such as a kill, a key found or the arrival's own, keeps its time. The gameplay
-// runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the ones meant for the
-// player into sentences. Messages belong to one game session; the log is reset with it.
+// older blows give way instead, so that the newest blow still shows under it. Blows of the same words in a
+// row share one line that counts them, as in "The warrior strikes you. (3)", so every blow changes the box.
+// The frame holds the lines while a panel is open, so that a line told under a screen over the play (a save,
+// a loot list, a shop) is still there when the screen closes. A map left behind takes its fight with it: its
+// blows leave the list, and every other line, such as a kill, a key found or the arrival's own, keeps its
+// time. The gameplay runtime reports the world in terse status texts; `TrySourceGameplayMessage` turns the
+// ones meant for the player into sentences. Messages belong to one game session; the log is reset with it.
 //
 // The box's arrows scroll back through the lines told, also those whose time in the box is up: each step up
 // hides one more of the newest lines. From a box that stands empty, the first step shows the newest lines
@@ -137,6 +138,9 @@ class MessageLog {
   std::vector<std::string> messages_;
   std::vector<double> expiry_;
   std::vector<bool> blow_;
+  // The words of each line and how many blows in a row told them.
+  std::vector<std::string> words_;
+  std::vector<std::int32_t> times_;
   // The lines told, with whether each is a blow; a map left behind takes its blows from here too.
   std::vector<std::string> history_;
   std::vector<bool> history_blow_;

@@ -139,9 +139,9 @@ state ${work}/arrived.json
 ")
 play("vuldo-dev journey" ${work}/journey.txt USER ${work}/journey)
 expect(refused.json "\"panel\": \"\"" "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"")
-# Noon of the first day and 17 days and 8 hours on the road: 8:00 in the evening of the 18th.
+# Noon of the first day and 8 days and 8 hours on the road: 8:00 in the evening of the 9th.
 expect(arrived.json "\"screen\": \"Gameplay\"" "\"panel\": \"ENTRYNOTICE\""
-       "\"map_id\": \"VULDO-MAP-LOCATION-P00-S26\"" "\"world_minutes\": 371280" "\"escaped_errors\": 0")
+       "\"map_id\": \"VULDO-MAP-LOCATION-P00-S26\"" "\"world_minutes\": 358320" "\"escaped_errors\": 0")
 
 # A shop of the home town: entered from before its door at noon, saved inside, loaded by a new run, and left
 # by its exit, which stands the player on the cell before the door, facing away from it.
@@ -642,10 +642,10 @@ wait 5
 state ${work}/left.json
 ")
 play("vuldo-dev import" ${work}/import.txt USER ${work}/import UNSEEDED)
-expect(imported.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y030\"" "\"cell_x\": 11," "\"cell_y\": 16,"
+expect(imported.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\"" "\"cell_x\": 11," "\"cell_y\": 16,"
        "\"heading\": 384," "\"status\": \"CLASSIC SLOT 02 IMPORTED TO SLOT 00\"")
 # The tavern's door leads to its street.
-expect(left.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 4," "\"cell_y\": 30,"
+expect(left.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"" "\"cell_x\": 21," "\"cell_y\": 10,"
        "\"escaped_errors\": 0")
 
 # A death in the starting dungeon: its film plays with the early death's speech, and its end is the main menu,

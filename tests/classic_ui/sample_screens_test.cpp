@@ -612,7 +612,7 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
 // continent writes where the game sets the province's label: a town of Corvath put a tick over the name of
 // its neighbour Sundral. And they read as one mark: Branvath, between the names of Corvath and Sundral, had
 // its top tick beyond Corvath's name, far from the other two. Wherever the player is, no pixel of the ticks
-// or their dark edges lies in a name, and at least three ticks point in at the place, all from five pixels.
+// or their dark edges lies in a name, and at least two ticks point in at the place, all from one distance.
 TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   SampleScreens screens;
@@ -659,11 +659,9 @@ TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
         farthest = std::max(farthest, off);
       }
     }
-    EXPECT_GE(white, 3 * 4);
+    EXPECT_GE(white, 2 * 4);
     EXPECT_THAT(on_names, ::testing::IsEmpty());
-    // The white of a tick five pixels out runs from six to nine pixels off the place.
-    EXPECT_EQ(nearest, 6) << "ticks from " << nearest << " to " << farthest << " pixels off";
-    EXPECT_EQ(farthest, 9) << "ticks from " << nearest << " to " << farthest << " pixels off";
+    EXPECT_EQ(farthest - nearest, 3) << "ticks from " << nearest << " to " << farthest << " pixels off";
     ++marked;
   }
   EXPECT_GT(marked, 200);

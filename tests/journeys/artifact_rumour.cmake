@@ -54,7 +54,7 @@ expect(${work}/map.json "\"quest_items\": \\[[^]]*${map}"
 expect(${work}/loaded.json "\"status\": \"SLOT 03 LOADED\"" "\"quest_items\": \\[[^]]*${map}" "\"Active ${lead}\""
        ${clean})
 expect(${work}/second0.json "\"map_id\": \"VULDO-MAP-LOCATION-P05-S39\"" "\"location\": \"VULDO-LOCATION-P05-S39\"")
-expect(${work}/second3.txt "\nquest-item 37 19 VULDO-ARTIFACT-014-V01\n")
+expect(${work}/second3.txt "\nquest-item 54 23 VULDO-ARTIFACT-014-V01\n")
 expect(${work}/artifact.json "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_QUEST_UNIQUE_ARTIFACT_ACQUIRED\""
        "\"artifacts\": \\[\n *\"0x8E VULDO-ITEM-ARTIFACT-8E-V01\"\n *\\]" "\"Completed ${lead}\"" "You hold the Ulmara Evermark\\."
        ${clean})

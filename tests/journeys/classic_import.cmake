@@ -59,7 +59,7 @@ if(NOT reloaded MATCHES "${imported_gold},")
 endif()
 
 play("the import inside the tavern" classic_import_interior.script USER ${work}/interior-user UNSEEDED)
-foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X005-Y030\""
+foreach(check "interior.json|\"map_id\": \"VULDO-MAP-INTERIOR-P00-S00-L000-X020-Y010\""
               "wall.json|\"cell_x\": 13," "wall-reloaded.json|\"cell_x\": 13,"
               "other-tavern.json|\"cell_x\": 12," "street.json|\"map_id\": \"VULDO-MAP-LOCATION-P00-S00\"")
   string(REPLACE "|" ";" check "${check}")

@@ -74,11 +74,11 @@ if(NOT sold_gold GREATER gold_after)
   fail("the guard's weapon sold for nothing: ${gold_after} gold before, ${sold_gold} after")
 endif()
 
-# Out by the gate and on the world map to Branath and back to Miros, five days each way, the clock run by
+# Out by the gate and on the world map to Tovbran and back to Miros, five days each way, the clock run by
 # the journeys alone; travel costs no gold.
 expect(wilderness.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:BX30:BY31\"")
 expect(travel.json "\"panel\": \"WORLDMAP\"" "\"status\": \"WORLD MAP [^\"]* ENTER TO CONFIRM TRAVEL\"")
-expect(branath.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S24\"" "\"You have arrived in Branath\""
+expect(tovbran.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S23\"" "\"You have arrived in Tovbran\""
        "\"Days on the road: 5\"")
 expect(returned.json "\"map_id\": \"VULDO-MAP-LOCATION-P00-S14\"" "\"You have arrived in Miros\""
        "\"Days on the road: 5\"")

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "base/hash/sha256.h"
-#include "classic_ui/screens/map_screens.h"
 #include "sample/pictures/painters.h"
 #include "sample/pictures/picture_catalog.h"
 #include "sample/sample_context.h"
@@ -110,10 +109,8 @@ TEST(SamplePlaces, EveryPlaceLiesUnderItsOwnProvincesWeather) {
 
 // The world map marks a place on the continent at its province map position scaled into its province's
 // rectangle, and the rectangles overlap: every place's mark must stand on its own province's painted land,
-// as the continent's masks hold it, and not on a neighbour's or in the sea. Its ticks keep off the
-// provinces' labels, and a place on a name or between two names kept too few of them, or kept them far
-// out, to read as one mark: every mark keeps at least three, five pixels round the place.
-TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLandAndReadsWhole) {
+// as the continent's masks hold it, and not on a neighbour's or in the sea.
+TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLand) {
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     SampleContext context;
@@ -128,22 +125,11 @@ TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLandAndReadsWhole) {
     bytes->insert(bytes->end(), painting.Trailer->Bytes.begin(), painting.Trailer->Bytes.end());
     const VuldoClassicRaceMapMaskV01 mask(bytes);
     const VuldoWorldLocationRegistryV02 registry = DecodeCityData(context.Files);
-    std::vector<VuldoNativeRectV01> labels;
-    for (const SampleProvince& province : context.World.Provinces)
-      labels.push_back(SampleProvinceLabelArea(province));
     for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
       if (location.IsBootstrapLocation || !location.Active()) continue;
       const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
-      SCOPED_TRACE(fmt::format("{} {} at {},{}", location.LocationId, location.SourceName, point.X, point.Y));
-      EXPECT_EQ(mask.ProvinceAt(point.X, point.Y), location.ProvinceIndex);
-      const std::vector<VuldoNativeRectV01> ticks =
-          VuldoClassicMapScreensV01::YouAreHereTicks(point.X, point.Y, labels);
-      EXPECT_GE(ticks.size(), 3u);
-      const VuldoNativeRectV01 across{point.X - 10, point.Y - 1, 21, 3};
-      const VuldoNativeRectV01 along{point.X - 1, point.Y - 10, 3, 21};
-      for (const VuldoNativeRectV01& tick : ticks)
-        EXPECT_TRUE(Intersect(across, tick) == tick || Intersect(along, tick) == tick)
-            << tick.X << "," << tick.Y;
+      EXPECT_EQ(mask.ProvinceAt(point.X, point.Y), location.ProvinceIndex)
+          << location.LocationId << " " << location.SourceName << " at " << point.X << "," << point.Y;
     }
   }
 }

@@ -79,7 +79,6 @@ struct SampleProvinceGround {
 SampleProvinceGround SampleProvinceGroundOf(std::int32_t province);
 // The width of the label that the world map sets over a chosen province's name: its text and a margin.
 std::int32_t SampleProvinceLabelWidth(std::string_view name);
-inline constexpr std::int32_t SampleProvinceLabelHeight = 12;
 // The HUD bar, the compass bezel and its strip.
 SamplePainting PaintHud(SamplePaintInput& input);
 // The sun, the stars and the moons.

@@ -174,7 +174,7 @@ void AddScreens(CatalogBuilder& add) {
   }
   add.Add("MAPOUT.CIF", Kind::Cif, 16, 11, 4, 2).Painter = PaintWorldMapPictures;
   add.Add("MAPBLINK.CIF", Kind::Cif, 16, 11, 4, 2).Painter = PaintWorldMapPictures;
-  add.Add("OUTPROV.CIF", Kind::Cif, 72, SampleProvinceLabelHeight, 9, 2).Painter = PaintWorldMapPictures;
+  add.Add("OUTPROV.CIF", Kind::Cif, 72, 12, 9, 2).Painter = PaintWorldMapPictures;
   add.Screen("TITLE.IMG").Painter = PaintScreens;
   add.Screen("QUOTE.IMG").Painter = PaintOpening;
   for (int i = 1; i <= 3; ++i) {

@@ -1,6 +1,5 @@
 #include "sample/world/places.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -12,7 +11,6 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "sample/pictures/faces.h"
-#include "sample/pictures/painters.h"
 #include "sample/sample_data.h"
 #include "sample/world/place_names.h"
 #include "source/world/continental.h"
@@ -143,14 +141,12 @@ VuldoWorldLocationRegistryV02 RectanglesOf(const std::array<SampleProvince, Samp
   return rectangles;
 }
 
-// Where each province's places may stand: under its own weather, on no other province's name nor so near it
-// that the land round the place would frame the name, and where the world map's mark of the place reads
-// whole.
+// Where each province's places may stand: under its own weather, and on no other province's name nor so
+// near it that the land round the place would frame the name.
 struct OwnGround {
   const std::array<SampleProvince, SampleProvinceCount>& Provinces;
   VuldoWorldLocationRegistryV02 Rectangles = RectanglesOf(Provinces);
   std::array<VuldoNativeRectV01, SampleProvinceCount> Names = NameAreasOf(Provinces);
-  std::array<VuldoNativeRectV01, SampleProvinceCount> Labels = LabelAreasOf(Provinces);
 
   static std::array<VuldoNativeRectV01, SampleProvinceCount> NameAreasOf(
       const std::array<SampleProvince, SampleProvinceCount>& provinces) {
@@ -164,30 +160,6 @@ struct OwnGround {
     return names;
   }
 
-  static std::array<VuldoNativeRectV01, SampleProvinceCount> LabelAreasOf(
-      const std::array<SampleProvince, SampleProvinceCount>& provinces) {
-    std::array<VuldoNativeRectV01, SampleProvinceCount> labels;
-    for (int i = 0; i < SampleProvinceCount; ++i) labels[i] = SampleProvinceLabelArea(provinces[i]);
-    return labels;
-  }
-
-  // Whether the world map's mark at a continental point keeps at least three of its four ticks. Each tick,
-  // with its dark edge, lies five to ten pixels off the point along one way and three pixels across it; one
-  // that would cross a province's label is left out, and two left out no longer read as one mark about the
-  // point, as between two names.
-  bool MarkReadsWhole(VuldoContinentalPointV01 point) const {
-    const VuldoNativeRectV01 ticks[] = {{point.X - 10, point.Y - 1, 6, 3},
-                                        {point.X + 5, point.Y - 1, 6, 3},
-                                        {point.X - 1, point.Y - 10, 3, 6},
-                                        {point.X - 1, point.Y + 5, 3, 6}};
-    int left_out = 0;
-    for (const VuldoNativeRectV01& tick : ticks)
-      if (std::any_of(Labels.begin(), Labels.end(),
-                      [&](const VuldoNativeRectV01& label) { return label.Overlaps(tick); }))
-        ++left_out;
-    return left_out <= 1;
-  }
-
   // Whether a place of province `province_index` may stand at x, y on its province map.
   bool Holds(int province_index, int x, int y) const {
     const VuldoContinentalPointV01 point =
@@ -196,7 +168,7 @@ struct OwnGround {
     for (int other = 0; other < SampleProvinceCount; ++other)
       if (other != province_index && Names[static_cast<std::size_t>(other)].Contains(point.X, point.Y))
         return false;
-    return MarkReadsWhole(point);
+    return true;
   }
 };
 
@@ -300,12 +272,6 @@ VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province) {
   const std::int32_t width = small.Measure(province.Name);
   return {province.X + province.Width / 2 - width / 2 - 2,
           province.Y + (province.Height - small.Height) / 2 - 2, width + 4, small.Height + 4};
-}
-
-VuldoNativeRectV01 SampleProvinceLabelArea(const SampleProvince& province) {
-  const std::int32_t width = SampleProvinceLabelWidth(province.Name);
-  return {province.X + (province.Width - width) / 2,
-          province.Y + (province.Height - SampleProvinceLabelHeight) / 2, width, SampleProvinceLabelHeight};
 }
 
 bool SamplePositionFits(int x, int y) {

@@ -25,12 +25,11 @@ inline constexpr int SamplePlaceBoxHeight = 13;
 // city is then moved sideways by the fewest pixels that seat a ruler of that sex in its palace, keeping every
 // rule of its position and its palace map, so that every other place stays where the seed put it. A place
 // drawn where a lower-numbered neighbour's rectangle overlaps its own province's, and would take that
-// neighbour's weather, or on another province's name on the continent, or where the world map's mark of the
-// place would lose more than one tick to the provinces' labels, is moved likewise to the nearest position
-// under its own weather, off the others' names and with a whole mark. The continental map paints the
-// lowest-numbered province whose rectangle holds a pixel and lifts each province's land round its places, so
-// every place then stands on its own province's land. Invalid operation "SAMPLE_RULER_GIVER_UNPLACEABLE" or
-// "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no such position exists.
+// neighbour's weather, or on another province's name on the continent, is moved likewise to the nearest
+// position under its own weather and off the others' names. The continental map paints the lowest-numbered
+// province whose rectangle holds a pixel and lifts each province's land round its places, so every place
+// then stands on its own province's land. Invalid operation
+// "SAMPLE_RULER_GIVER_UNPLACEABLE" or "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no such position exists.
 std::vector<SamplePlace> MakeSamplePlaces(
     std::uint32_t seed, const std::array<SampleProvince, SampleProvinceCount>& provinces,
     const std::array<std::optional<bool>, SampleStageCount>& ruler_givers_male);
@@ -42,10 +41,6 @@ VuldoContinentalPointV01 SampleContinentalOf(const SampleProvince& province, int
 // the province's rectangle, and two pixels round it. The continental map gives them to that province,
 // whichever neighbour's rectangle overlaps there.
 VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province);
-
-// The label that the world map sets over a chosen province's name, in the middle of the province's rectangle.
-// The world map's mark of where the player is keeps its ticks off every province's label.
-VuldoNativeRectV01 SampleProvinceLabelArea(const SampleProvince& province);
 
 // True when a place's position keeps the world map's rules: x below 320, y 1 to 199, and its box clear of
 // the buttons at x 34 to 90, y 167 to 195 and inside the screen.

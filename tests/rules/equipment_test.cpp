@@ -144,16 +144,21 @@ TEST(Equipment, WearsItemsDownWithoutWrapping) {
   EXPECT_EQ(equipment::CalculateConditionAdjustedStats(weapon, 9), 0);
   EXPECT_THROW(equipment::ApplyConditionLoss(weapon, 1, 8, false, false), Error);
 
+  // The word goes by the whole percent of the maximum, cut down: 551 of 600 is 91 % and still "Good".
   auto worn = Item("worn", C::Weapon, 3, 100);
   const struct {
-    std::uint16_t Condition;
+    std::uint16_t Condition, Maximum;
     const char* Word;
-  } bands[] = {{1, "Broken"}, {2, "Useless"},        {15, "Battered"}, {40, "Worn"},
-               {60, "Used"},  {75, "Slightly Used"}, {91, "Good"},     {92, "New/perfect"}};
-  for (auto [condition, word] : bands) {
+  } bands[] = {{1, 100, "Broken"},        {2, 100, "Useless"},       {15, 100, "Battered"},
+               {40, 100, "Worn"},         {60, 100, "Used"},         {75, 100, "Slightly Used"},
+               {91, 100, "Good"},         {92, 100, "New/perfect"},  {551, 600, "Good"},
+               {552, 600, "New/perfect"}, {588, 600, "New/perfect"}, {0, 0, "Broken"}};
+  for (auto [condition, maximum, word] : bands) {
     worn.CurrentCondition = condition;
-    EXPECT_EQ(equipment::ConditionBand(worn), word) << condition;
+    worn.MaximumCondition = maximum;
+    EXPECT_EQ(equipment::ConditionBand(worn), word) << condition << " of " << maximum;
   }
+  worn.MaximumCondition = 100;
   equipment::RepairItem(worn, 500);
   EXPECT_EQ(worn.CurrentCondition, 100);
 }

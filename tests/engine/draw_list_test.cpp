@@ -1,3 +1,5 @@
+#include <array>
+#include <bit>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -602,6 +604,187 @@ TEST_F(DrawListTest, AShownMapJoinsTheDrawingTogetherAndIsDrawnAsItStandsThen) {
   // The map's merged boxes share the first chunk with the one that was there, and the moved one, and fill a
   // second.
   EXPECT_EQ(drawing.ChunkCount(), 2u);
+}
+
+// A town of 20 × 20 boxes of its own mesh below a hidden root, every other one unmoving, in two materials,
+// beside a merged box and a loose one that stay live.
+struct HiddenTown {
+  Node* Root = nullptr;
+  std::shared_ptr<Mesh> Box;
+  std::vector<Renderer*> Boxes;
+};
+
+HiddenTown BuildHiddenTown(Scene& scene, const std::array<std::shared_ptr<Material>, 2>& materials) {
+  scene.SetScreenSize({320, 200});
+  HiddenTown town{&scene.CreateNode("town"), std::make_shared<Mesh>(*Mesh::UnitCube()), {}};
+  AddRenderer(scene, town.Box, materials[0], {40.5f, 0.5f, 2.5f}).SetUnmoving(true);
+  AddRenderer(scene, town.Box, materials[0], {41.5f, 0.5f, 2.5f});
+  town.Root->SetActive(false);
+  for (int z = 0; z < 20; ++z)
+    for (int x = 0; x < 20; ++x) {
+      Node& node = scene.CreateNode("box", town.Root);
+      node.SetPosition({x + 0.5f, 0.5f, z + 0.5f});
+      auto& box = node.AddComponent<Renderer>();
+      box.SetMesh(town.Box);
+      box.SetMaterial(materials[(x + z) % 2]);
+      box.SetUnmoving(x % 2 == 0);
+      town.Boxes.push_back(&box);
+    }
+  return town;
+}
+
+// Each draw of camera 0 as it would look: its order, material, instances and the points of its triangles.
+std::vector<std::string> Drawn(const DrawList& list) {
+  std::vector<std::string> draws;
+  for (const DrawItem& item : list.Cameras.at(0).Items) {
+    std::uint64_t points = 1469598103934665603u;
+    const auto add = [&](const Vec3& p) {
+      for (const float value : {p.x, p.y, p.z})
+        points = (points ^ std::bit_cast<std::uint32_t>(value)) * 1099511628211u;
+    };
+    const std::vector<std::uint32_t>& indexes = item.Geometry->GetSubmesh(item.SubmeshIndex).Indexes;
+    const std::uint32_t count =
+        item.IndexCount > 0 ? item.IndexCount : static_cast<std::uint32_t>(indexes.size());
+    for (std::uint32_t at = item.IndexFirst; at < item.IndexFirst + count; ++at)
+      add(item.Geometry->Positions()[indexes[at]]);
+    for (std::uint32_t m = 0; m < item.MatrixCount; ++m) add(Vec3(list.Matrices[item.FirstMatrix + m][3]));
+    draws.push_back(fmt::format("{}:{} {} x{} {} {:x}", item.Queue, item.SortingOrder,
+                                static_cast<const void*>(item.Surface.get()), item.MatrixCount,
+                                item.Triangles, points));
+  }
+  return draws;
+}
+
+// The town taken ahead, slice by slice, and then shown, is drawn as the same town shown without, whatever
+// happened to it meanwhile: before its renderers were placed, before their chunks merged, or after.
+TEST_F(DrawListTest, AMapTakenAheadIsDrawnAsTheSameMapShownWithout) {
+  const std::array<std::shared_ptr<Material>, 2> materials = {ColorMaterial({1, 0, 0, 1}),
+                                                              ColorMaterial({0, 1, 0, 1})};
+  const struct {
+    const char* What;
+    std::function<void(Scene&, HiddenTown&)> Meanwhile;
+  } cases[] = {
+      {"nothing", [](Scene&, HiddenTown&) {}},
+      {"a box moved",
+       [](Scene&, HiddenTown& town) {
+         town.Boxes[2]->GetNode().SetPosition({0.5f, 30.0f, 0.5f});
+       }},
+      {"a box given another mesh",
+       [](Scene&, HiddenTown& town) { town.Boxes[4]->SetMesh(Mesh::UnitQuad()); }},
+      {"a box given another material",
+       [&](Scene&, HiddenTown& town) { town.Boxes[6]->SetMaterial(materials[1]); }},
+      {"a box made to move", [](Scene&, HiddenTown& town) { town.Boxes[0]->SetUnmoving(false); }},
+      {"a box made to face the camera",
+       [](Scene&, HiddenTown& town) { town.Boxes[8]->SetFacesCameraYaw(true); }},
+      {"the boxes' mesh edited in place",
+       [](Scene&, HiddenTown& town) {
+         std::vector<Vec3> taller = town.Box->Positions();
+         for (Vec3& p : taller) p.y *= 3.0f;
+         town.Box->SetPositions(taller);
+       }},
+      {"a box destroyed", [](Scene& scene, HiddenTown& town) { scene.Destroy(town.Boxes[10]->GetNode()); }},
+      {"a box left out of the showing", [](Scene&, HiddenTown& town) { town.Boxes[12]->SetEnabled(false); }},
+      {"a box added below the root",
+       [&](Scene& scene, HiddenTown& town) {
+         Node& node = scene.CreateNode("late", town.Root);
+         node.SetPosition({3.5f, 2.5f, 3.5f});
+         auto& box = node.AddComponent<Renderer>();
+         box.SetMesh(town.Box);
+         box.SetMaterial(materials[1]);
+         box.SetUnmoving(true);
+       }},
+      {"a live box in its chunk",
+       [&](Scene& scene, HiddenTown& town) {
+         AddRenderer(scene, town.Box, materials[0], {5.5f, 2.5f, 5.5f}).SetUnmoving(true);
+       }},
+  };
+  // After the slice that gathers them, the one that places them, and the last.
+  for (const std::size_t change_after : {std::size_t{1}, std::size_t{2}, SIZE_MAX})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(fmt::format("{}, after slice {}", c.What,
+                               change_after == SIZE_MAX ? "the last" : std::to_string(change_after)));
+      Scene ahead(SceneSetup{&clock, {640, 400}, [this](const HookError& e) { errors.push_back(e); }});
+      Scene without(SceneSetup{&clock, {640, 400}, [this](const HookError& e) { errors.push_back(e); }});
+      Graphics graphics;
+      ConnectScene(ahead, graphics);
+      ConnectScene(without, graphics);
+      graphics.BeginFrame({.Draw = false, .CountUndrawn = true, .Screen = {320, 200}});
+      AddCamera(ahead, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+      AddCamera(without, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+      HiddenTown town = BuildHiddenTown(ahead, materials);
+      HiddenTown other = BuildHiddenTown(without, materials);
+      SceneDrawing& drawing = ahead.System<SceneDrawing>();
+      const auto shown = [](Scene& scene) {
+        scene.RunFrame();
+        return Drawn(scene.System<SceneDrawing>().Build());
+      };
+      EXPECT_EQ(shown(ahead), shown(without));
+
+      std::size_t slices = 1;
+      bool changed = false;
+      for (bool more = true; more; ++slices) {
+        more = drawing.PrepareAhead(*town.Root, [] { return false; });
+        if (slices == change_after) {
+          c.Meanwhile(ahead, town);
+          changed = true;
+        }
+      }
+      if (!changed) {
+        EXPECT_EQ(drawing.AheadCount(), 400u);
+        EXPECT_EQ(drawing.AheadMergedCount(), 2u);
+        c.Meanwhile(ahead, town);
+      }
+      EXPECT_GT(slices, 3u);
+      c.Meanwhile(without, other);
+      // Nothing of it is drawn until it is shown.
+      EXPECT_EQ(shown(ahead), shown(without));
+
+      town.Root->SetActive(true);
+      other.Root->SetActive(true);
+      const std::uint64_t edits = Mesh::Edits();
+      const std::vector<std::string> drawn = shown(ahead);
+      if (std::string_view(c.What) == "nothing" && !changed) {
+        EXPECT_EQ(Mesh::Edits(), edits) << "merged again";
+      }
+      EXPECT_EQ(drawn, shown(without));
+      EXPECT_EQ(drawing.AheadCount(), 0u);
+    }
+}
+
+// What was taken ahead goes when it is let go, when another map is taken, or when its renderers are
+// destroyed; frames that build no lists merge none of it.
+TEST_F(DrawListTest, AMapTakenAheadIsLetGoWholeWhenItIsNotShown) {
+  const std::array<std::shared_ptr<Material>, 2> materials = {ColorMaterial({1, 0, 0, 1}),
+                                                              ColorMaterial({0, 1, 0, 1})};
+  Graphics graphics;
+  ConnectScene(scene, graphics);
+  AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  HiddenTown town = BuildHiddenTown(scene, materials);
+  HiddenTown other = BuildHiddenTown(scene, materials);
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  const auto always = [] { return true; };
+
+  graphics.BeginFrame({.Draw = false, .CountUndrawn = false, .Screen = {320, 200}});
+  EXPECT_FALSE(drawing.PrepareAhead(*town.Root, always));
+  EXPECT_EQ(drawing.AheadCount(), 400u);
+  EXPECT_EQ(drawing.AheadMergedCount(), 0u);
+  drawing.ReleaseAhead(*other.Root);
+  EXPECT_EQ(drawing.AheadCount(), 400u) << "another root's";
+  drawing.ReleaseAhead(*town.Root);
+  EXPECT_EQ(drawing.AheadCount(), 0u);
+
+  graphics.BeginFrame({.Draw = false, .CountUndrawn = true, .Screen = {320, 200}});
+  EXPECT_FALSE(drawing.PrepareAhead(*town.Root, always));
+  EXPECT_EQ(drawing.AheadMergedCount(), 2u);
+  EXPECT_FALSE(drawing.PrepareAhead(*other.Root, always));
+  scene.Destroy(*other.Root);
+  Frame();
+  EXPECT_EQ(drawing.AheadCount(), 0u);
+  EXPECT_EQ(drawing.AheadMergedCount(), 0u);
+
+  // The town let go joins as any map does.
+  town.Root->SetActive(true);
+  EXPECT_EQ(Build().Triangles, 404u * 12u);
 }
 
 TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {

@@ -18,6 +18,7 @@ Renderer::Renderer(const Renderer& other)
       faces_camera_yaw_(other.faces_camera_yaw_) {}
 
 Renderer::~Renderer() {
+  if (ahead_ != nullptr) ahead_->LeaveAhead(*this);
   if (drawing_ != nullptr) drawing_->Remove(*this);
 }
 
@@ -49,6 +50,7 @@ void Renderer::SetSortingOrder(int order) {
 
 void Renderer::SetUnmoving(bool unmoving) {
   if (unmoving_ == unmoving) return;
+  if (ahead_ != nullptr) ahead_->LeaveAhead(*this);
   if (drawing_ != nullptr && !leaving_) {
     SceneDrawing* drawing = drawing_;
     drawing->Remove(*this);
@@ -61,6 +63,7 @@ void Renderer::SetUnmoving(bool unmoving) {
 
 void Renderer::SetFacesCameraYaw(bool faces) {
   if (faces_camera_yaw_ == faces) return;
+  if (ahead_ != nullptr) ahead_->LeaveAhead(*this);
   if (drawing_ != nullptr && !leaving_) {
     SceneDrawing* drawing = drawing_;
     drawing->Remove(*this);
@@ -83,6 +86,7 @@ void Renderer::OnDisabled() {
 }
 
 void Renderer::Changed() {
+  if (ahead_ != nullptr) ahead_->LeaveAhead(*this);
   if (drawing_ != nullptr) drawing_->Changed(*this);
 }
 

@@ -73,6 +73,9 @@ class Renderer : public Component {
   bool arriving_ = false;
   // Of a renderer drawn one by one, its place among the drawing's kept candidates.
   std::uint32_t loose_entry_ = 0;
+  // The drawing that took it ahead of its map's showing, and its place among those taken.
+  SceneDrawing* ahead_ = nullptr;
+  std::uint32_t ahead_entry_ = 0;
 };
 
 }  // namespace vuldo::engine

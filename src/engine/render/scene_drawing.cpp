@@ -17,6 +17,9 @@ namespace {
 
 std::uint32_t SizeOf(const auto& values) { return static_cast<std::uint32_t>(values.size()); }
 
+// The renderers taken ahead that are placed between two looks at the clock.
+constexpr std::size_t kAheadSlice = 512;
+
 // Empties `values` and leaves room for `count` of them and no more: grown one at a time, they would keep up
 // to as much again.
 template <typename T>
@@ -38,6 +41,7 @@ bool SceneDrawing::BySerial::operator()(const Renderer* a, const Renderer* b) co
 SceneDrawing::SceneDrawing(Scene& scene) : scene_(scene), channel_(scene.OpenWatchChannel()) {}
 
 SceneDrawing::~SceneDrawing() {
+  ReleaseAhead();
   for (Renderer* renderer : arriving_) {
     renderer->drawing_ = nullptr;
     renderer->arriving_ = false;
@@ -50,6 +54,7 @@ SceneDrawing::~SceneDrawing() {
 
 void SceneDrawing::SetMerging(bool merging) {
   if (merging == merging_) return;
+  ReleaseAhead();
   TakeArriving();
   TakeLeaving();
   std::vector<Renderer*> renderers(live_.begin(), live_.end());
@@ -155,6 +160,7 @@ void SceneDrawing::TakeArriving() {
   // In the sets' order, so that each goes in next to the last one: a map's renderers, made after those that
   // were live, go in at the sets' ends without a search.
   std::sort(arriving.begin(), arriving.end(), BySerial());
+  if (ahead_ != nullptr) TakeAhead(arriving);
   placed_.reserve(placed_.size() + arriving.size());
   bool loose = false;
   auto live_at = live_.end();
@@ -170,6 +176,162 @@ void SceneDrawing::TakeArriving() {
     }
   }
   if (loose) ForgetLoose();
+}
+
+bool SceneDrawing::PrepareAhead(Node& root, const std::function<bool()>& more_time) {
+  if (!merging_ || root.IsDestroyed() || root.ActiveInHierarchy()) return false;
+  if (ahead_ != nullptr && ahead_->root != root.Serial()) ReleaseAhead();
+  if (ahead_ == nullptr) {
+    ahead_ = std::make_unique<Ahead>(&records_);
+    ahead_->root = root.Serial();
+  }
+  Ahead& ahead = *ahead_;
+  if (ahead.merged) return false;
+  if (!ahead.gathered) {
+    GatherAhead(root);
+    if (!more_time()) return true;
+  }
+  while (ahead.next < ahead.renderers.size()) {
+    PlaceAhead(kAheadSlice);
+    if (!more_time()) return true;
+  }
+  // Chunks merge only where frames build lists, as the drawing's own do.
+  if (graphics_ == nullptr || (!graphics_->Frame().Draw && !graphics_->Frame().CountUndrawn)) return false;
+  auto at = ahead.merge_from ? ahead.chunks.lower_bound(*ahead.merge_from) : ahead.chunks.begin();
+  while (at != ahead.chunks.end()) {
+    Chunk& chunk = at->second;
+    // A member that moved since it was placed is placed again when it joins, and its chunk merged then.
+    const bool posed = std::ranges::all_of(chunk.Members, [&](const auto& part) {
+      return std::ranges::all_of(part, [&](const Renderer* renderer) {
+        return renderer->GetNode().LocalToWorld() == ahead.poses[renderer->ahead_entry_];
+      });
+    });
+    if (chunk.Dirty && posed) RebuildChunk(chunk);
+    if (++at == ahead.chunks.end()) break;
+    ahead.merge_from = at->first;
+    if (!more_time()) return true;
+  }
+  ahead.merged = true;
+  return false;
+}
+
+void SceneDrawing::ReleaseAhead(const Node& root) {
+  if (ahead_ != nullptr && ahead_->root == root.Serial()) ReleaseAhead();
+}
+
+std::size_t SceneDrawing::AheadCount() const { return ahead_ != nullptr ? ahead_->live.size() : 0; }
+
+std::size_t SceneDrawing::AheadMergedCount() const {
+  if (ahead_ == nullptr) return 0;
+  return static_cast<std::size_t>(
+      std::ranges::count_if(ahead_->chunks, [](const auto& entry) { return !entry.second.Dirty; }));
+}
+
+void SceneDrawing::GatherAhead(Node& root) {
+  Ahead& ahead = *ahead_;
+  std::vector<Renderer*> found;
+  root.GetComponentsInChildren(found, Inactive::Include);
+  for (Renderer* renderer : found) {
+    if (!renderer->Enabled() || renderer->drawing_ != nullptr || renderer->ahead_ != nullptr) continue;
+    // Live once the root is shown: every node between is active.
+    bool shown = true;
+    for (const Node* node = &renderer->GetNode(); shown && node != &root; node = node->Parent())
+      shown = node->ActiveSelf();
+    if (shown) ahead.renderers.push_back(renderer);
+  }
+  std::sort(ahead.renderers.begin(), ahead.renderers.end(), BySerial());
+  ahead.poses.resize(ahead.renderers.size());
+  for (std::size_t at = 0; at < ahead.renderers.size(); ++at) {
+    ahead.renderers[at]->ahead_ = this;
+    ahead.renderers[at]->ahead_entry_ = static_cast<std::uint32_t>(at);
+  }
+  ahead.placed.reserve(ahead.renderers.size());
+  ahead.gathered = true;
+}
+
+void SceneDrawing::PlaceAhead(std::size_t count) {
+  Ahead& ahead = *ahead_;
+  const std::size_t end =
+      std::min(ahead.renderers.size(), ahead.next + std::min(count, ahead.renderers.size()));
+  for (; ahead.next < end; ++ahead.next) {
+    Renderer* renderer = ahead.renderers[ahead.next];
+    if (renderer == nullptr) continue;
+    ahead.poses[ahead.next] = renderer->GetNode().LocalToWorld();
+    ahead.live.insert(ahead.live.end(), renderer);
+    if (Merges(*renderer))
+      PlaceIn(*renderer, ahead.chunks, ahead.placed);
+    else
+      ahead.loose.insert(ahead.loose.end(), renderer);
+  }
+}
+
+void SceneDrawing::TakeAhead(std::vector<Renderer*>& arriving) {
+  Ahead& ahead = *ahead_;
+  const auto taken = [this](const Renderer* renderer) { return renderer->ahead_ == this; };
+  const auto came = static_cast<std::size_t>(std::ranges::count_if(arriving, taken));
+  if (came == 0) return;
+  // What is left is placed as it stands now; its chunks merge in the draw, as they would have.
+  PlaceAhead(ahead.renderers.size());
+  // Only some of them came: they join as the others do.
+  if (came != ahead.live.size()) {
+    ReleaseAhead();
+    return;
+  }
+  // The map that this one replaces leaves first, so that its chunks do not meet these.
+  TakeLeaving();
+  std::vector<Renderer*> moved;
+  for (std::size_t at = 0; at < ahead.renderers.size(); ++at)
+    if (Renderer* renderer = ahead.renderers[at];
+        renderer != nullptr && renderer->GetNode().LocalToWorld() != ahead.poses[at])
+      moved.push_back(renderer);
+  std::erase_if(arriving, taken);
+  for (Renderer* renderer : ahead.live) {
+    renderer->ahead_ = nullptr;
+    renderer->arriving_ = false;
+  }
+  // In the sets' order, as in `TakeArriving`.
+  for (auto live_at = live_.end(); !ahead.live.empty();)
+    live_at = std::next(live_.insert(live_at, ahead.live.extract(ahead.live.begin())));
+  if (!ahead.loose.empty()) ForgetLoose();
+  for (auto loose_at = loose_.end(); !ahead.loose.empty();)
+    loose_at = std::next(loose_.insert(loose_at, ahead.loose.extract(ahead.loose.begin())));
+  placed_.reserve(placed_.size() + ahead.placed.size());
+  placed_.merge(ahead.placed);
+  while (!ahead.chunks.empty()) {
+    auto taken_chunk = ahead.chunks.extract(ahead.chunks.begin());
+    Chunk& chunk = taken_chunk.mapped();
+    // A mesh changed in place since the chunk merged.
+    if (!chunk.Dirty)
+      chunk.Dirty = std::ranges::any_of(
+          chunk.Meshes, [](const auto& entry) { return entry.first->Revision() != entry.second; });
+    auto joined = chunks_.insert(std::move(taken_chunk));
+    if (joined.inserted) continue;
+    // A chunk of renderers that stayed live: its members and these merge together.
+    Chunk& here = joined.position->second;
+    for (std::size_t part = 0; part < kChunkParts; ++part)
+      here.Members[part].merge(joined.node.mapped().Members[part]);
+    here.Dirty = true;
+  }
+  ahead_.reset();
+  for (Renderer* renderer : moved) Changed(*renderer);
+}
+
+void SceneDrawing::ReleaseAhead() {
+  if (ahead_ == nullptr) return;
+  for (Renderer* renderer : ahead_->renderers)
+    if (renderer != nullptr) renderer->ahead_ = nullptr;
+  ahead_.reset();
+}
+
+void SceneDrawing::LeaveAhead(Renderer& renderer) {
+  Ahead& ahead = *ahead_;
+  const std::uint32_t at = renderer.ahead_entry_;
+  renderer.ahead_ = nullptr;
+  ahead.renderers[at] = nullptr;
+  if (at >= ahead.next) return;
+  UnplaceIn(renderer, ahead.chunks, ahead.placed);
+  ahead.live.erase(&renderer);
+  ahead.loose.erase(&renderer);
 }
 
 void SceneDrawing::Remove(Renderer& renderer) {
@@ -300,27 +462,27 @@ void SceneDrawing::Pose(LooseEntry& entry, float yaw, const Quat& facing) {
   entry.Posed = true;
 }
 
-void SceneDrawing::Place(Renderer& renderer) {
+void SceneDrawing::PlaceIn(Renderer& renderer, std::map<ChunkKey, Chunk>& chunks, Placements& placed) {
   const Vec3 center = renderer.WorldBounds().Center();
   const int z = static_cast<int>(std::floor(center.z / kChunkCells));
   const int chunk_z = z >= 0 ? z / kChunkParts : -((kChunkParts - 1 - z) / kChunkParts);
   const Placement placement{{static_cast<int>(std::floor(center.x / kChunkCells)), chunk_z},
                             z - chunk_z * kChunkParts};
-  Chunk& chunk = chunks_.try_emplace(placement.Key, &records_).first->second;
+  Chunk& chunk = chunks.try_emplace(placement.Key, &records_).first->second;
   auto& members = chunk.Members[static_cast<std::size_t>(placement.Part)];
   members.insert(members.end(), &renderer);
   chunk.Dirty = true;
-  placed_[&renderer] = placement;
+  placed[&renderer] = placement;
 }
 
-void SceneDrawing::Unplace(Renderer& renderer) {
-  const auto found = placed_.find(&renderer);
-  if (found == placed_.end()) return;
-  const auto chunk = chunks_.find(found->second.Key);
+void SceneDrawing::UnplaceIn(Renderer& renderer, std::map<ChunkKey, Chunk>& chunks, Placements& placed) {
+  const auto found = placed.find(&renderer);
+  if (found == placed.end()) return;
+  const auto chunk = chunks.find(found->second.Key);
   chunk->second.Members[static_cast<std::size_t>(found->second.Part)].erase(&renderer);
   chunk->second.Dirty = true;
-  if (chunk->second.Empty()) chunks_.erase(chunk);
-  placed_.erase(found);
+  if (chunk->second.Empty()) chunks.erase(chunk);
+  placed.erase(found);
 }
 
 void SceneDrawing::TakeMoved() {

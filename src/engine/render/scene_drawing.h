@@ -19,11 +19,19 @@
 // one culls each part of a submesh in parts (`Submesh::Parts`) on its own, and draws the parts in view next
 // to each other as one range, in the submesh's order. An error of drawing, such
 // as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
+//
+// A map built out of sight, under a node not active in the hierarchy, may be taken ahead (`PrepareAhead`):
+// its renderers are placed in sets of their own, and their chunks merged, a slice at a time. Nothing of it is
+// drawn until its renderers become live. When they all do, the drawing takes those sets and chunks over as
+// they stand, instead of placing and merging them in that frame. A renderer changed or moved meanwhile joins
+// as any other does, and its chunk is merged again, as is the chunk of one destroyed. If some of them stay
+// hidden, all of them join as others do.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -84,6 +92,17 @@ class SceneDrawing : public SceneSystem {
   // Whether this frame's drawing phase held its list back.
   bool Holding() const { return holding_; }
   const DrawList& LastList() const { return list_; }
+
+  // Takes ahead the renderers below `root`, which is not active in the hierarchy: those that its showing
+  // would make live. Each call places more of them, and then merges their chunks where frames build lists,
+  // while `more_time` answers yes after each slice; true while more remains. One root at a time: another
+  // lets the last go.
+  bool PrepareAhead(Node& root, const std::function<bool()>& more_time);
+  // Lets go what was taken ahead below `root`, if anything.
+  void ReleaseAhead(const Node& root);
+  // The renderers taken ahead, and their chunks merged, for tests.
+  std::size_t AheadCount() const;
+  std::size_t AheadMergedCount() const;
   // The renderers enabled since the last draw that wait to join it together, for tests.
   std::size_t ArrivingCount() const { return arriving_.size(); }
   // The merged chunks, the pieces they hold and the pieces they have room for, for tests and counters.
@@ -185,6 +204,11 @@ class SceneDrawing : public SceneSystem {
   // last, in one pass over them (a map that is shown).
   void Add(Renderer& renderer);
   void TakeArriving();
+  // The renderers taken ahead, taken over from `arriving` when they all came; the others stay there.
+  void TakeAhead(std::vector<Renderer*>& arriving);
+  void ReleaseAhead();
+  // A renderer taken ahead that changed: it joins as others do.
+  void LeaveAhead(Renderer& renderer);
   void Remove(Renderer& renderer);
   // A renderer that was disabled: it leaves with the others before the next draw, or before any of them is
   // freed, all at once when they are many (a map that is hidden), which is cheaper than one at a time.
@@ -195,8 +219,11 @@ class SceneDrawing : public SceneSystem {
   // Its node moved.
   void Moved(Renderer& renderer);
   bool Merges(const Renderer& renderer) const;
-  void Place(Renderer& renderer);
-  void Unplace(Renderer& renderer);
+  using Placements = std::pmr::unordered_map<const Renderer*, Placement>;
+  void Place(Renderer& renderer) { PlaceIn(renderer, chunks_, placed_); }
+  void Unplace(Renderer& renderer) { UnplaceIn(renderer, chunks_, placed_); }
+  void PlaceIn(Renderer& renderer, std::map<ChunkKey, Chunk>& chunks, Placements& placed);
+  static void UnplaceIn(Renderer& renderer, std::map<ChunkKey, Chunk>& chunks, Placements& placed);
   void TakeMoved();
   void RebuildChunks();
   void RebuildChunk(Chunk& chunk);
@@ -239,7 +266,7 @@ class SceneDrawing : public SceneSystem {
   // The live renderers that are drawn one by one: not merged into a chunk.
   std::pmr::set<Renderer*, BySerial> loose_{&records_};
   std::map<ChunkKey, Chunk> chunks_;
-  std::pmr::unordered_map<const Renderer*, Placement> placed_{&records_};
+  Placements placed_{&records_};
   std::unordered_map<std::uint64_t, ScreenSize> raster_sizes_;
   std::vector<Submission> submissions_;
   // The frame's submitted matrices and their bounds, kept for their room.
@@ -274,6 +301,29 @@ class SceneDrawing : public SceneSystem {
   std::vector<std::pair<std::uint64_t, DrawSorter>> sorters_;
   std::vector<Renderer*> leaving_;
   DrawList list_;
+
+  // The renderers of a map taken ahead, in sets of their own as the drawing's would hold them.
+  struct Ahead {
+    explicit Ahead(std::pmr::memory_resource* records) : live(records), loose(records), placed(records) {}
+    // The serial number of the node below which they lie.
+    std::uint64_t root = 0;
+    // In the sets' order, null where one left; those before `next` are placed, each at its pose then.
+    std::vector<Renderer*> renderers;
+    std::vector<Mat4> poses;
+    std::size_t next = 0;
+    bool gathered = false;
+    // The chunks from this one on are still to be merged, unless all are; none for all.
+    std::optional<ChunkKey> merge_from;
+    bool merged = false;
+    std::pmr::set<Renderer*, BySerial> live;
+    std::pmr::set<Renderer*, BySerial> loose;
+    std::map<ChunkKey, Chunk> chunks;
+    Placements placed;
+  };
+  void GatherAhead(Node& root);
+  // Places up to `count` more of the renderers taken ahead.
+  void PlaceAhead(std::size_t count);
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace vuldo::engine

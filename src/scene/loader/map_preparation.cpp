@@ -6,6 +6,7 @@
 #include "base/workers/worker_pool.h"
 #include "engine/collision/collider.h"
 #include "engine/collision/mesh_shape.h"
+#include "engine/render/scene_drawing.h"
 #include "maps/model/package_index.h"
 #include "maps/state/destinations.h"
 #include "maps/state/load_planner.h"
@@ -408,6 +409,8 @@ struct VuldoMapPreparerV01::Ahead {
   std::optional<VuldoMapPreparationV01> preparation;
   // Set by the preparation's last step.
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
+  // The drawing has taken its renderers ahead.
+  bool drawn = false;
 };
 
 void VuldoMapPreparerV01::PrepareAhead(std::string_view map_id, std::string_view level_id,
@@ -431,15 +434,22 @@ void VuldoMapPreparerV01::PrepareAhead(std::string_view map_id, std::string_view
 }
 
 bool VuldoMapPreparerV01::StepAhead(const std::function<bool()>& more_time) {
-  if (ahead_ == nullptr || !ahead_->preparation || ahead_->preparation->Finished() ||
-      ahead_->preparation->Waiting())
-    return false;
-  try {
-    while (ahead_->preparation->Step() && !ahead_->preparation->Waiting() && more_time()) {
+  if (ahead_ == nullptr || !ahead_->preparation) return false;
+  if (!ahead_->preparation->Finished()) {
+    if (ahead_->preparation->Waiting()) return false;
+    try {
+      while (ahead_->preparation->Step() && !ahead_->preparation->Waiting() && more_time()) {
+      }
+    } catch (const Error&) {
+      ReleaseAhead();
+      return true;
     }
-  } catch (const Error&) {
-    ReleaseAhead();
+    if (ahead_->prepared == nullptr || !more_time()) return true;
   }
+  // Built: the drawing takes its renderers ahead of the showing too.
+  engine::Node* owner = ahead_->prepared != nullptr ? ahead_->prepared->Owner().Get() : nullptr;
+  if (owner == nullptr || ahead_->drawn) return false;
+  ahead_->drawn = !owner->GetScene().System<engine::SceneDrawing>().PrepareAhead(*owner, more_time);
   return true;
 }
 
@@ -458,7 +468,10 @@ void VuldoMapPreparerV01::ReleaseAhead() {
   const std::shared_ptr<Ahead> ahead = std::move(ahead_);
   if (ahead == nullptr) return;
   ahead->preparation.reset();
-  if (ahead->prepared != nullptr) commit_.ReleasePreparedPackage(*ahead->prepared);
+  if (ahead->prepared == nullptr) return;
+  if (engine::Node* owner = ahead->prepared->Owner().Get())
+    if (auto* drawing = owner->GetScene().FindSystem<engine::SceneDrawing>()) drawing->ReleaseAhead(*owner);
+  commit_.ReleasePreparedPackage(*ahead->prepared);
 }
 
 std::shared_ptr<VuldoPreparedProductionMapPrismV01> VuldoMapPreparerV01::TakeAhead(

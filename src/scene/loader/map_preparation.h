@@ -79,9 +79,9 @@ class VuldoMapPreparerV01 {
   // map now current keeps its own. One at a time: starting another releases the last.
   void PrepareAhead(std::string_view map_id, std::string_view level_id,
                     const VuldoWorldRuntimeStateV01& world, std::int32_t work_batch_size);
-  // Steps the map built ahead while `more_time` answers yes, until it is built or waits for a worker; true
-  // when it stepped. A failure releases it, so that the load builds the map within its call and meets the
-  // failure there.
+  // Steps the map built ahead while `more_time` answers yes, until it is built or waits for a worker; then
+  // the scene's drawing takes its renderers ahead (`SceneDrawing::PrepareAhead`). True when it stepped. A
+  // failure releases it, so that the load builds the map within its call and meets the failure there.
   bool StepAhead(const std::function<bool()>& more_time);
   // The map built ahead, empty for none; and whether it is built to its end.
   const std::string& AheadMapId() const;

@@ -9,7 +9,9 @@
 // window, what is left of it is released, so that a map left by other means keeps no town.
 //
 // A worker builds the town's navigation grid from its package meanwhile, so that the citizens made at the
-// commit find it built. Main thread only.
+// commit find it built. Once the town is built, the scene's drawing takes its renderers ahead within the same
+// share of each frame: it places them in its sets and merges their chunks, unseen until the commit shows
+// them. Main thread only.
 #pragma once
 
 #include <cstdint>

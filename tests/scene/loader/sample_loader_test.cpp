@@ -15,6 +15,7 @@
 #include "engine/collision/body.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/render/texture.h"
 #include "engine/scene/mesh.h"
 #include "maps/model/map_ids.h"
@@ -574,6 +575,7 @@ TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
   ASSERT_GT(fresh.size(), 10000u);
   VuldoMapPreparerV01& preparer = loader->Preparer();
   const auto always = [] { return true; };
+  engine::SceneDrawing& drawing = scene.System<engine::SceneDrawing>();
 
   for (const bool built : {true, false}) {
     SCOPED_TRACE(built ? "built to its end" : "one step in");
@@ -582,14 +584,24 @@ TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
     EXPECT_EQ(preparer.AheadMapId(), HomeTown);
     const std::shared_ptr<const VuldoNormalizedMapPackage> package = preparer.AheadPackage();
     ASSERT_NE(package, nullptr);
-    if (built)
+    if (built) {
       while (!preparer.AheadFinished()) preparer.StepAhead(always);
-    else
+      // Once built, the drawing takes the street's renderers ahead, unseen.
+      while (preparer.StepAhead(always)) {
+      }
+      EXPECT_GT(drawing.AheadCount(), 10000u);
+    } else {
       EXPECT_TRUE(preparer.StepAhead([] { return false; }));
+      EXPECT_EQ(drawing.AheadCount(), 0u);
+    }
     EXPECT_EQ(preparer.AheadFinished(), built);
     const std::size_t nodes = scene.Stats().Nodes;
     const VuldoProductionMapLoadResultPrismV01 street = load(HomeTown, true);
     EXPECT_EQ(street.Result, "PASS");
+    // The commit shows them, and the drawing takes them over at the next draw.
+    EXPECT_GT(drawing.ArrivingCount(), 10000u);
+    EXPECT_GT(drawing.ChunkCount(), 0u);
+    EXPECT_EQ(drawing.AheadCount(), 0u);
     EXPECT_TRUE(preparer.AheadMapId().empty());
     EXPECT_EQ(preparer.AheadPackage(), nullptr);
     EXPECT_EQ(loader->CurrentGenerator()->LoadedPackage(), package);
@@ -603,11 +615,15 @@ TEST_F(SampleLoaderTest, TheStreetBuiltAheadIsTheStreetThatAFreshLoadBuilds) {
   load(Temple, true);
   preparer.PrepareAhead(HomeTown, level, world, 16);
   while (!preparer.AheadFinished()) preparer.StepAhead(always);
+  while (preparer.StepAhead(always)) {
+  }
   load(StartingDungeon, true);
   EXPECT_EQ(preparer.AheadMapId(), HomeTown);
+  EXPECT_GT(drawing.AheadCount(), 10000u);
   // The town without the full checks of its bindings is another load: the street is let go and built anew.
   const VuldoProductionMapLoadResultPrismV01 partial = load(HomeTown, false);
   EXPECT_TRUE(preparer.AheadMapId().empty());
+  EXPECT_EQ(drawing.AheadCount(), 0u);
   EXPECT_EQ(partial.RequiredPhaseCount, VuldoMapBindingValidatorV01::RequiredPhaseCount(false));
   EXPECT_EQ(CurrentMapObjects(*loader), fresh);
 }

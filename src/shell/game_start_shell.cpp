@@ -110,8 +110,14 @@ GameplayFrame::Services VuldoGameStartShellV01::GameplayServices() {
       .System = services_.System,
       .Quests = services_.Quests.get(),
       .Registry = [this]() -> const VuldoGlobalRpgRegistryV01* { return registry_ ? &*registry_ : nullptr; },
+      // A tap shorter than a frame is down and up again before the step that it made open a panel, and its
+      // press still comes to the panel in this frame's pass: it counts as held.
       .EnterClassicInputState =
-          [this] { ownership_.EnterState(services_.Input->MouseHeld(0) || services_.Input->MouseHeld(1)); },
+          [this] {
+            const engine::InputState& mouse = *services_.Input;
+            ownership_.EnterState(mouse.MouseHeld(0) || mouse.MouseHeld(1) || mouse.MouseWentDown(0) ||
+                                  mouse.MouseWentDown(1));
+          },
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); },
       .Commands = this,
       .Pause = this,

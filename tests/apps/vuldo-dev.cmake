@@ -5,9 +5,9 @@
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
 # bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the
 # journeys' helpers walk, face and goto; the vision of a rest at level 2; and a death's film, ending in the main
-# menu; and a HUD click held back by the input ownership; the world map asked for from the HUD by mouse and
-# pad, and the pad's presses on the enhanced bar; a haggle whose counter-offer field is left by Escape; and
-# a wound that jolts the world view for a moment.
+# menu; and a HUD click held back by the input ownership; a loot pile opened by a click and by a tap; the
+# world map asked for from the HUD by mouse and pad, and the pad's presses on the enhanced bar; a haggle whose
+# counter-offer field is left by Escape; and a wound that jolts the world view for a moment.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -760,6 +760,28 @@ file(READ ${work}/hud-released.json released)
 if(NOT held MATCHES "\"panel\": \"\"" OR NOT released MATCHES "\"panel\": \"USEITEM\"")
   fail("the HUD's inventory button does not wait for a held press to end:\n${held}\n${released}")
 endif()
+
+# A loot pile opened by the pointer keeps its pop-up: the click on the pile in the starting dungeon, a cell
+# ahead, and a tap shorter than a frame, whose press comes to the pop-up in the frame it opens, neither takes
+# from it nor dismisses it.
+foreach(press "click 700 440" "mouse 700 440\ndown Mouse0\nup Mouse0")
+  file(WRITE ${work}/pile.txt "new-game
+until screen Gameplay 4000
+wait 30
+place 2624 3264 256
+wait 30
+key X
+wait 5
+${press}
+wait 10
+state ${work}/pile.json
+")
+  play("vuldo-dev pile" ${work}/pile.txt USER ${work}/pile UNSEEDED)
+  file(READ ${work}/pile.json pile)
+  if(NOT pile MATCHES "\"panel\": \"CONTAINER\"")
+    fail("a press on the pile (${press}) does not leave its loot pop-up open:\n${pile}")
+  endif()
+endforeach()
 
 # The Automap button's second press asks for the world map, which the starting dungeon refuses: a right click
 # with the mouse, and the pad's right shoulder with its pointer on the button; a left click opens the automap.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "classic_ui/hydrated_assets.h"
+#include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "newgame/game_state.h"
@@ -386,6 +387,16 @@ class ItemPanelsTest : public ::testing::Test {
     PanelDrawContext context{renderer.get(), pass, host};
     host.DrawPanel(context);
   }
+  // One interface call of the open panel with a press of `button` at a client point of a 1280 x 800 screen,
+  // granted or refused by `ownership` as in play.
+  void Press(engine::Vec2 at, VuldoClassicInputOwnershipV01& ownership, std::int32_t button = 0) {
+    engine::InterfaceEvent event{
+        .Kind = engine::InterfaceEventKind::MouseDown, .Pointer = at, .Button = button};
+    renderer->Presenter().BeginCall(&event, ++frame, 0.0, 0.0, at, 1280, 800);
+    PanelDrawContext context{renderer.get(), renderer->Input().Pass(), host, &ownership};
+    host.DrawPanel(context);
+    renderer->Presenter().EndCall();
+  }
   // Draws until the equipment screen's pictures are read in.
   void Prepare() {
     // The first call checks the doll's pictures; then the preparation runs until it is done.
@@ -410,6 +421,7 @@ class ItemPanelsTest : public ::testing::Test {
   ItemActions actions;
   testing::FakeMenu menu;
   std::shared_ptr<InventoryPanel> inventory;
+  std::int64_t frame = 0;
 };
 
 TEST_F(ItemPanelsTest, TheEquipmentScreenEquipsCyclesAndCloses) {
@@ -484,6 +496,30 @@ TEST_F(ItemPanelsTest, TheLootPopUpClosesWithItsLastItem) {
   host.TogglePanel(PanelId::Container);
   world.items.Containers.clear();
   Draw();
+  EXPECT_FALSE(host.AnyOpen());
+}
+
+// A click on a pile in the world opens its pop-up in the frame step, and the same press then comes to the
+// pop-up: wherever it lies, on the list or off the pop-up, it neither takes nor dismisses until it is let go.
+TEST_F(ItemPanelsTest, TheClickThatOpensAPileActsOnlyOnceLetGo) {
+  world.Stow({Item("LOOT-1", WeaponItemId(4)), Item("LOOT-2", WeaponItemId(5))});
+  // Logical (150, 40) on the pop-up's list, and (175, 150) below the pop-up.
+  const engine::Vec2 list{600.0f, 160.0f};
+  const engine::Vec2 off{700.0f, 600.0f};
+  host.TogglePanel(PanelId::Container);
+  VuldoClassicInputOwnershipV01 ownership;
+  ownership.EnterState(true);
+  for (const auto& [at, button] : {std::pair{list, 0}, std::pair{off, 0}, std::pair{off, 1}}) {
+    Press(at, ownership, button);
+    EXPECT_EQ(host.ActivePanel(), PanelId::Container) << at.x << "," << at.y << " button " << button;
+    EXPECT_EQ(world.items.Containers.front().Contents.size(), 2u);
+  }
+  // Let go, a press on the list takes its row, and one off the pop-up dismisses it.
+  ownership.ObservePointer(false);
+  Press(list, ownership);
+  EXPECT_EQ(world.items.Containers.front().Contents.size(), 1u);
+  ownership.ObservePointer(false);
+  Press(off, ownership);
   EXPECT_FALSE(host.AnyOpen());
 }
 

@@ -412,6 +412,11 @@ void ContainerPanel::Draw(PanelDrawContext& context) {
       host.CloseSourcePanel();
     return;
   }
+  // The click that opened the pile comes to the pop-up in the same frame, and must not take or dismiss.
+  VuldoClassicEventV01* event = context.Pass.Event;
+  if (event == nullptr || event->Used || !(event->IsMouseDown(0) || event->IsMouseDown(1)) ||
+      !PressGranted(context))
+    return;
   if (PressAt(context, 1)) {
     host.CloseSourcePanel();
     return;

@@ -37,12 +37,6 @@ void TraceLevelUp(ILevelUpWorld& world, std::string_view event, std::string_view
                                  .Shown = shown});
 }
 
-// Whether the classic input ownership grants this pass's press to the panel: a press begun in play, such as
-// the stroke of a sword in the frame in which a sheet opened, is refused until it is let go.
-bool PressGranted(PanelDrawContext& context) {
-  return context.Ownership == nullptr || context.Ownership->TryConsumePointerDown();
-}
-
 }  // namespace
 
 // --- The flow ---

@@ -113,6 +113,10 @@ bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV
 // A mouse press of `button` that no control took yet, taken, at its logical point on the classic screen;
 // none for any other event.
 std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button);
+// Whether the classic input ownership grants this pass's press to the panel, taking it: a press begun in
+// play, such as the stroke of a sword or the click on a pile in the frame in which the panel opened, is
+// refused until it is let go. Granted where there is no ownership.
+bool PressGranted(PanelDrawContext& context);
 
 // What of a panel's own state names a menu of its own: the keyboard focus starts afresh when it changes.
 struct PanelFocusState {

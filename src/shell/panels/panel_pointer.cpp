@@ -16,6 +16,10 @@ bool TryConsumeSourcePointerIn(PanelDrawContext& context, const VuldoNativeRectV
   return context.Renderer->Click(region, context.Ownership);
 }
 
+bool PressGranted(PanelDrawContext& context) {
+  return context.Ownership == nullptr || context.Ownership->TryConsumePointerDown();
+}
+
 std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int32_t button) {
   VuldoClassicEventV01* event = context.Pass.Event;
   VuldoClassicPointV01 point;

@@ -313,6 +313,22 @@ TEST_F(ScreenTest, AMaterialCanClampATextureThatOthersRepeat) {
   }
 }
 
+// A walking townsman's material takes the picture of each step: each frame draws the material as it is then,
+// though the frame before drew that same material last and left its program and properties set.
+TEST_F(ScreenTest, AMaterialChangedBetweenFramesDrawsAsItIsNow) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  auto material = ColorMaterial(kWhite);
+  material->SetTexture("u_main", Pixels(1, 1, {0xFF0000FF}));
+  AddRenderer(scene, Mesh::UnitQuad(), material, {0.0f, 0.0f, 0.0f}, Vec3(2.0f));
+  ASSERT_EQ(At(Shot("material-first"), 0.0f, 0.0f), Rgba(255, 0, 0));
+
+  material->SetTexture("u_main", Pixels(1, 1, {0x00FF00FF}));
+  EXPECT_EQ(At(Shot("material-new-texture"), 0.0f, 0.0f), Rgba(0, 255, 0));
+  // Green under a blue tint is black.
+  material->SetColor("u_color", {0.0f, 0.0f, 1.0f, 1.0f});
+  EXPECT_EQ(At(Shot("material-new-colour"), 0.0f, 0.0f), Rgba(0, 0, 0));
+}
+
 TEST_F(ScreenTest, LabelsButtonsAndTheSetUpWindowDrawInTheirRectangles) {
   std::string folder = "/games/classic";
   AddInterfaceHook(scene, [&folder](InterfacePass& pass) {

@@ -23,14 +23,21 @@ TEST(SampleFaces, KeepTheirHeightsAndTheWidthsThatTheScreensNeed) {
   EXPECT_LE(small.Height, 7);
   EXPECT_LE(text.Height, 8);
   EXPECT_LE(display.Height, 10);
+  // A space is as wide as '!': a column narrower in the small face, whose '!' is set close on the blank
+  // column of its own art, so that a button's name of three words fits the HUD's tooltip box.
+  EXPECT_EQ(WidthOf(small, '!'), 2);
+  EXPECT_EQ(WidthOf(text, '!'), 3);
+  EXPECT_EQ(WidthOf(display, '!'), 3);
   for (const SampleFace* face : {&small, &text, &display}) {
-    // A space is as wide as '!'.
-    EXPECT_EQ(WidthOf(*face, '!'), 3);
     EXPECT_EQ(face->Widths[94], 0);
     for (int glyph = 0; glyph < 94; ++glyph) {
       EXPECT_GE(face->Widths[glyph], 2) << glyph;
-      // The last column of each width is blank.
-      for (std::uint16_t row : face->Rows[glyph]) EXPECT_EQ(row & (0x8000u >> (face->Widths[glyph] - 1)), 0u);
+      // The last column of each width is blank, but for the small face's W, w and slash, set close.
+      const char c = static_cast<char>(33 + glyph);
+      const bool close = face == &small && std::string_view("/Ww").find(c) != std::string_view::npos;
+      std::uint16_t ink = 0;
+      for (std::uint16_t row : face->Rows[glyph]) ink |= row;
+      EXPECT_EQ((ink & (0x8000u >> (face->Widths[glyph] - 1))) != 0, close) << c;
     }
   }
   for (char c : std::string_view("0123456789+-/")) EXPECT_LE(WidthOf(small, c), 4) << c;
@@ -44,7 +51,7 @@ TEST(SampleFaces, KeepTheirHeightsAndTheWidthsThatTheScreensNeed) {
 }
 
 // The HUD draws the character's name in CHARFNT and cuts it, a letter at a time, to the 65 pixels of its
-// name box: written in the small face's spacing, as TEENYFNT is, "Nawen Whitmor" lost its last letter. Set
+// name box: written in the small face's spacing, as TEENYFNT is, "Nawen Whitmoor" loses its last letter. Set
 // close, a name of two words of some fifteen letters, wide ones among them, stands whole.
 TEST(SampleFaces, SetANameOfTwoWordsWholeInTheHudsNameBox) {
   SampleContext context;
@@ -59,7 +66,7 @@ TEST(SampleFaces, SetANameOfTwoWordsWholeInTheHudsNameBox) {
   const VuldoClassicBitmapFontV01 small_font = font("TEENYFNT.DAT");
   constexpr std::int32_t NameBoxWidth = 65;
   for (const std::string_view name :
-       {"Nawen Whitmor", "Ilvra Vellamor", "Mirow Wendmoor", "Ulmara Evermark"}) {
+       {"Nawen Whitmoor", "Tavren Ellamoor", "Mirow Wendmoor", "Ulmara Evermark"}) {
     EXPECT_GT(small_font.Measure(name), NameBoxWidth) << name;
     EXPECT_LE(name_font.Measure(name), NameBoxWidth) << name;
   }
@@ -140,7 +147,8 @@ TEST(SampleFaces, WriteFontFilesOfTheExactLength) {
     const std::vector<std::uint8_t> bytes = WriteBitmapFont(ToBitmapFont(face));
     EXPECT_EQ(bytes.size(), 200u * face.Height + 95u);
     EXPECT_EQ(bytes[0], face.Height);
-    EXPECT_EQ(bytes[1], 3);
+    // The width of '!', which a space takes.
+    EXPECT_EQ(bytes[1], face.Widths[0]);
   }
 }
 

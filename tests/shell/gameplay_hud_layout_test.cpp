@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "classic_ui/bitmap_font.h"
+#include "classic_ui/hud/classic_hud.h"
+#include "classic_ui/hydrated_assets.h"
 #include "shell/hud/message_log.h"
 #include "shell/panels/panel_host.h"
+#include "support/release/sample_release.h"
 
 namespace vuldo {
 namespace {
@@ -62,6 +69,23 @@ TEST(GameplayHudLayout, TooltipsAndTheTwoSheetsOfTheHud) {
   EXPECT_EQ(SourcePanelForHudAction(Action::Character), "CHARACTER");
   EXPECT_EQ(SourcePanelForHudAction(Action::Status), "STATUS");
   ExpectOutOfRange([] { SourcePanelForHudAction(Action::Rest); }, "action");
+}
+
+// The HUD cuts a tooltip, a letter at a time, to the width of its box; in the sample's TEENYFNT every
+// button's name stands whole there, the longest of them "Draw/Sheathe Weapon".
+TEST(GameplayHudLayout, EveryTooltipStandsWholeInItsBox) {
+  testing::ActivatedSample sample;
+  std::optional<std::vector<std::uint8_t>> bytes =
+      VuldoHydratedGameStartAssetsV01().LoadClassicUiBytes("TEENYFNT.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
+  const std::int32_t width = VuldoClassicHudLayoutV01::TooltipRectangle.Width;
+  for (std::int32_t action = static_cast<std::int32_t>(Action::Character);
+       action <= static_cast<std::int32_t>(Action::MessageScrollDown); ++action) {
+    const std::string_view tooltip = HudTooltip(static_cast<Action>(action));
+    ASSERT_FALSE(tooltip.empty()) << action;
+    EXPECT_LE(font.Measure(tooltip), width) << tooltip;
+  }
 }
 
 struct QuietWorld final : IPanelHostWorld {

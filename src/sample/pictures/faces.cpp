@@ -23,14 +23,17 @@ SampleFace ReadFace(std::string_view file) {
   ++at;
   for (int glyph = 0; glyph < GlyphCount - 1; ++glyph) {
     const char character = static_cast<char>(33 + glyph);
-    RequireSampleData(at < lines.size() && lines[at] == std::string_view(&character, 1), file,
-                      fmt::format("glyph '{}' missing or out of order", character));
+    const std::string_view name(&character, 1);
+    RequireSampleData(at < lines.size() && (lines[at] == name || lines[at] == fmt::format("{} close", name)),
+                      file, fmt::format("glyph '{}' missing or out of order", character));
+    const bool close = lines[at] != name;
     ++at;
     RequireSampleData(at + face.Height <= lines.size(), file, fmt::format("glyph '{}' cut short", character));
     const std::size_t art_width = lines[at].size();
     RequireSampleData(art_width >= 1 && art_width <= MaximumArtWidth, file,
                       fmt::format("glyph '{}' of width outside 1 to 15", character));
-    face.Widths[glyph] = static_cast<std::uint8_t>(art_width + 1);
+    face.ArtWidths[glyph] = static_cast<std::uint8_t>(art_width);
+    face.Widths[glyph] = static_cast<std::uint8_t>(close ? art_width : art_width + 1);
     for (int row = 0; row < face.Height; ++row, ++at) {
       const std::string_view art = lines[at];
       RequireSampleData(art.size() == art_width && art.find_first_not_of("#.") == std::string_view::npos,
@@ -53,6 +56,7 @@ SampleFace Heighten(const SampleFace& text) {
   SampleFace tall;
   tall.Height = static_cast<std::uint8_t>(SourceRows.size());
   tall.Widths = text.Widths;
+  tall.ArtWidths = text.ArtWidths;
   for (int glyph = 0; glyph < GlyphCount; ++glyph) {
     for (const int row : SourceRows) tall.Rows[glyph].push_back(text.Rows[glyph][row]);
   }
@@ -62,7 +66,7 @@ SampleFace Heighten(const SampleFace& text) {
 // The face with the blank column after each glyph's art left out of its width.
 SampleFace SetClose(const SampleFace& face) {
   SampleFace close = face;
-  for (int glyph = 0; glyph < GlyphCount - 1; ++glyph) --close.Widths[glyph];
+  close.Widths = face.ArtWidths;
   return close;
 }
 
@@ -72,6 +76,8 @@ int GlyphOf(char c) {
 }
 
 }  // namespace
+
+std::int32_t SampleFace::ArtWidth(char c) const { return ArtWidths[GlyphOf(c)]; }
 
 std::int32_t SampleFace::Measure(std::string_view text) const {
   std::int32_t width = 0;

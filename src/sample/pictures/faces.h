@@ -3,8 +3,9 @@
 // face drawn taller; and the small face set close, for the character's name.
 //
 // A glyph's width counts one blank column after its art, since some texts are set with no gap between
-// letters; only the close face leaves it out. The faces are written as the game's nine font files, and the
-// kit sets text in them on pictures.
+// letters; the close face leaves it out, and so does the small face for the few glyphs whose shapes stand
+// apart from the next letter on their own, so that the HUD's longest tooltip fits its box. The faces are
+// written as the game's nine font files, and the kit sets text in them on pictures.
 #pragma once
 
 #include <array>
@@ -21,8 +22,13 @@ struct SampleFace {
   std::uint8_t Height = 0;
   // Characters 33 to 126; the width of 127 is 0.
   std::array<std::uint8_t, 95> Widths{};
+  // The columns of each glyph's art, without the blank column that most widths count after it.
+  std::array<std::uint8_t, 95> ArtWidths{};
   // `Height` rows a glyph, the most significant bit leftmost.
   std::array<std::vector<std::uint16_t>, 95> Rows;
+
+  // The art's columns of `c`, measured as the game measures: a character outside 33 to 126 is a '?'.
+  std::int32_t ArtWidth(char c) const;
 
   // The advance of the game's measure: the width and one more column; a space takes the width of '!'.
   std::int32_t Measure(std::string_view text) const;

@@ -252,14 +252,13 @@ IndexedPictureToWrite PaintSlider() {
     const std::uint8_t colour = point == 0       ? fixed::MeterRed
                                 : point % 2 == 0 ? RampIndex(SampleRamp::Umber, 3)
                                                  : RampIndex(SampleRamp::Umber, 15);
-    // A glyph's art is its measure less the two blank columns the game's advance puts after it.
     std::int32_t art = -1;
-    for (const char letter : name) art += face.Measure(std::string_view(&letter, 1)) - 2 + 1;
+    for (const char letter : name) art += face.ArtWidth(letter) + 1;
     std::int32_t x = at - art / 2;
     for (const char letter : name) {
       const std::string_view glyph(&letter, 1);
       DrawFaceText(canvas, face, glyph, x, 1, colour);
-      x += face.Measure(glyph) - 2 + 1;
+      x += face.ArtWidth(letter) + 1;
     }
   }
   return canvas.Picture();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/serialize.h"
+#include "base/memory/lasting_records.h"
 #include "support/error_matchers.h"
 
 namespace vuldo {
@@ -134,6 +135,28 @@ TEST(DescriptiveTexts, AnOnDemandRegistryResolvesEachMapOnce) {
   EXPECT_EQ(registry.ProductBoundCount, 508);
   EXPECT_NO_THROW(registry.Validate());
   EXPECT_VULDO_ERROR(Registry::CreateOnDemand(nullptr, 417, 508), ErrorKind::ArgumentNull, ::testing::_);
+}
+
+// Each map's shard is kept for good, apart from the passing blocks of its reading.
+TEST(DescriptiveTexts, AnOnDemandRegistryKeepsItsShardsInTheLastingPool) {
+  if (!LastingRecords::Enabled()) GTEST_SKIP() << "the sanitizers keep their own allocation functions";
+  const std::size_t before = LastingRecords::Held();
+  {
+    const Registry registry = Registry::CreateOnDemand(
+        [](std::string_view map_id) -> std::optional<std::string> {
+          if (map_id == "MAP-A") return Document({Plain("E1"), Once("E2")});
+          return std::nullopt;
+        },
+        417, 508);
+    EXPECT_EQ(LastingRecords::Held(), before);
+    EXPECT_EQ(registry.At("MAP-A", "L000", 3, 4).size(), 2u);
+    const std::size_t with_texts = LastingRecords::Held();
+    EXPECT_GT(with_texts, before);
+    // A map without texts keeps its entry, under an id too long to lie in the text itself.
+    EXPECT_TRUE(registry.At("VULDO-MAP-LOCATION-P00-S15", "L000", 3, 4).empty());
+    EXPECT_GT(LastingRecords::Held(), with_texts);
+  }
+  EXPECT_EQ(LastingRecords::Held(), before);
 }
 
 TEST(DescriptiveTexts, AShardOfAnotherMapOrWithKnownIdsStaysUnresolved) {

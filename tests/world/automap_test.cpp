@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/memory/lasting_records.h"
 #include "maps/model/ids.h"
 #include "support/error_matchers.h"
 #include "world/automap/automap_ahead.h"
@@ -144,6 +145,19 @@ TEST(AutomapAhead, TakesWhatWasCompiledFromThatVeryPackageOnce) {
   VuldoAutomapAheadV01::Start(second);
   EXPECT_EQ(VuldoAutomapAheadV01::Take(*first), nullptr);
   ASSERT_NE(VuldoAutomapAheadV01::Take(*second), nullptr);
+}
+
+// The cells revealed stay in the map's state for good, apart from the passing blocks of the walk.
+TEST(AutomapReveal, KeepsTheRevealedCellsInTheLastingPool) {
+  if (!LastingRecords::Enabled()) GTEST_SKIP() << "the sanitizers keep their own allocation functions";
+  const auto map = Map(1);
+  auto state = StateOf();
+  const std::size_t before = LastingRecords::Held();
+  EXPECT_EQ(Automap::TryRevealCurrentCell(map, kLevel, state, Units(10), Units(10)).Status,
+            VuldoAutomapRevealStatusV02::Revealed);
+  EXPECT_GT(LastingRecords::Held(), before);
+  state = StateOf();
+  EXPECT_EQ(LastingRecords::Held(), before);
 }
 
 TEST(AutomapReveal, ADungeonsAutomapGrowsAroundTheWalkedPath) {

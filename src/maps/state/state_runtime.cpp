@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "base/error.h"
+#include "base/memory/lasting_records.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/wilderness_terrain.h"
@@ -47,6 +48,8 @@ std::string RebindLoadedSession(VuldoWorldRuntimeStateV01& world, std::int64_t g
 
 VuldoPersistentMapStateV01& Commit(const VuldoProductionMapLoadPlanV01& plan,
                                    VuldoWorldRuntimeStateV01& world) {
+  // The new map's state, its ids and the changes written to its neighbours last as long as the game.
+  const LastingRecords lasting;
   world.Validate();
   const bool seeded = plan.InitialTerrainMutations.has_value() && !plan.InitialTerrainMutations->empty();
   if (seeded) {

@@ -6,6 +6,7 @@
 #include "base/containers/ordered_map.h"
 #include "base/error.h"
 #include "base/json/serialize.h"
+#include "base/memory/lasting_records.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "base/text/unicode.h"
@@ -134,12 +135,15 @@ VuldoDescriptiveTextRegistryV01::Shard VuldoDescriptiveTextRegistryV01::EnsureMa
     for (const auto& entry : entries)
       RequireOperation(!lazy.EventIds.contains(entry.EventId), "DESCRIPTIVE_TEXT_SHARD_EVENT_DUPLICATE:{}",
                        map_id);
+    // Kept as long as the game, apart from the reading: the texts' ids, and below the map's entry and its
+    // texts, copied.
+    const LastingRecords lasting;
     for (const auto& entry : entries) lazy.EventIds.insert(entry.EventId);
   }
   Validate();
-  Shard shard = entries.empty()
-                    ? lazy.NoTexts
-                    : std::make_shared<const std::vector<VuldoDescriptiveTextEntryV01>>(std::move(entries));
+  const LastingRecords lasting;
+  Shard shard = entries.empty() ? lazy.NoTexts
+                                : std::make_shared<const std::vector<VuldoDescriptiveTextEntryV01>>(entries);
   lazy.Shards.insert_or_assign(std::string(map_id), shard);
   return shard;
 }

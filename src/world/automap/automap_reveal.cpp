@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/memory/lasting_records.h"
 #include "base/text/strings.h"
 #include "maps/import/level_topology.h"
 #include "maps/model/ids.h"
@@ -152,6 +153,8 @@ VuldoAutomapRevealResultV02 TryRevealCurrentCell(const VuldoNormalizedMapPackage
     return result;
   }
 
+  // The cells revealed stay in the map's state as long as the game.
+  const LastingRecords lasting;
   MigrateLegacyExploration(persistent_state);
   bool raised = false;
   if (WholeLevelReveal(package)) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/serialize.h"
+#include "base/memory/lasting_records.h"
 #include "maps/model/map_ids.h"
 #include "maps/state/terrain_mutations.h"
 #include "maps/state/wilderness_terrain.h"
@@ -89,6 +90,26 @@ TEST(MapStateRuntime, KeepsLittleRoomBeyondTheMapsSeen) {
   int i = 0;
   for (const auto& [map_id, state] : world.Maps) EXPECT_EQ(map_id, "M" + std::to_string(i++));
   EXPECT_EQ(world.Maps.at("M64").MapId, "M64");
+}
+
+// Each map seen keeps its state for good, so the states lie apart from the passing blocks of the maps' work.
+TEST(MapStateRuntime, KeepsTheStatesInTheLastingPool) {
+  if (!LastingRecords::Enabled()) GTEST_SKIP() << "the sanitizers keep their own allocation functions";
+  const std::size_t before = LastingRecords::Held();
+  {
+    VuldoWorldRuntimeStateV01 world;
+    for (const char* map_id : {"VULDO-MAP-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P00-S15"})
+      Runtime::Commit(Plan(map_id), world);
+    for (const auto& [map_id, state] : world.Maps) {
+      EXPECT_TRUE(LastingRecords::Holds(map_id.data())) << map_id;
+      EXPECT_TRUE(LastingRecords::Holds(&state)) << map_id;
+      EXPECT_TRUE(LastingRecords::Holds(state.PackageSha256.data())) << map_id;
+      EXPECT_TRUE(LastingRecords::Holds(state.LastArrivalAnchorId.data())) << map_id;
+    }
+    const VuldoPersistentMapStateV01 copy = world.RequireCurrent();
+    EXPECT_FALSE(LastingRecords::Holds(copy.PackageSha256.data()));
+  }
+  EXPECT_EQ(LastingRecords::Held(), before);
 }
 
 // The state of a settlement walked through and left: its ids, where the player stood and its one level

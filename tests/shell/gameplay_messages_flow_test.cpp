@@ -1,7 +1,7 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
-// experience; a disease caught tells what it wears down; a line told under a panel waits for the play; the
-// blows of a map left behind do not follow the player.
+// experience; a killing blow is told before the death; a disease caught tells what it wears down; a line
+// told under a panel waits for the play; the blows of a map left behind do not follow the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +171,43 @@ TEST_F(GameplayMessagesTest, ABiteThatGivesADiseaseIsToldThoughASpellReplacedIts
   // Told once: later frames with the status unchanged add nothing.
   Step();
   EXPECT_EQ(frame.Messages().Messages().size(), before + 3);
+}
+
+// A rat bites twice and then kills: the killing blow is counted into the line of the bites before it, and
+// the death is told after it, so that the player reads what killed them.
+TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheDeath) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  // No disease or paralysis, so that the bites' lines follow each other.
+  controller->GetSession().Rpg->PermanentConditionImmunities = {0, 2};
+  VuldoPopulationActorRuntime* rat = nullptr;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (rat == nullptr && actor->FoundationState() != nullptr && actor->FoundationState()->HostileBehavior)
+      rat = actor;
+  ASSERT_NE(rat, nullptr);
+  const std::string bite = "The " +
+                           ToLower(world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId,
+                                                                  rat->Simulation.SourceOriginalClassId)) +
+                           " strikes you.";
+
+  const std::size_t before = frame.Messages().Messages().size();
+  EnemyEffects& enemies = controller->GetEnemyEffects();
+  enemies.ReceiveEnemyImpact(*rat, 1);
+  Step();
+  enemies.ReceiveEnemyImpact(*rat, 1);
+  Step();
+  enemies.ReceiveEnemyImpact(*rat, controller->GetSession().RequireState().Player.Health);
+  ASSERT_FALSE(controller->GetSession().RequireState().Player.Alive);
+  Step();
+  const std::vector<std::string> told(
+      frame.Messages().Messages().begin() + static_cast<std::ptrdiff_t>(before),
+      frame.Messages().Messages().end());
+  EXPECT_EQ(told, (std::vector<std::string>{bite + " (3)", "You have died."})) << Join(told, " | ");
+  Step();
+  EXPECT_EQ(frame.Messages().Messages().size(), before + 2);
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:

@@ -141,13 +141,14 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
   }
   ImpactTaken impact{.ActorTemplateId = LastEnemyImpactActorTemplateId,
                      .OriginalClassId = LastEnemyImpactOriginalClassId};
-  impact.BlowStatus = !state.Player.Alive ? std::string(GameplayStatus::PlayerDead)
-                                          : fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage,
-                                                        state.Player.Health, state.Player.MaximumHealth);
-  if (state.Player.Alive && exposure.Applied)
-    impact.ConditionStatus = exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease
-                                 ? std::string(GameplayStatus::ContractedDisease)
-                                 : std::string(GameplayStatus::ParalyzedByBlow);
+  impact.BlowStatus = fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage, state.Player.Health,
+                                  state.Player.MaximumHealth);
+  if (!state.Player.Alive)
+    impact.ConsequenceStatus = std::string(GameplayStatus::PlayerDead);
+  else if (exposure.Applied)
+    impact.ConsequenceStatus = exposure.Kind == VuldoCreatureConditionExposureKindV01::Disease
+                                   ? std::string(GameplayStatus::ContractedDisease)
+                                   : std::string(GameplayStatus::ParalyzedByBlow);
   session_.Status = impact.Status();
   // Nobody may be reading them, as when the controller runs without a screen: only the newest are kept, as
   // many as the message list holds lines.

@@ -64,12 +64,13 @@ class EnemyEffects final : public ActorHost {
   struct ImpactTaken {
     std::string ActorTemplateId;
     std::int32_t OriginalClassId = 0;
-    // The blow's own status (its damage, or the player's death).
+    // The blow's own status: its damage, also when it killed, so that the killing blow is told as any other.
     std::string BlowStatus;
-    // The disease or paralysis that the blow gave; blank without one.
-    std::string ConditionStatus;
-    // The status that the blow left, the condition's when it gave one.
-    const std::string& Status() const { return ConditionStatus.empty() ? BlowStatus : ConditionStatus; }
+    // What the blow left the player with: the player's death, or the disease or paralysis that it gave; blank
+    // without one.
+    std::string ConsequenceStatus;
+    // The status that the blow left, its consequence's when it had one.
+    const std::string& Status() const { return ConsequenceStatus.empty() ? BlowStatus : ConsequenceStatus; }
 
     bool operator==(const ImpactTaken&) const = default;
   };

@@ -165,7 +165,8 @@ void GameplayFrame::FeedEnemyImpacts() {
                             : std::string();
     };
     TellStatus(impact.BlowStatus, names);
-    if (!impact.ConditionStatus.empty()) TellStatus(impact.ConditionStatus, names);
+    // The killing blow is told before the death, as the blows before it were.
+    if (!impact.ConsequenceStatus.empty()) TellStatus(impact.ConsequenceStatus, names);
   }
   // The status that the last blow left has been told.
   const std::string& status = parts_.Record->Status;

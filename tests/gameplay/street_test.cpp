@@ -15,6 +15,7 @@
 #include "gameplay/combat/strike_consequences.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/people/where_is.h"
+#include "gameplay/quests/quest_interactions.h"
 #include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
@@ -1034,6 +1035,49 @@ TEST_F(InnTest, TheInnkeepersRumorsOpenOnlyAtAnOpenInnAndBackLeavesThemWithTheSe
   EXPECT_FALSE(talk.IsOpen());
   EXPECT_FALSE(talk.IsInnRumor());
   EXPECT_NE(controller->GetServices().ActiveService(), nullptr);
+}
+
+// Where an artifact lead waits, the keeper's general rumours are its offer again, while his work rumours
+// and the way back to his menu stay as at any inn; without the lead he tells a rumour.
+TEST_F(InnTest, AKeeperWithAnArtifactLeadOffersItForGeneralRumorsAndKeepsHisWork) {
+  EnterTavern();
+  Conversation& talk = controller->GetConversation();
+  QuestInteractionHandlers& quests = controller->GetSession().Quests;
+  bool lead = true;
+  int offers = 0;
+  int works = 0;
+  quests.QuestInformantRumorHandler = [&] {
+    ++offers;
+    return lead;
+  };
+  quests.QuestWorkRumorInteractionHandler = [&](const VuldoQuestRoleProductInteractionV01& interaction) {
+    EXPECT_TRUE(interaction.WorkRumorEntry);
+    ++works;
+    return true;
+  };
+  ASSERT_TRUE(controller->GetInteractions().HandleInteraction(*keeper)) << controller->GetSession().Status;
+
+  ASSERT_TRUE(talk.OpenActiveInnRumors());
+  EXPECT_EQ(talk.ActiveCitizenDialogueChoices(), (std::vector<std::string>{"General", "Work", "Back"}));
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Rumors);
+
+  ASSERT_TRUE(talk.OpenActiveInnRumors());
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(1));
+  EXPECT_EQ(works, 1);
+  EXPECT_EQ(offers, 1);
+  ASSERT_TRUE(talk.OpenActiveInnRumors());
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(2));
+  EXPECT_FALSE(talk.IsOpen());
+  EXPECT_NE(controller->GetServices().ActiveService(), nullptr);
+
+  lead = false;
+  ASSERT_TRUE(talk.OpenActiveInnRumors());
+  ASSERT_TRUE(talk.SelectCitizenDialogueChoice(0));
+  EXPECT_EQ(offers, 2);
+  EXPECT_EQ(talk.ActiveCitizenConversationStage(), VuldoCitizenConversationStageV01::Response);
+  EXPECT_FALSE(talk.ActiveCitizenDialogue().empty());
 }
 
 TEST_F(InnTest, InsideTheTavernDirectionsDescribeTheTownFromItsDoor) {

@@ -377,6 +377,13 @@ bool Conversation::BackCitizenDialogue() {
 }
 
 bool Conversation::HandOffRumor(bool work) {
+  // The keeper of the inn where an artifact lead waits gives its offer again for general rumours; his work
+  // and his menu stay where they are.
+  if (!work && inn_rumor_ && session_.Quests.QuestInformantRumorHandler &&
+      session_.Quests.QuestInformantRumorHandler()) {
+    MarkActiveCitizenInteracted();
+    return true;
+  }
   const auto& handler =
       work ? session_.Quests.QuestWorkRumorInteractionHandler : session_.Quests.QuestRumorInteractionHandler;
   if (!handler) return false;

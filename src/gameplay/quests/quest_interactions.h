@@ -69,7 +69,7 @@ struct QuestInteractionHandlers {
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRoleInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestRumorInteractionHandler;
   std::function<bool(const VuldoQuestRoleProductInteractionV01&)> QuestWorkRumorInteractionHandler;
-  // An innkeeper asked for rumours: the offer of the artifact lead that waits at his inn, if any.
+  // An innkeeper asked for general rumours: the offer of the artifact lead that waits at his inn, if any.
   std::function<bool()> QuestInformantRumorHandler;
   // The quest topics a citizen can be asked about now; none gives none.
   std::function<std::optional<std::vector<VuldoQuestCitizenTopicV01>>()> QuestTopicProvider;

@@ -61,12 +61,6 @@ void GameplayFrame::RegisterItemPanels() {
             if (RuntimeRunning() && parts_.Talk->IsInnRumor()) parts_.Talk->CloseCitizenDialogue();
           },
       .OpenRumors = [this] { return RuntimeRunning() && parts_.Talk->OpenActiveInnRumors(); },
-      .OfferInnLead =
-          [this] {
-            const QuestInteractionHandlers* quests = RuntimeRunning() ? &parts_.Record->Quests : nullptr;
-            return quests != nullptr && quests->QuestInformantRumorHandler &&
-                   quests->QuestInformantRumorHandler();
-          },
       .DrawRumors =
           [this](PanelDrawContext& context) {
             if (!RuntimeRunning() || !parts_.Talk->IsInnRumor() || inn_rumors_ == nullptr) return false;

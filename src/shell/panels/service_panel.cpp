@@ -465,7 +465,6 @@ void ServicePanel::SelectSourceServiceMenuChoice(PanelHost& host, const VuldoSer
     else if (choice == 2)
       SetSourceServiceMenuStage(host, Stage::InnSneak);
     else if (choice == 3) {
-      if (hooks_.OfferInnLead && hooks_.OfferInnLead()) return;
       if (hooks_.OpenRumors && hooks_.OpenRumors())
         SetSourceServiceMenuStage(host, Stage::InnRumors);
       else

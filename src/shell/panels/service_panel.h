@@ -111,9 +111,6 @@ struct ServicePanelHooks {
   std::function<void()> CloseRumors;
   // Opens the innkeeper's rumours; false where there are none.
   std::function<bool()> OpenRumors;
-  // The innkeeper asked for rumours makes the offer of a quest lead waiting at his inn, whose dialogue
-  // takes the panel's place; false where no lead waits.
-  std::function<bool()> OfferInnLead;
   // Draws the open rumours over the panel and takes their input; false once they are over.
   std::function<bool(PanelDrawContext&)> DrawRumors;
   // Whether the open rumours want the classic pointer drawn over them.

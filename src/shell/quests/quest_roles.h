@@ -37,8 +37,8 @@ class QuestRoles {
   // The contact waiting on the map of an active generated quest's destination; true when the quest took it.
   bool TryHandleGeneratedQuestContact();
   // The informant of an artifact quest, at the inn of the rumour. Addressed, the keeper makes the rumoured
-  // lead's first offer; once made, the offer is his again only when the player asks him for rumours, so
-  // that a declined or unpaid offer never stands between the player and a room.
+  // lead's first offer; once made, the offer is his again only when the player asks him for general
+  // rumours, so that a declined or unpaid offer never stands between the player and a room or his work.
   bool TryHandleArtifactInformantInteraction(bool asked_for_rumors);
   // The quest topics a citizen can be asked about now, and a citizen's answer to one; none when the
   // answer's tokens cannot all be filled ("QUEST TOPIC FAILED CLOSED — " on the status line).

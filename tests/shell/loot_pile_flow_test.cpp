@@ -1,5 +1,6 @@
 // E on a loot pile in the starting dungeon, as the player presses it in play: which pile, door or creature
-// takes the press from where the player stands; and the pile within reach seen in the view.
+// takes the press from where the player stands, also with the pointer shown; and the pile within reach seen
+// in the view.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -168,6 +169,23 @@ TEST_F(LootPileFlowTest, EOpensThePileThatThePlayerStandsOnOrSeesWithinReach) {
     }
     if (frame.Panels().AnyOpen()) Play("Escape");
   }
+}
+
+// With the pointer shown, E uses what the pointer points at in the view; with the pointer over the
+// interface, E uses what the player faces, as with the pointer put away: here the pile underfoot.
+TEST_F(LootPileFlowTest, EWithThePointerOverTheInterfaceUsesWhatThePlayerFaces) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  VuldoPopulationInteractionRuntime* pile = PoolsPile();
+  ASSERT_NE(pile, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Place(Where::Underfoot, *pile));
+  input.SetScreenHeight(800);
+  // Over the message box, at the interface's right.
+  input.OnMouseMotion({980.0f, 700.0f}, {0.0f, 0.0f});
+  Play("X");
+  ASSERT_EQ(session.InputState, VuldoGameplayInputStateV03::GameplayCursorZones) << "the pointer is shown";
+  Play("E");
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Container)) << world->Aim()->LastInteractionTargetKind();
+  EXPECT_EQ(world->Aim()->LastInteractionTargetId(), pile->StableInstanceId);
 }
 
 // A pile that the player stands on or beside, within reach, shows in the view above its bottom edge and

@@ -301,6 +301,10 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
 
   if (cursor) {
     if (!over_hud && in_world) DriveInteractionCursor(frame, pointer, actions);
+    // E is a key, not a click: with the pointer off the view, as over the interface, it uses what the player
+    // faces, as it does with the pointer put away, rather than nothing.
+    else if (input.IntentDown(Intent::Interact))
+      actions.TryProductInteraction(std::nullopt, false);
   } else {
     bool skip = false;
     if (over_hud)

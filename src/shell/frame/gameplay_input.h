@@ -4,7 +4,8 @@
 // Two control styles exist. The classic mouse profile walks by the screen zone under the held pointer,
 // swings by mouse strokes with the weapon drawn, and turns with the keys. The modern and controller profiles
 // move with analog strength, look with the mouse or the right stick, swing with the attack keys, and may
-// switch to an interaction cursor that points at what to use.
+// switch to an interaction cursor that points at what to use; with that pointer off the view, as over the
+// interface, E uses what the player faces.
 #pragma once
 
 #include <cstdint>

@@ -56,6 +56,14 @@ TEST(TextEntry, WhatAnEntryMayHold) {
   EXPECT_FALSE(entry.Type('2'));
   EXPECT_EQ(entry.Text(), "14");
 
+  // A price: five digits, and a lone 0 gives way to the next one.
+  entry.Begin({.Context = std::string(VuldoTextEntryContextV01::CounterOffer),
+               .MaxLength = 5,
+               .DigitsOnly = true,
+               .ReplaceLoneZero = true});
+  for (const char c : std::string_view("0070123")) entry.Type(static_cast<unsigned char>(c));
+  EXPECT_EQ(entry.Text(), "70123");
+
   entry.Begin({.Context = std::string(VuldoTextEntryContextV01::DeleteSave), .UpperCase = true});
   for (const char32_t c : {U'd', U'e', U'l', U'\u00e9', U'\n'}) entry.Type(c);
   EXPECT_EQ(entry.Text(), "DEL");

@@ -3,14 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic_ui/hydrated_assets.h"
+#include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
@@ -99,8 +104,9 @@ class SmithCounterTest : public ::testing::Test {
         std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
     resources->Load();
     renderer = std::make_unique<VuldoClassicGameStartRendererV01>(resources);
-    panel = std::make_shared<ServicePanel>(world, actions, menu,
-                                           ServicePanelHooks{.Venues = [this] { return services.get(); }});
+    panel = std::make_shared<ServicePanel>(
+        world, actions, menu,
+        ServicePanelHooks{.Venues = [this] { return services.get(); }, .TextEntry = &text});
     host.Register(std::string(PanelId::Service), panel);
     host.TogglePanel(PanelId::Service);
   }
@@ -112,6 +118,17 @@ class SmithCounterTest : public ::testing::Test {
     VuldoClassicPassV01 pass{.Event = &event, .Frame = frame};
     PanelDrawContext context{renderer.get(), pass, host};
     host.DrawPanel(context);
+  }
+  // One pass with a left press at a client point of a 1280 x 800 screen, granted as in play.
+  void Press(engine::Vec2 at) {
+    ++frame;
+    host.BeginFrame(frame, static_cast<double>(frame));
+    engine::InterfaceEvent event{.Kind = engine::InterfaceEventKind::MouseDown, .Pointer = at};
+    renderer->Presenter().BeginCall(&event, frame, 0.0, 0.0, at, 1280, 800);
+    ownership.ObservePointer(false);
+    PanelDrawContext context{renderer.get(), renderer->Input().Pass(), host, &ownership};
+    host.DrawPanel(context);
+    renderer->Presenter().EndCall();
   }
   // Takes the root menu's choice `row`.
   void Choose(std::int32_t row) {
@@ -140,8 +157,24 @@ class SmithCounterTest : public ::testing::Test {
   VuldoPopulationInteractionRuntime keeper;
   std::shared_ptr<VuldoClassicUiResourcesV01> resources;
   std::unique_ptr<VuldoClassicGameStartRendererV01> renderer;
+  VuldoTextEntryV01 text;
+  VuldoClassicInputOwnershipV01 ownership;
   std::shared_ptr<ServicePanel> panel;
   std::int64_t frame = 0;
+};
+
+// The same counter kept by an innkeeper.
+class InnCounterTest : public SmithCounterTest {
+ protected:
+  InnCounterTest() {
+    host.CloseSourcePanel();
+    keeper.StableInstanceId = "keeper";
+    keeper.SemanticRole = "INNKEEPER_OR_BARTENDER_NPC_ANCHOR";
+    keeper.ServiceFamily = Family::Inn;
+    keeper.ServiceProfileId = "VULDO-SERVICE-INN-V01";
+    EXPECT_TRUE(services->OpenService(&keeper));
+    host.TogglePanel(PanelId::Service);
+  }
 };
 
 TEST_F(SmithCounterTest, RepairsPriceOnlyAWornPieceAndAWholeOneCostsNothing) {
@@ -231,6 +264,114 @@ TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongNameThatTheDetailG
     menu.back = true;
     Pass();
   }
+}
+
+// A room's stay is typed into the game's text field, by the keys or on its on-screen keyboard, which comes up
+// at once for a room chosen with the pointer. A stay of one or two digits, not 0, prices the room for those
+// days and haggles over it; 0 or a field left drops the room.
+TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBringsUp) {
+  using Field = VuldoTextEntryV01;
+  // The on-screen keyboard's digit `d`, pressed from its first key as the pad or the pointer presses it.
+  const auto press_digit = [](Field& field, std::int32_t d) {
+    field.MoveCursor(d - field.CursorColumn(), 3 - field.CursorRow());
+    field.PressCursorKey();
+  };
+  const struct {
+    const char* Name;
+    bool Pointer;
+    std::function<void(Field&)> Give;
+    // The days haggled over; 0 when the room is dropped.
+    std::int32_t Days;
+  } cases[] = {
+      {"two digits typed and Return", false,
+       [](Field& f) { f.Type('1'), f.Type('2'), f.Type('7'), f.Submit(); }, 12},
+      {"a letter typed", false, [](Field& f) { f.Type('x'), f.Type('3'), f.Submit(); }, 3},
+      {"0", false, [](Field& f) { f.Type('0'), f.Submit(); }, 0},
+      {"nothing", false, [](Field& f) { f.Submit(); }, 0},
+      {"left by Escape", false, [](Field& f) { f.Cancel(); }, 0},
+      {"the keyboard's 4 and DONE", true,
+       [&](Field& f) {
+         press_digit(f, 4);
+         f.MoveCursor(2 - f.CursorColumn(), 4 - f.CursorRow());
+         ASSERT_EQ(f.CursorKey(), Field::DoneKey);
+         f.PressCursorKey();
+       },
+       4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pass();
+    ASSERT_EQ(panel->CurrentStage(), Stage::Root);
+    Choose(1);
+    ASSERT_EQ(panel->CurrentStage(), Stage::InnRooms);
+    Pass();
+    // The first room, the single, by a press on its row (logical 50, 58) or by the confirm.
+    if (c.Pointer) {
+      Press({200.0f, 232.0f});
+    } else {
+      menu.confirm = true;
+      Pass();
+    }
+    ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::InnDuration);
+    EXPECT_EQ(text.KeyboardShown(), c.Pointer);
+    c.Give(text);
+    Pass();
+    EXPECT_FALSE(text.Active());
+    EXPECT_EQ(panel->FocusState().NegotiationChoiceOpen, c.Days != 0);
+    const std::vector<ServicePanel::Entry> rows = panel->BuildSourceServiceEntries();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().Label, SourceInnRoomLabel(0, static_cast<std::uint16_t>(std::max(1, c.Days))));
+    // The haggle rejected, and out of the rooms to the inn's menu.
+    if (c.Days != 0) {
+      menu.back = true;
+      Pass();
+      EXPECT_EQ(host.Shared().SelectedItemInformation, "Bargaining cancelled.");
+    }
+    host.CloseSourcePanel();
+    host.TogglePanel(PanelId::Service);
+  }
+}
+
+// The counter offer is typed into the game's text field too: an offer that does not parse keeps the box and
+// its text, Escape goes back to the offer menu on COUNTER, and a price is offered to the smith.
+TEST_F(SmithCounterTest, TheCounterOfferIsTypedInTheTextField) {
+  Pass();
+  Choose(0);
+  ASSERT_EQ(panel->CurrentStage(), Stage::EquipmentBuyKind);
+  Choose(0);
+  ASSERT_EQ(panel->CurrentStage(), Stage::EquipmentBuyWeapon);
+  Pass();
+  ASSERT_FALSE(panel->BuildSourceServiceEntries().empty());
+  // COUNTER taken in the offer menu, `step` rows below the highlight.
+  const auto counter = [&](std::int32_t step) {
+    ASSERT_TRUE(panel->FocusState().NegotiationChoiceOpen);
+    menu.vertical = step;
+    Pass();
+    menu.confirm = true;
+    Pass();
+    ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::CounterOffer);
+  };
+  menu.confirm = true;
+  Pass();
+  // The menu opens on ACCEPT.
+  ASSERT_NO_FATAL_FAILURE(counter(1));
+  for (const char c : std::string_view("65536")) text.Type(static_cast<unsigned char>(c));
+  text.Submit();
+  Pass();
+  EXPECT_EQ(host.Shared().SelectedItemInformation, "Enter an offer from 0 to 65535.");
+  EXPECT_EQ(text.Context(), VuldoTextEntryContextV01::CounterOffer);
+  EXPECT_EQ(text.Text(), "65536");
+  text.Cancel();
+  Pass();
+  ASSERT_NO_FATAL_FAILURE(counter(0));
+  EXPECT_EQ(text.Text(), "");
+  // A lone 0 gives way to the next digit: the smith is offered 5 gold, and answers.
+  for (const char c : std::string_view("05")) text.Type(static_cast<unsigned char>(c));
+  EXPECT_EQ(text.Text(), "5");
+  text.Submit();
+  Pass();
+  EXPECT_FALSE(text.Active());
+  EXPECT_NE(host.Shared().SelectedItemInformation, "Enter an offer from 0 to 65535.");
 }
 
 TEST(ServicePanelTest, ListsAreTitledByStageAndMenusByTheVenue) {

@@ -42,6 +42,7 @@ bool VuldoTextEntryV01::Accepts(char32_t character) const {
 
 bool VuldoTextEntryV01::Type(char32_t character) {
   if (!active_ || !Accepts(character) || text_.size() >= request_.MaxLength) return false;
+  if (request_.ReplaceLoneZero && text_ == "0" && character >= '0' && character <= '9') text_.clear();
   char c = static_cast<char>(character);
   if (request_.UpperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   text_ += c;

@@ -48,6 +48,8 @@ struct VuldoTextEntryRequestV01 {
   bool DigitsOnly = false;
   // Letters are typed in upper case.
   bool UpperCase = false;
+  // A text of a lone 0 gives way to the next digit, as a typed price does.
+  bool ReplaceLoneZero = false;
   std::function<void(const std::string& text)> Submit;
   std::function<void()> Cancel;
 };

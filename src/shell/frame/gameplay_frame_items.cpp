@@ -76,7 +76,8 @@ void GameplayFrame::RegisterItemPanels() {
             return input->IntentDown(VuldoInputIntentV01::Bargain) ||
                    input->ConsumeControllerPanelAction("West");
           },
-      .Pixelation = [this] { return settings_ != nullptr && settings_->PixelationEnabled; }};
+      .Pixelation = [this] { return settings_ != nullptr && settings_->PixelationEnabled; },
+      .TextEntry = services_.TextEntry};
   panels_.Register(
       std::string(PanelId::Service),
       std::make_shared<ServicePanel>(*item_world_, *item_actions_, *menu_input_, std::move(service_hooks)));

@@ -11,6 +11,7 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
@@ -316,12 +317,26 @@ std::optional<VuldoItemInstanceV01> ServicePanel::EntryItem(const VuldoServiceIn
 
 void ServicePanel::DrawInnDuration(PanelDrawContext& context,
                                    std::span<const VuldoClassicInventoryLineV02> lines) {
+  VuldoTextEntryV01* field = InnDurationField();
+  if (field != nullptr) pending_duration_text_ = field->Text();
   if (context.Pass.IsRenderEvent()) {
     DrawList(context, lines, "");
     VuldoClassicDialogueScreensV01(context.Renderer->Screens().Boxes())
-        .OverlayServiceCounterOffer("HOW MANY DAYS ARE YOU STAYING?", pending_duration_text_);
+        .OverlayServiceCounterOffer(Texts::InnDurationPrompt, pending_duration_text_);
   }
-  HandleSourceInnDurationInput(context);
+  if (duration_submitted_) {
+    duration_submitted_ = false;
+    action_frame_ = context.Pass.Frame;
+    TakeInnDuration(context.Host, pending_duration_text_);
+    return;
+  }
+  if (field == nullptr) {
+    HandleSourceInnDurationInput(context);
+    return;
+  }
+  // The field takes the keys; a press with the pointer, which has none, brings its keyboard up.
+  VuldoClassicPointV01 point;
+  if (!field->KeyboardShown() && TryConsumeSourcePointer(context, point)) field->ShowKeyboard();
 }
 
 void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const Entry> entries) {
@@ -361,6 +376,8 @@ void ServicePanel::HandleListInput(PanelDrawContext& context, std::span<const En
       shared.SelectedInventoryRow =
           ItemTexts::InventoryRowAt(static_cast<float>(point.Y), count, shared.SelectedInventoryRow);
       SelectSourceServiceEntry(host, selected());
+      // A room chosen with the pointer asks its stay on the on-screen keyboard at once.
+      if (VuldoTextEntryV01* field = InnDurationField()) field->ShowKeyboard();
     }
   } else if (Layout::InventoryExitButtonRectangle.Contains(point)) {
     BackSourceServiceMenu(host);

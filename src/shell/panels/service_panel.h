@@ -28,6 +28,7 @@ class Error;
 class IItemWorld;
 class ItemActions;
 class VuldoClassicDialogueScreensV01;
+class VuldoTextEntryV01;
 class Services;
 class Theft;
 
@@ -86,6 +87,7 @@ inline constexpr std::string_view MenuTitle = "MENU  OPTIONS";
 inline constexpr std::string_view BuyTitle = "BUY  OPTIONS";
 inline constexpr std::string_view PickItemTitle = "PICK  ITEM";
 inline constexpr std::string_view CounterOfferPrompt = "Enter counter offer :";
+inline constexpr std::string_view InnDurationPrompt = "HOW MANY DAYS ARE YOU STAYING?";
 const std::vector<std::string>& EquipmentRootChoices();
 const std::vector<std::string>& EquipmentBuyChoices();
 const std::vector<std::string>& MagesGuildRootChoices();
@@ -123,6 +125,9 @@ struct ServicePanelHooks {
   std::function<bool()> ConsumeBargain;
   // The dialogue boxes open with their animation.
   std::function<bool()> Pixelation;
+  // The game's text field: the stay length and the counter offer are typed into it, and its on-screen
+  // keyboard types them with the pointer or the pad. Without one the panel takes the keys itself.
+  VuldoTextEntryV01* TextEntry = nullptr;
 };
 
 class ServicePanel final : public IPanel {
@@ -192,6 +197,13 @@ class ServicePanel final : public IPanel {
   void SelectSourceServiceEntry(PanelHost& host, const Entry& entry);
   void BeginSourceServiceNegotiation(PanelHost& host, Entry entry);
   void HandleSourceInnDurationInput(PanelDrawContext& context);
+  // Opens the text field on the stay length; its submit and cancel are the stay's Enter and Escape.
+  void BeginInnDurationEntry();
+  // The text field while it takes the stay length, else null.
+  VuldoTextEntryV01* InnDurationField() const;
+  // The stay's Enter: a stay of one or two digits, not 0, prices the room for those days and haggles over
+  // it; any other text drops the room.
+  void TakeInnDuration(PanelHost& host, std::string text);
   // The haggle over the list: the offer's accept, counter or reject, or the counter offer being typed.
   void DrawSourceServiceNegotiation(PanelDrawContext& context,
                                     std::span<const VuldoClassicInventoryLineV02> lines);
@@ -207,6 +219,11 @@ class ServicePanel final : public IPanel {
   // Offers the typed price: accepted, the row is carried out; countered, the choice opens on the new price;
   // refused, the haggle ends.
   void SubmitCounterOffer(PanelHost& host);
+  // Opens the text field on the counter offer, its keyboard up when `keyboard`; its submit and cancel are the
+  // box's Enter and Escape.
+  void BeginCounterOfferEntry(bool keyboard);
+  // The text field while it takes the counter offer, else null.
+  VuldoTextEntryV01* CounterOfferField() const;
   void ResolveSourceServiceNegotiationChoice(PanelHost& host, std::int32_t choice);
   void ResetSourceServiceNegotiation();
   void BeginSourceServiceEntry(PanelHost& host, const Entry& entry, const std::string& negotiation_id,
@@ -250,6 +267,11 @@ class ServicePanel final : public IPanel {
 
   std::optional<Entry> pending_duration_entry_;
   std::string pending_duration_text_;
+  // The text field handed its stay or its offer over, to be taken in the panel's next pass.
+  bool duration_submitted_ = false;
+  bool offer_submitted_ = false;
+  // Whether the on-screen keyboard was up when the offer was handed over.
+  bool keyboard_was_shown_ = false;
   std::optional<VuldoCommerceNegotiationSessionV01> negotiation_;
   std::optional<Entry> negotiation_entry_;
   std::string negotiation_offer_;

@@ -10,6 +10,7 @@
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "gameplay/trade/theft.h"
 #include "newgame/game_state.h"
@@ -61,6 +62,7 @@ void ServicePanel::BeginSourceServiceNegotiation(PanelHost& host, Entry entry) {
       pending_duration_text_.clear();
       host.Shared().SelectedItemInformation.clear();
       EnterInputState();
+      BeginInnDurationEntry();
       return;
     }
   }
@@ -93,26 +95,83 @@ void ServicePanel::HandleSourceInnDurationInput(PanelDrawContext& context) {
     if (!pending_duration_text_.empty()) pending_duration_text_.pop_back();
   } else if (event->IsEnter()) {
     menu_.ConsumeMenuConfirm();
-    if (TryConsumeSourceServiceAction(context.Pass.Frame)) {
-      Entry entry = std::move(*pending_duration_entry_);
-      const std::string text = std::move(pending_duration_text_);
-      pending_duration_entry_.reset();
-      pending_duration_text_.clear();
-      std::uint16_t days = 0;
-      if (VuldoP27ServiceAuthorityV01::TryParseInnDurationDays(text, days)) {
-        entry.InnDurationSelected = true;
-        entry.DurationDays = days;
-        entry.Price = Venues()->QuoteActiveInnRoom(entry.RoomIndex, days);
-        entry.Label = SourceInnRoomLabel(entry.RoomIndex, days);
-        BeginSourceServiceNegotiation(context.Host, std::move(entry));
-      }
-    }
+    if (TryConsumeSourceServiceAction(context.Pass.Frame))
+      TakeInnDuration(context.Host, pending_duration_text_);
   } else if (IsDigit(event->Character)) {
     if (pending_duration_text_.size() < 2) pending_duration_text_ += static_cast<char>(event->Character);
   } else {
     return;
   }
   event->Used = true;
+}
+
+void ServicePanel::BeginInnDurationEntry() {
+  if (hooks_.TextEntry == nullptr) return;
+  duration_submitted_ = false;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::InnDuration);
+  request.Prompt = std::string(Texts::InnDurationPrompt);
+  request.MaxLength = 2;
+  request.DigitsOnly = true;
+  request.Submit = [this](const std::string& text) {
+    pending_duration_text_ = text;
+    duration_submitted_ = true;
+  };
+  request.Cancel = [this] {
+    pending_duration_entry_.reset();
+    pending_duration_text_.clear();
+  };
+  hooks_.TextEntry->Begin(std::move(request));
+}
+
+VuldoTextEntryV01* ServicePanel::InnDurationField() const {
+  VuldoTextEntryV01* field = hooks_.TextEntry;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::InnDuration
+             ? field
+             : nullptr;
+}
+
+void ServicePanel::BeginCounterOfferEntry(bool keyboard) {
+  if (hooks_.TextEntry == nullptr) return;
+  offer_submitted_ = false;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::CounterOffer);
+  request.Prompt = std::string(Texts::CounterOfferPrompt);
+  request.MaxLength = 5;
+  request.DigitsOnly = true;
+  request.ReplaceLoneZero = true;
+  request.Initial = negotiation_offer_;
+  request.Submit = [this](const std::string& text) {
+    negotiation_offer_ = text;
+    offer_submitted_ = true;
+  };
+  // Escape: back to the offer menu on COUNTER.
+  request.Cancel = [this] {
+    negotiation_choice_open_ = true;
+    negotiation_choice_ = Counter;
+    negotiation_offer_.clear();
+  };
+  hooks_.TextEntry->Begin(std::move(request), keyboard);
+}
+
+VuldoTextEntryV01* ServicePanel::CounterOfferField() const {
+  VuldoTextEntryV01* field = hooks_.TextEntry;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::CounterOffer
+             ? field
+             : nullptr;
+}
+
+void ServicePanel::TakeInnDuration(PanelHost& host, std::string text) {
+  Entry entry = std::move(*pending_duration_entry_);
+  pending_duration_entry_.reset();
+  pending_duration_text_.clear();
+  std::uint16_t days = 0;
+  if (!VuldoP27ServiceAuthorityV01::TryParseInnDurationDays(text, days)) return;
+  entry.InnDurationSelected = true;
+  entry.DurationDays = days;
+  entry.Price = Venues()->QuoteActiveInnRoom(entry.RoomIndex, days);
+  entry.Label = SourceInnRoomLabel(entry.RoomIndex, days);
+  BeginSourceServiceNegotiation(host, std::move(entry));
 }
 
 void ServicePanel::DrawSourceServiceNegotiation(PanelDrawContext& context,
@@ -138,8 +197,13 @@ void ServicePanel::DrawNegotiationChoice(PanelDrawContext& context,
     DrawList(context, lines, detail);
     screens.OverlayServiceMenu(title, choices, negotiation_choice_, 1.0f);
   }
-  if (const std::optional<std::int32_t> chosen = TakeNegotiationChoice(context, screens, title))
-    ResolveSourceServiceNegotiationChoice(context.Host, *chosen);
+  const std::optional<std::int32_t> chosen = TakeNegotiationChoice(context, screens, title);
+  if (!chosen) return;
+  ResolveSourceServiceNegotiationChoice(context.Host, *chosen);
+  // A counter offer asked for with the pointer is typed on the on-screen keyboard.
+  if (VuldoTextEntryV01* field = CounterOfferField();
+      field != nullptr && context.Pass.Event != nullptr && context.Pass.Event->IsMouseDown(0))
+    field->ShowKeyboard();
 }
 
 std::optional<std::int32_t> ServicePanel::TakeNegotiationChoice(PanelDrawContext& context,
@@ -165,9 +229,28 @@ void ServicePanel::DrawCounterOffer(PanelDrawContext& context,
                                     std::span<const VuldoClassicInventoryLineV02> lines,
                                     std::string_view detail) {
   Screens screens(context.Renderer->Screens().Boxes());
+  VuldoTextEntryV01* field = CounterOfferField();
+  if (field != nullptr) {
+    negotiation_offer_ = field->Text();
+    keyboard_was_shown_ = field->KeyboardShown();
+  }
   if (context.Pass.IsRenderEvent()) {
     DrawList(context, lines, detail);
     screens.OverlayServiceCounterOffer(Texts::CounterOfferPrompt, negotiation_offer_);
+  }
+  if (offer_submitted_) {
+    offer_submitted_ = false;
+    action_frame_ = context.Pass.Frame;
+    SubmitCounterOffer(context.Host);
+    // An offer that does not parse leaves the box open, to be typed again as it was.
+    if (negotiation_ && !negotiation_choice_open_) BeginCounterOfferEntry(keyboard_was_shown_);
+    return;
+  }
+  if (field != nullptr) {
+    // The field takes the keys; a press with the pointer, which has none, brings its keyboard up.
+    VuldoClassicPointV01 point;
+    if (!field->KeyboardShown() && TryConsumeSourcePointer(context, point)) field->ShowKeyboard();
+    return;
   }
   VuldoClassicEventV01* event = context.Pass.KeyDown();
   if (event == nullptr) return;
@@ -244,6 +327,7 @@ void ServicePanel::ResolveSourceServiceNegotiationChoice(PanelHost& host, std::i
     negotiation_offer_.clear();
     host.Shared().SelectedItemInformation.clear();
     EnterInputState();
+    BeginCounterOfferEntry(false);
   } else if (choice == Reject) {
     try {
       services.CancelActiveServiceNegotiation(id);
@@ -265,8 +349,12 @@ void ServicePanel::ResolveSourceServiceNegotiationChoice(PanelHost& host, std::i
 }
 
 void ServicePanel::ResetSourceServiceNegotiation() {
+  if (VuldoTextEntryV01* field = InnDurationField()) field->Cancel();
+  if (VuldoTextEntryV01* field = CounterOfferField()) field->Cancel();
+  offer_submitted_ = false;
   pending_duration_entry_.reset();
   pending_duration_text_.clear();
+  duration_submitted_ = false;
   negotiation_.reset();
   negotiation_entry_.reset();
   negotiation_offer_.clear();

@@ -1070,6 +1070,97 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
   EXPECT_GE(two_lines, 1u);
 }
 
+// A store among inns and temples is named from three pixels a cell, its door in the page's middle or by one
+// of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
+// every pan of those zooms. Each name stands over its door and on the page.
+TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); },
+                             .BuildingLabels =
+                                 [this](const VuldoNormalizedMapPackage& package) {
+                                   return world->Gameplay()->Talk->BuildingLabels(package);
+                                 }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      VuldoHydratedGameStartAssetsV01().LoadClassicUiBytes("TEENYFNT.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  const VuldoClassicPointV01 middle{page.X + page.Width / 2, page.Y + page.Height / 2};
+  struct Case {
+    const char* MapId;
+    const char* Town;
+    VuldoClassicPointV01 Door;
+    std::int32_t Scale;
+    // Where the pan puts the door's middle on the page.
+    VuldoClassicPointV01 At;
+  };
+  const Case cases[] = {
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {page.X + 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {page.Right() - 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {middle.X, page.Bottom() - 12}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 3, {page.X + 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, {middle.X, page.Y + 12}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 4, {page.X + 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, {page.Right() - 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, middle},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, {page.Right() - 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, {middle.X, page.Bottom() - 12}},
+  };
+  std::string arrived;
+  VuldoAutomapProjectionV02 view;
+  for (const Case& c : cases) {
+    if (arrived != c.MapId) {
+      std::string result;
+      ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(c.MapId, result)) << result;
+      tracker.SynchronizeAutomapState(*session.game,
+                                      {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                       .LevelId = world->Loader()->CurrentLevelId()});
+      frame.Panels().TogglePanel(PanelId::Automap);
+      view = *panel->Projection();
+      frame.Panels().TogglePanel(PanelId::Automap);
+      view.PlayerCellX = -1000;
+      arrived = c.MapId;
+      // The fixture names a store that bears its owner's name by its kind; the game names these two so.
+      for (VuldoAutomapBuildingLabelV02& label : view.BuildingLabels)
+        if (label.Text == "Equipment store")
+          label.Text = label.X == 65 ? "Hroolf's Blade Shop" : "Stenn and Daughters' Smithworks";
+    }
+    const auto door =
+        std::find_if(view.BuildingLabels.begin(), view.BuildingLabels.end(),
+                     [&c](const auto& label) { return label.X == c.Door.X && label.Y == c.Door.Y; });
+    ASSERT_NE(door, view.BuildingLabels.end()) << c.Town << " has no door at " << c.Door.X << "," << c.Door.Y;
+    ASSERT_EQ(door->BuildingFamily, "EQUIP");
+    SCOPED_TRACE(::testing::Message() << c.Town << ", " << door->Text << ", " << c.Scale
+                                      << " pixels a cell, its door at " << c.At.X << "," << c.At.Y);
+    view.Zoom = static_cast<float>(c.Scale) * 0.5f;
+    view.PanX = static_cast<float>((c.At.X - (page.X + page.Width * 0.5)) / c.Scale + c.Door.X -
+                                   (view.MapWidth - 1) * 0.5);
+    view.PanY = static_cast<float>((page.Y + page.Height * 0.5 - c.At.Y) / c.Scale + c.Door.Y -
+                                   (view.MapHeight - 1) * 0.5);
+    const VuldoClassicPointV01 shown =
+        VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, c.Door.X, c.Door.Y);
+    ASSERT_LE(std::abs(shown.X - c.At.X) + std::abs(shown.Y - c.At.Y), 2);
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
+    const auto named = std::find_if(placed.begin(), placed.end(), [&](const auto& name) {
+      return name.Label->X == c.Door.X && name.Label->Y == c.Door.Y;
+    });
+    EXPECT_NE(named, placed.end()) << "no name";
+    if (named == placed.end()) continue;
+    EXPECT_EQ(Intersect(named->Patch, page), named->Patch);
+    EXPECT_TRUE(named->Patch.X <= shown.X && shown.X < named->Patch.Right());
+  }
+}
+
 TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {
   NewGame();
   LeaveTheStartingDungeon();

@@ -367,17 +367,20 @@ class LabelPlaces {
   }
 
   // What a place costs: the built cells that it covers, and far more each other door that it would lie on,
-  // whose name would then go from the map, but for a door whose name gives way to this one, and each door,
-  // its own too, whose way out it would cover, which would then read as shut in.
+  // whose name would then go from the map, and each door, its own too, whose way out it would cover, which
+  // would then read as shut in. A door whose name gives way to this one costs half as much: the name still
+  // stands off it where it can, so that a store by an inn keeps its name, but lies on it before it lies on
+  // an inn's or a temple's.
   std::int32_t Cost(const LabelPlacement& at) const {
     std::int32_t doors = 0;
+    std::int32_t giving_way = 0;
     for (std::size_t i = 0; i < doors_.size(); ++i) {
       const VuldoAutomapBuildingLabelV02& label = p_.BuildingLabels[i];
-      if (&label == at.Label || SameBuilding(label, *at.Label) || Yielding(label) > Yielding(*at.Label))
-        continue;
-      if (Intersect(doors_[i], at.Patch).Width > 0 || Intersect(doors_[i], at.Stem).Width > 0) ++doors;
+      if (&label == at.Label || SameBuilding(label, *at.Label)) continue;
+      if (Intersect(doors_[i], at.Patch).Width == 0 && Intersect(doors_[i], at.Stem).Width == 0) continue;
+      ++(Yielding(label) > Yielding(*at.Label) ? giving_way : doors);
     }
-    return OverBuildings(at) + (doors + DoorsShutIn(at)) * DoorCost;
+    return OverBuildings(at) + (doors + DoorsShutIn(at)) * DoorCost + giving_way * (DoorCost / 2);
   }
 
   // The doors whose way out the name's cleared page would cover.
@@ -626,11 +629,10 @@ std::int32_t Rank(const LabelPlaces& places, const LabelPlacement& name) {
 std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vector<LabelPlacement>& page) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
   std::vector<bool> whole(page.size());
-  Rects pins;
+  std::vector<bool> on_the_map(page.size());
   for (std::size_t i = 0; i < page.size(); ++i) {
-    if (!OnTheMap(page[i])) continue;
-    pins.push_back(Ringed(Intersect(page[i].Pin, area)));
-    whole[i] = WithinMap(page[i].Patch);
+    on_the_map[i] = OnTheMap(page[i]);
+    whole[i] = on_the_map[i] && WithinMap(page[i].Patch);
   }
   const auto rank = [&places](const LabelPlacement& name) { return Rank(places, name); };
   std::vector<LabelPlacement> placed;
@@ -644,6 +646,16 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vec
     for (std::size_t j = i + 1; j < page.size(); ++j)
       if (whole[j] && !gone[j] && rank(page[j]) <= above) names.Take(page[j]);
     return names.Names;
+  };
+  // The rings about the doors on the map whose names may stand about the i-th: all but those of the whole
+  // names after it that rank below `above` or that went. A name that takes the place of a lower one may lie
+  // on its door, as a name on the whole page lies on a door whose name gives way to it.
+  const auto doors = [&](std::size_t i, std::int32_t above) {
+    Rects pins;
+    for (std::size_t j = 0; j < page.size(); ++j)
+      if (on_the_map[j] && !(j > i && whole[j] && (gone[j] || rank(page[j]) > above)))
+        pins.push_back(Ringed(Intersect(page[j].Pin, area)));
+    return pins;
   };
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (gone[i]) continue;
@@ -659,13 +671,18 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vec
       placed.push_back(std::move(name));
       continue;
     }
-    if (FitAlongTheRow(places, name, whole_pin, pins, standing(i, Lowest), placed) || rank(name) >= Store)
+    if (FitAlongTheRow(places, name, whole_pin, doors(i, Lowest), standing(i, Lowest), placed) ||
+        rank(name) >= Store)
       continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
-    // before it goes: slid along its row among stores, an inn went from the map while they stood.
-    if (!FitAlongTheRow(places, name, whole_pin, pins, standing(i, rank(name)), placed)) continue;
+    // before it goes: slid along its row among stores, an inn went from the map while they stood, and a
+    // temple cut by the map's side went where a store's door lay under its one place.
+    if (!FitAlongTheRow(places, name, whole_pin, doors(i, rank(name)), standing(i, rank(name)), placed))
+      continue;
     for (std::size_t j = i + 1; j < page.size(); ++j)
-      gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) && Overlaps(placed.back(), page[j]));
+      gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) &&
+                            (Overlaps(placed.back(), page[j]) ||
+                             !KeepsApart(placed.back(), {}, {Ringed(Intersect(page[j].Pin, area))})));
   }
   return placed;
 }

@@ -46,17 +46,17 @@ inline constexpr std::int32_t ReachCells = 3;
 // wall, with its patch inside the town's wall (the level's outer ring of cells); a name wider than the town
 // inside its wall reaches over the wall, no farther than the page beside a town in its middle. Of the places
 // that keep a pixel of page from every name, pin and stem placed before, it takes the one that lies on the
-// fewest other doors whose names do not give way to it and doors whose lane to the street it covers (the lane
-// between walls that the way from the door toward the nearer gate takes), then whose cleared page covers the
-// fewest built cells (walls, houses, doors, water), and of those the nearest: within `ReachCells` cells of
-// the door, or farther along, the door still under the name, where that covers fewer or where nothing within
-// reach lies inside the wall. Where the town's cells are a pixel, a name that fits nowhere on one line tries
-// the same places on two, broken at a word; one wider than the town on one line may still reach over the
-// wall on two. A name that fits nowhere is left out, and a building with two doors near each
-// other is named once, by the other door where only that one lies on the map. Where the player stands moves
-// none of these places. Then the map's edge, for the doors of which any part lies on the map: a name whose
-// place lies on the map stands there. One that the edge cuts takes the first place that fits on the map and
-// inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
+// fewest other doors and doors whose lane to the street it covers (the lane between walls that the way from
+// the door toward the nearer gate takes), a door whose name gives way to it counting half, then whose cleared
+// page covers the fewest built cells (walls, houses, doors, water), and of those the nearest: within
+// `ReachCells` cells of the door, or farther along, the door still under the name, where that covers fewer or
+// where nothing within reach lies inside the wall. Where the town's cells are a pixel, a name that fits
+// nowhere on one line tries the same places on two, broken at a word; one wider than the town on one line may
+// still reach over the wall on two. A name that fits nowhere is left out, and a building with two doors near
+// each other is named once, by the other door where only that one lies on the map. Where the player stands
+// moves none of these places. Then the map's edge, for the doors of which any part lies on the map: a name
+// whose place lies on the map stands there. One that the edge cuts takes the first place that fits on the map
+// and inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
 // reach or its own place, on its side of the door and then on the other, and then on either side as far along
 // as the door's part on the map stays under it. Where none fits and the town's part on the map is narrower
 // than the name, as where the map shows a strip of the town's side, or its own place reaches over the wall,
@@ -66,6 +66,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // with a note on it or a building that the player has been inside, is named before all others, the gates
 // first; where no place inside the wall fits it, its name may reach over the wall onto the page beside the
 // town; and the edge may slide its name as far along at once as the door's part on the map stays under it.
+// By the edge, such a name or an inn's, a temple's or the guild's that fits nowhere else takes the place of
+// the stores' and the palace's names about it, and may lie on their doors; those then go unnamed.
 // The player's dart moves none of them: the map draws it over the names, and their letters that it lies
 // under again over it, so that a name shown at one opening stands in its place at the next.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,

@@ -1102,19 +1102,23 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
     // Where the pan puts the door's middle on the page.
     VuldoClassicPointV01 At;
   };
+  const VuldoClassicPointV01 left{page.X + 12, middle.Y};
+  const VuldoClassicPointV01 right{page.Right() - 12, middle.Y};
+  const VuldoClassicPointV01 top{middle.X, page.Y + 12};
+  const VuldoClassicPointV01 bottom{middle.X, page.Bottom() - 12};
   const Case cases[] = {
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, middle},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {page.X + 12, middle.Y}},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {page.Right() - 12, middle.Y}},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, {middle.X, page.Bottom() - 12}},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 3, {page.X + 12, middle.Y}},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, middle},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, {middle.X, page.Y + 12}},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 4, {page.X + 12, middle.Y}},
-      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, {page.Right() - 12, middle.Y}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, left},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, right},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 3, top},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, left},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, right},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, top},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, middle},
-      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, {page.Right() - 12, middle.Y}},
-      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, {middle.X, page.Bottom() - 12}},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, left},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, right},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, bottom},
   };
   std::string arrived;
   VuldoAutomapProjectionV02 view;

@@ -336,6 +336,9 @@ TEST(Loop, EndingDestroysTheSceneLastMadeFirstAndCountersStayFlat) {
     first.AddComponent<Journal>(journal);
     scene.CreateNode("child", &first).AddComponent<Journal>(journal);
     scene.CreateNode("second").AddComponent<Journal>(journal);
+    // The probe paints with the shared white texture, which is made on first use and lives with the
+    // process; make it before the count is taken, as a test run earlier in the same process may have.
+    Texture::White();
     ASSERT_TRUE(loop.Step());
     const FrameCounters before = loop.Counters();
     EXPECT_EQ(before.Nodes, 3u);

@@ -387,23 +387,33 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   panel->CommitAutomapAnnotation();
   EXPECT_TRUE(session.game->Universal.AutomapAnnotations.empty());
 
-  // Opened again on the same level, the map keeps the pan it was left with while the player's mark is on the
-  // page: panned off the middle, and after the player walked on within it. Left panned away from the player,
-  // or walked off, it opens on the player as Home does.
+  // Opened again on the same level, the map keeps the pan it was left with while the player's mark and the
+  // four cells that they see about them are on the page: panned off the middle, and after the player walked
+  // on within it. Left panned away from the player, walked off the page, or walked on until the cells about
+  // them run past its edge, to the south or to the north, it opens on the player as Home does. At three
+  // pixels a cell the four cells reach 13 pixels from the mark.
   struct Reopened {
     float PanX;
     float PanY;
     std::int32_t Walked;
+    bool MarkOnPage;
     bool Kept;
   };
-  for (const Reopened& c : {Reopened{-2.0f, 2.0f, 0, true}, Reopened{-2.0f, 2.0f, 1, true},
-                            Reopened{-40.0f, 30.0f, 0, false}, Reopened{-2.0f, 2.0f, 14, false}}) {
+  ASSERT_EQ(VuldoClassicMapScreensV01::AutomapCellScale(view_now()), 3);
+  for (const Reopened& c : {Reopened{-2.0f, 2.0f, 0, true, true}, Reopened{-2.0f, 2.0f, 1, true, true},
+                            Reopened{-2.0f, 2.0f, -14, true, true}, Reopened{-40.0f, 30.0f, 0, false, false},
+                            Reopened{-2.0f, 2.0f, 23, false, false}, Reopened{-2.0f, 2.0f, 19, true, false},
+                            Reopened{-2.0f, 2.0f, -15, true, false}}) {
     const std::string what = fmt::format("panned {},{}, walked {}", c.PanX, c.PanY, c.Walked);
+    dirty = true;
+    (void)panel->Projection();
     panel->PutPlayerInMiddle();
     panel->PanAutomap(c.PanX, c.PanY);
     const auto left = pan();
     session.game->Automap.PlayerLocation.Y += c.Walked * 128;
     dirty = true;
+    const VuldoClassicPointV01 mark = player_at();
+    ASSERT_EQ(page.Contains(mark), c.MarkOnPage) << what << ": " << mark.X << "," << mark.Y;
     frame.Panels().TogglePanel(PanelId::Automap);
     frame.Panels().TogglePanel(PanelId::Automap);
     ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
@@ -411,7 +421,7 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
     if (c.Kept) {
       EXPECT_EQ(pan(), left) << what;
     } else {
-      EXPECT_TRUE(inside_page(player_at(), 4)) << what << ": " << player_at().X << "," << player_at().Y;
+      EXPECT_LE(off_middle(player_at()), 2) << what << ": " << player_at().X << "," << player_at().Y;
     }
     session.game->Automap.PlayerLocation.Y -= c.Walked * 128;
   }

@@ -22,6 +22,7 @@
 #include "source/coordinate_bridge.h"
 #include "source/world/world_locations.h"
 #include "world/automap/automap_projection.h"
+#include "world/automap/automap_reveal.h"
 
 namespace vuldo {
 namespace {
@@ -88,6 +89,14 @@ VuldoClassicPointV01 OutsidePage(VuldoClassicPointV01 point, std::int32_t margin
   return {axis(point.X, page.X, page.Right()), axis(point.Y, page.Y, page.Bottom())};
 }
 
+// How far from the player's mark, in pixels of the page, the cells that the reveal reaches about them end;
+// at most a quarter of the page's height, so that a page zoomed in keeps its pan while the mark is near its
+// middle.
+std::int32_t SeenAboutPlayer(std::int32_t scale) {
+  const std::int32_t reach = VuldoGenericAutomapTopologyV02::RevealKernelReach * scale + scale / 2;
+  return std::min(reach, layout::AutomapMapRectangle.Height / 4);
+}
+
 }  // namespace
 
 void MapTabHover(const VuldoClassicGameStartRendererV01& renderer, bool& local_tab_hovered,
@@ -119,10 +128,14 @@ void AutomapPanel::OnSwitched(PanelTransition transition) {
 void AutomapPanel::OpenView() {
   // The view as it opens: on a new map or level, about the player; else as it was left, while the player's
   // mark is on it. A map left panned away, or one that the player walked off, opens on the player: a
-  // dungeon's map opened again on an old pan, the mark off the page, read as a map that lost them.
+  // dungeon's map opened again on an old pan, the mark off the page, read as a map that lost them. Outside a
+  // town it opens on the player too once the cells that they see about them run past the page's edge: left
+  // over the hall that they came from, the room that they walked into lay off the page, its walls and its
+  // way out with it. A town shows its streets whole and stops at its edge, so its mark keeps the old pan.
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view != nullptr &&
-      OutsidePage(Screens::AutomapCellPixelCenter(*view, view->PlayerCellX, view->PlayerCellY), 0) !=
+      OutsidePage(Screens::AutomapCellPixelCenter(*view, view->PlayerCellX, view->PlayerCellY),
+                  view->SettlementMode ? 0 : SeenAboutPlayer(Screens::AutomapCellScale(*view))) !=
           VuldoClassicPointV01{0, 0}) {
     ShowPlayer();
     (void)ViewProjection();

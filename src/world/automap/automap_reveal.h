@@ -60,6 +60,9 @@ inline constexpr std::array<std::uint8_t, 81> RevealKernelV31 = {
     0, 7, 7,  7,  7,  7,  7,  7, 0,  //
     0, 0, 0,  7,  7,  7,  0,  0, 0,  //
 };
+// How many cells the kernel reaches from the player's cell each way.
+inline constexpr std::int32_t RevealKernelReach = 4;
+static_assert(RevealKernelV31.size() == (2 * RevealKernelReach + 1) * (2 * RevealKernelReach + 1));
 
 // Reveals around the player at (x, y) in classic world units, 128 a cell; changes only the state's grades
 // and explored ids. A position outside the level's cells or on a cell that cannot be stood on is reported in

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <string>
 #include <string_view>
@@ -125,6 +126,37 @@ TEST(SampleFilms, TheSetsMoveASmallLayerOverOneBackdrop) {
     EXPECT_GT(most_moved, 150u);
     if (film.Loops) {
       EXPECT_EQ(painting.Frames.back().Indices, first);
+    }
+  }
+}
+
+// A face lit from one side closes both eyes alike: each lid takes the tone of the cheek under its eye.
+// Lids of one tone on both sides read as a shaded lid on the dark side and a bare line on the lit one. The
+// eyes lie in boxes of 18 × 9 from (136, 72) and (166, 72), and close on the seventh frame.
+TEST(SampleFilms, TheFacesCloseBothEyesAlike) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  constexpr std::int32_t EyeY = 72, Blink = 6;
+  for (const std::string_view name : {"VISION.FLC", "KESSOK.FLC", "KING.FLC"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+    ASSERT_NE(entry, nullptr);
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const SamplePainting painting = entry->Painter(input);
+    ASSERT_GT(painting.Frames.size(), static_cast<std::size_t>(Blink));
+    const IndexedPictureToWrite& open = painting.Frames.front();
+    const IndexedPictureToWrite& shut = painting.Frames[Blink];
+    const auto at = [](const IndexedPictureToWrite& frame, std::int32_t x, std::int32_t y) {
+      return frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+    };
+    for (const std::int32_t eye_x : {136, 166}) {
+      SCOPED_TRACE(eye_x);
+      // The open eye's white and iris are gone from the lid.
+      EXPECT_NE(at(shut, eye_x + 9, EyeY + 4), at(open, eye_x + 9, EyeY + 4));
+      const std::uint8_t lid = at(shut, eye_x + 9, EyeY + 4);
+      const std::uint8_t cheek = at(shut, eye_x + 9, EyeY + 12);
+      EXPECT_EQ(lid / SampleRampLength, cheek / SampleRampLength);
+      EXPECT_LE(std::abs(lid % SampleRampLength - cheek % SampleRampLength), 1);
     }
   }
 }

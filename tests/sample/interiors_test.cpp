@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -8,9 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "maps/import/surface_rules.h"
 #include "maps/model/population_source_registry.h"
 #include "sample/maps/dungeon_levels.h"
 #include "sample/maps/read_back.h"
+#include "sample/pictures/picture_catalog.h"
 #include "sample/sample_context.h"
 #include "sample/steps.h"
 #include "source/maps/inf_parser.h"
@@ -364,6 +367,37 @@ TEST_P(SampleInteriorsSeeds, EachKeeperStandsAtWhatHisHallIs) {
         }
     }
   }
+}
+
+// The side of a raised box, a counter's front among them, is drawn solid but for the table's cut-out: a
+// clear pixel there shows as black, and a counter's front that began with clear rows stood under a black band
+// along its edge. So every picture bound as a box's side that is not cut out has no index 0 in its frame.
+TEST(SampleInteriors, TheSidesOfBoxesDrawnSolidHaveNoClearPixel) {
+  const SampleContext& context = Generated();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+  int sides = 0;
+  for (const SampleFile& file : context.Files.Files()) {
+    if (!file.Name.ends_with(".INF")) continue;
+    const InfMetadata inf = ReadLooseInf(file);
+    for (const auto& [key, id] : inf.SpecialTextureIds) {
+      if (!key.starts_with("*BOXSIDE:")) continue;
+      const TextureEntryMetadata& texture = inf.VoxelTextureEntries.at(static_cast<std::size_t>(id));
+      if (VuldoNormalizedMapImporterV02::ResolveSourceVoxelTransparencyMode("Raised", texture.Filename) !=
+          "OPAQUE")
+        continue;
+      SCOPED_TRACE(file.Name + " " + key + " " + texture.Filename);
+      const SamplePictureEntry* entry = FindSamplePicture(catalog, texture.Filename);
+      ASSERT_NE(entry, nullptr);
+      SamplePaintInput input{*entry, context.World, SampleRandom(1, entry->Name)};
+      const SamplePainting painting = entry->Painter(input);
+      const auto frame = static_cast<std::size_t>(texture.SetIndex.value_or(0));
+      ASSERT_LT(frame, painting.Frames.size());
+      const std::vector<std::uint8_t>& indices = painting.Frames[frame].Indices;
+      EXPECT_EQ(std::count(indices.begin(), indices.end(), 0), 0);
+      ++sides;
+    }
+  }
+  EXPECT_GT(sides, 0);
 }
 
 // Ten seeds, among them one whose crypt holds two chests that would wall off a nook of its floor.

@@ -126,6 +126,37 @@ TEST(SamplePeople, GuardsFaceTheViewerInEveryFile) {
   }
 }
 
+// The face of a keeper or a townsman facing the player is what one looks at in a talk: in every frame, at
+// work, looking about or walking, it has two eyes, each a dark pupil two rows tall beside its white. A lone
+// dark pixel was lost in the shading of the skin, and the face read as having none.
+TEST(SamplePeople, LookOutOfEveryFrameWithTwoEyes) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name : {"BARTEND.DFA", "SMITH.DFA", "PREST2.DFA", "WOMAN04.DFA", "MUSIC1.DFA",
+                                      "MLGEN01T.CFA", "FMGEN01.CFA", "FMGENW01.CFA"}) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, std::string(name));
+    ASSERT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const std::vector<IndexedPictureToWrite> frames = entry->Painter(input).Frames;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const IndexedPictureToWrite& frame = frames[f];
+      const auto at = [&](int x, int y) -> std::uint8_t {
+        if (x < 0 || y < 0 || x >= frame.Width || y >= frame.Height) return 0;
+        return frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+      };
+      const auto is = [&](int x, int y, SampleRamp ramp) { return at(x, y) != 0 && On(at(x, y), ramp); };
+      int pupils = 0;
+      for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x) {
+          const bool white = is(x - 1, y, SampleRamp::Pale) || is(x + 1, y, SampleRamp::Pale);
+          const bool tall = is(x, y - 1, SampleRamp::Ink) || is(x, y + 1, SampleRamp::Ink);
+          pupils += is(x, y, SampleRamp::Ink) && white && tall;
+        }
+      EXPECT_GE(pupils, 4) << name << " frame " << f;
+    }
+  }
+}
+
 // A keeper or a guest that stands stands on both feet, at work as much as looking about: a foot raised on a
 // figure that always faces the viewer reads as a step toward him, a keeper who follows the player about.
 TEST(SamplePeople, StandOnBothFeet) {

@@ -581,26 +581,23 @@ void Flight(PictureCanvas& canvas, SampleRandom& random, bool down) {
   }
 }
 
-// The front of a keeper's counter: the table's top over a closed front of two panels, so that a bar or a
-// shop's counter never reads as one more table.
+// The front of a keeper's counter: the table's top over a closed front of two tall panels, so that a bar or a
+// shop's counter never reads as one more table. The side of a counter is drawn solid, index 0 as black, so
+// every row is wood: the top's lit edge lies on the first row, under the counter's cap.
 void CounterFront(PictureCanvas& canvas, SampleRandom& random) {
   const TilingTexture grain(random, Side, 8);
   for (std::int32_t y = 0; y < Side; ++y) {
     for (std::int32_t x = 0; x < Side; ++x) {
-      if (y < 20) {
-        canvas.Set(x, y, 0);
-        continue;
-      }
-      const bool top = y < 28;
+      const bool top = y < 8;
       std::int32_t level = (top ? 130 : 95) + (grain.At(x * 3, y) - 128) / 3;
-      if (y == 20) level += 50;
-      if (y == 27 || y >= 60) level -= 40;
+      if (y == 0) level += 50;
+      if (y == 7 || y >= 60) level -= 40;
       canvas.SetShade(x, y, SampleRamp::Wood, level);
     }
   }
   for (const std::int32_t px : {4, 36}) {
-    canvas.Bevel(px, 32, 24, 24, SampleRamp::Wood, 2, true);
-    canvas.Bevel(px + 5, 37, 14, 14, SampleRamp::Wood, 1);
+    canvas.Bevel(px, 13, 24, 42, SampleRamp::Wood, 2, true);
+    canvas.Bevel(px + 5, 18, 14, 32, SampleRamp::Wood, 1);
   }
 }
 

@@ -66,10 +66,16 @@ void Eyes(PictureCanvas& canvas, const EyeLook& look) {
   }
 }
 
+// Each lid takes the tone of the cheek under its eye, since the face is lit from one side: a lid of one
+// tone for both read as a shaded lid on the dark side and a bare line on the lit one. Over the lid lies the
+// shadow of its fold, and along its foot the lashes.
 void ClosedEyes(PictureCanvas& canvas, const EyeLook& look) {
   for (const std::int32_t x : EyeX) {
-    canvas.FillEllipse(x, EyeY, 18, 9, RampIndex(look.Skin, 9));
+    const std::int32_t level = std::clamp(canvas.At(x + 9, EyeY + 12) % SampleRampLength, 4, 15);
+    canvas.FillEllipse(x, EyeY, 18, 9, RampIndex(look.Skin, level - 3));
+    canvas.FillEllipse(x + 1, EyeY + 2, 16, 7, RampIndex(look.Skin, level));
     canvas.Line(x + 1, EyeY + 6, x + 16, EyeY + 6, RampIndex(look.Skin, 3));
+    canvas.Line(x + 3, EyeY + 7, x + 14, EyeY + 7, RampIndex(look.Skin, std::max(2, level - 5)));
   }
 }
 

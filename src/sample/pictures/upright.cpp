@@ -51,6 +51,12 @@ enum Joint : int {
   Mouth,
   ApronTop,
   ApronHem,
+  LeftEyeLow,
+  RightEyeLow,
+  LeftEyeWhite,
+  RightEyeWhite,
+  LeftEyeWhiteLow,
+  RightEyeWhiteLow,
   JointCount
 };
 
@@ -293,8 +299,17 @@ FigureDrawing Drawing(const Build& b) {
     limb(Head, RightHorn, 2, 1, SampleRamp::Parchment, 13);
   }
   if (b.Nose) limb(Head, Nose, 2, 2, b.Skin, b.SkinLevel + 2);
-  limb(LeftEye, LeftEye, 0, 0, b.Eyes, 15);
-  limb(RightEye, RightEye, 0, 0, b.Eyes, 15);
+  if (b.Mouth) {
+    // A person's eye is two pixels square: a white on the outer side and a dark pupil, so that a face seen
+    // close reads as looking at the player; a single pixel of a dark tone was lost in the skin's shading.
+    limb(LeftEyeWhite, LeftEyeWhiteLow, 0, 0, SampleRamp::Pale, 15);
+    limb(RightEyeWhite, RightEyeWhiteLow, 0, 0, SampleRamp::Pale, 15);
+    limb(LeftEye, LeftEyeLow, 0, 0, b.Eyes, 4);
+    limb(RightEye, RightEyeLow, 0, 0, b.Eyes, 4);
+  } else {
+    limb(LeftEye, LeftEye, 0, 0, b.Eyes, 15);
+    limb(RightEye, RightEye, 0, 0, b.Eyes, 15);
+  }
   if (b.Mouth) limb(Mouth, Mouth, 0, 0, SampleRamp::Blood, 6);
   return d;
 }
@@ -313,6 +328,15 @@ FigurePose Pose(const Build& b, Action action, int frame) {
   if (action == Action::Attack && b.Holds != Held::Bow) StrikeBlow(j, frame);
   if (action == Action::Death) Fall(pose, frame);
   ScaleTo(pose, b.Scale);
+  // The parts of a person's eye lie a pixel from its middle at every size: below it, and outward.
+  const auto place_eye = [&j](Joint eye, Joint low, Joint white, Joint white_low, std::int32_t out) {
+    const FigurePoint middle = j[eye];
+    j[low] = {middle.X, middle.Y - 1, middle.Z};
+    j[white] = {middle.X + out, middle.Y, middle.Z};
+    j[white_low] = {middle.X + out, middle.Y - 1, middle.Z};
+  };
+  place_eye(LeftEye, LeftEyeLow, LeftEyeWhite, LeftEyeWhiteLow, 1);
+  place_eye(RightEye, RightEyeLow, RightEyeWhite, RightEyeWhiteLow, -1);
   return pose;
 }
 

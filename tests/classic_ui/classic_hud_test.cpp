@@ -154,6 +154,30 @@ TEST(ClassicHud, ShowsTheNewestMessagesThatFitAndScrollsBack) {
             "m0\ninscribed in your book.\nx y");
 }
 
+// A line that blows of the same words share keeps its count with its words: "(2)" alone on a row reads like
+// a damage figure.
+TEST(ClassicHud, KeepsABlowsCountWithItsWords) {
+  Hud hud;
+  // 23 characters a line.
+  const struct {
+    std::string Message;
+    std::string Shown;
+  } cases[] = {
+      {"The goblin strikes you. (2)", "The goblin strikes\nyou. (2)"},
+      {"The rat strikes you. (12)", "The rat strikes\nyou. (12)"},
+      {"A bat bites you. (2)", "A bat bites you. (2)"},
+      {"The door shuts. (night)", "The door shuts. (night)"},
+      {"The goblin strikes you. 2", "The goblin strikes you. 2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hud.hud->SelectHudMessageHistory({c.Message}, 0), c.Shown) << c.Message;
+    EXPECT_EQ(hud.hud->MessageRows(c.Message), VuldoClassicLogicalCanvasV01::WrappedLineCount(
+                                                   hud.input->Compositor().Font("TEENYFNT"), c.Shown,
+                                                   VuldoClassicHudLayoutV01::HudMessageRectangle.Width))
+        << c.Message;
+  }
+}
+
 // The tooltip is written on the box's bottom line; the newest message stays whole above it.
 TEST(ClassicHud, KeepsTheNewestMessageWholeAboveTheTooltip) {
   // TEENYFNT's glyphs are blocks: the newest message is told apart by its length, wider than the tooltip.

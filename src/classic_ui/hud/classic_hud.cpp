@@ -275,12 +275,26 @@ std::int32_t VuldoClassicHudV01::SourceStatusFrame(std::int32_t health, std::int
 
 namespace {
 
+// Whether `word` is the count of a line that blows of the same words share, as "(3)".
+bool IsCount(std::string_view word) {
+  return word.size() > 2 && word.front() == '(' && word.back() == ')' &&
+         std::all_of(word.begin() + 1, word.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A classic line break inside a message ("inscribed\rin your spellbook.\r") would join its words in the
-// narrow box; it reads as a space there, and the box wraps the message itself.
-std::string MessageBoxText(std::string_view message) {
+// narrow box; it reads as a space there, and the box wraps the message itself. A count that would wrap onto
+// a row of its own, where it reads like a damage figure, takes the last word of the line with it.
+std::string MessageBoxText(const VuldoClassicBitmapFontV01& font, std::string_view message) {
   std::string text = ReplaceAll(message, "\r\n", " ");
   std::replace(text.begin(), text.end(), '\r', ' ');
   text.erase(text.find_last_not_of(' ') + 1);
+  const std::size_t count_at = text.rfind(' ');
+  if (count_at == std::string::npos || !IsCount(std::string_view(text).substr(count_at + 1))) return text;
+  const std::vector<std::string> rows =
+      VuldoClassicLogicalCanvasV01::WrappedLines(font, text, layout::HudMessageRectangle.Width);
+  if (rows.size() < 2 || rows.back() != std::string_view(text).substr(count_at + 1)) return text;
+  if (const std::size_t word_at = text.rfind(' ', count_at - 1); word_at != std::string::npos)
+    text[word_at] = '\n';
   return text;
 }
 
@@ -293,7 +307,7 @@ std::int32_t VuldoClassicHudV01::MessageBoxRows(std::int32_t box_height) const {
 
 std::int32_t VuldoClassicHudV01::MessageRows(std::string_view message) const {
   const VuldoClassicBitmapFontV01& font = input_.Compositor().Font("TEENYFNT");
-  return std::max(1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, MessageBoxText(message),
+  return std::max(1, VuldoClassicLogicalCanvasV01::WrappedLineCount(font, MessageBoxText(font, message),
                                                                     layout::HudMessageRectangle.Width));
 }
 
@@ -310,7 +324,7 @@ std::string VuldoClassicHudV01::SelectHudMessageHistory(const std::vector<std::s
     const std::string& message = messages[static_cast<std::size_t>(i)];
     const std::int32_t lines = MessageRows(message);
     if (!included.empty() && total + lines > max_lines) break;
-    included.insert(included.begin(), MessageBoxText(message));
+    included.insert(included.begin(), MessageBoxText(input_.Compositor().Font("TEENYFNT"), message));
     total += lines;
     if (total >= max_lines) break;
   }

@@ -151,7 +151,7 @@ struct HudButton {
 constexpr std::array<HudButton, 8> Buttons = {{
     {OnBar({88, 151, 29, 22}), SwordIcon, false},
     {OnBar({118, 151, 29, 22}), MapIcon, false},
-    {OnBar({147, 151, 29, 22}), StealIcon, true},
+    {OnBar({147, 151, 29, 22}), StealIcon, false},
     {OnBar({177, 151, 29, 22}), StatusIcon, false},
     {OnBar({88, 175, 29, 22}), SpellbookIcon, false},
     {OnBar({118, 175, 29, 22}), JournalIcon, false},

@@ -1,5 +1,7 @@
 // The player's body on the starting dungeon of the sample world, as the game's map loader commits it: walking
-// along a wall, into the cold water and out again, at 30 and at 144 frames a second.
+// along a wall, into the cold water and out again, over what lies on the floor, at 30 and at 144 frames a
+// second.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,13 +13,17 @@
 #include "gameplay/body/movement_adapter.h"
 #include "rules/play/player_state.h"
 #include "scene/actors/hydrated_population_assets.h"
+#include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/loader/game_map_loader.h"
 #include "scene/presentation/classic_shaders.h"
 #include "scene/presentation/fixture_billboards.h"
 #include "scene/presentation/presentation_assets.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
 #include "scene/presentation/wet_traversal.h"
 #include "support/release/sample_release.h"
+#include "support/rules/item_registry_builder.h"
 
 namespace vuldo {
 namespace {
@@ -217,6 +223,46 @@ TEST_P(StartingDungeonWalkTest, ASolidFlatStopsThePlayerShortOfItsMiddle) {
   EXPECT_LT(gap, 0.65f);
   Walk(0.5f);
   EXPECT_EQ(Local(), end);
+}
+
+TEST_P(StartingDungeonWalkTest, ThePlayerWalksOverAnItemLyingOnTheFloor) {
+  const auto& level = host.Generator->LoadedPackage()->Levels[0];
+  const auto& raised = runtime->State().RaisedSurfaceCells;
+  const auto flat = [&](int x, int y) {
+    return Dry(x, y) &&
+           std::none_of(raised.begin(), raised.end(), [&](const auto& c) { return c.X == x && c.Y == y; });
+  };
+  std::optional<std::pair<int, int>> spot;
+  for (int y = 1; y + 1 < level.Height && !spot; ++y)
+    for (int x = 1; x + 4 < level.Width && !spot; ++x)
+      if (flat(x, y) && flat(x + 1, y) && flat(x + 2, y) && flat(x + 3, y)) spot = {x, y};
+  ASSERT_TRUE(spot);
+  // A dagger dropped in the middle of the cell east of the player, as a drop lies: on the floor.
+  VuldoPopulationCompilerRuntimeV01* population = loader->CurrentPopulationCompiler();
+  ASSERT_NE(population, nullptr);
+  ASSERT_TRUE(population->CanCreateDroppedEquipment());
+  const engine::Vec3 middle{static_cast<float>(spot->first + 1), 0.0f, static_cast<float>(spot->second)};
+  const VuldoCoordinateBridgePointV01 units =
+      VuldoPrismCoordinateBridgeV01::PrismMapLocalToVuldoUnits(middle);
+  engine::Node& drop = population->CreateDroppedEquipment("start:L000:drop-1", testing::WeaponItemId(1),
+                                                          units.X, units.Y, 0.0f);
+  const Vec3 lies = root->InverseTransformPoint(drop.Position());
+  ASSERT_NEAR(lies.x, middle.x, 0.01f);
+  ASSERT_NEAR(lies.z, middle.z, 0.01f);
+  const auto* collider = drop.GetComponent<engine::Collider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_TRUE(collider->IsTrigger());
+
+  StandAt(spot->first, spot->second, 90.0f);  // facing east, over the dagger
+  ASSERT_LT(Local().x, middle.x - 0.5f);
+  Walk(1.5f);
+  const Vec3 end = Local();
+  std::cerr << "dagger at x " << middle.x << ": walked from x " << spot->first << " to " << end.x << "\n";
+  // Neither stopped before it nor turned aside round it, and the dagger still lies where it fell.
+  EXPECT_GT(end.x, middle.x + 0.5f);
+  EXPECT_NEAR(end.z, middle.z, 0.05f);
+  EXPECT_EQ(root->InverseTransformPoint(drop.Position()), lies);
+  EXPECT_TRUE(drop.GetComponent<VuldoPopulationInteractionRuntime>()->InteractionAvailable());
 }
 
 TEST_P(StartingDungeonWalkTest, ThePlayerStepsOntoARaisedPlatform) {

@@ -710,6 +710,9 @@ WildernessDiagnostics VuldoMapWorldSessionV01::Wilderness() const {
 }
 
 void VuldoMapWorldSessionV01::Unload() {
+  // The routines of the ended session are stopped before anything they work on is forgotten.
+  if (director_ != nullptr) director_->StopRoutines();
+  if (wilderness_ != nullptr) wilderness_->StopRoutines();
   if (router_ != nullptr) router_->ResetForSession();
   if (director_ != nullptr) director_->ResetForSession();
   if (street_ != nullptr) street_->Reset();

@@ -209,6 +209,7 @@ class IWorldSession {
     (void)session;
     return false;
   }
+  // The session ends: the world's routines are stopped first, then its map is unloaded.
   virtual void Unload() {}
   // The parts of the gameplay runtime and the player's rig, each null while the session has none.
   virtual const GameplayParts* Gameplay() const { return nullptr; }

@@ -238,6 +238,31 @@ TEST_F(SceneRoutines, AKeeperStopsWhatItStartedWhenItGoesAndNothingOfAComponentG
   EXPECT_THAT(Take(), IsEmpty());
 }
 
+// Stopped early, as when a game ends under a waiting gate: its closing step hands nothing back, other
+// routines of the component run on, and the keeper then keeps new routines that close as usual.
+TEST_F(SceneRoutines, AKeeperStopsItsRoutinesOnRequestAndKeepsTheNextOnes) {
+  Take();
+  RoutineKeeper keeper;
+  const RoutineId gate = keeper.Start(shell, Kept(&journal, &keeper, "gate", 3));
+  const RoutineId walk = shell.StartRoutine(Count(&journal, "walk", 3));
+  EXPECT_TRUE(keeper.Running());
+  Take();
+  keeper.StopAll();
+  EXPECT_THAT(Take(), ElementsAre("gate:dropped"));
+  EXPECT_FALSE(shell.IsRoutineRunning(gate));
+  EXPECT_TRUE(shell.IsRoutineRunning(walk));
+  EXPECT_FALSE(keeper.Running());
+  EXPECT_FALSE(keeper.Dropping());
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("shell:Update", "walk:1"));
+
+  keeper.Start(shell, Kept(&journal, &keeper, "next", 1));
+  EXPECT_TRUE(keeper.Running());
+  Frame();
+  EXPECT_THAT(Take(), ElementsAre("next:0", "shell:Update", "walk:2", "next:closed"));
+  EXPECT_FALSE(keeper.Running());
+}
+
 TEST_F(SceneRoutines, ARoutineWaitsWhileItsComponentIsNotLive) {
   Take();
   shell.StartRoutine(Count(&journal, "walk", 3));

@@ -491,7 +491,7 @@ TEST_F(WildernessFlowTest, AWorldTornDownWhileADungeonGateWaitsLeavesNoRoutineBe
 
 // A quick save and a quick load are still taken in the frame in which a city gate opens, after the gate's
 // routine has begun and before it commits the window behind the gate. The save holds the town and the player
-// at the gate; the load ends the routine at its session check, and the loaded game plays on in the town.
+// at the gate; the end of the session stops the routine, and the loaded game plays on in the town.
 TEST_F(WildernessFlowTest, AGameSavedAndLoadedInTheFrameACityGateOpensPlaysOnInTheTown) {
   NewGameInHomeTown();
   const std::string town = world->Loader()->CurrentMapId();
@@ -519,7 +519,11 @@ TEST_F(WildernessFlowTest, AGameSavedAndLoadedInTheFrameACityGateOpensPlaysOnInT
   EXPECT_NEAR(saved.Dungeon.Player.Position.X, departure.X, 64);
   EXPECT_NEAR(saved.Dungeon.Player.Position.Y, departure.Y, 64);
 
+  ASSERT_TRUE(world->WildernessFlow()->RoutineRunning());
   world->Unload();
+  EXPECT_FALSE(world->WildernessFlow()->RoutineRunning());
+  // Stopped, it handed nothing back to the ended session either.
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Transition);
   session.ResetForSession();
   session.game = std::make_shared<VuldoNewGameStateV01>(saved);
   world->EnterLoadedGame(session);

@@ -202,6 +202,41 @@ TEST_F(WorldFlowTest, ADoorWhoseOtherSideIsReadyKeepsTheViewInItsFirstFrame) {
   EXPECT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
 }
 
+// A door's routine that waits for its second frame when the game ends is stopped with the session: it hands
+// nothing back, and the game loaded after it walks through the same door as any other.
+TEST_F(WorldFlowTest, ADoorWaitingWhenTheSessionEndsIsStoppedAndTheLoadedGameUsesItAgain) {
+  NewGame();
+  VuldoMapTransitionRuntimeV01* gate = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+      gate = runtime;
+  ASSERT_NE(gate, nullptr);
+  const std::string dungeon = world->Loader()->CurrentMapId();
+  world->CaptureForSave(session);
+  const VuldoNewGameStateV01 saved = *session.game;
+  ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
+  ASSERT_TRUE(world->Transitions()->RoutineRunning());
+
+  world->Unload();
+  EXPECT_FALSE(world->Transitions()->RoutineRunning());
+  EXPECT_EQ(session.ScreenState, VuldoGameStartScreenV01::Transition);
+  session.ResetForSession();
+  session.game = std::make_shared<VuldoNewGameStateV01>(saved);
+  world->EnterLoadedGame(session);
+  Frames(2);
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon) << session.Status;
+  gate = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().TransitionId == VuldoStartingDungeonShiftGateIdentityV01::TransitionId)
+      gate = runtime;
+  ASSERT_NE(gate, nullptr);
+  ASSERT_TRUE(world->Transitions()->TryActivateMapTransition(*gate, Player()));
+  Frames(3);
+  EXPECT_FALSE(session.transitionInProgress);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), session.game->Universal.ShiftGate.DestinationMapId)
+      << session.Status;
+}
+
 // The interior behind the door that the player stands before and faces is made ahead, and entering builds
 // it from what was made; turned away, or inside, nothing is held.
 TEST_F(WorldFlowTest, TheInteriorBeforeThePlayerIsMadeAheadAndEnteredFromWhatWasMade) {

@@ -2,8 +2,9 @@
 //
 // A routine's closing step often reaches back into the object that started it, while the component that runs
 // the routine may stay in the scene after that object is gone. The object holds a keeper, and the keeper's
-// end stops the routines still running. Their closing steps then run with `Dropping()` true: the object is
-// going, so they hand nothing back, since what they would hand it to may be gone already.
+// end stops the routines still running; `StopAll` stops them earlier, when what they work for has ended.
+// Their closing steps then run with `Dropping()` true, so they hand nothing back, since what they would hand
+// it to may be gone already.
 //
 //   RoutineKeeper routines_;                          // a member of the object
 //   routines_.Start(owner, OpenGate());
@@ -28,8 +29,12 @@ class RoutineKeeper {
 
   // Starts `routine` on `owner` (`Component::StartRoutine`) and keeps it until it ends.
   RoutineId Start(Component& owner, Routine routine);
-  // True while the keeper's end stops its routines.
+  // Stops every kept routine still running; the keeper starts new ones afterwards as before.
+  void StopAll();
+  // True while the keeper stops its routines.
   bool Dropping() const { return dropping_; }
+  // Whether a kept routine still runs.
+  bool Running() const;
 
  private:
   struct Kept {

@@ -232,7 +232,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
                                                            std::int64_t expected_character) {
   GameSession& session = *services_.Session;
   // The closing step, also when the routine is stopped while it waits; nothing is handed back once the
-  // director goes.
+  // director or the session goes.
   const auto closing = [this, expected_session, expected_character] {
     if (!routines_.Dropping()) HandBackGameplay(expected_session, expected_character);
   };

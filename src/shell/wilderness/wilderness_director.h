@@ -162,9 +162,11 @@ class WildernessDirector final : public IVuldoWildernessGateActivationSinkV01, p
   static void RequireWildernessLoadResult(const VuldoProductionMapLoadResultPrismV01& result,
                                           std::string_view expected_map_id);
 
-  // A new or loaded session begins: everything forgotten. A gate's routine of the ended session may still
-  // wait for its next frame (a quick load is taken in the frame in which a gate opens); it then finds the
-  // session changed and ends, handing nothing back to the new one.
+  // The session ends: a gate's routine still waiting for its next frame (a quick load may be taken in the
+  // frame in which a gate opens) is stopped and hands nothing back.
+  void StopRoutines() { routines_.StopAll(); }
+  bool RoutineRunning() const { return routines_.Running(); }
+  // A new or loaded session begins: everything forgotten.
   void ResetWildernessWindowPreparationForSession();
 
   // Diagnostics.

@@ -267,7 +267,7 @@ engine::Routine TransitionDirector::ActivateMapTransition(
   bool entered_building = false;
   const auto closing = [this, &session, &open_world_map, &entered_building, &transition, expected_session,
                         expected_character] {
-    // Nothing is handed back once the director goes.
+    // Nothing is handed back once the director or the session goes.
     if (routines_.Dropping()) return;
     session.transitionInProgress = false;
     session.transitionKeepsView = false;

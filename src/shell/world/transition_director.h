@@ -144,6 +144,9 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
 
   // A new or loaded game: no return failure remembered, the review closed.
   void ResetForSession();
+  // The session ends: a door's or the ending's routine still waiting is stopped and hands nothing back.
+  void StopRoutines() { routines_.StopAll(); }
+  bool RoutineRunning() const { return routines_.Running(); }
 
   // The handlers, each run inside the routine's second step; each throws an invalid-operation error and
   // leaves the old map on failure.

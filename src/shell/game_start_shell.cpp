@@ -119,6 +119,15 @@ GameplayFrame::Services VuldoGameStartShellV01::GameplayServices() {
                                   mouse.MouseWentDown(1));
           },
       .ResetSessionPrompts = [this] { slots_->ResetDeleteSaveConfirmation(); },
+      // A death not yet shown takes no save either: its panel opens later in the frame.
+      .SaveKeys =
+          [this] {
+            const bool alive = session_.game != nullptr && session_.game->Dungeon.Player.Alive;
+            if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning())
+              HandleSaveIntents(alive);
+            else if (gameplay_->Panels().IsOpen(PanelId::Death))
+              HandleSaveIntents(false);
+          },
       .Commands = this,
       .Pause = this,
       .SaveLoad = this,
@@ -593,10 +602,6 @@ void VuldoGameStartShellV01::OnUpdate() {
     const engine::ScreenSize screen = GetScene().Screen();
     gameplay_->Frame(settings, static_cast<std::int64_t>(time.Frame), time.Delta, time.UnscaledTime,
                      RealTime(), GetScene().MainCamera(), screen.Width, screen.Height);
-    if (!gameplay_->Panels().AnyOpen() && !gameplay_->RestRunning())
-      HandleSaveIntents(true);
-    else if (gameplay_->Panels().IsOpen(PanelId::Death))
-      HandleSaveIntents(false);
     services_.Audio->ProjectWorld(session_, *services_.World, gameplay_->Panels().ActivePanel());
   } else if (state == Screen::Gameplay && services_.System) {
     // The pointer that mouse look held is let go, so that the message's button can be reached.

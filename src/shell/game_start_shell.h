@@ -265,7 +265,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // The row of a list of `rows` that a key or the pad moved the menu focus onto this frame.
   std::optional<std::int32_t> KeyedListRow(std::int32_t rows);
   // Save, Load, QuickSave and QuickLoad in play, with no panel open: each on the selected slot. While a
-  // death shows, `saves` is false: no save is taken, but a load goes back to the selected slot at once.
+  // death shows or is yet to show, `saves` is false: no save is taken, but a load goes back to the selected
+  // slot at once.
   void HandleSaveIntents(bool saves);
   // The first-person water and lava frames of the renderer, from their presentation groups.
   void LoadLiquidFrames();

@@ -34,7 +34,13 @@ class ReviewWorld final : public IWorldSession, public IAtlasReview {
     return false;
   }
   bool TryArriveAtMap(std::string_view, std::string&) override { return false; }
+  void BeforeGameplayInput(GameSession&) override { steps.emplace_back("world"); }
+  bool AfterGameplayInput(GameSession&) override {
+    steps.emplace_back("input");
+    return false;
+  }
   bool open = false;
+  std::vector<std::string> steps;
 };
 
 class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
@@ -57,11 +63,14 @@ class GameplayFrameKeys : public ::testing::TestWithParam<bool> {
   engine::InputState input;
   InputRouter router{input};
   VuldoGameSettingsV01 settings;
-  GameplayFrame frame{GameplayFrame::Services{.Session = &session,
-                                              .Input = &router,
-                                              .Polled = &input,
-                                              .World = &world,
-                                              .ProductionProfile = GetParam()}};
+  GameplayFrame frame{GameplayFrame::Services{
+      .Session = &session,
+      .Input = &router,
+      .Polled = &input,
+      .SaveKeys =
+          [this] { world.steps.push_back(frame.Panels().AnyOpen() ? "save keys, panel" : "save keys"); },
+      .World = &world,
+      .ProductionProfile = GetParam()}};
   std::int64_t frame_number = 0;
 };
 
@@ -111,6 +120,25 @@ TEST_P(GameplayFrameKeys, AnOpenReviewKeepsTheOptionKeys) {
   world.open = false;
   Step(true);
   EXPECT_EQ(frame.Panels().IsOpen(PanelId::Character), GetParam());
+}
+
+// The save and load keys are read after the world's own work and the panel shortcuts, and before the
+// player's input: a save holds the game as it stood before the frame's step, and a panel that a shortcut
+// opened in the frame is already open for them.
+TEST_P(GameplayFrameKeys, TheSaveKeysAreReadAfterTheShortcutsAndBeforeThePlayersInput) {
+  session.game = std::make_unique<VuldoNewGameStateV01>();
+  Press("");
+  EXPECT_EQ(world.steps, (std::vector<std::string>{"world", "save keys", "input"}));
+  world.steps.clear();
+  Press("J");
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::Journal));
+  EXPECT_EQ(world.steps, (std::vector<std::string>{"world", "save keys, panel"}));
+  // Under the development review nothing of play is read.
+  frame.Panels().CloseSourcePanel();
+  world.steps.clear();
+  world.open = true;
+  Press("");
+  EXPECT_EQ(world.steps, std::vector<std::string>{"world"});
 }
 
 TEST_P(GameplayFrameKeys, TheStatusLineShowsInTheDevelopmentBuildOnly) {

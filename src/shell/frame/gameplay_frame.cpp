@@ -251,6 +251,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
     return;
   }
   HandleShortcutKeys(frame);
+  if (services_.SaveKeys) services_.SaveKeys();
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);

@@ -74,6 +74,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
     std::function<void()> EnterClassicInputState;
     // The overwrite question and the delete-save confirmation are dropped.
     std::function<void()> ResetSessionPrompts;
+    // The save and load keys, read after the panel shortcuts and before the player's input, so that a save
+    // taken in a frame holds the game as it stood before that frame's step, door or panel.
+    std::function<void()> SaveKeys;
     // The pause and save screens' commands, volumes and slots; without them those panels are not offered.
     ISessionCommands* Commands = nullptr;
     IPauseWorld* Pause = nullptr;

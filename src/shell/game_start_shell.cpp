@@ -157,7 +157,8 @@ void VuldoGameStartShellV01::AttachWorld() {
                               .Audio = services_.Audio.get(),
                               .Commands = this,
                               .Development = services_.Development,
-                              .World = services_.World.get()};
+                              .World = services_.World.get(),
+                              .TextEntry = &text_entry_};
   services_.World->AttachShell(links);
   services_.Quests->AttachShell(links);
   if (const GameplayParts* gameplay = services_.World->Gameplay())

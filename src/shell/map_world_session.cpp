@@ -378,7 +378,8 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
                 if (controller_ == nullptr) return AutomapPanel::NamedPlace{};
                 const Conversation& talk = controller_->GetConversation();
                 return AutomapPanel::NamedPlace{talk.NamedPlaceAnswers(), talk.LastNamedPlaceMark()};
-              }}));
+              },
+          .TextEntry = links.TextEntry}));
 }
 
 void VuldoMapWorldSessionV01::TryBeginStoryLocationIntro(GameplayFrame& frame, IQuestEvents& quests,

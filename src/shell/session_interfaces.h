@@ -47,6 +47,7 @@ struct VuldoQuestStageDefinitionV01;
 class VuldoGameStartGameplayAdapterV06;
 class VuldoPlayerAimV01;
 class VuldoProductionMapLoaderV01;
+class VuldoTextEntryV01;
 struct VuldoAutomapPackageV02;
 struct VuldoNormalizedMapPackage;
 class VuldoWorldLocationRegistryV02;
@@ -113,6 +114,8 @@ struct WorldShellLinks {
   bool Development = false;
   // The world the game is played in; set for the quests, which the world session itself does not need.
   IWorldSession* World = nullptr;
+  // The game's one text field, which the automap's notes are typed into.
+  VuldoTextEntryV01* TextEntry = nullptr;
 };
 
 // What the wilderness of the running game is doing: the compiled windows and their compile, the prepared

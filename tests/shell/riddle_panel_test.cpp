@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/text/text_entry.h"
 #include "panel_fakes.h"
 
 namespace vuldo {
@@ -18,22 +20,24 @@ VuldoClassicEventV01 Key(VuldoClassicKeyV01 key, char32_t character = 0) {
 
 class RiddlePanelTest : public ::testing::Test {
  protected:
-  RiddlePanelTest() : host(world) {
+  explicit RiddlePanelTest(VuldoTextEntryV01* field = nullptr) : host(world) {
     panel = std::make_shared<RiddlePanel>(
-        menu,
-        RiddlePanel::Hooks{.CommitAnswer = [this](const VuldoDescriptiveTextEntryV01&, std::string_view a) {
-          answers.emplace_back(a);
-          const bool right = a == "wind";
-          return std::optional<VuldoDescriptiveRiddleResultV02>(
-              VuldoDescriptiveRiddleResultV02{.Correct = right, .Response = right ? "Pass." : "No."});
-        }});
+        menu, RiddlePanel::Hooks{.CommitAnswer =
+                                     [this](const VuldoDescriptiveTextEntryV01&, std::string_view a) {
+                                       answers.emplace_back(a);
+                                       const bool right = a == "wind";
+                                       return std::optional<VuldoDescriptiveRiddleResultV02>(
+                                           VuldoDescriptiveRiddleResultV02{
+                                               .Correct = right, .Response = right ? "Pass." : "No."});
+                                     },
+                                 .TextEntry = field});
     host.Register(std::string(PanelId::Riddle), panel);
     panel->ShowDescriptiveRiddle(host, {.EventId = "R1", .Text = "What has no body?"});
   }
   // One call with one page of text (the answer line) or of the response.
-  void Send(std::optional<VuldoClassicEventV01> event) {
+  void Send(std::optional<VuldoClassicEventV01> event, bool pressed = false) {
     VuldoClassicPassV01 pass{.Event = event ? &*event : nullptr, .Frame = ++frame};
-    panel->HandleInput(pass, host, 1, false);
+    panel->HandleInput(pass, host, 1, pressed);
   }
   void Type(std::string_view text) {
     for (char c : text) Send(Key(VuldoClassicKeyV01::Other, static_cast<char32_t>(c)));
@@ -101,6 +105,82 @@ TEST_F(RiddlePanelTest, TheAnswerHoldsEightyCharactersAndEscapeLeavesUnanswered)
   EXPECT_FALSE(host.AnyOpen());
   EXPECT_TRUE(answers.empty());
   EXPECT_FALSE(panel->Riddle().has_value());
+}
+
+// The same riddle answered in the game's text field.
+class RiddleFieldTest : public RiddlePanelTest {
+ protected:
+  RiddleFieldTest() : RiddlePanelTest(&field) {}
+  VuldoTextEntryV01 field;
+};
+
+// On the answer line the answer is typed into the text field, whose keyboard a press brings up; its submit
+// commits the answer, a wrong one opens an empty field again, and its cancel leaves the riddle unanswered.
+TEST_F(RiddleFieldTest, TheAnswerIsTypedInTheTextField) {
+  using Field = VuldoTextEntryV01;
+  const struct {
+    const char* Name;
+    bool Press;
+    std::function<void(Field&)> Give;
+    std::vector<std::string> Answers;
+    bool Open;
+  } cases[] = {
+      {"typed and Return",
+       false,
+       [](Field& f) { f.Type('w'), f.Type('i'), f.Type('n'), f.Type('d'), f.Submit(); },
+       {"wind"},
+       true},
+      {"left by Escape", false, [](Field& f) { f.Type('w'), f.Cancel(); }, {}, false},
+      {"the keyboard's keys and DONE",
+       true,
+       [](Field& f) {
+         f.Type('n');
+         f.MoveCursor(2 - f.CursorColumn(), 4 - f.CursorRow());
+         ASSERT_EQ(f.CursorKey(), Field::DoneKey);
+         f.PressCursorKey();
+       },
+       {"n"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    answers.clear();
+    panel->ShowDescriptiveRiddle(host, {.EventId = "R1", .Text = "What has no body?"});
+    Send(std::nullopt, c.Press);
+    ASSERT_EQ(field.Context(), VuldoTextEntryContextV01::Riddle);
+    EXPECT_EQ(field.KeyboardShown(), c.Press);
+    // The field takes the keys: the panel types nothing of its own.
+    Type("x");
+    EXPECT_EQ(panel->Answer(), "");
+    c.Give(field);
+    Send(std::nullopt);
+    EXPECT_EQ(answers, c.Answers);
+    EXPECT_EQ(host.IsOpen(PanelId::Riddle), c.Open);
+    EXPECT_FALSE(field.Active());
+    if (!c.Open) {
+      EXPECT_FALSE(panel->Riddle().has_value());
+      continue;
+    }
+    // The field's Return, in the frame in which it committed, does not turn the response.
+    VuldoClassicPassV01 same{.Frame = frame};
+    VuldoClassicEventV01 enter = Key(VuldoClassicKeyV01::Return);
+    same.Event = &enter;
+    panel->HandleInput(same, host, 1, false);
+    EXPECT_FALSE(panel->Response().empty());
+    // A wrong answer continues to an empty field, its keyboard up as it was.
+    Send(Key(VuldoClassicKeyV01::Return));
+    if (c.Answers.front() == "wind") {
+      EXPECT_FALSE(host.AnyOpen());
+      continue;
+    }
+    Send(std::nullopt);
+    EXPECT_EQ(field.Context(), VuldoTextEntryContextV01::Riddle);
+    EXPECT_EQ(field.Text(), "");
+    EXPECT_EQ(field.KeyboardShown(), c.Press);
+    // A panel closed under the field ends it.
+    host.CloseSourcePanel();
+    EXPECT_FALSE(field.Active());
+  }
 }
 
 }  // namespace

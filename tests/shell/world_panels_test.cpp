@@ -18,6 +18,7 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/screens/automap_labels.h"
 #include "classic_ui/screens/map_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/body/movement_adapter.h"
 #include "gameplay/controller/player_placing.h"
 #include "gameplay/people/conversation.h"
@@ -112,6 +113,74 @@ TEST_F(WorldFlowTest, SpaceTypesASpaceInANoteAndReturnCommitsIt) {
     EXPECT_FALSE(panel->EntryActive()) << how;
     ASSERT_EQ(session.game->Universal.AutomapAnnotations.size(), 1u) << how;
     EXPECT_EQ(session.game->Universal.AutomapAnnotations.front().Text, "Brass key") << how;
+  }
+}
+
+// With the game's text field a note is typed into it, its keyboard up at once for the pointer that began it:
+// the field's submit or a secondary click commits the note, its cancel drops it and keeps the map, and the
+// map closed under the field ends it.
+TEST_F(WorldFlowTest, ANoteIsTypedInTheTextField) {
+  NewGame();
+  const VuldoAutomapPackageV02 compiled =
+      VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+  VuldoTextEntryV01 field;
+  auto panel =
+      std::make_shared<AutomapPanel>(AutomapPanel::Services{.Session = &session,
+                                                            .Loader = world->Loader(),
+                                                            .Menu = frame.MenuInput(),
+                                                            .Package = [&compiled] { return &compiled; },
+                                                            .ProjectionDirty = [] { return true; },
+                                                            .ClearProjectionDirty = [] {},
+                                                            .TextEntry = &field});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  frame.Panels().TogglePanel(PanelId::Automap);
+  enum class End { Submit, SecondaryClick, Cancel, Close };
+  const struct {
+    End How;
+    std::vector<std::string> Notes;
+  } cases[] = {{End::Submit, {"Brass key"}},
+               {End::SecondaryClick, {"Brass key"}},
+               {End::Cancel, {}},
+               {End::Close, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.How));
+    if (!frame.Panels().IsOpen(PanelId::Automap)) frame.Panels().TogglePanel(PanelId::Automap);
+    session.game->Universal.AutomapAnnotations.clear();
+    panel->CenterAutomap();
+    (void)panel->Projection();
+    panel->ActivateAutomapPoint({115, 103});
+    ASSERT_TRUE(panel->EntryActive());
+    ASSERT_EQ(field.Context(), VuldoTextEntryContextV01::AutomapNote);
+    EXPECT_TRUE(field.KeyboardShown());
+    for (const char key : std::string_view("  Brass key")) field.Type(static_cast<unsigned char>(key));
+    // A key that comes to the panel types nothing of its own.
+    VuldoClassicEventV01 typed{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U'x'};
+    EXPECT_TRUE(panel->HandleAutomapAnnotationEntry(&typed));
+    EXPECT_EQ(panel->EntryText(), "  Brass key");
+    VuldoClassicEventV01 secondary{.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 1};
+    switch (c.How) {
+      case End::Submit:
+        field.Submit();
+        panel->HandleAutomapAnnotationEntry(nullptr);
+        break;
+      case End::SecondaryClick:
+        panel->HandleAutomapAnnotationEntry(&secondary);
+        break;
+      case End::Cancel:
+        field.Cancel();
+        panel->HandleAutomapAnnotationEntry(nullptr);
+        EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Automap));
+        break;
+      case End::Close:
+        frame.Panels().CloseSourcePanel();
+        break;
+    }
+    EXPECT_FALSE(panel->EntryActive());
+    EXPECT_FALSE(field.Active());
+    std::vector<std::string> notes;
+    for (const VuldoAutomapAnnotationV01& note : session.game->Universal.AutomapAnnotations)
+      notes.push_back(note.Text);
+    EXPECT_EQ(notes, c.Notes);
   }
 }
 

@@ -73,7 +73,8 @@ void GameplayFrame::RegisterPanels() {
         RiddlePanel::Hooks{
             .Pixelation = [this] { return settings_ != nullptr && settings_->PixelationEnabled; },
             .CommitAnswer = [this](const VuldoDescriptiveTextEntryV01& riddle,
-                                   std::string_view answer) { return CommitRiddleAnswer(riddle, answer); }});
+                                   std::string_view answer) { return CommitRiddleAnswer(riddle, answer); },
+            .TextEntry = services_.TextEntry});
     panels_.Register(std::string(PanelId::Riddle), riddle_);
     story_intro_ = std::make_shared<StoryIntroPanel>(*menu_input_, std::move(intro));
     panels_.Register(std::string(PanelId::StoryIntro), story_intro_);

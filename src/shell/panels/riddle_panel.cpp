@@ -8,6 +8,7 @@
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/dialogue_screens.h"
+#include "frontend/text/text_entry.h"
 #include "shell/panels/panel_host.h"
 #include "shell/panels/quest_dialogue_panel.h"
 
@@ -48,7 +49,37 @@ void RiddlePanel::Reset() {
   response_.clear();
   correct_ = false;
   riddle_pages_ = 1;
+  answer_submitted_ = false;
+  leave_requested_ = false;
+  keyboard_was_shown_ = false;
+  answer_frame_ = -1;
   pointer_.Reset();
+}
+
+void RiddlePanel::OnClosed() {
+  if (VuldoTextEntryV01* field = AnswerField()) field->Cancel();
+  Reset();
+}
+
+VuldoTextEntryV01* RiddlePanel::AnswerField() const {
+  VuldoTextEntryV01* field = hooks_.TextEntry;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::Riddle
+             ? field
+             : nullptr;
+}
+
+void RiddlePanel::BeginAnswerEntry() {
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::Riddle);
+  request.Prompt = "Your answer:";
+  request.MaxLength = MaximumAnswerLength;
+  request.Submit = [this](const std::string& text) {
+    answer_ = text;
+    answer_submitted_ = true;
+  };
+  request.Cancel = [this] { leave_requested_ = true; };
+  answer_.clear();
+  hooks_.TextEntry->Begin(std::move(request), keyboard_was_shown_);
 }
 
 std::size_t RiddlePanel::CharacterCount() const {
@@ -98,6 +129,7 @@ void RiddlePanel::Draw(PanelDrawContext& context) {
     return;
   }
   PanelSharedState& shared = host.Shared();
+  if (VuldoTextEntryV01* field = AnswerField()) answer_ = field->Text();
   VuldoClassicDialogueScreensV01 screens(renderer->Screens().Boxes());
   const std::string& shown = ShownText();
   std::vector<std::string> pages =
@@ -117,8 +149,10 @@ void RiddlePanel::Draw(PanelDrawContext& context) {
     const std::vector<std::string> choices{std::string(ContinueChoice)};
     screens.ComposeQuestDialogue(Speaker, page, choices, 0, false, progress);
   }
+  // A press on the answer line brings the text field's keyboard up; without a field it is left alone.
   VuldoClassicPointV01 point;
-  const bool pressed = !OnAnswerLine(shared, page_count) && TryConsumeSourcePointer(context, point);
+  const bool pressed = (!OnAnswerLine(shared, page_count) || hooks_.TextEntry != nullptr) &&
+                       TryConsumeSourcePointer(context, point);
   HandleInput(context.Pass, host, page_count, pressed);
 }
 
@@ -131,6 +165,38 @@ void RiddlePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, 
   if (pass.KeyDown() && event->Key == VuldoClassicKeyV01::Escape) {
     event->Used = true;
     Close(host);
+    return;
+  }
+  if (leave_requested_) {
+    Close(host);
+    return;
+  }
+  if (answer_submitted_) {
+    answer_submitted_ = false;
+    answer_frame_ = pass.Frame;
+    menu_.ConsumeMenuConfirm();
+    CommitSourceRiddleAnswer(host, pass.RealTime);
+    return;
+  }
+  // The field's Return comes to the panel's later calls of its frame as well, where it would turn the
+  // response.
+  if (pass.Frame == answer_frame_) {
+    menu_.ConsumeMenuConfirm();
+    if (pass.KeyDown() && event->IsEnter()) event->Used = true;
+    return;
+  }
+  if (hooks_.TextEntry != nullptr && OnAnswerLine(shared, page_count)) {
+    VuldoTextEntryV01* field = AnswerField();
+    if (field == nullptr) {
+      BeginAnswerEntry();
+      field = AnswerField();
+    }
+    if (field == nullptr) return;
+    // The field takes the keys; the menu's confirm of its Return or Space is taken with them.
+    menu_.ConsumeMenuConfirm();
+    if (pressed) field->ShowKeyboard();
+    keyboard_was_shown_ = field->KeyboardShown();
+    answer_ = field->Text();
     return;
   }
   const bool key_confirm = pass.KeyDown() && event->IsEnter();

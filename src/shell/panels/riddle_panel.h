@@ -1,7 +1,9 @@
 // The RIDDLE panel: a riddle of a map cell with a typed answer. The riddle's text pages end on an answer
 // line; a committed answer shows the right or the wrong response, opens the doors that the riddle names,
 // and then closes the panel (right) or returns to the answer line with an empty answer (wrong). Escape
-// leaves the riddle unanswered; the panel keeps it from the gameplay Escape.
+// leaves the riddle unanswered; the panel keeps it from the gameplay Escape. With the game's text field the
+// answer is typed into it, by the keys or on its on-screen keyboard, which a press on the answer line brings
+// up; its submit commits the answer and its cancel leaves the riddle.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 
 namespace vuldo {
 
+class VuldoTextEntryV01;
+
 class RiddlePanel final : public IPanel {
  public:
   static constexpr std::size_t MaximumAnswerLength = 80;
@@ -29,6 +33,8 @@ class RiddlePanel final : public IPanel {
     std::function<std::optional<VuldoDescriptiveRiddleResultV02>(const VuldoDescriptiveTextEntryV01& riddle,
                                                                  std::string_view answer)>
         CommitAnswer;
+    // The game's text field, which takes the answer; without one the panel takes the keys itself.
+    VuldoTextEntryV01* TextEntry = nullptr;
   };
 
   // `menu` must outlive the panel.
@@ -40,7 +46,7 @@ class RiddlePanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
-  void OnClosed() override { Reset(); }
+  void OnClosed() override;
   bool OwnsEscape() const override { return riddle_.has_value(); }
   // The riddle is read and answered by keys: the pointer keeps out of its text until the mouse moves.
   bool PointerShown() const override { return pointer_.Shown(); }
@@ -59,6 +65,10 @@ class RiddlePanel final : public IPanel {
   void Close(PanelHost& host);
   // The answer's length in characters.
   std::size_t CharacterCount() const;
+  // The text field while it takes the answer, else null.
+  VuldoTextEntryV01* AnswerField() const;
+  // Opens the text field on an empty answer, its keyboard up when it was up for the last answer.
+  void BeginAnswerEntry();
 
   IPanelMenuInput& menu_;
   Hooks hooks_;
@@ -68,6 +78,13 @@ class RiddlePanel final : public IPanel {
   bool correct_ = false;
   // The riddle text's page count, for the return to its answer line after a wrong answer.
   std::int32_t riddle_pages_ = 1;
+  // The text field handed the answer over, or was left, to be taken in the panel's next call.
+  bool answer_submitted_ = false;
+  bool leave_requested_ = false;
+  // Whether the on-screen keyboard was up for the answer.
+  bool keyboard_was_shown_ = false;
+  // The frame in which the field's answer was committed: its Return confirms nothing more in that frame.
+  std::int64_t answer_frame_ = -1;
   RestingPointer pointer_;
 };
 

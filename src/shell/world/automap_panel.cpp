@@ -12,6 +12,7 @@
 #include "base/text/strings.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "frontend/text/text_entry.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
@@ -452,9 +453,60 @@ void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
   entry_text_.clear();
   entry_cell_ = cell;
   selected_note_id_.clear();
+  if (services_.TextEntry == nullptr) return;
+  note_submitted_ = note_dropped_ = false;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::AutomapNote);
+  request.Prompt = "Note:";
+  request.MaxLength = MaximumNoteText;
+  request.Submit = [this](const std::string& text) {
+    entry_text_ = text;
+    note_submitted_ = true;
+  };
+  request.Cancel = [this] { note_dropped_ = true; };
+  // The note is begun by the pointer, which has no keys.
+  services_.TextEntry->Begin(std::move(request), true);
+}
+
+VuldoTextEntryV01* AutomapPanel::NoteField() const {
+  VuldoTextEntryV01* field = services_.TextEntry;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::AutomapNote
+             ? field
+             : nullptr;
+}
+
+bool AutomapPanel::HandleNoteField(VuldoTextEntryV01* field, VuldoClassicEventV01* event) {
+  if (note_submitted_) {
+    CommitAutomapAnnotation();
+    return true;
+  }
+  VuldoTextEntryV01* typing = NoteField();
+  // Left, or taken over by another entry: the note goes.
+  if (note_dropped_ || typing == nullptr) {
+    CancelAutomapAnnotation(true);
+    return true;
+  }
+  entry_text_ = typing->Text();
+  if (event == nullptr) return false;
+  if (event->IsMouseDown(1)) {
+    event->Used = true;
+    field->Submit();
+    CommitAutomapAnnotation();
+    return true;
+  }
+  if (event->IsMouseDown(0)) {
+    event->Used = true;
+    field->ShowKeyboard();
+    return true;
+  }
+  // The field took the keys.
+  if (event->Kind != VuldoClassicEventKindV01::KeyDown) return false;
+  event->Used = true;
+  return true;
 }
 
 bool AutomapPanel::HandleAutomapAnnotationEntry(VuldoClassicEventV01* event) {
+  if (services_.TextEntry != nullptr) return HandleNoteField(services_.TextEntry, event);
   // A typed key comes first: Space types a space and does not confirm the note.
   if (TakeTypedKey(*services_.Menu, event)) {
     if (entry_text_.size() < MaximumNoteText) entry_text_.push_back(static_cast<char>(event->Character));
@@ -506,6 +558,8 @@ void AutomapPanel::CommitAutomapAnnotation() {
 }
 
 void AutomapPanel::CancelAutomapAnnotation(bool clear_selection) {
+  if (VuldoTextEntryV01* field = NoteField()) field->Cancel();
+  note_submitted_ = note_dropped_ = false;
   drag_start_.reset();
   drag_moved_ = false;
   projection_dirty_ = true;
@@ -738,6 +792,7 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     return;
   }
   ScrollNotes(0);
+  if (const VuldoTextEntryV01* field = NoteField()) entry_text_ = field->Text();
   renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
                                          .NoteEntryText = entry_text_,
                                          .EntryActive = entry_active_,

@@ -5,8 +5,9 @@
 // The game's automap state follows the player outside the panel (the automap tracker); the panel turns it
 // into a projection, made again only when the level, the map's saved state, the compiled automap or the
 // notes changed, and has the classic renderer draw it. A secondary click on an empty cell starts a note
-// there; while a note is typed the panel takes Escape, which drops only the note. Notes are saved with the
-// game; the wilderness takes none. Main thread only.
+// there; while a note is typed the panel takes Escape, which drops only the note. With the game's text field
+// the note is typed into it, its on-screen keyboard up at once; its submit commits the note and its cancel
+// drops it. Notes are saved with the game; the wilderness takes none. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class GameSession;
 class IPanelMenuInput;
 class VuldoClassicGameStartRendererV01;
 class VuldoProductionMapLoaderV01;
+class VuldoTextEntryV01;
 struct VuldoNormalizedMapPackage;
 struct VuldoPersistentMapStateV01;
 struct VuldoWorldLocationRegistryV02;
@@ -77,6 +79,8 @@ class AutomapPanel final : public IPanel {
     std::function<std::optional<std::string>()> BuildingName;
     // The last near place that a citizen named; none when empty.
     std::function<NamedPlace()> LastNamedPlace;
+    // The game's text field, which takes a note; without one the panel takes the keys itself.
+    VuldoTextEntryV01* TextEntry = nullptr;
   };
 
   explicit AutomapPanel(Services services);
@@ -173,7 +177,16 @@ class AutomapPanel final : public IPanel {
   float drag_start_pan_x_ = 0.0f;
   float drag_start_pan_y_ = 0.0f;
   bool drag_moved_ = false;
+  // The text field while it takes the note, else null.
+  VuldoTextEntryV01* NoteField() const;
+  // The field's part of typing a note: its submit or cancel, a secondary click that commits, a primary press
+  // that brings its keyboard up.
+  bool HandleNoteField(VuldoTextEntryV01* field, VuldoClassicEventV01* event);
+
   bool entry_active_ = false;
+  // The text field handed the note over, or dropped it, to be taken in the panel's next pass.
+  bool note_submitted_ = false;
+  bool note_dropped_ = false;
   std::string entry_text_;
   VuldoClassicPointV01 entry_cell_{-1, -1};
   std::string selected_note_id_;

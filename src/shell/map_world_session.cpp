@@ -340,7 +340,8 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
               action();
           },
       .IntentDown = [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
-      .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); }});
+      .ButtonDown = [input](std::string_view binding) { return input->BindingDown(binding); },
+      .TextEntry = links.TextEntry});
   links.Frame->Panels().Register(std::string(PanelId::WorldMap), world_map_);
   links.Frame->SetTryOpenWorldMap([panel = world_map_.get()] { panel->TryOpenWorldMap(); });
   AutomapTracker* tracker = &links.Frame->Automap();

@@ -114,7 +114,7 @@ struct WorldShellLinks {
   bool Development = false;
   // The world the game is played in; set for the quests, which the world session itself does not need.
   IWorldSession* World = nullptr;
-  // The game's one text field, which the automap's notes are typed into.
+  // The game's one text field, which the automap's notes and the world map's search are typed into.
   VuldoTextEntryV01* TextEntry = nullptr;
 };
 

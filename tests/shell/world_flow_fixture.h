@@ -20,6 +20,7 @@
 #include "engine/collision/body.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
+#include "frontend/text/text_entry.h"
 #include "maps/model/transitions.h"
 #include "maps/state/shift_gate.h"
 #include "newgame/game_state.h"
@@ -69,11 +70,16 @@ class StageQuests final : public IQuestEvents {
 
 class WorldFlowTest : public ::testing::Test {
  protected:
-  // `development`: the development build's review and arrival are allowed.
-  explicit WorldFlowTest(bool development = false)
+  // `development`: the development build's review and arrival are allowed; `typed`: the maps type into the
+  // game's text field `text`.
+  explicit WorldFlowTest(bool development = false, bool typed = false)
       : scene(engine::SceneSetup{
             &clock, {640, 400}, [this](const engine::HookError& e) { errors.push_back(e.Message); }}) {
-    world->AttachShell({.Session = &session, .Frame = &frame, .Quests = &quests, .Development = development});
+    world->AttachShell({.Session = &session,
+                        .Frame = &frame,
+                        .Quests = &quests,
+                        .Development = development,
+                        .TextEntry = typed ? &text : nullptr});
   }
 
   void TearDown() override {
@@ -179,6 +185,7 @@ class WorldFlowTest : public ::testing::Test {
   }
 
   StageQuests quests;
+  VuldoTextEntryV01 text;
   ManualMonotonicClock clock;
   std::vector<std::string> errors;
   engine::Scene scene;

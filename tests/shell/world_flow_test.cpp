@@ -543,6 +543,94 @@ TEST_F(WorldFlowTest, TheSearchTypesTheLettersThatAlsoWalk) {
   }
 }
 
+// The search typed into the game's text field: the field's text is the search's, Up and Down step through
+// the results, its submit takes the result under the cursor or, with none, keeps the search open on its
+// text; its cancel leaves the search, and leaving the map for the automap ends the field until the return.
+class TypedWorldFlowTest : public WorldFlowTest {
+ protected:
+  TypedWorldFlowTest() : WorldFlowTest(false, true) {}
+};
+
+TEST_F(TypedWorldFlowTest, TheSearchIsTypedInTheTextField) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  WorldMapPanel& panel = *world->WorldMap();
+  panel.TryOpenWorldMap();
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const auto results = [&] {
+    return world->Locations()->Search(home.ProvinceId, map.SearchText, &map.RevealedLocationIds);
+  };
+  const std::vector<const VuldoWorldLocationDefinitionV02*> all = results();
+  ASSERT_GE(all.size(), 2u);
+  map.SelectedProvinceId = home.ProvinceId;
+  std::int64_t number = 10;
+  const auto pass = [&](std::optional<VuldoClassicEventV01> event) {
+    panel.HandleWorldMapSearchEntry(map, results(), event ? &*event : nullptr, ++number);
+  };
+  const auto key = [](VuldoClassicKeyV01 k) {
+    return VuldoClassicEventV01{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = k};
+  };
+  const auto type = [&](std::string_view letters) {
+    for (const char c : letters) text.Type(static_cast<unsigned char>(c));
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Give;
+    VuldoWorldMapStateV01 State;
+    // The location taken; none when no result was.
+    const VuldoWorldLocationDefinitionV02* Taken;
+  } cases[] = {
+      {"the second result by Down and submit",
+       [&] {
+         pass(key(VuldoClassicKeyV01::Down));
+         text.Submit();
+       },
+       VuldoWorldMapStateV01::LocationSelection, all[1]},
+      {"a name typed and submit",
+       [&] {
+         type(all.back()->DisplayName());
+         pass(std::nullopt);
+         text.Submit();
+       },
+       VuldoWorldMapStateV01::LocationSelection, all.back()},
+      {"nothing found", [&] { type("~~~"), text.Submit(); }, VuldoWorldMapStateV01::LocationSearch, nullptr},
+      {"left", [&] { type("a"), text.Cancel(); }, VuldoWorldMapStateV01::ProvinceMap, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    map.State = VuldoWorldMapStateV01::ProvinceMap;
+    map.SelectedLocationId.clear();
+    panel.BeginWorldMapSearch(map, ++number);
+    ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::MapSearch);
+    pass(std::nullopt);
+    // A key that comes to the panel types nothing of its own.
+    pass(VuldoClassicEventV01{.Kind = VuldoClassicEventKindV01::KeyDown, .Character = U'q'});
+    EXPECT_EQ(map.SearchText, "");
+    c.Give();
+    pass(std::nullopt);
+    EXPECT_EQ(map.State, c.State);
+    if (c.Taken != nullptr) {
+      EXPECT_EQ(map.SelectedLocationId, c.Taken->LocationId);
+    }
+    if (c.State == VuldoWorldMapStateV01::LocationSearch) {
+      EXPECT_EQ(text.Context(), VuldoTextEntryContextV01::MapSearch);
+      EXPECT_EQ(text.Text(), "~~~");
+      EXPECT_EQ(map.SearchText, "~~~");
+      // To the automap and back: the field closes and opens again on the search.
+      frame.Panels().SwitchSourcePanel(PanelId::Automap);
+      EXPECT_FALSE(text.Active());
+      frame.Panels().SwitchSourcePanel(PanelId::WorldMap);
+      pass(std::nullopt);
+      EXPECT_EQ(text.Text(), "~~~");
+      text.Cancel();
+      pass(std::nullopt);
+    }
+    EXPECT_FALSE(text.Active());
+  }
+}
+
 TEST_F(WorldFlowTest, ALethalJourneyEndsInDeathAtTheOrigin) {
   NewGame();
   LeaveTheStartingDungeon();

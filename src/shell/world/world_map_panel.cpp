@@ -10,6 +10,7 @@
 #include "base/containers/scope_guard.h"
 #include "base/error.h"
 #include "classic_ui/renderer.h"
+#include "frontend/text/text_entry.h"
 #include "newgame/game_state.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
@@ -69,8 +70,16 @@ void WorldMapPanel::TryOpenWorldMap() {
 }
 
 void WorldMapPanel::OnClosed() {
+  if (VuldoTextEntryV01* field = SearchField()) field->Cancel();
+  search_submitted_ = search_left_ = false;
   selected_button_ = Button::None;
   if (screens_ != nullptr) screens_->EndWorldMapPresentation();
+}
+
+void WorldMapPanel::OnToggled(PanelTransition transition) {
+  if (transition != PanelTransition::Closed) return;
+  if (VuldoTextEntryV01* field = SearchField()) field->Cancel();
+  search_submitted_ = search_left_ = false;
 }
 
 bool WorldMapPanel::OwnsEscape() const {
@@ -168,6 +177,79 @@ void WorldMapPanel::BeginWorldMapSearch(VuldoWorldMapRuntimeStateV01& map, std::
   map.SearchResultIndex = 0;
   map.State = State::LocationSearch;
   search_opened_frame_ = frame;
+  search_keyboard_shown_ = false;
+  if (services_.TextEntry != nullptr) BeginSearchField(map, false);
+}
+
+VuldoTextEntryV01* WorldMapPanel::SearchField() const {
+  VuldoTextEntryV01* field = services_.TextEntry;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::MapSearch
+             ? field
+             : nullptr;
+}
+
+void WorldMapPanel::BeginSearchField(const VuldoWorldMapRuntimeStateV01& map, bool keyboard) {
+  search_submitted_ = search_left_ = false;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::MapSearch);
+  request.Prompt = "Search:";
+  request.Initial = map.SearchText;
+  request.MaxLength = MaximumSearchText;
+  // The text is the map's at once, so that the pass that takes the submit finds its results.
+  request.Submit = [this](const std::string& text) {
+    if (services_.Session->game != nullptr) services_.Session->game->Universal.WorldMap.SearchText = text;
+    search_submitted_ = true;
+  };
+  request.Cancel = [this] { search_left_ = true; };
+  services_.TextEntry->Begin(std::move(request), keyboard);
+}
+
+void WorldMapPanel::HandleSearchField(VuldoWorldMapRuntimeStateV01& map,
+                                      const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                                      VuldoClassicEventV01* event, std::int64_t frame) {
+  if (search_left_) {
+    search_left_ = false;
+    map.SearchText.clear();
+    map.State = State::ProvinceMap;
+    map.SearchResultIndex = 0;
+    selected_button_ = Button::None;
+    return;
+  }
+  if (search_submitted_) {
+    search_submitted_ = false;
+    confirm_frame_ = frame;
+    // With nothing found the search stays open on its text.
+    if (!SelectWorldMapSearchResult(map, results)) BeginSearchField(map, search_keyboard_shown_);
+    return;
+  }
+  VuldoTextEntryV01* field = SearchField();
+  if (field == nullptr) {
+    BeginSearchField(map, search_keyboard_shown_);
+    field = SearchField();
+  }
+  if (field == nullptr) return;
+  if (field->Text() != map.SearchText) {
+    map.SearchText = field->Text();
+    map.SearchResultIndex = 0;
+  }
+  search_keyboard_shown_ = field->KeyboardShown();
+  if (event == nullptr) return;
+  if (event->IsMouseDown(0)) {
+    event->Used = true;
+    field->ShowKeyboard();
+    search_keyboard_shown_ = true;
+    return;
+  }
+  // The field takes the keys but the arrows, which step through the results.
+  if (event->Kind != VuldoClassicEventKindV01::KeyDown) return;
+  event->Used = true;
+  const std::int32_t step = event->Key == VuldoClassicKeyV01::Up     ? -1
+                            : event->Key == VuldoClassicKeyV01::Down ? 1
+                                                                     : 0;
+  if (step != 0 && !results.empty()) {
+    const auto count = static_cast<std::int32_t>(results.size());
+    map.SearchResultIndex = ((map.SearchResultIndex + step) % count + count) % count;
+  }
 }
 
 bool WorldMapPanel::SelectWorldMapSearchResult(
@@ -213,6 +295,10 @@ void WorldMapPanel::HandleWorldMapSearchEntry(
   // The key that opened the search does not type into it.
   if (frame == search_opened_frame_) {
     if (event != nullptr && event->Kind == VuldoClassicEventKindV01::KeyDown) event->Used = true;
+    return;
+  }
+  if (services_.TextEntry != nullptr) {
+    HandleSearchField(map, results, event, frame);
     return;
   }
   if (services_.Menu->ConsumeMenuBack()) {
@@ -397,6 +483,11 @@ void WorldMapPanel::PressButton(VuldoWorldMapRuntimeStateV01& map, Button button
       break;
     case Button::Search:
       BeginWorldMapSearch(map, frame);
+      // Find pressed with the pointer, which has no keys, types on the on-screen keyboard.
+      if (VuldoTextEntryV01* field = SearchField()) {
+        field->ShowKeyboard();
+        search_keyboard_shown_ = true;
+      }
       break;
     case Button::Travel:
       if (selected != nullptr) {

@@ -5,8 +5,10 @@
 // on a boat), always on the continent. Pointer, keyboard and pad all drive it: a click or a step selects,
 // Confirm goes one screen deeper, Back one screen up. Confirming the journey queues it as the loading
 // operation "Travelling". One press of Enter confirms once, however often the panel looks at it in a frame.
-// While a search is typed the panel takes Escape itself. The travel plan of the information line is made
-// again only when its inputs change. Main thread only.
+// While a search is typed the panel takes Escape itself. With the game's text field the search is typed into
+// it, its on-screen keyboard up at once when Find is pressed with the pointer; Up and Down still step through
+// the results, its submit takes the result under the cursor and its cancel leaves the search. The travel plan
+// of the information line is made again only when its inputs change. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@ class GameSession;
 class IPanelMenuInput;
 class IWorldFlowHost;
 class VuldoOriginalTravelTerrainV01;
+class VuldoTextEntryV01;
 class WorldTravel;
 struct VuldoGlobalRpgStateV01;
 
@@ -50,6 +53,8 @@ class WorldMapPanel final : public IPanel {
     // An intent, or a pad button by its binding text ("West", "North"), went down this frame.
     std::function<bool(VuldoInputIntentV01 intent)> IntentDown;
     std::function<bool(std::string_view binding)> ButtonDown;
+    // The game's text field, which takes the search; without one the panel takes the keys itself.
+    VuldoTextEntryV01* TextEntry = nullptr;
   };
 
   explicit WorldMapPanel(Services services);
@@ -60,6 +65,9 @@ class WorldMapPanel final : public IPanel {
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::WorldMap; }
   void OnClosed() override;
+  // Left for another panel, a search keeps its text and its field closes; it opens again on the return.
+  void OnToggled(PanelTransition transition) override;
+  void OnSwitched(PanelTransition transition) override { OnToggled(transition); }
   bool OwnsEscape() const override;
 
   // --- The parts of a pass, also for tests ---
@@ -137,12 +145,25 @@ class WorldMapPanel final : public IPanel {
                         const VuldoWorldLocationDefinitionV02* selected, VuldoClassicEventV01* event,
                         std::int64_t frame);
   void RequireTravelChoice(std::string_view status);
+  // The text field while it takes the search, else null.
+  VuldoTextEntryV01* SearchField() const;
+  // Opens the text field on the search's text.
+  void BeginSearchField(const VuldoWorldMapRuntimeStateV01& map, bool keyboard);
+  // The field's part of a search pass: its submit or cancel, Up and Down, a press that brings the keyboard
+  // up.
+  void HandleSearchField(VuldoWorldMapRuntimeStateV01& map,
+                         const std::vector<const VuldoWorldLocationDefinitionV02*>& results,
+                         VuldoClassicEventV01* event, std::int64_t frame);
 
   Services services_;
   VuldoClassicMapScreensV01* screens_ = nullptr;
   VuldoSourceWorldMapButtonV01 selected_button_ = VuldoSourceWorldMapButtonV01::None;
   std::int64_t confirm_frame_ = -1;
   std::int64_t search_opened_frame_ = -1;
+  // The text field handed the search over, or left it, to be taken in the panel's next pass.
+  bool search_submitted_ = false;
+  bool search_left_ = false;
+  bool search_keyboard_shown_ = false;
   // The last information line and what it was made from.
   struct PlanCache {
     std::string LocationId;

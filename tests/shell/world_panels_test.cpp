@@ -1151,7 +1151,8 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 
 // A store among inns and temples is named from three pixels a cell, its door in the page's middle or by one
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
-// every pan of those zooms. Each name stands over its door and on the page.
+// every pan of those zooms. By the edge, a store whose room a name slid before it took is named once that
+// name slides on. Each name stands over its door and on the page.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1194,10 +1195,14 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, left},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, right},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {35, 93}, 3, top},
+      // Two stores met by the edge: the one slid first took the room of both.
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {73, 39}, 3, {page.X + 104, page.Bottom() - 10}},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 6, {page.X + 108, page.Y + 8}},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, middle},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, left},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, right},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, bottom},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {11, 8}, 2, {page.X + 104, page.Y + 8}},
   };
   std::string arrived;
   VuldoAutomapProjectionV02 view;

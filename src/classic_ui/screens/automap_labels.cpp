@@ -657,6 +657,40 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vec
         pins.push_back(Ringed(Intersect(page[j].Pin, area)));
     return pins;
   };
+  // The names that the edge slid, each with its door's whole cell and its turn on the page.
+  struct Slid {
+    LabelPlacement Name;
+    VuldoNativeRectV01 WholePin;
+    std::size_t Turn;
+  };
+  std::vector<std::optional<Slid>> slid;
+  const auto fit = [&](const LabelPlacement& name, const VuldoNativeRectV01& whole_pin, std::size_t turn) {
+    if (!FitAlongTheRow(places, name, whole_pin, doors(turn, Lowest), standing(turn, Lowest), placed))
+      return false;
+    slid.push_back(Slid{name, whole_pin, turn});
+    return true;
+  };
+  // Before a name that the edge cuts goes, the names slid before it try their other places: where two met by
+  // the edge, the one placed first took the room of both, and the other went while a place for each lay
+  // along their rows. A slid name gives its place only where it finds another.
+  const auto make_room = [&](const LabelPlacement& name, const VuldoNativeRectV01& whole_pin,
+                             std::size_t turn) {
+    for (std::size_t k = placed.size(); k-- > 0;) {
+      if (!slid[k]) continue;
+      const Slid other = *slid[k];
+      const LabelPlacement was = placed[k];
+      placed.erase(placed.begin() + static_cast<std::ptrdiff_t>(k));
+      slid.erase(slid.begin() + static_cast<std::ptrdiff_t>(k));
+      if (fit(name, whole_pin, turn)) {
+        if (fit(other.Name, other.WholePin, other.Turn)) return true;
+        placed.pop_back();
+        slid.pop_back();
+      }
+      placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(k), was);
+      slid.insert(slid.begin() + static_cast<std::ptrdiff_t>(k), other);
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (gone[i]) continue;
     LabelPlacement name = page[i];
@@ -669,16 +703,16 @@ std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vec
     name.Pin = Intersect(name.Pin, area);
     if (whole[i]) {
       placed.push_back(std::move(name));
+      slid.emplace_back();
       continue;
     }
-    if (FitAlongTheRow(places, name, whole_pin, doors(i, Lowest), standing(i, Lowest), placed) ||
-        rank(name) >= Store)
-      continue;
+    if (fit(name, whole_pin, i) || make_room(name, whole_pin, i) || rank(name) >= Store) continue;
     // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
     // before it goes: slid along its row among stores, an inn went from the map while they stood, and a
     // temple cut by the map's side went where a store's door lay under its one place.
     if (!FitAlongTheRow(places, name, whole_pin, doors(i, rank(name)), standing(i, rank(name)), placed))
       continue;
+    slid.emplace_back();
     for (std::size_t j = i + 1; j < page.size(); ++j)
       gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) &&
                             (Overlaps(placed.back(), page[j]) ||

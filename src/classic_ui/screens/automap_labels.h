@@ -60,7 +60,9 @@ inline constexpr std::int32_t ReachCells = 3;
 // reach or its own place, on its side of the door and then on the other, and then on either side as far along
 // as the door's part on the map stays under it. Where none fits and the town's part on the map is narrower
 // than the name, as where the map shows a strip of the town's side, or its own place reaches over the wall,
-// it takes the first of these places on the bare page beyond the wall; it is left out only where none fits.
+// it takes the first of these places on the bare page beyond the wall. Before it is left out, the names slid
+// before it try their other places, from the last: one gives its place where both then fit, and only where
+// none does is the name left out.
 // So the pan never moves a name whose place the map shows; by the top or bottom edge a name crosses to its
 // door's other side, by the left or right edge it slides along its row. A marked place, a town's gate, a door
 // with a note on it or a building that the player has been inside, is named before all others, the gates

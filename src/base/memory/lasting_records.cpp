@@ -120,7 +120,8 @@ void* LastingRecords::Allocate(std::size_t bytes) noexcept {
   if (header != nullptr) {
     pool.Free[size_class] = header->NextFree;
   } else {
-    if (pool.Carved + size > kRangeBytes) return nullptr;
+    // A block never ends at the range's end: a block of nothing there would begin where `Holds` stops.
+    if (pool.Carved + size >= kRangeBytes) return nullptr;
     header = reinterpret_cast<Header*>(range.load(std::memory_order_relaxed) + pool.Carved);
     pool.Carved += size;
   }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 #include <vector>
@@ -172,6 +173,26 @@ TEST_F(HeadlessWindow, CursorFlagsReadBackAsSetWhereRelativeModeIsRefused) {
   Poll();
   EXPECT_FALSE(input.CursorVisible());
   EXPECT_TRUE(input.CursorCaptured());
+}
+
+// The lowest free thread-local key, which is the one the next key takes.
+pthread_key_t NextThreadKey() {
+  pthread_key_t key{};
+  EXPECT_EQ(pthread_key_create(&key, nullptr), 0);
+  pthread_key_delete(key);
+  return key;
+}
+
+// A process has only 1,024 keys, and the GL library would take one each time SDL loads it for a window.
+TEST(Windows, OpenedAndClosedAgainTheyLeaveNoThreadKeyBehind) {
+  const auto open_and_close = [] {
+    Window window(WindowSetup{.Size = {64, 40}, .Headless = true});
+    window.EnsureContext();
+  };
+  open_and_close();  // what the first window loads may stay
+  const pthread_key_t before = NextThreadKey();
+  for (int i = 0; i < 3; ++i) open_and_close();
+  EXPECT_EQ(NextThreadKey(), before);
 }
 
 }  // namespace

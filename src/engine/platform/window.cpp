@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -100,12 +101,18 @@ void Push(SDL_Event& event) {
 
 }  // namespace
 
+void HoldGlLibraryLoaded() {
+  // The handle is never closed, and the library would outlive a close anyway.
+  [[maybe_unused]] static void* const held = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+}
+
 Window::Window(const WindowSetup& setup)
     : headless_(setup.Headless),
       vertical_sync_(setup.VerticalSync),
       full_screen_(setup.FullScreen),
       controllers_(std::make_unique<Controllers>()) {
   RequireOperation(SDL_WasInit(SDL_INIT_VIDEO) == 0, "WINDOW_ALREADY_OPEN");
+  HoldGlLibraryLoaded();
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -50,6 +50,12 @@ struct WindowEvents {
   bool Resized = false;
 };
 
+// Loads the system's EGL and keeps it for the life of the process. SDL loads and unloads it with every GL
+// window, and each load takes one of the process's 1,024 thread-local keys for good. Held, it is loaded once,
+// and a game that makes its window anew never runs out. A window calls this before it starts; so must any
+// other code that opens a GL window through SDL.
+void HoldGlLibraryLoaded();
+
 class Window {
  public:
   // Starts SDL's video, events and controllers. A failure is an invalid-operation error with SDL's reason.

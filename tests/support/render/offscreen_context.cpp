@@ -2,6 +2,8 @@
 
 #include "support/render/offscreen_context.h"
 
+#include "engine/platform/window.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -9,6 +11,7 @@
 namespace vuldo::engine::testing {
 
 OffscreenContext::OffscreenContext(int width, int height) {
+  HoldGlLibraryLoaded();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure_ = SDL_GetError();

@@ -1,7 +1,8 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
-// experience; a killing blow is told before the death; a disease caught tells what it wears down; a line
-// told under a panel waits for the play; the blows of a map left behind do not follow the player.
+// experience; a killing blow is told before the death and stays on the still view before the death's panel;
+// a disease caught tells what it wears down; a line told under a panel waits for the play; the blows of a
+// map left behind do not follow the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/text/case.h"
@@ -208,6 +210,55 @@ TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheD
   EXPECT_EQ(told, (std::vector<std::string>{bite + " (3)", "You have died."})) << Join(told, " | ");
   Step();
   EXPECT_EQ(frame.Messages().Messages().size(), before + 2);
+}
+
+// The rat's killing blow stays on the view with its line for two seconds before the death's panel opens:
+// the world holds still and the keys open nothing meanwhile.
+TEST_F(GameplayMessagesTest, TheKillingBlowStaysOnTheStillViewBeforeTheDeathsPanel) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  controller->GetSession().Rpg->PermanentConditionImmunities = {0, 2};
+  VuldoPopulationActorRuntime* rat = nullptr;
+  for (VuldoPopulationActorRuntime* actor : controller->Map()->LiveActors())
+    if (rat == nullptr && actor->FoundationState() != nullptr && actor->FoundationState()->HostileBehavior)
+      rat = actor;
+  ASSERT_NE(rat, nullptr);
+  // Each frame the inventory's key goes down, as a player's hand still at the keys would press it.
+  const auto step_pressing_inventory = [&] {
+    input.BeginFrame();
+    input.OnKeyDown(engine::KeyFromName("I"), false);
+    router.BeginFrame(frame_number + 1, 1.0 / 60.0, settings, VuldoBindingContextV01::Gameplay);
+    Step();
+    input.OnKeyUp(engine::KeyFromName("I"));
+  };
+
+  controller->GetEnemyEffects().ReceiveEnemyImpact(*rat,
+                                                   controller->GetSession().RequireState().Player.Health);
+  step_pressing_inventory();
+  const double died = static_cast<double>(frame_number) / 60.0;
+  const std::string blow = frame.Messages().Messages().at(frame.Messages().Messages().size() - 2);
+  EXPECT_NE(blow.find("strikes you."), std::string::npos) << blow;
+  const auto clock = [&] {
+    const VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+    return std::pair(map.WorldMinutes, map.SourcePitTicksSinceMinute);
+  };
+  const auto held_clock = clock();
+  while (static_cast<double>(frame_number + 1) / 60.0 - died < GameplayFrame::KillingBlowSeconds) {
+    step_pressing_inventory();
+    SCOPED_TRACE(frame_number);
+    ASSERT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();
+    EXPECT_TRUE(controller->GetSession().SimulationFrozen);
+    ASSERT_GE(frame.Messages().Messages().size(), 2u);
+    EXPECT_EQ(frame.Messages().Messages().end()[-2], blow);
+    EXPECT_EQ(frame.Messages().Messages().back(), "You have died.");
+  }
+  EXPECT_EQ(clock(), held_clock) << "the world clock held";
+  Step();
+  EXPECT_TRUE(frame.Panels().IsOpen(PanelId::Death));
+  EXPECT_NEAR(static_cast<double>(frame_number) / 60.0 - died, GameplayFrame::KillingBlowSeconds, 1.0 / 60.0);
 }
 
 // "A key is required." belongs to the interaction with the locked door, not to a transaction of its own:
@@ -432,7 +483,9 @@ TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
 // A save told "Game saved." while the save screen stood over the play; the player, back in play after a
 // while, must still read it. The line's own time counts only once the screen is gone.
 TEST_F(WorldFlowTest, ALineToldUnderAPanelIsStillThereWhenThePanelCloses) {
-  NewGame();
+  // A living character, whose world's clock stands still: the lines go by real time, and no minute's work
+  // runs. A dead one's killing blow would hold the world and then open the death's panel.
+  NewGame(30);
   frame.BindWorld(world->Gameplay(), world->Rig());
   const VuldoGameSettingsV01 settings;
   std::int64_t frame_number = 0;
@@ -440,7 +493,7 @@ TEST_F(WorldFlowTest, ALineToldUnderAPanelIsStillThereWhenThePanelCloses) {
   const auto run = [&](double seconds) {
     for (const double until = now + seconds; now < until;) {
       now += 0.25;
-      frame.Frame(settings, ++frame_number, 0.25, now, now, nullptr, 640, 400);
+      frame.Frame(settings, ++frame_number, 0.0, now, now, nullptr, 640, 400);
     }
   };
   const auto shown = [&] {

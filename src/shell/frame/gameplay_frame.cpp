@@ -184,6 +184,7 @@ void GameplayFrame::ResetForSession() {
   viewport_.ResetForSession();
   blow_sign_.Reset();
   blow_side_ = WorldViewport::BlowSide::Unknown;
+  killing_blow_since_.reset();
   automap_prepared_ = false;
 }
 
@@ -239,8 +240,8 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   WatchConfirmRelease(services_.Input, services_.Polled, panels_);
   if (RestOrStoryTakesFrame(real_time)) return;
   level_up_->TryPlayPendingLevelUpFanfare(real_time);
-  // The review's browser owns the keys: no panel opens under it.
-  if (services_.Input != nullptr && !AtlasReviewOpen(services_.World))
+  // The review's browser owns the keys: no panel opens under it, nor over the killing blow.
+  if (services_.Input != nullptr && !AtlasReviewOpen(services_.World) && !KillingBlowShows())
     option_keys_.HandleClassicKeys(*services_.Input);
   camera_ = camera != nullptr ? engine::Handle<engine::Camera>(*camera) : engine::Handle<engine::Camera>();
   viewport_.ApplyClassicWorldViewport(camera, ViewportFrame(), std::exchange(viewport_refit_, false));
@@ -263,7 +264,7 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   FeedWorldMessages();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);
-  if (panels_.AnyOpen()) return;
+  if (panels_.AnyOpen() || KillingBlowShows()) return;
   if (AdvanceClockOpensPanel(delta_seconds, real_time)) {
     SynchronizeCanonicalPlayerState();
     return;
@@ -291,9 +292,10 @@ void GameplayFrame::HandleShortcutKeys(std::int64_t frame) {
     panels_.SyncPanelOpenedFrame();
     const bool escape = (polled->KeyWentDown("Escape") || input->IntentDown(VuldoInputIntentV01::Pause)) &&
                         !input->SourceMenuBackConsumed();
-    HandlePanelShortcuts(
-        panels_, escape, frame, [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
-        try_open_world_map_);
+    if (!KillingBlowShows())
+      HandlePanelShortcuts(
+          panels_, escape, frame, [input](VuldoInputIntentV01 intent) { return input->IntentDown(intent); },
+          try_open_world_map_);
     input->SetPanelOpenedFrame(panels_.PanelOpenedFrame());
     input->SetConfirmGuard(panels_.PanelConfirmGuardActive());
   }
@@ -366,10 +368,24 @@ bool GameplayFrame::PointerOverHud(engine::Vec2 pointer) const {
 void GameplayFrame::WatchLevelUpAndDeath(double now) {
   if (!RuntimeRunning()) return;
   const VuldoNewGameStateV01& game = *services_.Session->game;
-  if (game.Dungeon.Player.Alive || panels_.IsOpen(PanelId::Death))
+  if (game.Dungeon.Player.Alive || panels_.IsOpen(PanelId::Death)) {
+    killing_blow_since_.reset();
     level_up_->TryOpenPendingLevelUp(false, now);
-  else
-    death_->BeginEarlyDungeonDeath(panels_, now);
+    return;
+  }
+  // The world stops on the blow that killed, so that the player sees what struck and reads its line
+  // before the death's film covers the view.
+  if (!killing_blow_since_) {
+    killing_blow_since_ = now;
+    ApplySimulationPause(true);
+    services_.Session->InputState = VuldoGameplayInputStateV03::Dead;
+  }
+  if (now - *killing_blow_since_ >= KillingBlowSeconds) death_->BeginEarlyDungeonDeath(panels_, now);
+}
+
+bool GameplayFrame::KillingBlowShows() const {
+  return RuntimeRunning() && !services_.Session->game->Dungeon.Player.Alive &&
+         !panels_.IsOpen(PanelId::Death);
 }
 
 void GameplayFrame::BindWorld(const GameplayParts* gameplay, DevRoomOperatorController* rig) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
     // The shipped game; off in the development build, where F1 shows the guide to the controls.
     bool ProductionProfile = true;
   };
+
+  // The killing blow and its line stay on the view this long, in real seconds, before the death's film.
+  static constexpr double KillingBlowSeconds = 2.0;
 
   explicit GameplayFrame(Services services);
 
@@ -199,8 +203,13 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
       const VuldoDescriptiveTextEntryV01& riddle, std::string_view answer);
   // The world's work of one advanced minute of the clock.
   void AdvanceWorldMinute(const VuldoOriginalWorldClockStepV01& step);
-  // The per-minute level-up check and the death, once a frame while the runtime runs.
+  // The per-minute level-up check and the death, once a frame while the runtime runs. The death's panel
+  // opens once the killing blow has shown for `KillingBlowSeconds`.
   void WatchLevelUpAndDeath(double now);
+  // From the frame in which the character is found dead until the death's panel opens: the world holds
+  // still on the killing blow, its line stands in the messages, and the player's input is ignored but for
+  // a load.
+  bool KillingBlowShows() const;
   // The player's messages of what the world did since the last call: the spells' landings, the blows that
   // landed on the player, a defeat and a new status, in that order, once the blows of a map left behind are
   // gone. The frame's step calls it, and
@@ -335,6 +344,8 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   GameplayParts parts_;
   std::unique_ptr<PlayerActions> actions_;
   std::unique_ptr<GameplayInput> input_step_;
+  // When the killing blow began to show (real seconds since start-up); empty while the character lives.
+  std::optional<double> killing_blow_since_;
   double last_unscaled_time_ = 0.0;
   std::int32_t screen_width_ = 1;
   std::int32_t screen_height_ = 1;

@@ -91,7 +91,8 @@ void GameplayFrame::DrawModernMinimalBoxes(const VuldoGameSettingsV01& settings,
       VuldoClassicGameplayDestinationsV01::ModernMinimalStatusDestination(geometry, settings.UiScale), s);
   const engine::ScreenRect rect = VuldoClassicPresenterV01::ToRect(status);
   const bool locked = services_.System != nullptr && services_.System->CursorCaptured();
-  if (panels_.AnyOpen() || locked || settings.ControlProfile == VuldoControlProfileV01::Controller) {
+  if (panels_.AnyOpen() || KillingBlowShows() || locked ||
+      settings.ControlProfile == VuldoControlProfileV01::Controller) {
     painter.FillRect(rect, ModernBoxColor);
     painter.Label(rect, "STATUS", size, engine::kWhite);
   } else if (painter.Button(rect, "STATUS", size, engine::kWhite)) {
@@ -123,8 +124,9 @@ bool GameplayFrame::DrawGameplay(const VuldoGameSettingsV01& settings, engine::P
 
   const VuldoGameplayPresentationGeometryV01 geometry(std::max(1, pass.ScreenWidth),
                                                       std::max(1, pass.ScreenHeight), settings.HudProfile);
+  // Nothing is pressed over the killing blow.
   const bool interactive = VuldoGameplayHudInputRuntimeV01::CanUseClassicHud(
-      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen(), RestRunning(),
+      settings.HudProfile, settings.ControlProfile, panels_.AnyOpen() || KillingBlowShows(), RestRunning(),
       VuldoGameplayInputStateMachineV03::Policy(session.InputState), gate_.InteractionCursorEnabled());
   ComposeClassicHud(settings, pass, geometry, interactive, smoothed_frame_seconds);
   HandleHudPresses(settings, pass, geometry, interactive);
@@ -175,7 +177,7 @@ void GameplayFrame::PrepareAutomapAhead() {
 void GameplayFrame::HandleGameplayEscape(const VuldoClassicPassV01& pass) {
   if (VuldoClassicEventV01* event = pass.Event;
       event != nullptr && !event->Used && event->Kind == VuldoClassicEventKindV01::KeyDown &&
-      event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape() &&
+      event->Key == VuldoClassicKeyV01::Escape && !panels_.ActiveRefusesEscape() && !KillingBlowShows() &&
       (services_.Input == nullptr || !services_.Input->SourceMenuBackConsumed())) {
     if (panels_.HandleGameplayEscape(true, pass.Frame)) event->Used = true;
   }

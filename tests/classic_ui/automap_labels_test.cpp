@@ -52,10 +52,10 @@ bool MeetsDart(const VuldoNativeRectV01& patch, const VuldoNativeRectV01& stem,
 }
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
-// cell x) is named above its door and the other below its own; one against the map's left or right edge
-// keeps its name inside the map and across the door. A door in the map's top row, its name's place above it
-// off the map, is named below it, and above it again once the map scrolls down to it.
-TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
+// cell x) is named above its door and the other below its own. A door against the map's left or right edge,
+// or in its top row, keeps the place that its name has on the whole town, above it and across it, cut by the
+// map's edge, and keeps it as the map scrolls down to it.
+TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
   level->PlayerCellX = 20;
   level->PlayerCellY = 40;
@@ -66,35 +66,34 @@ TEST(AutomapLabels, NamesBuildingsDownThePageAndMovesANameBelowItsDoor) {
                            {"", 46, 35, "Mill"},
                            {"", 17, 25, "Smithy"}};
   const VuldoClassicBitmapFontV01 font = Font();
-  const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
-  const auto find = [&placed](std::string_view text) {
+  const auto find = [](const std::vector<VuldoAutomapLabelPlacementV01>& placed, std::string_view text) {
     const auto found =
         std::find_if(placed.begin(), placed.end(), [text](const auto& p) { return p.Text == text; });
     return found == placed.end() ? std::optional<VuldoAutomapLabelPlacementV01>() : *found;
   };
+  VuldoAutomapProjectionV02 down = *level;
+  down.PanY -= 3.0f;
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
+  const std::vector<VuldoAutomapLabelPlacementV01> scrolled = Labels::Place(down, font);
   struct Case {
     std::string_view Text;
     bool Above;
   };
   for (const Case c : {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true},
-                       Case{"Guild Hall", false}}) {
+                       Case{"Guild Hall", true}}) {
     SCOPED_TRACE(c.Text);
-    const std::optional<VuldoAutomapLabelPlacementV01> name = find(c.Text);
+    const std::optional<VuldoAutomapLabelPlacementV01> name = find(placed, c.Text);
     ASSERT_TRUE(name.has_value());
     const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
     EXPECT_EQ(c.Above ? name->Patch.Bottom() + Labels::StemLength : name->Patch.Y,
               c.Above ? door.Y : door.Bottom() + Labels::StemLength);
-    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-    EXPECT_EQ(Intersect(name->Patch, area), name->Patch);
     EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
+    const std::optional<VuldoAutomapLabelPlacementV01> moved = find(scrolled, c.Text);
+    ASSERT_TRUE(moved.has_value());
+    const VuldoNativeRectV01 door_down = Maps::AutomapCellRectangle(down, name->Label->X, name->Label->Y);
+    EXPECT_EQ(moved->Patch.X - door_down.X, name->Patch.X - door.X);
+    EXPECT_EQ(moved->Patch.Y - door_down.Y, name->Patch.Y - door.Y);
   }
-  VuldoAutomapProjectionV02 down = *level;
-  down.PanY -= 3.0f;
-  const std::vector<VuldoAutomapLabelPlacementV01> scrolled = Labels::Place(down, font);
-  const auto guild =
-      std::find_if(scrolled.begin(), scrolled.end(), [](const auto& p) { return p.Text == "Guild Hall"; });
-  ASSERT_NE(guild, scrolled.end());
-  EXPECT_LT(guild->Patch.Bottom(), guild->Pin.Y);
 }
 
 // A player walks a town's street with the map centred on them at each step, at the town's opening zoom and
@@ -264,8 +263,8 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
 
 // At a town's two pixels a cell, the player stands on the street under a store's name, six cells east or
 // west of its door, facing each way in turn: the name keeps the place that it has with the player far off,
-// the dart drawn over it. So does a name that the map's left edge slides along its row, with the player by
-// its slid place. Stepping off the dart, a name stood elsewhere at each opening, or went from the map.
+// the dart drawn over it. So does a name that the map's left edge cuts, with the player on its part on the
+// map. Stepping off the dart, a name stood elsewhere at each opening, or went from the map.
 TEST(AutomapLabels, ANameKeepsItsPlaceUnderThePlayersDart) {
   const VuldoClassicBitmapFontV01 font = Font();
   std::int32_t views = 0;
@@ -313,39 +312,10 @@ TEST(AutomapLabels, ANameKeepsItsPlaceUnderThePlayersDart) {
     level.PanY =
         static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
     ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
-    // The player three quarters of the name along from the door and five pixels above it.
-    under_the_dart(level, {cell.X - (width * 3 / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
+    // The player a quarter of the name along from the door, on its part on the map, and five pixels above.
+    under_the_dart(level, {cell.X - (width / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
   }
   EXPECT_EQ(views, 30);
-}
-
-// Panned to the town's side, the map shows a strip of streets narrower than the names of its doors: each
-// door on the map keeps its name over it, on the bare page beyond the town's wall, where inside the wall
-// none fits. The names went from the map at such a pan.
-TEST(AutomapLabels, NamesTheDoorsOfATownsSideThatTheMapShowsNarrow) {
-  const VuldoClassicBitmapFontV01 font = Font();
-  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-  VuldoAutomapProjectionV02 level = AutomapLevel(1.0f);
-  level.MapWidth = 88;
-  level.MapHeight = 88;
-  level.PlayerCellX = -1000;
-  AddAutomapCells(level, Visual::Wall, 0, 0, 87, 0);
-  AddAutomapCells(level, Visual::Wall, 0, 87, 87, 87);
-  AddAutomapCells(level, Visual::Wall, 87, 1, 87, 86);
-  level.BuildingLabels = {{"", 80, 30, "The Emerald Haystack Tavern"}, {"", 78, 50, "Freny's Honest Forge"}};
-  for (const float pan : {50.0f, 60.0f, 70.0f}) {
-    SCOPED_TRACE(::testing::Message() << "pan " << pan);
-    level.PanX = pan;
-    const VuldoNativeRectV01 town = Intersect(Labels::TownInside(level), area);
-    ASSERT_LT(town.Width, font.Measure(level.BuildingLabels[1].Text)) << "the town must show narrow";
-    const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
-    ASSERT_EQ(placed.size(), level.BuildingLabels.size());
-    for (const VuldoAutomapLabelPlacementV01& name : placed) {
-      SCOPED_TRACE(name.Text);
-      EXPECT_EQ(Intersect(name.Patch, area), name.Patch);
-      EXPECT_TRUE(OverItsDoor(name, level));
-    }
-  }
 }
 
 // A store that the player has been inside is named as a place that a citizen marked is: on a street of doors
@@ -430,7 +400,7 @@ TEST(AutomapLabels, NamesStandOnTheStreetOffTheHouses) {
 // A name keeps off the lane that leads from a door to the street on the way to the gate: its cleared page
 // wiped the lane's walls, and the door read as shut in. The door opens up a lane between two houses; the
 // house below it is solid, where a name covers more walls. Without the lane the name stands above the door,
-// on the street; with it, below, also where the map's edge cuts its place and slides it along its row.
+// on the street; with it, below, also where the map's edge cuts it.
 TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
   struct Case {
     std::string_view What;
@@ -474,8 +444,8 @@ TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
     ASSERT_NE(tavern, placed.end());
     EXPECT_EQ(tavern->Patch.Bottom() <= tavern->Pin.Y, c.Above);
     if (c.EdgeCells) {
-      EXPECT_GT(tavern->At.X + font.Measure("Tavern") / 2, Maps::AutomapCellPixelCenter(level, 30, 30).X)
-          << "the map's edge must slide the name along its row";
+      const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+      EXPECT_LT(tavern->Patch.X, area.X) << "the map's edge must cut the name";
     }
     const VuldoNativeRectV01 cleared = Labels::Clearing(*tavern, font);
     for (std::int32_t y = 25; y <= 29 && c.Lane; ++y)
@@ -523,11 +493,11 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
   }
 }
 
-// As the map scrolls across a crowded town, the pan moves no name whose place the map shows: each name has
-// one place about its door, on one side of it and at one place along, at every pan that puts the door well
-// inside the map, and it stands there at every pan that shows that place whole. Only the map's edge moves a
-// name, along its row or across its door, and then it stays on the map with its door under it.
-TEST(AutomapLabels, TheMapsScrollMovesNoNameWhosePlaceItShows) {
+// As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
+// about it at every pan, and the map shows every name that the whole town has there which lies on it, cut by
+// its edge where it runs past. By the edge, names slid along their rows and went and came back as the map
+// was panned a cell at a time.
+TEST(AutomapLabels, TheMapsScrollMovesNoName) {
   using Door = std::pair<std::int32_t, std::int32_t>;
   const VuldoClassicBitmapFontV01 font = Font();
   const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "The Temple of the Lantern", "Keep"};
@@ -543,60 +513,58 @@ TEST(AutomapLabels, TheMapsScrollMovesNoNameWhosePlaceItShows) {
       for (std::int32_t x = 3 + y % 5; x < 93; x += 6)
         level.BuildingLabels.push_back(
             {"", x, y, names[static_cast<std::size_t>((x / 6 + 2 * (y / 4)) % 4)]});
-    const std::int32_t scale = Maps::AutomapCellScale(level);
-    // The placements point into their projections, which a list keeps where they stand.
-    std::list<std::pair<VuldoAutomapProjectionV02, std::vector<VuldoAutomapLabelPlacementV01>>> views;
-    for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
-      auto& [view, placed] = views.emplace_back(level, std::vector<VuldoAutomapLabelPlacementV01>());
-      view.PanX = pan;
-      view.PanY = pan * 0.75f;
-      placed = Labels::Place(view, font);
-    }
-    // Each name's patch from its door's middle, where the door lies farther inside the map than any place of
-    // its name reaches.
-    std::map<Door, std::set<std::pair<std::int32_t, std::int32_t>>> own;
-    for (const auto& [view, placed] : views)
-      for (const VuldoAutomapLabelPlacementV01& name : placed) {
+    // Each door's name from its door's middle, with the whole town on a page as large as it.
+    struct Offset {
+      std::int32_t X, Y;
+      std::string Text;
+      bool operator==(const Offset&) const = default;
+    };
+    const auto offsets = [&font](const VuldoAutomapProjectionV02& view) {
+      std::map<Door, Offset> at;
+      for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
-        const std::int32_t across = font.Measure(name.Text) + 2;
-        const std::int32_t down = scale + font.Height() + 8;
-        if (door.X - area.X > across && area.Right() - door.X > across && door.Y - area.Y > down &&
-            area.Bottom() - door.Y > down)
-          own[{name.Label->X, name.Label->Y}].insert({name.Patch.X - door.X, name.Patch.Y - door.Y});
+        at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Text};
       }
-    ASSERT_GE(own.size(), 10u);
-    std::size_t kept = 0;
-    std::size_t moved = 0;
-    for (const auto& [view, placed] : views) {
-      std::map<Door, VuldoNativeRectV01> shown;
-      for (const VuldoAutomapLabelPlacementV01& name : placed) {
-        EXPECT_EQ(Intersect(name.Patch, area), name.Patch);
-        EXPECT_TRUE(OverItsDoor(name, view));
-        shown[{name.Label->X, name.Label->Y}] = name.Patch;
-      }
-      for (const auto& [door, offsets] : own) {
-        SCOPED_TRACE(::testing::Message() << "door " << door.first << ", " << door.second);
-        ASSERT_EQ(offsets.size(), 1u) << "a name stood at two places with its door well inside the map";
-        const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
-        const auto found = shown.find(door);
-        if (found == shown.end()) continue;
-        const VuldoNativeRectV01 place{middle.X + offsets.begin()->first, middle.Y + offsets.begin()->second,
-                                       found->second.Width, found->second.Height};
-        if (Intersect(place, area) == place) {
-          EXPECT_EQ(found->second, place) << "moved while the map shows its place";
-          ++kept;
-        } else {
-          ++moved;
+      return at;
+    };
+    std::size_t cut = 0;
+    std::map<Door, Offset> every;
+    // The first pass gathers every door's name over the pans; the second sees that each pan shows all of
+    // those that lie on the map there.
+    for (const bool gather : {true, false})
+      for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
+        VuldoAutomapProjectionV02 view = level;
+        view.PanX = pan;
+        view.PanY = pan * 0.75f;
+        SCOPED_TRACE(::testing::Message() << "pan " << view.PanX << ", " << view.PanY);
+        const std::map<Door, Offset> shown = offsets(view);
+        const auto patch = [&](const Door& door, const Offset& offset) {
+          const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
+          return VuldoNativeRectV01{middle.X + offset.X, middle.Y + offset.Y, font.Measure(offset.Text) + 2,
+                                    font.Height() + 2};
+        };
+        if (gather) {
+          for (const auto& [door, offset] : shown) {
+            const auto kept = every.emplace(door, offset).first;
+            EXPECT_EQ(kept->second, offset) << "door " << door.first << ", " << door.second << " moved";
+            cut += Intersect(patch(door, offset), area) == patch(door, offset) ? 0 : 1;
+          }
+          continue;
+        }
+        for (const auto& [door, offset] : every) {
+          if (Intersect(patch(door, offset), area).Width > 0) {
+            EXPECT_TRUE(shown.contains(door)) << "door " << door.first << ", " << door.second << " went";
+          }
         }
       }
-    }
-    EXPECT_GE(kept, 100u);
-    EXPECT_GE(moved, 10u) << "the scroll must bring names against the map's edge";
+    EXPECT_GE(every.size(), 10u);
+    EXPECT_GE(cut, 10u) << "the scroll must bring names against the map's edge";
   }
 }
 
 // A marked place's name stands whenever its door is on the map: at every zoom, with the player on its door or
-// beside it and other doors crowding it, and as the map's edge passes it; it lies by its door all the while.
+// beside it and other doors crowding it, and as the map's edge passes it; it lies by its door all the while,
+// on the map or cut by its edge.
 TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
   const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -626,7 +594,6 @@ TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
           return name.Label->X == 32 && name.Label->Y == 32;
         });
         ASSERT_NE(tavern, placed.end());
-        EXPECT_EQ(Intersect(tavern->Patch, area), tavern->Patch);
         EXPECT_TRUE(tavern->Patch.X <= door.X && door.X < tavern->Patch.Right());
       }
   EXPECT_GE(views, 200);
@@ -862,33 +829,29 @@ TEST(AutomapLabels, NamesTheInnsByAGateBeforeOnesAcrossTheTown) {
 }
 
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
-// beyond it with a part of its pin on the map: its name stands inside the map over the door's part on it. By
-// the top edge it crosses below its door, by the bottom edge above it, where houses behind the door had put
-// it below; by the left and right edges it slides along its row. A name cut by the edge went while its door
-// was on the map, and at the nearest zooms most doors lie by an edge.
-TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
-  enum class Side { Above, Below };
+// beyond it with a part of its pin on the map: its name stands where it stands with the door in the map's
+// middle, above it or, where houses lie behind the door, below it, and the map's edge cuts it. By the edge a
+// name crossed to its door's other side or slid along its row, and stood elsewhere at each pan.
+TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
   struct Case {
     std::string_view Edge;
     // Which edges the door lies by: -1 the left or top, 1 the right or bottom, 0 the map's middle.
     std::int32_t X, Y;
     bool Beyond;
-    bool HousesAbove;
-    Side Expected;
   };
   const Case cases[] = {
-      {"top", 0, -1, false, false, Side::Below},
-      {"bottom", 0, 1, false, true, Side::Above},
-      {"left", -1, 0, false, false, Side::Above},
-      {"right", 1, 0, false, false, Side::Above},
-      {"top left", -1, -1, false, false, Side::Below},
-      {"bottom right", 1, 1, false, true, Side::Above},
-      {"top right", 1, -1, false, true, Side::Below},
-      {"bottom left", -1, 1, false, false, Side::Above},
-      {"beyond the top", 0, -1, true, false, Side::Below},
-      {"beyond the bottom", 0, 1, true, true, Side::Above},
-      {"beyond the left", -1, 0, true, false, Side::Above},
-      {"beyond the right", 1, 0, true, false, Side::Above},
+      {"top", 0, -1, false},
+      {"bottom", 0, 1, false},
+      {"left", -1, 0, false},
+      {"right", 1, 0, false},
+      {"top left", -1, -1, false},
+      {"bottom right", 1, 1, false},
+      {"top right", 1, -1, false},
+      {"bottom left", -1, 1, false},
+      {"beyond the top", 0, -1, true},
+      {"beyond the bottom", 0, 1, true},
+      {"beyond the left", -1, 0, true},
+      {"beyond the right", 1, 0, true},
   };
   const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -900,34 +863,42 @@ TEST(AutomapLabels, NamesADoorByEveryEdgeOfTheMapAtEveryZoom) {
     const std::int32_t in = beyond ? -1 : 1;
     return side < 0 ? first + in : end - 1 - in;
   };
-  for (const Case& c : cases)
+  for (const bool houses_behind : {false, true})
     for (std::int32_t scale = 1; scale <= 24; ++scale) {
-      SCOPED_TRACE(::testing::Message() << c.Edge << " edge, " << scale << " pixels a cell");
       VuldoAutomapProjectionV02 level = AutomapLevel(static_cast<float>(scale) * 0.5f);
       level.MapWidth = 160;
       level.PlayerCellX = -1000;
       level.BuildingLabels = {{"", cell.X, cell.Y, text}};
       // Houses along the whole street behind the door, where a name above it would wipe them.
-      if (c.HousesAbove) AddAutomapCells(level, Visual::Wall, 1, cell.Y - 10, 158, cell.Y - 1);
-      const VuldoClassicPointV01 want{along(c.X, c.Beyond, area.X, area.Right()),
-                                      along(c.Y, c.Beyond, area.Y, area.Bottom())};
-      const double a = scale;
-      level.PanX = static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a -
-                                      (level.MapWidth - 1) * 0.5);
-      level.PanY =
-          static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
-      const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(level, cell.X, cell.Y);
-      ASSERT_EQ(door, want);
-      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
-      ASSERT_EQ(placed.size(), 1u) << "the name went";
-      const VuldoNativeRectV01& patch = placed[0].Patch;
-      const VuldoNativeRectV01& pin = placed[0].Pin;
-      EXPECT_EQ(Intersect(patch, area), patch);
-      EXPECT_EQ(Intersect(pin, area), pin);
-      EXPECT_TRUE(OverItsDoor(placed[0], level));
-      EXPECT_EQ(Intersect(placed[0].Stem, area), placed[0].Stem) << "the stem is off the map";
-      EXPECT_EQ(patch.Bottom() < door.Y ? Side::Above : Side::Below, c.Expected);
-      EXPECT_EQ(Intersect(patch, placed[0].Pin).Width, 0);
+      if (houses_behind) AddAutomapCells(level, Visual::Wall, 1, cell.Y - 10, 158, cell.Y - 1);
+      // The name's patch and stem from the door's middle, with the door at `want`.
+      const auto name_at =
+          [&](VuldoClassicPointV01 want) -> std::optional<std::pair<VuldoNativeRectV01, VuldoNativeRectV01>> {
+        const double a = scale;
+        level.PanX = static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a -
+                                        (level.MapWidth - 1) * 0.5);
+        level.PanY = static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a -
+                                        (level.MapHeight - 1) * 0.5);
+        EXPECT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
+        const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
+        if (placed.size() != 1u) return std::nullopt;
+        const auto from = [&want](const VuldoNativeRectV01& r) {
+          return VuldoNativeRectV01{r.X - want.X, r.Y - want.Y, r.Width, r.Height};
+        };
+        EXPECT_TRUE(OverItsDoor(placed[0], level));
+        return std::pair{from(placed[0].Patch), from(placed[0].Stem)};
+      };
+      const auto middle = name_at({area.X + area.Width / 2, area.Y + area.Height / 2});
+      ASSERT_TRUE(middle.has_value());
+      EXPECT_EQ(middle->first.Bottom() < 0, !houses_behind) << "above the door unless houses lie behind it";
+      for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Edge << " edge, " << scale << " pixels a cell"
+                                          << (houses_behind ? ", houses behind" : ""));
+        const auto by_the_edge = name_at(
+            {along(c.X, c.Beyond, area.X, area.Right()), along(c.Y, c.Beyond, area.Y, area.Bottom())});
+        ASSERT_TRUE(by_the_edge.has_value()) << "the name went";
+        EXPECT_EQ(*by_the_edge, *middle) << "the name moved";
+      }
     }
 }
 

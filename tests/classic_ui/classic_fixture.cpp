@@ -97,12 +97,15 @@ VuldoClassicPicture SolidPicture(std::string name, std::int32_t width, std::int3
 }
 
 std::int32_t TextMisses(const VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
-                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour) {
+                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour,
+                        std::optional<VuldoNativeRectV01> within) {
   std::int32_t misses = 0;
   for (const char ch : text) {
     for (std::int32_t row = 0; row < font.Height(); ++row)
       for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
-        if (font.Pixel(ch, column, row) && canvas.LogicalPixel(x + column, y + row) != colour) ++misses;
+        if (font.Pixel(ch, column, row) && (!within || within->Contains(x + column, y + row)) &&
+            canvas.LogicalPixel(x + column, y + row) != colour)
+          ++misses;
     x += font.Advance(ch);
   }
   return misses;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ VuldoClassicPicture SolidPicture(std::string name, std::int32_t width, std::int3
                                  VuldoColor32 color);
 
 // The pixels of a text drawn at (x, y) that are not in its colour: every set pixel of every glyph, one
-// advance (its width and a gap) apart.
+// advance (its width and a gap) apart, or only those `within` a rectangle, as a name cut by the map's edge.
 std::int32_t TextMisses(const VuldoClassicLogicalCanvasV01& canvas, const VuldoClassicBitmapFontV01& font,
-                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour);
+                        std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 colour,
+                        std::optional<VuldoNativeRectV01> within = std::nullopt);
 
 }  // namespace vuldo::testing

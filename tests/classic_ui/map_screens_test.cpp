@@ -625,10 +625,11 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
   EXPECT_EQ(misses("Mages Guild", 30, 26), 0);
 }
 
-// Names stand above their doors' pins, or below them where that is taken or off the map, across their doors
-// and inside the map with their shadows, each joined to its pin by a stem; no two touch, the player's dart is
-// drawn over a name beneath it, and each is drawn where it was placed, with its pin and stem. A crowded town
-// at three zooms, with doors against every edge of the map.
+// Names stand above their doors' pins, or below them where that is taken, across their doors with their
+// shadows, each joined to its pin by a stem; no two touch, the player's dart is drawn over a name beneath it,
+// and each is drawn where it was placed, with its pin and stem, cut by the map's edge where it runs past it:
+// nothing of a name is drawn beyond the map. A crowded town at three zooms, with doors against every edge of
+// the map.
 TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   for (const float zoom : {1.5f, 3.0f, 6.0f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -645,6 +646,17 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
     const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
     ASSERT_GE(placed.size(), 3u);
     const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    // Beyond the map the screen is as it is without a name.
+    MapScreens unnamed;
+    auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+    bare->BuildingLabels.clear();
+    unnamed.maps->ComposeAutomap(bare, {});
+    std::int32_t beyond = 0;
+    for (std::int32_t y = 0; y < 200; ++y)
+      for (std::int32_t x = 0; x < 320; ++x)
+        beyond += !area.Contains(x, y) && screens.At(x, y) != unnamed.At(x, y) ? 1 : 0;
+    EXPECT_EQ(beyond, 0) << "a name is drawn beyond the map";
+    std::int32_t cut = 0;
     const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 30, 32);
     VuldoAutomapProjectionV02 away = *level;
     away.PlayerCellX = -1000;
@@ -655,17 +667,14 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       const VuldoAutomapLabelPlacementV01& name = placed[i];
       SCOPED_TRACE(name.Text);
       const VuldoNativeRectV01 patch = name.Patch;
-      EXPECT_EQ(Intersect(patch, area), patch);
+      EXPECT_GT(Intersect(patch, area).Width + Intersect(name.Pin, area).Width, 0) << "off the map";
+      cut += Intersect(patch, area) == patch ? 0 : 1;
       EXPECT_GE(patch.Right(), name.At.X + font.Measure(name.Text) + 1) << "the shadow's column";
       EXPECT_GE(patch.Bottom(), name.At.Y + font.Height() + 1) << "the shadow's row";
       const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y);
       const VuldoNativeRectV01 pin = name.Pin;
-      EXPECT_EQ(Intersect(pin, area), pin);
-      // Where the map's edge cuts a door, its pin is the door's part on the map, and its stem leaves that.
-      if (area.Contains({door.X - 1, door.Y - 1}) && area.Contains({door.X + 1, door.Y + 1})) {
-        EXPECT_TRUE(pin.X <= door.X && door.X < pin.Right() && pin.Y <= door.Y && door.Y < pin.Bottom());
-        EXPECT_GE(std::min(pin.Width, pin.Height), 3);
-      }
+      EXPECT_TRUE(pin.X <= door.X && door.X < pin.Right() && pin.Y <= door.Y && door.Y < pin.Bottom());
+      EXPECT_GE(std::min(pin.Width, pin.Height), 3);
       const std::int32_t stem_x = std::clamp(door.X, pin.X, pin.Right() - 1);
       const bool above = patch.Bottom() < pin.Y;
       EXPECT_EQ(above ? pin.Y - patch.Bottom() : patch.Y - pin.Bottom(), VuldoAutomapLabelsV01::StemLength);
@@ -673,14 +682,19 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
                                     VuldoAutomapLabelsV01::StemLength};
       EXPECT_EQ(name.Stem, stem);
       EXPECT_TRUE(patch.X <= stem_x && stem_x < patch.Right());
-      for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) EXPECT_EQ(screens.At(stem_x, y), AutomapEntry(6));
-      if (Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
+      for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) {
+        if (area.Contains(stem_x, y)) {
+          EXPECT_EQ(screens.At(stem_x, y), AutomapEntry(6));
+        }
+      }
+      if (area.Contains(pin.X, pin.Y) &&
+          Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
         EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
       }
-      // A name on the dart keeps the place that it has with nobody near, unless the map's edge slid it.
+      // A name on the dart keeps the place that it has with nobody near.
       const bool on_dart =
           Intersect(patch, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width > 0;
-      if (on_dart && patch.X > area.X + 1 && patch.Right() < area.Right() - 1) {
+      if (on_dart) {
         EXPECT_NE(std::find(alone.begin(), alone.end(),
                             std::pair{VuldoClassicPointV01{name.Label->X, name.Label->Y}, patch}),
                   alone.end())
@@ -693,10 +707,11 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       }
       if (!on_dart) {
         EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, name.Text, name.At.X, name.At.Y,
-                                      AutomapEntry(6)),
+                                      AutomapEntry(6), area),
                   0);
       }
     }
+    EXPECT_GT(cut, 0) << "the map's edge must cut a name";
   }
 }
 
@@ -796,9 +811,10 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
       screens.maps->ComposeAutomap(level, {.SelectedNoteId = "mark"});
       unselected.maps->ComposeAutomap(level, {});
       const VuldoClassicPointV01 mark = Maps::AutomapCellPixelCenter(*level, cell_x, 30);
-      EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, placed[0].Text, placed[0].At.X,
-                                    placed[0].At.Y, AutomapEntry(6)),
-                0);
+      EXPECT_EQ(
+          testing::TextMisses(screens.input->Canvas(), font, placed[0].Text, placed[0].At.X, placed[0].At.Y,
+                              AutomapEntry(6), VuldoClassicMapLayoutV01::AutomapMapRectangle),
+          0);
       EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
       EXPECT_EQ(screens.At(mark.X, mark.Y), AutomapEntry(150)) << "the selected mark is red";
       if (note_text == placed[0].Text) {

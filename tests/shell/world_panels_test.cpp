@@ -947,8 +947,8 @@ class DevelopmentWorldFlowTest : public WorldFlowTest {
 
 // Every place that a citizen can direct the player to is named on the town's map, in each of the sample's
 // kinds of town, once the map is zoomed in to twelve pixels a cell: with the page centred on its door, and
-// with its door by either side of the page, where a drag toward the town's side leaves a strip of it on the
-// page narrower than the name. A palace, whose front and gate are four doors, is named by a door on the
+// with its door by either side of the page, where the page's edge cuts the name. The name stands in one place
+// by its door at each of these pans. A palace, whose front and gate are four doors, is named by a door on the
 // page. (Zoomed out further, where two doors' long names crowd one street, one of them may be left out.)
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
   NewGame();
@@ -1000,6 +1000,8 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
     ASSERT_GE(places.size(), 6u);
     for (const std::int32_t scale : {12, 24}) {
       view.Zoom = static_cast<float>(scale) * 0.5f;
+      // Each named door's name from its door's middle.
+      std::map<const VuldoAutomapBuildingLabelV02*, VuldoClassicPointV01> offsets;
       for (const auto& [id, door] : places) {
         // The pans that put the door's middle at the page's middle, and four pixels inside its left and its
         // right edge.
@@ -1016,7 +1018,10 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
                    std::abs(name.Label->Y - door->Y) <= 4;
           });
           ASSERT_NE(named, placed.end()) << "no name";
-          EXPECT_EQ(Intersect(named->Patch, page), named->Patch);
+          const VuldoClassicPointV01 middle =
+              Maps::AutomapCellPixelCenter(view, named->Label->X, named->Label->Y);
+          const VuldoClassicPointV01 offset{named->Patch.X - middle.X, named->Patch.Y - middle.Y};
+          EXPECT_EQ(offsets.emplace(named->Label, offset).first->second, offset) << "the name moved";
         }
       }
     }
@@ -1151,8 +1156,8 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 
 // A store among inns and temples is named from three pixels a cell, its door in the page's middle or by one
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
-// every pan of those zooms. By the edge, a store whose room a name slid before it took is named once that
-// name slides on. Each name stands over its door and on the page.
+// every pan of those zooms. Each name stands over its door, in the place that it has with the door in the
+// page's middle, the page's edge cutting it where it runs past.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1238,14 +1243,26 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
     const VuldoClassicPointV01 shown =
         VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, c.Door.X, c.Door.Y);
     ASSERT_LE(std::abs(shown.X - c.At.X) + std::abs(shown.Y - c.At.Y), 2);
-    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
-    const auto named = std::find_if(placed.begin(), placed.end(), [&](const auto& name) {
-      return name.Label->X == c.Door.X && name.Label->Y == c.Door.Y;
-    });
-    EXPECT_NE(named, placed.end()) << "no name";
-    if (named == placed.end()) continue;
-    EXPECT_EQ(Intersect(named->Patch, page), named->Patch);
-    EXPECT_TRUE(named->Patch.X <= shown.X && shown.X < named->Patch.Right());
+    // The name's patch from its door's middle, at this pan and with the door in the page's middle.
+    const auto name_from_door =
+        [&](const VuldoAutomapProjectionV02& at) -> std::optional<VuldoNativeRectV01> {
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(at, font);
+      const auto named = std::find_if(placed.begin(), placed.end(), [&](const auto& name) {
+        return name.Label->X == c.Door.X && name.Label->Y == c.Door.Y;
+      });
+      if (named == placed.end()) return std::nullopt;
+      const VuldoClassicPointV01 door =
+          VuldoClassicMapScreensV01::AutomapCellPixelCenter(at, c.Door.X, c.Door.Y);
+      EXPECT_TRUE(named->Patch.X <= door.X && door.X < named->Patch.Right());
+      return VuldoNativeRectV01{named->Patch.X - door.X, named->Patch.Y - door.Y, named->Patch.Width,
+                                named->Patch.Height};
+    };
+    VuldoAutomapProjectionV02 centred = view;
+    centred.PanX = static_cast<float>(c.Door.X - (view.MapWidth - 1) * 0.5);
+    centred.PanY = static_cast<float>(c.Door.Y - (view.MapHeight - 1) * 0.5);
+    const std::optional<VuldoNativeRectV01> here = name_from_door(view);
+    EXPECT_TRUE(here.has_value()) << "no name";
+    EXPECT_EQ(here, name_from_door(centred)) << "the name moved";
   }
 }
 

@@ -32,11 +32,6 @@ bool Clashes(const Rects& rects, const VuldoNativeRectV01& r) {
                      [&r](const VuldoNativeRectV01& other) { return Intersect(r, other).Width > 0; });
 }
 
-bool WithinMap(const VuldoNativeRectV01& r) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  return r.X >= area.X && r.Y >= area.Y && r.Right() <= area.Right() && r.Bottom() <= area.Bottom();
-}
-
 // What the names placed so far take of the page: their patches and stems, and the rings about their pins.
 struct TakenPage {
   Rects Names;
@@ -78,7 +73,7 @@ bool AlreadyNamed(const std::vector<LabelPlacement>& named, const VuldoAutomapBu
 
 // Whether the label is a town's gate, the way out that a newcomer looks for; the player has been inside the
 // building; or a note stands on its door, as the mark that a citizen's directions leave: such a place's name
-// goes before the others and is never left out while its door is on the map.
+// goes before the others, and where no place inside the town's wall fits it, reaches over the wall.
 bool Marked(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& label) {
   return label.Gate || label.Entered ||
          std::any_of(p.Annotations.begin(), p.Annotations.end(), [&label](const auto& note) {
@@ -280,8 +275,6 @@ class LabelPlaces {
     return std::max(font_.Measure(name.Text), font_.Measure(name.Second));
   }
 
-  const std::vector<VuldoAutomapBuildingLabelV02>& Labels() const { return p_.BuildingLabels; }
-
   VuldoClassicPointV01 Door(const VuldoAutomapBuildingLabelV02& label) const {
     return Maps::AutomapCellPixelCenter(p_, label.X, label.Y);
   }
@@ -300,8 +293,7 @@ class LabelPlaces {
     at.SecondAt = {x + (width - font_.Measure(name.Second)) / 2, y + font_.LineHeight()};
     // The patch runs a pixel round the letters, and takes in their shadow to the right and below.
     at.Patch = {x - 1, y - 1, width + 2, height + 2};
-    // The stem leaves the door's middle, or where the map's edge cuts the pin before it, the pin's part on
-    // the map.
+    // The stem leaves the door's middle.
     const std::int32_t stem_x = std::clamp(middle.X, pin.X, std::max(pin.X, pin.Right() - 1));
     at.Stem = {stem_x, above ? at.Patch.Bottom() : pin.Bottom(), 1, stem};
     return at;
@@ -330,11 +322,6 @@ class LabelPlaces {
     const std::int32_t width = std::max(right.Right() - left.X, layout::AutomapMapRectangle.Width);
     const std::int32_t x = (left.X + right.Right() - width) / 2;
     return at.Patch.X >= x && at.Patch.Right() <= x + width;
-  }
-
-  // Whether the town's part on the map, inside its wall, is too narrow for the name's patch.
-  bool TooNarrowInside(const LabelPlacement& at) const {
-    return Intersect(inside_, layout::AutomapMapRectangle).Width < at.Patch.Width;
   }
 
   // The page that the drawing clears for the name: beside its letters, but not into the town's wall.
@@ -485,9 +472,11 @@ class LabelPlaces {
 
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
 // the best of its places that keeps apart from the names before it, or is left out. With `two_lines`, a
-// name that finds no place on one line tries its places on two.
+// name that finds no place on one line tries its places on two. A building with two doors near each other is
+// named by the first; with `every_door`, its other doors then take their own places after all the rest, on
+// the page that those leave, so that the map can name it by a door that it shows.
 std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
-                                             const LabelPlaces& places, bool two_lines) {
+                                             const LabelPlaces& places, bool two_lines, bool every_door) {
   std::vector<LabelPlacement> page;
   TakenPage taken;
   const auto take = [&](const std::vector<LabelPlacement>& candidates) {
@@ -500,225 +489,35 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     }
     return false;
   };
-  for (const VuldoAutomapBuildingLabelV02* label : order) {
-    if (AlreadyNamed(page, *label)) continue;
+  std::vector<const VuldoAutomapBuildingLabelV02*> other_doors;
+  const auto place = [&](const VuldoAutomapBuildingLabelV02* label) {
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
-    if (Clashes(taken.Names, Ringed(name.Pin))) continue;
+    if (Clashes(taken.Names, Ringed(name.Pin))) return;
     // A marked door by the town's wall, as a gate, may have no place inside the wall at a town's smallest
     // cells: its name then reaches over the wall rather than go.
     const auto placed = [&](const LabelPlacement& at) {
       return take(places.Best(at, false)) || (places.Marked(*label) && take(places.Beyond(at)));
     };
-    if (placed(name) || !two_lines) continue;
+    if (placed(name) || !two_lines) return;
     if (const std::optional<LabelPlacement> two = places.OnTwoLines(name)) placed(*two);
+  };
+  for (const VuldoAutomapBuildingLabelV02* label : order) {
+    if (!AlreadyNamed(page, *label))
+      place(label);
+    else if (every_door)
+      other_doors.push_back(label);
   }
+  for (const VuldoAutomapBuildingLabelV02* label : other_doors) place(label);
   return page;
 }
 
-// The letters' x from `lowest` to `highest`: `from`, or the nearest to it of them, and then the rest, nearest
-// that first, the one before the one after at each distance. None where `lowest` passes `highest`.
-std::vector<std::int32_t> AlongTheRow(std::int32_t from, std::int32_t lowest, std::int32_t highest) {
-  if (lowest > highest) return {};
-  const std::int32_t start = std::clamp(from, lowest, highest);
-  std::vector<std::int32_t> xs{start};
-  for (std::int32_t d = 1; start - d >= lowest || start + d <= highest; ++d) {
-    if (start - d >= lowest) xs.push_back(start - d);
-    if (start + d <= highest) xs.push_back(start + d);
-  }
-  return xs;
-}
-
-// A door is on the map while any of its pin is: a door cut by the edge still reads as the one beside it.
-bool OnTheMap(const LabelPlacement& name) {
-  return Intersect(name.Pin, layout::AutomapMapRectangle).Width > 0;
-}
-
-// A building named once by one of two doors near each other, as a palace's front and gate: its name by the
-// other door, where the map shows only that one; none where the map shows neither.
-std::optional<LabelPlacement> ByTheOtherDoor(const LabelPlaces& places, const LabelPlacement& name) {
-  const auto other = std::find_if(places.Labels().begin(), places.Labels().end(), [&](const auto& label) {
-    return &label != name.Label && SameBuilding(label, *name.Label) && OnTheMap(places.Unplaced(label));
-  });
-  if (other == places.Labels().end()) return std::nullopt;
-  LabelPlacement door = name;
-  door.Label = &*other;
-  door.Pin = places.Unplaced(*other).Pin;
-  return places.Spot(door, places.Door(*other).X - places.Width(door) / 2, name.Patch.Bottom() <= name.Pin.Y);
-}
-
-// Whether a name placed stands on another's patch or stem.
-bool Overlaps(const LabelPlacement& placed, const LabelPlacement& other) {
-  return !KeepsApart(placed, {other.Patch, other.Stem}, {});
-}
-
-// Puts a name that the map's edge cuts at the first place along its row that keeps it on the map, apart
-// from `taken` and from the other doors' `pins`, with its door under it: inside the town's wall first, and
-// beyond it where the town is narrower than the name or the name's own place reaches over the wall. Says
-// whether it found a place; `whole_pin` is the door's whole cell, of which `name.Pin` is the part on the map.
-bool FitAlongTheRow(const LabelPlaces& places, const LabelPlacement& name,
-                    const VuldoNativeRectV01& whole_pin, const Rects& pins, const Rects& taken,
-                    std::vector<LabelPlacement>& placed) {
+// Whether any of the name, its stem or its door's pin lies on the map: the map shows such a name, its
+// letters cut by the map's edge where they run past it, so that it scrolls with the town like its walls.
+bool InView(const LabelPlacement& name) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const std::int32_t width = places.Width(name);
-  const std::int32_t door = places.Door(*name.Label).X;
-  // The letters' x that keep `cell` under the patch and the name on the map, its middle no farther from
-  // the door's than `reach`.
-  const auto lowest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
-    return std::max({area.X + 1, door - width / 2 - reach, cell.Right() - width - 1});
-  };
-  const auto highest = [&](const VuldoNativeRectV01& cell, std::int32_t reach) {
-    return std::min({area.Right() - width - 1, door - width / 2 + reach, cell.X + 1});
-  };
-  const bool above = name.Patch.Bottom() <= name.Pin.Y;
-  Rects others = pins;
-  if (const auto own = std::find(others.begin(), others.end(), Ringed(name.Pin)); own != others.end())
-    others.erase(own);
-  // The first pass takes only places inside the town's wall, the second also those beyond it.
-  bool inside_the_wall = true;
-  const auto take = [&](std::int32_t x, bool on_top) {
-    LabelPlacement at = places.Spot(name, x, on_top);
-    if (!WithinMap(at.Patch) || (inside_the_wall && !places.InsideTheWall(at)) ||
-        !KeepsApart(at, taken, others))
-      return false;
-    placed.push_back(std::move(at));
-    return true;
-  };
-  // Near its own place first, the door's whole cell under it; a marked place's name only needs the door's
-  // part on the map under it, however far along that lies.
-  const bool marked = places.Marked(*name.Label);
-  const VuldoNativeRectV01& cell = marked ? name.Pin : whole_pin;
-  const std::int32_t reach = marked ? width : std::max(places.Reach(), places.Off(name));
-  const std::int32_t own = name.Patch.X + 1;
-  const std::vector<std::int32_t> near = AlongTheRow(own, lowest(cell, reach), highest(cell, reach));
-  const std::vector<std::int32_t> far = AlongTheRow(own, lowest(name.Pin, width), highest(name.Pin, width));
-  const auto fit = [&] {
-    if (!near.empty() && (take(near.front(), above) || take(near.front(), !above))) return true;
-    for (const bool on_top : {above, !above})
-      for (const std::int32_t x : far)
-        if (take(x, on_top)) return true;
-    return false;
-  };
-  if (fit()) return true;
-  // A name that the pan left no room inside the wall went from the map as the town's side came into view,
-  // though the page beyond the wall lay bare. So did one whose own place reaches over the wall.
-  if (!places.TooNarrowInside(name) && places.InsideTheWall(name)) return false;
-  inside_the_wall = false;
-  return fit();
-}
-
-// A gate's name goes before all others, then a marked place's, and a store's and then a palace's after
-// the rest.
-constexpr std::int32_t Store = 3;
-constexpr std::int32_t Lowest = Store + 1;
-std::int32_t Rank(const LabelPlaces& places, const LabelPlacement& name) {
-  return name.Label->Gate ? 0 : places.Marked(*name.Label) ? 1 : 2 + Yielding(*name.Label);
-}
-
-// Last the map's edge, the only rule that the pan takes part in: a name whose place lies wholly on the map
-// stands there. One that the map's edge cuts takes the first place that lies on the map and inside the
-// town's wall, apart from the names that stand, with its door still under it: along its row on its side of
-// the door, no farther from its door than its reach or its own place and with the door's whole cell under
-// it, and then so on the door's other side; then along its row on its side, and then on the other, as far
-// as the door's part on the map stays under it, nearest its own place first. So a name whose place the map
-// shows never moves as the map scrolls; one by the top or bottom edge crosses to its door's other side, and
-// one by the left or right edge slides along its row. A marked place's name goes as far along at once as
-// the door's part on the map allows. Where the town's part on the map is narrower than the name, as when the
-// map is panned to the town's side, the name takes the same places on the bare page beyond the wall; it is
-// left out only where it fits none.
-std::vector<LabelPlacement> FitTheEdge(const LabelPlaces& places, const std::vector<LabelPlacement>& page) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  std::vector<bool> whole(page.size());
-  std::vector<bool> on_the_map(page.size());
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    on_the_map[i] = OnTheMap(page[i]);
-    whole[i] = on_the_map[i] && WithinMap(page[i].Patch);
-  }
-  const auto rank = [&places](const LabelPlacement& name) { return Rank(places, name); };
-  std::vector<LabelPlacement> placed;
-  // Whole names that a name of a higher rank, slid along its row, took the place of.
-  std::vector<bool> gone(page.size());
-  // The page that the names standing about the i-th take: those placed before it and the whole ones after it,
-  // but for those that rank below `above`.
-  const auto standing = [&](std::size_t i, std::int32_t above) {
-    TakenPage names;
-    for (const LabelPlacement& at : placed) names.Take(at);
-    for (std::size_t j = i + 1; j < page.size(); ++j)
-      if (whole[j] && !gone[j] && rank(page[j]) <= above) names.Take(page[j]);
-    return names.Names;
-  };
-  // The rings about the doors on the map whose names may stand about the i-th: all but those of the whole
-  // names after it that rank below `above` or that went. A name that takes the place of a lower one may lie
-  // on its door, as a name on the whole page lies on a door whose name gives way to it.
-  const auto doors = [&](std::size_t i, std::int32_t above) {
-    Rects pins;
-    for (std::size_t j = 0; j < page.size(); ++j)
-      if (on_the_map[j] && !(j > i && whole[j] && (gone[j] || rank(page[j]) > above)))
-        pins.push_back(Ringed(Intersect(page[j].Pin, area)));
-    return pins;
-  };
-  // The names that the edge slid, each with its door's whole cell and its turn on the page.
-  struct Slid {
-    LabelPlacement Name;
-    VuldoNativeRectV01 WholePin;
-    std::size_t Turn;
-  };
-  std::vector<std::optional<Slid>> slid;
-  const auto fit = [&](const LabelPlacement& name, const VuldoNativeRectV01& whole_pin, std::size_t turn) {
-    if (!FitAlongTheRow(places, name, whole_pin, doors(turn, Lowest), standing(turn, Lowest), placed))
-      return false;
-    slid.push_back(Slid{name, whole_pin, turn});
-    return true;
-  };
-  // Before a name that the edge cuts goes, the names slid before it try their other places: where two met by
-  // the edge, the one placed first took the room of both, and the other went while a place for each lay
-  // along their rows. A slid name gives its place only where it finds another.
-  const auto make_room = [&](const LabelPlacement& name, const VuldoNativeRectV01& whole_pin,
-                             std::size_t turn) {
-    for (std::size_t k = placed.size(); k-- > 0;) {
-      if (!slid[k]) continue;
-      const Slid other = *slid[k];
-      const LabelPlacement was = placed[k];
-      placed.erase(placed.begin() + static_cast<std::ptrdiff_t>(k));
-      slid.erase(slid.begin() + static_cast<std::ptrdiff_t>(k));
-      if (fit(name, whole_pin, turn)) {
-        if (fit(other.Name, other.WholePin, other.Turn)) return true;
-        placed.pop_back();
-        slid.pop_back();
-      }
-      placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(k), was);
-      slid.insert(slid.begin() + static_cast<std::ptrdiff_t>(k), other);
-    }
-    return false;
-  };
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (gone[i]) continue;
-    LabelPlacement name = page[i];
-    if (!OnTheMap(name)) {
-      std::optional<LabelPlacement> other = ByTheOtherDoor(places, name);
-      if (!other) continue;
-      name = std::move(*other);
-    }
-    const VuldoNativeRectV01 whole_pin = name.Pin;
-    name.Pin = Intersect(name.Pin, area);
-    if (whole[i]) {
-      placed.push_back(std::move(name));
-      slid.emplace_back();
-      continue;
-    }
-    if (fit(name, whole_pin, i) || make_room(name, whole_pin, i) || rank(name) >= Store) continue;
-    // A place that a citizen directs one to, by the map's edge, takes the place of the lower names about it
-    // before it goes: slid along its row among stores, an inn went from the map while they stood, and a
-    // temple cut by the map's side went where a store's door lay under its one place.
-    if (!FitAlongTheRow(places, name, whole_pin, doors(i, rank(name)), standing(i, rank(name)), placed))
-      continue;
-    slid.emplace_back();
-    for (std::size_t j = i + 1; j < page.size(); ++j)
-      gone[j] = gone[j] || (whole[j] && rank(page[j]) > rank(name) &&
-                            (Overlaps(placed.back(), page[j]) ||
-                             !KeepsApart(placed.back(), {}, {Ringed(Intersect(page[j].Pin, area))})));
-  }
-  return placed;
+  return Intersect(name.Patch, area).Width > 0 || Intersect(name.Stem, area).Width > 0 ||
+         Intersect(name.Pin, area).Width > 0;
 }
 
 // Whether a name may take two lines: where the town's cells are a pixel, as at Fit, one line of an inn's name
@@ -751,7 +550,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
     const LabelPlaces places(smaller, font, built, ways);
-    for (const LabelPlacement& name : PlaceOnWholePage(order, places, false))
+    for (const LabelPlacement& name : PlaceOnWholePage(order, places, false, false))
       if (places.InsideTheWall(name)) placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {
       return placed.contains(label);
@@ -787,10 +586,17 @@ std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const Vuld
   const BuiltCells built(p);
   const WaysOut ways(p, built);
   const LabelPlaces places(p, font, built, ways);
-  // The names take their places without the player: where the player stands moves and drops none of them,
-  // and the map draws the dart over them. Stepped off the dart, a name stood elsewhere at each opening and
-  // put out the names about it.
-  return FitTheEdge(places, PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p)));
+  // The names take their places on the whole town, without the player and without the map's edge: where the
+  // player stands and where the map is panned move and drop none of them, and the map draws the dart over
+  // them. Slid along the edge as the map was panned, a gate's name wandered about its gate and a store's
+  // went and came back.
+  std::vector<LabelPlacement> names =
+      PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p), true);
+  // A building is named once, by the first of its doors whose name the map shows.
+  std::vector<LabelPlacement> shown;
+  for (LabelPlacement& name : names)
+    if (InView(name) && !AlreadyNamed(shown, *name.Label)) shown.push_back(std::move(name));
+  return shown;
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

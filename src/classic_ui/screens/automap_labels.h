@@ -39,7 +39,7 @@ inline constexpr std::int32_t StemLength = 2;
 // The cells that a name's middle may stand off its door's, across the page.
 inline constexpr std::int32_t ReachCells = 3;
 
-// The names of the buildings whose doors lie on the map. Each is first placed on the whole page by the town
+// The names of the town's buildings that the map shows. Each is first placed on the whole page by the town
 // alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples and guild,
 // the palace after the stores, those nearest a marked place first and each group down the page and then from
 // left to right: above its door's pin or below it, centred on the door, shifted across it or against the
@@ -53,25 +53,13 @@ inline constexpr std::int32_t ReachCells = 3;
 // where nothing within reach lies inside the wall. Where the town's cells are a pixel, a name that fits
 // nowhere on one line tries the same places on two, broken at a word; one wider than the town on one line may
 // still reach over the wall on two. A name that fits nowhere is left out, and a building with two doors near
-// each other is named once, by the other door where only that one lies on the map. Where the player stands
-// moves none of these places. Then the map's edge, for the doors of which any part lies on the map: a name
-// whose place lies on the map stands there. One that the edge cuts takes the first place that fits on the map
-// and inside the wall, apart from the names that stand, over its door: slid along its row no farther than its
-// reach or its own place, on its side of the door and then on the other, and then on either side as far along
-// as the door's part on the map stays under it. Where none fits and the town's part on the map is narrower
-// than the name, as where the map shows a strip of the town's side, or its own place reaches over the wall,
-// it takes the first of these places on the bare page beyond the wall. Before it is left out, the names slid
-// before it try their other places, from the last: one gives its place where both then fit, and only where
-// none does is the name left out.
-// So the pan never moves a name whose place the map shows; by the top or bottom edge a name crosses to its
-// door's other side, by the left or right edge it slides along its row. A marked place, a town's gate, a door
-// with a note on it or a building that the player has been inside, is named before all others, the gates
-// first; where no place inside the wall fits it, its name may reach over the wall onto the page beside the
-// town; and the edge may slide its name as far along at once as the door's part on the map stays under it.
-// By the edge, such a name or an inn's, a temple's or the guild's that fits nowhere else takes the place of
-// the stores' and the palace's names about it, and may lie on their doors; those then go unnamed.
-// The player's dart moves none of them: the map draws it over the names, and their letters that it lies
-// under again over it, so that a name shown at one opening stands in its place at the next.
+// each other is named once. A marked place, a town's gate, a door with a note on it or a building that the
+// player has been inside, is named before all others, the gates first; where no place inside the wall fits
+// it, its name may reach over the wall onto the page beside the town.
+// Neither where the player stands nor the pan moves any of these places: the names are placed once over the
+// whole town at the zoom, and the map shows those of them that lie on it, cut by its edge as the walls are.
+// So a name stands by its door at every pan, and a name shown at one opening stands in its place at the
+// next. The map draws the player's dart over the names, and their letters that it lies under again over it.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -401,6 +401,30 @@ void VuldoClassicMapScreensV01::FillInMap(const VuldoNativeRectV01& rect, const 
   if (clipped.Width > 0 && clipped.Height > 0) input_.Canvas().FillRect(clipped, color);
 }
 
+void VuldoClassicMapScreensV01::DrawTextInMap(const VuldoClassicBitmapFontV01& font, std::string_view text,
+                                              VuldoClassicPointV01 at, const VuldoColor32& color) {
+  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
+  if (!canvas.IsRenderEvent()) return;
+  const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
+  const bool black_shadow = VuldoClassicLogicalCanvasV01::ShouldDrawBlackShadow(color);
+  const VuldoColor32 shadow{0, 0, 0, color.A};
+  const auto glyph = [&](char32_t ch, std::int32_t x0, std::int32_t y0, const VuldoColor32& ink) {
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+        if (font.Pixel(ch, column, row) && map.Contains(x0 + column, y0 + row))
+          canvas.SetLogicalPixel(x0 + column, y0 + row, ink);
+  };
+  std::int32_t pen = at.X;
+  for (char32_t ch : DecodeCharacters(text)) {
+    if (ch == U'\t') ch = U' ';
+    if (ch != U' ') {
+      if (black_shadow) glyph(ch, pen + 1, at.Y + 1, shadow);
+      glyph(ch, pen, at.Y, color);
+    }
+    pen += font.Advance(ch);
+  }
+}
+
 void VuldoClassicMapScreensV01::ComposeAutomap(
     const std::shared_ptr<const VuldoAutomapProjectionV02>& projection, const VuldoClassicAutomapUiV01& ui) {
   RequireArgument(projection != nullptr, "projection");
@@ -620,7 +644,6 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
                                                    const VuldoClassicBitmapFontV01& font,
                                                    std::vector<VuldoAutomapLabelPlacementV01>& labels,
                                                    const std::vector<NoteWordsLine>& words) {
-  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
   std::vector<VuldoNativeRectV01> pins;
   for (const VuldoAutomapLabelPlacementV01& label : labels) pins.push_back(label.Pin);
@@ -654,9 +677,8 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   const std::int32_t reach = std::clamp(2 * AutomapCellScale(p), 4, 8);
   for (const VuldoNativeRectV01& rect : cleared) ClearWallEnds(rect, reach, pins);
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
-    canvas.DrawText(font, label.Text, label.At.X, label.At.Y, ink, true);
-    if (!label.Second.empty())
-      canvas.DrawText(font, label.Second, label.SecondAt.X, label.SecondAt.Y, ink, true);
+    DrawTextInMap(font, label.Text, label.At, ink);
+    if (!label.Second.empty()) DrawTextInMap(font, label.Second, label.SecondAt, ink);
     FillInMap(label.Stem, ink);
   }
   for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);

@@ -179,6 +179,10 @@ class VuldoClassicMapScreensV01 {
 
  private:
   void FillInMap(const VuldoNativeRectV01& rect, const VuldoColor32& color);
+  // A line of text from x, y as the canvas writes it, but only its pixels on the map: a name by the map's
+  // edge is cut there, as the walls are.
+  void DrawTextInMap(const VuldoClassicBitmapFontV01& font, std::string_view text, VuldoClassicPointV01 at,
+                     const VuldoColor32& color);
   // Words' letters again over the dart: dark on the page as the words stand, and each letter that the dart
   // covers most of a pixel of in the bare page's colour, ringed in the dart's dark edge, so that it reads
   // through the dark dart.

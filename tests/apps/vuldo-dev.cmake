@@ -655,6 +655,7 @@ new-game
 until screen Gameplay 600
 wait 5
 wound 10000
+until panel DEATH 600
 wait 30
 state ${work}/dying.json
 until screen MainMenu 3000

@@ -169,7 +169,6 @@ void CharacterCreation::ChooseClass(std::int32_t class_id, double now) {
 void CharacterCreation::BeginNameEntry() {
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::CharacterName);
-  request.Prompt = "Thy name:";
   request.Initial = draft_->Choice.Name;
   request.MaxLength = static_cast<std::size_t>(creation::MaximumNameLength);
   request.Submit = [this](const std::string& name) {

@@ -17,6 +17,7 @@
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
+#include "classic_ui/screens/basic_screens.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "content/context.h"
 #include "content/runtime/direct_source_runtime.h"
@@ -296,9 +297,19 @@ void VuldoGameStartShellV01::DrawLoadList() {
   menu.DeletePending = slots_->DeleteConfirmationActive();
   menu.DeleteEntry = text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave ? text_entry_.Text() : "";
   renderer.ComposeLoadMenu(menu);
-  if (menu.DeletePending) return;
+  VuldoClassicPointV01 press;
+  if (menu.DeletePending) {
+    // The mouse has no keys: a press brings the on-screen keyboard up to type DELETE on.
+    if (text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave && !text_entry_.KeyboardShown() &&
+        renderer.TryConsumePointerDown(0, ownership_, press))
+      text_entry_.ShowKeyboard();
+    return;
+  }
   if (menu.ShowDelete && renderer.Click(VuldoClassicBasicScreensV01::LoadMenuDeleteRectangle, &ownership_)) {
+    const VuldoClassicEventV01* event = renderer.Input().Pass().Event;
     BeginDeleteSave(selected_slot_);
+    // Delete pressed with the pointer asks for the word on the on-screen keyboard at once.
+    if (event != nullptr && event->IsMouseDown(0)) text_entry_.ShowKeyboard();
     return;
   }
   bool load = false;
@@ -328,8 +339,8 @@ void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
   if (!slots_->DeleteConfirmationActive()) return;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::DeleteSave);
-  request.Prompt = "Type DELETE:";
   request.MaxLength = SaveSlots::ConfirmationWord.size();
+  request.Field = VuldoClassicBasicScreensV01::DeleteConfirmationRectangle;
   request.Submit = [this](const std::string& typed) {
     session_.Status = slots_->HandleDeleteSaveConfirmationInput(typed);
   };

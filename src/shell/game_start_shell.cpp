@@ -782,8 +782,7 @@ void VuldoGameStartShellV01::DrawScreen(engine::Painter* painter) {
     // The pointer lies over the on-screen keyboard's keys.
     const bool keys = text_entry_.KeyboardShown();
     renderer.Present(*painter, *services_.System, !keys);
-    const engine::ScreenSize size = GetScene().Screen();
-    text_entry_.DrawKeyboard(*painter, static_cast<float>(size.Width), static_cast<float>(size.Height));
+    text_entry_.DrawKeyboard(renderer, *painter);
     if (keys) renderer.Presenter().PresentCursor(*painter);
   }
 }
@@ -810,10 +809,14 @@ void VuldoGameStartShellV01::OnInterfacePass() {
   // The mouse on the on-screen keyboard types, and the press is the keyboard's alone.
   if (engine::InterfaceEvent* event = pass.Current();
       event && event->IsMouse() && event->Kind == engine::InterfaceEventKind::MouseDown &&
-      event->Button == 0 && !event->Used && text_entry_.KeyboardShown() &&
-      text_entry_.PressKeyAt(event->Pointer.x, event->Pointer.y, static_cast<float>(screen.Width),
-                             static_cast<float>(screen.Height))) {
-    event->Used = true;
+      event->Button == 0 && !event->Used && text_entry_.KeyboardShown()) {
+    VuldoClassicPointV01 point;
+    if (renderer.Viewport().TryClientToLogical(event->Pointer.x, event->Pointer.y, point) &&
+        text_entry_.PressKeyAt(point)) {
+      event->Used = true;
+      // The screens' own copy of the press, which the field's submit may have handed on to, is used too.
+      renderer.Input().Pass().Event->Used = true;
+    }
   }
   const VuldoMenuFocusScreenV01 focus_screen = MenuFocusScreen();
   renderer.Input().BeginFocus(MenuFocusContextKey(focus_screen), MenuArrowsSelect(focus_screen));

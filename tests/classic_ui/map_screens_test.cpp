@@ -563,6 +563,7 @@ TEST(Automap, PagesNotesAndEnablesOnlyTheControlsThatMove) {
 
 // While a note is written the side hint stands whole in the notes box: wider than a row, it breaks after its
 // slash onto the next row, which the paging controls leave free; cut to its row it read "Enter save / Esc".
+// The on-screen keyboard, whose top edge would cut it, leaves it out.
 TEST(Automap, WritingANoteShowsTheWholeSideHint) {
   MapScreens screens;
   auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel());
@@ -578,6 +579,15 @@ TEST(Automap, WritingANoteShowsTheWholeSideHint) {
             0);
   EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Esc cancel", next.X, next.Y, AutomapEntry(6)),
             0);
+
+  // Typed on the on-screen keyboard, whose top edge would cut it, the keys' hint is left out.
+  ui.KeyboardShown = true;
+  screens.maps->ComposeAutomap(level, ui);
+  std::int32_t ink = 0;
+  for (const VuldoNativeRectV01& line : {row, next})
+    for (std::int32_t y = line.Y; y < line.YMax(); ++y)
+      for (std::int32_t x = line.X; x < line.XMax(); ++x) ink += screens.At(x, y) == AutomapEntry(6);
+  EXPECT_EQ(ink, 0);
 }
 
 // A level that does not fit the map area at three pixels a cell zooms out until it does, to one pixel a

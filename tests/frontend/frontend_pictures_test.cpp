@@ -7,6 +7,8 @@
 #include "base/files/files.h"
 #include "base/png/png_writer.h"
 #include "base/time/clock.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/renderer.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/interface/painter.h"
 #include "engine/render/graphics.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/text/text_entry.h"
+#include "support/release/sample_release.h"
 #include "support/render/offscreen_context.h"
 
 namespace vuldo {
@@ -90,12 +93,20 @@ TEST_F(FrontendPictures, TheSetUpScreenAsksWithItsMessage) {
   EXPECT_GT(text, 500);
 }
 
+// The keyboard over the frame where the renderer presents it: its letters are the brightest there is.
 TEST_F(FrontendPictures, TheOnScreenKeyboardShowsItsKeysAndCursor) {
+  testing::ActivatedSample sample;
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  renderer.Presenter().BeginCall(nullptr, 0, 0.0, 0.0, {}, kWidth, kHeight);
   VuldoTextEntryV01 entry;
-  entry.Begin({.Context = "SPELL_NAME", .Prompt = "SPELL NAME:", .Initial = "FIRE"}, true);
+  entry.Begin({.Context = "SPELL_NAME", .Initial = "FIRE"}, true);
   entry.MoveCursor(3, 1);
-  const int bright =
-      Paint("keyboard", [&](engine::Painter& painter) { entry.DrawKeyboard(painter, kWidth, kHeight); });
+  const int bright = Paint(
+      "keyboard", [&](engine::Painter& painter) { entry.DrawKeyboard(renderer, painter); }, 120);
+  renderer.Presenter().EndCall();
   EXPECT_GT(bright, 1000);
 }
 

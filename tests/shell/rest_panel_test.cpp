@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "frontend/text/text_entry.h"
+#include "on_screen_keys.h"
 #include "shell/panels/panel_host.h"
 #include "support/error_matchers.h"
 
@@ -84,7 +88,9 @@ struct FakeRest final : IRestWorld, IPanelMenuInput {
 
 class RestPanelTest : public ::testing::Test {
  protected:
-  RestPanelTest() : host(host_world), panel(std::make_shared<RestPanel>(rest, rest)) {
+  // With `field` the hours are typed into the game's text field.
+  explicit RestPanelTest(bool field = false)
+      : host(host_world), panel(std::make_shared<RestPanel>(rest, rest, field ? &text : nullptr)) {
     host.Register(std::string(PanelId::Rest), panel);
     host.TogglePanel(PanelId::Rest);
   }
@@ -104,6 +110,7 @@ class RestPanelTest : public ::testing::Test {
   HostWorld host_world;
   FakeRest rest;
   PanelHost host;
+  VuldoTextEntryV01 text;
   std::shared_ptr<RestPanel> panel;
   double now = 100.0;
   bool last_used = false;
@@ -188,6 +195,81 @@ TEST_F(RestPanelTest, OptionsMoveWithinTheTwoRowsAndStartOrClose) {
   EXPECT_TRUE(host.IsOpen(PanelId::Rest)) << "a press beside the rows does nothing";
   Key(VuldoClassicKeyV01::Escape);
   EXPECT_FALSE(host.AnyOpen());
+}
+
+class RestHoursFieldTest : public RestPanelTest {
+ protected:
+  RestHoursFieldTest() : RestPanelTest(true) {}
+};
+
+// The hours are typed into the game's text field on a number pad, which comes up at once for Camp for a
+// while chosen with the pointer and for a press on the prompt: hours that do not parse leave the prompt, its
+// pad up, to be typed again; the field left leaves only the prompt.
+TEST_F(RestHoursFieldTest, TheHoursAreTypedOnTheNumberPad) {
+  using Field = VuldoTextEntryV01;
+  const auto keys = [](std::vector<std::string_view> pressed) {
+    return [pressed](Field& f) {
+      for (const std::string_view key : pressed) ASSERT_TRUE(testing::PressOnScreenKey(f, key)) << key;
+    };
+  };
+  const struct {
+    const char* Name;
+    bool Pointer;
+    std::function<void(Field&)> Give;
+    // The hours rested; 0 when the prompt stays or goes without a rest.
+    std::int32_t Hours;
+    bool PromptStays;
+  } cases[] = {
+      {"typed and Return", false, [](Field& f) { f.Type('8'), f.Submit(); }, 8, false},
+      {"the pad's 1, 2 and DONE", true, keys({"1", "2", Field::DoneKey}), 12, false},
+      {"25 on the pad", true, keys({"2", "5", Field::DoneKey}), 0, true},
+      {"left by Escape", false, [](Field& f) { f.Cancel(); }, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rest.begun.clear();
+    host.CloseSourcePanel();
+    host.TogglePanel(PanelId::Rest);
+    if (c.Pointer)
+      Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0}, 0);
+    else
+      Key(VuldoClassicKeyV01::Return);
+    ASSERT_TRUE(panel->DurationEntryActive());
+    ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::RestHours);
+    EXPECT_EQ(&text.Keys(), &Field::KeyboardRows(true));
+    EXPECT_EQ(text.KeyboardShown(), c.Pointer);
+    c.Give(text);
+    Repaint();
+    if (c.Hours != 0) {
+      ASSERT_EQ(rest.begun.size(), 1u);
+      EXPECT_EQ(rest.begun[0].hours, c.Hours);
+      EXPECT_FALSE(host.AnyOpen());
+      rest.hours_to_rest = rest.completed + 1;
+      for (int i = 0; i < 3; ++i) panel->UpdateSourceRestSequence(now += 0.0625);
+      ASSERT_FALSE(panel->Running());
+      continue;
+    }
+    EXPECT_TRUE(rest.begun.empty());
+    EXPECT_TRUE(host.IsOpen(PanelId::Rest));
+    EXPECT_EQ(panel->DurationEntryActive(), c.PromptStays);
+    if (!c.PromptStays) {
+      EXPECT_FALSE(text.Active());
+      continue;
+    }
+    EXPECT_EQ(text.Context(), VuldoTextEntryContextV01::RestHours);
+    EXPECT_EQ(text.Text(), "");
+    EXPECT_TRUE(text.KeyboardShown()) << "the pad stays up for the next try";
+  }
+
+  // Asked by the keys, a press on the prompt brings the pad up, and the press is the prompt's.
+  host.CloseSourcePanel();
+  EXPECT_FALSE(text.Active()) << "the panel closed under the field ends it";
+  host.TogglePanel(PanelId::Rest);
+  Key(VuldoClassicKeyV01::Return);
+  ASSERT_FALSE(text.KeyboardShown());
+  Send({.Kind = VuldoClassicEventKindV01::MouseDown, .Button = 0});
+  EXPECT_TRUE(last_used);
+  EXPECT_TRUE(text.KeyboardShown());
 }
 
 TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {

@@ -19,6 +19,7 @@
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
+#include "on_screen_keys.h"
 #include "panel_fakes.h"
 #include "shell/items/item_actions.h"
 #include "support/release/sample_release.h"
@@ -271,11 +272,6 @@ TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongNameThatTheDetailG
 // days and haggles over it; 0 or a field left drops the room.
 TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBringsUp) {
   using Field = VuldoTextEntryV01;
-  // The on-screen keyboard's digit `d`, pressed from its first key as the pad or the pointer presses it.
-  const auto press_digit = [](Field& field, std::int32_t d) {
-    field.MoveCursor(d - field.CursorColumn(), 3 - field.CursorRow());
-    field.PressCursorKey();
-  };
   const struct {
     const char* Name;
     bool Pointer;
@@ -291,10 +287,8 @@ TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBrings
       {"left by Escape", false, [](Field& f) { f.Cancel(); }, 0},
       {"the keyboard's 4 and DONE", true,
        [&](Field& f) {
-         press_digit(f, 4);
-         f.MoveCursor(2 - f.CursorColumn(), 4 - f.CursorRow());
-         ASSERT_EQ(f.CursorKey(), Field::DoneKey);
-         f.PressCursorKey();
+         ASSERT_TRUE(testing::PressOnScreenKey(f, "4"));
+         ASSERT_TRUE(testing::PressOnScreenKey(f, Field::DoneKey));
        },
        4},
   };
@@ -313,6 +307,7 @@ TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBrings
       Pass();
     }
     ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::InnDuration);
+    EXPECT_EQ(&text.Keys(), &Field::KeyboardRows(true)) << "a stay of days is typed on a number pad";
     EXPECT_EQ(text.KeyboardShown(), c.Pointer);
     c.Give(text);
     Pass();
@@ -350,6 +345,7 @@ TEST_F(SmithCounterTest, TheCounterOfferIsTypedInTheTextField) {
     menu.confirm = true;
     Pass();
     ASSERT_EQ(text.Context(), VuldoTextEntryContextV01::CounterOffer);
+    EXPECT_EQ(&text.Keys(), &VuldoTextEntryV01::KeyboardRows(true)) << "a price is typed on a number pad";
   };
   menu.confirm = true;
   Pass();

@@ -32,6 +32,8 @@ inline constexpr VuldoColor32 SheetText = VuldoClassicInks::SheetText;
 inline constexpr VuldoColor32 SheetChoice = VuldoClassicInks::SheetChoice;
 inline constexpr VuldoColor32 FocusHighlight = VuldoClassicInks::FocusHighlight;
 inline constexpr VuldoNativeRectV01 LoadMenuDeleteRectangle{158, 169, 59, 24};
+// Where the delete prompt and its entry are written.
+inline constexpr VuldoNativeRectV01 DeleteConfirmationRectangle{6, 153, 308, 29};
 // The width that a slot's label has in its row, in "VULDOFNT"; a wider label is cut at its end.
 inline constexpr std::int32_t SaveSlotLabelWidth = 310;
 

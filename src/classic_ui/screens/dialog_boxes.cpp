@@ -8,39 +8,46 @@
 
 namespace vuldo {
 
-void VuldoClassicDialogBoxesV01::DrawSourceDarkPattern(const VuldoNativeRectV01& bounds) {
+void DrawSourceDarkPattern(VuldoClassicLogicalCanvasV01& canvas, const VuldoNativeRectV01& bounds) {
   RequireInRange(bounds.Width >= 4 && bounds.Height >= 4, "bounds",
                  "Vuldo's source dark pattern requires at least 4x4 pixels.");
-  VuldoClassicLogicalCanvasV01& canvas = compositor_.Canvas();
   const auto [x, y, w, h] = bounds;
   const std::int32_t right = std::max(x, x + w);
   const std::int32_t bottom = std::max(y, y + h);
-  canvas.FillRect(bounds, DarkModal);
-  canvas.FillRect({x, y, w, 2}, DarkModalTop);
-  canvas.FillRect({x, bottom - 2, w, 2}, DarkModalBottom);
-  canvas.FillRect({x, y, 2, h}, DarkModalBottom);
-  canvas.FillRect({right - 2, y, 2, h}, DarkModalRight);
+  canvas.FillRect(bounds, VuldoClassicDialogBoxesV01::DarkModal);
+  canvas.FillRect({x, y, w, 2}, VuldoClassicDialogBoxesV01::DarkModalTop);
+  canvas.FillRect({x, bottom - 2, w, 2}, VuldoClassicDialogBoxesV01::DarkModalBottom);
+  canvas.FillRect({x, y, 2, h}, VuldoClassicDialogBoxesV01::DarkModalBottom);
+  canvas.FillRect({right - 2, y, 2, h}, VuldoClassicDialogBoxesV01::DarkModalRight);
   const struct {
     std::int32_t X, Y;
     VuldoColor32 Color;
-  } corners[] = {{x + 1, y, DarkModalTop},
-                 {right - 2, y, DarkModalTop},
-                 {right - 1, y, DarkModalTopRight},
-                 {right - 2, y + 1, DarkModalTopRight},
-                 {right - 2, bottom - 2, DarkModalBottomRight},
-                 {right - 2, bottom - 1, DarkModalBottom},
-                 {right - 1, bottom - 1, DarkModalBottomRight}};
+  } corners[] = {{x + 1, y, VuldoClassicDialogBoxesV01::DarkModalTop},
+                 {right - 2, y, VuldoClassicDialogBoxesV01::DarkModalTop},
+                 {right - 1, y, VuldoClassicDialogBoxesV01::DarkModalTopRight},
+                 {right - 2, y + 1, VuldoClassicDialogBoxesV01::DarkModalTopRight},
+                 {right - 2, bottom - 2, VuldoClassicDialogBoxesV01::DarkModalBottomRight},
+                 {right - 2, bottom - 1, VuldoClassicDialogBoxesV01::DarkModalBottom},
+                 {right - 1, bottom - 1, VuldoClassicDialogBoxesV01::DarkModalBottomRight}};
   for (const auto& corner : corners) canvas.FillRect({corner.X, corner.Y, 1, 1}, corner.Color);
 }
 
-void VuldoClassicDialogBoxesV01::DrawBorder(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
-  VuldoClassicLogicalCanvasV01& canvas = compositor_.Canvas();
+void DrawBorder(VuldoClassicLogicalCanvasV01& canvas, const VuldoNativeRectV01& rect,
+                const VuldoColor32& color) {
   const std::int32_t right = std::max(rect.X, rect.XMax());
   const std::int32_t bottom = std::max(rect.Y, rect.YMax());
   canvas.FillRect({rect.X, rect.Y, rect.Width, 1}, color);
   canvas.FillRect({rect.X, bottom - 1, rect.Width, 1}, color);
   canvas.FillRect({rect.X, rect.Y, 1, rect.Height}, color);
   canvas.FillRect({right - 1, rect.Y, 1, rect.Height}, color);
+}
+
+void VuldoClassicDialogBoxesV01::DrawSourceDarkPattern(const VuldoNativeRectV01& bounds) {
+  vuldo::DrawSourceDarkPattern(compositor_.Canvas(), bounds);
+}
+
+void VuldoClassicDialogBoxesV01::DrawBorder(const VuldoNativeRectV01& rect, const VuldoColor32& color) {
+  vuldo::DrawBorder(compositor_.Canvas(), rect, color);
 }
 
 void VuldoClassicDialogBoxesV01::DrawDitheredLayer(const VuldoNativeRectV01& rect, float open_progress,

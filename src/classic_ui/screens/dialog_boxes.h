@@ -66,6 +66,11 @@ class VuldoClassicDialogBoxesV01 {
   std::vector<VuldoColor32> underlay_;
 };
 
+// The dark pattern and the one-pixel border of the boxes on any canvas, such as one drawn over the frame.
+// Argument-out-of-range as `DrawSourceDarkPattern` below.
+void DrawSourceDarkPattern(VuldoClassicLogicalCanvasV01& canvas, const VuldoNativeRectV01& bounds);
+void DrawBorder(VuldoClassicLogicalCanvasV01& canvas, const VuldoNativeRectV01& rect,
+                const VuldoColor32& color);
 // The text less trailing characters until it measures at most `width`.
 std::string ClipTextToWidth(const VuldoClassicBitmapFontV01& font, std::string_view text, std::int32_t width);
 // The text less trailing words until it measures at most `width`, so that no figure is cut into a different

@@ -702,6 +702,7 @@ void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& 
     std::int32_t y = 78;
     for (std::size_t i = first; i < lines.size(); ++i, y += font.LineHeight())
       boxes.DrawClippedText(font, lines[i], {236, y, 78, font.Height()}, text_color, false);
+    if (ui.KeyboardShown) return;
     // Wider than a row, the hint breaks after its slash onto the row below, which the paging controls
     // leave free while a note is written: clipped to one row it read "Enter save / Esc".
     constexpr std::string_view hint = "Enter save / Esc cancel";

@@ -87,6 +87,8 @@ struct VuldoClassicAutomapUiV01 {
   std::string SelectedNoteId;
   std::string NoteEntryText;
   bool EntryActive = false;
+  // The on-screen keyboard types the note: the keys' hint, which it would cut at its top edge, is left out.
+  bool KeyboardShown = false;
   bool LocalTabHovered = false;
   bool WorldTabHovered = false;
   std::int32_t NoteScrollOffset = 0;

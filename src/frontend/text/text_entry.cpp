@@ -2,24 +2,37 @@
 
 #include <algorithm>
 
+#include "classic_ui/bitmap_font.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialog_boxes.h"
 #include "engine/input/input_state.h"
 #include "engine/interface/painter.h"
 
 namespace vuldo {
 
-const std::vector<std::string>& VuldoTextEntryV01::KeyboardRows() {
-  static const std::vector<std::string> rows = {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ'-.,", "0123456789"};
-  return rows;
+const VuldoTextEntryV01::KeyRows& VuldoTextEntryV01::KeyboardRows(bool digits_only) {
+  static const KeyRows pad = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {std::string(DeleteKey), "0", std::string(DoneKey)}};
+  static const KeyRows letters = [] {
+    KeyRows rows;
+    for (const std::string_view row : {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ'-.,", "0123456789"}) {
+      std::vector<std::string>& keys = rows.emplace_back();
+      for (const char c : row) keys.emplace_back(1, c);
+    }
+    rows.push_back({std::string(SpaceKey), std::string(DeleteKey), std::string(DoneKey)});
+    return rows;
+  }();
+  return digits_only ? pad : letters;
 }
 
 namespace {
 
-constexpr std::int32_t kSpecialRow = 4;
-constexpr std::int32_t kSpecialKeys = 3;
+std::int32_t RowCount(const VuldoTextEntryV01::KeyRows& rows) {
+  return static_cast<std::int32_t>(rows.size());
+}
 
-std::int32_t RowLength(std::int32_t row) {
-  if (row == kSpecialRow) return kSpecialKeys;
-  return static_cast<std::int32_t>(VuldoTextEntryV01::KeyboardRows()[static_cast<std::size_t>(row)].size());
+std::int32_t RowLength(const VuldoTextEntryV01::KeyRows& rows, std::int32_t row) {
+  return static_cast<std::int32_t>(rows[static_cast<std::size_t>(row)].size());
 }
 
 }  // namespace
@@ -129,19 +142,16 @@ void VuldoTextEntryV01::HandleController(const engine::InputState& input) {
 }
 
 std::string VuldoTextEntryV01::CursorKey() const {
-  if (row_ == kSpecialRow) {
-    constexpr std::string_view kSpecial[kSpecialKeys] = {SpaceKey, DeleteKey, DoneKey};
-    return std::string(kSpecial[column_]);
-  }
-  return std::string(1, KeyboardRows()[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)]);
+  return Keys()[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)];
 }
 
 void VuldoTextEntryV01::MoveCursor(std::int32_t columns, std::int32_t rows) {
-  constexpr std::int32_t kRows = kSpecialRow + 1;
-  const std::int32_t old_length = RowLength(row_);
-  row_ = ((row_ + rows) % kRows + kRows) % kRows;
+  const KeyRows& keys = Keys();
+  const std::int32_t count = RowCount(keys);
+  const std::int32_t old_length = RowLength(keys, row_);
+  row_ = ((row_ + rows) % count + count) % count;
   // Keep the cursor over the same share of the row when moving between rows of other lengths.
-  const std::int32_t length = RowLength(row_);
+  const std::int32_t length = RowLength(keys, row_);
   if (length != old_length) column_ = column_ * length / old_length;
   column_ = ((column_ + columns) % length + length) % length;
 }
@@ -160,37 +170,43 @@ void VuldoTextEntryV01::PressCursorKey() {
 
 namespace {
 
-struct KeyboardLayout {
-  float Size;
-  float KeyHeight;
-  float Height;
-  float Top;
-};
-
-KeyboardLayout LayoutFor(float screen_height) {
-  const float size = std::max(14.0f, screen_height / 30.0f);
-  const float key_height = size * 1.8f;
-  const float height = key_height * 6.5f;
-  return {size, key_height, height, screen_height - height};
-}
+// The keyboard on the 320×200 frame: keys 12 pixels high on rows 13 apart inside a box with a margin of
+// 2, the keys of a row 2 apart. Letters fill the frame's width; the number pad stands in its middle.
+constexpr std::int32_t kMargin = 2;
+constexpr std::int32_t kKeyHeight = 12;
+constexpr std::int32_t kRowPitch = 13;
+constexpr std::int32_t kKeyGap = 2;
+constexpr std::int32_t kLettersWidth = 316;
+constexpr std::int32_t kPadWidth = 130;
 
 }  // namespace
 
-engine::ScreenRect VuldoTextEntryV01::KeyRectangle(std::int32_t row, std::int32_t column, float screen_width,
-                                                   float screen_height) {
-  const KeyboardLayout layout = LayoutFor(screen_height);
-  const float key_width = (screen_width - 2.0f * layout.Size) / static_cast<float>(RowLength(row));
-  return {layout.Size + key_width * static_cast<float>(column),
-          layout.Top + layout.KeyHeight * static_cast<float>(row + 1) + layout.Size * 0.3f, key_width - 4.0f,
-          layout.KeyHeight - 4.0f};
+VuldoNativeRectV01 VuldoTextEntryV01::KeyboardRectangle() const {
+  const std::int32_t rows = RowCount(Keys());
+  const std::int32_t width = request_.DigitsOnly ? kPadWidth : kLettersWidth;
+  const std::int32_t height = 2 * kMargin + (rows - 1) * kRowPitch + kKeyHeight;
+  const VuldoNativeRectV01 bottom{(VuldoClassicLogicalCanvasV01::Width - width) / 2,
+                                  VuldoClassicLogicalCanvasV01::Height - height, width, height};
+  if (!request_.Field.Overlaps(bottom)) return bottom;
+  return {bottom.X, 0, width, height};
 }
 
-bool VuldoTextEntryV01::PressKeyAt(float x, float y, float screen_width, float screen_height) {
+VuldoNativeRectV01 VuldoTextEntryV01::KeyRectangle(std::int32_t row, std::int32_t column) const {
+  const VuldoNativeRectV01 box = KeyboardRectangle();
+  const std::int32_t length = RowLength(Keys(), row);
+  const std::int32_t inner = box.Width - 2 * kMargin;
+  const std::int32_t key_width = (inner - (length - 1) * kKeyGap) / length;
+  // What the division leaves goes to the row's two ends.
+  const std::int32_t left = box.X + kMargin + (inner - length * key_width - (length - 1) * kKeyGap) / 2;
+  return {left + column * (key_width + kKeyGap), box.Y + kMargin + row * kRowPitch, key_width, kKeyHeight};
+}
+
+bool VuldoTextEntryV01::PressKeyAt(VuldoClassicPointV01 point) {
   if (!KeyboardShown()) return false;
-  for (std::int32_t row = 0; row <= kSpecialRow; ++row)
-    for (std::int32_t column = 0; column < RowLength(row); ++column) {
-      const engine::ScreenRect rect = KeyRectangle(row, column, screen_width, screen_height);
-      if (x < rect.X || y < rect.Y || x >= rect.X + rect.Width || y >= rect.Y + rect.Height) continue;
+  const KeyRows& keys = Keys();
+  for (std::int32_t row = 0; row < RowCount(keys); ++row)
+    for (std::int32_t column = 0; column < RowLength(keys, row); ++column) {
+      if (!KeyRectangle(row, column).Contains(point)) continue;
       row_ = row;
       column_ = column;
       PressCursorKey();
@@ -199,35 +215,32 @@ bool VuldoTextEntryV01::PressKeyAt(float x, float y, float screen_width, float s
   return false;
 }
 
-void VuldoTextEntryV01::DrawKeyboard(engine::Painter& painter, float screen_width,
-                                     float screen_height) const {
+void VuldoTextEntryV01::ComposeKeyboard(VuldoClassicLogicalCanvasV01& canvas,
+                                        const VuldoClassicBitmapFontV01& font) const {
   if (!KeyboardShown()) return;
-  const KeyboardLayout layout = LayoutFor(screen_height);
-  const float size = layout.Size;
-  const float key_height = layout.KeyHeight;
-  painter.FillRect({0.0f, layout.Top, screen_width, layout.Height}, engine::Color{0.0f, 0.0f, 0.0f, 0.85f});
-  painter.Label({size, layout.Top + size * 0.3f, screen_width - 2.0f * size, key_height},
-                request_.Prompt + "  " + text_ + "_", size, engine::kWhite);
-  for (std::int32_t row = 0; row <= kSpecialRow; ++row) {
-    const std::int32_t length = RowLength(row);
-    for (std::int32_t column = 0; column < length; ++column) {
-      const engine::ScreenRect rect = KeyRectangle(row, column, screen_width, screen_height);
+  DrawSourceDarkPattern(canvas, KeyboardRectangle());
+  const KeyRows& keys = Keys();
+  for (std::int32_t row = 0; row < RowCount(keys); ++row)
+    for (std::int32_t column = 0; column < RowLength(keys, row); ++column) {
+      const VuldoNativeRectV01 key = KeyRectangle(row, column);
       const bool at_cursor = row == row_ && column == column_;
-      painter.FillRect(
-          rect, at_cursor ? engine::Color{0.8f, 0.6f, 0.2f, 1.0f} : engine::Color{0.2f, 0.2f, 0.25f, 1.0f});
-      std::string label;
-      if (row == kSpecialRow) {
-        constexpr std::string_view kSpecial[kSpecialKeys] = {SpaceKey, DeleteKey, DoneKey};
-        label = std::string(kSpecial[column]);
-      } else {
-        label =
-            std::string(1, KeyboardRows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-      }
-      const float width = painter.TextWidth(label, size);
-      painter.Label({rect.X + (rect.Width - width) / 2.0f, rect.Y + size * 0.2f, width + 2.0f, rect.Height},
-                    label, size, engine::kWhite);
+      DrawSourceDarkPattern(canvas, key);
+      // The key under the cursor is framed and lit, as a focused control of the menus.
+      if (at_cursor) DrawBorder(canvas, key, VuldoClassicDialogBoxesV01::SheetChoice);
+      canvas.DrawCenteredText(
+          font, keys[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)], key.X + key.Width / 2,
+          key.Y + (key.Height - font.Height()) / 2,
+          at_cursor ? VuldoClassicDialogBoxesV01::SheetText : VuldoClassicDialogBoxesV01::SheetChoice, true);
     }
-  }
+}
+
+void VuldoTextEntryV01::DrawKeyboard(VuldoClassicGameStartRendererV01& renderer, engine::Painter& painter) {
+  if (!KeyboardShown()) return;
+  if (!keyboard_canvas_) keyboard_canvas_ = std::make_unique<VuldoClassicLogicalCanvasV01>();
+  keyboard_canvas_->Clear({0, 0, 0, 0});
+  ComposeKeyboard(*keyboard_canvas_, renderer.Screens().Font("VULDOFNT"));
+  painter.DrawTexture(VuldoClassicPresenterV01::ToRect(renderer.Viewport().ClientRect()),
+                      renderer.Presenter().Upload(*keyboard_canvas_), {}, engine::kWhite, true);
 }
 
 }  // namespace vuldo

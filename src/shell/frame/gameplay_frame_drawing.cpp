@@ -416,9 +416,8 @@ bool GameplayFrame::DrawOpenPanel(const VuldoClassicPassV01& pass, engine::Paint
   else if (*presentation == PanelPresentation::WorldMap)
     renderer.PresentWorldMap(*painter, *services_.System);
   if (keys) {
-    services_.TextEntry->DrawKeyboard(*painter, static_cast<float>(pass.ScreenWidth),
-                                      static_cast<float>(pass.ScreenHeight));
-    if (pointer && *presentation != PanelPresentation::WorldMap) renderer.Presenter().PresentCursor(*painter);
+    services_.TextEntry->DrawKeyboard(renderer, *painter);
+    if (pointer) renderer.Presenter().PresentCursor(*painter);
   }
   return HidesWorld(*presentation);
 }

@@ -43,7 +43,7 @@ void GameplayFrame::RegisterPanels() {
                                        intro_dismissed_ = nullptr;
                                        if (dismissed) dismissed();
                                      }};
-    rest_ = std::make_shared<RestPanel>(*worlds_, *menu_input_);
+    rest_ = std::make_shared<RestPanel>(*worlds_, *menu_input_, services_.TextEntry);
     panels_.Register(std::string(PanelId::Rest), rest_);
     panels_.Register(std::string(PanelId::LevelUpNotice),
                      std::make_shared<LevelUpNoticePanel>(*level_up_, *menu_input_));

@@ -9,6 +9,7 @@
 #include "classic_ui/hud/classic_hud.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
+#include "frontend/text/text_entry.h"
 #include "gameplay/controller/status_texts.h"
 #include "rules/play/first_person.h"
 #include "shell/panels/panel_host.h"
@@ -74,7 +75,9 @@ void RestPanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, st
     ExecuteSourceRest(host, pass.RealTime);
     return;
   }
-  if (entry_active_)
+  if (entry_active_ && text_entry_ != nullptr)
+    HandleDurationField(pass, host);
+  else if (entry_active_)
     HandleDurationEntry(pass, host);
   else
     HandleOptions(pass, host, pointer_option);
@@ -119,7 +122,8 @@ void RestPanel::HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, 
   if (event != nullptr && event->IsMouseDown(0)) {
     if (pointer_option == 0) {
       selected_option_ = 0;
-      BeginRestDurationEntry();
+      // Chosen with the pointer, the hours are asked on the on-screen number pad at once.
+      BeginRestDurationEntry(true);
     } else if (pointer_option == 1) {
       selected_option_ = 1;
       ExecuteSourceRest(host, now);
@@ -160,6 +164,43 @@ void RestPanel::HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& 
   }
 }
 
+void RestPanel::HandleDurationField(const VuldoClassicPassV01& pass, PanelHost& host) {
+  VuldoClassicEventV01* event = pass.Event;
+  // The field's Return or Escape, or a key it took, is the field's alone.
+  if (IsKeyDown(event)) event->Used = true;
+  if (std::exchange(hours_submitted_, false)) {
+    ConfirmDurationEntry(host, pass.RealTime);
+    // Hours that do not parse leave the prompt, empty, to be typed again as they were.
+    if (entry_active_) BeginRestDurationEntry(keyboard_was_shown_);
+    return;
+  }
+  VuldoTextEntryV01* field = HoursField();
+  // Left, or taken over by another entry: the prompt goes.
+  if (std::exchange(hours_left_, false) || field == nullptr) {
+    CancelSourceRestDurationEntry();
+    return;
+  }
+  entry_ = field->Text();
+  keyboard_was_shown_ = field->KeyboardShown();
+  if (event == nullptr) return;
+  if (event->IsMouseDown(1) && menu_.RawScreenPointerAllowed()) {
+    event->Used = true;
+    CancelSourceRestDurationEntry();
+  } else if (event->IsMouseDown(0) && !field->KeyboardShown()) {
+    // The pointer has no keys: a press brings the number pad up.
+    event->Used = true;
+    field->ShowKeyboard();
+    keyboard_was_shown_ = true;
+  }
+}
+
+VuldoTextEntryV01* RestPanel::HoursField() const {
+  VuldoTextEntryV01* field = text_entry_;
+  return field != nullptr && field->Active() && field->Context() == VuldoTextEntryContextV01::RestHours
+             ? field
+             : nullptr;
+}
+
 void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   std::int32_t hours = 0;
   if (!VuldoRestDurationSequenceV01::TryParseSourceEntry(entry_, hours)) {
@@ -172,12 +213,28 @@ void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   ExecuteSourceRest(host, now);
 }
 
-void RestPanel::BeginRestDurationEntry() {
+void RestPanel::BeginRestDurationEntry(bool keyboard) {
   entry_active_ = true;
   entry_.clear();
+  if (text_entry_ == nullptr) return;
+  hours_submitted_ = hours_left_ = false;
+  keyboard_was_shown_ = keyboard;
+  VuldoTextEntryRequestV01 request;
+  request.Context = std::string(VuldoTextEntryContextV01::RestHours);
+  request.MaxLength = 2;
+  request.DigitsOnly = true;
+  request.Field = VuldoClassicPanelScreensV01::RestDurationModalRectangle;
+  request.Submit = [this](const std::string& text) {
+    entry_ = text;
+    hours_submitted_ = true;
+  };
+  request.Cancel = [this] { hours_left_ = true; };
+  text_entry_->Begin(std::move(request), keyboard);
 }
 
 void RestPanel::CancelSourceRestDurationEntry() {
+  if (VuldoTextEntryV01* field = HoursField()) field->Cancel();
+  hours_submitted_ = hours_left_ = false;
   entry_active_ = false;
   entry_.clear();
 }

@@ -6,7 +6,10 @@
 // near, a town without a room) shows its message and never pauses the world; such a refusal comes before
 // the hours are asked, since no number of hours would change it. A rest that an encounter broke says, after
 // its message, what came and from where, since the creature may stand out of sight. The rules of the rest
-// itself are the rest camp's, behind the gameplay runtime.
+// itself are the rest camp's, behind the gameplay runtime. With the game's text field the hours are typed
+// into it, by the keys or on its number pad, which comes up at once for Camp for a while chosen with the
+// pointer and otherwise for a press on the prompt; its submit is the prompt's Return and its cancel the
+// prompt's Escape.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,8 @@
 #include "shell/panels/panel_menu_input.h"
 
 namespace vuldo {
+
+class VuldoTextEntryV01;
 
 inline constexpr double SourceRestPresentationCycleSeconds = 0.0625;
 inline constexpr std::int32_t SourceRestPresentationCyclesPerHour = 3;
@@ -57,8 +62,9 @@ class IRestWorld {
 
 class RestPanel final : public IPanel {
  public:
-  // Both must outlive the panel.
-  RestPanel(IRestWorld& world, IPanelMenuInput& menu) : world_(world), menu_(menu) {}
+  // All must outlive the panel; without a text field the panel takes the keys itself.
+  RestPanel(IRestWorld& world, IPanelMenuInput& menu, VuldoTextEntryV01* text_entry = nullptr)
+      : world_(world), menu_(menu), text_entry_(text_entry) {}
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
@@ -71,7 +77,8 @@ class RestPanel final : public IPanel {
   // primary press, -1 for none.
   void HandleInput(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option);
 
-  void BeginRestDurationEntry();
+  // The hours prompt, with the text field's number pad up at once when `keyboard`.
+  void BeginRestDurationEntry(bool keyboard = false);
   void CancelSourceRestDurationEntry();
   // Starts the rest with the selected option and `RestHours`; closes the panel.
   void ExecuteSourceRest(PanelHost& host, double now);
@@ -94,15 +101,25 @@ class RestPanel final : public IPanel {
  private:
   void HandleOptions(const VuldoClassicPassV01& pass, PanelHost& host, std::int32_t pointer_option);
   void HandleDurationEntry(const VuldoClassicPassV01& pass, PanelHost& host);
+  // The prompt while the text field takes its hours.
+  void HandleDurationField(const VuldoClassicPassV01& pass, PanelHost& host);
+  // The text field while it takes the hours, else null.
+  VuldoTextEntryV01* HoursField() const;
   void ConfirmDurationEntry(PanelHost& host, double now);
   void ResetOptions();
 
   IRestWorld& world_;
   IPanelMenuInput& menu_;
+  VuldoTextEntryV01* text_entry_ = nullptr;
   std::int32_t selected_option_ = 0;
   std::int32_t rest_hours_ = 1;
   bool entry_active_ = false;
   std::string entry_;
+  // The text field handed its hours over, or was left, to be taken in the panel's next call.
+  bool hours_submitted_ = false;
+  bool hours_left_ = false;
+  // Whether the on-screen keyboard was up for the hours.
+  bool keyboard_was_shown_ = false;
   // The panel has just opened: its first input asks whether any rest would be allowed here.
   bool refusal_pending_ = false;
   bool running_ = false;

@@ -71,7 +71,6 @@ VuldoTextEntryV01* RiddlePanel::AnswerField() const {
 void RiddlePanel::BeginAnswerEntry() {
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::Riddle);
-  request.Prompt = "Your answer:";
   request.MaxLength = MaximumAnswerLength;
   request.Submit = [this](const std::string& text) {
     answer_ = text;

@@ -110,7 +110,6 @@ void ServicePanel::BeginInnDurationEntry() {
   duration_submitted_ = false;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::InnDuration);
-  request.Prompt = std::string(Texts::InnDurationPrompt);
   request.MaxLength = 2;
   request.DigitsOnly = true;
   request.Submit = [this](const std::string& text) {
@@ -136,7 +135,6 @@ void ServicePanel::BeginCounterOfferEntry(bool keyboard) {
   offer_submitted_ = false;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::CounterOffer);
-  request.Prompt = std::string(Texts::CounterOfferPrompt);
   request.MaxLength = 5;
   request.DigitsOnly = true;
   request.ReplaceLoneZero = true;

@@ -222,10 +222,14 @@ void SpellmakerPanel::Draw(PanelDrawContext& context) {
   if (reset_requested_) {
     DrawResetConfirmation(context);
   } else if (name_entry_active_) {
-    if (TextFieldTyping())
-      draft_->Name = hooks_.TextEntry->Text();
-    else
+    if (VuldoTextEntryV01* field = TextField()) {
+      draft_->Name = field->Text();
+      // The pointer has no keys: a press brings the on-screen keyboard up.
+      VuldoClassicPointV01 point;
+      if (!field->KeyboardShown() && TryConsumeSourcePointer(context, point)) field->ShowKeyboard();
+    } else {
       HandleSpellmakerNameEntry(context);
+    }
   } else if (editor_open_) {
     DrawSpellmakerEffectEditor(context, rows);
   } else if (menu_.ConsumeMenuBack()) {
@@ -256,6 +260,8 @@ void SpellmakerPanel::DrawMainScreenInput(PanelDrawContext& context) {
     if (SpellScreens::SpellmakerControlRectangle(control).Contains(point)) {
       selected_control_ = control;
       ActivateSpellmakerControl(context.Host, control, 1);
+      // The name chosen with the pointer is typed on the on-screen keyboard at once.
+      if (VuldoTextEntryV01* field = TextField()) field->ShowKeyboard();
       return;
     }
 }
@@ -336,7 +342,6 @@ void SpellmakerPanel::BeginTextFieldNameEntry() {
   if (!draft_) return;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::SpellName);
-  request.Prompt = "Spell name:";
   request.Initial = draft_->Name;
   request.MaxLength = MaximumNameLength;
   request.Submit = [this](const std::string& text) {

@@ -457,7 +457,6 @@ void AutomapPanel::ActivateAutomapPoint(VuldoClassicPointV01 point) {
   note_submitted_ = note_dropped_ = false;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::AutomapNote);
-  request.Prompt = "Note:";
   request.MaxLength = MaximumNoteText;
   request.Submit = [this](const std::string& text) {
     entry_text_ = text;
@@ -792,10 +791,12 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
     return;
   }
   ScrollNotes(0);
-  if (const VuldoTextEntryV01* field = NoteField()) entry_text_ = field->Text();
+  const VuldoTextEntryV01* field = NoteField();
+  if (field != nullptr) entry_text_ = field->Text();
   renderer.Maps().ComposeAutomap(view_, {.SelectedNoteId = selected_note_id_,
                                          .NoteEntryText = entry_text_,
                                          .EntryActive = entry_active_,
+                                         .KeyboardShown = field != nullptr && field->KeyboardShown(),
                                          .LocalTabHovered = local_hover,
                                          .WorldTabHovered = world_hover,
                                          .NoteScrollOffset = scroll_offset_});

@@ -192,7 +192,6 @@ void WorldMapPanel::BeginSearchField(const VuldoWorldMapRuntimeStateV01& map, bo
   search_submitted_ = search_left_ = false;
   VuldoTextEntryRequestV01 request;
   request.Context = std::string(VuldoTextEntryContextV01::MapSearch);
-  request.Prompt = "Search:";
   request.Initial = map.SearchText;
   request.MaxLength = MaximumSearchText;
   // The text is the map's at once, so that the pass that takes the submit finds its results.

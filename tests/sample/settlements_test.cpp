@@ -312,7 +312,9 @@ TEST_P(SampleSettlementsSeeds, EveryBaseHasItsRingGatesStartAndOnePalaceFront) {
           ++gates;
           EXPECT_EQ(l.At("MAP1", x, y + 1), RightGateWord) << base.Name;
         }
-        if (ring && word != LeftGateWord && word != RightGateWord && (word & 0xF000) != 0x9000) {
+        // The ring leaves off only where the palace's face stands.
+        if (ring && word != LeftGateWord && word != RightGateWord && (word & 0xF000) != 0x9000 &&
+            !(y == l.Height - 1 && word == 0)) {
           EXPECT_EQ(word, TownWallWord) << base.Name << " " << x << ", " << y;
         }
       }
@@ -333,6 +335,54 @@ TEST_P(SampleSettlementsSeeds, EveryBaseHasItsRingGatesStartAndOnePalaceFront) {
   EXPECT_EQ(capital.At("MAP1", 9, 127), 0x9034);
   EXPECT_EQ(capital.At("MAP1", 8, 124), 0xA133);
   EXPECT_EQ(capital.At("MAP1", 9, 124), 0xA133);
+}
+
+// The palace reads as one: its face, six cells wide as the game draws its two cards, stands in the ring
+// where no wall hides it, and walls close the forecourt before it. From the town's start the gate is reached
+// from the street, and the front only through the forecourt's door.
+TEST_P(SampleSettlementsSeeds, APalacesForecourtIsWalledAndEnteredByItsDoor) {
+  const SampleContext& context = Generated(GetParam());
+  for (const BaseMap& base : BaseMaps()) {
+    const SampleFile town{"TOWN/" + base.Name, ComposeSampleTown(context.Files, base)};
+    const Layers l = ReadLayers(town);
+    const int last = l.Height - 1;
+    int px = 0;
+    while (px < l.Width && l.At("MAP1", px, last) != PalaceLeftCard) ++px;
+    ASSERT_LT(px, l.Width) << base.Name;
+    for (const int x : {px - 2, px - 1, px + 2, px + 3})
+      EXPECT_EQ(l.At("MAP1", x, last), 0) << base.Name << " the face is hidden at " << x;
+    const int gate_y = last - (base.Name == "CITYW3.MIF" ? 2 : 3);
+    const MifMetadata mif = MifParser::Parse(town.Name, town.Bytes);
+    const SampleCell start{mif.Header.StartPoints[0].X / 128, mif.Header.StartPoints[0].Y / 128};
+    const auto reached = [&](bool through_doors) {
+      std::vector<bool> seen(l.Words.at("MAP1").size(), false);
+      std::deque<SampleCell> queue{start};
+      seen[static_cast<std::size_t>(start.Y * l.Width + start.X)] = true;
+      while (!queue.empty()) {
+        const SampleCell c = queue.front();
+        queue.pop_front();
+        for (const SampleCell d :
+             {SampleCell{1, 0}, SampleCell{-1, 0}, SampleCell{0, 1}, SampleCell{0, -1}}) {
+          const int x = c.X + d.X, y = c.Y + d.Y;
+          if (x < 0 || y < 0 || x >= l.Width || y >= l.Height) continue;
+          const std::uint16_t word = l.At("MAP1", x, y);
+          const auto at = static_cast<std::size_t>(y * l.Width + x);
+          if (seen[at] || !(Open(word) || (through_doors && word == ForecourtDoorWord))) continue;
+          seen[at] = true;
+          queue.push_back({x, y});
+        }
+      }
+      return seen;
+    };
+    const auto cell = [&](int x, int y) { return static_cast<std::size_t>(y * l.Width + x); };
+    const std::vector<bool> street = reached(false), doors = reached(true);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(l.At("MAP1", px + i, gate_y), PalaceGateWord) << base.Name;
+      EXPECT_TRUE(street[cell(px + i, gate_y - 1)]) << base.Name << " the gate is out of reach";
+      EXPECT_FALSE(street[cell(px + i, last - 1)]) << base.Name << " the forecourt is open to the street";
+      EXPECT_TRUE(doors[cell(px + i, last - 1)]) << base.Name << " the front is out of reach";
+    }
+  }
 }
 
 // A base filled with blocks, as the game lays them, keeps the rules of every map.

@@ -119,6 +119,8 @@ inline constexpr WallStyle Tavern = {48, 1};
 inline constexpr WallStyle Guild = {54, 1};
 inline constexpr WallStyle Temple = {56, 2};
 }  // namespace Style
+// The iron door into a palace's forecourt, which swings: the door picture of the stone houses' set.
+inline constexpr std::uint16_t ForecourtDoorWord = 0xB000 | Style::Stone.Door;
 
 // The flats of the settlement INFs.
 namespace Flat {

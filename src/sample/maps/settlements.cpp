@@ -544,21 +544,40 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
       RaiseFrontRow(random, town, Rect{3, y0, end, y0 + 2}, true, y0 < gate_y ? 1 : -1, anywhere,
                     [] { return true; });
   }
-  // The palace front on the last row, its gate words straight inward, three rows in where the blocks
-  // leave room, else two; a road between.
+  // The palace: its front on the last row, the two cards that the game draws three cells wide each, one
+  // cell out from the pair, as one face six cells wide. The forecourt before it is that wide and paved;
+  // the town wall leaves off where the face stands, so that the face is the forecourt's back wall. Walls
+  // close it on both sides and in front, three rows in where the blocks leave room, else two. The gate
+  // words stand in the front wall straight inward of the cards, and lead into the palace; an iron door
+  // beside them lets the player into the forecourt, up to the front.
   const int palace_x = base.Name == "CITYW1.MIF" ? 8 : w / 2;
-  const int gate_rows = h - 1 - grid.Y1 >= 4 ? 3 : 2;
+  const int gate_row = h - 1 - (h - 1 - grid.Y1 >= 4 ? 3 : 2);
+  const Rect forecourt{palace_x - 2, gate_row + 1, palace_x + 3, h - 1};
+  for (int y = gate_row; y < h; ++y)
+    for (int x = forecourt.X0 - 1; x <= forecourt.X1 + 1; ++x) {
+      if (forecourt.Contains(x, y)) {
+        l.FloorAt(x, y) = PavingFloor;
+        l.Map1At(x, y) = 0;
+        town.Map2At(x, y) = 0;
+      } else if (y < h - 1) {
+        l.Map1At(x, y) = TownWallWord;
+      }
+    }
   l.Map1At(palace_x, h - 1) = PalaceLeftCard;
   l.Map1At(palace_x + 1, h - 1) = PalaceRightCard;
   for (int i = 0; i < 2; ++i) {
-    l.Map1At(palace_x + i, h - 1 - gate_rows) = PalaceGateWord;
-    for (int y = h - 1 - gate_rows; y < h - 1; ++y) l.FloorAt(palace_x + i, y) = PavingFloor;
+    l.Map1At(palace_x + i, gate_row) = PalaceGateWord;
+    l.FloorAt(palace_x + i, gate_row) = PavingFloor;
   }
-  // Trees in the grass between the wall and the blocks, off the roads.
+  l.Map1At(palace_x + 3, gate_row) = ForecourtDoorWord;
+  l.FloorAt(palace_x + 3, gate_row) = PavingFloor;
+  // Trees in the grass between the wall and the blocks, off the roads and two cells clear of the palace's
+  // walls, so that none stands before its gate or its door.
+  const Rect palace_ground{forecourt.X0 - 3, gate_row - 2, forecourt.X1 + 3, h - 1};
   for (int y = 2; y < h - 2; ++y)
     for (int x = 2; x < w - 2; ++x)
       if (!grid.Contains(x, y) && l.Map1At(x, y) == 0 && l.FloorAt(x, y) == GrassFloor &&
-          std::abs(x - palace_x) > 2 && random.Chance(12))
+          !palace_ground.Contains(x, y) && random.Chance(12))
         l.Map1At(x, y) = Map1Flat(random.Chance(50) ? Flat::Tree : Flat::Bush);
   // The reserved cells keep a park or a pond inside a hedge and a rim of road, so that the streets go round
   // and still read as streets.

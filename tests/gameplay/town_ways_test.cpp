@@ -36,35 +36,58 @@ WalkCell Goal(const VuldoNormalizedMapPackage& package, const VuldoAutomapBuildi
   return goal;
 }
 
-// The labels of the map that `reach` from the gate misses, as "text at x,y".
+// Whether another label of the same building passes `reached`: a palace is one building with several doors,
+// its front inside the forecourt and its gate on the street, and the street need reach only one of them.
+template <class Reached>
+bool AnotherDoorOfTheBuilding(const std::vector<VuldoAutomapBuildingLabelV02>& labels,
+                              const VuldoAutomapBuildingLabelV02& label, const Reached& reached) {
+  return !label.BuildingId.empty() &&
+         std::ranges::any_of(labels, [&](const VuldoAutomapBuildingLabelV02& other) {
+           return &other != &label && other.BuildingId == label.BuildingId && reached(other);
+         });
+}
+
+// The labels of the map that `reach` from the gate misses, as "text at x,y", but for a door of a building
+// whose other door it reaches.
 std::string Unreached(const VuldoNormalizedMapPackage& package,
                       const std::vector<VuldoAutomapBuildingLabelV02>& labels, const CellReach& reach) {
+  const auto reached = [&](const VuldoAutomapBuildingLabelV02& label) {
+    const WalkCell goal = Goal(package, label);
+    return reach.Contains(goal.X, goal.Y);
+  };
   std::string missed;
   for (const VuldoAutomapBuildingLabelV02& label : labels) {
     const WalkCell goal = Goal(package, label);
-    if (!reach.Contains(goal.X, goal.Y)) missed += fmt::format(" {} at {},{};", label.Text, goal.X, goal.Y);
+    if (!reached(label) && !AnotherDoorOfTheBuilding(labels, label, reached))
+      missed += fmt::format(" {} at {},{};", label.Text, goal.X, goal.Y);
   }
   return missed;
 }
 
 // The labels that the player's way from the gate does not reach over the street: none at all, or only through
 // a cell where a flat stands, or through a door. A yard wall, a front turned to an inner court or a door
-// that faces a wall shuts a door in.
+// that faces a wall shuts a door in. A door of a building whose other door the street reaches may lie past
+// a door, as a palace's front lies past its forecourt's, so long as the player's way reaches it.
 std::string UnwalkedFrom(const VuldoNormalizedMapPackage& package,
                          const std::vector<VuldoAutomapBuildingLabelV02>& labels,
                          const VuldoAutomapBuildingLabelV02& gate) {
+  const auto way = [&](const VuldoAutomapBuildingLabelV02& label) {
+    return FindWalkPath(package, gate.LevelId, {gate.X, gate.Y}, Goal(package, label));
+  };
+  const auto street = [&](const VuldoAutomapBuildingLabelV02& label) {
+    const auto found = way(label);
+    return found && std::ranges::none_of(*found, [&](const WalkCell& cell) {
+             const VuldoNormalizedCell* at = package.Index().CellAt(gate.LevelId, cell.X, cell.Y);
+             return cell.Door || at == nullptr || at->MapKind == "EntityOrFlat";
+           });
+  };
   std::string missed;
   for (const VuldoAutomapBuildingLabelV02& label : labels) {
+    const auto found = way(label);
+    if (street(label) || (found && AnotherDoorOfTheBuilding(labels, label, street))) continue;
     const WalkCell goal = Goal(package, label);
-    const auto way = FindWalkPath(package, gate.LevelId, {gate.X, gate.Y}, goal);
-    const bool street = way && std::ranges::none_of(*way, [&](const WalkCell& cell) {
-                          const VuldoNormalizedCell* at =
-                              package.Index().CellAt(gate.LevelId, cell.X, cell.Y);
-                          return cell.Door || at == nullptr || at->MapKind == "EntityOrFlat";
-                        });
-    if (!street)
-      missed += fmt::format(" {} at {},{}{};", label.Text, goal.X, goal.Y,
-                            way ? " only past a flat or a door" : "");
+    missed += fmt::format(" {} at {},{}{};", label.Text, goal.X, goal.Y,
+                          found ? " only past a flat or a door" : "");
   }
   return missed;
 }

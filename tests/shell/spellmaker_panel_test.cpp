@@ -13,6 +13,7 @@
 #include "base/text/base64.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/spell_screens.h"
 #include "content/ondemand/direct_request.h"
 #include "fmt/format.h"
 #include "frontend/text/text_entry.h"
@@ -112,6 +113,22 @@ class SpellmakerPanelTest : public ::testing::Test {
     if (key == Key::Escape) menu.back = true;
     if (key == Key::Return) menu.confirm = true;
     Pass({.Kind = VuldoClassicEventKindV01::KeyDown, .Key = key});
+  }
+  // One pass with a left press at a point of the classic frame, on a 1280 x 800 screen.
+  void PressAt(VuldoClassicPointV01 at) {
+    ++frame;
+    host.BeginFrame(frame, static_cast<double>(frame));
+    const VuldoClassicViewportV01 viewport(1280, 800);
+    const VuldoViewportRectangleV01 client =
+        viewport.LogicalRect(static_cast<float>(at.X) + 0.5f, static_cast<float>(at.Y) + 0.5f, 0.0f, 0.0f);
+    engine::InterfaceEvent event{.Kind = engine::InterfaceEventKind::MouseDown,
+                                 .Pointer = {client.X, client.Y}};
+    renderer->Presenter().BeginCall(&event, frame, 0.0, 0.0, event.Pointer, 1280, 800);
+    VuldoClassicInputOwnershipV01 ownership;
+    ownership.ObservePointer(false);
+    PanelDrawContext context{renderer.get(), renderer->Input().Pass(), host, &ownership};
+    host.DrawPanel(context);
+    renderer->Presenter().EndCall();
   }
   void Type(std::string_view text) {
     for (const char c : text)
@@ -278,6 +295,28 @@ TEST_F(SpellmakerPanelTest, WithTheGamesTextFieldTheNameIsTypedThroughIt) {
   Confirm();
   host.CloseSourcePanel();
   EXPECT_FALSE(field.Active());
+}
+
+// The pointer has no keys: the name chosen with it is typed on the on-screen keyboard at once, and a press
+// on the spellmaker brings the keyboard up for a name begun by the keys.
+TEST_F(SpellmakerPanelTest, TheNameChosenWithThePointerIsTypedOnTheKeyboard) {
+  VuldoTextEntryV01 field;
+  panel = std::make_shared<SpellmakerPanel>(
+      world, menu,
+      SpellmakerPanelHooks{.OpenServices = [this] { return services.get(); }, .TextEntry = &field});
+  host.Register(std::string(PanelId::Spellmaker), panel);
+  Open();
+  const VuldoNativeRectV01 name = VuldoClassicSpellScreensV01::SpellmakerControlRectangle(0);
+  PressAt({name.X + name.Width / 2, name.Y + name.Height / 2});
+  ASSERT_EQ(field.Context(), VuldoTextEntryContextV01::SpellName);
+  EXPECT_TRUE(field.KeyboardShown());
+  field.Cancel();
+  Pass();
+  Confirm();
+  ASSERT_EQ(field.Context(), VuldoTextEntryContextV01::SpellName);
+  EXPECT_FALSE(field.KeyboardShown());
+  PressAt({160, 100});
+  EXPECT_TRUE(field.KeyboardShown());
 }
 
 TEST_F(SpellmakerPanelTest, BuyingNamesTheFirstThingMissingAndLeavesTheDraft) {

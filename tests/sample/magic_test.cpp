@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -93,7 +95,7 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
     const char* Spell;
     const char* Sentence;
   } cases[] = {
-      {"Ember Dart", "Strikes for 2 to 5 harm, and 1 to 2 more each time the caster's level grows by 25."},
+      {"Ember Spray", "Strikes for 2 to 6 harm, and 1 to 2 more each time the caster's level grows by 25."},
       // The wards read alike; the spell maker calls the fire ward's figure a resistance, the others' a
       // chance.
       {"Ashward",
@@ -128,6 +130,60 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
       VuldoSpellbookPresentationV01::DescribeEffect(Rules(), VuldoSpellDefinitionV01{}, restore, templates),
       "Restores 1 to 1 of what Drain Agility takes, and 1 to 1 more each time the caster's level grows by "
       "1.");
+}
+
+// What a spell that harms gives a caster of the first level for its point cost: its average harm, whether it
+// reaches more than one foe, and whether the harm falls on health or on something else.
+struct Harm {
+  std::uint16_t Cost = 0;
+  double Average = 0;
+  bool Area = false;
+  bool Health = true;
+};
+
+std::optional<Harm> HarmOf(const VuldoSpellDefinitionV01& spell) {
+  Harm harm{.Cost = spell.StoredPointCost,
+            .Area = spell.Target == VuldoSpellTargetV01::AreaCaster ||
+                    spell.Target == VuldoSpellTargetV01::AreaRanged};
+  bool any = false;
+  for (const VuldoSpellEffectSlotV01& slot : spell.Effects) {
+    if (!slot.Active()) continue;
+    if (slot.EffectId != 4 && slot.EffectId != 1) return std::nullopt;
+    any = true;
+    harm.Health = harm.Health && !(slot.EffectId == 4 && slot.Subtype != 0);
+    const int steps = 1 / std::max<int>(1, slot.P4);
+    harm.Average += (slot.P0 + slot.P1) / 2.0 + steps * (slot.P2 + slot.P3) / 2.0;
+  }
+  return any ? std::optional<Harm>(harm) : std::nullopt;
+}
+
+// Every spell that harms costs a fifth of what the spell maker asks for the same effects, and each one that
+// a guild sells does more than Spark Bolt at the first level, or reaches every foe in a blast, or wears down
+// something other than health: none is a weaker Spark Bolt at a higher price.
+TEST(SampleMagic, EverySpellThatHarmsIsWorthItsPrice) {
+  VuldoClassDefinitionV01 no_coefficients;
+  const VuldoSpellDefinitionV01& spark_bolt = Rules().Spell(61);
+  const std::optional<Harm> starting = HarmOf(spark_bolt);
+  ASSERT_TRUE(starting.has_value());
+  int harmful = 0;
+  for (const VuldoSpellDefinitionV01& spell : Rules().Spells) {
+    const std::optional<Harm> harm = HarmOf(spell);
+    if (!harm || spell.OriginalId == spark_bolt.OriginalId) continue;
+    SCOPED_TRACE(spell.OriginalName);
+    ++harmful;
+    VuldoCustomSpellSpecificationV01 made{.Name = spell.OriginalName,
+                                          .Target = spell.Target,
+                                          .Element = spell.Element,
+                                          .BehaviorFlagsLow = spell.BehaviorFlagsLow,
+                                          .BehaviorFlagsHigh = spell.BehaviorFlagsHigh};
+    for (const VuldoSpellEffectSlotV01& slot : spell.Effects)
+      if (slot.Active()) made.Effects.push_back(slot);
+    EXPECT_EQ(harm->Cost,
+              VuldoSpellmakerRuntimeV01::CalculateStoredPointCost(Rules(), no_coefficients, made) / 5);
+    EXPECT_TRUE(harm->Average > starting->Average || harm->Area || !harm->Health)
+        << "harms " << harm->Average << " at the first level, Spark Bolt " << starting->Average;
+  }
+  EXPECT_GE(harmful, 15);
 }
 
 // A count of caster levels reads with its noun in agreement, "1 level" and "3 levels", whatever step the

@@ -63,6 +63,45 @@ TEST(SamplePanels, TheLogbookWritesItsLinesInTheJournalColoursOverItsPicture) {
   EXPECT_TRUE(panels.ShowsPicture(logbook, {0, 46 + height, 320, 200 - 46 - height}));
 }
 
+// A journal line's letters stand on the page's ruling: the row under the foot of its round letters is a
+// rule, and no rule crosses those letters, on the first line, the lines after it and a line below a heading.
+TEST(SamplePanels, TheLogbookRulesRunUnderEachLineOfTheJournal) {
+  SamplePanels panels;
+  VuldoClassicPanelScreensV01 screens(panels.renderer->Screens());
+  const VuldoClassicPicture logbook = panels.resources->First("LOGBOOK");
+  ASSERT_NE(logbook, nullptr);
+  const VuldoClassicCompositorV01& compositor = panels.renderer->Compositor();
+  const int height = compositor.Font("VULDOFNT").Height();
+  // A rule is a row of the text's width darker than the page just above and below it.
+  const auto row_light = [&](int y) {
+    int sum = 0;
+    for (int x = 30; x < 290; ++x) sum += logbook->At(x, y).R + logbook->At(x, y).G + logbook->At(x, y).B;
+    return sum / 260;
+  };
+  const auto ruled = [&](int y) { return row_light(y) + 20 < std::min(row_light(y - 1), row_light(y + 1)); };
+  const struct {
+    std::vector<std::string> Entries;
+    std::vector<int> Tops;  // where each line is drawn
+  } pages[] = {
+      {{"ooo ooo", "ooo ooo", "ooo ooo"}, {30, 38, 46}},
+      {{"&ooo ooo", "ooo ooo", "ooo ooo"}, {30, 46, 54}},
+  };
+  for (const auto& page : pages) {
+    screens.ComposeJournal(page.Entries, 0);
+    for (std::size_t line = 0; line < page.Tops.size(); ++line) {
+      const int top = page.Tops[line];
+      const VuldoColor32 ink =
+          compositor.DefaultPaletteColor(line == 0 && page.Entries[0][0] == '&' ? 16 : 73);
+      std::vector<int> inked;
+      for (int y = top; y < top + height; ++y)
+        if (panels.Shows({30, y, 200, 1}, ink)) inked.push_back(y);
+      ASSERT_FALSE(inked.empty()) << "line at " << top;
+      EXPECT_TRUE(ruled(inked.back() + 1)) << "line at " << top;
+      for (const int y : inked) EXPECT_FALSE(ruled(y)) << "line at " << top << ", row " << y;
+    }
+  }
+}
+
 TEST(SamplePanels, ThePauseScreenLiesOverThePlayViewWithItsValuesAndButton) {
   SamplePanels panels;
   VuldoClassicPanelScreensV01 screens(panels.renderer->Screens());

@@ -149,6 +149,35 @@ TEST_F(SampleQuestCoreTexts, NoErrandPromisesAThingOrAPersonInHand) {
   EXPECT_GT(checked, 60u);
 }
 
+// The journal is what the player reads later of the errand the giver asked for, so it carries the same news
+// as every offer of its family: the one at the far end hears that a thing is ready, is asked to send it
+// back, or is told to expect a guest. An offer that asks for other news, or a journal that tells another
+// errand, sends the player off with two stories.
+TEST_F(SampleQuestCoreTexts, EachJournalCarriesTheNewsOfEveryOffer) {
+  const struct {
+    std::string_view Record;
+    std::regex News;
+  } errands[] = {
+      {"palace 0", std::regex(R"(\bready to be sent for\b)")},
+      {"tavern 0", std::regex(R"(\bready\b)")},
+      {"tavern 1", std::regex(R"(\bsen[dt]\b)")},
+      {"tavern 3", std::regex(R"(\bexpect (a|my %r as a) guest\b|\bbed ready for a guest\b)")},
+  };
+  for (const auto& errand : errands) {
+    std::size_t offers = 0;
+    bool journal = false;
+    for (const std::string& line : families_.at(std::string(errand.Record))) {
+      const bool offer = line.starts_with("OFFER: ");
+      if (!offer && !line.starts_with("JOURNAL: ")) continue;
+      offers += offer ? 1 : 0;
+      journal = journal || !offer;
+      EXPECT_TRUE(std::regex_search(line, errand.News)) << errand.Record << ": " << line;
+    }
+    EXPECT_EQ(offers, 4u) << errand.Record;
+    EXPECT_TRUE(journal) << errand.Record;
+  }
+}
+
 TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetAndNameTheRecord) {
   const struct {
     TextChange Change;

@@ -384,8 +384,10 @@ IndexedPictureToWrite ClassPopup() {
   return canvas.Picture();
 }
 
-// The logbook: one light page on a dark desk, ruled faintly where the journal's lines fall (from y 30,
-// every 8 pixels, across the whole 260 pixels of text), with a turned corner where "More..." shows.
+// The logbook: one light page on a dark desk, ruled faintly under the journal's lines, with a turned corner
+// where "More..." shows. The lines fall every 8 pixels from y 30 and their letters stand on the sixth row,
+// so each rule runs just under them (from y 36, across the whole 260 pixels of text) and only the tails of
+// letters such as g and y cross it.
 IndexedPictureToWrite Logbook(SampleRandom& random) {
   PictureCanvas canvas(320, 200);
   const TilingTexture grain(random, 64, 16);
@@ -397,7 +399,7 @@ IndexedPictureToWrite Logbook(SampleRandom& random) {
         continue;
       }
       std::int32_t level = 225 + (grain.At(x, y) - 128) / 10;
-      if (y >= 38 && y < 166 && (y - 38) % 8 == 0 && x >= 28 && x < 292) level -= 22;
+      if (y >= 36 && y < 164 && (y - 36) % 8 == 0 && x >= 28 && x < 292) level -= 22;
       canvas.SetShade(x, y, SampleRamp::Parchment, level);
     }
   }

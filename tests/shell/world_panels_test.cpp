@@ -1156,8 +1156,9 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 
 // A store among inns and temples is named from three pixels a cell, its door in the page's middle or by one
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
-// every pan of those zooms. Each name stands over its door, in the place that it has with the door in the
-// page's middle, the page's edge cutting it where it runs past.
+// every pan of those zooms. Where the names about a store left it no place, they move to others by their
+// doors and make room for it. Each name stands over its door, in the place that it has with the door in the
+// page's middle, the page's edge cutting it where it runs past, and no name touches another or its pin.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1203,11 +1204,18 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
       // Two stores met by the edge: the one slid first took the room of both.
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {73, 39}, 3, {page.X + 104, page.Bottom() - 10}},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {30, 110}, 6, {page.X + 108, page.Y + 8}},
+      // Hroolf's Blade Shop, between two taverns whose names had taken its room.
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 3, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 3, left},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, right},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, middle},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, left},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, right},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, bottom},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {11, 8}, 2, {page.X + 104, page.Y + 8}},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {36, 93}, 3, middle},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {36, 93}, 3, top},
   };
   std::string arrived;
   VuldoAutomapProjectionV02 view;
@@ -1251,6 +1259,13 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
         return name.Label->X == c.Door.X && name.Label->Y == c.Door.Y;
       });
       if (named == placed.end()) return std::nullopt;
+      for (const VuldoAutomapLabelPlacementV01& other : placed) {
+        if (&other == &*named) continue;
+        const VuldoNativeRectV01 ringed{named->Patch.X - 1, named->Patch.Y - 1, named->Patch.Width + 2,
+                                        named->Patch.Height + 2};
+        for (const VuldoNativeRectV01& theirs : {other.Patch, other.Stem, other.Pin})
+          EXPECT_EQ(Intersect(ringed, theirs).Width, 0) << "touches " << other.Text;
+      }
       const VuldoClassicPointV01 door =
           VuldoClassicMapScreensV01::AutomapCellPixelCenter(at, c.Door.X, c.Door.Y);
       EXPECT_TRUE(named->Patch.X <= door.X && door.X < named->Patch.Right());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -320,7 +321,7 @@ class LabelPlaces {
     const VuldoNativeRectV01 left = Maps::AutomapCellRectangle(p_, p_.MapWidth - 1, 0);
     const VuldoNativeRectV01 right = Maps::AutomapCellRectangle(p_, 0, 0);
     const std::int32_t width = std::max(right.Right() - left.X, layout::AutomapMapRectangle.Width);
-    const std::int32_t x = (left.X + right.Right() - width) / 2;
+    const std::int32_t x = FloorDivide(left.X + right.Right() - width, 2);
     return at.Patch.X >= x && at.Patch.Right() <= x + width;
   }
 
@@ -470,11 +471,19 @@ class LabelPlaces {
   Rects doors_;
 };
 
+// Whether `at` keeps a pixel of page from the name, stem and pin of `other`.
+bool KeepsApartFrom(const LabelPlacement& at, const LabelPlacement& other) {
+  return KeepsApart(at, {other.Patch, other.Stem}, {Ringed(other.Pin)});
+}
+
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
-// the best of its places that keeps apart from the names before it, or is left out. With `two_lines`, a
-// name that finds no place on one line tries its places on two. A building with two doors near each other is
-// named by the first; with `every_door`, its other doors then take their own places after all the rest, on
-// the page that those leave, so that the map can name it by a door that it shows.
+// the best of its places that keeps apart from the names before it. With `two_lines`, a name that finds no
+// place on one line tries its places on two. A name that finds no place then tries its places again, the
+// best first, where up to three names placed before stand in the way: they move to the best of their own
+// places that keep apart from all, and all stand. Only where none do is the name left out. So a store beside
+// an inn is named where the inn's name can stand elsewhere by its door. A building with two doors
+// near each other is named by the first; with `every_door`, its other doors then take their own places after
+// all the rest, on the page that those leave, so that the map can name it by a door that it shows.
 std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
                                              const LabelPlaces& places, bool two_lines, bool every_door) {
   std::vector<LabelPlacement> page;
@@ -489,18 +498,104 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     }
     return false;
   };
+  // A name's places, the best first: on one line, then, with `two_lines`, on two; a marked door by the
+  // town's wall, as a gate, may have no place inside the wall at a town's smallest cells, and its name then
+  // reaches over the wall rather than go.
+  std::map<const VuldoAutomapBuildingLabelV02*, std::vector<std::vector<LabelPlacement>>> tried;
+  const auto candidates = [&](const LabelPlacement& name, bool far) {
+    if (const auto found = tried.find(name.Label); !far && found != tried.end()) return found->second;
+    std::vector<std::vector<LabelPlacement>> lists;
+    const auto add = [&](const LabelPlacement& at) {
+      lists.push_back(places.Best(at, far));
+      if (places.Marked(*at.Label)) lists.push_back(places.Beyond(at));
+    };
+    add(name);
+    if (two_lines)
+      if (const std::optional<LabelPlacement> two = places.OnTwoLines(name)) add(*two);
+    if (!far) tried.emplace(name.Label, lists);
+    return lists;
+  };
+  // Where up to `MovedAtMost` names placed before stand in the way of one of `name`'s places, they move to
+  // others of their places that keep apart from all the rest, from each other and from the new name.
+  constexpr std::size_t MovedAtMost = 3;
+  // The places of each name placed, on its one line or its two, and those of them that keep apart from all
+  // the names but it, worked out once while the page stays as it is.
+  std::map<std::pair<const VuldoAutomapBuildingLabelV02*, bool>, std::vector<LabelPlacement>> own_places;
+  std::map<std::size_t, std::vector<LabelPlacement>> free_places;
+  const auto free_places_of = [&](std::size_t b) -> const std::vector<LabelPlacement>& {
+    auto found = free_places.find(b);
+    if (found != free_places.end()) return found->second;
+    const auto key = std::pair{page[b].Label, page[b].Second.empty()};
+    auto best = own_places.find(key);
+    if (best == own_places.end()) best = own_places.emplace(key, places.Best(page[b], false)).first;
+    std::vector<LabelPlacement> free;
+    for (const LabelPlacement& moved : best->second) {
+      bool apart = true;
+      for (std::size_t i = 0; i < page.size() && apart; ++i) apart = i == b || KeepsApartFrom(moved, page[i]);
+      if (apart) free.push_back(moved);
+    }
+    return free_places.emplace(b, std::move(free)).first->second;
+  };
+  const auto make_room = [&](const LabelPlacement& name) {
+    for (const std::vector<LabelPlacement>& list : candidates(name, false))
+      for (const LabelPlacement& at : list) {
+        std::vector<std::size_t> blockers;
+        bool blocked = false;
+        for (std::size_t i = 0; i < page.size() && !blocked; ++i) {
+          if (KeepsApartFrom(at, page[i]) && KeepsApartFrom(page[i], at)) continue;
+          // A door's pin stays where it is, and so does a marked place's name; other names may move.
+          const bool on_its_pin = !KeepsApart(at, {}, {Ringed(page[i].Pin)});
+          blocked = blockers.size() == MovedAtMost || on_its_pin || places.Marked(*page[i].Label);
+          blockers.push_back(i);
+        }
+        if (blocked || blockers.empty()) continue;
+        // Each blocker's other places that keep apart from the new name and from the other names as they
+        // stand.
+        std::vector<std::vector<LabelPlacement>> moves;
+        for (const std::size_t b : blockers) {
+          std::vector<LabelPlacement>& to = moves.emplace_back();
+          for (const LabelPlacement& moved : free_places_of(b))
+            if (KeepsApartFrom(moved, at) && KeepsApartFrom(at, moved)) to.push_back(moved);
+        }
+        const auto settle = [&](const std::vector<LabelPlacement>& moved) {
+          for (std::size_t k = 0; k < blockers.size(); ++k) page[blockers[k]] = moved[k];
+          page.push_back(at);
+          free_places.clear();
+          taken = {};
+          for (const LabelPlacement& standing : page) {
+            taken.Take(standing);
+            taken.Pins.push_back(Ringed(standing.Pin));
+          }
+          return true;
+        };
+        // The first of the blockers' moves, in turn, that keep apart from each other.
+        std::vector<LabelPlacement> chosen;
+        const auto choose = [&](const auto& self) -> bool {
+          if (chosen.size() == moves.size()) return true;
+          for (const LabelPlacement& moved : moves[chosen.size()]) {
+            if (!std::all_of(chosen.begin(), chosen.end(), [&moved](const LabelPlacement& other) {
+                  return KeepsApartFrom(moved, other) && KeepsApartFrom(other, moved);
+                }))
+              continue;
+            chosen.push_back(moved);
+            if (self(self)) return true;
+            chosen.pop_back();
+          }
+          return false;
+        };
+        if (choose(choose)) return settle(chosen);
+      }
+    return false;
+  };
   std::vector<const VuldoAutomapBuildingLabelV02*> other_doors;
+  std::vector<const VuldoAutomapBuildingLabelV02*> left_out;
   const auto place = [&](const VuldoAutomapBuildingLabelV02* label) {
     const LabelPlacement name = places.Unplaced(*label);
     // The pin may lie by another door's pin, but on no name or stem.
-    if (Clashes(taken.Names, Ringed(name.Pin))) return;
-    // A marked door by the town's wall, as a gate, may have no place inside the wall at a town's smallest
-    // cells: its name then reaches over the wall rather than go.
-    const auto placed = [&](const LabelPlacement& at) {
-      return take(places.Best(at, false)) || (places.Marked(*label) && take(places.Beyond(at)));
-    };
-    if (placed(name) || !two_lines) return;
-    if (const std::optional<LabelPlacement> two = places.OnTwoLines(name)) placed(*two);
+    if (!Clashes(taken.Names, Ringed(name.Pin)))
+      for (const std::vector<LabelPlacement>& list : candidates(name, false))
+        if (take(list)) return;
+    left_out.push_back(label);
   };
   for (const VuldoAutomapBuildingLabelV02* label : order) {
     if (!AlreadyNamed(page, *label))
@@ -508,7 +603,12 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     else if (every_door)
       other_doors.push_back(label);
   }
-  for (const VuldoAutomapBuildingLabelV02* label : other_doors) place(label);
+  for (const VuldoAutomapBuildingLabelV02* label : left_out)
+    if (!AlreadyNamed(page, *label)) make_room(places.Unplaced(*label));
+  for (const VuldoAutomapBuildingLabelV02* label : other_doors)
+    if (!Clashes(taken.Names, Ringed(places.Unplaced(*label).Pin)))
+      for (const std::vector<LabelPlacement>& list : candidates(places.Unplaced(*label), false))
+        if (take(list)) break;
   return page;
 }
 

@@ -436,6 +436,8 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
   VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
   EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
   EXPECT_LE(off_middle(player_at()), 2) << player_at().X << "," << player_at().Y;
+  // Two presses: by the level's edge the pan stops with the page's middle on it.
+  panel->PanAutomap(AutomapPanel::PanStep, AutomapPanel::PanStep);
   panel->PanAutomap(AutomapPanel::PanStep, AutomapPanel::PanStep);
   ASSERT_GT(off_middle(player_at()), 30);
   EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
@@ -552,8 +554,9 @@ TEST_F(WorldFlowTest, TheAutomapZoomsInStepsAndEscapeInATypedNoteLeavesOnlyTheNo
 }
 
 // The map follows a drag with the button held across the frames between the press and the moves, and ends
-// it at the release or at a frame with the button up. A pan is kept where the view follows it, so that one
-// press the other way moves the map at once however far it was pushed.
+// it at the release or at a frame with the button up. The keys and a drag stop with the page's middle on the
+// level's edge, half the page still on the level, and one press the other way moves the map at once however
+// far it was pushed.
 TEST_F(WorldFlowTest, TheAutomapPansByDragAndKeysAsFarAsTheViewGoes) {
   NewGame();
   const VuldoAutomapPackageV02 compiled =
@@ -595,13 +598,24 @@ TEST_F(WorldFlowTest, TheAutomapPansByDragAndKeysAsFarAsTheViewGoes) {
   EXPECT_FALSE(panel->HandleAutomapDrag(&repaint, &press));
   EXPECT_FALSE(panel->HandleAutomapDrag(&drag, &moved));
 
-  const float width = static_cast<float>(panel->Projection()->MapWidth);
+  // The level's edges, as far from its middle as the page's middle goes.
+  const float east = (static_cast<float>(panel->Projection()->MapWidth) - 1.0f) * 0.5f;
+  const float north = (static_cast<float>(panel->Projection()->MapHeight) - 1.0f) * 0.5f;
   for (int press_east = 0; press_east < 40; ++press_east) panel->PanAutomap(AutomapPanel::PanStep, 0.0f);
-  EXPECT_EQ(automap.PanX, -width);
+  EXPECT_EQ(automap.PanX, -east);
   panel->PanAutomap(-AutomapPanel::PanStep, 0.0f);
-  EXPECT_EQ(automap.PanX, -width + AutomapPanel::PanStep);
+  EXPECT_EQ(automap.PanX, -east + AutomapPanel::PanStep);
   for (int press_north = 0; press_north < 40; ++press_north) panel->PanAutomap(0.0f, -AutomapPanel::PanStep);
-  EXPECT_EQ(automap.PanY, -static_cast<float>(panel->Projection()->MapHeight));
+  EXPECT_EQ(automap.PanY, -north);
+  // A long drag stops there too.
+  panel->BeginAutomapDrag(press);
+  held = true;
+  const VuldoClassicPointV01 far{press.X + 2000, press.Y - 2000};
+  EXPECT_TRUE(panel->HandleAutomapDrag(&drag, &far));
+  EXPECT_EQ(automap.PanX, east);
+  EXPECT_EQ(automap.PanY, north);
+  held = false;
+  EXPECT_TRUE(panel->HandleAutomapDrag(&release, &far));
 }
 
 // The key that opens the automap closes it, though not in the frame it opened in, where it is still down.

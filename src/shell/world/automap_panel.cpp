@@ -66,6 +66,14 @@ float SteppedZoom(float zoom, std::int32_t steps) {
   return static_cast<float>(scale) * 0.5f;
 }
 
+// A pan that a drag or the keys reach, in cells: the page's middle no farther out than the level's edge
+// on each axis, so that the page keeps half of its width and height on the level. Pushed to the whole
+// level's size, the map showed bare paper with nothing to drag back to.
+float PanOnTheLevel(float pan, std::int32_t size) {
+  const float edge = std::max(0.0f, (static_cast<float>(size) - 1.0f) * 0.5f);
+  return std::clamp(VuldoGenericAutomapTopologyV02::ClampPan(pan, size), -edge, edge);
+}
+
 // Where the player's cell is drawn with a pan and zoom.
 VuldoClassicPointV01 PlayerPixel(const VuldoAutomapProjectionV02& projection, float pan_x, float pan_y,
                                  float zoom) {
@@ -372,8 +380,8 @@ void AutomapPanel::PanAutomap(float x, float y) {
   automap.PanY += y;
   // The pan is kept where the view still follows it, so that a press the other way moves the map at once.
   if (!projection_) return;
-  automap.PanX = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanX, projection_->MapWidth);
-  automap.PanY = VuldoGenericAutomapTopologyV02::ClampPan(automap.PanY, projection_->MapHeight);
+  automap.PanX = PanOnTheLevel(automap.PanX, projection_->MapWidth);
+  automap.PanY = PanOnTheLevel(automap.PanY, projection_->MapHeight);
 }
 
 float AutomapPanel::LeastZoom() const {
@@ -626,10 +634,8 @@ bool AutomapPanel::HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoCla
   const float cells_per_pixel =
       1.0f / static_cast<float>(Screens::AutomapCellScale(view_ ? *view_ : *projection_));
   VuldoAutomapStateV01& automap = services_.Session->game->Automap;
-  automap.PanX = VuldoGenericAutomapTopologyV02::ClampPan(drag_start_pan_x_ + mx * cells_per_pixel,
-                                                          projection_->MapWidth);
-  automap.PanY = VuldoGenericAutomapTopologyV02::ClampPan(drag_start_pan_y_ - my * cells_per_pixel,
-                                                          projection_->MapHeight);
+  automap.PanX = PanOnTheLevel(drag_start_pan_x_ + mx * cells_per_pixel, projection_->MapWidth);
+  automap.PanY = PanOnTheLevel(drag_start_pan_y_ - my * cells_per_pixel, projection_->MapHeight);
   if (release) drag_start_.reset();
   return true;
 }

@@ -405,8 +405,8 @@ std::vector<Cell> WayFrom(const std::map<Cell, int>& to_gate, Cell from) {
   return way;
 }
 
-// What hangs from the ceiling in the room before the way out leaves its arch in sight: from no floor cell of
-// that room does a lantern, chain or root hang within 0.4 of a cell of the line to the arch's middle.
+// What hangs from the ceiling near the way out leaves its arch in sight: from no floor cell within twelve
+// steps of it does a lantern, chain or root hang within 0.4 of a cell of the line to the arch's middle.
 TEST(SampleStartDungeon, NothingHangsBetweenTheWayOutAndTheRoomBeforeIt) {
   const StartDungeon& d = Dungeon();
   const std::set<std::uint16_t> hanging = {0x8010, 0x8011, 0x8013, 0x8014};
@@ -420,7 +420,7 @@ TEST(SampleStartDungeon, NothingHangsBetweenTheWayOutAndTheRoomBeforeIt) {
   const double arch_y = GateY;
   int viewers = 0;
   for (const auto& [at, steps] : StepsToTheGate(d)) {
-    if (steps > 12 || at.second < GateY - 2) continue;
+    if (steps > 12) continue;
     ++viewers;
     const double vx = at.first + 0.5;
     const double vy = at.second + 0.5;
@@ -577,6 +577,32 @@ TEST(SampleStartDungeon, InARoomsCornerTheDraughtNamesAWayThatIsWalked) {
     EXPECT_TRUE(Walks(d, c.At, step)) << shown;
     EXPECT_TRUE(LeadsOn(to_gate, c.At, step)) << shown;
   }
+}
+
+// The last leg runs down a lane two cells wide from the long hall to the arch, the way the player comes in:
+// on either side of it the draught names south, and east only in the corner beside the arch, which is in
+// sight there. The room beside the lane leads into it, and holds no second way round to the arch. A lane
+// that narrowed to one cell a few rows before the arch turned one who kept to its west wall south, east,
+// west and south again, and the arch showed from one column only.
+TEST(SampleStartDungeon, TheLaneToTheWayOutNamesSouthFromBothItsSides) {
+  const StartDungeon& d = Dungeon();
+  struct Case {
+    Cell At;
+    std::string_view Named;
+  };
+  const Case cases[] = {
+      {{47, 35}, "south"}, {{46, 35}, "south"}, {{47, 41}, "south"}, {{47, 43}, "south"},
+      {{47, 44}, "south"}, {{46, 44}, "south"}, {{47, 46}, "south"}, {{46, 47}, "south"},
+      {{47, 47}, "east"},  {{45, 43}, "west"},  {{39, 43}, "west"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ShownAt(d, c.At);
+    EXPECT_EQ(NamedHeading({{}, 0, 0, shown}), c.Named) << c.At.first << "," << c.At.second << ": " << shown;
+  }
+  for (int y = 35; y < GateY; ++y)
+    for (const int x : {GateX, GateX + 1}) EXPECT_TRUE(Walkable(d, x, y, false)) << x << "," << y;
+  for (const Cell& wall : {Cell{38, 44}, Cell{39, 44}, Cell{44, 46}})
+    EXPECT_FALSE(Walkable(d, wall.first, wall.second, false)) << wall.first << "," << wall.second;
 }
 
 // A room of the way reads one steady way on: wherever the room's heading is walked and leads on, its
@@ -1025,8 +1051,9 @@ TEST(SampleStartDungeon, PastEachRoomsMouthOnTheWayNoDraughtSendsOneBack) {
       if (in != on && led != named.end() && led->second == in) NoDraughtNamesTheWayBack(d, named, before, in);
     }
   }
-  // The first room's into the corridor west, that corridor's turn south and the column down to the way out.
-  EXPECT_EQ(mouths, 3);
+  // The first room's into the corridor west and that corridor's turn south. The lane down to the way out is
+  // two cells wide from the long hall to the arch, and has no mouth.
+  EXPECT_EQ(mouths, 2);
 }
 
 // Wherever a draught turns, one whom the draught before the turn leads onto its cell and who misses the turn,

@@ -46,6 +46,18 @@ std::string_view PhaseHookName(FramePhase phase) {
   }
 }
 
+// How far ahead of its hooks a subtree's component is fetched into the caches, and its node half as far; and
+// how much of each: the component's own state and a renderer's or collider's after it, and the whole node.
+constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kComponentFetch = 192;
+constexpr std::size_t kNodeFetch = 320;
+
+// Asks the processor for the cache lines of `bytes` bytes from `object` on.
+void FetchAhead(const void* object, std::size_t bytes) {
+  const char* from = static_cast<const char*>(object);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
+}
+
 // Every node of the subtree in hierarchy order.
 void CollectSubtree(Node& node, std::vector<Node*>& out) {
   out.push_back(&node);
@@ -175,7 +187,15 @@ void Scene::ReconcileSubtree(Node& top) {
       self(self, *child, active);
   };
   settle(settle, top, top.parent_ != nullptr && top.parent_->active_in_hierarchy_);
-  for (Component* c : affected) Reconcile(*c);
+  // A map shown at once has tens of thousands of components, built long before and out of the processor's
+  // caches; each hook waits for its component and its node. So the components some way ahead, and then
+  // their nodes, are fetched while the hooks before them run.
+  const std::size_t count = affected.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kFetchAhead < count) FetchAhead(affected[i + kFetchAhead], kComponentFetch);
+    if (i + kFetchAhead / 2 < count) FetchAhead(affected[i + kFetchAhead / 2]->node_, kNodeFetch);
+    Reconcile(*affected[i]);
+  }
 }
 
 void Scene::Schedule(Component& c) {

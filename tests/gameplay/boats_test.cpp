@@ -209,6 +209,44 @@ TEST_F(BoatsTest, JumpLeavesTheBoatInsteadOfJumping) {
   EXPECT_FALSE(stranded.LastJumpAccepted());
 }
 
+// The fixtures handed back spare the flats' walk of the map; a boat made or taken changes what lies there.
+TEST_F(BoatsTest, ARebindHandsBackTheMapsFixturesUnlessItMadeOrTookABoat) {
+  auto& map = Map("MAP-A");
+  auto& rig = Rig({1, 0, 1});
+  Boat(map, "MAP-A:L000:BOAT", {2, 0.15f, 1});
+  engine::Node& flat = Box({3, 0.5f, 2}, {0.5f, 1, 0.1f}, map.GeneratedRoot());
+  flat.AddComponent<VuldoFixtureBillboardRuntime>().StableFixtureId = "MAP-A:L000:BARREL";
+  flat.SetActive(false);
+  const auto under = [&] {
+    std::vector<VuldoFixtureBillboardRuntime*> fixtures;
+    map.GeneratedRoot()->GetComponentsInChildren(fixtures, engine::Inactive::Include);
+    return fixtures;
+  };
+  {
+    VuldoPlayerBoatsV01 boats(rig.GetNode(), &routes);
+    const auto fixtures = boats.RebindBoatFixtures(&map);
+    ASSERT_TRUE(fixtures);
+    EXPECT_EQ(*fixtures, under());
+    EXPECT_EQ(fixtures->size(), 2u);
+  }
+  struct Case {
+    const char* What;
+    std::vector<std::pair<std::string, std::string>> Routes;
+  };
+  for (const Case& c : {Case{"a boat left here from another map is made",
+                             {{"PLAYER_BOAT_POSITION:MAP-A:ELSEWHERE:BOAT", "1,0,1"}}},
+                        Case{"the carried boat is taken out of the map",
+                             {{"PLAYER_ON_BOAT", "TRUE"},
+                              {"PLAYER_BOAT_ANCHOR", "MAP-A:L000:BOAT"},
+                              {"PLAYER_BOAT_MAP", "MAP-A"}}}}) {
+    routes.clear();
+    for (const auto& [key, value] : c.Routes) routes.insert_or_assign(key, value);
+    VuldoPlayerBoatsV01 boats(rig.GetNode(), &routes);
+    EXPECT_FALSE(boats.RebindBoatFixtures(&map)) << c.What;
+  }
+  EXPECT_FALSE(VuldoPlayerBoatsV01(rig.GetNode(), &routes).RebindBoatFixtures(nullptr));
+}
+
 TEST_F(BoatsTest, AMapWithoutBoatPresentationRefusesToMakeOne) {
   engine::Node& host = scene.CreateNode("bare");
   auto& generator = host.AddComponent<NormalizedMapPrismGenerator>();

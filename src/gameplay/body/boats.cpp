@@ -202,15 +202,22 @@ void VuldoPlayerBoatsV01::ExitBoat(NormalizedMapPrismGenerator* generator) {
   boarded_boat_map_id_.clear();
 }
 
-void VuldoPlayerBoatsV01::RebindBoatFixtures(NormalizedMapPrismGenerator* generator) {
+std::optional<std::vector<VuldoFixtureBillboardRuntime*>> VuldoPlayerBoatsV01::RebindBoatFixtures(
+    NormalizedMapPrismGenerator* generator) {
   VuldoFixtureBillboardRuntime* carried = on_boat_ ? boarded_boat_.Get() : nullptr;
   if (!on_boat_) boarded_boat_ = nullptr;
   engine::Node* root = generator != nullptr ? generator->GeneratedRoot() : nullptr;
-  if (root == nullptr) return;
+  if (root == nullptr) return std::nullopt;
   const std::string map_id = MapIdOf(*generator);
-  if (map_id.empty()) return;
+  if (map_id.empty()) return std::nullopt;
 
-  const std::vector<VuldoFixtureBillboardRuntime*> fixtures = FixturesUnder(*root);
+  std::vector<VuldoFixtureBillboardRuntime*> fixtures = FixturesUnder(*root);
+  // A boat made under the root or taken out of it changes what lies there.
+  bool reshaped = false;
+  const auto standing = [&]() -> std::optional<std::vector<VuldoFixtureBillboardRuntime*>> {
+    if (reshaped) return std::nullopt;
+    return std::move(fixtures);
+  };
   std::set<std::string, std::less<>> present;
   for (const VuldoFixtureBillboardRuntime* fixture : fixtures)
     if (IsSourceBoat(*fixture)) present.insert(fixture->StableFixtureId);
@@ -234,6 +241,7 @@ void VuldoPlayerBoatsV01::RebindBoatFixtures(NormalizedMapPrismGenerator* genera
     }
     if (on_boat_ && carried == nullptr && boat_map != nullptr && *boat_map == map_id && anchor == id) {
       TakeBoatFixtureOwnership(*generator, *fixture, *root, map_id);
+      reshaped = true;
       carried = fixture;
       continue;
     }
@@ -254,19 +262,22 @@ void VuldoPlayerBoatsV01::RebindBoatFixtures(NormalizedMapPrismGenerator* genera
     for (auto& [left_anchor, position] : left_here) {
       if (present.contains(left_anchor)) continue;
       CreatePersistedBoatFixture(*generator, *root, left_anchor, position);
+      reshaped = true;
       present.insert(left_anchor);
     }
   }
 
-  if (!on_boat_) return;
+  if (!on_boat_) return standing();
   if (carried == nullptr && !anchor.empty()) {
     VuldoFixtureBillboardRuntime& made = CreatePersistedBoatFixture(*generator, *root, anchor, std::nullopt);
     TakeBoatFixtureOwnership(*generator, made, *root, map_id);
+    reshaped = true;
   } else if (carried != nullptr) {
     boarded_boat_ = engine::Handle<VuldoFixtureBillboardRuntime>(*carried);
     boarded_boat_map_id_ = map_id;
     SetRouteState(Keys::PlayerBoatMap, map_id);
   }
+  return standing();
 }
 
 VuldoFixtureBillboardRuntime& VuldoPlayerBoatsV01::CreatePersistedBoatFixture(

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
@@ -50,8 +51,11 @@ class VuldoPlayerBoatsV01 {
   // Leaves the boat at the centre of the player's cell, side view; nothing without a carried boat.
   void ExitBoat(NormalizedMapPrismGenerator* generator);
   // After a map change: shows the map's boats as they were left, hides those taken elsewhere, makes those
-  // left here from other maps, and takes or makes the carried one.
-  void RebindBoatFixtures(NormalizedMapPrismGenerator* generator);
+  // left here from other maps, and takes or makes the carried one. Returns the fixtures under the map's root
+  // as they stand after it, in hierarchy order, so that the caller need not walk the map again; none when it
+  // made a boat or took one out of the map, or found no root or map id.
+  std::optional<std::vector<VuldoFixtureBillboardRuntime*>> RebindBoatFixtures(
+      NormalizedMapPrismGenerator* generator);
   // Destroys the carried boat and forgets the player's keys (the boats' own keys stay).
   void ResetForSessionBoundary();
 

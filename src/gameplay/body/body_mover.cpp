@@ -155,13 +155,18 @@ bool VuldoPlayerBodyMoverV01::CommitSourceRaisedSupportStep(VuldoWetChasmTravers
 }
 
 void VuldoPlayerBodyMoverV01::RebindSourceFlatColliders(engine::Node* root) {
+  std::vector<VuldoFixtureBillboardRuntime*> fixtures;
+  if (root != nullptr) root->GetComponentsInChildren(fixtures, engine::Inactive::Include);
+  RebindSourceFlatColliders(root, fixtures);
+}
+
+void VuldoPlayerBodyMoverV01::RebindSourceFlatColliders(
+    engine::Node* root, std::span<VuldoFixtureBillboardRuntime* const> fixtures) {
   SetSourceFlatPointMode(false);
   cells_.clear();
   flats_.clear();
   root_ = root != nullptr ? engine::Handle<engine::Node>(*root) : engine::Handle<engine::Node>();
   if (root != nullptr) {
-    std::vector<VuldoFixtureBillboardRuntime*> fixtures;
-    root->GetComponentsInChildren(fixtures, engine::Inactive::Include);
     for (VuldoFixtureBillboardRuntime* fixture : fixtures) {
       if (fixture->SourcePlayerPointCollider.Get() == nullptr) continue;
       if (VuldoBoatKeysV01::IsSourceBoatRecord(fixture->SourceRecordId)) continue;

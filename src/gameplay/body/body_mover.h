@@ -71,6 +71,8 @@ class VuldoPlayerBodyMoverV01 {
   // The flats under `root` (inactive ones included) that have a point collider and are not boats, filed by
   // cell; none without a root. Leaves point mode first.
   void RebindSourceFlatColliders(engine::Node* root);
+  // The same, from `fixtures`: every fixture under `root`, in hierarchy order, found already.
+  void RebindSourceFlatColliders(engine::Node* root, std::span<VuldoFixtureBillboardRuntime* const> fixtures);
   // Ignores the flats' colliders in the body's moves while on, putting back the flags it found when left.
   void SetSourceFlatPointMode(bool enabled);
   bool SourceFlatPointMode() const { return point_mode_; }

@@ -106,8 +106,12 @@ void VuldoGameStartGameplayAdapterV06::NoteMapChange(engine::Node* root) {
   swimming_.AbandonExit();
   swimming_.ResetDryChasmClimb();
   previous_planar_distance_ = 0.0f;
-  boats_.RebindBoatFixtures(host_.MapGenerator());
-  mover_.RebindSourceFlatColliders(root);
+  // A street has tens of thousands of components: one walk finds the fixtures for the boats and the flats.
+  const auto fixtures = boats_.RebindBoatFixtures(host_.MapGenerator());
+  if (fixtures && root == GeneratedRootOf(host_))
+    mover_.RebindSourceFlatColliders(root, *fixtures);
+  else
+    mover_.RebindSourceFlatColliders(root);
 }
 
 VuldoPlayerMovementStepV02 VuldoGameStartGameplayAdapterV06::Move(float strafe, float forward, bool run,

@@ -787,6 +787,58 @@ TEST_F(DrawListTest, AMapTakenAheadIsLetGoWholeWhenItIsNotShown) {
   EXPECT_EQ(Build().Triangles, 404u * 12u);
 }
 
+// The records of a map that went give their room back as they are renewed; the list drawn, and a map taken
+// ahead, stay as they were.
+TEST_F(DrawListTest, RenewedRecordsGiveBackTheRoomOfAMapThatWentAndDrawTheSame) {
+  const std::array<std::shared_ptr<Material>, 2> materials = {ColorMaterial({1, 0, 0, 1}),
+                                                              ColorMaterial({0, 1, 0, 1})};
+  Graphics graphics;
+  ConnectScene(scene, graphics);
+  graphics.BeginFrame({.Draw = false, .CountUndrawn = true, .Screen = {320, 200}});
+  AddCamera(scene, {20, 60, -40}).GetNode().SetEulerAngles({45, 0, 0});
+  SceneDrawing& drawing = scene.System<SceneDrawing>();
+  Node& left = scene.CreateNode("left");
+  for (int z = 0; z < 60; ++z)
+    for (int x = 0; x < 60; ++x) {
+      Node& node = scene.CreateNode("box", &left);
+      node.SetPosition({x + 0.5f, 0.5f, z + 30.5f});
+      auto& box = node.AddComponent<Renderer>();
+      box.SetMesh(Mesh::UnitCube());
+      box.SetMaterial(materials[0]);
+      box.SetUnmoving(x % 3 != 0);
+    }
+  HiddenTown town = BuildHiddenTown(scene, materials);
+  const auto shown = [&] {
+    scene.RunFrame();
+    return Drawn(drawing.Build());
+  };
+  shown();
+  drawing.RenewRecords();
+  while (drawing.PrepareAhead(*town.Root, [] { return true; })) {
+  }
+  left.SetActive(false);
+  scene.Destroy(left);
+  const std::vector<std::string> drawn = shown();
+  const std::size_t busiest = drawing.RecordsTaken();
+
+  drawing.RenewRecords();
+  EXPECT_LT(drawing.RecordsTaken(), busiest / 2);
+  EXPECT_EQ(shown(), drawn);
+  EXPECT_EQ(drawing.AheadCount(), 400u);
+  EXPECT_EQ(drawing.AheadMergedCount(), 2u);
+  // Nothing grew since: a renewal does nothing.
+  const std::size_t renewed = drawing.RecordsTaken();
+  drawing.RenewRecords();
+  EXPECT_EQ(drawing.RecordsTaken(), renewed);
+
+  // The town taken ahead joins as merged, as it would have without the renewal.
+  const std::uint64_t edits = Mesh::Edits();
+  town.Root->SetActive(true);
+  EXPECT_EQ(Build().Triangles, 402u * 12u);
+  EXPECT_EQ(Mesh::Edits(), edits) << "merged again";
+  EXPECT_EQ(drawing.AheadCount(), 0u);
+}
+
 TEST_F(DrawListTest, AnUndrawnFrameCountsOnlyWhenAsked) {
   AddCamera(scene, {0, 0, -10});
   AddRenderer(scene, Mesh::UnitCube(), ColorMaterial({1, 1, 1, 1}), {0, 0, 0});

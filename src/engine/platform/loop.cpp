@@ -16,6 +16,7 @@
 #include "base/workers/worker_pool.h"
 #include "engine/interface/interface_pass.h"
 #include "engine/platform/memory.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/render/texture.h"
 
 namespace vuldo::engine {
@@ -114,6 +115,8 @@ std::uint64_t WorkQueuedSoFar() {
 
 void Loop::ReturnMemory() {
   const auto give_back = [this] {
+    // The drawing's records, grown while the map left and the map shown were both live, go back too.
+    if (SceneDrawing* drawing = scene_->FindSystem<SceneDrawing>()) drawing->RenewRecords();
     ReturnCachedBlocks();
     RetireIdleThreads();
     (void)Workers().Run([] { ReturnFreedMemory(); });

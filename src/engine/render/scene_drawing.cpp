@@ -20,6 +20,11 @@ std::uint32_t SizeOf(const auto& values) { return static_cast<std::uint32_t>(val
 // The renderers taken ahead that are placed between two looks at the clock.
 constexpr std::size_t kAheadSlice = 512;
 
+// The most that the renderers' records may hold to be copied into a fresh pool: a settlement's tens of
+// thousands of them would lengthen a frame by several ms, the wilderness's or a building's take a fraction
+// of one.
+constexpr std::size_t kRenewedRecordsBytes = 1 << 20;
+
 // Empties `values` and leaves room for `count` of them and no more: grown one at a time, they would keep up
 // to as much again.
 template <typename T>
@@ -314,6 +319,35 @@ void SceneDrawing::TakeAhead(std::vector<Renderer*>& arriving) {
   }
   ahead_.reset();
   for (Renderer* renderer : moved) Changed(*renderer);
+}
+
+void SceneDrawing::RenewRecords() {
+  if (!records_.Roomy() || records_.Held() > kRenewedRecordsBytes) return;
+  records_.Renew([this] {
+    // Each set is copied in its order, and the copy moved back takes the fresh pool's blocks.
+    const auto copy_set = [this](std::pmr::set<Renderer*, BySerial>& set) {
+      set = std::pmr::set<Renderer*, BySerial>(set.begin(), set.end(), &records_);
+    };
+    const auto copy_placements = [this](Placements& placed) {
+      Placements copy(&records_);
+      copy.reserve(placed.size());
+      copy.insert(placed.begin(), placed.end());
+      placed = std::move(copy);
+    };
+    const auto copy_chunks = [&](std::map<ChunkKey, Chunk>& chunks) {
+      for (auto& [key, chunk] : chunks)
+        for (std::pmr::set<Renderer*, BySerial>& members : chunk.Members) copy_set(members);
+    };
+    copy_set(live_);
+    copy_set(loose_);
+    copy_placements(placed_);
+    copy_chunks(chunks_);
+    if (ahead_ == nullptr) return;
+    copy_set(ahead_->live);
+    copy_set(ahead_->loose);
+    copy_placements(ahead_->placed);
+    copy_chunks(ahead_->chunks);
+  });
 }
 
 void SceneDrawing::ReleaseAhead() {

@@ -41,6 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/memory/renewable_pool.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/global_values.h"
 #include "engine/scene/scene.h"
@@ -100,6 +101,12 @@ class SceneDrawing : public SceneSystem {
   bool PrepareAhead(Node& root, const std::function<bool()>& more_time);
   // Lets go what was taken ahead below `root`, if anything.
   void ReleaseAhead(const Node& root);
+  // Copies the renderers' records into a fresh pool when theirs keeps much more room than they fill and they
+  // are few, so that the room taken while two maps were live at once goes back. Their order and contents stay
+  // as they are.
+  void RenewRecords();
+  // The bytes that the renderers' records took from the heap, for tests.
+  std::size_t RecordsTaken() const { return records_.Taken(); }
   // The renderers taken ahead, and their chunks merged, for tests.
   std::size_t AheadCount() const;
   std::size_t AheadMergedCount() const;
@@ -259,7 +266,7 @@ class SceneDrawing : public SceneSystem {
   WatchChannel channel_;
   // The records of each renderer below (a few small ones each) come from a pool of their own: a map that is
   // hidden gives back tens of thousands of them at once, which the heap would take apart and merge again.
-  std::pmr::unsynchronized_pool_resource records_;
+  RenewablePool records_;
   std::pmr::set<Renderer*, BySerial> live_{&records_};
   // Enabled since the last draw, in the order they came; not yet in the sets below.
   std::vector<Renderer*> arriving_;

@@ -42,7 +42,7 @@ class QuestDialoguePanel final : public IPanel {
     std::function<void(std::string_view text)> Tell;
   };
   // Told when work is taken: the giver says nothing more, and the journal holds it.
-  static constexpr std::string_view AcceptedMessage = "You accept the task. It is written in your journal.";
+  static constexpr std::string_view AcceptedMessage = "You accept the task. It is written in your logbook.";
 
   // `menu` must outlive the panel.
   QuestDialoguePanel(IPanelMenuInput& menu, Hooks hooks) : menu_(menu), hooks_(std::move(hooks)) {}

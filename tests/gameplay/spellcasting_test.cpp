@@ -242,13 +242,14 @@ TEST_F(SpellcastingTest, ABoltAimedAtACreatureInFrontHitsItAndBurstsOnIt) {
     EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)}) << where;
     EXPECT_LT(rat.FoundationState()->Health, health) << where;
     EXPECT_EQ(rpg.Magicka, magicka - outcome.MagickaCost) << where;
-    // The burst stands against the rat's body, on the eye's side, not at a corner of its cell.
+    // The burst stands on the rat's body, on the eye's side: not on the eye's line beside it, nor at a
+    // corner of its cell.
     const engine::Node* burst = vfx_runtime.GetNode().FindChild("SPELL_VFX__SOURCE_CFA");
     ASSERT_NE(burst, nullptr) << where;
-    EXPECT_NEAR(burst->Position().x, 0.0f, 0.001f) << where;
-    const float short_of_rat = feet.z - burst->Position().z;
-    EXPECT_GT(short_of_rat, 0.0f) << where;
-    EXPECT_LT(short_of_rat, PopulationCollisionRadius + Spellcasting::TargetSphereRadius + 0.01f) << where;
+    const engine::Vec3 at = burst->Position();
+    EXPECT_GT(feet.z - at.z, 0.0f) << where;
+    EXPECT_LT(glm::length(engine::Vec2(at.x - feet.x, at.z - feet.z)), PopulationCollisionRadius + 0.01f)
+        << where;
     rat.GetNode().SetActive(false);
     vfx_runtime.ResetPresentation();
   }

@@ -44,7 +44,7 @@ std::optional<VuldoMissileHitV01> VuldoMissileFlightV01::Step(engine::Scene& sce
     const engine::Node& struck = hit.Collider->GetNode();
     if (ignored != nullptr && (&struck == ignored || struck.IsDescendantOf(*ignored))) continue;
     if (first && hit.Distance <= 0.0f) continue;
-    return VuldoMissileHitV01{from + direction_ * hit.Distance, hit.Collider};
+    return VuldoMissileHitV01{hit.Point, hit.Collider};
   }
   missile.SetPosition(from + direction_ * step);
   remaining_distance_ -= step;

@@ -24,7 +24,8 @@ class Scene;
 }  // namespace engine
 
 struct VuldoMissileHitV01 {
-  // Where the missile's centre was as it struck, or where it ended.
+  // Where the missile met what it struck (for a sphere the point of contact, on the body and not on the
+  // missile's line), or where it ended.
   engine::Vec3 Point{0, 0, 0};
   // Null where the distance ran out.
   engine::Collider* Collider = nullptr;

@@ -83,8 +83,8 @@ class VuldoSpellVfxRuntime : public engine::Component {
   void PlayPlayerOverlay(VuldoSpellElementV01 element);
   bool CanLaunchProjectile() const { return effects_.size() < MaxActiveEffects; }
   // Whether it left. Refused for a family outside the table, at 12 effects, a distance not above 0 or a
-  // direction of (almost) no length. It bursts where it struck, ten classic units lower; `radius` is the
-  // sphere that it sweeps, 0 for a ray.
+  // direction of (almost) no length. It bursts where it met what it struck, ten classic units lower; `radius`
+  // is the sphere that it sweeps, 0 for a ray.
   bool LaunchProjectile(std::int32_t family_index, engine::Vec3 origin, engine::Vec3 direction,
                         float maximum_distance, engine::Node* ignored_root, ImpactHandler on_impact,
                         float radius = 0.0f);

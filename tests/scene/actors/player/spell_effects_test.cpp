@@ -166,23 +166,37 @@ TEST_F(SpellEffectsTest, AMissilePassesThroughItsCastersOwnBodyAndFliesNineAndAT
   ExpectNear(report.Impact.Position, {0, 0.421875f, 4.9921875f});
 }
 
-TEST_F(SpellEffectsTest, AMissileSweepsItsRadiusAndBurstsWhereItsEdgeMetThePost) {
-  // A post whose near face, at z 2, begins 0.08 beside the missile's line: a ray passes it, a missile of
-  // radius 0.12 meets its edge with its centre sqrt(0.12² − 0.08²) short of the face.
-  engine::Collider& post = Wall({0.13f, 0.5f, 2.05f}, {0.1f, 4, 0.1f});
+TEST_F(SpellEffectsTest, AMissileSweepsItsRadiusAndBurstsWhereItMetWhatItStruck) {
+  // Bodies near a missile flying along z at height 0.5, their near faces at z 2. A ray meets only the one
+  // straight ahead; a missile of radius 0.12 meets the others by an edge, and bursts on that edge, not on
+  // its own line: a classic unit short of the face and ten classic units lower.
   const struct {
+    const char* Name;
+    Vec3 Centre;
+    Vec3 Size;
     float Radius;
-    engine::Collider* Struck;
-    float BurstZ;
-  } cases[] = {{0.0f, nullptr, 4.0f}, {0.12f, &post, 2.0f - std::sqrt(0.0080f) - 1.0f / 128}};
+    bool Struck;
+    Vec3 Burst;
+  } cases[] = {
+      {"ahead", {0, 0.5f, 2.05f}, {0.4f, 0.4f, 0.1f}, 0.12f, true, {0, 0.421875f, 1.9921875f}},
+      {"ahead, ray", {0, 0.5f, 2.05f}, {0.4f, 0.4f, 0.1f}, 0.0f, true, {0, 0.421875f, 1.9921875f}},
+      {"right", {0.13f, 0.5f, 2.05f}, {0.1f, 4, 0.1f}, 0.12f, true, {0.08f, 0.421875f, 1.9921875f}},
+      {"right, ray", {0.13f, 0.5f, 2.05f}, {0.1f, 4, 0.1f}, 0.0f, false, {0, 0.421875f, 4}},
+      {"left", {-0.13f, 0.5f, 2.05f}, {0.1f, 4, 0.1f}, 0.12f, true, {-0.08f, 0.421875f, 1.9921875f}},
+      {"below", {0, 0.37f, 2.05f}, {0.4f, 0.1f, 0.1f}, 0.12f, true, {0, 0.341875f, 1.9921875f}},
+  };
   for (const auto& c : cases) {
+    engine::Collider& box = Wall(c.Centre, c.Size);
     Report report;
     ASSERT_TRUE(runtime.LaunchProjectile(Fire, {0, 0.5f, 0}, {0, 0, 1}, 4, nullptr, Into(report), c.Radius));
     for (int i = 0; i < 8 && report.Calls == 0; ++i) runtime.Step(Tick);
-    ASSERT_EQ(report.Calls, 1) << c.Radius;
-    EXPECT_EQ(report.Impact.Collider, c.Struck) << c.Radius;
-    ExpectNear(report.Impact.Position, {0, 0.421875f, c.BurstZ});
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(report.Calls, 1);
+    EXPECT_EQ(report.Impact.Collider, c.Struck ? &box : nullptr);
+    ExpectNear(report.Impact.Position, c.Burst);
+    ExpectNear(Effect("SPELL_VFX__SOURCE_CFA")->Position(), c.Burst);
     runtime.ResetPresentation();
+    scene.Destroy(box.GetNode());
   }
 }
 
@@ -194,12 +208,13 @@ TEST_F(SpellEffectsTest, AMissileMeetsACreatureThatStepsIntoItsSphereBetweenTick
   Report report;
   ASSERT_TRUE(runtime.LaunchProjectile(Fire, {0, 0.5f, 0}, {0, 0, 1}, 10, &caster, Into(report), 0.12f));
   EXPECT_EQ(report.Calls, 0);
-  // Beside the missile, now at z 1.5625, and within its radius, but not over its centre.
+  // Beside the missile, now at z 1.5625, and within its radius, but not over its centre: it bursts on the
+  // body's near side.
   engine::Collider& body = Wall({0.1f, 0.5f, 1.5625f}, {0.1f, 1, 0.1f});
   runtime.Step(Tick);
   ASSERT_EQ(report.Calls, 1);
   EXPECT_EQ(report.Impact.Collider, &body);
-  ExpectNear(report.Impact.Position, {0, 0.421875f, 1.5625f - 1.0f / 128});
+  ExpectNear(report.Impact.Position, {0.05f, 0.421875f, 1.5625f - 1.0f / 128});
 }
 
 TEST_F(SpellEffectsTest, AnArrowHangsWhilePausedAndVanishesUnreportedAfterThirtyTicks) {

@@ -5,6 +5,7 @@
 # village five days away and back, and the dagger is collected, whole again. Run by CTest with PROGRAM set
 # to vuldo-dev and HOME set to a folder of the build.
 
+cmake_policy(VERSION 3.25)
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
 string(RANDOM LENGTH 12 token)
@@ -64,6 +65,11 @@ math(EXPR price "${gold_before} - ${gold_after}")
 math(EXPR handed "${items_before_repair} - ${items_after_repair}")
 if(NOT price GREATER 0 OR NOT handed EQUAL 1)
   fail("the repair took ${price} gold and ${handed} items")
+endif()
+# The smith's keeping of the dagger is told: it leaves the hand without a word otherwise.
+member(repaired.json messages messages)
+if(NOT "Your item has been left for repair." IN_LIST messages)
+  fail("the repair left the messages \"${messages}\", which do not tell of it")
 endif()
 message(STATUS "the dagger left for repair for ${price} gold")
 

@@ -202,6 +202,37 @@ TEST_F(SmithCounterTest, RepairsPriceOnlyAWornPieceAndAWholeOneCostsNothing) {
   EXPECT_EQ(state->ItemRuntime.Inventory.Gold, 1000);
 }
 
+// Each deal at the smith's is told under the list and in the messages once it is done: a sale after the
+// haggle's first offer is taken, and a repair once its days and price are accepted, which leaves the piece
+// with the smith.
+TEST_F(SmithCounterTest, EachDealIsToldOnceItIsDone) {
+  const struct {
+    std::int32_t Choice;
+    std::string_view Item;
+    std::string_view Told;
+    std::size_t Carried;
+  } deals[] = {{1, "whole", "You sell the item.", 1}, {2, "worn", "Your item has been left for repair.", 0}};
+  for (const auto& deal : deals) {
+    SCOPED_TRACE(deal.Told);
+    Pass();
+    Choose(deal.Choice);
+    const std::vector<ServicePanel::Entry> rows = panel->BuildSourceServiceEntries();
+    host.Shared().SelectedInventoryRow = static_cast<std::int32_t>(&Row(rows, deal.Item) - rows.data());
+    // The row is chosen, then the offer accepted or the question answered yes.
+    for (int press = 0; press < 2; ++press) {
+      menu.confirm = true;
+      Pass();
+    }
+    EXPECT_EQ(host.Shared().SelectedItemInformation, deal.Told);
+    ASSERT_FALSE(world.messages.empty());
+    EXPECT_EQ(world.messages.back(), deal.Told);
+    EXPECT_EQ(state->ItemRuntime.Inventory.Items.size(), deal.Carried);
+    world.messages.clear();
+    menu.back = true;
+    Pass();
+  }
+}
+
 // The sell and repair lists keep a piece's condition, and the repair list its days, on a long name's row as
 // on a short one's: the long name is cut instead. The rows are read off the drawn list in the sample's font.
 // The detail under the list names the highlighted piece in full beside its title and leaves the condition and

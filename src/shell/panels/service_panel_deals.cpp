@@ -508,13 +508,10 @@ bool ServicePanel::ExecuteSourceServiceEntry(PanelHost& host, const Entry& entry
       return false;
     }
     const VuldoCommerceTransactionReceiptV01 receipt = services.CommitActiveService(request);
-    // A purchase is told like every other deal, so that the player sees what the gold went on; a repair
-    // begun is shown by its row, which the list now gives as the job left at the store.
-    if (!receipt.Committed || entry.Kind != Kind::BeginRepair)
-      Tell(host, Flow::PlayerVisibleFailure(entry.Kind, receipt.ResultCode, player_name, item_name,
-                                            entry.CureMask));
-    else
-      host.Shared().SelectedItemInformation.clear();
+    // Every deal is told, so that the player sees what the gold went on; a repair begun says too that the
+    // smith keeps the piece, which may be the one in hand.
+    Tell(host,
+         Flow::PlayerVisibleFailure(entry.Kind, receipt.ResultCode, player_name, item_name, entry.CureMask));
     if (!receipt.Committed) {
       if (!negotiation_id.empty()) services.AbandonActiveServiceNegotiation(negotiation_id);
       return false;

@@ -28,7 +28,7 @@ play("the spells" ${work}/spells.script)
 set(lasting 1:24 2:17 5:11 14:10 15:10 17:20 18:16 23:10 24:15 38:10 43:22 44:23 48:22 50:23 52:10 54:10
             55:20 56:24 58:15)
 set(healing 11 13 33 62)
-set(harmful 8 22 39 41 46 47 53 57 59 61)
+set(harmful 6 8 12 16 20 22 28 35 39 41 46 47 53 57 59 61)
 
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../../src/sample/data/spells.txt lines REGEX "^[0-9]+;")
 foreach(line IN LISTS lines)

@@ -117,7 +117,7 @@ TEST(SampleGlobalRpgDocuments, TheRulesRegistryLoadsTheSamplesClassesAndSpells) 
   ASSERT_EQ(rules.Spells.size(), 64u);
   EXPECT_EQ(rules.Spells[0].OriginalName, "Second Wind");
   EXPECT_EQ(rules.Spells[0].StoredPointCost, 40);
-  EXPECT_EQ(rules.Spells[12].StoredPointCost, 20);
+  EXPECT_EQ(rules.Spells[12].StoredPointCost, 35);
   EXPECT_EQ(rules.Effects.size(), 25u);
   EXPECT_EQ(rules.Artifacts.size(), 16u);
 }
@@ -320,9 +320,9 @@ TEST(SampleGlobalRpgDocuments, EachContextKeepsTheDocumentsOfItsOwnCopy) {
   const std::string spells = std::string(Rpg::AssetPrefix) + "VULDO_SPELL_REGISTRY_V01.json";
   const auto a = first.Activate(first.Measure());
   const auto b = second.Activate(second.Measure());
-  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 20);
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 35);
   EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*b, spells), 12), 99);
-  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 20);
+  EXPECT_EQ(SpellCost(Rpg::RequireCanonicalAsset(*a, spells), 12), 35);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
     const char* Spell;
     const char* Sentence;
   } cases[] = {
-      {"Ember Spray", "Strikes for 2 to 6 harm, and 1 to 2 more each time the caster's level grows by 25."},
+      {"Ember Spray", "Strikes for 6 to 10 harm, and 1 to 2 more each time the caster's level grows by 25."},
       // The wards read alike; the spell maker calls the fire ward's figure a resistance, the others' a
       // chance.
       {"Ashward",
@@ -152,14 +152,16 @@ std::optional<Harm> HarmOf(const VuldoSpellDefinitionV01& spell) {
     any = true;
     harm.Health = harm.Health && !(slot.EffectId == 4 && slot.Subtype != 0);
     const int steps = 1 / std::max<int>(1, slot.P4);
-    harm.Average += (slot.P0 + slot.P1) / 2.0 + steps * (slot.P2 + slot.P3) / 2.0;
+    // A lasting harm strikes once a round for its P5 rounds.
+    const int rounds = slot.EffectId == 1 ? std::max<int>(1, slot.P5) : 1;
+    harm.Average += rounds * ((slot.P0 + slot.P1) / 2.0 + steps * (slot.P2 + slot.P3) / 2.0);
   }
   return any ? std::optional<Harm>(harm) : std::nullopt;
 }
 
 // Every spell that harms costs a fifth of what the spell maker asks for the same effects, and each one that
-// a guild sells does more than Spark Bolt at the first level, or reaches every foe in a blast, or wears down
-// something other than health: none is a weaker Spark Bolt at a higher price.
+// a guild sells does more than Spark Bolt at the first level, or reaches every foe in a blast with at least
+// half its harm, or wears down something other than health: none is a weaker Spark Bolt at a higher price.
 TEST(SampleMagic, EverySpellThatHarmsIsWorthItsPrice) {
   VuldoClassDefinitionV01 no_coefficients;
   const VuldoSpellDefinitionV01& spark_bolt = Rules().Spell(61);
@@ -180,7 +182,8 @@ TEST(SampleMagic, EverySpellThatHarmsIsWorthItsPrice) {
       if (slot.Active()) made.Effects.push_back(slot);
     EXPECT_EQ(harm->Cost,
               VuldoSpellmakerRuntimeV01::CalculateStoredPointCost(Rules(), no_coefficients, made) / 5);
-    EXPECT_TRUE(harm->Average > starting->Average || harm->Area || !harm->Health)
+    const bool wide = harm->Area && harm->Average * 2 >= starting->Average;
+    EXPECT_TRUE(harm->Average > starting->Average || wide || !harm->Health)
         << "harms " << harm->Average << " at the first level, Spark Bolt " << starting->Average;
   }
   EXPECT_GE(harmful, 15);

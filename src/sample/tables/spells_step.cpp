@@ -33,6 +33,8 @@ constexpr int ArtifactSpells[] = {49, 56, 50, 48, 47, 57, 46, 51, 53, 52, 54, 55
 constexpr int CreatureSpells[] = {6, 12, 16, 20, 28, 32, 35, 42, 63};
 // The level of the lich and the villain, above every other creature's: a creature casts at its level.
 constexpr int HighestCreatureLevel = 20;
+// The most a creature's spell strikes for: a first-level bolt's worth, which never grows with the creature.
+constexpr int CreatureSpellMostHarm = 12;
 constexpr std::uint16_t ArtifactSpellMaxCost = 100;
 constexpr std::uint16_t StartingSpellCost = 10;
 constexpr std::uint16_t PoorGuildCost = 375;
@@ -134,10 +136,10 @@ void CheckSpells(const std::vector<VuldoClassicSpellRecordV01>& spells,
     for (const VuldoClassicSpellSlotV01& slot : spells[id].Slots) {
       if (slot.EffectId != 4 && slot.EffectId != 1) continue;
       const int steps = HighestCreatureLevel / std::max<int>(1, slot.Parameters[4]);
-      const bool mild = slot.Parameters[1] + slot.Parameters[3] * steps <= 6;
-      RequireSampleData(
-          mild, SpellsFile,
-          fmt::format("spell {} is cast by creatures: at most 6 harm at level {}", id, HighestCreatureLevel));
+      const bool mild = slot.Parameters[1] + slot.Parameters[3] * steps <= CreatureSpellMostHarm;
+      RequireSampleData(mild, SpellsFile,
+                        fmt::format("spell {} is cast by creatures: at most {} harm at level {}", id,
+                                    CreatureSpellMostHarm, HighestCreatureLevel));
     }
   }
   RequireSampleData(

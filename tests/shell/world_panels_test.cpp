@@ -776,6 +776,44 @@ TEST_F(WorldFlowTest, ATownsMapOpensWithNamedDoorsOnThePage) {
   frame.Panels().TogglePanel(PanelId::Automap);
   EXPECT_EQ(opened().Zoom, 3.0f);
   EXPECT_EQ(opened().Zoom, 3.0f);
+
+  // Opened again, the town's map keeps the pan it was left with while the player's mark and the four cells
+  // about it lie on the page; panned so that the mark nears the page's edge, or off it, it opens on the
+  // player as Home does. At six pixels a cell the four cells reach 27 pixels from the mark.
+  VuldoClassicEventV01 home{.Kind = VuldoClassicEventKindV01::KeyDown, .Key = VuldoClassicKeyV01::Home};
+  frame.Panels().TogglePanel(PanelId::Automap);
+  EXPECT_TRUE(panel->HandleAutomapWheelAndKeys(&home, nullptr));
+  frame.Panels().TogglePanel(PanelId::Automap);
+  const float home_x = session.game->Automap.PanX;
+  const float home_y = session.game->Automap.PanY;
+  struct Reopened {
+    float PanX;
+    float PanY;
+    bool MarkOnPage;
+    bool Kept;
+  };
+  for (const Reopened& c : {Reopened{-6.0f, 0.0f, true, true}, Reopened{-6.0f, 4.0f, true, true},
+                            Reopened{-6.0f, 7.0f, true, false}, Reopened{-1.0f, 0.0f, true, false},
+                            Reopened{-6.0f, 14.0f, false, false}}) {
+    const std::string what = fmt::format("panned {},{} off the player", c.PanX, c.PanY);
+    session.game->Automap.PanX = home_x + c.PanX;
+    session.game->Automap.PanY = home_y + c.PanY;
+    VuldoAutomapProjectionV02 left = *panel->Projection();
+    left.PanX = session.game->Automap.PanX;
+    left.PanY = session.game->Automap.PanY;
+    left.Zoom = session.game->Automap.Zoom;
+    const VuldoClassicPointV01 mark =
+        VuldoClassicMapScreensV01::AutomapCellPixelCenter(left, left.PlayerCellX, left.PlayerCellY);
+    ASSERT_EQ(page.Contains(mark), c.MarkOnPage) << what << ": " << mark.X << "," << mark.Y;
+    const VuldoAutomapProjectionV02 view = opened();
+    if (c.Kept) {
+      EXPECT_EQ(view.PanX, left.PanX) << what << ": " << mark.X << "," << mark.Y;
+      EXPECT_EQ(view.PanY, left.PanY) << what << ": " << mark.X << "," << mark.Y;
+    } else {
+      EXPECT_EQ(view.PanX, home_x) << what << ": " << mark.X << "," << mark.Y;
+      EXPECT_EQ(view.PanY, home_y) << what << ": " << mark.X << "," << mark.Y;
+    }
+  }
 }
 
 // The town's map knows the stores that the player has been inside, and opens once on each place that a

@@ -136,16 +136,16 @@ void AutomapPanel::OnSwitched(PanelTransition transition) {
 
 void AutomapPanel::OpenView() {
   // The view as it opens: on a new map or level, about the player; else as it was left, while the player's
-  // mark is on it. A map left panned away, or one that the player walked off, opens on the player: a
-  // dungeon's map opened again on an old pan, the mark off the page, read as a map that lost them. Outside a
-  // town it opens on the player too once the cells that they see about them run past the page's edge: left
-  // over the hall that they came from, the room that they walked into lay off the page, its walls and its
-  // way out with it. A town shows its streets whole and stops at its edge, so its mark keeps the old pan.
+  // mark is well inside it. A map left panned away, or one that the player walked off, opens on the player:
+  // a dungeon's map opened again on an old pan, the mark off the page, read as a map that lost them. It opens
+  // on the player too once the cells that they see about them run past the page's edge: left over the hall
+  // that they came from, the room that they walked into lay off the page, its walls and its way out with it.
+  // A town's map does the same: left over the far end of the town, it opened with the player's mark at the
+  // page's edge and the streets about them off it.
   const VuldoAutomapProjectionV02* view = ViewProjection();
   if (view != nullptr &&
       OutsidePage(Screens::AutomapCellPixelCenter(*view, view->PlayerCellX, view->PlayerCellY),
-                  view->SettlementMode ? 0 : SeenAboutPlayer(Screens::AutomapCellScale(*view))) !=
-          VuldoClassicPointV01{0, 0}) {
+                  SeenAboutPlayer(Screens::AutomapCellScale(*view))) != VuldoClassicPointV01{0, 0}) {
     ShowPlayer();
     (void)ViewProjection();
   }

@@ -536,7 +536,7 @@ void CharacterCreation::DrawQuestion(double now) {
   const VuldoQuestionV01& question = questions_[labels_.size()];
   const std::int32_t maximum = questionnaire.QuestionnaireMaximumScrollLine(question);
   scroll_line_ = std::clamp(scroll_line_, 0, maximum);
-  // The highlight is the answer that a confirm takes: the pointer moves it only by moving onto an answer.
+  // A confirm takes the highlight: the answer under the pointer, unless the keys stepped since.
   selected_answer_.Point(
       pointer, pointer ? questionnaire.QuestionnaireAnswerAt(question, scroll_line_, *pointer) : -1);
   questionnaire.ComposeQuestion(question, scroll_line_, selected_answer_.Answer(), progress);

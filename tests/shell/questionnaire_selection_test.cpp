@@ -37,7 +37,7 @@ std::int32_t Highlighted(const std::vector<Step>& steps) {
   return selection.Answer();
 }
 
-TEST(QuestionnaireSelectionTest, TheHighlightFollowsTheKeysAndThePointerThatMovedLast) {
+TEST(QuestionnaireSelectionTest, TheHighlightIsTheAnswerUnderThePointerUnlessTheKeysSteppedSince) {
   const VuldoClassicPointV01 over_c{160, 150};
   const VuldoClassicPointV01 over_b{160, 140};
   const VuldoClassicPointV01 over_prompt{160, 112};
@@ -51,11 +51,16 @@ TEST(QuestionnaireSelectionTest, TheHighlightFollowsTheKeysAndThePointerThatMove
       {"down stops at the last answer", {{"Down"}, {"Down"}, {"Down"}}, 2},
       {"up stops at the first answer", {{"Down"}, {"Up"}, {"Up"}}, 0},
       {"W and S step as the arrows do", {{"S"}, {"S"}, {"W"}}, 1},
-      {"a pointer resting on an answer leaves the keys the highlight",
-       {{"", over_c, 2}, {"Down", over_c, 2}, {"", over_c, 2}},
+      {"a pointer resting on an answer as the question opens takes the highlight", {{"", over_c, 2}}, 2},
+      {"a resting pointer holds it frame after frame",
+       {{"", over_b, 1}, {"", over_b, 1}, {"", over_b, 1}},
        1},
-      {"the keys move the highlight off the answer the pointer moved onto",
-       {{"", over_prompt}, {"", over_c, 2}, {"Up", over_c, 2}, {"Up", over_c, 2}},
+      {"a pointer over the prompt leaves the first answer", {{"", over_prompt}}, 0},
+      {"the keys step away from the answer under a resting pointer",
+       {{"", over_c, 2}, {"Up", over_c, 2}, {"", over_c, 2}},
+       1},
+      {"the keys hold it while the pointer rests",
+       {{"", over_prompt}, {"", over_c, 2}, {"Up", over_c, 2}, {"Up", over_c, 2}, {"", over_c, 2}},
        0},
       {"moving the pointer onto an answer takes the highlight",
        {{"Down"}, {"", over_prompt}, {"", over_c, 2}},
@@ -69,6 +74,17 @@ TEST(QuestionnaireSelectionTest, TheHighlightFollowsTheKeysAndThePointerThatMove
       {"a pointer that goes away keeps the highlight", {{"", over_prompt}, {"", over_b, 1}, {"", {}}}, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(Highlighted(c.Steps), c.Expected) << c.What;
+}
+
+TEST(QuestionnaireSelectionTest, TheNextQuestionTakesTheAnswerUnderTheRestingPointer) {
+  // An answer clicked leaves the pointer where it was; the next question's answer under it is highlighted.
+  const VuldoClassicPointV01 clicked{160, 150};
+  QuestionnaireSelection selection;
+  selection.Point(clicked, 2);
+  selection.Step(-1, 3);
+  selection.Reset();
+  selection.Point(clicked, 1);
+  EXPECT_EQ(selection.Answer(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "gameplay/body/aim.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/playable_controller.h"
 #include "gameplay/interactions/doors.h"
@@ -363,6 +366,90 @@ TEST_F(GameplayMessagesTest, EveryKillTellsTheExperienceItEarned) {
     for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
       if (event.MessageEventId > seen) told.push_back(event.Text);
     EXPECT_EQ(told, (std::vector<std::string>{"Your foe falls.", "You gain 5 experience."}));
+  }
+}
+
+// The player's own blow is told though the rest of its frame replaced its status: the experience of the
+// creature it felled, or the bite of a creature that struck back at once.
+TEST_F(GameplayMessagesTest, ThePlayersBlowIsToldThoughItsStatusWasReplacedInItsFrame) {
+  NewGame(30);
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  Session& record = controller->GetSession();
+  // No disease or paralysis, so that a bite tells one line.
+  record.Rpg->PermanentConditionImmunities = {0, 2};
+  PlayerCombat* combat = controller->GetCombat();
+  ASSERT_NE(combat, nullptr);
+  // The player stands before the dungeon's first creature, facing it, in reach of a swing.
+  const std::vector<VuldoPopulationActorRuntime*> creatures = controller->Map()->LiveActors();
+  ASSERT_FALSE(creatures.empty());
+  VuldoPopulationActorRuntime* foe = creatures.front();
+  world->Rig()->GetNode().SetPosition(foe->GetNode().Position() - engine::Vec3{0.0f, 0.0f, 0.6f});
+  world->Rig()->SetSourceHeading(0);
+  VuldoActorRuntimeStateV01& state = *foe->FoundationState();
+  state.SourceExperienceReward = 5;
+  // Having seen the player, it takes one of the dungeon's places and wakes.
+  state.TargetAcquired = true;
+  controller->SynchronizePlayerTransformProjection();
+  const std::string bite = "The " +
+                           ToLower(world->Aim()->ActorDisplayName(foe->Simulation.ActorTemplateId,
+                                                                  foe->Simulation.SourceOriginalClassId)) +
+                           " strikes you.";
+  ASSERT_FALSE(combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored).empty());
+
+  struct Case {
+    const char* blow;
+    bool hit;
+    // The foe's health before the blow: 1 falls to any hit.
+    std::int32_t health;
+    // The foe bites back in the blow's frame.
+    bool bitten;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"a hit whose status stands", true, 1000, false, {"You strike your foe."}},
+      {"a hit, then a bite", true, 1000, true, {bite, "You strike your foe."}},
+      {"a miss, then a bite", false, 1000, true, {bite, "You miss your foe."}},
+      {"a hit that fells the foe",
+       true,
+       1,
+       false,
+       {"You strike your foe.", "Your foe falls.", "You gain 5 experience."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blow);
+    state.Health = c.health;
+    state.MaximumHealth = std::max(state.MaximumHealth, c.health);
+    // Swings until one has the outcome wanted; the others are told in their own frames.
+    std::optional<std::vector<std::string>> told;
+    for (int swing = 0; swing < 60 && !told; ++swing) {
+      record.RequireState().Player.Fatigue = 100;
+      record.RequireState().Player.WeaponState = VuldoWeaponState::ReadyIdle;
+      ASSERT_TRUE(combat->BeginAttack(VuldoAttackFamilyV02::ForwardThrust));
+      Step();
+      const auto& events = frame.Messages().Events().Events();
+      const std::int64_t seen = events.empty() ? 0 : events.back().MessageEventId;
+      for (int tick = 0; tick < 100 && !controller->PlayerAttack().ImpactCommitted; ++tick)
+        combat->AdvanceAttack(0.05);
+      ASSERT_TRUE(controller->PlayerAttack().ImpactCommitted);
+      const bool hit = combat->LastPlayerStrikeHitCount > 0;
+      if (hit == c.hit && c.bitten) controller->GetEnemyEffects().ReceiveEnemyImpact(*foe, 1);
+      Step();
+      Step();
+      if (hit == c.hit) {
+        told.emplace();
+        for (const VuldoPlayerMessageEventV03& event : frame.Messages().Events().Events())
+          if (event.MessageEventId > seen) told->push_back(event.Text);
+      }
+      for (int tick = 0; tick < 100 && controller->PlayerAttack().State != VuldoWeaponState::ReadyIdle;
+           ++tick)
+        combat->AdvanceAttack(0.25);
+    }
+    ASSERT_TRUE(told.has_value()) << "no swing of sixty had the outcome";
+    EXPECT_EQ(*told, c.told) << Join(*told, " | ");
   }
 }
 

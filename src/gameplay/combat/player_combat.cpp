@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "fmt/format.h"
 
@@ -408,15 +409,15 @@ void PlayerCombat::AdvanceAttack(double delta_seconds) {
         static_cast<std::int32_t>(std::min<std::int64_t>(wear, INT32_MAX)));
     PlayCombatSound(LastPlayerImpactUsesWeaponOrArmorSound ? "WEAPON_OR_ARMOR_IMPACT" : "ENEMY_HIT");
     if (LastPlayerCriticalStrikeCount >= 1)
-      session_.Status = std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message);
+      ReportBlow(std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message));
     else if (impacts.size() == 1)
-      session_.Status = fmt::format(fmt::runtime(GameplayStatus::PlayerImpactOne), total,
-                                    impacts[0].Target->StableInstanceId);
+      ReportBlow(fmt::format(fmt::runtime(GameplayStatus::PlayerImpactOne), total,
+                             impacts[0].Target->StableInstanceId));
     else
-      session_.Status = fmt::format(fmt::runtime(GameplayStatus::PlayerImpactMany), LastPlayerStrikeHitCount,
-                                    impacts.size(), total);
+      ReportBlow(fmt::format(fmt::runtime(GameplayStatus::PlayerImpactMany), LastPlayerStrikeHitCount,
+                             impacts.size(), total));
   } else if (!impacts.empty() && citizens.empty()) {
-    session_.Status = UnharmedStatus(impacts);
+    ReportBlow(UnharmedStatus(impacts));
   }
 
   std::vector<VuldoActorRuntimeStateV01*> seen;
@@ -484,11 +485,11 @@ void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
         wear_.CommitWeaponConditionLoss(weapon_instance_id,
                                         first.WeaponWearDamage >= 0 ? first.WeaponWearDamage : first.Damage);
       PlayCombatSound("ARROW_IMPACT");
-      session_.Status = first.CriticalStrike ? std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message)
-                                             : fmt::format(fmt::runtime(GameplayStatus::PlayerArrowImpact),
-                                                           first.Damage, first.Target->StableInstanceId);
+      ReportBlow(first.CriticalStrike ? std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message)
+                                      : fmt::format(fmt::runtime(GameplayStatus::PlayerArrowImpact),
+                                                    first.Damage, first.Target->StableInstanceId));
     } else {
-      session_.Status = UnharmedStatus(impacts);
+      ReportBlow(UnharmedStatus(impacts));
     }
     const bool captured = first.Damage >= 1 && hooks_.TryCaptureQuestActorAfterDamage &&
                           hooks_.TryCaptureQuestActorAfterDamage(*first.Target);
@@ -498,6 +499,12 @@ void PlayerCombat::ResolvePlayerArrowImpact(VuldoPlayerAttackRuntimeV01& shot,
   VuldoCitizenRuntimeV01* citizen = collider->GetNode().GetComponentInParent<VuldoCitizenRuntimeV01>();
   if (citizen != nullptr && citizen->IsAlive() && hooks_.ApplyLethalCitizenHits)
     hooks_.ApplyLethalCitizenHits({citizen});
+}
+
+void PlayerCombat::ReportBlow(std::string status) {
+  session_.Status = status;
+  LastBlowStatus = std::move(status);
+  ++BlowCount;
 }
 
 void PlayerCombat::ResetPlayerStrikeTelemetry() {

@@ -110,8 +110,16 @@ class PlayerCombat {
   bool ActiveAttackIsRanged = false;
   void ResetPlayerStrikeTelemetry();
 
+  // The blows that reached a creature so far, and the status the last of them set: a hit, a critical
+  // strike, a miss or a harmless blow. A felling blow's status gives way to the experience's in the same
+  // tick, and a creature's blow may replace it in the same frame, so the player's messages watch the count.
+  std::int64_t BlowCount = 0;
+  std::string LastBlowStatus;
+
  private:
   void PlayCombatSound(std::string_view event) const;
+  // Sets the status of a blow that reached a creature and counts the blow.
+  void ReportBlow(std::string status);
   // What an attack is made with: the equipped weapon's definition (none bare-handed), whether it is a bow,
   // and the item held in the weapon hand.
   struct AttackWeapon {

@@ -233,6 +233,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   GameplayMessageNames StatusNames();
   // What each cast spell's missile did where it landed since the last call, as "{spell}: {result}.".
   void FeedSpellLandings();
+  // The player's last blow on a creature since the last call, hit or miss, though the experience of the
+  // creature it felled or a creature's blow replaced the runtime's status since.
+  void FeedPlayerBlow();
   // "Your foe falls." when a creature fell since the last call, then the experience or the level it earned.
   void FeedDefeatMessage();
   // Looks for a blow that struck since the last look: seen from `camera`, it lights the blow sign from
@@ -362,6 +365,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   // The side of the blow seen last, until the health watch takes it.
   WorldViewport::BlowSide blow_side_ = WorldViewport::BlowSide::Unknown;
   std::int64_t seen_defeats_ = 0;
+  std::int64_t seen_player_blows_ = 0;
   // The map and level that the messages were fed on last; empty before the session's first.
   std::string seen_map_id_;
   std::string seen_level_id_;

@@ -10,6 +10,7 @@
 #include "gameplay/body/inspection_names.h"
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
+#include "gameplay/combat/player_combat.h"
 #include "gameplay/controller/bound_map.h"
 #include "gameplay/controller/status_texts.h"
 #include "gameplay/magic/spellcasting.h"
@@ -58,6 +59,7 @@ void GameplayFrame::FeedWorldMessages() {
   DropBlowsOfDepartedMap();
   FeedSpellLandings();
   FeedEnemyImpacts();
+  FeedPlayerBlow();
   FeedDefeatMessage();
   FeedStatusMessage();
 }
@@ -83,6 +85,8 @@ void GameplayFrame::DropBlowsOfDepartedMap() {
     seen_enemy_impacts_ = parts_.Enemies->EnemyImpactCount;
     parts_.Enemies->TakeImpacts();
   }
+  if (const PlayerCombat* combat = parts_.Combat ? parts_.Combat() : nullptr)
+    seen_player_blows_ = combat->BlowCount;
   // A blow struck in the frame of leaving is still the runtime's status, unread: it is not told here.
   if (!RuntimeRunning()) return;
   const std::string& status = parts_.Record->Status;
@@ -104,6 +108,20 @@ void GameplayFrame::FeedSpellLandings() {
     messages_.AddMessage(
         SpellLandingPlayerFeedback(landing.SpellName, landing.Resolution, creature, landing.Area));
   }
+}
+
+void GameplayFrame::FeedPlayerBlow() {
+  if (!RuntimeRunning()) return;
+  const PlayerCombat* combat = parts_.Combat ? parts_.Combat() : nullptr;
+  // A count that fell belongs to another map: no blow of this one.
+  const std::int64_t count = combat != nullptr ? combat->BlowCount : 0;
+  const bool struck = count > seen_player_blows_;
+  seen_player_blows_ = count;
+  if (!struck) return;
+  // The killing blow is told before the fall.
+  TellStatus(combat->LastBlowStatus, StatusNames());
+  const std::string& status = parts_.Record->Status;
+  if (status == combat->LastBlowStatus) messages_.ObserveStatus(status);
 }
 
 void GameplayFrame::FeedDefeatMessage() {

@@ -727,8 +727,8 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
 
 // A name is written on bare page, with no wall running through it, and the name of the door where the player
 // stands keeps its place under their dart, which is drawn whole over it: each pixel that its body covers is
-// in the dart's own colour, but for the name's letters, written again over it in the page's colour, and
-// their dark ring. The name hid the dart, and a player could not see where they stood. Its door's street is
+// in the dart's own colour, the name's letters' too. The name hid the dart, and a player could not see where
+// they stood; its letters written again over the dart cut it as much at a pixel a cell. Its door's street is
 // a single row between the fronts of two rows of houses, so that every place of the name crosses a wall.
 TEST(Automap, WritesNamesOnBarePageAndTheDartOverThem) {
   MapScreens screens;
@@ -787,13 +787,8 @@ TEST(Automap, WritesNamesOnBarePageAndTheDartOverThem) {
     for (std::int32_t px = dart.Area.X; px < dart.Area.Right(); ++px) {
       if (dart.Body[dart.Index(px, py)] != VuldoAutomapDartCoverV01::Whole) continue;
       ++body;
-      if (letters.contains({px, py})) {
-        ++over;
-        EXPECT_NE(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
-        EXPECT_NE(screens.At(px, py), AutomapEntry(6)) << px << ", " << py;
-      } else if (!beside.contains({px, py})) {
-        EXPECT_EQ(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
-      }
+      over += letters.contains({px, py}) || beside.contains({px, py}) ? 1 : 0;
+      EXPECT_EQ(screens.At(px, py), AutomapEntry(150)) << px << ", " << py;
     }
   EXPECT_GT(over, 0) << "the dart must lie on the name's letters";
   EXPECT_GT(body, 10);
@@ -850,8 +845,9 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
     }
 }
 
-// A selected mark's words read over the player's dart as a name does: where the player stands by the mark,
-// each letter is dark on the page or pale over the dart, none lost in it.
+// A selected mark's words keep the player's dart whole as a name does: where the player stands by the mark,
+// each letter is dark on the page, and where the dart lies on it the dart is drawn as it is with nothing
+// selected.
 TEST(Automap, WritesASelectedMarksWordsOverTheDart) {
   const auto compose = [](bool selected) {
     auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(3.0f));
@@ -865,7 +861,6 @@ TEST(Automap, WritesASelectedMarksWordsOverTheDart) {
   const auto [screens, mark] = compose(true);
   const auto [bare, unused] = compose(false);
   const VuldoClassicBitmapFontV01& font = screens->input->Compositor().Font("TEENYFNT");
-  const auto on_dart = [](VuldoColor32 c) { return c.G == 0 && c.R > 1; };
   const VuldoColor32 page{1, 1, 1, 255};
   std::int32_t covered = 0;
   std::int32_t pen = mark.X + 4;
@@ -875,9 +870,14 @@ TEST(Automap, WritesASelectedMarksWordsOverTheDart) {
         if (!font.Pixel(ch, column, row)) continue;
         const std::int32_t x = pen + column;
         const std::int32_t y = mark.Y + 4 + row;
-        covered += on_dart(bare->At(x, y)) ? 1 : 0;
-        const VuldoColor32 drawn = screens->At(x, y);
-        EXPECT_TRUE(drawn == AutomapEntry(6) || drawn == page) << ch << " at " << x << ", " << y;
+        // The dart's ring takes a share of what lies under it; its body and the bare page are whole.
+        const VuldoColor32 under = bare->At(x, y);
+        if (under == AutomapEntry(150)) {
+          ++covered;
+          EXPECT_EQ(screens->At(x, y), under) << ch << " at " << x << ", " << y;
+        } else if (under == page) {
+          EXPECT_EQ(screens->At(x, y), AutomapEntry(6)) << ch << " at " << x << ", " << y;
+        }
       }
     pen += font.Advance(ch);
   }

@@ -154,49 +154,6 @@ void VuldoClassicMapScreensV01::ComposeAutomap(std::string_view level_name, std:
   DrawMapTabs(true, local_tab_hovered, world_tab_hovered);
 }
 
-void VuldoClassicMapScreensV01::DrawNameOverDart(const VuldoClassicBitmapFontV01& font,
-                                                 const VuldoAutomapLabelPlacementV01& name,
-                                                 const VuldoAutomapDartCoverV01& dart,
-                                                 const VuldoColor32& dart_color) {
-  VuldoClassicLogicalCanvasV01& canvas = input_.Canvas();
-  const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
-  const VuldoColor32 edge = DartEdgeColor(dart_color);
-  const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
-  const auto on_dart = [&dart](std::int32_t x, std::int32_t y) {
-    return dart.Area.Contains(x, y) && dart.Edge[dart.Index(x, y)] * 2 >= VuldoAutomapDartCoverV01::Whole;
-  };
-  // Dark letters over the dark dart were lost in it: a player read "F ge" for a forge. A letter that the
-  // dart lies under is written whole in the bare page's colour, ringed in the dart's dark edge.
-  std::int32_t pen = name.At.X;
-  for (const char32_t ch : DecodeCharacters(name.Text)) {
-    const std::int32_t width = font.RasterWidth(ch);
-    const auto letter = [&](std::int32_t column, std::int32_t row) {
-      return column >= 0 && row >= 0 && column < width && row < font.Height() && font.Pixel(ch, column, row);
-    };
-    bool over = false;
-    for (std::int32_t row = 0; row < font.Height(); ++row)
-      for (std::int32_t column = 0; column < width; ++column)
-        over = over || (letter(column, row) && on_dart(pen + column, name.At.Y + row));
-    for (std::int32_t row = -1; row <= font.Height(); ++row)
-      for (std::int32_t column = -1; column <= width; ++column) {
-        const std::int32_t x = pen + column;
-        const std::int32_t y = name.At.Y + row;
-        if (!map.Contains(x, y)) continue;
-        if (letter(column, row)) {
-          canvas.SetLogicalPixel(x, y,
-                                 over ? automap_paper_[VuldoClassicLogicalCanvasV01::Index(x, y)] : ink);
-          continue;
-        }
-        if (!over) continue;
-        bool beside = false;
-        for (std::int32_t dy = -1; dy <= 1; ++dy)
-          for (std::int32_t dx = -1; dx <= 1; ++dx) beside = beside || letter(column + dx, row + dy);
-        if (beside) canvas.SetLogicalPixel(x, y, edge);
-      }
-    pen += font.Advance(ch);
-  }
-}
-
 void VuldoClassicMapScreensV01::DrawDart(const VuldoAutomapDartCoverV01& cover, const VuldoColor32& color) {
   const VuldoColor32 edge = DartEdgeColor(color);
   // One colour over the whole body: a back paled toward white stood out of the page more than the tip, and
@@ -481,19 +438,10 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   if (const std::optional<VuldoAutomapDartOutlineV01> outline = VuldoAutomapDartV01::PlayerDart(p)) {
     const VuldoColor32 dart_color = palette_.AutomapPaletteColor(150);
     const VuldoAutomapDartCoverV01 dart = VuldoAutomapDartV01::Cover(*outline);
-    // Over the names, their stems and pins, so that the player always sees where they stand; the names keep
-    // their places wherever the player is. The letters that it lies under, of the names and of a selected
-    // mark's words, are written again over it.
+    // Whole over the names, their stems and pins, so that the player always sees where they stand; the names
+    // keep their places wherever the player is. Letters written again over it, pale and ringed, cut the dart
+    // at a pixel or two a cell until a player could not find it among the names.
     DrawDart(dart, dart_color);
-    for (const VuldoAutomapLabelPlacementV01& name : names) {
-      if (Intersect(name.Patch, dart.Area).Width <= 0) continue;
-      DrawNameOverDart(font, name, dart, dart_color);
-      if (!name.Second.empty())
-        DrawNameOverDart(font, {.Text = name.Second, .At = name.SecondAt}, dart, dart_color);
-    }
-    for (const NoteWordsLine& line : words)
-      if (Intersect(line.Patch, dart.Area).Width > 0)
-        DrawNameOverDart(font, {.Text = line.Text, .At = {line.Box.X, line.Box.Y}}, dart, dart_color);
   }
 
   for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations) {

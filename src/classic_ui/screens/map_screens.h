@@ -185,11 +185,6 @@ class VuldoClassicMapScreensV01 {
   // edge is cut there, as the walls are.
   void DrawTextInMap(const VuldoClassicBitmapFontV01& font, std::string_view text, VuldoClassicPointV01 at,
                      const VuldoColor32& color);
-  // Words' letters again over the dart: dark on the page as the words stand, and each letter that the dart
-  // covers most of a pixel of in the bare page's colour, ringed in the dart's dark edge, so that it reads
-  // through the dark dart.
-  void DrawNameOverDart(const VuldoClassicBitmapFontV01& font, const VuldoAutomapLabelPlacementV01& name,
-                        const VuldoAutomapDartCoverV01& dart, const VuldoColor32& dart_color);
   // The dart's edge, dark in its colour, over what lies beneath it, and its body over that in the colour
   // itself, each by its share of every pixel: ringed so, the dart keeps its shape on paper and on walls at
   // every heading.

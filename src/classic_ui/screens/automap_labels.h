@@ -59,7 +59,7 @@ inline constexpr std::int32_t ReachCells = 3;
 // Neither where the player stands nor the pan moves any of these places: the names are placed once over the
 // whole town at the zoom, and the map shows those of them that lie on it, cut by its edge as the walls are.
 // So a name stands by its door at every pan, and a name shown at one opening stands in its place at the
-// next. The map draws the player's dart over the names, and their letters that it lies under again over it.
+// next. The map draws the player's dart whole over the names.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -299,17 +299,13 @@ void VuldoGameStartShellV01::DrawLoadList() {
   renderer.ComposeLoadMenu(menu);
   VuldoClassicPointV01 press;
   if (menu.DeletePending) {
-    // The mouse has no keys: a press brings the on-screen keyboard up to type DELETE on.
-    if (text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave && !text_entry_.KeyboardShown() &&
-        renderer.TryConsumePointerDown(0, ownership_, press))
-      text_entry_.ShowKeyboard();
+    if (!text_entry_.KeyboardShown() && renderer.TryConsumePointerDown(0, ownership_, press))
+      ShowDeleteKeyboard();
     return;
   }
   if (menu.ShowDelete && renderer.Click(VuldoClassicBasicScreensV01::LoadMenuDeleteRectangle, &ownership_)) {
     const VuldoClassicEventV01* event = renderer.Input().Pass().Event;
-    BeginDeleteSave(selected_slot_);
-    // Delete pressed with the pointer asks for the word on the on-screen keyboard at once.
-    if (event != nullptr && event->IsMouseDown(0)) text_entry_.ShowKeyboard();
+    BeginDeleteSave(selected_slot_, event != nullptr && event->IsMouseDown(0));
     return;
   }
   bool load = false;
@@ -333,7 +329,7 @@ void VuldoGameStartShellV01::DrawLoadList() {
   if (renderer.Click(LoadListBackRectangle, &ownership_)) load_list_visible_ = false;
 }
 
-void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
+void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot, bool keyboard) {
   SettleSave();
   session_.Status = slots_->BeginDeleteSaveConfirmation(slot);
   if (!slots_->DeleteConfirmationActive()) return;
@@ -345,7 +341,11 @@ void VuldoGameStartShellV01::BeginDeleteSave(std::int32_t slot) {
     session_.Status = slots_->HandleDeleteSaveConfirmationInput(typed);
   };
   request.Cancel = [this] { slots_->ResetDeleteSaveConfirmation(); };
-  text_entry_.Begin(std::move(request));
+  text_entry_.Begin(std::move(request), keyboard);
+}
+
+void VuldoGameStartShellV01::ShowDeleteKeyboard() {
+  if (text_entry_.Context() == VuldoTextEntryContextV01::DeleteSave) text_entry_.ShowKeyboard();
 }
 
 std::string VuldoGameStartShellV01::DeleteEntry() const {

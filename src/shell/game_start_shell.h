@@ -179,8 +179,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::string SlotLabel(std::int32_t slot) override { return slots_->SourceSlotLabel(slot); }
   bool SlotExists(std::int32_t slot) const override { return slots_->Exists(slot); }
   // The typed confirmation of deleting a slot, through the one text field.
-  void BeginDeleteSave(std::int32_t slot) override;
+  void BeginDeleteSave(std::int32_t slot, bool keyboard) override;
   bool DeletePending() const override { return slots_->DeleteConfirmationActive(); }
+  void ShowDeleteKeyboard() override;
   std::string DeleteEntry() const override;
   bool ControllerProfile() const override {
     return services_.Store->Settings().ControlProfile == VuldoControlProfileV01::Controller;

@@ -14,6 +14,7 @@
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/basic_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
@@ -50,8 +51,12 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
 
   std::string SlotLabel(std::int32_t slot) override { return used.contains(slot) ? "Used" : "Empty"; }
   bool SlotExists(std::int32_t slot) const override { return used.contains(slot); }
-  void BeginDeleteSave(std::int32_t slot) override { deletes.push_back(slot); }
-  bool DeletePending() const override { return false; }
+  void BeginDeleteSave(std::int32_t slot, bool keyboard) override {
+    deletes.push_back(slot);
+    delete_keyboards.push_back(keyboard);
+  }
+  bool DeletePending() const override { return delete_pending; }
+  void ShowDeleteKeyboard() override { ++keyboards_shown; }
   std::string DeleteEntry() const override { return {}; }
   bool ControllerProfile() const override { return controller; }
   std::int32_t SelectedSaveSlot() const override { return selected; }
@@ -67,8 +72,10 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   float music = 0.8f;
   std::int32_t volume_writes = 0, settings_opened = 0, new_games = 0, quits = 0;
   std::vector<std::int32_t> saved, loaded, deletes;
+  std::vector<bool> delete_keyboards;
+  std::int32_t keyboards_shown = 0;
   std::set<std::int32_t> used;
-  bool back = false, confirm = false, controller = false;
+  bool back = false, confirm = false, controller = false, delete_pending = false;
   std::int32_t vertical = 0, horizontal = 0;
   std::int32_t selected = 0;
 };
@@ -396,6 +403,39 @@ TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {
   shell.back = true;
   save_load->HandleInput(host, std::nullopt);
   EXPECT_FALSE(host.AnyOpen());
+}
+
+// The pointer has no keys: Delete pressed with it, or a press on the pending DELETE prompt, brings the
+// on-screen keyboard up; Delete chosen with the keys does not, and the prompt's typing takes the keys.
+TEST_F(PausePanelsTest, ThePointerOnDeleteOrItsPromptAsksForTheKeyboard) {
+  using A = SaveLoadPanel::Action;
+  OpenSaveLoad();
+  PressAt(VuldoClassicPanelScreensV01::SaveSlotRectangle(2));
+  PressAt(SaveLoadPanel::ActionRectangle(A::Delete));
+  Horizontal(+2);
+  Confirm();
+  EXPECT_EQ(shell.deletes, (std::vector<std::int32_t>{2, 2}));
+  EXPECT_EQ(shell.delete_keyboards, (std::vector<bool>{true, false}));
+  shell.delete_pending = true;
+  const struct {
+    const char* Name;
+    VuldoNativeRectV01 Press;
+  } presses[] = {{"the prompt", VuldoClassicBasicScreensV01::DeleteConfirmationRectangle},
+                 {"a slot", VuldoClassicPanelScreensV01::SaveSlotRectangle(5)},
+                 {"Exit", SaveLoadPanel::ActionRectangle(A::Exit)}};
+  std::int32_t shown = 0;
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.Name);
+    PressAt(press.Press);
+    EXPECT_EQ(shell.keyboards_shown, ++shown);
+    EXPECT_EQ(shell.selected, 2);
+    EXPECT_TRUE(host.IsOpen(PanelId::SaveLoad));
+  }
+  shell.back = shell.confirm = true;
+  save_load->HandleInput(host, std::nullopt);
+  EXPECT_EQ(shell.deletes.size(), 2U);
+  EXPECT_TRUE(host.IsOpen(PanelId::SaveLoad));
+  EXPECT_EQ(shell.keyboards_shown, shown);
 }
 
 // The world is not drawn under a panel that hides all of it: the full screens hide it, while the pause menu,

@@ -50,8 +50,6 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     else if (!delete_pending && world_.ControllerProfile())
       renderer->HighlightControl(screens.SaveLoadFrameRectangle(ActionRectangle(FocusedAction())));
   }
-  // The typing of a delete confirmation is the shell's.
-  if (delete_pending) return;
   VuldoClassicEventV01* event = context.Pass.Event;
   std::optional<VuldoClassicPointV01> point;
   if (event != nullptr && event->Kind == VuldoClassicEventKindV01::MouseDown && !event->Used) {
@@ -70,6 +68,11 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
 }
 
 void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPointV01> point) {
+  // The typing of a delete confirmation is the shell's; a press on its prompt asks for the keyboard.
+  if (world_.DeletePending()) {
+    if (point) world_.ShowDeleteKeyboard();
+    return;
+  }
   if (menu_.ConsumeMenuBack()) {
     if (overwrite_pending_)
       overwrite_pending_ = false;
@@ -105,7 +108,7 @@ void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPoint
         commands_.RequestLoadGame(world_.SelectedSaveSlot());
         break;
       case Action::Delete:
-        world_.BeginDeleteSave(world_.SelectedSaveSlot());
+        world_.BeginDeleteSave(world_.SelectedSaveSlot(), false);
         break;
       case Action::Exit:
         host.TogglePanel(PanelId::SaveLoad);
@@ -132,7 +135,7 @@ void SaveLoadPanel::HandleInput(PanelHost& host, std::optional<VuldoClassicPoint
   else if (ActionRectangle(Action::Load).Contains(*point))
     commands_.RequestLoadGame(world_.SelectedSaveSlot());
   else if (ActionRectangle(Action::Delete).Contains(*point))
-    world_.BeginDeleteSave(world_.SelectedSaveSlot());
+    world_.BeginDeleteSave(world_.SelectedSaveSlot(), true);
   else if (ActionRectangle(Action::Exit).Contains(*point))
     host.TogglePanel(PanelId::SaveLoad);
 }

@@ -21,9 +21,12 @@ class ISaveLoadWorld {
   virtual ~ISaveLoadWorld() = default;
   virtual std::string SlotLabel(std::int32_t slot) = 0;
   virtual bool SlotExists(std::int32_t slot) const = 0;
-  // Starts the typed confirmation of deleting a used slot; the typing is the shell's.
-  virtual void BeginDeleteSave(std::int32_t slot) = 0;
+  // Starts the typed confirmation of deleting a used slot; the typing is the shell's. Delete pressed with the
+  // pointer asks for the word on the on-screen keyboard at once (`keyboard`).
+  virtual void BeginDeleteSave(std::int32_t slot, bool keyboard) = 0;
   virtual bool DeletePending() const = 0;
+  // A press on the pending confirmation: the pointer has no keys, so the on-screen keyboard comes up.
+  virtual void ShowDeleteKeyboard() = 0;
   // What has been typed so far. A wrong word ends the confirmation, so no rejection is ever shown.
   virtual std::string DeleteEntry() const = 0;
   // Under the Controller control profile the focused action is highlighted; the chosen answer of the

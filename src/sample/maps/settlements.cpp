@@ -502,6 +502,70 @@ SampleCell SampleBaseStart(const BaseMap& base) {
   return {1, base.OriginY + BlockSide * (base.Dimension / 2) - 1};
 }
 
+namespace {
+
+// The palace: its front on the last row, the two cards that the game draws three cells wide each, one
+// cell out from the pair, as one face six cells wide. The forecourt before it is that wide and paved;
+// the town wall leaves off where the face stands, so that the face is the forecourt's back wall. Walls
+// close it on both sides and in front, three rows in where the blocks leave room, else two. The gate
+// words stand in the front wall straight inward of the cards, and lead into the palace; an iron door
+// beside them lets the player into the forecourt, up to the front. Gives back the ground about the
+// palace's walls, two cells clear of them, where no tree stands before its gate or its door.
+Rect RaisePalaceForecourt(SampleTownLevel& town, const BaseMap& base, const Rect& grid) {
+  SampleMapLevel& l = town.Layers;
+  const int w = base.Width(), h = base.Height();
+  const int palace_x = base.Name == "CITYW1.MIF" ? 8 : w / 2;
+  const int gate_row = h - 1 - (h - 1 - grid.Y1 >= 4 ? 3 : 2);
+  const Rect forecourt{palace_x - 2, gate_row + 1, palace_x + 3, h - 1};
+  for (int y = gate_row; y < h; ++y)
+    for (int x = forecourt.X0 - 1; x <= forecourt.X1 + 1; ++x) {
+      if (forecourt.Contains(x, y)) {
+        l.FloorAt(x, y) = PavingFloor;
+        l.Map1At(x, y) = 0;
+        town.Map2At(x, y) = 0;
+      } else if (y < h - 1) {
+        l.Map1At(x, y) = TownWallWord;
+      }
+    }
+  l.Map1At(palace_x, h - 1) = PalaceLeftCard;
+  l.Map1At(palace_x + 1, h - 1) = PalaceRightCard;
+  for (int i = 0; i < 2; ++i) {
+    l.Map1At(palace_x + i, gate_row) = PalaceGateWord;
+    l.FloorAt(palace_x + i, gate_row) = PavingFloor;
+  }
+  l.Map1At(palace_x + 3, gate_row) = ForecourtDoorWord;
+  l.FloorAt(palace_x + 3, gate_row) = PavingFloor;
+  return Rect{forecourt.X0 - 3, gate_row - 2, forecourt.X1 + 3, h - 1};
+}
+
+// The reserved cells keep a park or a pond inside a hedge and a rim of road, so that the streets go round
+// and still read as streets.
+void PlantReservedCells(SampleRandom& random, SampleMapLevel& l, const BaseMap& base, const Rect& grid) {
+  for (const int cell : base.Reserved) {
+    const int x0 = grid.X0 + 20 * (cell % base.Dimension), y0 = grid.Y0 + 20 * (cell / base.Dimension);
+    const bool pond = cell % 2 == 1;
+    for (int y = 0; y < Side; ++y)
+      for (int x = 0; x < Side; ++x) {
+        const bool rim = x < Rim || y < Rim || x >= Side - Rim || y >= Side - Rim;
+        const bool water = pond && x >= 6 && y >= 6 && x < Side - 6 && y < Side - 6;
+        l.FloorAt(x0 + x, y0 + y) = rim ? RoadFloor : water ? WaterFloor : GrassFloor;
+        if (rim || water) continue;
+        const bool border = x == Rim || y == Rim || x == Side - Rim - 1 || y == Side - Rim - 1;
+        const bool opening = std::abs(x - Side / 2) <= 1 || std::abs(y - Side / 2) <= 1;
+        if (border && !opening) {
+          l.Map1At(x0 + x, y0 + y) = HedgeWord;
+        } else if (random.Chance(pond ? 10 : 8) && !opening) {
+          l.Map1At(x0 + x, y0 + y) = Map1Flat(random.Chance(30) ? Flat::OldTree : Flat::Tree);
+        }
+      }
+    const int c = Side / 2;
+    l.Map1At(x0 + c, y0 + (pond ? 4 : c)) = Map1Flat(pond ? Flat::Lamp : Flat::Statue);
+    l.Map1At(x0 + c + (pond ? 0 : 2), y0 + (pond ? Side - 5 : c)) = Map1Flat(Flat::Lamp);
+  }
+}
+
+}  // namespace
+
 SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
   const int w = base.Width(), h = base.Height();
   SampleTownLevel town(w, h);
@@ -544,64 +608,14 @@ SampleTownLevel DrawSampleBase(SampleRandom& random, const BaseMap& base) {
       RaiseFrontRow(random, town, Rect{3, y0, end, y0 + 2}, true, y0 < gate_y ? 1 : -1, anywhere,
                     [] { return true; });
   }
-  // The palace: its front on the last row, the two cards that the game draws three cells wide each, one
-  // cell out from the pair, as one face six cells wide. The forecourt before it is that wide and paved;
-  // the town wall leaves off where the face stands, so that the face is the forecourt's back wall. Walls
-  // close it on both sides and in front, three rows in where the blocks leave room, else two. The gate
-  // words stand in the front wall straight inward of the cards, and lead into the palace; an iron door
-  // beside them lets the player into the forecourt, up to the front.
-  const int palace_x = base.Name == "CITYW1.MIF" ? 8 : w / 2;
-  const int gate_row = h - 1 - (h - 1 - grid.Y1 >= 4 ? 3 : 2);
-  const Rect forecourt{palace_x - 2, gate_row + 1, palace_x + 3, h - 1};
-  for (int y = gate_row; y < h; ++y)
-    for (int x = forecourt.X0 - 1; x <= forecourt.X1 + 1; ++x) {
-      if (forecourt.Contains(x, y)) {
-        l.FloorAt(x, y) = PavingFloor;
-        l.Map1At(x, y) = 0;
-        town.Map2At(x, y) = 0;
-      } else if (y < h - 1) {
-        l.Map1At(x, y) = TownWallWord;
-      }
-    }
-  l.Map1At(palace_x, h - 1) = PalaceLeftCard;
-  l.Map1At(palace_x + 1, h - 1) = PalaceRightCard;
-  for (int i = 0; i < 2; ++i) {
-    l.Map1At(palace_x + i, gate_row) = PalaceGateWord;
-    l.FloorAt(palace_x + i, gate_row) = PavingFloor;
-  }
-  l.Map1At(palace_x + 3, gate_row) = ForecourtDoorWord;
-  l.FloorAt(palace_x + 3, gate_row) = PavingFloor;
-  // Trees in the grass between the wall and the blocks, off the roads and two cells clear of the palace's
-  // walls, so that none stands before its gate or its door.
-  const Rect palace_ground{forecourt.X0 - 3, gate_row - 2, forecourt.X1 + 3, h - 1};
+  const Rect palace_ground = RaisePalaceForecourt(town, base, grid);
+  // Trees in the grass between the wall and the blocks, off the roads and clear of the palace's ground.
   for (int y = 2; y < h - 2; ++y)
     for (int x = 2; x < w - 2; ++x)
       if (!grid.Contains(x, y) && l.Map1At(x, y) == 0 && l.FloorAt(x, y) == GrassFloor &&
           !palace_ground.Contains(x, y) && random.Chance(12))
         l.Map1At(x, y) = Map1Flat(random.Chance(50) ? Flat::Tree : Flat::Bush);
-  // The reserved cells keep a park or a pond inside a hedge and a rim of road, so that the streets go round
-  // and still read as streets.
-  for (const int cell : base.Reserved) {
-    const int x0 = grid.X0 + 20 * (cell % base.Dimension), y0 = grid.Y0 + 20 * (cell / base.Dimension);
-    const bool pond = cell % 2 == 1;
-    for (int y = 0; y < Side; ++y)
-      for (int x = 0; x < Side; ++x) {
-        const bool rim = x < Rim || y < Rim || x >= Side - Rim || y >= Side - Rim;
-        const bool water = pond && x >= 6 && y >= 6 && x < Side - 6 && y < Side - 6;
-        l.FloorAt(x0 + x, y0 + y) = rim ? RoadFloor : water ? WaterFloor : GrassFloor;
-        if (rim || water) continue;
-        const bool border = x == Rim || y == Rim || x == Side - Rim - 1 || y == Side - Rim - 1;
-        const bool opening = std::abs(x - Side / 2) <= 1 || std::abs(y - Side / 2) <= 1;
-        if (border && !opening) {
-          l.Map1At(x0 + x, y0 + y) = HedgeWord;
-        } else if (random.Chance(pond ? 10 : 8) && !opening) {
-          l.Map1At(x0 + x, y0 + y) = Map1Flat(random.Chance(30) ? Flat::OldTree : Flat::Tree);
-        }
-      }
-    const int c = Side / 2;
-    l.Map1At(x0 + c, y0 + (pond ? 4 : c)) = Map1Flat(pond ? Flat::Lamp : Flat::Statue);
-    l.Map1At(x0 + c + (pond ? 0 : 2), y0 + (pond ? Side - 5 : c)) = Map1Flat(Flat::Lamp);
-  }
+  PlantReservedCells(random, l, base, grid);
   return town;
 }
 

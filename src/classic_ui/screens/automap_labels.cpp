@@ -476,6 +476,158 @@ bool KeepsApartFrom(const LabelPlacement& at, const LabelPlacement& other) {
   return KeepsApart(at, {other.Patch, other.Stem}, {Ringed(other.Pin)});
 }
 
+// Whether `a` and `b` each keep a pixel of page from the other's name, stem and pin.
+bool KeepApart(const LabelPlacement& a, const LabelPlacement& b) {
+  return KeepsApartFrom(a, b) && KeepsApartFrom(b, a);
+}
+
+// The first of the blockers' moves, in turn, that keep apart from each other: `chosen` holds one move a
+// blocker when it finds them.
+bool ChooseMoves(const std::vector<std::vector<LabelPlacement>>& moves, std::vector<LabelPlacement>& chosen) {
+  if (chosen.size() == moves.size()) return true;
+  for (const LabelPlacement& moved : moves[chosen.size()]) {
+    if (!std::all_of(chosen.begin(), chosen.end(),
+                     [&moved](const LabelPlacement& other) { return KeepApart(moved, other); }))
+      continue;
+    chosen.push_back(moved);
+    if (ChooseMoves(moves, chosen)) return true;
+    chosen.pop_back();
+  }
+  return false;
+}
+
+// The names on the whole page as they are placed one by one, with what they take of it.
+class WholePage {
+ public:
+  WholePage(const LabelPlaces& places, bool two_lines) : places_(places), two_lines_(two_lines) {}
+
+  const std::vector<LabelPlacement>& Names() const { return page_; }
+
+  // Names `label` by the best of its places that keeps apart from the names placed; false where none does.
+  // The pin may lie by another door's pin, but on no name or stem.
+  bool Place(const VuldoAutomapBuildingLabelV02& label) {
+    const LabelPlacement name = places_.Unplaced(label);
+    if (Clashes(taken_.Names, Ringed(name.Pin))) return false;
+    for (const std::vector<LabelPlacement>& list : Candidates(name, false))
+      if (Take(list)) return true;
+    return false;
+  }
+
+  // Where up to `MovedAtMost` names placed before stand in the way of one of `name`'s places, they move to
+  // others of their places that keep apart from all the rest, from each other and from the new name.
+  bool MakeRoom(const LabelPlacement& name) {
+    for (const std::vector<LabelPlacement>& list : Candidates(name, false))
+      for (const LabelPlacement& at : list) {
+        const std::vector<std::size_t> blockers = MovableBlockers(at);
+        if (blockers.empty()) continue;
+        std::vector<LabelPlacement> chosen;
+        if (ChooseMoves(MovesOf(blockers, at), chosen)) {
+          Settle(blockers, chosen, at);
+          return true;
+        }
+      }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t MovedAtMost = 3;
+
+  // Takes the first of `candidates` that keeps apart from the names placed.
+  bool Take(const std::vector<LabelPlacement>& candidates) {
+    for (const LabelPlacement& at : candidates) {
+      if (!KeepsApart(at, taken_.Names, taken_.Pins)) continue;
+      taken_.Take(at);
+      taken_.Pins.push_back(Ringed(at.Pin));
+      page_.push_back(at);
+      return true;
+    }
+    return false;
+  }
+
+  // A name's places, the best first: on one line, then, with `two_lines`, on two; a marked door by the
+  // town's wall, as a gate, may have no place inside the wall at a town's smallest cells, and its name then
+  // reaches over the wall rather than go.
+  std::vector<std::vector<LabelPlacement>> Candidates(const LabelPlacement& name, bool far) {
+    if (const auto found = tried_.find(name.Label); !far && found != tried_.end()) return found->second;
+    std::vector<std::vector<LabelPlacement>> lists;
+    const auto add = [&](const LabelPlacement& at) {
+      lists.push_back(places_.Best(at, far));
+      if (places_.Marked(*at.Label)) lists.push_back(places_.Beyond(at));
+    };
+    add(name);
+    if (two_lines_)
+      if (const std::optional<LabelPlacement> two = places_.OnTwoLines(name)) add(*two);
+    if (!far) tried_.emplace(name.Label, lists);
+    return lists;
+  }
+
+  // The places of the name placed `b`-th that keep apart from all the names but it.
+  const std::vector<LabelPlacement>& FreePlacesOf(std::size_t b) {
+    auto found = free_places_.find(b);
+    if (found != free_places_.end()) return found->second;
+    const auto key = std::pair{page_[b].Label, page_[b].Second.empty()};
+    auto best = own_places_.find(key);
+    if (best == own_places_.end()) best = own_places_.emplace(key, places_.Best(page_[b], false)).first;
+    std::vector<LabelPlacement> free;
+    for (const LabelPlacement& moved : best->second) {
+      bool apart = true;
+      for (std::size_t i = 0; i < page_.size() && apart; ++i)
+        apart = i == b || KeepsApartFrom(moved, page_[i]);
+      if (apart) free.push_back(moved);
+    }
+    return free_places_.emplace(b, std::move(free)).first->second;
+  }
+
+  // The names placed that stand in the way of `at`, where all of them may move; none where one may not or
+  // more than `MovedAtMost` stand in the way.
+  std::vector<std::size_t> MovableBlockers(const LabelPlacement& at) const {
+    std::vector<std::size_t> blockers;
+    for (std::size_t i = 0; i < page_.size(); ++i) {
+      if (KeepApart(at, page_[i])) continue;
+      // A door's pin stays where it is, and so does a marked place's name; other names may move.
+      const bool on_its_pin = !KeepsApart(at, {}, {Ringed(page_[i].Pin)});
+      if (blockers.size() == MovedAtMost || on_its_pin || places_.Marked(*page_[i].Label)) return {};
+      blockers.push_back(i);
+    }
+    return blockers;
+  }
+
+  // Each blocker's other places that keep apart from the new name and from the other names as they stand.
+  std::vector<std::vector<LabelPlacement>> MovesOf(const std::vector<std::size_t>& blockers,
+                                                   const LabelPlacement& at) {
+    std::vector<std::vector<LabelPlacement>> moves;
+    for (const std::size_t b : blockers) {
+      std::vector<LabelPlacement>& to = moves.emplace_back();
+      for (const LabelPlacement& moved : FreePlacesOf(b))
+        if (KeepApart(moved, at)) to.push_back(moved);
+    }
+    return moves;
+  }
+
+  // Moves the blockers to their chosen places and names `at`: all stand.
+  void Settle(const std::vector<std::size_t>& blockers, const std::vector<LabelPlacement>& moved,
+              const LabelPlacement& at) {
+    for (std::size_t k = 0; k < blockers.size(); ++k) page_[blockers[k]] = moved[k];
+    page_.push_back(at);
+    free_places_.clear();
+    taken_ = {};
+    for (const LabelPlacement& standing : page_) {
+      taken_.Take(standing);
+      taken_.Pins.push_back(Ringed(standing.Pin));
+    }
+  }
+
+  const LabelPlaces& places_;
+  const bool two_lines_;
+  std::vector<LabelPlacement> page_;
+  TakenPage taken_;
+  std::map<const VuldoAutomapBuildingLabelV02*, std::vector<std::vector<LabelPlacement>>> tried_;
+  // The places of each name placed, on its one line or its two, and those of them that keep apart from all
+  // the names but it, worked out once while the page stays as it is.
+  std::map<std::pair<const VuldoAutomapBuildingLabelV02*, bool>, std::vector<LabelPlacement>> own_places_;
+  std::map<std::size_t, std::vector<LabelPlacement>> free_places_;
+};
+
 // Every name as it stands on the whole page, without the player and with no edge: each, in `order`, takes
 // the best of its places that keeps apart from the names before it. With `two_lines`, a name that finds no
 // place on one line tries its places on two. A name that finds no place then tries its places again, the
@@ -486,130 +638,20 @@ bool KeepsApartFrom(const LabelPlacement& at, const LabelPlacement& other) {
 // all the rest, on the page that those leave, so that the map can name it by a door that it shows.
 std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutomapBuildingLabelV02*>& order,
                                              const LabelPlaces& places, bool two_lines, bool every_door) {
-  std::vector<LabelPlacement> page;
-  TakenPage taken;
-  const auto take = [&](const std::vector<LabelPlacement>& candidates) {
-    for (const LabelPlacement& at : candidates) {
-      if (!KeepsApart(at, taken.Names, taken.Pins)) continue;
-      taken.Take(at);
-      taken.Pins.push_back(Ringed(at.Pin));
-      page.push_back(at);
-      return true;
-    }
-    return false;
-  };
-  // A name's places, the best first: on one line, then, with `two_lines`, on two; a marked door by the
-  // town's wall, as a gate, may have no place inside the wall at a town's smallest cells, and its name then
-  // reaches over the wall rather than go.
-  std::map<const VuldoAutomapBuildingLabelV02*, std::vector<std::vector<LabelPlacement>>> tried;
-  const auto candidates = [&](const LabelPlacement& name, bool far) {
-    if (const auto found = tried.find(name.Label); !far && found != tried.end()) return found->second;
-    std::vector<std::vector<LabelPlacement>> lists;
-    const auto add = [&](const LabelPlacement& at) {
-      lists.push_back(places.Best(at, far));
-      if (places.Marked(*at.Label)) lists.push_back(places.Beyond(at));
-    };
-    add(name);
-    if (two_lines)
-      if (const std::optional<LabelPlacement> two = places.OnTwoLines(name)) add(*two);
-    if (!far) tried.emplace(name.Label, lists);
-    return lists;
-  };
-  // Where up to `MovedAtMost` names placed before stand in the way of one of `name`'s places, they move to
-  // others of their places that keep apart from all the rest, from each other and from the new name.
-  constexpr std::size_t MovedAtMost = 3;
-  // The places of each name placed, on its one line or its two, and those of them that keep apart from all
-  // the names but it, worked out once while the page stays as it is.
-  std::map<std::pair<const VuldoAutomapBuildingLabelV02*, bool>, std::vector<LabelPlacement>> own_places;
-  std::map<std::size_t, std::vector<LabelPlacement>> free_places;
-  const auto free_places_of = [&](std::size_t b) -> const std::vector<LabelPlacement>& {
-    auto found = free_places.find(b);
-    if (found != free_places.end()) return found->second;
-    const auto key = std::pair{page[b].Label, page[b].Second.empty()};
-    auto best = own_places.find(key);
-    if (best == own_places.end()) best = own_places.emplace(key, places.Best(page[b], false)).first;
-    std::vector<LabelPlacement> free;
-    for (const LabelPlacement& moved : best->second) {
-      bool apart = true;
-      for (std::size_t i = 0; i < page.size() && apart; ++i) apart = i == b || KeepsApartFrom(moved, page[i]);
-      if (apart) free.push_back(moved);
-    }
-    return free_places.emplace(b, std::move(free)).first->second;
-  };
-  const auto make_room = [&](const LabelPlacement& name) {
-    for (const std::vector<LabelPlacement>& list : candidates(name, false))
-      for (const LabelPlacement& at : list) {
-        std::vector<std::size_t> blockers;
-        bool blocked = false;
-        for (std::size_t i = 0; i < page.size() && !blocked; ++i) {
-          if (KeepsApartFrom(at, page[i]) && KeepsApartFrom(page[i], at)) continue;
-          // A door's pin stays where it is, and so does a marked place's name; other names may move.
-          const bool on_its_pin = !KeepsApart(at, {}, {Ringed(page[i].Pin)});
-          blocked = blockers.size() == MovedAtMost || on_its_pin || places.Marked(*page[i].Label);
-          blockers.push_back(i);
-        }
-        if (blocked || blockers.empty()) continue;
-        // Each blocker's other places that keep apart from the new name and from the other names as they
-        // stand.
-        std::vector<std::vector<LabelPlacement>> moves;
-        for (const std::size_t b : blockers) {
-          std::vector<LabelPlacement>& to = moves.emplace_back();
-          for (const LabelPlacement& moved : free_places_of(b))
-            if (KeepsApartFrom(moved, at) && KeepsApartFrom(at, moved)) to.push_back(moved);
-        }
-        const auto settle = [&](const std::vector<LabelPlacement>& moved) {
-          for (std::size_t k = 0; k < blockers.size(); ++k) page[blockers[k]] = moved[k];
-          page.push_back(at);
-          free_places.clear();
-          taken = {};
-          for (const LabelPlacement& standing : page) {
-            taken.Take(standing);
-            taken.Pins.push_back(Ringed(standing.Pin));
-          }
-          return true;
-        };
-        // The first of the blockers' moves, in turn, that keep apart from each other.
-        std::vector<LabelPlacement> chosen;
-        const auto choose = [&](const auto& self) -> bool {
-          if (chosen.size() == moves.size()) return true;
-          for (const LabelPlacement& moved : moves[chosen.size()]) {
-            if (!std::all_of(chosen.begin(), chosen.end(), [&moved](const LabelPlacement& other) {
-                  return KeepsApartFrom(moved, other) && KeepsApartFrom(other, moved);
-                }))
-              continue;
-            chosen.push_back(moved);
-            if (self(self)) return true;
-            chosen.pop_back();
-          }
-          return false;
-        };
-        if (choose(choose)) return settle(chosen);
-      }
-    return false;
-  };
+  WholePage page(places, two_lines);
   std::vector<const VuldoAutomapBuildingLabelV02*> other_doors;
   std::vector<const VuldoAutomapBuildingLabelV02*> left_out;
-  const auto place = [&](const VuldoAutomapBuildingLabelV02* label) {
-    const LabelPlacement name = places.Unplaced(*label);
-    // The pin may lie by another door's pin, but on no name or stem.
-    if (!Clashes(taken.Names, Ringed(name.Pin)))
-      for (const std::vector<LabelPlacement>& list : candidates(name, false))
-        if (take(list)) return;
-    left_out.push_back(label);
-  };
   for (const VuldoAutomapBuildingLabelV02* label : order) {
-    if (!AlreadyNamed(page, *label))
-      place(label);
-    else if (every_door)
+    if (!AlreadyNamed(page.Names(), *label)) {
+      if (!page.Place(*label)) left_out.push_back(label);
+    } else if (every_door) {
       other_doors.push_back(label);
+    }
   }
   for (const VuldoAutomapBuildingLabelV02* label : left_out)
-    if (!AlreadyNamed(page, *label)) make_room(places.Unplaced(*label));
-  for (const VuldoAutomapBuildingLabelV02* label : other_doors)
-    if (!Clashes(taken.Names, Ringed(places.Unplaced(*label).Pin)))
-      for (const std::vector<LabelPlacement>& list : candidates(places.Unplaced(*label), false))
-        if (take(list)) break;
-  return page;
+    if (!AlreadyNamed(page.Names(), *label)) page.MakeRoom(places.Unplaced(*label));
+  for (const VuldoAutomapBuildingLabelV02* label : other_doors) page.Place(*label);
+  return page.Names();
 }
 
 // Whether any of the name, its stem or its door's pin lies on the map: the map shows such a name, its

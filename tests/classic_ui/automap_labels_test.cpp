@@ -493,6 +493,14 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
   }
 }
 
+// The cells that each step of the scroll below moves the map by. The sanitizers slow the placement of a
+// crowded town's names some twenty times, so under them the scroll takes every fourth cell.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr float kScrollStep = 4.0f;
+#else
+constexpr float kScrollStep = 1.0f;
+#endif
+
 // As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
 // about it at every pan, and the map shows every name that the whole town has there which lies on it, cut by
 // its edge where it runs past. By the edge, names slid along their rows and went and came back as the map
@@ -529,15 +537,18 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
     };
     std::size_t cut = 0;
     std::map<Door, Offset> every;
+    // Each pan's names, placed once for both passes.
+    std::map<float, std::map<Door, Offset>> shown_at;
     // The first pass gathers every door's name over the pans; the second sees that each pan shows all of
     // those that lie on the map there.
     for (const bool gather : {true, false})
-      for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
+      for (float pan = -40.0f; pan <= 40.0f; pan += kScrollStep) {
         VuldoAutomapProjectionV02 view = level;
         view.PanX = pan;
         view.PanY = pan * 0.75f;
         SCOPED_TRACE(::testing::Message() << "pan " << view.PanX << ", " << view.PanY);
-        const std::map<Door, Offset> shown = offsets(view);
+        if (gather) shown_at.emplace(pan, offsets(view));
+        const std::map<Door, Offset>& shown = shown_at.at(pan);
         const auto patch = [&](const Door& door, const Offset& offset) {
           const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
           return VuldoNativeRectV01{middle.X + offset.X, middle.Y + offset.Y, font.Measure(offset.Text) + 2,

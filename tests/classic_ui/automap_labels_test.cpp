@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "automap_fixture.h"
@@ -18,6 +19,13 @@
 #include "classic_ui/screens/map_screens.h"
 
 namespace vuldo {
+
+// A name as a failed comparison tells it: its text and where its patch stands.
+void PrintTo(const VuldoAutomapLabelPlacementV01& name, std::ostream* out) {
+  *out << '"' << name.Text << (name.Second.empty() ? "" : " / " + name.Second) << "\" at " << name.Patch.X
+       << "," << name.Patch.Y << " " << name.Patch.Width << "x" << name.Patch.Height;
+}
+
 namespace {
 
 namespace Labels = VuldoAutomapLabelsV01;
@@ -493,14 +501,6 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
   }
 }
 
-// The cells that each step of the scroll below moves the map by. The sanitizers slow the placement of a
-// crowded town's names some twenty times, so under them the scroll takes every fourth cell.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr float kScrollStep = 4.0f;
-#else
-constexpr float kScrollStep = 1.0f;
-#endif
-
 // As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
 // about it at every pan, and the map shows every name that the whole town has there which lies on it, cut by
 // its edge where it runs past. By the edge, names slid along their rows and went and came back as the map
@@ -527,9 +527,11 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
       std::string Text;
       bool operator==(const Offset&) const = default;
     };
-    const auto offsets = [&font](const VuldoAutomapProjectionV02& view) {
+    // The names as the open map keeps them while it scrolls.
+    VuldoAutomapTownNamesV01 kept;
+    const auto offsets = [&font, &kept](const VuldoAutomapProjectionV02& view) {
       std::map<Door, Offset> at;
-      for (const VuldoAutomapLabelPlacementV01& name : Labels::Place(view, font)) {
+      for (const VuldoAutomapLabelPlacementV01& name : kept.Place(view, font)) {
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
         at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Text};
       }
@@ -542,7 +544,7 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
     // The first pass gathers every door's name over the pans; the second sees that each pan shows all of
     // those that lie on the map there.
     for (const bool gather : {true, false})
-      for (float pan = -40.0f; pan <= 40.0f; pan += kScrollStep) {
+      for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
         VuldoAutomapProjectionV02 view = level;
         view.PanX = pan;
         view.PanY = pan * 0.75f;
@@ -570,6 +572,63 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
       }
     EXPECT_GE(every.size(), 10u);
     EXPECT_GE(cut, 10u) << "the scroll must bring names against the map's edge";
+  }
+}
+
+// A crowded town as the map scrolls across it, the names that the open map keeps for its zoom as it pans
+// (and places anew for another zoom or town) are those placed afresh at each pan, to the pixel: their texts,
+// letters, patches, pins and stems. The pans take the page by whole and by part cells, and the table's
+// changes to the town (a note on a door, a store entered, a house built, a building renamed, another zoom)
+// each move some name, so that kept names that missed such a change would not match.
+TEST(AutomapLabels, TheKeptNamesAreThosePlacedAfreshAtEveryPan) {
+  const VuldoClassicBitmapFontV01 font = Font();
+  const std::array<std::string, 4> names = {"Inn", "The Silver Anvil", "The Temple of the Lantern", "Keep"};
+  VuldoAutomapProjectionV02 town = AutomapLevel(1.5f);
+  town.MapWidth = 72;
+  town.MapHeight = 72;
+  town.PlayerCellX = -1000;
+  for (std::int32_t y = 3; y < 69; y += 4)
+    for (std::int32_t x = 3 + y % 5; x < 69; x += 6)
+      town.BuildingLabels.push_back({"", x, y, names[static_cast<std::size_t>((x / 6 + 2 * (y / 4)) % 4)]});
+  AddAutomapCells(town, Visual::Wall, 0, 0, 71, 0);
+  AddAutomapCells(town, Visual::Wall, 20, 20, 23, 22);
+  struct Change {
+    std::string_view What;
+    void (*Apply)(VuldoAutomapProjectionV02&);
+  };
+  const Change changes[] = {
+      {"none", [](VuldoAutomapProjectionV02&) {}},
+      {"a note on a door",
+       [](VuldoAutomapProjectionV02& p) {
+         p.Annotations.push_back({"note", p.BuildingLabels[40].X << 7, p.BuildingLabels[40].Y << 7, "Here"});
+       }},
+      {"a store entered", [](VuldoAutomapProjectionV02& p) { p.BuildingLabels[41].Entered = true; }},
+      {"a house built",
+       [](VuldoAutomapProjectionV02& p) { AddAutomapCells(p, Visual::Wall, 30, 30, 40, 36); }},
+      {"a building renamed", [](VuldoAutomapProjectionV02& p) { p.BuildingLabels[42].Text = "Mill"; }},
+      {"zoomed out", [](VuldoAutomapProjectionV02& p) { p.Zoom = 1.0f; }},
+      {"zoomed in", [](VuldoAutomapProjectionV02& p) { p.Zoom = 3.0f; }},
+  };
+  const VuldoClassicPointV01 pans[] = {{0, 0}, {-30, -20}, {30, 25}, {7, -11}};
+  const float parts[] = {0.0f, 0.3f, 0.5f, 0.85f};
+  VuldoAutomapTownNamesV01 kept;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.What);
+    VuldoAutomapProjectionV02 changed = town;
+    change.Apply(changed);
+    if (change.What != "none") {
+      EXPECT_NE(Labels::Place(changed, font), Labels::Place(town, font));
+    }
+    for (const VuldoClassicPointV01& pan : pans)
+      for (const float part : parts) {
+        VuldoAutomapProjectionV02 view = changed;
+        view.PanX = static_cast<float>(pan.X) + part;
+        view.PanY = static_cast<float>(pan.Y) - part;
+        SCOPED_TRACE(::testing::Message() << "pan " << view.PanX << ", " << view.PanY);
+        const std::vector<VuldoAutomapLabelPlacementV01> afresh = Labels::Place(view, font);
+        EXPECT_FALSE(afresh.empty());
+        EXPECT_EQ(kept.Place(view, font), afresh);
+      }
   }
 }
 

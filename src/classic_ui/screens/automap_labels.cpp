@@ -709,6 +709,27 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   return order;
 }
 
+// Every name as it stands on the whole town at the projection's zoom, without the player and without the
+// map's edge: where the player stands and where the map is panned move and drop none of them, and the map
+// draws the dart over them. Slid along the edge as the map was panned, a gate's name wandered about its gate
+// and a store's went and came back.
+std::vector<LabelPlacement> OnTheWholeTown(const VuldoAutomapProjectionV02& p,
+                                           const VuldoClassicBitmapFontV01& font) {
+  const BuiltCells built(p);
+  const WaysOut ways(p, built);
+  const LabelPlaces places(p, font, built, ways);
+  return PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p), true);
+}
+
+// The names of the whole town that the map shows: a building is named once, by the first of its doors whose
+// name the map shows.
+std::vector<LabelPlacement> Shown(std::vector<LabelPlacement> names) {
+  std::vector<LabelPlacement> shown;
+  for (LabelPlacement& name : names)
+    if (InView(name) && !AlreadyNamed(shown, *name.Label)) shown.push_back(std::move(name));
+  return shown;
+}
+
 }  // namespace
 
 VuldoNativeRectV01 Clearing(const LabelPlacement& label, const VuldoClassicBitmapFontV01& font) {
@@ -725,20 +746,50 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 }
 
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  const BuiltCells built(p);
-  const WaysOut ways(p, built);
-  const LabelPlaces places(p, font, built, ways);
-  // The names take their places on the whole town, without the player and without the map's edge: where the
-  // player stands and where the map is panned move and drop none of them, and the map draws the dart over
-  // them. Slid along the edge as the map was panned, a gate's name wandered about its gate and a store's
-  // went and came back.
-  std::vector<LabelPlacement> names =
-      PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p), true);
-  // A building is named once, by the first of its doors whose name the map shows.
-  std::vector<LabelPlacement> shown;
-  for (LabelPlacement& name : names)
-    if (InView(name) && !AlreadyNamed(shown, *name.Label)) shown.push_back(std::move(name));
-  return shown;
+  return Shown(OnTheWholeTown(p, font));
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01
+
+namespace vuldo {
+
+std::vector<VuldoAutomapLabelPlacementV01> VuldoAutomapTownNamesV01::Place(
+    const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
+  Town town{.Font = &font,
+            .Scale = VuldoClassicMapScreensV01::AutomapCellScale(p),
+            .Width = p.MapWidth,
+            .Height = p.MapHeight,
+            .Labels = p.BuildingLabels};
+  for (const VuldoAutomapAnnotationProjectionV02& note : p.Annotations)
+    town.Notes.push_back({note.VuldoX >> 7, note.VuldoY >> 7});
+  for (const VuldoAutomapProjectionCellV02& cell : p.VisibleCells)
+    if (cell.Visual != VuldoAutomapCellVisualV02::Walkable) town.Built.push_back({cell.X, cell.Y});
+  const VuldoClassicPointV01 origin = VuldoClassicMapScreensV01::AutomapCellPixelCenter(p, 0, 0);
+  if (town_ != town) {
+    names_.clear();
+    for (VuldoAutomapLabelPlacementV01& name : VuldoAutomapLabelsV01::OnTheWholeTown(p, font)) {
+      const auto label = static_cast<std::size_t>(name.Label - p.BuildingLabels.data());
+      names_.push_back({label, std::move(name)});
+    }
+    town_ = std::move(town);
+    origin_ = origin;
+  }
+  const std::int32_t dx = origin.X - origin_.X;
+  const std::int32_t dy = origin.Y - origin_.Y;
+  const auto moved = [dx, dy](const VuldoNativeRectV01& r) {
+    return VuldoNativeRectV01{r.X + dx, r.Y + dy, r.Width, r.Height};
+  };
+  std::vector<VuldoAutomapLabelPlacementV01> names;
+  for (const Kept& kept : names_) {
+    VuldoAutomapLabelPlacementV01& name = names.emplace_back(kept.Name);
+    name.Label = &p.BuildingLabels[kept.Label];
+    name.At = {name.At.X + dx, name.At.Y + dy};
+    name.SecondAt = {name.SecondAt.X + dx, name.SecondAt.Y + dy};
+    name.Patch = moved(name.Patch);
+    name.Pin = moved(name.Pin);
+    name.Stem = moved(name.Stem);
+  }
+  return VuldoAutomapLabelsV01::Shown(std::move(names));
+}
+
+}  // namespace vuldo

@@ -2,10 +2,12 @@
 // with its patch of bare page, its door's pin and the stem that joins the two.
 //
 // Pure layout on the logical screen, by the map screen's cell geometry; the map screen clears the page and
-// writes what is placed here.
+// writes what is placed here, and keeps the town's names placed while its map pans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct VuldoAutomapLabelPlacementV01 {
   VuldoNativeRectV01 Patch;
   VuldoNativeRectV01 Pin;
   VuldoNativeRectV01 Stem;
+
+  bool operator==(const VuldoAutomapLabelPlacementV01&) const = default;
 };
 
 namespace VuldoAutomapLabelsV01 {
@@ -72,4 +76,40 @@ VuldoNativeRectV01 Clearing(const VuldoAutomapLabelPlacementV01& label,
 VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& projection);
 
 }  // namespace VuldoAutomapLabelsV01
+
+// A town's names as `VuldoAutomapLabelsV01::Place` places them, kept for the map that is open: one town at
+// one zoom. A pan moves the whole town on the page by whole pixels and moves no name about its door, so the
+// names placed once over the whole town move with it, and a pan frame only chooses those that lie on the
+// map. Another zoom, town, building, note or seen cell places them anew.
+class VuldoAutomapTownNamesV01 {
+ public:
+  std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
+                                                   const VuldoClassicBitmapFontV01& font);
+
+ private:
+  // What the placement reads of a projection, but for its pan.
+  struct Town {
+    const VuldoClassicBitmapFontV01* Font = nullptr;
+    std::int32_t Scale = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<VuldoAutomapBuildingLabelV02> Labels;
+    // The cells of the notes, and the built cells (walls, houses, doors, water).
+    std::vector<VuldoClassicPointV01> Notes;
+    std::vector<VuldoClassicPointV01> Built;
+
+    bool operator==(const Town&) const = default;
+  };
+  // A name on the whole page, by its label's place in the town's list.
+  struct Kept {
+    std::size_t Label = 0;
+    VuldoAutomapLabelPlacementV01 Name;
+  };
+
+  std::optional<Town> town_;
+  // The names as they stood with the town's first cell's middle at `origin_`.
+  std::vector<Kept> names_;
+  VuldoClassicPointV01 origin_;
+};
+
 }  // namespace vuldo

@@ -420,7 +420,7 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
           ? selected
           : nullptr;
 
-  std::vector<VuldoAutomapLabelPlacementV01> names = VuldoAutomapLabelsV01::Place(p, font);
+  std::vector<VuldoAutomapLabelPlacementV01> names = automap_names_.Place(p, font);
   // A mark on a door whose name it bears, as a citizen's directions leave one, reads by that name where it
   // stands: the map reads the same with the mark chosen or not, but for the mark's red. Written again
   // beside the mark, the name stood elsewhere on each opening, and the names about it gave way to it.

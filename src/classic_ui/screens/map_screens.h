@@ -20,6 +20,7 @@
 
 #include "classic_ui/screen_context.h"
 #include "classic_ui/screen_input.h"
+#include "classic_ui/screens/automap_labels.h"
 #include "classic_ui/screens/automap_palette.h"
 #include "source/world/continental.h"
 #include "source/world/world_locations.h"
@@ -30,7 +31,6 @@ namespace vuldo {
 
 struct VuldoAutomapDartCoverV01;
 struct VuldoAutomapDartOutlineV01;
-struct VuldoAutomapLabelPlacementV01;
 
 enum class VuldoSourceWorldMapButtonV01 : std::int32_t { None = 0, Travel = 1, Search = 2, Exit = 3 };
 
@@ -231,6 +231,8 @@ class VuldoClassicMapScreensV01 {
   std::vector<VuldoColor32> automap_paper_;
   std::shared_ptr<const VuldoAutomapProjectionV02> automap_frame_projection_;
   std::optional<VuldoClassicAutomapUiV01> automap_frame_ui_;
+  // The open town's names, placed once at its zoom and moved with the town as the map pans.
+  VuldoAutomapTownNamesV01 automap_names_;
   VuldoClassicPicture world_map_button_source_;
   std::vector<VuldoColor32> world_map_presentation_frame_;
 };

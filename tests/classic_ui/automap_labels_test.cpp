@@ -60,9 +60,10 @@ bool MeetsDart(const VuldoNativeRectV01& patch, const VuldoNativeRectV01& stem,
 }
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
-// cell x) is named above its door and the other below its own. A door against the map's left or right edge,
-// or in its top row, keeps the place that its name has on the whole town, above it and across it, cut by the
-// map's edge, and keeps it as the map scrolls down to it.
+// cell x) is named above its door and the other below its own. A door against the map's left or right edge
+// keeps the place that its name has on the whole town, above it and across it, cut by the map's edge, and
+// keeps it as the map scrolls down. A door in the map's top row, whose name above it the edge would cut to
+// a strip of letters, is named once the map scrolls down to it, in that place.
 TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
   level->PlayerCellX = 20;
@@ -86,19 +87,22 @@ TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   struct Case {
     std::string_view Text;
     bool Above;
+    // Left out before the scroll, the top edge cutting it.
+    bool Cut;
   };
-  for (const Case c : {Case{"Temple", true}, Case{"Tavern", false}, Case{"Mill", true}, Case{"Smithy", true},
-                       Case{"Guild Hall", true}}) {
+  for (const Case c : {Case{"Temple", true, false}, Case{"Tavern", false, false}, Case{"Mill", true, false},
+                       Case{"Smithy", true, false}, Case{"Guild Hall", true, true}}) {
     SCOPED_TRACE(c.Text);
     const std::optional<VuldoAutomapLabelPlacementV01> name = find(placed, c.Text);
-    ASSERT_TRUE(name.has_value());
-    const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
-    EXPECT_EQ(c.Above ? name->Patch.Bottom() + Labels::StemLength : name->Patch.Y,
-              c.Above ? door.Y : door.Bottom() + Labels::StemLength);
-    EXPECT_TRUE(name->Patch.X <= door.X && door.Right() <= name->Patch.Right());
     const std::optional<VuldoAutomapLabelPlacementV01> moved = find(scrolled, c.Text);
+    ASSERT_EQ(name.has_value(), !c.Cut);
     ASSERT_TRUE(moved.has_value());
-    const VuldoNativeRectV01 door_down = Maps::AutomapCellRectangle(down, name->Label->X, name->Label->Y);
+    const VuldoNativeRectV01 door_down = Maps::AutomapCellRectangle(down, moved->Label->X, moved->Label->Y);
+    EXPECT_EQ(c.Above ? moved->Patch.Bottom() + Labels::StemLength : moved->Patch.Y,
+              c.Above ? door_down.Y : door_down.Bottom() + Labels::StemLength);
+    EXPECT_TRUE(moved->Patch.X <= door_down.X && door_down.Right() <= moved->Patch.Right());
+    if (!name) continue;
+    const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
     EXPECT_EQ(moved->Patch.X - door_down.X, name->Patch.X - door.X);
     EXPECT_EQ(moved->Patch.Y - door_down.Y, name->Patch.Y - door.Y);
   }
@@ -503,8 +507,9 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
 
 // As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
 // about it at every pan, and the map shows every name that the whole town has there which lies on it, cut by
-// its edge where it runs past. By the edge, names slid along their rows and went and came back as the map
-// was panned a cell at a time.
+// its left or right edge where it runs past, and none that its top or bottom edge would cut. By the edge,
+// names slid along their rows and went and came back as the map was panned a cell at a time; cut by the top
+// or bottom edge, a name left a strip of letters that read as nothing.
 TEST(AutomapLabels, TheMapsScrollMovesNoName) {
   using Door = std::pair<std::int32_t, std::int32_t>;
   const VuldoClassicBitmapFontV01 font = Font();
@@ -556,16 +561,21 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
           return VuldoNativeRectV01{middle.X + offset.X, middle.Y + offset.Y, font.Measure(offset.Text) + 2,
                                     font.Height() + 2};
         };
+        const auto whole_rows = [&area](const VuldoNativeRectV01& r) {
+          return r.Y >= area.Y && r.Bottom() <= area.Bottom();
+        };
         if (gather) {
           for (const auto& [door, offset] : shown) {
             const auto kept = every.emplace(door, offset).first;
             EXPECT_EQ(kept->second, offset) << "door " << door.first << ", " << door.second << " moved";
+            EXPECT_TRUE(whole_rows(patch(door, offset)))
+                << "door " << door.first << ", " << door.second << " shows a strip of its name";
             cut += Intersect(patch(door, offset), area) == patch(door, offset) ? 0 : 1;
           }
           continue;
         }
         for (const auto& [door, offset] : every) {
-          if (Intersect(patch(door, offset), area).Width > 0) {
+          if (Intersect(patch(door, offset), area).Width > 0 && whole_rows(patch(door, offset))) {
             EXPECT_TRUE(shown.contains(door)) << "door " << door.first << ", " << door.second << " went";
           }
         }
@@ -717,7 +727,10 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
           const bool named = std::any_of(placed.begin(), placed.end(), [&door](const auto& name) {
             return name.Label->X == door.X && name.Label->Y == door.Y;
           });
-          const bool on_map = area.Contains(Maps::AutomapCellPixelCenter(view, door.X, door.Y));
+          // On the map with room above and below the door, where its name stands whole.
+          const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.X, door.Y);
+          const bool on_map =
+              area.Contains(middle) && middle.Y >= area.Y + 12 && middle.Y < area.Bottom() - 12;
           if (door.BuildingFamily == "EQUIP" && on_map) ++stores_on_map, named_stores += named ? 1 : 0;
           const bool is_wanted = std::any_of(wanted.begin(), wanted.end(), [&door](const auto& other) {
             return other.X == door.X && other.Y == door.Y;
@@ -900,8 +913,9 @@ TEST(AutomapLabels, NamesTheInnsByAGateBeforeOnesAcrossTheTown) {
 
 // A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
 // beyond it with a part of its pin on the map: its name stands where it stands with the door in the map's
-// middle, above it or, where houses lie behind the door, below it, and the map's edge cuts it. By the edge a
-// name crossed to its door's other side or slid along its row, and stood elsewhere at each pan.
+// middle, above it or, where houses lie behind the door, below it, and the left or right edge cuts it. By the
+// edge a name crossed to its door's other side or slid along its row, and stood elsewhere at each pan. Where
+// the top or bottom edge would cut it, the map leaves it out: a strip of its letters read as nothing.
 TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
   struct Case {
     std::string_view Edge;
@@ -964,8 +978,14 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
       for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Edge << " edge, " << scale << " pixels a cell"
                                           << (houses_behind ? ", houses behind" : ""));
-        const auto by_the_edge = name_at(
-            {along(c.X, c.Beyond, area.X, area.Right()), along(c.Y, c.Beyond, area.Y, area.Bottom())});
+        const VuldoClassicPointV01 door{along(c.X, c.Beyond, area.X, area.Right()),
+                                        along(c.Y, c.Beyond, area.Y, area.Bottom())};
+        const auto by_the_edge = name_at(door);
+        const VuldoNativeRectV01 patch = middle->first;
+        if (door.Y + patch.Y < area.Y || door.Y + patch.Bottom() > area.Bottom()) {
+          EXPECT_FALSE(by_the_edge.has_value()) << "a strip of the name stood by the edge";
+          continue;
+        }
         ASSERT_TRUE(by_the_edge.has_value()) << "the name went";
         EXPECT_EQ(*by_the_edge, *middle) << "the name moved";
       }

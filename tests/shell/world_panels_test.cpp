@@ -1210,7 +1210,8 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
 // every pan of those zooms. Where the names about a store left it no place, they move to others by their
 // doors and make room for it. Each name stands over its door, in the place that it has with the door in the
-// page's middle, the page's edge cutting it where it runs past, and no name touches another or its pin.
+// page's middle, the page's left or right edge cutting it where it runs past, and no name touches another
+// or its pin. A name that the top or bottom edge would cut is left out.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1328,8 +1329,15 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
     centred.PanX = static_cast<float>(c.Door.X - (view.MapWidth - 1) * 0.5);
     centred.PanY = static_cast<float>(c.Door.Y - (view.MapHeight - 1) * 0.5);
     const std::optional<VuldoNativeRectV01> here = name_from_door(view);
+    const std::optional<VuldoNativeRectV01> in_the_middle = name_from_door(centred);
+    ASSERT_TRUE(in_the_middle.has_value()) << "no name with the door in the page's middle";
+    // Where the page's top or bottom edge would cut the name, it is left out until it stands whole.
+    if (shown.Y + in_the_middle->Y < page.Y || shown.Y + in_the_middle->Bottom() > page.Bottom()) {
+      EXPECT_FALSE(here.has_value()) << "a strip of the name stands by the edge";
+      continue;
+    }
     EXPECT_TRUE(here.has_value()) << "no name";
-    EXPECT_EQ(here, name_from_door(centred)) << "the name moved";
+    EXPECT_EQ(here, in_the_middle) << "the name moved";
   }
 }
 

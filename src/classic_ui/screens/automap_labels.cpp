@@ -654,12 +654,15 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
   return page.Names();
 }
 
-// Whether any of the name, its stem or its door's pin lies on the map: the map shows such a name, its
-// letters cut by the map's edge where they run past it, so that it scrolls with the town like its walls.
+// Whether the map shows the name: any of it, its stem or its door's pin lies on the map, and its patch
+// stands whole between the map's top and bottom edges. The left and right edges cut its letters as they cut
+// the walls, so that it scrolls on with the town and still reads; cut by the top or bottom edge, a name left
+// a thin strip of letters that read as nothing, and the map leaves it out until it is whole.
 bool InView(const LabelPlacement& name) {
   const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  return Intersect(name.Patch, area).Width > 0 || Intersect(name.Stem, area).Width > 0 ||
-         Intersect(name.Pin, area).Width > 0;
+  const bool whole_rows = name.Patch.Y >= area.Y && name.Patch.Bottom() <= area.Bottom();
+  return whole_rows && (Intersect(name.Patch, area).Width > 0 || Intersect(name.Stem, area).Width > 0 ||
+                        Intersect(name.Pin, area).Width > 0);
 }
 
 // Whether a name may take two lines: where the town's cells are a pixel, as at Fit, one line of an inn's name

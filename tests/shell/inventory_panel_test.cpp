@@ -54,12 +54,15 @@ TEST(StatusPanel, CarriedWeightRoundsDownPerItem) {
   EXPECT_EQ(StatusPanel::CarriedKilograms(nullptr, &catalog), 0);
 }
 
-TEST(StatusPanel, AThingLighterThanAKilogramStillWeighsOne) {
-  // Raw weights in 1/256 kg, with the whole kilograms that the status counts for one of them.
+TEST(StatusPanel, EachStackCountsItsWholeKilogramsRoundedDown) {
+  // Raw weights in 1/256 kg and stack sizes, with the whole kilograms that the status counts for the stack:
+  // a lone half-kilogram dagger weighs nothing there, as it does for the walking pace.
   const struct {
     double Raw;
+    std::int32_t Quantity;
     std::int32_t Kilograms;
-  } cases[] = {{0, 0}, {1, 1}, {128, 1}, {255, 1}, {256, 1}, {511, 1}, {512, 2}};
+  } cases[] = {{0, 1, 0},   {1, 1, 0},   {128, 1, 0}, {128, 3, 0}, {255, 1, 0},
+               {256, 1, 1}, {300, 3, 3}, {511, 1, 1}, {512, 1, 2}, {-256, 1, 0}};
   for (const auto& c : cases) {
     testing::ItemRegistryBuilder builder;
     builder.Record(testing::WeaponItemId(1)).Set("weight", c.Raw / 256.0);
@@ -68,8 +71,9 @@ TEST(StatusPanel, AThingLighterThanAKilogramStillWeighsOne) {
     VuldoItemInstanceV01 dagger;
     dagger.ItemInstanceId = "D";
     dagger.ItemDefinitionId = testing::WeaponItemId(1);
+    dagger.Quantity = c.Quantity;
     items.Inventory.Items.push_back(dagger);
-    EXPECT_EQ(StatusPanel::CarriedKilograms(&items, &catalog), c.Kilograms) << c.Raw;
+    EXPECT_EQ(StatusPanel::CarriedKilograms(&items, &catalog), c.Kilograms) << c.Raw << " x " << c.Quantity;
   }
 }
 

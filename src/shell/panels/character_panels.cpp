@@ -71,12 +71,9 @@ std::int32_t StatusPanel::CarriedKilograms(const VuldoItemRuntimeStateV01* items
   if (items == nullptr || catalog == nullptr) return 0;
   std::int64_t total = 0;
   for (const VuldoItemInstanceV01& item : items->Inventory.Items)
-    if (const VuldoItemDefinitionV01* definition = catalog->Find(item.ItemDefinitionId)) {
-      // A dagger of half a kilogram is still something carried: a thing lighter than a kilogram counts one.
-      const std::int32_t raw = std::max(0, definition->WeightRaw.value_or(0));
-      const std::int32_t kilograms = raw > 0 ? std::max(1, raw / 256) : 0;
-      total += static_cast<std::int64_t>(item.Quantity) * kilograms;
-    }
+    if (const VuldoItemDefinitionV01* definition = catalog->Find(item.ItemDefinitionId))
+      total +=
+          static_cast<std::int64_t>(item.Quantity) * (std::max(0, definition->WeightRaw.value_or(0)) / 256);
   return static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
 }
 

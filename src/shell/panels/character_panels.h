@@ -55,8 +55,8 @@ class StatusPanel final : public IPanel {
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
 
   // Whole kilograms carried: each item's quantity times its weight in whole kilograms (1/256 units,
-  // rounded down per item, and one for a thing that weighs less than a kilogram but something, so that a
-  // lone dagger never reads 0 kg); items the catalog does not know weigh nothing.
+  // rounded down per item, so a lone half-kilogram dagger counts 0, as it does for the walking pace); items
+  // the catalog does not know weigh nothing.
   static std::int32_t CarriedKilograms(const VuldoItemRuntimeStateV01* items,
                                        const VuldoItemCatalogV01* catalog);
   // Where the status says the player is: the place itself, or the wilderness near it while the current

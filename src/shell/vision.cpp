@@ -40,7 +40,7 @@ void Vision::Show(double now) {
   last_elapsed_ = 0.0;
   last_reading_ = now;
   session_.ScreenState = VuldoGameStartScreenV01::PrisonVision;
-  session_.Status = "ILVRA VELLAMOR'S VISION";
+  session_.Status = ShowingStatus;
 }
 
 void Vision::Fade(double now) {
@@ -49,7 +49,7 @@ void Vision::Fade(double now) {
   phase_ = Phase::Fading;
   fade_started_ = now;
   session_.ScreenState = VuldoGameStartScreenV01::PrisonVisionFadeToBlack;
-  session_.Status = "ILVRA FADE TO BLACK";
+  session_.Status = FadingStatus;
 }
 
 double Vision::ElapsedSeconds(double now) const {
@@ -119,6 +119,9 @@ bool Vision::Frame(double now, bool skip_pressed, bool page_pressed) {
     case Phase::Fading:
       if (now - fade_started_ < FadeSeconds) return false;
       phase_ = Phase::Idle;
+      // The fade's line told of a screen that is gone; a line written since, such as the voice's failure,
+      // stays.
+      if (session_.Status == FadingStatus) session_.Status.clear();
       return true;
   }
   return false;

@@ -6,9 +6,9 @@
 // before or during the vision, the vision goes on by itself: it enters 33 at once and runs on in real time
 // from the voice's last elapsed value. It ends when the skip is pressed or the elapsed time reaches the
 // voice's whole length (133.2746124267578 s without one), and fades to black in 34 for one second; `Frame`
-// then answers true, once. A page turned by hand (a confirm or a click) shows the next subtitle page at
-// once, or on the last page ends the vision; the voice, which cannot follow, stops there, and the rest of
-// the pages run on in real time.
+// then answers true, once, and takes the fade's text off the status line. A page turned by hand (a confirm or
+// a click) shows the next subtitle page at once, or on the last page ends the vision; the voice, which cannot
+// follow, stops there, and the rest of the pages run on in real time.
 //
 // Its subtitles are the vision's text in pages of three lines, each page shown for its cue of the voice (the
 // section's cues fitted to the pages); without a voice the pages share the vision's length equally.
@@ -28,6 +28,9 @@ class Vision {
  public:
   static constexpr double EmptySequenceSeconds = 133.2746124267578;
   static constexpr double FadeSeconds = 1.0;
+  // The status line while the vision shows and while it fades; the fade's line goes when the fade ends.
+  static constexpr std::string_view ShowingStatus = "ILVRA VELLAMOR'S VISION";
+  static constexpr std::string_view FadingStatus = "ILVRA FADE TO BLACK";
 
   Vision(GameSession& session, IShellAudio& audio) : session_(session), audio_(audio) {}
 

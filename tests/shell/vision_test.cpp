@@ -131,6 +131,43 @@ TEST(Vision, SkipFadesFromWaitingAndFromShowing) {
   }
 }
 
+// The fade's line goes from the status line when the fade ends, however the vision ended, so that play does
+// not begin under it; a line written during the fade stays.
+TEST(Vision, TheFadesStatusLineGoesWhenTheFadeEnds) {
+  enum class End { VoiceRunsOut, SkippedWhileWaiting, SkippedWhileShowing, LastPageTurned };
+  const struct {
+    const char* Name;
+    End How;
+    std::string WrittenDuringFade;  // empty for none
+    std::string After;
+  } cases[] = {
+      {"the voice runs out", End::VoiceRunsOut, "", ""},
+      {"skipped before the voice", End::SkippedWhileWaiting, "", ""},
+      {"skipped while shown", End::SkippedWhileShowing, "", ""},
+      {"the last page turned", End::LastPageTurned, "", ""},
+      {"a failure told in the fade", End::VoiceRunsOut, "ILVRA_SOURCE_AUDIO_CLIP_FAILED:2:1400_00C",
+       "ILVRA_SOURCE_AUDIO_CLIP_FAILED:2:1400_00C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameSession session;
+    FakeVoice voice;
+    Vision vision(session, voice);
+    vision.Begin(0.0, "A single page.");
+    if (c.How != End::SkippedWhileWaiting) voice.first();
+    const double now = 1.0;
+    if (c.How == End::VoiceRunsOut) voice.elapsed = voice.length;
+    EXPECT_FALSE(vision.Frame(now, c.How == End::SkippedWhileWaiting || c.How == End::SkippedWhileShowing,
+                              c.How == End::LastPageTurned));
+    ASSERT_EQ(session.ScreenState, Screen::PrisonVisionFadeToBlack);
+    EXPECT_EQ(session.Status, "ILVRA FADE TO BLACK");
+    if (!c.WrittenDuringFade.empty()) session.Status = c.WrittenDuringFade;
+    EXPECT_FALSE(vision.Frame(now + 0.5, false));
+    EXPECT_TRUE(vision.Frame(now + Vision::FadeSeconds, false));
+    EXPECT_EQ(session.Status, c.After);
+  }
+}
+
 TEST(Vision, ThePictureDarkensToBlackOverTheFadesSecond) {
   GameSession session;
   FakeVoice voice;

@@ -4,9 +4,9 @@
 # smith of the Iron Forge sends the splintered staff back and says where to take word and what to ask there;
 # back at the inn the work asked for again pays its 20 gold and completes the errand, and its experience
 # raises the character to level 2. In a second new game (first_delivery.script) the Jolly Haystack
-# Tavern's keeper sends word to the Copper Oxcart Inn; the pack stays as it was, and the keeper there,
-# spoken to, pays for the delivery. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of
-# the build.
+# Tavern's keeper sends word to the Copper Oxcart Inn, and the journal names no town the thing comes from;
+# the pack stays as it was, and the keeper there, spoken to, pays for the delivery. Run by CTest with
+# PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -46,6 +46,7 @@ set(delivery "tell [^\"]* at the Copper Oxcart Inn in Miros by ")
 expect(delivery_offer.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X096-Y034\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_NATURAL_PRODUCT_OFFER_COMMITTED" "\"dialogue\": \"[^\"]*Copper Oxcart Inn[^\"]* is ready")
 expect(delivery_accepted.json "QUEST_ACCEPTED" "\"Active [^\"]*${delivery}")
+lacks(delivery_accepted.json "\"Active [^\"]* from Miros")
 expect(delivered.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X068-Y092\"" "\"panel\": \"QUESTDIALOGUE\""
        "GENERATED_QUEST_REWARD_COMMITTED" "\"Completed [^\"]*${delivery}" "\"dialogue\": \"[^\"]* is ready at last")
 number_of(delivery_offer.json items held)

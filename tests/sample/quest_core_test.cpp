@@ -178,6 +178,30 @@ TEST_F(SampleQuestCoreTexts, EachJournalCarriesTheNewsOfEveryOffer) {
   }
 }
 
+// The giver's town (%cn) is where the player comes back for the pay of a fetch, a capture, a rescue or a
+// hunt, so their journals name it. A delivery or an escort is paid at its far end, and a tavern's errand
+// never leaves the giver's town: a journal that named it there would read "the package from Miros" to a
+// player standing in Miros.
+TEST_F(SampleQuestCoreTexts, AJournalNamesTheGiversTownOnlyWhereThePlayerComesBack) {
+  const std::regex giver_town(R"(%cn\b)");
+  const struct {
+    std::string_view Record;
+    bool NamesTheTown;
+  } journals[] = {
+      {"palace 0", false}, {"palace 1", true},  {"palace 3", false}, {"palace 4", true},  {"palace 5", true},
+      {"palace 6", true},  {"tavern 0", false}, {"tavern 1", true},  {"tavern 3", false},
+  };
+  for (const auto& journal : journals) {
+    std::size_t lines = 0;
+    for (const std::string& line : families_.at(std::string(journal.Record))) {
+      if (!line.starts_with("JOURNAL: ")) continue;
+      ++lines;
+      EXPECT_EQ(std::regex_search(line, giver_town), journal.NamesTheTown) << journal.Record << ": " << line;
+    }
+    EXPECT_EQ(lines, 1u) << journal.Record;
+  }
+}
+
 TEST_F(SampleQuestCoreTexts, RefuseAMissingBranchAndATokenThatTheRoleDoesNotSetAndNameTheRecord) {
   const struct {
     TextChange Change;

@@ -1027,6 +1027,47 @@ TEST(SampleDolls, EachWeaponShowsItsOwnKindAndLength) {
   EXPECT_GT(height(0), height(6));
 }
 
+// The equipment screen lies over the doll, which shows where the screen is index 0; a trade's list draws
+// the same screen without a doll, on black. So the right half is a wall closed round a window that holds
+// every piece of either doll whole: the lists once showed a black half, the screen being empty there.
+TEST(SampleDolls, TheEquipmentScreensWindowHoldsTheWholeDollInAClosedWall) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const auto paint = [&](std::string_view name) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    return entry.Painter(input).Frames;
+  };
+  const IndexedPictureToWrite screen = paint("EQUIP.IMG").front();
+  const auto clear = [&](std::int32_t x, std::int32_t y) { return screen.Indices[y * 320 + x] == 0; };
+  // The wall's top row and sides, and the ledge under the feet, where the game writes what the ratings mean.
+  std::int32_t open = 0;
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = 171; x < 320; ++x)
+      if ((y == 0 || y >= 186 || x == 171 || x == 319) && clear(x, y)) ++open;
+  EXPECT_EQ(open, 0);
+  for (const bool female : {false, true}) {
+    const std::string sex = female ? "F" : "M";
+    const std::string layers = female ? "1" : "0";
+    std::vector<std::string> pieces = {sex + "SSHIRT.IMG", sex + "RSHIRT.IMG", sex + "PANTS.IMG",
+                                       layers + "SLVHELM.IMG", layers + "EQUIP.CIF"};
+    for (int race = 0; race < 8; ++race)
+      pieces.push_back(fmt::format("{}1{}.CIF", female ? "FACESF" : "FACES", race));
+    for (const std::string& piece : pieces) {
+      const std::vector<IndexedPictureToWrite> frames = paint(piece);
+      for (std::size_t f = 0; f < frames.size(); ++f) {
+        const IndexedPictureToWrite& frame = frames[f];
+        std::int32_t covered = 0;
+        for (std::int32_t y = 0; y < frame.Height; ++y)
+          for (std::int32_t x = 0; x < frame.Width; ++x)
+            if (frame.Indices[y * frame.Width + x] != 0 && !clear(frame.XOffset + x, frame.YOffset + y))
+              ++covered;
+        EXPECT_EQ(covered, 0) << piece << " frame " << f;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vuldo
 

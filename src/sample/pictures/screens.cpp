@@ -225,10 +225,66 @@ IndexedPictureToWrite CharacterSheet() {
 
 std::int32_t PaperFibre(std::int32_t x, std::int32_t y);
 
+// The window of the equipment screen's right half, where the paper doll shows through: columns 174 to 317,
+// up to row 185, under an elliptical arch that springs from row 48 and rises to row 3. The doll and all its
+// gear fill nearly the whole of it: the staff in the right hand reaches x 176 on row 45, the largest shield
+// on the left arm x 317, a helm row 5 and the feet row 184. A trade's list draws the screen without a doll,
+// on black, so the arch shows there as a dark doorway in the wall.
+bool InDollWindow(std::int32_t x, std::int32_t y) {
+  if (x < 174 || x > 317 || y < 0 || y > 185) return false;
+  if (y >= 48) return true;
+  // Twice the distance of the pixel's centre from the arch's middle column, 245.5, and from its springing
+  // row, 48, against the half-width 72 and the rise 45.
+  const std::int64_t across = 2 * x - 491;
+  const std::int64_t up = 95 - 2 * y;
+  return across * across * 8100 + up * up * 20736 <= std::int64_t{20736} * 8100;
+}
+
+// The right half: a wall of slate blocks round the doll's window, whose edge is a brass moulding, and a
+// ledge along the foot where the game writes what the ratings mean.
+void DrawDollWall(PictureCanvas& canvas) {
+  constexpr std::int32_t Left = 171;
+  constexpr std::int32_t Width = 320 - Left;
+  for (std::int32_t y = 0; y < 200; ++y) {
+    for (std::int32_t x = Left; x < 320; ++x) {
+      // Courses 12 rows high of blocks 24 wide, each course set half a block along from the last.
+      const std::int32_t course = y / 12;
+      const std::int32_t along = (x - Left + (course % 2) * 12) % 24;
+      const std::int32_t level = y % 12 == 11 || along == 23 ? 15 : y % 12 == 0 || along == 0 ? 60 : 40;
+      canvas.SetShade(x, y, SampleRamp::Slate, level);
+    }
+  }
+  canvas.ShadeRect(Left, 186, Width, 14, SampleRamp::Slate, 50);
+  canvas.FillRect(Left, 186, Width, 1, RampIndex(SampleRamp::Slate, 7));
+  canvas.FillRect(Left, 187, Width, 1, RampIndex(SampleRamp::Slate, 1));
+  canvas.Bevel(Left, 0, Width, 200, SampleRamp::Slate, 2);
+  // The arch's moulding: the ring of pixels touching the window in dark brass, the ring beyond it in light.
+  // The jambs below it are the wall's own frame.
+  const auto within = [](std::int32_t x, std::int32_t y, std::int32_t reach) {
+    for (std::int32_t dy = -reach; dy <= reach; ++dy)
+      for (std::int32_t dx = -reach; dx <= reach; ++dx)
+        if (InDollWindow(x + dx, y + dy)) return true;
+    return false;
+  };
+  for (std::int32_t y = 0; y < 48; ++y) {
+    for (std::int32_t x = 174; x < 318; ++x) {
+      if (InDollWindow(x, y)) continue;
+      if (within(x, y, 1))
+        canvas.SetShade(x, y, SampleRamp::Brass, 70);
+      else if (within(x, y, 2))
+        canvas.SetShade(x, y, SampleRamp::Brass, 150);
+    }
+  }
+  for (std::int32_t y = 0; y < 200; ++y)
+    for (std::int32_t x = Left; x < 320; ++x)
+      if (InDollWindow(x, y)) canvas.Set(x, y, 0);
+}
+
 // The equipment screen: a slate panel on the left with the sunken list, the detail box, the two scroll
-// arrows and the three buttons along its foot; the right is index 0, where the paper doll shows through.
+// arrows and the three buttons along its foot; on the right a wall with the doll's window, index 0.
 IndexedPictureToWrite EquipmentScreen() {
   PictureCanvas canvas(320, 200);
+  DrawDollWall(canvas);
   // The panel's frame runs round the whole of it, down to the screen's foot, with its buttons inside.
   canvas.ShadeRect(0, 0, 171, 200, SampleRamp::Slate, 40);
   canvas.Bevel(0, 0, 171, 200, SampleRamp::Slate, 2);

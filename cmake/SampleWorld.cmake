@@ -1,14 +1,13 @@
-# Runs the sample generator when it is newer than the last run, or when the sample folder is missing.
+# Writes the sample world and its classic save slots, then touches the stamp; the build runs it when the
+# generator is newer than the stamp.
 #   cmake -DGENERATOR=<vuldo-sample> -DOUT=<folder> -DSTAMP=<file> -P SampleWorld.cmake
-if(NOT EXISTS "${OUT}/SAMPLE.TXT" OR NOT EXISTS "${STAMP}" OR "${GENERATOR}" IS_NEWER_THAN "${STAMP}")
-  execute_process(COMMAND "${GENERATOR}" --out "${OUT}" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "The sample world could not be written")
-  endif()
-  # The classic save slots stand in the composed world: the finished sample is activated to make them.
-  execute_process(COMMAND "${GENERATOR}" --out "${OUT}" --classic-saves "${OUT}-slot-work" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "The sample's classic save slots could not be written")
-  endif()
-  file(TOUCH "${STAMP}")
+execute_process(COMMAND "${GENERATOR}" --out "${OUT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The sample world could not be written")
 endif()
+# The classic save slots stand in the composed world: the finished sample is activated to make them.
+execute_process(COMMAND "${GENERATOR}" --out "${OUT}" --classic-saves "${OUT}-slot-work" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The sample's classic save slots could not be written")
+endif()
+file(TOUCH "${STAMP}")

@@ -1082,7 +1082,8 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
 
 // Fit shows a whole town at a pixel a cell, where most of its names are as wide as the town: a temple and a
 // store are named there, in a city and in a village, each over its door and on the page, and no name lies on
-// another or on another's door. Kept inside the wall, such names had found no place at all.
+// another or on another's door. Kept inside the wall, such names had found no place at all. In Miros and
+// Garbjoreld the inns' and temples' names filled the rows before any store had its turn.
 TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
   NewGame();
   AutomapTracker tracker;
@@ -1103,7 +1104,8 @@ TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
   ASSERT_TRUE(bytes.has_value());
   const VuldoClassicBitmapFontV01 font("TEENYFNT", std::move(*bytes));
   const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-  for (const char* town : {"VULDO-MAP-LOCATION-P07-S05", "VULDO-MAP-LOCATION-P00-S16"}) {
+  for (const char* town : {"VULDO-MAP-LOCATION-P07-S05", "VULDO-MAP-LOCATION-P00-S16",
+                           "VULDO-MAP-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P02-S03"}) {
     SCOPED_TRACE(town);
     std::string result;
     ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(town, result)) << result;

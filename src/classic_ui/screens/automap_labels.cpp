@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "base/numbers/division.h"
@@ -116,6 +117,24 @@ void NearestTheMarkedFirst(const VuldoAutomapProjectionV02& p,
   std::stable_sort(by_distance.begin(), by_distance.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = by_distance[i].second;
+}
+
+// At a pixel a cell the kinds of building take turns: the first of each kind, then the second of each, and
+// so on, the inns, temples and guild before the stores in each turn and the palace after all. At that zoom
+// a town has room for a few names, and the long names of its inns and temples filled its rows before any
+// store had a turn, though where to buy and sell is what a player looks for first. Each kind keeps its own
+// order.
+void KindsTakeTurns(std::vector<const VuldoAutomapBuildingLabelV02*>& order) {
+  std::map<std::string, std::int32_t> turns;
+  std::vector<std::pair<std::array<std::int32_t, 3>, const VuldoAutomapBuildingLabelV02*>> by_turn;
+  for (const VuldoAutomapBuildingLabelV02* label : order) {
+    const std::int32_t yielding = Yielding(*label);
+    const std::int32_t turn = turns[label->BuildingFamily]++;
+    by_turn.push_back({{yielding == 2 ? 1 : 0, turn, yielding}, label});
+  }
+  std::stable_sort(by_turn.begin(), by_turn.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = by_turn[i].second;
 }
 
 // The town's built cells, those that the map draws (walls, houses, doors, water), counted over the level so
@@ -702,6 +721,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
     });
     yielding_last();
   }
+  if (Maps::AutomapCellScale(p) == 1) KindsTakeTurns(order);
   // The marked places first of all, so that no other name takes their room, and of them the gates first:
   // down the page, a tavern that the player had been inside took the room by the gate below it, and the
   // way out went unnamed.

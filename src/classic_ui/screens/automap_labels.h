@@ -44,11 +44,12 @@ inline constexpr std::int32_t StemLength = 2;
 inline constexpr std::int32_t ReachCells = 3;
 
 // The names of the town's buildings that the map shows. Each is first placed on the whole page by the town
-// alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples and guild,
-// the palace after the stores, those nearest a marked place first and each group down the page and then from
-// left to right: above its door's pin or below it, centred on the door, shifted across it or against the
-// wall, with its patch inside the town's wall (the level's outer ring of cells); a name wider than the town
-// inside its wall reaches over the wall, no farther than the page beside a town in its middle. Of the places
+// alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples and guild
+// (at a pixel a cell, the first of each kind before the second of each), the palace after the stores, those
+// nearest a marked place first and each group down the page and then from left to right: above its door's
+// pin or below it, centred on the door, shifted across it or against the wall, with its patch inside the
+// town's wall (the level's outer ring of cells); a name wider than the town inside its wall reaches over the
+// wall, no farther than the page beside a town in its middle. Of the places
 // that keep a pixel of page from every name, pin and stem placed before, it takes the one that lies on the
 // fewest other doors and doors whose lane to the street it covers (the lane between walls that the way from
 // the door toward the nearer gate takes), a door whose name gives way to it counting half, then whose cleared

@@ -101,6 +101,8 @@ TEST(InputBindings, DefaultsFollowTheProfile) {
       {Intent::AttackCenterOrThrust, Profile::ModernQeldmoorStyle, {"Mouse0", "RightTrigger"}},
       {Intent::LookX, Profile::ModernQeldmoorStyle, {"MouseLook", "RightStick"}},
       {Intent::LookX, Profile::ClassicVuldo, {"MouseLook"}},
+      {Intent::CastSpell, Profile::ModernQeldmoorStyle, {"Mouse1", "Mouse2", "LeftTrigger"}},
+      {Intent::CastSpell, Profile::Controller, {"Mouse1", "Mouse2", "LeftTrigger"}},
       {Intent::CastSpell, Profile::ClassicVuldo, {"Mouse2"}},
       {Intent::AttackCenterOrThrust, Profile::ClassicVuldo, {"Mouse1"}},
       {Intent::AttackCenterOrThrust, Profile::Controller, {"Mouse0", "RightTrigger"}},

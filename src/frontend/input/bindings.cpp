@@ -28,7 +28,7 @@ const std::vector<DefaultRow>& DefaultRows() {
       {Intent::LookX, {"MouseLook"}, {"RightStick"}},
       {Intent::LookY, {"MouseLook"}, {"RightStick"}},
       {Intent::AttackCenterOrThrust, {"Mouse0"}, {"RightTrigger"}},
-      {Intent::CastSpell, {"Mouse2"}, {"LeftTrigger"}},
+      {Intent::CastSpell, {"Mouse1", "Mouse2"}, {"LeftTrigger"}},
       {Intent::Interact, {"E"}, {"South.Gameplay"}},
       {Intent::ReadySheath, {"Q"}, {"West"}},
       {Intent::Inspect, {"F"}, {}},
@@ -124,7 +124,9 @@ std::vector<std::string> DefaultBindingTexts(VuldoInputIntentV01 intent, VuldoCo
     if (row.Which != intent) continue;
     texts = row.Keys;
     if (profile == VuldoControlProfileV01::ClassicVuldo) {
+      // The right button strokes the weapon here, so a spell is the middle button's alone.
       if (intent == Intent::AttackCenterOrThrust) texts = {"Mouse1"};
+      if (intent == Intent::CastSpell) texts = {"Mouse2"};
       if (intent == Intent::MoveForward) texts.push_back("Up");
       if (intent == Intent::MoveBackward) texts.push_back("Down");
     }

@@ -329,7 +329,8 @@ TEST(ControlRules, WhenTheClassicHudTakesThePointer) {
   }
 }
 
-// The centre cross marks the view's middle only in mouse-look play in the world.
+// The centre cross marks the view's middle only in mouse-look play in the world; the interaction cursor's
+// cross stands at the pointer only with no panel open, whose own arrow would otherwise be a second pointer.
 TEST(ControlRules, WhenTheCentreCrossMarksTheView) {
   using Controls = VuldoControlProfileV01;
   using State = VuldoGameplayInputStateV03;
@@ -338,15 +339,19 @@ TEST(ControlRules, WhenTheCentreCrossMarksTheView) {
     Controls controls;
     bool panel, resting, cursor;
     State state;
-    bool expected;
+    bool mark, cross;
   } cases[] = {
-      {Controls::ModernQeldmoorStyle, false, false, false, State::GameplayLookCaptured, true},
-      {Controls::Controller, false, false, false, State::GameplayLookCaptured, true},
-      {Controls::ClassicVuldo, false, false, false, State::GameplayCursorZones, false},
-      {Controls::ModernQeldmoorStyle, false, false, true, State::GameplayLookCaptured, false},
-      {Controls::ModernQeldmoorStyle, true, false, false, State::GameplayLookCaptured, false},
-      {Controls::ModernQeldmoorStyle, false, true, false, State::GameplayLookCaptured, false},
-      {Controls::ModernQeldmoorStyle, false, false, false, State::Dead, false},
+      {Controls::ModernQeldmoorStyle, false, false, false, State::GameplayLookCaptured, true, false},
+      {Controls::Controller, false, false, false, State::GameplayLookCaptured, true, false},
+      {Controls::ClassicVuldo, false, false, false, State::GameplayCursorZones, false, false},
+      {Controls::ModernQeldmoorStyle, false, false, true, State::GameplayLookCaptured, false, true},
+      {Controls::ModernQeldmoorStyle, true, false, false, State::GameplayLookCaptured, false, false},
+      {Controls::ModernQeldmoorStyle, false, true, false, State::GameplayLookCaptured, false, false},
+      {Controls::ModernQeldmoorStyle, false, false, false, State::Dead, false, false},
+      // The rest's camp options and hours prompt, opened with the pointer out.
+      {Controls::ModernQeldmoorStyle, true, false, true, State::UiPointerReleased, false, false},
+      {Controls::Controller, true, false, true, State::UiPointerReleased, false, false},
+      {Controls::Controller, false, false, true, State::GameplayCursorZones, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
@@ -354,7 +359,8 @@ TEST(ControlRules, WhenTheCentreCrossMarksTheView) {
                  << c.cursor << " state " << EnumName(c.state));
     EXPECT_EQ(VuldoGameplayHudInputRuntimeV01::ShowsViewMark(c.controls, c.panel, c.resting, policy(c.state),
                                                              c.cursor),
-              c.expected);
+              c.mark);
+    EXPECT_EQ(VuldoGameplayHudInputRuntimeV01::ShowsPointerCross(c.panel, c.cursor), c.cross);
   }
 }
 

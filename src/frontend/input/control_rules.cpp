@@ -26,6 +26,8 @@ bool ShowsViewMark(VuldoControlProfileV01 controls, bool panel_open, bool restin
          policy.WorldInteractionInput;
 }
 
+bool ShowsPointerCross(bool panel_open, bool interaction_cursor) { return interaction_cursor && !panel_open; }
+
 }  // namespace VuldoGameplayHudInputRuntimeV01
 
 bool UsesPointScaledBorderlessOutput(const VuldoGameSettingsV01& settings) {

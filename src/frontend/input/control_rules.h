@@ -22,6 +22,9 @@ bool CanUseClassicHud(VuldoHudProfileV01 hud, VuldoControlProfileV01 controls, b
 // with a panel open, during a rest, or when the policy lets no world interaction through.
 bool ShowsViewMark(VuldoControlProfileV01 controls, bool panel_open, bool resting,
                    const VuldoGameplayInputPolicyV03& policy, bool interaction_cursor);
+// Whether the interaction cursor's cross stands at the pointer over the 3D view: while the cursor is on and
+// no panel is open. A panel draws its own arrow, and the cross beside it would be a second pointer.
+bool ShowsPointerCross(bool panel_open, bool interaction_cursor);
 }  // namespace VuldoGameplayHudInputRuntimeV01
 
 // Borderless full screen at exactly 320x200 or 640x400.

@@ -368,8 +368,9 @@ void GameplayFrame::PresentPointers(const VuldoGameSettingsV01& settings, const 
   }
   // The interaction cursor is the centre cross, at the pad's pointer or the mouse. In mouse-look play a dot
   // stands at the view's middle instead, where a spell flies and what the aim takes: the two never look
-  // alike, so the player sees which way the mouse works.
-  if (gate_.InteractionCursorEnabled()) {
+  // alike, so the player sees which way the mouse works. An open panel shows its own arrow alone.
+  if (VuldoGameplayHudInputRuntimeV01::ShowsPointerCross(panels_.AnyOpen(),
+                                                         gate_.InteractionCursorEnabled())) {
     constexpr std::int32_t cross = VuldoClassicCursorPresentationRuntimeV01::CentreCrossFrame;
     if (VuldoFirstPersonViewmodelRuntime* view = WeaponView())
       renderer.Presenter().PresentGameplayPointer(painter, *services_.System, geometry,

@@ -275,6 +275,13 @@ void VuldoGameStartShellV01::HandleSaveIntents(bool saves) {
   if (load || quick_load) RequestLoadGame(selected_slot_);
 }
 
+void VuldoGameStartShellV01::HandleMainMenuLoadIntents() {
+  using Intent = VuldoInputIntentV01;
+  if (!persistence_error_.empty() || import_list_visible_ || text_entry_.Active()) return;
+  if (!input_->IntentDown(Intent::Load) && !input_->IntentDown(Intent::QuickLoad)) return;
+  RequestLoadGame(!load_list_visible_ && save_after_death_ ? *save_after_death_ : selected_slot_);
+}
+
 void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   VuldoKeyboardMenuFocusV01& focus = renderer.KeyboardMenuFocus();

@@ -565,6 +565,7 @@ void VuldoGameStartShellV01::OnUpdate() {
     else
       load_list_visible_ = false;
   }
+  if (state == Screen::MainMenu) HandleMainMenuLoadIntents();
   if (state == Screen::BlackBootstrap) {
     opening_->BeginStartup(now, settings.SkipIntro);
   } else if (IsOpening(state) || IsStory(state)) {

@@ -269,6 +269,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // death shows or is yet to show, `saves` is false: no save is taken, but a load goes back to the selected
   // slot at once.
   void HandleSaveIntents(bool saves);
+  // Load and QuickLoad at the main menu, as in play: the menu that a death ends in loads the save it names,
+  // the load list its marked row, and else the selected slot.
+  void HandleMainMenuLoadIntents();
   // The first-person water and lava frames of the renderer, from their presentation groups.
   void LoadLiquidFrames();
   // The message of a failed save or load, with one button; true while it shows.

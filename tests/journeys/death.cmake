@@ -115,6 +115,32 @@ expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST
 expect(${work}/died_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
 
+# F9 at the main menu that a death ends in, once the menu has settled: after a quick save (F5) it loads that
+# save, as it does in play, and the character lives again; with no save the menu stays, with its notice.
+foreach(case "saved;key F5;until screen Gameplay 1200;.screen.: .Gameplay.;.health.: [1-9]"
+             "unsaved;wait 1;wait 120;.screen.: .MainMenu.;New Game begins again")
+  list(GET case 0 label)
+  list(GET case 1 before)
+  list(GET case 2 after)
+  list(SUBLIST case 3 -1 seen)
+  file(WRITE ${work}/menu_f9_${label}.script "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+${before}
+wait 30
+wound 100000
+until screen MainMenu 6000
+wait 120
+key F9
+${after}
+wait 30
+state menu_f9_${label}.json
+")
+  play("F9 at the main menu after a death, ${label}" ${work}/menu_f9_${label}.script USER ${work}/user-f9-${label})
+  expect(${work}/menu_f9_${label}.json ${seen} "\"escaped_errors\": 0")
+endforeach()
+
 file(COPY ${sample}/ DESTINATION ${work}/sample)
 file(GLOB clips ${work}/sample/SPEECH/1402_*.VOC)
 list(LENGTH clips count)

@@ -636,7 +636,8 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
 }
 
 // Names stand above their doors' pins, or below them where that is taken, across their doors with their
-// shadows, each joined to its pin by a stem; no two touch, the player's dart is drawn over a name beneath it,
+// shadows, each joined to its pin by a stem of two pixels, or of one where no place was left at two; no two
+// touch, the player's dart is drawn over a name beneath it,
 // and each is drawn where it was placed, with its pin and stem, cut by the map's edge where it runs past it:
 // nothing of a name is drawn beyond the map. A crowded town at three zooms, with doors against every edge of
 // the map.
@@ -687,9 +688,12 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       EXPECT_GE(std::min(pin.Width, pin.Height), 3);
       const std::int32_t stem_x = std::clamp(door.X, pin.X, pin.Right() - 1);
       const bool above = patch.Bottom() < pin.Y;
-      EXPECT_EQ(above ? pin.Y - patch.Bottom() : patch.Y - pin.Bottom(), VuldoAutomapLabelsV01::StemLength);
-      const VuldoNativeRectV01 stem{stem_x, above ? patch.Bottom() : pin.Bottom(), 1,
-                                    VuldoAutomapLabelsV01::StemLength};
+      // A name that found no place at the stem's length stands a pixel nearer its door.
+      const std::int32_t length = above ? pin.Y - patch.Bottom() : patch.Y - pin.Bottom();
+      EXPECT_TRUE(length == VuldoAutomapLabelsV01::StemLength ||
+                  length == VuldoAutomapLabelsV01::StemLength - 1)
+          << length;
+      const VuldoNativeRectV01 stem{stem_x, above ? patch.Bottom() : pin.Bottom(), 1, length};
       EXPECT_EQ(name.Stem, stem);
       EXPECT_TRUE(patch.X <= stem_x && stem_x < patch.Right());
       for (std::int32_t y = stem.Y; y < stem.Bottom(); ++y) {

@@ -1264,6 +1264,10 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 3, left},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, middle},
       {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 4, right},
+      // At two pixels a cell, between two rows of names that left it a pixel too little.
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 2, middle},
+      {"VULDO-MAP-LOCATION-P02-S03", "Garbjoreld", {65, 17}, 2, bottom},
+      {"VULDO-MAP-LOCATION-P00-S14", "Miros", {69, 27}, 2, middle},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, middle},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, left},
       {"VULDO-MAP-LOCATION-P00-S14", "Miros", {73, 60}, 3, right},

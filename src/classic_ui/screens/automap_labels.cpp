@@ -444,8 +444,9 @@ class LabelPlaces {
   // those in the order of `All`. A place beyond the name's reach is one of them only where it covers fewer
   // built cells than every place within reach, or where none within reach lies inside the wall; `far`
   // takes every one.
-  std::vector<LabelPlacement> Best(const LabelPlacement& name, bool far) const {
-    const std::vector<LabelPlacement> places = All(name);
+  std::vector<LabelPlacement> Best(const LabelPlacement& name, bool far,
+                                   std::int32_t stem = StemLength) const {
+    const std::vector<LabelPlacement> places = All(name, stem);
     std::vector<std::pair<std::int32_t, std::size_t>> order;
     std::optional<std::int32_t> nearest;
     // A name wider than the town inside its wall, as at a town's smallest cells, reaches over the wall; so
@@ -527,15 +528,27 @@ class WholePage {
   bool Place(const VuldoAutomapBuildingLabelV02& label) {
     const LabelPlacement name = places_.Unplaced(label);
     if (Clashes(taken_.Names, Ringed(name.Pin))) return false;
-    for (const std::vector<LabelPlacement>& list : Candidates(name, false))
+    for (const std::vector<LabelPlacement>& list : Candidates(name))
       if (Take(list)) return true;
     return false;
   }
 
-  // Where up to `MovedAtMost` names placed before stand in the way of one of `name`'s places, they move to
-  // others of their places that keep apart from all the rest, from each other and from the new name.
-  bool MakeRoom(const LabelPlacement& name) {
-    for (const std::vector<LabelPlacement>& list : Candidates(name, false))
+  // Names a name left out where no place fits it, nor any that moving names would free, at one of its
+  // nearer places: a pixel nearer its door, its stem a pixel long, and anywhere along its row that keeps the
+  // door under it. Between two crowded rows of names, as about Hroolf's Blade Shop in Garbjoreld at two
+  // pixels a cell, a pixel of page was all that a store lacked.
+  bool PlaceNearer(const LabelPlacement& name) {
+    if (!Clashes(taken_.Names, Ringed(name.Pin)))
+      for (const std::vector<LabelPlacement>& list : Candidates(name, true))
+        if (Take(list)) return true;
+    return MakeRoom(name, true);
+  }
+
+  // Where up to `MovedAtMost` names placed before stand in the way of one of `name`'s places (its `nearer`
+  // ones with them), they move to others of their places that keep apart from all the rest, from each other
+  // and from the new name.
+  bool MakeRoom(const LabelPlacement& name, bool nearer = false) {
+    for (const std::vector<LabelPlacement>& list : Candidates(name, nearer))
       for (const LabelPlacement& at : list) {
         const std::vector<std::size_t> blockers = MovableBlockers(at);
         if (blockers.empty()) continue;
@@ -565,19 +578,21 @@ class WholePage {
 
   // A name's places, the best first: on one line, then, with `two_lines`, on two; a marked door by the
   // town's wall, as a gate, may have no place inside the wall at a town's smallest cells, and its name then
-  // reaches over the wall rather than go.
-  std::vector<std::vector<LabelPlacement>> Candidates(const LabelPlacement& name, bool far) {
-    if (const auto found = tried_.find(name.Label); !far && found != tried_.end()) return found->second;
+  // reaches over the wall rather than go. The `nearer` places stand a pixel nearer the door, anywhere along
+  // the row that keeps the door under the name.
+  const std::vector<std::vector<LabelPlacement>>& Candidates(const LabelPlacement& name,
+                                                             bool nearer = false) {
+    const auto key = std::pair{name.Label, nearer};
+    if (const auto found = tried_.find(key); found != tried_.end()) return found->second;
     std::vector<std::vector<LabelPlacement>> lists;
     const auto add = [&](const LabelPlacement& at) {
-      lists.push_back(places_.Best(at, far));
-      if (places_.Marked(*at.Label)) lists.push_back(places_.Beyond(at));
+      lists.push_back(places_.Best(at, nearer, nearer ? StemLength - 1 : StemLength));
+      if (!nearer && places_.Marked(*at.Label)) lists.push_back(places_.Beyond(at));
     };
     add(name);
     if (two_lines_)
       if (const std::optional<LabelPlacement> two = places_.OnTwoLines(name)) add(*two);
-    if (!far) tried_.emplace(name.Label, lists);
-    return lists;
+    return tried_.emplace(key, std::move(lists)).first->second;
   }
 
   // The places of the name placed `b`-th that keep apart from all the names but it.
@@ -640,7 +655,8 @@ class WholePage {
   const bool two_lines_;
   std::vector<LabelPlacement> page_;
   TakenPage taken_;
-  std::map<const VuldoAutomapBuildingLabelV02*, std::vector<std::vector<LabelPlacement>>> tried_;
+  std::map<std::pair<const VuldoAutomapBuildingLabelV02*, bool>, std::vector<std::vector<LabelPlacement>>>
+      tried_;
   // The places of each name placed, on its one line or its two, and those of them that keep apart from all
   // the names but it, worked out once while the page stays as it is.
   std::map<std::pair<const VuldoAutomapBuildingLabelV02*, bool>, std::vector<LabelPlacement>> own_places_;
@@ -668,7 +684,8 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
     }
   }
   for (const VuldoAutomapBuildingLabelV02* label : left_out)
-    if (!AlreadyNamed(page.Names(), *label)) page.MakeRoom(places.Unplaced(*label));
+    if (!AlreadyNamed(page.Names(), *label))
+      if (const LabelPlacement name = places.Unplaced(*label); !page.MakeRoom(name)) page.PlaceNearer(name);
   for (const VuldoAutomapBuildingLabelV02* label : other_doors) page.Place(*label);
   return page.Names();
 }

@@ -38,7 +38,8 @@ struct VuldoAutomapLabelPlacementV01 {
 
 namespace VuldoAutomapLabelsV01 {
 
-// The pixels of page between a name's patch and its door's pin.
+// The pixels of page between a name's patch and its door's pin; a name that finds no place so, nor any that
+// moving others would free, may stand a pixel nearer.
 inline constexpr std::int32_t StemLength = 2;
 // The cells that a name's middle may stand off its door's, across the page.
 inline constexpr std::int32_t ReachCells = 3;
@@ -49,22 +50,25 @@ inline constexpr std::int32_t ReachCells = 3;
 // nearest a marked place first and each group down the page and then from left to right: above its door's
 // pin or below it, centred on the door, shifted across it or against the wall, with its patch inside the
 // town's wall (the level's outer ring of cells); a name wider than the town inside its wall reaches over the
-// wall, no farther than the page beside a town in its middle. Of the places
-// that keep a pixel of page from every name, pin and stem placed before, it takes the one that lies on the
-// fewest other doors and doors whose lane to the street it covers (the lane between walls that the way from
-// the door toward the nearer gate takes), a door whose name gives way to it counting half, then whose cleared
-// page covers the fewest built cells (walls, houses, doors, water), and of those the nearest: within
-// `ReachCells` cells of the door, or farther along, the door still under the name, where that covers fewer or
-// where nothing within reach lies inside the wall. Where the town's cells are a pixel, a name that fits
-// nowhere on one line tries the same places on two, broken at a word; one wider than the town on one line may
-// still reach over the wall on two. A name that fits nowhere is left out, and a building with two doors near
-// each other is named once. A marked place, a town's gate, a door with a note on it or a building that the
-// player has been inside, is named before all others, the gates first; where no place inside the wall fits
-// it, its name may reach over the wall onto the page beside the town.
+// wall, no farther than the page beside a town in its middle. Of the places that keep a pixel of page from
+// every name, pin and stem placed before, it takes the one that lies on the fewest other doors and doors
+// whose lane to the street it covers (the lane between walls that the way from the door toward the nearer
+// gate takes), a door whose name gives way to it counting half, then whose cleared page covers the fewest
+// built cells (walls, houses, doors, water), and of those the nearest: within `ReachCells` cells of the door,
+// or farther along, the door still under the name, where that covers fewer or where nothing within reach
+// lies inside the wall. Where the town's cells are a pixel, a name that fits nowhere on one line tries the
+// same places on two, broken at a word; one wider than the town on one line may still reach over the wall on
+// two. A name that fits nowhere tries its places again where up to three names placed before stand in the
+// way and can move to others of their own, and then a pixel nearer its door, anywhere along its row; only
+// then is it left out. A building with two doors near each other is named once. A marked place, a town's
+// gate, a door with a note on it or a building that the player has been inside, is named before all others,
+// the gates first; where no place inside the wall fits it, its name may reach over the wall onto the page
+// beside the town.
 // Neither where the player stands nor the pan moves any of these places: the names are placed once over the
-// whole town at the zoom, and the map shows those of them that lie on it, cut by its edge as the walls are.
-// So a name stands by its door at every pan, and a name shown at one opening stands in its place at the
-// next. The map draws the player's dart whole over the names.
+// whole town at the zoom, and the map shows those of them that lie on it, cut by its left or right edge as
+// the walls are, and none that its top or bottom edge would cut. So a name stands by its door at every pan,
+// and a name shown at one opening stands in its place at the next. The map draws the player's dart whole
+// over the names.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

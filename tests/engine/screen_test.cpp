@@ -1,8 +1,10 @@
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,40 @@ TEST_F(ScreenTest, ShowsEachPictureOfACanvasDrawnTwiceInOnePass) {
   const RgbaImage image = Shot("canvas");
   EXPECT_EQ(PixelOf(image, 50, 75), Rgba(255, 0, 0));
   EXPECT_EQ(PixelOf(image, 150, 75), Rgba(0, 0, 255));
+}
+
+// Frame after frame, a canvas rewritten between its draws a varying number of times, more often in one pass
+// than it keeps uploads of one texture: each strip shows the picture that the canvas had when it was drawn.
+TEST_F(ScreenTest, ShowsEachPictureOfACanvasRewrittenInPassAfterPass) {
+  auto canvas = std::make_shared<Texture>(2, 2);
+  const auto colour = [](int frame, int strip) {
+    return std::array<std::uint8_t, 3>{std::uint8_t(40 * strip + 15), std::uint8_t(60 * frame + 5),
+                                       std::uint8_t(255 - 30 * strip)};
+  };
+  int frame = 0;
+  int strips = 0;
+  AddInterfaceHook(scene, [&](InterfacePass& pass) {
+    if (!pass.IsRepaint()) return;
+    for (int strip = 0; strip < strips; ++strip) {
+      const auto [r, g, b] = colour(frame, strip);
+      std::vector<std::uint8_t> rgba;
+      for (int texel = 0; texel < 4; ++texel) rgba.insert(rgba.end(), {r, g, b, 255});
+      canvas->SetPixels(std::move(rgba));
+      const float width = float(kWidth) / float(strips);
+      pass.Paint().DrawTexture({width * float(strip), 0, width, float(kHeight)}, canvas, {}, kWhite, false);
+    }
+  });
+  for (const int count : {2, 2, 1, 6, 3, 1}) {
+    ++frame;
+    strips = count;
+    const RgbaImage image = Shot(fmt::format("canvas-pass-{}", frame));
+    for (int strip = 0; strip < count; ++strip) {
+      const auto [r, g, b] = colour(frame, strip);
+      const int x = (2 * strip + 1) * kWidth / (2 * count);
+      EXPECT_EQ(Hex(PixelOf(image, x, kHeight / 2)), Hex(Rgba(r, g, b)))
+          << "pass " << frame << " of " << count << " pictures, strip " << strip;
+    }
+  }
 }
 
 // A row of eight texels, red and blue by turns, stretched into 36 pixels (4.5 a texel): every texel shows as

@@ -73,6 +73,18 @@ struct TextureUpload {
   std::int32_t Height = 0;
   TextureSampling Sampling;
   std::optional<TextureWrap> Wrap;
+  // The screen that last drew from it.
+  std::uint64_t Screen = 0;
+};
+
+// A texture's uploads. A texture rewritten between two of a screen's draws, as the interface's canvas is
+// under a panel over play, takes a second upload: writing the first anew would make the driver wait until
+// the draws queued from it had been drawn.
+struct TextureUploads {
+  static constexpr std::size_t CopiesMost = 4;
+  std::vector<TextureUpload> Copies;
+  // The copy uploaded last.
+  std::size_t Last = 0;
 };
 
 struct RasterTarget {
@@ -95,7 +107,7 @@ void DeleteTarget(RasterTarget& target) {
 struct GlDevice::State {
   std::map<std::weak_ptr<const Shader>, ProgramUpload, std::owner_less<>> programs;
   std::map<std::weak_ptr<Mesh>, MeshUpload, std::owner_less<>> meshes;
-  std::map<std::weak_ptr<Texture>, TextureUpload, std::owner_less<>> textures;
+  std::map<std::weak_ptr<Texture>, TextureUploads, std::owner_less<>> textures;
   std::map<std::pair<int, int>, RasterTarget> rasters;
   // The screen-sized picture that a camera with a raster is drawn into before it is shrunk; one, remade
   // when the screen's size changes.
@@ -107,6 +119,8 @@ struct GlDevice::State {
   ProgramUpload interface_program;
   // Counts the camera draws, from 1.
   std::uint64_t camera_draws = 0;
+  // Counts the screens begun, from 1.
+  std::uint64_t screens = 0;
   // The material and the mesh of the camera draw's last item. A camera's items are sorted by material, so
   // most follow one of their own material, which leaves its program, properties and textures as they are;
   // one of the same mesh leaves its vertex buffers bound too.
@@ -187,22 +201,48 @@ MeshUpload& GlDevice::State::Upload(const std::shared_ptr<Mesh>& mesh) {
 void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels,
                            std::uint64_t revision, std::optional<TextureWrap> wrap, GLuint unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
-  TextureUpload& upload = textures[texture];
+  TextureUploads& uploads = textures[texture];
+  std::vector<TextureUpload>& copies = uploads.Copies;
+  auto chosen = std::find_if(copies.begin(), copies.end(), [&](const TextureUpload& copy) {
+    return copy.Revision == revision && !copy.Pixels.expired() && copy.Pixels.lock() == pixels;
+  });
+  const bool fresh = chosen == copies.end();
+  std::int32_t width = texture->Width();
+  std::int32_t height = texture->Height();
+  if (fresh) {
+    // The pixels of the call may be older than the texture's own, whose size then differs: that of the
+    // last upload. Pixels of neither size leave the last upload to draw.
+    const auto bytes = static_cast<std::int64_t>(pixels->size());
+    const bool stale = bytes != static_cast<std::int64_t>(width) * height * 4;
+    if (stale && !copies.empty()) {
+      width = copies[uploads.Last].Width;
+      height = copies[uploads.Last].Height;
+    }
+    if (stale && bytes != static_cast<std::int64_t>(width) * height * 4) {
+      if (copies.empty()) copies.emplace_back();
+      TextureUpload& last = copies[uploads.Last];
+      if (last.Name == 0) glGenTextures(1, &last.Name);
+      glBindTexture(GL_TEXTURE_2D, last.Name);
+      last.Screen = screens;
+      return;
+    }
+    chosen = std::find_if(copies.begin(), copies.end(),
+                          [&](const TextureUpload& copy) { return copy.Screen != screens; });
+    if (chosen == copies.end() && copies.size() < TextureUploads::CopiesMost) {
+      copies.emplace_back();
+      chosen = copies.end() - 1;
+    } else if (chosen == copies.end()) {
+      chosen = copies.begin() + static_cast<std::ptrdiff_t>((uploads.Last + 1) % copies.size());
+    }
+    uploads.Last = static_cast<std::size_t>(chosen - copies.begin());
+  }
+  TextureUpload& upload = *chosen;
+  upload.Screen = screens;
   if (upload.Name == 0) glGenTextures(1, &upload.Name);
   glBindTexture(GL_TEXTURE_2D, upload.Name);
-  const bool fresh = upload.Revision != revision || upload.Pixels.expired() || upload.Pixels.lock() != pixels;
   const bool sized = upload.Width == texture->Width() && upload.Height == texture->Height();
   if (fresh) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The pixels of the call may be older than the texture's own, whose size then differs.
-    const auto bytes = static_cast<std::int64_t>(pixels->size());
-    std::int32_t width = texture->Width();
-    std::int32_t height = texture->Height();
-    if (bytes != static_cast<std::int64_t>(width) * height * 4) {
-      width = upload.Width;
-      height = upload.Height;
-      if (bytes != static_cast<std::int64_t>(width) * height * 4) return;
-    }
     if (sized)
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     else
@@ -498,7 +538,8 @@ GlDevice::~GlDevice() {
     const GLuint buffers[] = {upload.Positions, upload.Uvs, upload.Indexes};
     glDeleteBuffers(3, buffers);
   }
-  for (auto& [texture, upload] : state_->textures) glDeleteTextures(1, &upload.Name);
+  for (auto& [texture, uploads] : state_->textures)
+    for (const TextureUpload& upload : uploads.Copies) glDeleteTextures(1, &upload.Name);
   for (auto& [size, target] : state_->rasters) DeleteTarget(target);
   if (state_->full.Framebuffer != 0) DeleteTarget(state_->full);
   const GLuint buffers[] = {state_->instances, state_->interface_vertices, state_->interface_indexes};
@@ -509,6 +550,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::BeginScreen(ScreenSize screen, DrawCounters& counters) {
   const DriverTimer timer(counters);
+  ++state_->screens;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.Width, screen.Height);
   glDisable(GL_SCISSOR_TEST);
@@ -657,7 +699,7 @@ void GlDevice::Sweep() {
       ++it;
       continue;
     }
-    glDeleteTextures(1, &it->second.Name);
+    for (const TextureUpload& upload : it->second.Copies) glDeleteTextures(1, &upload.Name);
     it = s.textures.erase(it);
   }
 }

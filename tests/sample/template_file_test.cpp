@@ -220,7 +220,8 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
 
 // A work rumour is also what an innkeeper with no work says in the inn, so it reads as well there as in
 // the street: it sends nobody on to an inn or to "there", and it speaks of no thing carried, since no
-// errand puts one in the pack.
+// errand puts one in the pack. A citizen in the street is never offered an errand, whatever the inns hold,
+// so the rumour says only that the speaker has none: never that the inns have none today.
 TEST(SampleCitizenTexts, AWorkRumourReadsInAnInnAndPromisesNothingCarried) {
   SampleContext context;
   AddSampleWorldLists(context);
@@ -231,6 +232,8 @@ TEST(SampleCitizenTexts, AWorkRumourReadsInAnInnAndPromisesNothingCarried) {
       std::regex(R"(\btry the inns\b)", std::regex::icase),
       std::regex(R"(\bwork there\b)", std::regex::icase),
       std::regex(R"(\bcarr(y|ied|ies)\b)", std::regex::icase),
+      std::regex(R"(\b(today|tomorrow|another day|before long)\b)", std::regex::icase),
+      std::regex(R"(\b(nobody wants|there (is|are) none|work is scarce)\b)", std::regex::icase),
   };
   for (const SampleTemplateSection& section : context.TemplateSections) {
     if (section.Label != "0160") continue;

@@ -2,8 +2,8 @@
 # starting dungeon a text that shows once stays gone, also after a save and its load, while its neighbour
 # shows each time; the stone door's riddle answered wrong leaves the door shut, and answered right opens
 # it, each answer's response standing until it is confirmed; in Miros the innkeeper's errand, taken and let
-# lapse in a rented room, fails in the journal and says so. Run by CTest with PROGRAM set to vuldo-dev and
-# HOME set to a folder of the build.
+# lapse in a rented room, fails in the journal and says so, naming the smith whom the journal names. Run by
+# CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
 get_filename_component(sample ${bin}/../sample ABSOLUTE)
@@ -43,7 +43,7 @@ set(errand "have Venara Corwood at the Iron Forge in Miros send the splintered s
 expect(accepted.json "\"journal\": .\n    \"Active You are to ${errand}[^\"]*\\. The Copper Oxcart Inn in Miros is where")
 expect(rested.json "\"journal\": .\n    \"Active [^\"]*${errand}" "\"status\": \"You have rested for 12 hours.\"")
 expect(lapsed.json "\"journal\": .\n    \"Failed [^\"]*${errand}[^\"]*\"\n  ."
-       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You did not bring [^\"]* word of the splintered staff by ")
+       "\"status\": \"You have rested for 24 hours.\"" "\"text\": \"You brought no word that Venara Corwood at the Iron Forge in Miros sent the splintered staff back")
 # The errand is due at noon of the day the half day of rest ends on: still before it then, past it a day on.
 number_of(rested.json world_minutes rested_at)
 number_of(lapsed.json world_minutes lapsed_at)

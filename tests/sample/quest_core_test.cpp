@@ -178,6 +178,45 @@ TEST_F(SampleQuestCoreTexts, EachJournalCarriesTheNewsOfEveryOffer) {
   }
 }
 
+// A tavern errand lapses on the screen, and its far end is paid or hands over by someone the player has not
+// met, so those texts name only people the player was told of whichever offer was drawn: a person named
+// there stands in every offer of the errand and in its journal. The lapse names the one at the far end,
+// so that the offer, the journal and the lapse speak of the same person.
+TEST_F(SampleQuestCoreTexts, ATavernErrandNamesLaterOnlyWhomItsOffersAndJournalName) {
+  const std::regex person(R"(%(n|nr|fq|rf)\b)");
+  const std::string_view later[] = {"FAILURE: ", "COMPLETION: ", "ITEM_PICKUP: "};
+  const struct {
+    std::string_view Record;
+    std::string_view Lapse;  // the person the lapse names
+  } errands[] = {{"tavern 0", "%nr"}, {"tavern 1", "%nr"}, {"tavern 3", "%nr"}};
+  for (const auto& errand : errands) {
+    const std::vector<std::string>& lines = families_.at(std::string(errand.Record));
+    std::set<std::string> told;  // the people named by every offer and by the journal
+    bool first = true;
+    for (const std::string& line : lines) {
+      if (!line.starts_with("OFFER: ") && !line.starts_with("JOURNAL: ")) continue;
+      std::set<std::string> named;
+      for (std::sregex_iterator it(line.begin(), line.end(), person), end; it != end; ++it)
+        named.insert(it->str());
+      if (first) told = named;
+      std::erase_if(told, [&](const std::string& name) { return !named.contains(name); });
+      first = false;
+    }
+    bool lapse = false;
+    for (const std::string& line : lines) {
+      if (std::ranges::none_of(later, [&](std::string_view prefix) { return line.starts_with(prefix); }))
+        continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), person), end; it != end; ++it)
+        EXPECT_TRUE(told.contains(it->str())) << errand.Record << " names " << it->str() << ": " << line;
+      if (line.starts_with("FAILURE: ")) {
+        lapse = true;
+        EXPECT_NE(line.find(errand.Lapse), std::string::npos) << errand.Record << ": " << line;
+      }
+    }
+    EXPECT_TRUE(lapse) << errand.Record;
+  }
+}
+
 // The giver's town (%cn) is where the player comes back for the pay of a fetch, a capture, a rescue or a
 // hunt, so their journals name it. A delivery or an escort is paid at its far end, and a tavern's errand
 // never leaves the giver's town: a journal that named it there would read "the package from Miros" to a

@@ -143,10 +143,11 @@ TEST_F(EyeTest, TheViewComesInAtOnceAndEasesBackOut) {
   EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-4f) << "and no farther";
 }
 
-// Walked into, a keeper at his counter or a guest at a table stops the body half a cell from his middle, so
-// that the view, on the body's axis or behind it, never comes nearer his picture than that, whichever way
-// the player turns while he is ahead: not even in his counter's opening, at his shoulder, where the counter
-// beside the player leaves the view no room to stand back. Head on in the open he shows whole.
+// Walked into, a guest at a table stops the body half a cell from his middle, so that the view, on the body's
+// axis or behind it, never comes nearer his picture than that, whichever way the player turns while he is
+// ahead. A keeper in his counter's opening stops it a whole cell away, half a cell before the counter, so
+// that the player never stands in the opening with the counter at his sides. Head on in the open he shows
+// whole.
 TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
   auto catalog = testing::CryptCatalog();
   catalog->Visuals.push_back(testing::SpriteVisual("VULDO-NPC-BARTEND", "BARTEND.DFA", 1, 1, 64, 96));
@@ -155,6 +156,8 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
   struct Role {
     const char* Name;
     std::string_view Action;
+    // How far from his middle the body stops.
+    float BodyGap;
   };
   struct Approach {
     const char* Name;
@@ -167,8 +170,8 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
   };
   const Vec3 person{2.5f, 0.0f, 5.5f};
   for (const Role role :
-       {Role{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction},
-        Role{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction}})
+       {Role{"INNKEEPER_OR_BARTENDER_NPC_ANCHOR", VuldoServiceNpcAuthorityV01::RuntimeAction, 1.0f},
+        Role{"CITIZEN_NPC_SPAWN", VuldoCitizenDialogueBridgeV01::RuntimeAction, 0.5f}})
     for (const Approach approach : {Approach{"head on in the open", 2.5f, false, 0.8f},
                                     Approach{"at his shoulder in his counter's opening", 2.2f, true, 0.5f}}) {
       SCOPED_TRACE(std::string(role.Name) + ", " + approach.Name);
@@ -197,7 +200,7 @@ TEST_F(EyeTest, APersonStopsTheBodyBeforeThePictureReachesTheView) {
       const auto gap = [&](Vec3 from) {
         return glm::length(glm::vec2(person.x - from.x, person.z - from.z));
       };
-      EXPECT_GE(gap(rig.GetNode().Position()), 0.5f - 1e-3f) << "where the body stopped";
+      EXPECT_NEAR(gap(rig.GetNode().Position()), role.BodyGap, 0.02f) << "where the body stopped";
       if (!approach.Counter) {
         EXPECT_NEAR(view.Current(), ViewSetBack::Farthest, 1e-3f);
       }

@@ -15,6 +15,10 @@ inline constexpr float PopulationCollisionStepOffset = 0.25f;
 // the view cannot stand back, as beside a counter, so that the picture reads as a person and not as a few
 // giant texels. Head on in the open, the whole figure shows above the interface.
 inline constexpr float PersonStandOffRadius = 0.3f;
+// A keeper stands in his counter's opening, the counter on both sides of him. He stops the player a whole
+// cell from his middle, half a cell before the counter's front, so that the counter runs across the view
+// between them and not along the player's sides.
+inline constexpr float KeeperStandOffRadius = 0.8f;
 
 // Gives `body` the population shape; an enabled body is disabled while it changes, so that the change is a
 // teleport.

@@ -224,7 +224,8 @@ Factory::Outcome VuldoPopulationObjectFactoryV01::CreateEntity(const VuldoEntity
       (kind == Kind::ServiceNpc || kind == Kind::CitizenNpc)) {
     auto& body = node->AddComponent<engine::CapsuleCollider>();
     const engine::Vec3 scale = glm::abs(node->LossyScale());
-    body.SetRadius(PersonStandOffRadius / std::max(scale.x, scale.z));
+    const float stand_off = kind == Kind::ServiceNpc ? KeeperStandOffRadius : PersonStandOffRadius;
+    body.SetRadius(stand_off / std::max(scale.x, scale.z));
     body.SetHeight(1.0f);
   }
   auto& interaction = AddInteraction(*node, entity.StableInstanceId, source, kind);

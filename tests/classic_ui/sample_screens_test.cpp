@@ -168,6 +168,20 @@ TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
   }
 }
 
+// A crime caught in a settlement is told in one line, and the guards come for it about a second later and
+// strike at once: the crime's line stands in the sample's message box with their arrival and their blows,
+// so that a death under them is told with its cause.
+TEST(SampleScreens, ACaughtCrimeTheGuardsAndTheirBlowsFitTheMessageBox) {
+  SampleScreens screens;
+  const VuldoClassicHudV01& hud = screens.renderer->Hud();
+  const std::int32_t guards =
+      hud.MessageRows("The guards have come for you!") + hud.MessageRows("The warrior strikes you. (3)");
+  for (const char* caught :
+       {"Caught picking the lock!", "You are caught trying to steal!", "You are caught trying to sneak in!"})
+    EXPECT_LE(hud.MessageRows(caught) + guards, hud.MessageBoxRows())
+        << caught << ": " << hud.MessageRows(caught) << " rows";
+}
+
 // The contrast of two colours as the eye weighs their light: 1 for the same, 21 for black on white.
 double Contrast(const VuldoColor32& a, const VuldoColor32& b) {
   const auto light = [](const VuldoColor32& c) {

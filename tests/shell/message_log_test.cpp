@@ -496,8 +496,8 @@ TEST(GameplayMessages, EveryTriedLockTellsWhatItDid) {
 // to catch the player.
 TEST(GameplayMessages, AFailedPickIsCaughtOnlyWhereGuardsAnswer) {
   const std::tuple<std::string_view, bool, std::string_view> cases[] = {
-      {"LOCKPICK_FAILED_NOTICED", true, "You are caught trying to pick the lock!"},
-      {"BUILDING_LOCKPICK_FAILED_NOTICED", true, "You are caught trying to pick the lock!"},
+      {"LOCKPICK_FAILED_NOTICED", true, "Caught picking the lock!"},
+      {"BUILDING_LOCKPICK_FAILED_NOTICED", true, "Caught picking the lock!"},
       {"LOCKPICK_FAILED_NOTICED", false, "You fail to pick the lock."},
       {"LOCKPICK_FAILED_UNNOTICED", true, "You fail to pick the lock."},
   };

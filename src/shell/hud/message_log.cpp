@@ -71,7 +71,7 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   if (ContainsIgnoreCase(status, "LOCKPICK_SUCCESS")) return Item("You pick the lock.");
   const bool noticed = EndsWithIgnoreCase(status, "LOCKPICK_FAILED_NOTICED");
   if (noticed && names.GuardsAnswerTheft && names.GuardsAnswerTheft())
-    return Item("You are caught trying to pick the lock!");
+    return Item("Caught picking the lock!");
   if (noticed || EndsWithIgnoreCase(status, "LOCKPICK_FAILED_UNNOTICED"))
     return Item("You fail to pick the lock.");
   if (EqualsIgnoreCase(status, "LOCK_ALREADY_TRIED_THIS_MAP"))

@@ -681,33 +681,37 @@ TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
   EXPECT_GT(marked, 200);
 }
 
+// The pixels of `text` in TEENYFNT at (x, y) that are not `ink` in the picture.
+std::int32_t LabelMisses(const VuldoClassicPicture& picture, const VuldoClassicBitmapFontV01& font,
+                         std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 ink) {
+  std::int32_t count = 0;
+  for (const char ch : text) {
+    for (std::int32_t row = 0; row < font.Height(); ++row)
+      for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+        if (font.Pixel(ch, column, row) && picture->At(x + column, y + row) != ink) ++count;
+    x += font.Advance(ch);
+  }
+  return count;
+}
+
+// The colour of the first pixel of `ch` drawn at (x, y).
+VuldoColor32 GlyphInk(const VuldoClassicPicture& picture, const VuldoClassicBitmapFontV01& font, char ch,
+                      std::int32_t x, std::int32_t y) {
+  for (std::int32_t row = 0; row < font.Height(); ++row)
+    for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
+      if (font.Pixel(ch, column, row)) return picture->At(x + column, y + row);
+  return {};
+}
+
 // The spellmaker's help tells the player to choose "Save Vs." and to "Buy Spell", so the box of the element
-// and the buy button are labelled so: the box in the ink of the page's other labels, ending before the
-// element that the game writes at x 244.
+// and the buy button are labelled so, the box ending before the element that the game writes at x 244.
 TEST(SampleScreens, TheSpellmakersControlsAreLabelledAsItsHelpNamesThem) {
   SampleScreens screens;
   const VuldoClassicPicture picture = screens.resources->First("SPELLMKR");
   ASSERT_NE(picture, nullptr);
   const VuldoClassicBitmapFontV01& font = screens.renderer->Compositor().Font("TEENYFNT");
-  const auto misses = [&](std::string_view text, std::int32_t x, std::int32_t y, VuldoColor32 ink) {
-    std::int32_t count = 0;
-    for (const char ch : text) {
-      for (std::int32_t row = 0; row < font.Height(); ++row)
-        for (std::int32_t column = 0; column < font.RasterWidth(ch); ++column)
-          if (font.Pixel(ch, column, row) && picture->At(x + column, y + row) != ink) ++count;
-      x += font.Advance(ch);
-    }
-    return count;
-  };
-  VuldoColor32 ink{};
-  for (std::int32_t row = 0, found = 0; row < font.Height() && found == 0; ++row)
-    for (std::int32_t column = 0; column < font.RasterWidth('T') && found == 0; ++column)
-      if (font.Pixel('T', column, row)) {
-        ink = picture->At(18 + column, 59 + row);
-        found = 1;
-      }
-  ASSERT_EQ(misses("Target", 18, 59, ink), 0);
-  EXPECT_EQ(misses("Save Vs.", 203, 48, ink), 0);
+  const VuldoColor32 ink = GlyphInk(picture, font, 'S', 203, 49);
+  ASSERT_EQ(LabelMisses(picture, font, "Save Vs.", 203, 49, ink), 0);
   EXPECT_LE(203 + font.Measure("Save Vs."), 242);
   // The help says "Buy Spell adds it to your spellbook", so the buy button reads the same words, centred
   // and whole inside it: (201, 186, 45, 13), its foot cut at y 196 to leave the page's frame whole.
@@ -716,17 +720,53 @@ TEST(SampleScreens, TheSpellmakersControlsAreLabelledAsItsHelpNamesThem) {
   const std::int32_t buy_y = 186 + (10 - font.Height()) / 2;
   EXPECT_GE(buy_x, 202);
   EXPECT_LE(buy_x + font.Measure(Buy), 245);
-  VuldoColor32 light{};
-  for (std::int32_t row = 0, found = 0; row < font.Height() && found == 0; ++row)
-    for (std::int32_t column = 0; column < font.RasterWidth('B') && found == 0; ++column)
-      if (font.Pixel('B', column, row)) {
-        light = picture->At(buy_x + column, buy_y + row);
-        found = 1;
-      }
+  const VuldoColor32 light = GlyphInk(picture, font, 'B', buy_x, buy_y);
   EXPECT_NE(light, ink);
-  EXPECT_EQ(misses(Buy, buy_x, buy_y, light), 0);
+  EXPECT_EQ(LabelMisses(picture, font, Buy, buy_x, buy_y, light), 0);
   if (const char* folder = std::getenv("VULDO_SCREENS_SHOTS"))
     WriteFile(std::filesystem::path(folder) / "spellmaker.png", EncodePicturePng(*picture));
+}
+
+// Each label of the two magic pages stands on the line of the figure that the game writes after it: level
+// with a TEENYFNT figure, which starts at the top of its place, and a row lower beside a VULDOFNT one, whose
+// letters stand a row taller. A field's label ends two columns before its place; the element is "Save Vs."
+// on both pages.
+TEST(SampleScreens, TheMagicPagesLabelsStandOnTheLinesOfTheirFigures) {
+  struct Label {
+    const char* Picture;
+    std::string_view Text;
+    std::int32_t X;  // -1: ends two columns before `Place`
+    VuldoNativeRectV01 Place;
+    bool TextFace;
+  };
+  const Label labels[] = {
+      {"SPELLMKR", "Name", -1, {45, 23, 148, 9}, true},
+      {"SPELLMKR", "Level", -1, {46, 33, 40, 9}, true},
+      {"SPELLMKR", "Gold", -1, {240, 24, 65, 9}, false},
+      {"SPELLMKR", "Price", -1, {250, 34, 55, 9}, false},
+      {"SPELLMKR", "Points", -1, {260, 60, 45, 9}, false},
+      {"SPELLMKR", "Spell", -1, {67, 48, 134, 9}, true},  // ends before the box round the name
+      {"SPELLMKR", "Target", 18, {50, 60, 145, 9}, false},
+      {"SPELLMKR", "Save Vs.", 203, {244, 49, 62, 9}, false},
+      {"CHARSPEL", "Name", -1, {46, 23, 148, 9}, true},
+      {"CHARSPEL", "Level", -1, {43, 34, 50, 9}, true},
+      {"CHARSPEL", "Gold", -1, {247, 23, 61, 9}, false},
+      {"CHARSPEL", "Price", -1, {261, 34, 47, 9}, false},
+      {"CHARSPEL", "Spell", -1, {73, 48, 128, 9}, true},
+      {"CHARSPEL", "Target", -1, {56, 60, 140, 9}, false},
+      {"CHARSPEL", "Save Vs.", -1, {244, 49, 64, 9}, false},
+      {"CHARSPEL", "Points", -1, {261, 60, 47, 9}, false},
+  };
+  SampleScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.renderer->Compositor().Font("TEENYFNT");
+  for (const Label& label : labels) {
+    const VuldoClassicPicture picture = screens.resources->First(label.Picture);
+    ASSERT_NE(picture, nullptr);
+    const std::int32_t x = label.X >= 0 ? label.X : label.Place.X - 2 - font.Measure(label.Text);
+    const std::int32_t y = label.Place.Y + (label.TextFace ? 1 : 0);
+    const VuldoColor32 ink = GlyphInk(picture, font, label.Text.front(), x, y);
+    EXPECT_EQ(LabelMisses(picture, font, label.Text, x, y, ink), 0) << label.Picture << " " << label.Text;
+  }
 }
 
 // The spell sheet frames "Delete Spell" in (124, 174, 70, 10), just above the previous button's target

@@ -34,11 +34,14 @@ PictureCanvas Page(SampleRandom& random) {
   return canvas;
 }
 
-// A value's place: a faint rule under it, and its label set to end just before it.
-void Field(PictureCanvas& canvas, std::string_view label, const Rect& value) {
+// A value's place: a faint rule under it, and its label set to end just before it, on the line of the
+// value that the game writes in `value_face` at the top of the place. The text face's letters stand a row
+// taller than the small face's, so a label beside them starts a row lower.
+void Field(PictureCanvas& canvas, std::string_view label, const Rect& value, SampleFaceKind value_face) {
   const SampleFace& face = SampleFaceOf(SampleFaceKind::Small);
+  const std::int32_t y = value.Y + (value_face == SampleFaceKind::Text ? 1 : 0);
   canvas.FillRect(value.X, value.Y + value.Height, value.Width, 1, RampIndex(SampleRamp::Parchment, 8));
-  DrawFaceText(canvas, face, label, value.X - 2 - face.Measure(label), value.Y + 1, Ink);
+  DrawFaceText(canvas, face, label, value.X - 2 - face.Measure(label), y, Ink);
 }
 
 // A sunken box on the page.
@@ -74,15 +77,15 @@ void Heading(PictureCanvas& canvas, std::string_view title) {
 PictureCanvas SpellSheet(SampleRandom& random) {
   PictureCanvas canvas = Page(random);
   Heading(canvas, "Spellbook");
-  Field(canvas, "Name", {46, 23, 148, 9});
-  Field(canvas, "Level", {43, 34, 50, 9});
-  Field(canvas, "Gold", {247, 23, 61, 9});
-  Field(canvas, "Price", {261, 34, 47, 9});
+  Field(canvas, "Name", {46, 23, 148, 9}, SampleFaceKind::Text);
+  Field(canvas, "Level", {43, 34, 50, 9}, SampleFaceKind::Text);
+  Field(canvas, "Gold", {247, 23, 61, 9}, SampleFaceKind::Small);
+  Field(canvas, "Price", {261, 34, 47, 9}, SampleFaceKind::Small);
   Box(canvas, {10, 45, 300, 27});
-  Field(canvas, "Spell", {73, 48, 128, 9});
-  Field(canvas, "Target", {56, 60, 140, 9});
-  Field(canvas, "Element", {244, 49, 64, 9});
-  Field(canvas, "Points", {261, 60, 47, 9});
+  Field(canvas, "Spell", {73, 48, 128, 9}, SampleFaceKind::Text);
+  Field(canvas, "Target", {56, 60, 140, 9}, SampleFaceKind::Small);
+  Field(canvas, "Save Vs.", {244, 49, 64, 9}, SampleFaceKind::Small);
+  Field(canvas, "Points", {261, 60, 47, 9}, SampleFaceKind::Small);
   Box(canvas, {12, 72, 296, 100});
   DrawFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), "Effects", 18, 75, Ink);
   constexpr std::array<std::tuple<std::string_view, Rect>, 4> Buttons = {{
@@ -105,18 +108,19 @@ PictureCanvas SpellSheet(SampleRandom& random) {
 PictureCanvas Spellmaker(SampleRandom& random) {
   PictureCanvas canvas = Page(random);
   Heading(canvas, "Spellmaker");
-  Field(canvas, "Name", {45, 23, 148, 9});
-  Field(canvas, "Level", {46, 33, 40, 9});
-  Field(canvas, "Gold", {240, 24, 65, 9});
-  Field(canvas, "Price", {250, 34, 55, 9});
+  Field(canvas, "Name", {45, 23, 148, 9}, SampleFaceKind::Text);
+  Field(canvas, "Level", {46, 33, 40, 9}, SampleFaceKind::Text);
+  Field(canvas, "Gold", {240, 24, 65, 9}, SampleFaceKind::Small);
+  Field(canvas, "Price", {250, 34, 55, 9}, SampleFaceKind::Small);
+  // The labels in the fields' boxes stand on the lines of the values that the game writes beside them.
   const SampleFace& small = SampleFaceOf(SampleFaceKind::Small);
   Box(canvas, {67, 46, 134, 12});
-  DrawFaceText(canvas, small, "Spell", 65 - small.Measure("Spell"), 48, Ink);
+  DrawFaceText(canvas, small, "Spell", 65 - small.Measure("Spell"), 49, Ink);
   Box(canvas, {16, 57, 180, 12});
-  DrawFaceText(canvas, small, "Target", 18, 59, Ink);
+  DrawFaceText(canvas, small, "Target", 18, 60, Ink);
   Box(canvas, {201, 46, 106, 12});
-  DrawFaceText(canvas, small, "Save Vs.", 203, 48, Ink);
-  Field(canvas, "Points", {260, 60, 45, 9});
+  DrawFaceText(canvas, small, "Save Vs.", 203, 49, Ink);
+  Field(canvas, "Points", {260, 60, 45, 9}, SampleFaceKind::Small);
   Button(canvas, "Effects", {16, 68, 41, 11});
   for (const std::int32_t y : {81, 108, 135}) Box(canvas, {16, y, 290, 27});
   canvas.FillRect(18, 184, 286, 1, RampIndex(SampleRamp::Parchment, 8));

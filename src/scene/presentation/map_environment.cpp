@@ -306,6 +306,7 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
   Globals().Lighting().Fog = false;
   if (!fog.Active) {
     ClearDistanceFog();
+    last_fog_log_.clear();
     return;
   }
   engine::SceneLighting& lighting = Globals().Lighting();
@@ -315,12 +316,15 @@ void Environment::ApplyExteriorFog(const VuldoWorldClockProjectionV02& projectio
   SetDistanceFog(FromArray(fog.Color), fog.Start, fog.End);
   Globals().SetFloat(SettlementSkyFogEnabledShaderProperty, fog.SettlementSkyFog ? 1.0f : 0.0f);
   Globals().SetFloat(OvercastSkyFogEnabledShaderProperty, fog.OvercastSkyFog ? 1.0f : 0.0f);
-  LogInformation(
-      fmt::format("VULDO_EXTERIOR_DISTANCE_FOG "
-                  "reason={};province={};map_family={};weather={};daylight={:.3f};start={:.1f};"
-                  "end={:.1f}",
-                  fog.Reason, LastProvinceId, MapFamilyId, EnumName(projection.WeatherPresentation.Visual),
-                  daylight, fog.Start, fog.End));
+  std::string line = fmt::format(
+      "VULDO_EXTERIOR_DISTANCE_FOG "
+      "reason={};province={};map_family={};weather={};daylight={:.3f};start={:.1f};"
+      "end={:.1f}",
+      fog.Reason, LastProvinceId, MapFamilyId, EnumName(projection.WeatherPresentation.Visual), daylight,
+      fog.Start, fog.End);
+  if (line == last_fog_log_) return;
+  LogInformation(line);
+  last_fog_log_ = std::move(line);
 }
 
 }  // namespace vuldo

@@ -159,6 +159,9 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   engine::Handle<engine::Node> weather_surface_root_;
   std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> weather_surfaces_;
   std::array<VuldoPrecipitationBlockV01, VuldoPrecipitationOverlayV01::MaxBlocks> blocks_{};
+  // The distance fog's last log line: the clock applies every few seconds, and the line is written again
+  // only when it reads differently.
+  std::string last_fog_log_;
 };
 
 }  // namespace vuldo

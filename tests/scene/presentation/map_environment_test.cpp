@@ -10,6 +10,7 @@
 #include "scene/presentation/classic_shaders.h"
 #include "scene/scene_fixture.h"
 #include "support/error_matchers.h"
+#include "support/log_capture.h"
 #include "support/release/sample_release.h"
 #include "world/weather/weather.h"
 
@@ -180,6 +181,38 @@ TEST_F(MapEnvironmentTest, TheWildernessNightFogDrawsInAndRainSwapsTheGroundOnly
   wilderness.ApplyWorldClock(Clock(22, Visual::Rain, 100));
   EXPECT_EQ(later.GetComponent<engine::Renderer>()->GetMaterial(), grass);
   EXPECT_EQ(wilderness.ClassicSky(), nullptr);
+}
+
+TEST_F(MapEnvironmentTest, TheDistanceFogIsLoggedWhenItChangesNotEachTimeTheClockApplies) {
+  struct Case {
+    const char* What;
+    std::vector<VuldoWorldClockProjectionV02> Clocks;
+    std::size_t Lines;
+  };
+  const std::vector<Case> cases = {
+      {"the same snowy noon three times",
+       {Clock(12, Visual::Snow, 60), Clock(12, Visual::Snow, 60), Clock(12, Visual::Snow, 60)},
+       1},
+      {"the snow moves on to another province",
+       {Clock(12, Visual::Snow, 60), Clock(12, Visual::Snow, 60, "FRELUND")},
+       2},
+      {"the daylight changes under the snow", {Clock(12, Visual::Snow, 60), Clock(20, Visual::Snow, 60)}, 2},
+      {"the fog lifts and comes back as it was",
+       {Clock(12, Visual::Snow, 60), Clock(12), Clock(12, Visual::Snow, 60)},
+       2},
+      {"no fog logs nothing", {Clock(12), Clock(2)}, 0},
+  };
+  for (const Case& c : cases) {
+    Environment& town = AddMap(std::string("town ") + c.What, "SETTLEMENT_TOWN");
+    town.Activate(profile);
+    LogCapture log;
+    for (const VuldoWorldClockProjectionV02& clock : c.Clocks) town.ApplyWorldClock(clock);
+    std::size_t lines = 0;
+    for (const std::string& message : log.Messages())
+      lines += message.starts_with("VULDO_EXTERIOR_DISTANCE_FOG ") ? 1 : 0;
+    EXPECT_EQ(lines, c.Lines) << c.What;
+    town.Deactivate();
+  }
 }
 
 TEST_F(MapEnvironmentTest, TheLightSpellReachesTheShadersOnlyIndoorsAndOnlyFromTheOwner) {

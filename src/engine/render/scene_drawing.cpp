@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/memory/fetch_ahead.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
@@ -19,6 +20,9 @@ std::uint32_t SizeOf(const auto& values) { return static_cast<std::uint32_t>(val
 
 // The renderers taken ahead that are placed between two looks at the clock.
 constexpr std::size_t kAheadSlice = 512;
+
+// How far ahead of its turn a renderer is fetched into the caches when a map built ahead is shown.
+constexpr std::size_t kFetchAhead = 16;
 
 // The most that the renderers' records may hold to be copied into a fresh pool: a settlement's tens of
 // thousands of them would lengthen a frame by several ms, the wilderness's or a building's take a fraction
@@ -284,11 +288,19 @@ void SceneDrawing::TakeAhead(std::vector<Renderer*>& arriving) {
   }
   // The map that this one replaces leaves first, so that its chunks do not meet these.
   TakeLeaving();
+  // The renderers and their nodes were made long before: each is asked for some way ahead of its turn, and
+  // its node half as far.
   std::vector<Renderer*> moved;
-  for (std::size_t at = 0; at < ahead.renderers.size(); ++at)
+  const std::size_t count = ahead.renderers.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kFetchAhead < count && ahead.renderers[at + kFetchAhead] != nullptr)
+      FetchAhead(ahead.renderers[at + kFetchAhead], sizeof(Renderer));
+    if (at + kFetchAhead / 2 < count && ahead.renderers[at + kFetchAhead / 2] != nullptr)
+      FetchAhead(&ahead.renderers[at + kFetchAhead / 2]->GetNode(), sizeof(Node));
     if (Renderer* renderer = ahead.renderers[at];
         renderer != nullptr && renderer->GetNode().LocalToWorld() != ahead.poses[at])
       moved.push_back(renderer);
+  }
   std::erase_if(arriving, taken);
   for (Renderer* renderer : ahead.live) {
     renderer->ahead_ = nullptr;

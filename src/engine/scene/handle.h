@@ -40,6 +40,11 @@ class Handle {
   T* Get() const { return anchor_ && anchor_->Alive ? object_ : nullptr; }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
+  // Asks the processor for the anchor and the object's first bytes, without waiting for either.
+  void FetchAhead() const {
+    __builtin_prefetch(anchor_.get());
+    __builtin_prefetch(object_);
+  }
   // The serial number of the object it was made for, 0 for an empty handle; kept after destruction.
   std::uint64_t Serial() const { return anchor_ ? anchor_->Serial : 0; }
 

@@ -89,6 +89,7 @@ void Node::SetParent(Node* parent, KeepPose keep) {
   const Vec3 scale = LossyScale();
   Unlink();
   LinkLast(target);
+  ++scene_->reparented_;
   if (keep == KeepPose::World) {
     if (target.scene_root_) {
       local_position_ = position;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/memory/fetch_ahead.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/mesh.h"
 
@@ -51,12 +52,6 @@ std::string_view PhaseHookName(FramePhase phase) {
 constexpr std::size_t kFetchAhead = 16;
 constexpr std::size_t kComponentFetch = 192;
 constexpr std::size_t kNodeFetch = 320;
-
-// Asks the processor for the cache lines of `bytes` bytes from `object` on.
-void FetchAhead(const void* object, std::size_t bytes) {
-  const char* from = static_cast<const char*>(object);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
-}
 
 // Every node of the subtree in hierarchy order.
 void CollectSubtree(Node& node, std::vector<Node*>& out) {

@@ -214,6 +214,8 @@ class Scene {
   // The counts of `Stats` without the bytes, which walk every node and collision cell: cheap enough for the
   // counters of every frame.
   SceneStats Counts() const;
+  // How many times a node has gone to another parent so far.
+  std::uint64_t ReparentedSoFar() const { return reparented_; }
   // Destroyed nodes not yet freed: a map unloaded in an earlier frame that the freeing phases are still
   // taking apart.
   bool FreeingPending() const { return !freeing_.empty() || !doomed_nodes_.empty(); }
@@ -284,6 +286,7 @@ class Scene {
   std::uint8_t open_channels_ = 0;
   std::vector<Node*> changed_[8];
   std::size_t node_count_ = 0;
+  std::uint64_t reparented_ = 0;
 };
 
 }  // namespace vuldo::engine

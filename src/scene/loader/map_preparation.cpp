@@ -29,6 +29,7 @@
 #include "scene/loader/runtime_bindings.h"
 #include "scene/loader/world_snapshot.h"
 #include "scene/presentation/generator_binding.h"
+#include "scene/presentation/map_environment.h"
 #include "scene/presentation/presentation_compiler_v02.h"
 #include "world/automap/automap_ahead.h"
 
@@ -409,9 +410,23 @@ struct VuldoMapPreparerV01::Ahead {
   std::optional<VuldoMapPreparationV01> preparation;
   // Set by the preparation's last step.
   std::shared_ptr<VuldoPreparedProductionMapPrismV01> prepared;
-  // The drawing has taken its renderers ahead.
+  // Its environment has found its weather surfaces, and the drawing has taken its renderers ahead.
+  bool gathered = false;
   bool drawn = false;
 };
+
+namespace {
+
+VuldoMapEnvironmentRuntimeV01* AheadEnvironment(const VuldoPreparedProductionMapPrismV01& prepared) {
+  const NormalizedMapPrismGenerator* generator = prepared.Generator().Get();
+  const auto* compiler =
+      generator != nullptr
+          ? dynamic_cast<VuldoMapPresentationCompilerV02*>(generator->PresentationCompiler.Get())
+          : nullptr;
+  return compiler != nullptr ? compiler->EnvironmentRuntime() : nullptr;
+}
+
+}  // namespace
 
 void VuldoMapPreparerV01::PrepareAhead(std::string_view map_id, std::string_view level_id,
                                        const VuldoWorldRuntimeStateV01& world, std::int32_t work_batch_size) {
@@ -446,9 +461,16 @@ bool VuldoMapPreparerV01::StepAhead(const std::function<bool()>& more_time) {
     }
     if (ahead_->prepared == nullptr || !more_time()) return true;
   }
-  // Built: the drawing takes its renderers ahead of the showing too.
+  // Built: its weather surfaces are found, and the drawing takes its renderers ahead of the showing too.
   engine::Node* owner = ahead_->prepared != nullptr ? ahead_->prepared->Owner().Get() : nullptr;
-  if (owner == nullptr || ahead_->drawn) return false;
+  if (owner == nullptr) return false;
+  if (!ahead_->gathered) {
+    ahead_->gathered = true;
+    if (VuldoMapEnvironmentRuntimeV01* environment = AheadEnvironment(*ahead_->prepared))
+      environment->GatherWeatherSurfaces();
+    if (!more_time()) return true;
+  }
+  if (ahead_->drawn) return false;
   ahead_->drawn = !owner->GetScene().System<engine::SceneDrawing>().PrepareAhead(*owner, more_time);
   return true;
 }

@@ -271,18 +271,45 @@ void Environment::ApplyWeatherPresentation(const VuldoOriginalWeatherPresentatio
         phase != VuldoDayPhaseV02::Night && weather.Visual == VuldoOriginalWeatherVisualV01::Clear;
 }
 
+void Environment::GatherWeatherSurfaces() {
+  CollectWeatherSurfaces();
+  weather_surfaces_joined_ = VuldoWeatherSurfaceRuntimeV01::JoinedSoFar(GetScene());
+  weather_surfaces_reparented_ = GetScene().ReparentedSoFar();
+  weather_surfaces_ahead_ = true;
+}
+
+engine::Node& Environment::WeatherSurfaceRoot() {
+  return GetNode().Parent() != nullptr ? *GetNode().Parent() : GetNode();
+}
+
+void Environment::CollectWeatherSurfaces() {
+  engine::Node& root = WeatherSurfaceRoot();
+  weather_surface_root_ = engine::Handle<engine::Node>(root);
+  std::vector<VuldoWeatherSurfaceRuntimeV01*> found;
+  VuldoWeatherSurfaceRuntimeV01::CollectBelow(root, found);
+  weather_surfaces_.clear();
+  for (VuldoWeatherSurfaceRuntimeV01* surface : found) weather_surfaces_.emplace_back(*surface);
+}
+
 void Environment::ApplyWeatherSurfaces(VuldoOriginalWeatherVisualV01 visual) {
-  engine::Node* root = GetNode().Parent() != nullptr ? GetNode().Parent() : &GetNode();
   const bool stale = std::any_of(weather_surfaces_.begin(), weather_surfaces_.end(),
                                  [](const auto& surface) { return surface.Get() == nullptr; });
-  if (weather_surface_root_.Get() != root || stale) {
-    weather_surface_root_ = engine::Handle<engine::Node>(*root);
-    std::vector<VuldoWeatherSurfaceRuntimeV01*> found;
-    VuldoWeatherSurfaceRuntimeV01::CollectBelow(*root, found);
-    weather_surfaces_.clear();
-    for (VuldoWeatherSurfaceRuntimeV01* surface : found) weather_surfaces_.emplace_back(*surface);
+  // A list gathered ahead holds while no surface has joined the scene and no node has moved to another
+  // parent since.
+  const bool changed = weather_surfaces_ahead_ &&
+                       (VuldoWeatherSurfaceRuntimeV01::JoinedSoFar(GetScene()) != weather_surfaces_joined_ ||
+                        GetScene().ReparentedSoFar() != weather_surfaces_reparented_);
+  weather_surfaces_ahead_ = false;
+  if (weather_surface_root_.Get() != &WeatherSurfaceRoot() || stale || changed) CollectWeatherSurfaces();
+  // A map shown at once has thousands of surfaces, built long before and out of the processor's caches: each
+  // is fetched some way ahead of its turn, and its slots half as far.
+  constexpr std::size_t fetch_ahead = 16;
+  const std::size_t count = weather_surfaces_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + fetch_ahead < count) weather_surfaces_[i + fetch_ahead]->FetchAhead();
+    if (i + fetch_ahead / 2 < count) weather_surfaces_[i + fetch_ahead / 2]->FetchSlotsAhead();
+    weather_surfaces_[i]->Apply(visual);
   }
-  for (const auto& surface : weather_surfaces_) surface->Apply(visual);
   WeatherSurfaceBindingCount = std::int32_t(weather_surfaces_.size());
   ActiveWeatherSurfaceState = std::string(WeatherSurfaceState(visual));
 }

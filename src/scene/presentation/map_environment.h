@@ -91,6 +91,10 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   void ApplyPlayerSpellLight(const VuldoGlobalRpgStateV01* player);
   // Gives up being active; the owner also resets the five light and fog flags.
   void Deactivate();
+  // Finds the weather surfaces under the map's root before its first weather, for a map built out of sight:
+  // that weather then only applies them, unless a surface has joined the scene or gone, or a node has moved
+  // to another parent, since.
+  void GatherWeatherSurfaces();
 
   // 2,048 in the wilderness, 128 in the three settlement families.
   float EffectiveOutdoorFarClip() const { return ResolveOutdoorFarClip(MapFamilyId); }
@@ -145,6 +149,8 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   void EnsureClassicSky();
   void ApplyWeatherPresentation(const VuldoOriginalWeatherPresentationV01& weather, VuldoDayPhaseV02 phase);
   void ApplyWeatherSurfaces(VuldoOriginalWeatherVisualV01 visual);
+  engine::Node& WeatherSurfaceRoot();
+  void CollectWeatherSurfaces();
   void ApplyExteriorFog(const VuldoWorldClockProjectionV02& projection);
   void SetCameras(engine::Color background, float far_clip);
   void SetDistanceFog(engine::Color color, float start, float end);
@@ -158,6 +164,11 @@ class VuldoMapEnvironmentRuntimeV01 : public engine::Component {
   engine::Handle<VuldoOutdoorHorizonRuntimeV01> outdoor_horizon_;
   engine::Handle<engine::Node> weather_surface_root_;
   std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> weather_surfaces_;
+  // Set by `GatherWeatherSurfaces` until the next weather, with the scene's counts of joined surfaces and
+  // of nodes gone to another parent then.
+  bool weather_surfaces_ahead_ = false;
+  std::uint64_t weather_surfaces_joined_ = 0;
+  std::uint64_t weather_surfaces_reparented_ = 0;
   std::array<VuldoPrecipitationBlockV01, VuldoPrecipitationOverlayV01::MaxBlocks> blocks_{};
   // The distance fog's last log line: the clock applies every few seconds, and the line is written again
   // only when it reads differently.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/memory/fetch_ahead.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -19,7 +20,10 @@ class WeatherSurfaceList : public engine::SceneSystem {
   void Add(VuldoWeatherSurfaceRuntimeV01& surface) {
     if (surfaces_.size() >= forget_at_) Forget();
     surfaces_.emplace_back(surface);
+    ++joined_;
   }
+
+  std::uint64_t Joined() const { return joined_; }
 
   void CollectBelow(const engine::Node& root, std::vector<VuldoWeatherSurfaceRuntimeV01*>& out) {
     Forget();
@@ -36,6 +40,7 @@ class WeatherSurfaceList : public engine::SceneSystem {
 
   std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> surfaces_;
   std::size_t forget_at_ = 1024;
+  std::uint64_t joined_ = 0;
 };
 
 }  // namespace
@@ -88,6 +93,13 @@ void VuldoWeatherSurfaceRuntimeV01::BindSlot(std::int32_t material_slot, std::st
   Apply(VuldoOriginalWeatherVisualV01::Clear);
 }
 
+void VuldoWeatherSurfaceRuntimeV01::FetchAhead() const { vuldo::FetchAhead(this, sizeof(*this)); }
+
+void VuldoWeatherSurfaceRuntimeV01::FetchSlotsAhead() const {
+  target_.FetchAhead();
+  if (!slots_.empty()) vuldo::FetchAhead(slots_.data(), sizeof(VuldoWeatherSurfaceMaterialSlotV01));
+}
+
 void VuldoWeatherSurfaceRuntimeV01::Apply(VuldoOriginalWeatherVisualV01 visual) {
   engine::Renderer* renderer = target_.Get();
   if (renderer == nullptr || slots_.empty()) return;
@@ -126,6 +138,11 @@ bool VuldoWeatherSurfaceRuntimeV01::TryResolveCounterparts(std::string_view norm
 void VuldoWeatherSurfaceRuntimeV01::CollectBelow(const engine::Node& root,
                                                  std::vector<VuldoWeatherSurfaceRuntimeV01*>& out) {
   if (auto* list = root.GetScene().FindSystem<WeatherSurfaceList>()) list->CollectBelow(root, out);
+}
+
+std::uint64_t VuldoWeatherSurfaceRuntimeV01::JoinedSoFar(const engine::Scene& scene) {
+  const auto* list = scene.FindSystem<WeatherSurfaceList>();
+  return list != nullptr ? list->Joined() : 0;
 }
 
 }  // namespace vuldo

@@ -55,6 +55,11 @@ class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
   // ones. Does nothing without a renderer or a bound slot.
   void Apply(VuldoOriginalWeatherVisualV01 visual);
 
+  // Ask the processor for this surface's own state, and then, once that has come, for its slots' records
+  // and its renderer, so that an `Apply` a little later finds them cached.
+  void FetchAhead() const;
+  void FetchSlotsAhead() const;
+
   const std::vector<VuldoWeatherSurfaceMaterialSlotV01>& MaterialSlots() const { return slots_; }
   // "NORMAL", "RAIN" or "SNOW".
   const std::string& ActiveState() const { return active_state_; }
@@ -67,6 +72,8 @@ class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
   // Appends the surfaces of `root`'s scene that lie on `root` or below it, inactive ones too, in the order
   // in which they joined the scene's list.
   static void CollectBelow(const engine::Node& root, std::vector<VuldoWeatherSurfaceRuntimeV01*>& out);
+  // How many surfaces have joined `scene`'s list so far, those since destroyed too.
+  static std::uint64_t JoinedSoFar(const engine::Scene& scene);
 
  private:
   engine::Handle<engine::Renderer> target_;

@@ -299,6 +299,55 @@ TEST_F(MapEnvironmentTest, TheWeatherReachesEverySurfaceOfItsMapAndNoneOfAnother
   EXPECT_EQ(town.WeatherSurfaceBindingCount, 4);
 }
 
+// A map built out of sight finds its surfaces ahead; its first weather still reaches each surface that is on
+// the map by then, and no other.
+TEST_F(MapEnvironmentTest, AMapsSurfacesFoundAheadTakeItsFirstWeatherWithThoseThatCameSince) {
+  const auto shader = shaders.Require(VuldoClassicShaderNamesV01::Opaque);
+  const auto dry = std::make_shared<engine::Material>(shader, "dry");
+  const auto wet = std::make_shared<engine::Material>(shader, "wet");
+  const auto ground = [&](const char* name, engine::Node* parent) -> engine::Renderer& {
+    engine::Node& node = scene.CreateNode(name, parent);
+    auto& renderer = node.AddComponent<engine::Renderer>();
+    renderer.SetMaterial(dry);
+    node.AddComponent<VuldoWeatherSurfaceRuntimeV01>().BindSlot(0, "", "", "", dry, wet, dry);
+    return renderer;
+  };
+  // Each map has a surface on its root found ahead, and a second one that is on the map or not.
+  enum class Since { Nothing, Joined, MovedOnto, MovedOff, Destroyed };
+  const struct {
+    const char* what;
+    Since since;
+    bool second_wet;
+    std::int32_t surfaces;
+  } cases[] = {
+      {"nothing since", Since::Nothing, true, 2},
+      {"the second joined the map since", Since::Joined, true, 2},
+      {"the second moved onto the map since", Since::MovedOnto, true, 2},
+      {"the second moved off the map since", Since::MovedOff, false, 1},
+      {"the second destroyed since", Since::Destroyed, false, 1},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    Environment& town = AddMap("town " + std::to_string(++made), "SETTLEMENT_TOWN");
+    engine::Node& root = *town.GetNode().Parent();
+    engine::Renderer& first = ground("first", &root);
+    engine::Renderer* second = nullptr;
+    if (c.since != Since::Joined) second = &ground("second", c.since == Since::MovedOnto ? nullptr : &root);
+    town.GatherWeatherSurfaces();
+    if (c.since == Since::Joined) second = &ground("second", &root);
+    if (c.since == Since::MovedOnto) second->GetNode().SetParent(&root);
+    if (c.since == Since::MovedOff) second->GetNode().SetParent(nullptr);
+    town.Activate(profile);
+    if (c.since == Since::Destroyed) scene.Destroy(second->GetNode());
+    town.ApplyWorldClock(Clock(12, Visual::Rain, 100));
+    EXPECT_EQ(first.GetMaterial(), wet) << c.what;
+    if (c.since != Since::Destroyed) {
+      EXPECT_EQ(second->GetMaterial(), c.second_wet ? wet : dry) << c.what;
+    }
+    EXPECT_EQ(town.WeatherSurfaceBindingCount, c.surfaces) << c.what;
+  }
+}
+
 class SampleEnvironmentTest : public MapEnvironmentTest {
  protected:
   ActivatedSample sample;

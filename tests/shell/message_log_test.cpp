@@ -492,14 +492,19 @@ TEST(GameplayMessages, EveryTriedLockTellsWhatItDid) {
   }
 }
 
-// The rules roll whether a failed pick was noticed anywhere; only where guards answer it was anyone there
-// to catch the player.
+// The rules roll whether a failed pick, of a lock or a pocket, was noticed anywhere; only where guards
+// answer it was anyone there to catch the player. A pocket picked is told with what it gave.
 TEST(GameplayMessages, AFailedPickIsCaughtOnlyWhereGuardsAnswer) {
   const std::tuple<std::string_view, bool, std::string_view> cases[] = {
       {"LOCKPICK_FAILED_NOTICED", true, "Caught picking the lock!"},
       {"BUILDING_LOCKPICK_FAILED_NOTICED", true, "Caught picking the lock!"},
       {"LOCKPICK_FAILED_NOTICED", false, "You fail to pick the lock."},
       {"LOCKPICK_FAILED_UNNOTICED", true, "You fail to pick the lock."},
+      {"PICKPOCKET_FAILED_NOTICED", true, "Caught picking a pocket!"},
+      {"PICKPOCKET_FAILED_NOTICED", false, "You fail to pick the pocket."},
+      {"PICKPOCKET_FAILED_UNNOTICED", true, "You fail to pick the pocket."},
+      {"PICKPOCKET_SUCCESS_GOLD_3", true, "You steal 3 gold."},
+      {"PICKPOCKET_SUCCESS_NOTHING_USEFUL", true, "You find nothing of value."},
   };
   for (const auto& [status, guarded, text] : cases) {
     SCOPED_TRACE(testing::Message() << status << (guarded ? " where guards answer" : " where none do"));
@@ -511,6 +516,7 @@ TEST(GameplayMessages, AFailedPickIsCaughtOnlyWhereGuardsAnswer) {
   }
   // Nothing told of the place: nobody answers.
   EXPECT_EQ(TrySourceGameplayMessage("LOCKPICK_FAILED_NOTICED", {})->Text, "You fail to pick the lock.");
+  EXPECT_EQ(TrySourceGameplayMessage("PICKPOCKET_FAILED_NOTICED", {})->Text, "You fail to pick the pocket.");
 }
 
 TEST(GameplayMessages, AnUnnamedAttackerIsTheEnemy) {

@@ -74,6 +74,18 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
     return Item("Caught picking the lock!");
   if (noticed || EndsWithIgnoreCase(status, "LOCKPICK_FAILED_UNNOTICED"))
     return Item("You fail to pick the lock.");
+  // A pocket picked on the street, told as a lock is: gold found, nothing of use, or a failure, caught or
+  // not.
+  if (StartsWithIgnoreCase(status, "PICKPOCKET_SUCCESS_GOLD_"))
+    return Item("You steal " +
+                std::string(status.substr(std::string_view("PICKPOCKET_SUCCESS_GOLD_").size())) + " gold.");
+  if (EqualsIgnoreCase(status, "PICKPOCKET_SUCCESS_NOTHING_USEFUL"))
+    return Item("You find nothing of value.");
+  const bool pocket_noticed = EqualsIgnoreCase(status, "PICKPOCKET_FAILED_NOTICED");
+  if (pocket_noticed && names.GuardsAnswerTheft && names.GuardsAnswerTheft())
+    return Item("Caught picking a pocket!");
+  if (pocket_noticed || EqualsIgnoreCase(status, "PICKPOCKET_FAILED_UNNOTICED"))
+    return Item("You fail to pick the pocket.");
   if (EqualsIgnoreCase(status, "LOCK_ALREADY_TRIED_THIS_MAP"))
     return Item("You have already tried this lock.");
   if (EqualsIgnoreCase(status, "NOT_LOCKPICKABLE")) return Item("This lock cannot be picked.");

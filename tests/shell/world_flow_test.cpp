@@ -917,6 +917,8 @@ TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
       VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("temple-1", "TEMPLE", 3, "test");
   const VuldoBuildingAccessBindingV01 store =
       VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("store-1", "EQUIP", 4, "test");
+  const VuldoBuildingAccessBindingV01 guild =
+      VuldoBuildingAccessPolicyRuntimeV01::CreateExteriorEntryBinding("guild-1", "MAGE", 5, "test");
   VuldoBuildingAccessBindingV01 hourless = temple;
   hourless.OpeningMinuteOfDay.reset();
   hourless.ClosingMinuteOfDay.reset();
@@ -937,6 +939,12 @@ TEST(TransitionTexts, CellIdsHeadingsAndAccessMessages) {
       {store, SixInTheEvening, "Brannock's Wares",
        "Brannock's Wares is closed. It is open from 6:00 in the morning to 6:00 in the evening."},
       {hourless, SixInTheEvening, "The Lantern Shrine", "The Lantern Shrine is closed."},
+      // Known only by its family's word, a building is "the" one.
+      {guild, SixInTheEvening, "Mages Guild",
+       "The Mages Guild is closed. It is open from 6:00 in the morning to 6:00 in the evening."},
+      {temple, SixInTheEvening, "Temple",
+       "The temple is closed. It is open from 6:00 in the morning to 6:00 in the evening."},
+      {hourless, SixInTheEvening, "Temple", "The temple is closed."},
   };
   for (const auto& c : closed) {
     SCOPED_TRACE(c.Message);

@@ -9,9 +9,11 @@
 #include "base/error.h"
 #include "base/log/log.h"
 #include "base/numbers/rounding.h"
+#include "base/text/case.h"
 #include "base/text/parse.h"
 #include "base/text/strings.h"
 #include "engine/scene/component.h"
+#include "gameplay/body/inspection_names.h"
 #include "gameplay/body/player_rig.h"
 #include "gameplay/controller/player_placing.h"
 #include "gameplay/trade/lockpicks.h"
@@ -95,7 +97,14 @@ std::string TransitionDirector::ClosedBuildingMessage(const VuldoBuildingAccessB
                                                       std::optional<std::string_view> building_name) {
   const bool named = building_name && !IsBlank(*building_name);
   const bool closed_today = decision.Reason == "SOURCE_EQUIPMENT_CALENDAR_CLOSURE_DAY_199";
-  std::string text = named ? fmt::format("{} is closed", Trim(*building_name)) : std::string("Closed");
+  std::string subject = named ? std::string(Trim(*building_name)) : std::string();
+  // A building known only by its family's word ("Mages Guild", "Temple") is "the" one; a name of its own
+  // ("Brannock's Wares") stands as it is.
+  if (const std::optional<std::string_view> word =
+          VuldoInspectionNamesV01::BuildingFamilyWord(binding.BuildingFamily);
+      named && word && EqualsIgnoreCase(subject, *word))
+    subject = fmt::format("The {}", *word);
+  std::string text = named ? subject + " is closed" : std::string("Closed");
   text += closed_today ? " today." : ".";
   if (!binding.OpeningMinuteOfDay || !binding.ClosingMinuteOfDay) return text;
   const std::string hours =

@@ -110,8 +110,9 @@ class TransitionDirector final : public IVuldoMapTransitionActivationSinkV01, pu
   // "BUILDING_ACCESS_MESSAGE_OUTCOME_INVALID:" and the outcome for any other.
   static std::string ProjectBuildingAccessMessage(const VuldoBuildingAccessDecisionV01& decision);
   // What the player is told at the door of a building closed by its hours: the building's name when it is
-  // known, and its opening hours in the clock's words ("6:00 in the morning"); "Closed." for a binding
-  // without hours. A store's closed day of the year says it is closed today.
+  // known ("The Mages Guild is closed." where its name is its family's word), and its opening hours in the
+  // clock's words ("6:00 in the morning"); "Closed." for a binding without hours. A store's closed day of the
+  // year says it is closed today.
   static std::string ClosedBuildingMessage(const VuldoBuildingAccessBindingV01& binding,
                                            const VuldoBuildingAccessDecisionV01& decision,
                                            std::optional<std::string_view> building_name);

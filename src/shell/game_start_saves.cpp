@@ -174,6 +174,13 @@ void VuldoGameStartShellV01::RequestLoadGame(std::int32_t slot) {
   // Every menu of the game asks here: an empty slot is told, and nothing is loaded.
   if (!slots_->Exists(slot)) {
     session_.Status = fmt::format("SAVE SLOT {:02} IS EMPTY", slot);
+    // The status line shows in the development build only: the player reads it among the messages in play,
+    // and under the main menu's title for a while outside it.
+    if (session_.ScreenState == Screen::Gameplay) {
+      gameplay_->Messages().AddMessage(std::string(EmptySlotText));
+    } else {
+      empty_slot_told_until_ = RealTime() + EmptySlotTextSeconds;
+    }
     return;
   }
   // The main menu's load list gives way to the load, and comes back under the error box of a load that

@@ -650,8 +650,9 @@ void VuldoGameStartShellV01::SetVolumes(float effects, float music) {
 }
 
 std::string_view VuldoGameStartShellV01::MainMenuNotice() const {
-  if (!menu_after_death_) return {};
-  return save_after_death_ ? DeathNoticeWithSave : DeathNoticeWithoutSave;
+  if (menu_after_death_) return save_after_death_ ? DeathNoticeWithSave : DeathNoticeWithoutSave;
+  if (RealTime() < empty_slot_told_until_) return EmptySlotText;
+  return {};
 }
 
 void VuldoGameStartShellV01::DrawMainMenu() {

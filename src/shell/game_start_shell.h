@@ -105,6 +105,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
       "You have died. Load Game takes you back to your last save.";
   static constexpr std::string_view DeathNoticeWithoutSave =
       "You have died, and no game was saved. New Game begins again.";
+  // Told when a load is asked of a slot that holds no save.
+  static constexpr std::string_view EmptySlotText = "No game is saved in the selected slot.";
+  static constexpr double EmptySlotTextSeconds = 4.0;
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
   // The load list over LOADSAVE: slot k's row, whose focus frame lies on the row's own box around its
@@ -257,7 +260,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   std::uint32_t NewCharacterSeed() const;
   void DrawScreen(engine::Painter* painter);
   void DrawMainMenu();
-  // The main menu's line after a death, empty at any other time.
+  // The main menu's line after a death, or for a while after a load of an empty slot; empty at other times.
   std::string_view MainMenuNotice() const;
   void DrawLoadList();
   // The classic slots of the copy's folder, read afresh.
@@ -333,6 +336,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // Load Game, and the load list on that save.
   std::optional<std::int32_t> save_after_death_;
   bool menu_after_death_ = false;
+  // Until when the main menu tells that the slot asked to load was empty.
+  double empty_slot_told_until_ = 0.0;
   ClassicImportList import_list_;
   std::int32_t import_selected_ = 0;
   std::int32_t selected_slot_ = 0;

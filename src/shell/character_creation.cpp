@@ -613,6 +613,13 @@ void CharacterCreation::DrawName(double now) {
 
 void CharacterCreation::DrawGender(double now) {
   VuldoClassicIdentityScreensV01(renderer_.Screens()).ComposeGender(Progress(now));
+  // The mark opens on the answer under a pointer left resting there, as a click would take it, unless the
+  // keys have led since the mouse last moved.
+  VuldoKeyboardMenuFocusV01& focus = renderer_.KeyboardMenuFocus();
+  if (const std::optional<VuldoClassicPointV01> pointer = Pointer(); pointer && focus.MouseLed()) {
+    for (const VuldoNativeRectV01& answer : {MaleRectangle, FemaleRectangle})
+      if (answer.Contains(*pointer)) focus.PreferTarget(answer);
+  }
   std::optional<bool> female;
   if (Clicked(MaleRectangle))
     female = false;

@@ -62,7 +62,7 @@ class CharacterCreationTest : public ::testing::Test {
     router.BeginFrame(frame, 1.0 / 30.0, VuldoGameSettingsV01{}, VuldoBindingContextV01::Menu);
     creation.Frame(now, input, {});
     Screens().Pass().Frame = frame;
-    Screens().Pass().Event = nullptr;
+    Screens().Pass().Event = event;
     Screens().SetVirtualPointer(point.value_or(VuldoClassicPointV01{0, 0}), point.has_value());
     if (press) Screens().QueueVirtualPrimaryPress(frame);
     Screens().BeginFocus("creation-" + std::to_string(static_cast<int>(creation.Draft()->Screen)), true);
@@ -153,6 +153,8 @@ class CharacterCreationTest : public ::testing::Test {
   }
   // Where the pointer rests for `Tap` and `ClickAtRest`.
   std::optional<VuldoClassicPointV01> pointer;
+  // The interface event that each drawing passes: none, or a repaint, which the menu focus collects in.
+  VuldoClassicEventV01* event = nullptr;
 
   std::vector<VuldoColor32> Prompt() {
     std::vector<VuldoColor32> band;
@@ -207,6 +209,46 @@ TEST_F(CharacterCreationTest, TheHomelandMapNamesTheCentralProvinceOnlyOnceThePo
   Draw(VuldoClassicPointV01{241, 77}, false, true);
   ASSERT_EQ(map.RaceAt(241, 77), 3);
   EXPECT_NE(Prompt(), central);
+}
+
+// The gender screen's mark opens on the answer under a pointer left resting there by the mouse, as a click
+// takes it, and on Male otherwise: over neither answer, or when the keys led last.
+TEST_F(CharacterCreationTest, TheGendersMarkOpensOnTheAnswerUnderTheRestingMouse) {
+  const VuldoNativeRectV01 male = CharacterCreation::MaleRectangle;
+  const VuldoNativeRectV01 female = CharacterCreation::FemaleRectangle;
+  const auto centre = [](const VuldoNativeRectV01& rect) {
+    return VuldoClassicPointV01{rect.X + rect.Width / 2, rect.Y + rect.Height / 2};
+  };
+  struct Case {
+    const char* What;
+    std::optional<VuldoClassicPointV01> Pointer;
+    bool MouseLed;
+    VuldoNativeRectV01 Marked;
+  };
+  const Case cases[] = {
+      {"the mouse resting on Female", centre(female), true, female},
+      {"the mouse resting on Male", centre(male), true, male},
+      {"the mouse resting between them", VuldoClassicPointV01{160, 135}, true, male},
+      {"no pointer", std::nullopt, true, male},
+      {"the keys led since the mouse left it on Female", centre(female), false, male},
+  };
+  for (const Case& c : cases) {
+    creation.Begin(data, 7, now);
+    Press(CharacterCreation::SelectRectangle);
+    Press(CharacterCreation::ClassListRectangle(0));
+    Draw(std::nullopt);
+    for (const char32_t letter : std::u32string(U"Ovenna")) text.Type(letter);
+    text.Submit();
+    ASSERT_EQ(session.ScreenState, Screen::Sex) << c.What;
+    renderer.KeyboardMenuFocus().SetMouseLed(c.MouseLed);
+    VuldoClassicEventV01 repaint;
+    repaint.Kind = VuldoClassicEventKindV01::Repaint;
+    event = &repaint;
+    Draw(c.Pointer);
+    Draw(c.Pointer);
+    event = nullptr;
+    EXPECT_EQ(renderer.KeyboardMenuFocus().Focused(), std::optional(c.Marked)) << c.What;
+  }
 }
 
 // A click where the pointer rests is a press, not a move: on the sea or on the central province, neither of

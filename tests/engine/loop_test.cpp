@@ -436,6 +436,48 @@ TEST(Loop, MemoryFreedByWorkAfterTheReturnGoesBackWhileTheWorkGoesOnInBursts) {
   for (char* block : kept) std::free(block);
 }
 
+TEST(Loop, MemoryFreedByWorkRunningAtTheReturnGoesBackOnceTheWorkersSettle) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizers' allocator, or no allocator that returns memory";
+#endif
+  LoopOptions options = Headless();
+  options.WaitForWorkers = false;
+  Loop loop(options);
+  // A worker holds 64 MiB through the frame that asks for the return, as the indexes of the map left are let
+  // go on a worker, and frees it once that return's trim has run. No work is given after that.
+  std::atomic<bool> held{false}, release{false};
+  std::vector<char*> kept;
+  const Task<void> holding = Workers().Run([&] {
+    std::vector<char*> blocks(65536);
+    for (char*& block : blocks) {
+      block = static_cast<char*>(std::malloc(1024));
+      std::memset(block, 1, 1024);
+    }
+    held.store(true);
+    while (!release.load()) std::this_thread::yield();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (i % 256 == 255)
+        kept.push_back(blocks[i]);
+      else
+        std::free(blocks[i]);
+    }
+  });
+  while (!held.load()) std::this_thread::yield();
+  loop.GetScene().CreateNode("returner").AddComponent<Returner>();
+  ASSERT_TRUE(loop.Step());
+  // The trim that the frame queued takes some milliseconds over this heap. A task queued to wait for it would
+  // be work given after the return.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  release.store(true);
+  holding.Wait();
+  Workers().WaitIdle();
+  const std::int64_t freed = ResidentKb();
+  for (int frame = 0; frame < 12; ++frame) ASSERT_TRUE(loop.Step());
+  Workers().WaitIdle();
+  EXPECT_LT(ResidentKb(), freed - 32 * 1024);
+  for (char* block : kept) std::free(block);
+}
+
 // The resident pages among the whole pages of the `size` bytes from `block` on. A page no longer mapped is
 // not resident: a pool that lets go of a whole heap unmaps it. It allocates nothing, which could change the
 // pool that it looks at.

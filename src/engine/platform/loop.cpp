@@ -115,12 +115,15 @@ std::uint64_t WorkQueuedSoFar() {
 
 void Loop::ReturnMemory() {
   const auto give_back = [this] {
+    // The trim runs beside any work still in hand, and may come before that work frees its blocks: the
+    // indexes of the map left, say, let go on a worker. Such a return leaves the watch's next one due.
+    const bool idle = Workers().Idle() && VuldoLazyAudioMaterializationSchedulerV01::Idle();
     // The drawing's records, grown while the map left and the map shown were both live, go back too.
     if (SceneDrawing* drawing = scene_->FindSystem<SceneDrawing>()) drawing->RenewRecords();
     ReturnCachedBlocks();
     RetireIdleThreads();
     (void)Workers().Run([] { ReturnFreedMemory(); });
-    work_at_return_ = WorkQueuedSoFar();
+    work_at_return_ = idle ? std::optional(WorkQueuedSoFar()) : std::nullopt;
     idle_frames_ = 0;
   };
   if (return_memory_ && !scene_->FreeingPending()) {

@@ -107,7 +107,8 @@ class Loop {
   // After this frame, or after the later frame by which the scene has freed what was destroyed, gives freed
   // memory back to the system on a worker (memory.h). Then, while work given to the workers and the media
   // gate goes on, again each time they were idle at the end of ten frames since the last return; and last
-  // once they have been idle for ten frames in a row. A return with no work given since it is skipped.
+  // once they have been idle for ten frames in a row. A return with no work given since the last is skipped,
+  // unless the last found work still running, which may have freed its blocks after that trim.
   void ReturnFreedMemoryAfterFrame() { return_memory_ = true; }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
@@ -165,12 +166,12 @@ class Loop {
   bool quit_requested_ = false;
   bool return_memory_ = false;
   // After a return was asked for: the frames in a row with the workers idle, those with them idle since the
-  // last return, and the work given to them by then.
+  // last return, and the work given to them by then; none when the last return found them busy.
   static constexpr int SettledFramesBeforeReturn = 10;
   bool return_when_settled_ = false;
   int settled_frames_ = 0;
   int idle_frames_ = 0;
-  std::uint64_t work_at_return_ = 0;
+  std::optional<std::uint64_t> work_at_return_ = 0;
   bool ended_ = false;
   int exit_code_ = 0;
 };

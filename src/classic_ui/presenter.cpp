@@ -10,7 +10,8 @@
 namespace vuldo {
 namespace {
 
-constexpr VuldoColor32 kFocusHighlight{255, 210, 80, 255};
+// White, so that the focused control stands out against the gold borders of the buttons around it.
+constexpr VuldoColor32 kFocusHighlight{255, 255, 255, 255};
 constexpr std::size_t kPictureTextureLimit = 64;
 
 VuldoClassicEventKindV01 KindOf(engine::InterfaceEventKind kind) {

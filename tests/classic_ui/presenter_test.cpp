@@ -18,7 +18,7 @@ namespace {
 using testing::DefaultPaletteEntry;
 
 constexpr VuldoNativeRectV01 kButton{10, 10, 20, 10};
-constexpr VuldoColor32 kFocusHighlight{255, 210, 80, 255};
+constexpr VuldoColor32 kFocusHighlight{255, 255, 255, 255};
 
 class Hook final : public engine::Component {
  public:

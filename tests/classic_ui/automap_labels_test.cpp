@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <tuple>
 
 #include "automap_fixture.h"
 #include "base/numbers/division.h"
@@ -60,10 +61,10 @@ bool MeetsDart(const VuldoNativeRectV01& patch, const VuldoNativeRectV01& stem,
 }
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
-// cell x) is named above its door and the other below its own. A door against the map's left or right edge
-// keeps the place that its name has on the whole town, above it and across it, cut by the map's edge, and
-// keeps it as the map scrolls down. A door in the map's top row, whose name above it the edge would cut to
-// a strip of letters, is named once the map scrolls down to it, in that place.
+// cell x) is named above its door and the other below its own, in the place that the name has with its door
+// in the map's middle. A door by the map's left or right edge, or in its top row, whose name the edge would
+// cut to a strip of letters, goes unnamed; the one in the top row is named once the map scrolls down to it,
+// in that place.
 TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
   level->PlayerCellX = 20;
@@ -87,24 +88,34 @@ TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   struct Case {
     std::string_view Text;
     bool Above;
-    // Left out before the scroll, the top edge cutting it.
-    bool Cut;
+    // Named before and after the scroll.
+    bool Named, NamedDown;
   };
-  for (const Case c : {Case{"Temple", true, false}, Case{"Tavern", false, false}, Case{"Mill", true, false},
-                       Case{"Smithy", true, false}, Case{"Guild Hall", true, true}}) {
+  for (const Case c :
+       {Case{"Temple", true, true, true}, Case{"Tavern", false, true, true}, Case{"Mill", true, false, false},
+        Case{"Smithy", true, false, false}, Case{"Guild Hall", true, false, true}}) {
     SCOPED_TRACE(c.Text);
-    const std::optional<VuldoAutomapLabelPlacementV01> name = find(placed, c.Text);
-    const std::optional<VuldoAutomapLabelPlacementV01> moved = find(scrolled, c.Text);
-    ASSERT_EQ(name.has_value(), !c.Cut);
-    ASSERT_TRUE(moved.has_value());
-    const VuldoNativeRectV01 door_down = Maps::AutomapCellRectangle(down, moved->Label->X, moved->Label->Y);
-    EXPECT_EQ(c.Above ? moved->Patch.Bottom() + Labels::StemLength : moved->Patch.Y,
-              c.Above ? door_down.Y : door_down.Bottom() + Labels::StemLength);
-    EXPECT_TRUE(moved->Patch.X <= door_down.X && door_down.Right() <= moved->Patch.Right());
-    if (!name) continue;
-    const VuldoNativeRectV01 door = Maps::AutomapCellRectangle(*level, name->Label->X, name->Label->Y);
-    EXPECT_EQ(moved->Patch.X - door_down.X, name->Patch.X - door.X);
-    EXPECT_EQ(moved->Patch.Y - door_down.Y, name->Patch.Y - door.Y);
+    const auto door = std::find_if(level->BuildingLabels.begin(), level->BuildingLabels.end(),
+                                   [&c](const auto& label) { return label.Text == c.Text; });
+    VuldoAutomapProjectionV02 centred = *level;
+    centred.PanX = static_cast<float>(door->X - (level->MapWidth - 1) * 0.5);
+    centred.PanY = static_cast<float>(door->Y - (level->MapHeight - 1) * 0.5);
+    const std::optional<VuldoAutomapLabelPlacementV01> middle = find(Labels::Place(centred, font), c.Text);
+    ASSERT_TRUE(middle.has_value());
+    const VuldoNativeRectV01 door_middle = Maps::AutomapCellRectangle(centred, door->X, door->Y);
+    EXPECT_EQ(c.Above ? middle->Patch.Bottom() + Labels::StemLength : middle->Patch.Y,
+              c.Above ? door_middle.Y : door_middle.Bottom() + Labels::StemLength);
+    EXPECT_TRUE(middle->Patch.X <= door_middle.X && door_middle.Right() <= middle->Patch.Right());
+    for (const auto& [view, names, named] :
+         {std::tuple{level.get(), &placed, c.Named}, std::tuple{&down, &scrolled, c.NamedDown}}) {
+      SCOPED_TRACE(view == &down ? "scrolled down" : "before the scroll");
+      const std::optional<VuldoAutomapLabelPlacementV01> name = find(*names, c.Text);
+      ASSERT_EQ(name.has_value(), named);
+      if (!name) continue;
+      const VuldoNativeRectV01 at = Maps::AutomapCellRectangle(*view, door->X, door->Y);
+      EXPECT_EQ(name->Patch.X - at.X, middle->Patch.X - door_middle.X);
+      EXPECT_EQ(name->Patch.Y - at.Y, middle->Patch.Y - door_middle.Y);
+    }
   }
 }
 
@@ -275,8 +286,8 @@ TEST(AutomapLabels, KeepsTheShownNamesAsTheMapZoomsIn) {
 
 // At a town's two pixels a cell, the player stands on the street under a store's name, six cells east or
 // west of its door, facing each way in turn: the name keeps the place that it has with the player far off,
-// the dart drawn over it. So does a name that the map's left edge cuts, with the player on its part on the
-// map. Stepping off the dart, a name stood elsewhere at each opening, or went from the map.
+// the dart drawn over it. So does a name against the map's left edge. Stepping off the dart, a name stood
+// elsewhere at each opening, or went from the map.
 TEST(AutomapLabels, ANameKeepsItsPlaceUnderThePlayersDart) {
   const VuldoClassicBitmapFontV01 font = Font();
   std::int32_t views = 0;
@@ -316,15 +327,21 @@ TEST(AutomapLabels, ANameKeepsItsPlaceUnderThePlayersDart) {
     level.MapWidth = 160;
     level.PlayerCellX = -1000;
     level.BuildingLabels = {{"", cell.X, cell.Y, text}};
-    // The door's middle a pixel inside the map's left edge.
-    const VuldoClassicPointV01 want{area.X + 1, area.Y + area.Height / 2};
-    const double a = scale;
-    level.PanX =
-        static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a - (level.MapWidth - 1) * 0.5);
-    level.PanY =
-        static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
-    ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
-    // The player a quarter of the name along from the door, on its part on the map, and five pixels above.
+    const auto pan_to = [&level, &cell, scale](VuldoClassicPointV01 want) {
+      const double a = scale;
+      level.PanX = static_cast<float>((want.X + cell.X * a + 0.25 - (180 * 0.5 + 25)) / a -
+                                      (level.MapWidth - 1) * 0.5);
+      level.PanY =
+          static_cast<float>((126 * 0.5 + 40 - want.Y + cell.Y * a - 0.25) / a - (level.MapHeight - 1) * 0.5);
+      ASSERT_EQ(Maps::AutomapCellPixelCenter(level, cell.X, cell.Y), want);
+    };
+    // The name's left end on the map's left edge.
+    const VuldoClassicPointV01 middle{area.X + area.Width / 2, area.Y + area.Height / 2};
+    pan_to(middle);
+    const std::vector<VuldoAutomapLabelPlacementV01> centred = Labels::Place(level, font);
+    ASSERT_EQ(centred.size(), 1u);
+    pan_to({area.X + middle.X - centred[0].Patch.X, middle.Y});
+    // The player a quarter of the name along from the door, and five pixels above.
     under_the_dart(level, {cell.X - (width / 4 + scale - 1) / scale, cell.Y - (5 + scale - 1) / scale});
   }
   EXPECT_EQ(views, 30);
@@ -345,6 +362,8 @@ TEST(AutomapLabels, NamesAStoreThePlayerEnteredBeforeACrowdOfDoors) {
                         Case{"a citizen's mark", false, true, true}}) {
     SCOPED_TRACE(c.Marking);
     VuldoAutomapProjectionV02 level = AutomapLevel();
+    // The whole town on the map, where no edge cuts a name.
+    level.MapWidth = 56;
     // Three stores' names, so that doors side by side are not read as one building's.
     const std::array<std::string, 3> stores = {"The Sturdy Smithy", "The Keen Blade", "The Iron Anvil"};
     for (std::int32_t y = 28; y <= 36; y += 2)
@@ -412,7 +431,7 @@ TEST(AutomapLabels, NamesStandOnTheStreetOffTheHouses) {
 // A name keeps off the lane that leads from a door to the street on the way to the gate: its cleared page
 // wiped the lane's walls, and the door read as shut in. The door opens up a lane between two houses; the
 // house below it is solid, where a name covers more walls. Without the lane the name stands above the door,
-// on the street; with it, below, also where the map's edge cuts it.
+// on the street; with it, below, also by the map's edge.
 TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
   struct Case {
     std::string_view What;
@@ -424,7 +443,7 @@ TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
   const std::vector<Case> cases = {
       {"a door on the street", false, std::nullopt, true},
       {"a door up a lane", true, std::nullopt, false},
-      {"a door up a lane by the map's edge", true, 2, false},
+      {"a door up a lane by the map's edge", true, 4, false},
   };
   const VuldoClassicBitmapFontV01 font = Font();
   for (const Case& c : cases) {
@@ -457,7 +476,7 @@ TEST(AutomapLabels, KeepsADoorsLaneToTheStreetOpen) {
     EXPECT_EQ(tavern->Patch.Bottom() <= tavern->Pin.Y, c.Above);
     if (c.EdgeCells) {
       const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-      EXPECT_LT(tavern->Patch.X, area.X) << "the map's edge must cut the name";
+      EXPECT_LE(tavern->Patch.X, area.X + 2) << "the name must stand against the map's edge";
     }
     const VuldoNativeRectV01 cleared = Labels::Clearing(*tavern, font);
     for (std::int32_t y = 25; y <= 29 && c.Lane; ++y)
@@ -506,10 +525,9 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
 }
 
 // As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
-// about it at every pan, and the map shows every name that the whole town has there which lies on it, cut by
-// its left or right edge where it runs past, and none that its top or bottom edge would cut. By the edge,
-// names slid along their rows and went and came back as the map was panned a cell at a time; cut by the top
-// or bottom edge, a name left a strip of letters that read as nothing.
+// about it at every pan, and the map shows every name that the whole town has there which stands whole on it,
+// and none that its edge would cut. By the edge, names slid along their rows and went and came back as the
+// map was panned a cell at a time; cut by an edge, a name left a strip of letters that read as nothing.
 TEST(AutomapLabels, TheMapsScrollMovesNoName) {
   using Door = std::pair<std::int32_t, std::int32_t>;
   const VuldoClassicBitmapFontV01 font = Font();
@@ -561,27 +579,26 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
           return VuldoNativeRectV01{middle.X + offset.X, middle.Y + offset.Y, font.Measure(offset.Text) + 2,
                                     font.Height() + 2};
         };
-        const auto whole_rows = [&area](const VuldoNativeRectV01& r) {
-          return r.Y >= area.Y && r.Bottom() <= area.Bottom();
-        };
+        const auto whole = [&area](const VuldoNativeRectV01& r) { return Intersect(r, area) == r; };
         if (gather) {
           for (const auto& [door, offset] : shown) {
             const auto kept = every.emplace(door, offset).first;
             EXPECT_EQ(kept->second, offset) << "door " << door.first << ", " << door.second << " moved";
-            EXPECT_TRUE(whole_rows(patch(door, offset)))
+            EXPECT_TRUE(whole(patch(door, offset)))
                 << "door " << door.first << ", " << door.second << " shows a strip of its name";
-            cut += Intersect(patch(door, offset), area) == patch(door, offset) ? 0 : 1;
           }
           continue;
         }
         for (const auto& [door, offset] : every) {
-          if (Intersect(patch(door, offset), area).Width > 0 && whole_rows(patch(door, offset))) {
+          if (whole(patch(door, offset))) {
             EXPECT_TRUE(shown.contains(door)) << "door " << door.first << ", " << door.second << " went";
+          } else if (Intersect(patch(door, offset), area).Width > 0) {
+            ++cut;
           }
         }
       }
     EXPECT_GE(every.size(), 10u);
-    EXPECT_GE(cut, 10u) << "the scroll must bring names against the map's edge";
+    EXPECT_GE(cut, 10u) << "the scroll must bring names against the map's edges";
   }
 }
 
@@ -642,9 +659,9 @@ TEST(AutomapLabels, TheKeptNamesAreThosePlacedAfreshAtEveryPan) {
   }
 }
 
-// A marked place's name stands whenever its door is on the map: at every zoom, with the player on its door or
-// beside it and other doors crowding it, and as the map's edge passes it; it lies by its door all the while,
-// on the map or cut by its edge.
+// A marked place's name stands whenever its door is on the map with room for the name about it: at every
+// zoom, with the player on its door or beside it and other doors crowding it, and as the map's edge nears it;
+// it lies over its door all the while.
 TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
   const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
@@ -665,7 +682,11 @@ TEST(AutomapLabels, NamesAMarkedPlaceAtEveryZoomWhereverThePlayerStands) {
         view.PanX = pan;
         view.PanY = -pan / 2.0f;
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, 32, 32);
-        if (!area.Contains(door)) continue;
+        // A name that the map's edge would cut is left out.
+        const std::int32_t room = font.Measure("The Crooked Lantern Tavern") / 2 + 2;
+        if (door.X < area.X + room || door.X >= area.Right() - room || door.Y < area.Y + 12 ||
+            door.Y >= area.Bottom() - 12)
+          continue;
         SCOPED_TRACE(::testing::Message()
                      << "zoom " << zoom << ", player " << player.X << ", " << player.Y << ", pan " << pan);
         ++views;
@@ -727,10 +748,11 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
           const bool named = std::any_of(placed.begin(), placed.end(), [&door](const auto& name) {
             return name.Label->X == door.X && name.Label->Y == door.Y;
           });
-          // On the map with room above and below the door, where its name stands whole.
+          // On the map with room about the door, where its name stands whole.
           const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.X, door.Y);
-          const bool on_map =
-              area.Contains(middle) && middle.Y >= area.Y + 12 && middle.Y < area.Bottom() - 12;
+          const std::int32_t room = font.Measure(door.Text) / 2 + 2;
+          const bool on_map = middle.X >= area.X + room && middle.X < area.Right() - room &&
+                              middle.Y >= area.Y + 12 && middle.Y < area.Bottom() - 12;
           if (door.BuildingFamily == "EQUIP" && on_map) ++stores_on_map, named_stores += named ? 1 : 0;
           const bool is_wanted = std::any_of(wanted.begin(), wanted.end(), [&door](const auto& other) {
             return other.X == door.X && other.Y == door.Y;
@@ -747,7 +769,7 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
           EXPECT_LT(named_stores, stores_on_map) << "the stores must crowd";
         }
       }
-  EXPECT_GE(checked, 80);
+  EXPECT_GE(checked, 70);
 }
 
 // A town's gate by each side of its wall is named over its door at one and two pixels a cell, the whole
@@ -911,42 +933,25 @@ TEST(AutomapLabels, NamesTheInnsByAGateBeforeOnesAcrossTheTown) {
   }
 }
 
-// A door by every edge of the map at every zoom of a town, its middle a pixel inside the edge or a pixel
-// beyond it with a part of its pin on the map: its name stands where it stands with the door in the map's
-// middle, above it or, where houses lie behind the door, below it, and the left or right edge cuts it. By the
-// edge a name crossed to its door's other side or slid along its row, and stood elsewhere at each pan. Where
-// the top or bottom edge would cut it, the map leaves it out: a strip of its letters read as nothing.
+// A door by every edge of the map and in every corner at every zoom of a town, its name standing whole on
+// the map against the edge: it stands where it stands with the door in the map's middle, above the door or,
+// where houses lie behind the door, below it. By the edge a name crossed to its door's other side or slid
+// along its row, and stood elsewhere at each pan. A pixel farther out, the edge would cut it and the map
+// leaves it out: a strip of its letters, as "ty gates" by the left edge, read as nothing.
 TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
   struct Case {
     std::string_view Edge;
-    // Which edges the door lies by: -1 the left or top, 1 the right or bottom, 0 the map's middle.
+    // Which edges the name stands against: -1 the left or top, 1 the right or bottom, 0 neither.
     std::int32_t X, Y;
-    bool Beyond;
   };
   const Case cases[] = {
-      {"top", 0, -1, false},
-      {"bottom", 0, 1, false},
-      {"left", -1, 0, false},
-      {"right", 1, 0, false},
-      {"top left", -1, -1, false},
-      {"bottom right", 1, 1, false},
-      {"top right", 1, -1, false},
-      {"bottom left", -1, 1, false},
-      {"beyond the top", 0, -1, true},
-      {"beyond the bottom", 0, 1, true},
-      {"beyond the left", -1, 0, true},
-      {"beyond the right", 1, 0, true},
+      {"top", 0, -1},       {"bottom", 0, 1},       {"left", -1, 0},      {"right", 1, 0},
+      {"top left", -1, -1}, {"bottom right", 1, 1}, {"top right", 1, -1}, {"bottom left", -1, 1},
   };
   const VuldoClassicBitmapFontV01 font = Font();
   const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const std::string text = "The Amber Boar Inn";
   const VuldoClassicPointV01 cell{80, 32};
-  // The door's middle a pixel inside the edges of `side`, or a pixel beyond them.
-  const auto along = [](std::int32_t side, bool beyond, std::int32_t first, std::int32_t end) {
-    if (side == 0) return (first + end) / 2;
-    const std::int32_t in = beyond ? -1 : 1;
-    return side < 0 ? first + in : end - 1 - in;
-  };
   for (const bool houses_behind : {false, true})
     for (std::int32_t scale = 1; scale <= 24; ++scale) {
       VuldoAutomapProjectionV02 level = AutomapLevel(static_cast<float>(scale) * 0.5f);
@@ -969,25 +974,35 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
         const auto from = [&want](const VuldoNativeRectV01& r) {
           return VuldoNativeRectV01{r.X - want.X, r.Y - want.Y, r.Width, r.Height};
         };
-        EXPECT_TRUE(OverItsDoor(placed[0], level));
+        EXPECT_TRUE(Intersect(placed[0].Patch, area) == placed[0].Patch) << "a strip of the name stood";
         return std::pair{from(placed[0].Patch), from(placed[0].Stem)};
       };
       const auto middle = name_at({area.X + area.Width / 2, area.Y + area.Height / 2});
       ASSERT_TRUE(middle.has_value());
       EXPECT_EQ(middle->first.Bottom() < 0, !houses_behind) << "above the door unless houses lie behind it";
+      const VuldoNativeRectV01 patch = middle->first;
+      // The door's middle where the name stands against the edges of the case, `out` pixels past them.
+      const auto against = [&](std::int32_t side, std::int32_t out, std::int32_t first, std::int32_t end,
+                               std::int32_t from, std::int32_t to) {
+        if (side == 0) return (first + end) / 2;
+        return side < 0 ? first - from - out : end - to + out;
+      };
       for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Edge << " edge, " << scale << " pixels a cell"
                                           << (houses_behind ? ", houses behind" : ""));
-        const VuldoClassicPointV01 door{along(c.X, c.Beyond, area.X, area.Right()),
-                                        along(c.Y, c.Beyond, area.Y, area.Bottom())};
-        const auto by_the_edge = name_at(door);
-        const VuldoNativeRectV01 patch = middle->first;
-        if (door.Y + patch.Y < area.Y || door.Y + patch.Bottom() > area.Bottom()) {
-          EXPECT_FALSE(by_the_edge.has_value()) << "a strip of the name stood by the edge";
-          continue;
+        const auto door = [&](std::int32_t out_x, std::int32_t out_y) {
+          return VuldoClassicPointV01{against(c.X, out_x, area.X, area.Right(), patch.X, patch.Right()),
+                                      against(c.Y, out_y, area.Y, area.Bottom(), patch.Y, patch.Bottom())};
+        };
+        const auto whole = name_at(door(0, 0));
+        ASSERT_TRUE(whole.has_value()) << "the name went";
+        EXPECT_EQ(*whole, *middle) << "the name moved";
+        if (c.X != 0) {
+          EXPECT_FALSE(name_at(door(1, 0)).has_value()) << "the side edge cut the name";
         }
-        ASSERT_TRUE(by_the_edge.has_value()) << "the name went";
-        EXPECT_EQ(*by_the_edge, *middle) << "the name moved";
+        if (c.Y != 0) {
+          EXPECT_FALSE(name_at(door(0, 1)).has_value()) << "the top or bottom edge cut the name";
+        }
       }
     }
 }

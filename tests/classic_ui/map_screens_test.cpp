@@ -638,9 +638,9 @@ TEST(Automap, NamesBuildingsAboveTheirDoorsOnceWithoutOverlapping) {
 // Names stand above their doors' pins, or below them where that is taken, across their doors with their
 // shadows, each joined to its pin by a stem of two pixels, or of one where no place was left at two; no two
 // touch, the player's dart is drawn over a name beneath it,
-// and each is drawn where it was placed, with its pin and stem, cut by the map's edge where it runs past it:
-// nothing of a name is drawn beyond the map. A crowded town at three zooms, with doors against every edge of
-// the map.
+// and each is drawn whole on the map where it was placed, with its pin and stem: nothing of a name is drawn
+// beyond the map, and none that the map's edge would cut is drawn at all. A crowded town at three zooms,
+// with doors against every edge of the map.
 TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   for (const float zoom : {1.5f, 3.0f, 6.0f}) {
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -667,7 +667,6 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       for (std::int32_t x = 0; x < 320; ++x)
         beyond += !area.Contains(x, y) && screens.At(x, y) != unnamed.At(x, y) ? 1 : 0;
     EXPECT_EQ(beyond, 0) << "a name is drawn beyond the map";
-    std::int32_t cut = 0;
     const VuldoNativeRectV01 player = Maps::AutomapCellRectangle(*level, 30, 32);
     VuldoAutomapProjectionV02 away = *level;
     away.PlayerCellX = -1000;
@@ -678,8 +677,7 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       const VuldoAutomapLabelPlacementV01& name = placed[i];
       SCOPED_TRACE(name.Text);
       const VuldoNativeRectV01 patch = name.Patch;
-      EXPECT_GT(Intersect(patch, area).Width + Intersect(name.Pin, area).Width, 0) << "off the map";
-      cut += Intersect(patch, area) == patch ? 0 : 1;
+      EXPECT_EQ(Intersect(patch, area), patch) << "cut by the map's edge";
       EXPECT_GE(patch.Right(), name.At.X + font.Measure(name.Text) + 1) << "the shadow's column";
       EXPECT_GE(patch.Bottom(), name.At.Y + font.Height() + 1) << "the shadow's row";
       const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, name.Label->X, name.Label->Y);
@@ -725,7 +723,6 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
                   0);
       }
     }
-    EXPECT_GT(cut, 0) << "the map's edge must cut a name";
   }
 }
 
@@ -805,7 +802,7 @@ TEST(Automap, WritesNamesOnBarePageAndTheDartOverThem) {
 // door's name as it stands. Clamped by the width that a note may wrap to, the words of a mark right of the
 // map's first quarter stood far to its left, by another part of the town.
 TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
-  for (const std::int32_t cell_x : {48, 30, 11})
+  for (const std::int32_t cell_x : {44, 30, 19})
     for (const std::string note_text : {"The Lantern Inn", "Meet Oskar"}) {
       SCOPED_TRACE(::testing::Message() << note_text << " at cell " << cell_x);
       auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(2.0f));
@@ -936,7 +933,7 @@ TEST(Automap, WritesNoNameUnderTheWordsOfASelectedMark) {
   };
   std::int32_t clashes = 0;
   for (const Case c :
-       {Case{30, 3, -3}, Case{30, -3, -3}, Case{30, 0, -2}, Case{30, 2, -4}, Case{14, -3, -3}}) {
+       {Case{30, 3, -3}, Case{30, -3, -3}, Case{30, 0, -2}, Case{30, 2, -4}, Case{19, -3, -3}}) {
     SCOPED_TRACE(::testing::Message()
                  << "door " << c.door_x << ", mark off it " << c.mark_dx << ", " << c.mark_dy);
     MapScreens screens;

@@ -998,10 +998,11 @@ class DevelopmentWorldFlowTest : public WorldFlowTest {
 };
 
 // Every place that a citizen can direct the player to is named on the town's map, in each of the sample's
-// kinds of town, once the map is zoomed in to twelve pixels a cell: with the page centred on its door, and
-// with its door by either side of the page, where the page's edge cuts the name. The name stands in one place
-// by its door at each of these pans. A palace, whose front and gate are four doors, is named by a door on the
-// page. (Zoomed out further, where two doors' long names crowd one street, one of them may be left out.)
+// kinds of town, once the map is zoomed in to twelve pixels a cell: with its name in the page's middle, and
+// against either side of the page, where a pixel farther the page's edge would cut it. The name stands in one
+// place by its door at each of these pans. A palace, whose front and gate are four doors, is named by a door
+// on the page. (Zoomed out further, where two doors' long names crowd one street, one of them may be left
+// out.)
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
   NewGame();
   AutomapTracker tracker;
@@ -1055,21 +1056,38 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
       // Each named door's name from its door's middle.
       std::map<const VuldoAutomapBuildingLabelV02*, VuldoClassicPointV01> offsets;
       for (const auto& [id, door] : places) {
-        // The pans that put the door's middle at the page's middle, and four pixels inside its left and its
-        // right edge.
-        for (const std::int32_t at : {page.X + page.Width / 2, page.X + 4, page.Right() - 5}) {
-          SCOPED_TRACE(::testing::Message() << door->Text << " at " << door->X << "," << door->Y << ", "
-                                            << scale << " pixels a cell, its door at x " << at);
-          view.PanX = static_cast<float>((at - (page.X + page.Width * 0.5)) / scale + door->X -
+        // The name nearest the door at a pan that puts the door's middle at `at` across the page.
+        const auto name_with_door_at = [&](std::int32_t at, VuldoAutomapTownNamesV01* kept = nullptr) {
+          view.PanX = static_cast<float>((at - (page.X + page.Width * 0.5) + 0.25) / scale + door->X -
                                          (view.MapWidth - 1) * 0.5);
           view.PanY = static_cast<float>(door->Y - (view.MapHeight - 1) * 0.5);
-          ASSERT_TRUE(page.Contains(Maps::AutomapCellPixelCenter(view, door->X, door->Y)));
-          const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(view, font);
+          EXPECT_EQ(Maps::AutomapCellPixelCenter(view, door->X, door->Y).X, at);
+          const std::vector<VuldoAutomapLabelPlacementV01> placed =
+              kept ? kept->Place(view, font) : VuldoAutomapLabelsV01::Place(view, font);
           const auto named = std::find_if(placed.begin(), placed.end(), [&](const auto& name) {
             return name.Label->Text == door->Text && std::abs(name.Label->X - door->X) <= 4 &&
                    std::abs(name.Label->Y - door->Y) <= 4;
           });
-          ASSERT_NE(named, placed.end()) << "no name";
+          return named == placed.end() ? std::optional<VuldoAutomapLabelPlacementV01>() : *named;
+        };
+        // A long name slid along its row may stand off the door's middle: the first pan across the page that
+        // shows it gives its patch from the door.
+        std::optional<VuldoNativeRectV01> from_door;
+        VuldoAutomapTownNamesV01 kept;
+        for (std::int32_t at = page.X; at < page.Right() && !from_door; at += 2)
+          if (const auto named = name_with_door_at(at, &kept)) {
+            const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door->X, door->Y);
+            from_door = {named->Patch.X - middle.X, named->Patch.Y - middle.Y, named->Patch.Width,
+                         named->Patch.Height};
+          }
+        ASSERT_TRUE(from_door.has_value()) << door->Text << " is named at no pan";
+        // The pans that put the name in the page's middle and against its left and its right edge.
+        for (const std::int32_t at : {page.X + (page.Width - from_door->Width) / 2 - from_door->X,
+                                      page.X - from_door->X, page.Right() - from_door->Right()}) {
+          SCOPED_TRACE(::testing::Message() << door->Text << " at " << door->X << "," << door->Y << ", "
+                                            << scale << " pixels a cell, its door at x " << at);
+          const std::optional<VuldoAutomapLabelPlacementV01> named = name_with_door_at(at);
+          ASSERT_TRUE(named.has_value()) << "no name";
           const VuldoClassicPointV01 middle =
               Maps::AutomapCellPixelCenter(view, named->Label->X, named->Label->Y);
           const VuldoClassicPointV01 offset{named->Patch.X - middle.X, named->Patch.Y - middle.Y};
@@ -1212,8 +1230,7 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
 // every pan of those zooms. Where the names about a store left it no place, they move to others by their
 // doors and make room for it. Each name stands over its door, in the place that it has with the door in the
-// page's middle, the page's left or right edge cutting it where it runs past, and no name touches another
-// or its pin. A name that the top or bottom edge would cut is left out.
+// page's middle, and no name touches another or its pin. A name that the page's edge would cut is left out.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1337,8 +1354,9 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
     const std::optional<VuldoNativeRectV01> here = name_from_door(view);
     const std::optional<VuldoNativeRectV01> in_the_middle = name_from_door(centred);
     ASSERT_TRUE(in_the_middle.has_value()) << "no name with the door in the page's middle";
-    // Where the page's top or bottom edge would cut the name, it is left out until it stands whole.
-    if (shown.Y + in_the_middle->Y < page.Y || shown.Y + in_the_middle->Bottom() > page.Bottom()) {
+    // Where the page's edge would cut the name, it is left out until it stands whole.
+    if (shown.Y + in_the_middle->Y < page.Y || shown.Y + in_the_middle->Bottom() > page.Bottom() ||
+        shown.X + in_the_middle->X < page.X || shown.X + in_the_middle->Right() > page.Right()) {
       EXPECT_FALSE(here.has_value()) << "a strip of the name stands by the edge";
       continue;
     }

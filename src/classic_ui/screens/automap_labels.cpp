@@ -690,15 +690,11 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
   return page.Names();
 }
 
-// Whether the map shows the name: any of it, its stem or its door's pin lies on the map, and its patch
-// stands whole between the map's top and bottom edges. The left and right edges cut its letters as they cut
-// the walls, so that it scrolls on with the town and still reads; cut by the top or bottom edge, a name left
-// a thin strip of letters that read as nothing, and the map leaves it out until it is whole.
+// Whether the map shows the name: its patch stands whole on the map. Cut by any of the map's edges, a name
+// left a strip of letters that read as nothing, such as "ty gates" by the left edge, and the map leaves it
+// out until it is whole, in the place that it has over the whole town.
 bool InView(const LabelPlacement& name) {
-  const VuldoNativeRectV01& area = layout::AutomapMapRectangle;
-  const bool whole_rows = name.Patch.Y >= area.Y && name.Patch.Bottom() <= area.Bottom();
-  return whole_rows && (Intersect(name.Patch, area).Width > 0 || Intersect(name.Stem, area).Width > 0 ||
-                        Intersect(name.Pin, area).Width > 0);
+  return Intersect(name.Patch, layout::AutomapMapRectangle) == name.Patch;
 }
 
 // Whether a name may take two lines: where the town's cells are a pixel, as at Fit, one line of an inn's name

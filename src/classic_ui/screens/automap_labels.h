@@ -65,8 +65,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // the gates first; where no place inside the wall fits it, its name may reach over the wall onto the page
 // beside the town.
 // Neither where the player stands nor the pan moves any of these places: the names are placed once over the
-// whole town at the zoom, and the map shows those of them that lie on it, cut by its left or right edge as
-// the walls are, and none that its top or bottom edge would cut. So a name stands by its door at every pan,
+// whole town at the zoom, and the map shows those of them that stand whole on it, and none that its edge
+// would cut. So a name stands by its door at every pan,
 // and a name shown at one opening stands in its place at the next. The map draws the player's dart whole
 // over the names.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,

@@ -112,11 +112,11 @@ class SmithCounterTest : public ::testing::Test {
     host.TogglePanel(PanelId::Service);
   }
 
-  void Pass() {
+  void Pass(engine::Vec2 mouse = {}) {
     ++frame;
     host.BeginFrame(frame, static_cast<double>(frame));
     VuldoClassicEventV01 event{.Kind = VuldoClassicEventKindV01::Repaint};
-    VuldoClassicPassV01 pass{.Event = &event, .Frame = frame};
+    VuldoClassicPassV01 pass{.Event = &event, .Frame = frame, .MouseX = mouse.x, .MouseY = mouse.y};
     PanelDrawContext context{renderer.get(), pass, host};
     host.DrawPanel(context);
   }
@@ -360,6 +360,38 @@ TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBrings
 
 // The counter offer is typed into the game's text field too: an offer that does not parse keeps the box and
 // its text, Escape goes back to the offer menu on COUNTER, and a price is offered to the smith.
+// The inn's menu comes up under a resting mouse, whose pointer would stand over a row such as "Sneak into a
+// Room": it shows once the mouse moves, and a menu come back to from a list starts afresh.
+TEST_F(InnCounterTest, TheMenuKeepsThePointerOffItsRowsUntilTheMouseMoves) {
+  constexpr engine::Vec2 rest{640, 430};
+  const struct {
+    const char* Step;
+    engine::Vec2 Mouse;
+    bool List;
+    bool Shown;
+  } steps[] = {
+      {"opened", rest, false, false},
+      {"still at rest", rest, false, false},
+      {"moved", {641, 430}, false, true},
+      {"back where it rested", rest, false, true},
+      {"in the drinks' list", rest, true, true},
+      {"the menu again, at rest", rest, false, false},
+      {"the menu again, moved", {600, 300}, false, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    const bool in_list = panel->CurrentStage() != ServicePanel::Stage::Root;
+    if (step.List && !in_list) Choose(0);
+    if (!step.List && in_list) {
+      menu.back = true;
+      Pass();
+    }
+    ASSERT_EQ(panel->CurrentStage() != ServicePanel::Stage::Root, step.List);
+    Pass(step.Mouse);
+    EXPECT_EQ(panel->PointerShown(), step.Shown);
+  }
+}
+
 TEST_F(SmithCounterTest, TheCounterOfferIsTypedInTheTextField) {
   Pass();
   Choose(0);

@@ -176,6 +176,7 @@ void ServicePanel::OnClosed() {
   ResetSourceServiceMenu();
   rows_key_.reset();
   rows_.clear();
+  menu_pointer_.Reset();
 }
 
 void ServicePanel::ResetSourceServiceMenu() {
@@ -232,6 +233,7 @@ void ServicePanel::Draw(PanelDrawContext& context) {
   if (stage_ == Stage::LegacyAll && (service->Family == Family::EquipmentStore ||
                                      service->Family == Family::Inn || service->Family == Family::MagesGuild))
     ResetSourceServiceMenu();
+  menu_pointer_.Track(IsMenuStage(stage_), context.Pass.MouseX, context.Pass.MouseY);
   if (IsMenuStage(stage_)) {
     DrawSourceServiceMenu(context, *service);
     return;

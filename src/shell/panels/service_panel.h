@@ -148,8 +148,11 @@ class ServicePanel final : public IPanel {
   // The stay length and the counter offer are typed in the panel, and Escape leaves only the field; in a
   // haggle, a question, a list or a submenu it goes back one level.
   bool OwnsEscape() const override;
+  // A menu comes up where the pointer rests, often over a row's text: the pointer keeps out of it until the
+  // mouse moves. The innkeeper's rumours say for themselves.
   bool PointerShown() const override {
-    return stage_ != Stage::InnRumors || !hooks_.RumorsPointerShown || hooks_.RumorsPointerShown();
+    if (stage_ == Stage::InnRumors) return !hooks_.RumorsPointerShown || hooks_.RumorsPointerShown();
+    return menu_pointer_.Shown();
   }
 
   Stage CurrentStage() const { return stage_; }
@@ -262,6 +265,7 @@ class ServicePanel final : public IPanel {
   IPanelMenuInput& menu_;
   ServicePanelHooks hooks_;
   Stage stage_ = Stage::LegacyAll;
+  RestingPointer menu_pointer_;
   bool overlay_ = false;
   std::int64_t action_frame_ = -1;
 

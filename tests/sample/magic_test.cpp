@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "base/ids/guid.h"
@@ -55,6 +56,34 @@ TEST(SampleMagic, EveryEffectOfEverySpellReadsAsASentence) {
     }
     EXPECT_GE(described, 1);
   }
+}
+
+// Each sentence names every parameter that the spell maker offers for its subtype, and no other: a number
+// the player sets that the sentence leaves out, or a token of a parameter that nobody sets, misreads the
+// spell.
+TEST(SampleMagic, EverySentenceNamesTheParametersItsFormulaOffers) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  int checked = 0;
+  for (const VuldoEffectDefinitionV01& effect : Rules().Effects) {
+    for (const VuldoSpellmakerSubtypeDefinitionV01& subtype : effect.Subtypes) {
+      const std::string& text = templates.at(subtype.DescriptionTemplateId);
+      std::set<std::int32_t> named;
+      for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+           at = text.find('%', at + 2))
+        if (text[at + 1] >= '0' && text[at + 1] <= '5') named.insert(text[at + 1] - '0');
+      std::set<std::int32_t> offered;
+      for (const auto& rule : VuldoSpellmakerRuntimeV01::FormulaProfile(subtype.FormulaId).Parameters)
+        offered.insert(rule.ParameterIndex);
+      EXPECT_EQ(named, offered) << "template " << subtype.DescriptionTemplateId << ": " << text;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 58);
 }
 
 // A standard spell never reads out a figure of nothing: no bonus of "0 to 0", no step of 0 levels, no loss or

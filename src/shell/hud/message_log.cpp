@@ -51,20 +51,8 @@ std::string_view WithoutFullStops(std::string_view text) {
 
 GameplayMessage Item(std::string text) { return GameplayMessage{Type::Item, std::move(text)}; }
 
-}  // namespace
-
-std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
-                                                        const GameplayMessageNames& names) {
-  if (status == VuldoOriginalCriticalStrikeRuntimeV01::Message)
-    return GameplayMessage{Type::PlayerHit, std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message),
-                           "PLAYER", "ENEMY"};
-  if (EqualsIgnoreCase(status, Status::DoorLocked) || EqualsIgnoreCase(status, "KEY_REQUIRED"))
-    return GameplayMessage{Type::RubyRequired, "A key is required."};
-  const bool door_open = ContainsIgnoreCase(status, Status::DoorOpenPrefix);
-  if (door_open && ContainsIgnoreCase(status, "RUBY KEY ACCEPTED"))
-    return GameplayMessage{Type::RubyUnlocksDoor, "The ruby key unlocks the door."};
-  if (door_open && ContainsIgnoreCase(status, "KEY ACCEPTED"))
-    return GameplayMessage{Type::RubyUnlocksDoor, "The key unlocks the door."};
+// A theft's result, a lock's or a pocket's; nothing for any other status.
+std::optional<GameplayMessage> TryTheftMessage(std::string_view status, const GameplayMessageNames& names) {
   // A lock the player tried to pick, a door's or a building's: the theft's result code says how it went. The
   // rules roll whether a failure was noticed wherever it happens, but only a settlement's guards come for it:
   // in a dungeon or the wilderness nobody caught the player.
@@ -89,6 +77,24 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   if (EqualsIgnoreCase(status, "LOCK_ALREADY_TRIED_THIS_MAP"))
     return Item("You have already tried this lock.");
   if (EqualsIgnoreCase(status, "NOT_LOCKPICKABLE")) return Item("This lock cannot be picked.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
+                                                        const GameplayMessageNames& names) {
+  if (status == VuldoOriginalCriticalStrikeRuntimeV01::Message)
+    return GameplayMessage{Type::PlayerHit, std::string(VuldoOriginalCriticalStrikeRuntimeV01::Message),
+                           "PLAYER", "ENEMY"};
+  if (EqualsIgnoreCase(status, Status::DoorLocked) || EqualsIgnoreCase(status, "KEY_REQUIRED"))
+    return GameplayMessage{Type::RubyRequired, "A key is required."};
+  const bool door_open = ContainsIgnoreCase(status, Status::DoorOpenPrefix);
+  if (door_open && ContainsIgnoreCase(status, "RUBY KEY ACCEPTED"))
+    return GameplayMessage{Type::RubyUnlocksDoor, "The ruby key unlocks the door."};
+  if (door_open && ContainsIgnoreCase(status, "KEY ACCEPTED"))
+    return GameplayMessage{Type::RubyUnlocksDoor, "The key unlocks the door."};
+  if (auto theft = TryTheftMessage(status, names)) return theft;
   if (EqualsIgnoreCase(status, "KEY PICKED UP") || StartsWithIgnoreCase(status, Status::KeyPickedUpPrefix))
     return GameplayMessage{Type::RubyAcquired, "You have found a key."};
   const bool picked_up = ContainsIgnoreCase(status, Status::PickedUpPrefix);

@@ -512,8 +512,17 @@ std::optional<VuldoClassicPointV01> CharacterCreation::Pointer() const {
   return pointer;
 }
 
+void CharacterCreation::MarkChoiceUnderPointer(std::initializer_list<VuldoNativeRectV01> choices) {
+  VuldoKeyboardMenuFocusV01& focus = renderer_.KeyboardMenuFocus();
+  const std::optional<VuldoClassicPointV01> pointer = Pointer();
+  if (!pointer || !focus.MouseLed()) return;
+  for (const VuldoNativeRectV01& choice : choices)
+    if (choice.Contains(*pointer)) focus.PreferTarget(choice);
+}
+
 void CharacterCreation::DrawClassPath(double now) {
   VuldoClassicQuestionnaireScreensV01(renderer_.Screens()).ComposeClassMethod(Progress(now));
+  MarkChoiceUnderPointer({GenerateRectangle, SelectRectangle});
   if (Clicked(GenerateRectangle)) {
     draft_->Choice.ClassPath = VuldoCharacterCreationPathV01::Questionnaire;
     Enter(Screen::QuestionnaireInstructions, now);
@@ -556,6 +565,7 @@ void CharacterCreation::DrawQuestionnaireResult(double now) {
   const VuldoQuestionV01* background = questions_.empty() ? nullptr : &questions_.back();
   VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
       .ComposeClassResult(ClassName(), background, Progress(now));
+  MarkChoiceUnderPointer({ResultYesRectangle, ResultNoRectangle});
   if (Clicked(ResultYesRectangle)) {
     // The class is the questionnaire's: it needs no second confirmation.
     draft_->Screen = Screen::ClassConfirmation;
@@ -591,6 +601,7 @@ void CharacterCreation::DrawClassList(double now) {
 void CharacterCreation::DrawClassConfirmation(double now) {
   VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
       .ComposeClassResultWithoutBackground(ClassName(), Progress(now));
+  MarkChoiceUnderPointer({ResultYesRectangle, ResultNoRectangle});
   if (Clicked(ResultYesRectangle))
     ConfirmClass(now);
   else if (Clicked(ResultNoRectangle))
@@ -613,13 +624,7 @@ void CharacterCreation::DrawName(double now) {
 
 void CharacterCreation::DrawGender(double now) {
   VuldoClassicIdentityScreensV01(renderer_.Screens()).ComposeGender(Progress(now));
-  // The mark opens on the answer under a pointer left resting there, as a click would take it, unless the
-  // keys have led since the mouse last moved.
-  VuldoKeyboardMenuFocusV01& focus = renderer_.KeyboardMenuFocus();
-  if (const std::optional<VuldoClassicPointV01> pointer = Pointer(); pointer && focus.MouseLed()) {
-    for (const VuldoNativeRectV01& answer : {MaleRectangle, FemaleRectangle})
-      if (answer.Contains(*pointer)) focus.PreferTarget(answer);
-  }
+  MarkChoiceUnderPointer({MaleRectangle, FemaleRectangle});
   std::optional<bool> female;
   if (Clicked(MaleRectangle))
     female = false;
@@ -661,6 +666,7 @@ void CharacterCreation::DrawRaceConfirmation(double now) {
   const Screen screen = draft_->Screen;
   VuldoClassicIdentityScreensV01(renderer_.Screens())
       .ComposeRaceDialog(draft_->Choice.RaceId, RaceDialogText(screen), "Yes", "No", Progress(now));
+  MarkChoiceUnderPointer({RaceYesRectangle, RaceNoRectangle});
   if (Clicked(RaceYesRectangle)) {
     if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
   } else if (Clicked(RaceNoRectangle)) {
@@ -689,6 +695,7 @@ void CharacterCreation::DrawSheet(Screen screen, double now) {
       break;
     case Screen::StatisticsChoice:
       sheet.DrawStatisticsChoice(progress);
+      MarkChoiceUnderPointer({SaveStatsRectangle, RerollStatsRectangle});
       if (Clicked(SaveStatsRectangle)) {
         if (creation::Advance(*draft_)) Enter(draft_->Screen, now);
       } else if (Clicked(RerollStatsRectangle)) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,6 +152,9 @@ class CharacterCreation {
   bool Clicked(const VuldoNativeRectV01& rect);
   std::optional<VuldoClassicPointV01> TakePress();
   std::optional<VuldoClassicPointV01> Pointer() const;
+  // Before a dialog's choices are clicked: the mark opens on the choice under a pointer that the mouse left
+  // resting, where a click takes it, unless the keys have led since the mouse last moved.
+  void MarkChoiceUnderPointer(std::initializer_list<VuldoNativeRectV01> choices);
 
   GameSession& session_;
   IShellAudio& audio_;

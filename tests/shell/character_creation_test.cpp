@@ -40,6 +40,12 @@ class CharacterCreationTest : public ::testing::Test {
     data.Registry = &testing::TestRuleRegistry();
     data.ProvinceNames = {"Miros",  "Mirvath", "Ostrel", "Vanmere", "Halden",
                           "Serrow", "Tavik",   "Ulden",  "Castrel"};
+    // Forty questions whose answer a is valor's, and the first class for ten of them.
+    for (std::int32_t number = 1; number <= 40; ++number)
+      data.Questions.push_back({number,
+                                "Question " + std::to_string(number) + "?",
+                                {{'a', 'v', "Stand"}, {'b', 'c', "Help"}, {'c', 'l', "Read"}}});
+    data.ClassVectors.push_back({.ClassId = 0, .Valor = 10});
   }
 
   VuldoClassicScreenInputV01& Screens() { return renderer.Input(); }
@@ -65,7 +71,9 @@ class CharacterCreationTest : public ::testing::Test {
     Screens().Pass().Event = event;
     Screens().SetVirtualPointer(point.value_or(VuldoClassicPointV01{0, 0}), point.has_value());
     if (press) Screens().QueueVirtualPrimaryPress(frame);
-    Screens().BeginFocus("creation-" + std::to_string(static_cast<int>(creation.Draft()->Screen)), true);
+    Screens().BeginFocus("creation-" + std::to_string(visit) + "-" +
+                             std::to_string(static_cast<int>(creation.Draft()->Screen)),
+                         true);
     creation.Draw(now);
     Screens().EndFocus();
   }
@@ -88,6 +96,16 @@ class CharacterCreationTest : public ::testing::Test {
     ASSERT_EQ(session.ScreenState, Screen::Sex);
     Press(CharacterCreation::MaleRectangle);
     ASSERT_EQ(session.ScreenState, Screen::RaceMapSelect);
+  }
+
+  // The questionnaire chosen, its instructions passed and its ten questions answered with A.
+  void ToTheVerdict() {
+    creation.Begin(data, 7, now);
+    Press(CharacterCreation::GenerateRectangle);
+    Press(CharacterCreation::ContinueRectangle);
+    ASSERT_EQ(session.ScreenState, Screen::Questionnaire);
+    for (int question = 0; question < 10; ++question) Tap("A");
+    ASSERT_EQ(session.ScreenState, Screen::QuestionnaireResult);
   }
 
   // On through the first homeland's pages to the rolled sheet, its instruction fully open.
@@ -155,6 +173,9 @@ class CharacterCreationTest : public ::testing::Test {
   std::optional<VuldoClassicPointV01> pointer;
   // The interface event that each drawing passes: none, or a repaint, which the menu focus collects in.
   VuldoClassicEventV01* event = nullptr;
+  // Counts the creations begun afresh: each one's screens are menus of their own to the focus, as each
+  // screen state entered is to the game's.
+  std::int32_t visit = 0;
 
   std::vector<VuldoColor32> Prompt() {
     std::vector<VuldoColor32> band;
@@ -211,43 +232,92 @@ TEST_F(CharacterCreationTest, TheHomelandMapNamesTheCentralProvinceOnlyOnceThePo
   EXPECT_NE(Prompt(), central);
 }
 
-// The gender screen's mark opens on the answer under a pointer left resting there by the mouse, as a click
-// takes it, and on Male otherwise: over neither answer, or when the keys led last.
-TEST_F(CharacterCreationTest, TheGendersMarkOpensOnTheAnswerUnderTheRestingMouse) {
-  const VuldoNativeRectV01 male = CharacterCreation::MaleRectangle;
-  const VuldoNativeRectV01 female = CharacterCreation::FemaleRectangle;
+// Each dialog of two choices opens with its mark on the choice under a pointer left resting there by the
+// mouse, as a click takes it, and on its first choice otherwise: over neither, with no pointer, or when the
+// keys led last.
+TEST_F(CharacterCreationTest, ADialogsMarkOpensOnTheChoiceUnderTheRestingMouse) {
+  using C = CharacterCreation;
+  const std::uint32_t plain_sheet = SheetSeed(true);
+  struct Dialog {
+    const char* What;
+    std::function<void()> Open;
+    Screen Opened;
+    VuldoNativeRectV01 First;
+    VuldoNativeRectV01 Second;
+  };
+  const Dialog dialogs[] = {
+      {"the class method", [&] { creation.Begin(data, 7, now); }, Screen::ClassPath, C::GenerateRectangle,
+       C::SelectRectangle},
+      {"the questionnaire's verdict", [&] { ToTheVerdict(); }, Screen::QuestionnaireResult,
+       C::ResultYesRectangle, C::ResultNoRectangle},
+      {"the verdict's class met again from the name",
+       [&] {
+         ToTheVerdict();
+         Press(C::ResultYesRectangle);
+         text.Cancel();
+       },
+       Screen::ClassConfirmation, C::ResultYesRectangle, C::ResultNoRectangle},
+      {"the gender",
+       [&] {
+         creation.Begin(data, 7, now);
+         Press(C::SelectRectangle);
+         Press(C::ClassListRectangle(0));
+         Draw(std::nullopt);
+         for (const char32_t letter : std::u32string(U"Ovenna")) text.Type(letter);
+         text.Submit();
+       },
+       Screen::Sex, C::MaleRectangle, C::FemaleRectangle},
+      {"the homeland",
+       [&] {
+         ToTheHomelandMap();
+         Tap("Down");
+         Tap("Return");
+         Press(C::ContinueRectangle);
+       },
+       Screen::RaceProvinceConfirmation, C::RaceYesRectangle, C::RaceNoRectangle},
+      {"the statistics",
+       [&] {
+         ToTheSheet(plain_sheet);
+         Press(C::ContinueRectangle);
+         Press(C::DoneRectangle);
+       },
+       Screen::StatisticsChoice, C::SaveStatsRectangle, C::RerollStatsRectangle},
+  };
   const auto centre = [](const VuldoNativeRectV01& rect) {
     return VuldoClassicPointV01{rect.X + rect.Width / 2, rect.Y + rect.Height / 2};
   };
-  struct Case {
-    const char* What;
-    std::optional<VuldoClassicPointV01> Pointer;
-    bool MouseLed;
-    VuldoNativeRectV01 Marked;
-  };
-  const Case cases[] = {
-      {"the mouse resting on Female", centre(female), true, female},
-      {"the mouse resting on Male", centre(male), true, male},
-      {"the mouse resting between them", VuldoClassicPointV01{160, 135}, true, male},
-      {"no pointer", std::nullopt, true, male},
-      {"the keys led since the mouse left it on Female", centre(female), false, male},
-  };
-  for (const Case& c : cases) {
-    creation.Begin(data, 7, now);
-    Press(CharacterCreation::SelectRectangle);
-    Press(CharacterCreation::ClassListRectangle(0));
-    Draw(std::nullopt);
-    for (const char32_t letter : std::u32string(U"Ovenna")) text.Type(letter);
-    text.Submit();
-    ASSERT_EQ(session.ScreenState, Screen::Sex) << c.What;
-    renderer.KeyboardMenuFocus().SetMouseLed(c.MouseLed);
-    VuldoClassicEventV01 repaint;
-    repaint.Kind = VuldoClassicEventKindV01::Repaint;
-    event = &repaint;
-    Draw(c.Pointer);
-    Draw(c.Pointer);
-    event = nullptr;
-    EXPECT_EQ(renderer.KeyboardMenuFocus().Focused(), std::optional(c.Marked)) << c.What;
+  for (const Dialog& dialog : dialogs) {
+    const VuldoClassicPointV01 between{dialog.First.X + dialog.First.Width / 2,
+                                       (dialog.First.Y + dialog.First.Height + dialog.Second.Y) / 2};
+    struct Case {
+      const char* What;
+      std::optional<VuldoClassicPointV01> Pointer;
+      bool MouseLed;
+      VuldoNativeRectV01 Marked;
+    };
+    const Case cases[] = {
+        {"the mouse resting on the second choice", centre(dialog.Second), true, dialog.Second},
+        {"the mouse resting on the first choice", centre(dialog.First), true, dialog.First},
+        {"the mouse resting between them", between, true, dialog.First},
+        {"no pointer", std::nullopt, true, dialog.First},
+        {"the keys led since the mouse left it on the second choice", centre(dialog.Second), false,
+         dialog.First},
+    };
+    for (const Case& c : cases) {
+      ++visit;
+      renderer.KeyboardMenuFocus().SetMouseLed(false);
+      dialog.Open();
+      ASSERT_EQ(session.ScreenState, dialog.Opened) << dialog.What << ", " << c.What;
+      renderer.KeyboardMenuFocus().SetMouseLed(c.MouseLed);
+      VuldoClassicEventV01 repaint;
+      repaint.Kind = VuldoClassicEventKindV01::Repaint;
+      event = &repaint;
+      Draw(c.Pointer);
+      Draw(c.Pointer);
+      event = nullptr;
+      EXPECT_EQ(renderer.KeyboardMenuFocus().Focused(), std::optional(c.Marked))
+          << dialog.What << ", " << c.What;
+    }
   }
 }
 

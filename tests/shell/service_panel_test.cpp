@@ -358,11 +358,9 @@ TEST_F(InnCounterTest, TheStayIsTypedInTheTextFieldWhoseKeyboardThePointerBrings
   }
 }
 
-// The counter offer is typed into the game's text field too: an offer that does not parse keeps the box and
-// its text, Escape goes back to the offer menu on COUNTER, and a price is offered to the smith.
-// The inn's menu comes up under a resting mouse, whose pointer would stand over a row such as "Sneak into a
-// Room": it shows once the mouse moves, and a menu come back to from a list starts afresh.
-TEST_F(InnCounterTest, TheMenuKeepsThePointerOffItsRowsUntilTheMouseMoves) {
+// The inn's menu and its lists come up under a resting mouse, whose pointer would stand over a row such as
+// "Sneak into a Room": it shows once the mouse moves, and each list or menu come back to starts afresh.
+TEST_F(InnCounterTest, TheMenuAndItsListsKeepThePointerOffTheirRowsUntilTheMouseMoves) {
   constexpr engine::Vec2 rest{640, 430};
   const struct {
     const char* Step;
@@ -374,9 +372,10 @@ TEST_F(InnCounterTest, TheMenuKeepsThePointerOffItsRowsUntilTheMouseMoves) {
       {"still at rest", rest, false, false},
       {"moved", {641, 430}, false, true},
       {"back where it rested", rest, false, true},
-      {"in the drinks' list", rest, true, true},
-      {"the menu again, at rest", rest, false, false},
-      {"the menu again, moved", {600, 300}, false, true},
+      {"the drinks' list, at rest", rest, true, false},
+      {"the drinks' list, moved", {600, 300}, true, true},
+      {"the menu again, at rest", {600, 300}, false, false},
+      {"the menu again, moved", rest, false, true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Step);
@@ -392,6 +391,8 @@ TEST_F(InnCounterTest, TheMenuKeepsThePointerOffItsRowsUntilTheMouseMoves) {
   }
 }
 
+// The counter offer is typed into the game's text field too: an offer that does not parse keeps the box and
+// its text, Escape goes back to the offer menu on COUNTER, and a price is offered to the smith.
 TEST_F(SmithCounterTest, TheCounterOfferIsTypedInTheTextField) {
   Pass();
   Choose(0);

@@ -176,7 +176,8 @@ void ServicePanel::OnClosed() {
   ResetSourceServiceMenu();
   rows_key_.reset();
   rows_.clear();
-  menu_pointer_.Reset();
+  stage_pointer_.Reset();
+  pointer_stage_.reset();
 }
 
 void ServicePanel::ResetSourceServiceMenu() {
@@ -233,7 +234,9 @@ void ServicePanel::Draw(PanelDrawContext& context) {
   if (stage_ == Stage::LegacyAll && (service->Family == Family::EquipmentStore ||
                                      service->Family == Family::Inn || service->Family == Family::MagesGuild))
     ResetSourceServiceMenu();
-  menu_pointer_.Track(IsMenuStage(stage_), context.Pass.MouseX, context.Pass.MouseY);
+  if (pointer_stage_ != stage_) stage_pointer_.Reset();
+  pointer_stage_ = stage_;
+  stage_pointer_.Track(stage_ != Stage::InnRumors, context.Pass.MouseX, context.Pass.MouseY);
   if (IsMenuStage(stage_)) {
     DrawSourceServiceMenu(context, *service);
     return;

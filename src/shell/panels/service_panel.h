@@ -148,11 +148,11 @@ class ServicePanel final : public IPanel {
   // The stay length and the counter offer are typed in the panel, and Escape leaves only the field; in a
   // haggle, a question, a list or a submenu it goes back one level.
   bool OwnsEscape() const override;
-  // A menu comes up where the pointer rests, often over a row's text: the pointer keeps out of it until the
-  // mouse moves. The innkeeper's rumours say for themselves.
+  // A menu or a list comes up where the pointer rests, often over a row's text: the pointer keeps out of it
+  // until the mouse moves. The innkeeper's rumours say for themselves.
   bool PointerShown() const override {
     if (stage_ == Stage::InnRumors) return !hooks_.RumorsPointerShown || hooks_.RumorsPointerShown();
-    return menu_pointer_.Shown();
+    return stage_pointer_.Shown();
   }
 
   Stage CurrentStage() const { return stage_; }
@@ -265,7 +265,9 @@ class ServicePanel final : public IPanel {
   IPanelMenuInput& menu_;
   ServicePanelHooks hooks_;
   Stage stage_ = Stage::LegacyAll;
-  RestingPointer menu_pointer_;
+  // The pointer over the stage drawn last, which starts afresh with each stage.
+  RestingPointer stage_pointer_;
+  std::optional<Stage> pointer_stage_;
   bool overlay_ = false;
   std::int64_t action_frame_ = -1;
 

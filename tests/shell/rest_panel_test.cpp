@@ -122,11 +122,13 @@ TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
     bool rests;
     std::int32_t hours;
   };
-  const std::vector<Case> cases{{"24", true, 24}, {"8", true, 8}, {"08", true, 8},   {"25", false, 0},
-                                {"0", false, 0},  {"", false, 0}, {"123", true, 12}, {"7x", true, 7}};
+  const std::vector<Case> cases{{"24", true, 24}, {"8", true, 8},    {"08", true, 8},
+                                {"25", false, 0}, {"36", false, 0},  {"0", false, 0},
+                                {"", false, 0},   {"123", true, 12}, {"7x", true, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     rest.begun.clear();
+    rest.messages.clear();
     if (!host.IsOpen(PanelId::Rest)) host.TogglePanel(PanelId::Rest);
     Key(VuldoClassicKeyV01::Return);
     ASSERT_TRUE(panel->DurationEntryActive());
@@ -139,6 +141,7 @@ TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
       EXPECT_EQ(rest.begun[0].hours, c.hours);
       EXPECT_FALSE(host.AnyOpen());
       EXPECT_FALSE(panel->DurationEntryActive());
+      EXPECT_TRUE(rest.messages.empty());
       // Let the one-hour rest run out before the next case.
       rest.hours_to_rest = rest.completed + 1;
       for (int i = 0; i < 3; ++i) panel->UpdateSourceRestSequence(now += 0.0625);
@@ -147,6 +150,8 @@ TEST_F(RestPanelTest, TheHoursPromptTakesOneOrTwoDigitsFromOneToTwentyFour) {
       EXPECT_TRUE(rest.begun.empty());
       EXPECT_TRUE(panel->DurationEntryActive()) << "a bad entry keeps the prompt";
       EXPECT_EQ(panel->DurationEntry(), "");
+      EXPECT_EQ(rest.messages, std::vector<std::string>{"Choose a rest duration."}) << "and says why";
+      EXPECT_EQ(rest.status, "Choose a rest duration.");
       Key(VuldoClassicKeyV01::Escape);
       EXPECT_FALSE(panel->DurationEntryActive());
       EXPECT_TRUE(host.IsOpen(PanelId::Rest)) << "Escape in the prompt leaves only the prompt";
@@ -228,6 +233,7 @@ TEST_F(RestHoursFieldTest, TheHoursAreTypedOnTheNumberPad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     rest.begun.clear();
+    rest.messages.clear();
     host.CloseSourcePanel();
     host.TogglePanel(PanelId::Rest);
     if (c.Pointer)
@@ -259,6 +265,7 @@ TEST_F(RestHoursFieldTest, TheHoursAreTypedOnTheNumberPad) {
     EXPECT_EQ(text.Context(), VuldoTextEntryContextV01::RestHours);
     EXPECT_EQ(text.Text(), "");
     EXPECT_TRUE(text.KeyboardShown()) << "the pad stays up for the next try";
+    EXPECT_EQ(rest.messages, std::vector<std::string>{"Choose a rest duration."});
   }
 
   // Asked by the keys, a press on the prompt brings the pad up, and the press is the prompt's.

@@ -43,7 +43,8 @@ void VuldoRestCampSequenceV01::RefuseAtBegin() {
                     "You cannot rest while enemies are nearby.");
   if (request_.Mode == VuldoRestModeV02::CampForAWhile &&
       (request_.RequestedHours < 1 || request_.RequestedHours > 24))
-    return Complete(VuldoRestOutcomeV02::InvalidDuration, false, "Choose a rest duration.");
+    return Complete(VuldoRestOutcomeV02::InvalidDuration, false,
+                    std::string(VuldoRestCampRuntimeV02::InvalidDurationMessage));
 }
 
 VuldoRestCampStepV01 VuldoRestCampSequenceV01::AdvanceHour() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "rules/play/map_state.h"
 #include "rules/play/rest_camp_state.h"
@@ -62,6 +63,8 @@ inline constexpr std::uint16_t RecoveryTicksPerHour = 1;
 inline constexpr std::int32_t MinutesPerHour = 60;
 // A rest until fully healed ends after this many hours at the latest.
 inline constexpr std::int32_t MaximumFullRecoveryHours = 240;
+// The refusal of a camp's hours outside 1 to 24, which the rest panel also gives for hours it cannot take.
+inline constexpr std::string_view InvalidDurationMessage = "Choose a rest duration.";
 
 VuldoRestCampSequenceV01 Begin(const VuldoGlobalRpgRegistryV01& registry, VuldoGlobalRpgStateV01& rpg,
                                VuldoStartingDungeonStateV01& dungeon, const VuldoRestCampRequestV02& request);

@@ -12,6 +12,7 @@
 #include "frontend/text/text_entry.h"
 #include "gameplay/controller/status_texts.h"
 #include "rules/play/first_person.h"
+#include "rules/play/rest_camp.h"
 #include "shell/panels/panel_host.h"
 
 namespace vuldo {
@@ -204,7 +205,10 @@ VuldoTextEntryV01* RestPanel::HoursField() const {
 void RestPanel::ConfirmDurationEntry(PanelHost& host, double now) {
   std::int32_t hours = 0;
   if (!VuldoRestDurationSequenceV01::TryParseSourceEntry(entry_, hours)) {
+    // The prompt stays for hours from 1 to 24, and says why it took none, as the rest refuses them.
     entry_.clear();
+    world_.ShowSystemMessage(VuldoRestCampRuntimeV02::InvalidDurationMessage);
+    world_.SetStatus(VuldoRestCampRuntimeV02::InvalidDurationMessage);
     return;
   }
   selected_option_ = 0;

@@ -11,6 +11,7 @@
 #include "base/log/log.h"
 #include "base/text/article.h"
 #include "base/text/case.h"
+#include "base/text/strings.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/identity_screens.h"
 #include "classic_ui/screens/questionnaire_screens.h"
@@ -18,6 +19,9 @@
 #include "newgame/attribute_rows.h"
 #include "newgame/loadout.h"
 #include "newgame/questionnaire.h"
+#include "rules/combat/player_attack.h"
+#include "rules/rpg/attributes.h"
+#include "rules/rpg/character_runtime.h"
 
 namespace vuldo {
 namespace {
@@ -38,7 +42,126 @@ constexpr std::string_view RaceLore[8] = {
     "Thy people keep to the marshes and the rivers, and they are older there than any map.",
 };
 
+// Class codes whose rules set the class apart beyond its health, magic and gear.
+constexpr std::uint8_t kBarbarianCode = 15;
+constexpr std::uint8_t kKnightCode = 17;
+constexpr std::uint8_t kSpelldrinkerCode = 35;
+constexpr std::uint8_t kHealerCode = 36;
+constexpr std::uint8_t kAcrobatCode = 201;
+
+// Maximum magicka over intelligence, in words that follow "thy magicka will be".
+std::string MagickaInWords(std::int32_t per_hundred, std::string_view intelligence) {
+  switch (per_hundred) {
+    case 100:
+      return fmt::format("equal to thy {}", intelligence);
+    case 150:
+      return fmt::format("one and a half times thy {}", intelligence);
+    case 175:
+      return fmt::format("one and three quarters times thy {}", intelligence);
+    case 200:
+      return fmt::format("twice thy {}", intelligence);
+    case 300:
+      return fmt::format("three times thy {}", intelligence);
+    default:
+      return fmt::format("{} in a hundred of thy {}", per_hundred, intelligence);
+  }
+}
+
+// "a dagger, a staff or a mace": each name in lower case after its article, "or" before the last.
+std::string NamesInWords(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    const std::string lower = ToLower(names[i]);
+    out += fmt::format("{} {}", IndefiniteArticle(lower), lower);
+  }
+  return out;
+}
+
+std::string ArmourInWords(const VuldoClassEquipmentPermissionV01& permission) {
+  switch (permission.MinimumAllowedArmorSubtype) {
+    case 0:
+      return permission.KnightLeatherException ? "plate or chain" : "any armour";
+    case 1:
+      return permission.KnightLeatherException ? "chain" : "chain or leather";
+    case 2:
+      return permission.KnightLeatherException ? "no armour" : "only leather";
+    default:
+      return "no armour";
+  }
+}
+
+std::string ShieldsInWords(const VuldoGlobalRpgRegistryV01& registry,
+                           const VuldoClassEquipmentPermissionV01& permission) {
+  std::vector<std::string> names;
+  for (const VuldoShieldDefinitionV01& shield : registry.Shields)
+    if (permission.AllowedShieldIds.contains(shield.OriginalType)) names.push_back(shield.OriginalName);
+  if (names.empty()) return "no shield";
+  if (names.size() == registry.Shields.size()) return "any shield";
+  return NamesInWords(names);
+}
+
+std::string WeaponsInWords(const VuldoGlobalRpgRegistryV01& registry,
+                           const VuldoClassEquipmentPermissionV01& permission) {
+  std::vector<std::string> names;
+  for (const VuldoWeaponDefinitionV01& weapon : registry.Weapons)
+    if (permission.AllWeapons || permission.AllowedWeaponIds.contains(weapon.OriginalId))
+      names.push_back(weapon.OriginalName);
+  if (names.size() == registry.Weapons.size()) return "any weapon";
+  if (names.empty()) return "no weapon but thy fists";
+  return NamesInWords(names);
+}
+
+// What the rules give the class beyond health, magic and gear; empty for a class without such a rule.
+std::string GiftsInWords(std::uint8_t code) {
+  namespace critical = VuldoOriginalCriticalStrikeRuntimeV01;
+  std::vector<std::string> gifts;
+  if (code == kBarbarianCode) gifts.emplace_back("No disease takes hold of thee, and no poisoning spell.");
+  if (code == kKnightCode)
+    gifts.emplace_back("No paralysis takes hold of thee, and each day thou mendest thy worn gear a little.");
+  if (code == kSpelldrinkerCode)
+    gifts.emplace_back("Spells cast at thee may feed thy magicka, but rest gives none back.");
+  if (code == kHealerCode) gifts.emplace_back("Thy wounds close faster than others' at rest.");
+  if (code == critical::MonkFullClassCode || code == kAcrobatCode)
+    gifts.emplace_back("Foes find thee hard to hit while thou art young in thy calling.");
+  if (code == critical::ArcherFullClassCode)
+    gifts.emplace_back("With a bow or a dagger thy blows may land as critical strikes, for triple harm.");
+  else if ((code & critical::EligibilityMask) != 0)
+    gifts.emplace_back(
+        "With any weapon but a bow or a dagger thy blows may land as critical strikes, for triple harm.");
+  return Join(gifts, " ");
+}
+
 }  // namespace
+
+std::string ClassGuidance(const VuldoGlobalRpgRegistryV01& registry, std::int32_t class_id,
+                          std::string_view people) {
+  const VuldoClassDefinitionV01& character_class = registry.Class(class_id);
+  // The class is a calling, not a name: "a ranger of the Vellan", as a "mage" or a "knight" would read.
+  const std::string calling = ToLower(character_class.OriginalName);
+  std::string magic = "cast no spells";
+  if (character_class.SpellCapable) {
+    // The highest encoded value reads as 100 percent, so the magicka found is per hundred of intelligence.
+    constexpr std::uint8_t full = 255;
+    const std::int32_t magicka =
+        VuldoCharacterRuntimeV01::DerivedStatsKeepingHealth(class_id, full, full, full, {}).MaximumMagicka;
+    const std::string intelligence =
+        ToLower(registry.Attributes.at(static_cast<std::size_t>(VuldoAttributeIdV01::Intelligence)));
+    magic = fmt::format("cast spells: thy magicka will be {}", MagickaInWords(magicka, intelligence));
+  }
+  const VuldoClassEquipmentPermissionV01* permission = nullptr;
+  for (const VuldoClassEquipmentPermissionV01& entry : registry.ClassEquipmentPermissions)
+    if (entry.ClassId == class_id) permission = &entry;
+  std::string text = fmt::format("As {} {} of the {}, thou wilt gain 1 to {} health with each level and {}.",
+                                 IndefiniteArticle(calling), calling, people,
+                                 std::max<std::int32_t>(1, character_class.HitDie), magic);
+  if (permission != nullptr)
+    text += fmt::format(" Thou mayst wear {}, bear {} and wield {}.", ArmourInWords(*permission),
+                        ShieldsInWords(registry, *permission), WeaponsInWords(registry, *permission));
+  const std::string gifts = GiftsInWords(character_class.FullClassCode);
+  if (!gifts.empty()) text += " " + gifts;
+  return text;
+}
 
 CharacterCreation::CharacterCreation(GameSession& session, IShellAudio& audio,
                                      VuldoClassicGameStartRendererV01& renderer, InputRouter& input,
@@ -298,14 +421,8 @@ std::string CharacterCreation::RaceDialogText(Screen screen) const {
       return fmt::format("Wilt thou be one of the {}, born in the province of {}?", people, province);
     case Screen::RaceLorePage:
       return std::string(RaceLore[race]);
-    case Screen::RaceClassGuidancePage: {
-      // The class is a calling, not a name: "A ranger of the Vellans", as a "mage" or a "knight" would read.
-      const std::string calling = ToLower(ClassName());
-      return fmt::format(
-          "{} {} of the {} will find friends and foes alike on the road. Trust thy training, and be wary of "
-          "what thou dost not yet understand.",
-          IndefiniteArticle(calling, true), calling, people);
-    }
+    case Screen::RaceClassGuidancePage:
+      return ClassGuidance(Registry(), draft_->Choice.ClassId, people);
     case Screen::RaceFinalMessage:
       return fmt::format("Go then, {}. {} will remember thee, whatever the world makes of thee.",
                          draft_->Choice.Name, province);

@@ -48,6 +48,11 @@ struct CharacterCreationData {
   std::vector<std::string> ProvinceNames;
 };
 
+// The homeland's guidance page for a class: the health it gains with each level, its magic, the armour,
+// shields and weapons it may carry, and what else its rules give it; `people` names the chosen race.
+std::string ClassGuidance(const VuldoGlobalRpgRegistryV01& registry, std::int32_t class_id,
+                          std::string_view people);
+
 class CharacterCreation {
  public:
   // Hit rectangles of the creation choices, authored around their texts.

@@ -359,10 +359,82 @@ TEST_F(CharacterCreationTest, TheHomelandPagesNameTheClassAsACalling) {
   ASSERT_EQ(session.ScreenState, Screen::RaceProvinceInformation);
   EXPECT_EQ(creation.RaceDialogText(Screen::RaceProvinceInformation),
             "This is Miros, the homeland of the Ashfolk.");
-  EXPECT_EQ(creation.RaceDialogText(Screen::RaceClassGuidancePage),
-            "A barbarian of the Ashfolk will find friends and foes alike on the road. Trust thy training, "
-            "and be wary "
-            "of what thou dost not yet understand.");
+  EXPECT_EQ(
+      creation.RaceDialogText(Screen::RaceClassGuidancePage),
+      "As a barbarian of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast no spells. "
+      "Thou mayst wear any armour, bear any shield and wield any weapon. No disease takes hold of thee, "
+      "and no poisoning spell.");
+}
+
+// The guidance page tells a class apart by its rules: the health of its hit die, its magicka over
+// intelligence, the armour, shields and weapons it may carry, and the gifts that its class code brings.
+TEST(ClassGuidanceTest, TellsEachClassByItsRules) {
+  using Permission = VuldoClassEquipmentPermissionV01;
+  struct Case {
+    std::int32_t ClassId;
+    // Changes to the class's code and gear before the page is read; none where absent.
+    std::function<void(VuldoClassDefinitionV01&, Permission&)> Change;
+    std::string_view Text;
+  };
+  const std::vector<Case> cases = {
+      {0, nullptr,
+       "As a mage of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy magicka "
+       "will be twice thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon 0 "
+       "or "
+       "a weapon 1."},
+      {3, nullptr,
+       "As a zuvivire of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast spells: thy "
+       "magicka will be three times thy intelligence. Thou mayst wear only leather, bear a shield a and "
+       "wield "
+       "a weapon 0 or a weapon 1. Spells cast at thee may feed thy magicka, but rest gives none back."},
+      {4, nullptr,
+       "As a healer of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy "
+       "magicka "
+       "will be twice thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon 0 "
+       "or "
+       "a weapon 1. Thy wounds close faster than others' at rest."},
+      {6, nullptr,
+       "As a bard of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy magicka "
+       "will be equal to thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon "
+       "0 "
+       "or a weapon 1."},
+      {9,
+       [](VuldoClassDefinitionV01&, Permission& gear) {
+         gear.AllWeapons = false;
+         gear.AllowedWeaponIds = {2};
+         gear.AllowedShieldIds = {7, 8};
+         gear.MinimumAllowedArmorSubtype = 1;
+       },
+       "As a lampwright of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast no spells. "
+       "Thou mayst wear chain or leather, bear a shield a or a shield b and wield a weapon 2."},
+      {12, [](VuldoClassDefinitionV01& c, Permission&) { c.FullClassCode = 77; },
+       "As a skirmisher of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast no spells. "
+       "Thou mayst wear any armour, bear any shield and wield any weapon. With a bow or a dagger thy blows "
+       "may land as critical strikes, for triple harm."},
+      {12,
+       [](VuldoClassDefinitionV01& c, Permission& gear) {
+         c.FullClassCode = 76;
+         gear.MinimumAllowedArmorSubtype = 3;
+         gear.AllowedShieldIds = {};
+       },
+       "As a skirmisher of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast no spells. "
+       "Thou mayst wear no armour, bear no shield and wield any weapon. Foes find thee hard to hit while "
+       "thou art young in thy calling. With any weapon but a bow or a dagger thy blows may land as critical "
+       "strikes, for triple harm."},
+      {17, nullptr,
+       "As a knight of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast no spells. Thou "
+       "mayst wear plate or chain, bear any shield and wield any weapon. No paralysis takes hold of thee, "
+       "and "
+       "each day thou mendest thy worn gear a little."},
+  };
+  for (const Case& c : cases) {
+    VuldoGlobalRpgRegistryV01 registry = testing::TestRuleRegistry();
+    if (c.Change) {
+      const auto id = static_cast<std::size_t>(c.ClassId);
+      c.Change(registry.Classes[id], registry.ClassEquipmentPermissions[id]);
+    }
+    EXPECT_EQ(ClassGuidance(registry, c.ClassId, "Ashfolk"), c.Text) << "class " << c.ClassId;
+  }
 }
 
 // The roll's instruction says what the roll brought: the points to give, or that there are none.

@@ -154,8 +154,8 @@ TEST(ClassicHud, ShowsTheNewestMessagesThatFitAndScrollsBack) {
             "m0\ninscribed in your book.\nx y");
 }
 
-// A line that blows of the same words share keeps its count with its words: "(2)" alone on a row reads like
-// a damage figure.
+// A line that blows of the same words share keeps its count with its words: "(x2)" alone on a row reads like
+// a damage figure. Only the count's own form is kept so: a bare figure in brackets wraps as any word.
 TEST(ClassicHud, KeepsABlowsCountWithItsWords) {
   Hud hud;
   // 23 characters a line.
@@ -163,11 +163,13 @@ TEST(ClassicHud, KeepsABlowsCountWithItsWords) {
     std::string Message;
     std::string Shown;
   } cases[] = {
-      {"The goblin strikes you. (2)", "The goblin strikes\nyou. (2)"},
-      {"The rat strikes you. (12)", "The rat strikes\nyou. (12)"},
-      {"A bat bites you. (2)", "A bat bites you. (2)"},
+      {"The goblin strikes you. (x2)", "The goblin strikes\nyou. (x2)"},
+      {"The rat strikes you. (x12)", "The rat strikes\nyou. (x12)"},
+      {"A bat bites you. (x2)", "A bat bites you. (x2)"},
       {"The door shuts. (night)", "The door shuts. (night)"},
       {"The goblin strikes you. 2", "The goblin strikes you. 2"},
+      {"The goblin strikes you. (x)", "The goblin strikes you. (x)"},
+      {"The goblin strikes you. (12)", "The goblin strikes you. (12)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hud.hud->SelectHudMessageHistory({c.Message}, 0), c.Shown) << c.Message;

@@ -175,7 +175,7 @@ TEST(SampleScreens, ACaughtCrimeTheGuardsAndTheirBlowsFitTheMessageBox) {
   SampleScreens screens;
   const VuldoClassicHudV01& hud = screens.renderer->Hud();
   const std::int32_t guards =
-      hud.MessageRows("The guards have come for you!") + hud.MessageRows("The warrior strikes you. (3)");
+      hud.MessageRows("The guards have come for you!") + hud.MessageRows("The warrior strikes you. (x3)");
   for (const char* caught : {"Caught picking the lock!", "Caught picking a pocket!",
                              "You are caught trying to steal!", "You are caught trying to sneak in!"})
     EXPECT_LE(hud.MessageRows(caught) + guards, hud.MessageBoxRows())

@@ -210,7 +210,7 @@ TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheD
   const std::vector<std::string> told(
       frame.Messages().Messages().begin() + static_cast<std::ptrdiff_t>(before),
       frame.Messages().Messages().end());
-  EXPECT_EQ(told, (std::vector<std::string>{bite + " (3)", "You have died."})) << Join(told, " | ");
+  EXPECT_EQ(told, (std::vector<std::string>{bite + " (x3)", "You have died."})) << Join(told, " | ");
   Step();
   EXPECT_EQ(frame.Messages().Messages().size(), before + 2);
 }

@@ -214,7 +214,7 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   Remember(event.Text, IsBlow(type));
   words_.push_back(event.Text);
   times_.push_back(times);
-  messages_.push_back(times > 1 ? fmt::format("{} ({})", event.Text, times) : std::move(event.Text));
+  messages_.push_back(times > 1 ? fmt::format("{} (x{})", event.Text, times) : std::move(event.Text));
   blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
   if (blow_.back()) GiveWayToLinesThatMatter();

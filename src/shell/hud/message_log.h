@@ -6,7 +6,8 @@
 // the eye comes back from the fight. A blow given or taken never pushes a line that matters, such as "The
 // guards have come for you!", out of the list or out of the message box before that line's time is up: the
 // older blows give way instead, so that the newest blow still shows under it. Blows of the same words in a
-// row share one line that counts them, as in "The warrior strikes you. (3)", so every blow changes the box.
+// row share one line that counts them, as in "The warrior strikes you. (x3)", so every blow changes the box;
+// the "x" tells the count from a figure of harm.
 // The frame holds the lines while a panel is open, so that a line told under a screen over the play (a save,
 // a loot list, a shop) is still there when the screen closes. A map left behind takes its fight with it: its
 // blows leave the list, and every other line, such as a kill, a key found or the arrival's own, keeps its

@@ -62,9 +62,9 @@ bool MeetsDart(const VuldoNativeRectV01& patch, const VuldoNativeRectV01& stem,
 
 // Down the page, then from left to right: of two doors side by side the left one on the page (the greater
 // cell x) is named above its door and the other below its own, in the place that the name has with its door
-// in the map's middle. A door by the map's left or right edge, or in its top row, whose name the edge would
-// cut to a strip of letters, goes unnamed; the one in the top row is named once the map scrolls down to it,
-// in that place.
+// in the map's middle. A door by the map's left or right edge, whose name the edge would cut to a strip of
+// letters, has its name slid along its row against that edge, over the door; one in the top row has it below
+// its door, and in its own place above once the map scrolls down to it. The old map left all three unnamed.
 TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   auto level = std::make_shared<VuldoAutomapProjectionV02>(AutomapLevel(3.0f));
   level->PlayerCellX = 20;
@@ -76,6 +76,7 @@ TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
                            {"", 46, 35, "Mill"},
                            {"", 17, 25, "Smithy"}};
   const VuldoClassicBitmapFontV01 font = Font();
+  const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
   const auto find = [](const std::vector<VuldoAutomapLabelPlacementV01>& placed, std::string_view text) {
     const auto found =
         std::find_if(placed.begin(), placed.end(), [text](const auto& p) { return p.Text == text; });
@@ -85,15 +86,17 @@ TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
   down.PanY -= 3.0f;
   const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(*level, font);
   const std::vector<VuldoAutomapLabelPlacementV01> scrolled = Labels::Place(down, font);
+  // Where a slid name stands: against the page's left or right edge, or below its door.
+  enum class Slid { No, Left, Right, Below };
   struct Case {
     std::string_view Text;
     bool Above;
-    // Named before and after the scroll.
-    bool Named, NamedDown;
+    Slid Before, Down;
   };
   for (const Case c :
-       {Case{"Temple", true, true, true}, Case{"Tavern", false, true, true}, Case{"Mill", true, false, false},
-        Case{"Smithy", true, false, false}, Case{"Guild Hall", true, false, true}}) {
+       {Case{"Temple", true, Slid::No, Slid::No}, Case{"Tavern", false, Slid::No, Slid::No},
+        Case{"Mill", true, Slid::Left, Slid::Left}, Case{"Smithy", true, Slid::Right, Slid::Right},
+        Case{"Guild Hall", true, Slid::Below, Slid::No}}) {
     SCOPED_TRACE(c.Text);
     const auto door = std::find_if(level->BuildingLabels.begin(), level->BuildingLabels.end(),
                                    [&c](const auto& label) { return label.Text == c.Text; });
@@ -106,15 +109,31 @@ TEST(AutomapLabels, NamesBuildingsDownThePageWhereverTheMapsEdgeCutsThem) {
     EXPECT_EQ(c.Above ? middle->Patch.Bottom() + Labels::StemLength : middle->Patch.Y,
               c.Above ? door_middle.Y : door_middle.Bottom() + Labels::StemLength);
     EXPECT_TRUE(middle->Patch.X <= door_middle.X && door_middle.Right() <= middle->Patch.Right());
-    for (const auto& [view, names, named] :
-         {std::tuple{level.get(), &placed, c.Named}, std::tuple{&down, &scrolled, c.NamedDown}}) {
+    for (const auto& [view, names, slid] :
+         {std::tuple{level.get(), &placed, c.Before}, std::tuple{&down, &scrolled, c.Down}}) {
       SCOPED_TRACE(view == &down ? "scrolled down" : "before the scroll");
       const std::optional<VuldoAutomapLabelPlacementV01> name = find(*names, c.Text);
-      ASSERT_EQ(name.has_value(), named);
-      if (!name) continue;
+      ASSERT_TRUE(name.has_value());
+      EXPECT_EQ(name->Slid, slid != Slid::No);
+      EXPECT_EQ(Intersect(name->Patch, area), name->Patch) << "a strip of the name stood";
+      EXPECT_TRUE(OverItsDoor(*name, *view));
       const VuldoNativeRectV01 at = Maps::AutomapCellRectangle(*view, door->X, door->Y);
-      EXPECT_EQ(name->Patch.X - at.X, middle->Patch.X - door_middle.X);
-      EXPECT_EQ(name->Patch.Y - at.Y, middle->Patch.Y - door_middle.Y);
+      switch (slid) {
+        case Slid::No:
+          EXPECT_EQ(name->Patch.X - at.X, middle->Patch.X - door_middle.X);
+          EXPECT_EQ(name->Patch.Y - at.Y, middle->Patch.Y - door_middle.Y);
+          break;
+        case Slid::Left:
+        case Slid::Right:
+          EXPECT_EQ(slid == Slid::Left ? name->Patch.X : name->Patch.Right(),
+                    slid == Slid::Left ? area.X : area.Right());
+          EXPECT_EQ(name->Patch.Y - at.Y, middle->Patch.Y - door_middle.Y) << "off its row";
+          break;
+        case Slid::Below:
+          EXPECT_EQ(name->Patch.Y, name->Pin.Bottom() + Labels::StemLength);
+          EXPECT_EQ(name->Patch.X - at.X, middle->Patch.X - door_middle.X);
+          break;
+      }
     }
   }
 }
@@ -525,9 +544,10 @@ TEST(AutomapLabels, KeepsNamesInsideTheTownsWall) {
 }
 
 // As the map scrolls across a crowded town, the pan moves and drops no name: each door's name has one place
-// about it at every pan, and the map shows every name that the whole town has there which stands whole on it,
-// and none that its edge would cut. By the edge, names slid along their rows and went and came back as the
-// map was panned a cell at a time; cut by an edge, a name left a strip of letters that read as nothing.
+// about it at every pan, and the map shows every name that the whole town has there which stands whole on it.
+// A name that the map's edge would cut slides onto the page instead: whole, over its door and apart from the
+// names, stems and pins about it. Cut by an edge, a name left a strip of letters that read as nothing; left
+// out, it took the streets by the edge with it.
 TEST(AutomapLabels, TheMapsScrollMovesNoName) {
   using Door = std::pair<std::int32_t, std::int32_t>;
   const VuldoClassicBitmapFontV01 font = Font();
@@ -550,20 +570,40 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
       std::string Text;
       bool operator==(const Offset&) const = default;
     };
+    struct Shown {
+      std::map<Door, Offset> InPlace;
+      std::vector<VuldoAutomapLabelPlacementV01> Slid;
+    };
     // The names as the open map keeps them while it scrolls.
     VuldoAutomapTownNamesV01 kept;
-    const auto offsets = [&font, &kept](const VuldoAutomapProjectionV02& view) {
-      std::map<Door, Offset> at;
-      for (const VuldoAutomapLabelPlacementV01& name : kept.Place(view, font)) {
+    const auto shown_in = [&font, &kept](const VuldoAutomapProjectionV02& view) {
+      Shown shown;
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = kept.Place(view, font);
+      for (const VuldoAutomapLabelPlacementV01& name : placed) {
+        EXPECT_EQ(Intersect(name.Patch, VuldoClassicMapLayoutV01::AutomapMapRectangle), name.Patch)
+            << "a strip of " << name.Text << " stood";
+        if (name.Slid) {
+          shown.Slid.push_back(name);
+          EXPECT_TRUE(OverItsDoor(name, view)) << name.Text << " slid off its door";
+          const VuldoNativeRectV01 ringed{name.Patch.X - 1, name.Patch.Y - 1, name.Patch.Width + 2,
+                                          name.Patch.Height + 2};
+          for (const VuldoAutomapLabelPlacementV01& other : placed) {
+            if (&other == &name) continue;
+            for (const VuldoNativeRectV01& theirs : {other.Patch, other.Stem, other.Pin})
+              EXPECT_EQ(Intersect(ringed, theirs).Width, 0) << name.Text << " slid onto " << other.Text;
+          }
+          continue;
+        }
         const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
-        at[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y, name.Text};
+        shown.InPlace[{name.Label->X, name.Label->Y}] = {name.Patch.X - door.X, name.Patch.Y - door.Y,
+                                                         name.Text};
       }
-      return at;
+      return shown;
     };
-    std::size_t cut = 0;
+    std::size_t slid = 0;
     std::map<Door, Offset> every;
     // Each pan's names, placed once for both passes.
-    std::map<float, std::map<Door, Offset>> shown_at;
+    std::map<float, Shown> shown_at;
     // The first pass gathers every door's name over the pans; the second sees that each pan shows all of
     // those that lie on the map there.
     for (const bool gather : {true, false})
@@ -572,8 +612,8 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
         view.PanX = pan;
         view.PanY = pan * 0.75f;
         SCOPED_TRACE(::testing::Message() << "pan " << view.PanX << ", " << view.PanY);
-        if (gather) shown_at.emplace(pan, offsets(view));
-        const std::map<Door, Offset>& shown = shown_at.at(pan);
+        if (gather) shown_at.emplace(pan, shown_in(view));
+        const Shown& shown = shown_at.at(pan);
         const auto patch = [&](const Door& door, const Offset& offset) {
           const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door.first, door.second);
           return VuldoNativeRectV01{middle.X + offset.X, middle.Y + offset.Y, font.Measure(offset.Text) + 2,
@@ -581,24 +621,26 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
         };
         const auto whole = [&area](const VuldoNativeRectV01& r) { return Intersect(r, area) == r; };
         if (gather) {
-          for (const auto& [door, offset] : shown) {
+          for (const auto& [door, offset] : shown.InPlace) {
             const auto kept = every.emplace(door, offset).first;
             EXPECT_EQ(kept->second, offset) << "door " << door.first << ", " << door.second << " moved";
-            EXPECT_TRUE(whole(patch(door, offset)))
-                << "door " << door.first << ", " << door.second << " shows a strip of its name";
           }
+          slid += shown.Slid.size();
           continue;
         }
         for (const auto& [door, offset] : every) {
-          if (whole(patch(door, offset))) {
-            EXPECT_TRUE(shown.contains(door)) << "door " << door.first << ", " << door.second << " went";
-          } else if (Intersect(patch(door, offset), area).Width > 0) {
-            ++cut;
-          }
+          if (!whole(patch(door, offset))) continue;
+          EXPECT_TRUE(shown.InPlace.contains(door))
+              << "door " << door.first << ", " << door.second << " went";
         }
+        // A slid name is one whose place the edge cuts.
+        for (const VuldoAutomapLabelPlacementV01& name : shown.Slid)
+          if (const auto own = every.find({name.Label->X, name.Label->Y}); own != every.end()) {
+            EXPECT_FALSE(whole(patch(own->first, own->second))) << name.Text << " slid from a whole place";
+          }
       }
     EXPECT_GE(every.size(), 10u);
-    EXPECT_GE(cut, 10u) << "the scroll must bring names against the map's edges";
+    EXPECT_GE(slid, 10u) << "the scroll must bring names against the map's edges";
   }
 }
 
@@ -935,9 +977,9 @@ TEST(AutomapLabels, NamesTheInnsByAGateBeforeOnesAcrossTheTown) {
 
 // A door by every edge of the map and in every corner at every zoom of a town, its name standing whole on
 // the map against the edge: it stands where it stands with the door in the map's middle, above the door or,
-// where houses lie behind the door, below it. By the edge a name crossed to its door's other side or slid
-// along its row, and stood elsewhere at each pan. A pixel farther out, the edge would cut it and the map
-// leaves it out: a strip of its letters, as "ty gates" by the left edge, read as nothing.
+// where houses lie behind the door, below it. A pixel farther out, the edge would cut it, and a strip of its
+// letters, as "ty gates" by the left edge, read as nothing: it slides onto the page instead, along its row
+// by a side edge and across its door by the top or bottom one, until its door leaves the page.
 TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
   struct Case {
     std::string_view Edge;
@@ -997,11 +1039,30 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
         const auto whole = name_at(door(0, 0));
         ASSERT_TRUE(whole.has_value()) << "the name went";
         EXPECT_EQ(*whole, *middle) << "the name moved";
-        if (c.X != 0) {
-          EXPECT_FALSE(name_at(door(1, 0)).has_value()) << "the side edge cut the name";
+        // A pixel farther out the side edge would cut the name: it slides a pixel along its row, against
+        // the edge, and goes only with its door off the page.
+        if (c.X != 0 && !area.Contains(door(1, 0))) {
+          EXPECT_FALSE(name_at(door(1, 0)).has_value()) << "a door off the page was named";
+        } else if (c.X != 0) {
+          const auto slid = name_at(door(1, 0));
+          ASSERT_TRUE(slid.has_value()) << "the side edge cut the name";
+          EXPECT_EQ(slid->first, (VuldoNativeRectV01{patch.X - c.X, patch.Y, patch.Width, patch.Height}));
+          EXPECT_EQ(slid->second, middle->second) << "the stem left the door";
+          const VuldoClassicPointV01 off{c.X < 0 ? area.X - 1 : area.Right(), door(1, 0).Y};
+          EXPECT_FALSE(name_at(off).has_value()) << "a door off the page was named";
         }
+        // Cut by the top or bottom edge, it stands on the other side of its door where the door is on the
+        // page.
         if (c.Y != 0) {
-          EXPECT_FALSE(name_at(door(0, 1)).has_value()) << "the top or bottom edge cut the name";
+          const VuldoClassicPointV01 at = door(0, 1);
+          const auto across = name_at(at);
+          if (!area.Contains(at)) {
+            EXPECT_FALSE(across.has_value()) << "a door off the page was named";
+          } else {
+            ASSERT_TRUE(across.has_value()) << "the top or bottom edge cut the name";
+            EXPECT_EQ(across->first.X, patch.X);
+            EXPECT_NE(across->first.Y < 0, patch.Y < 0) << "not across its door";
+          }
         }
       }
     }
@@ -1010,7 +1071,8 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
 // A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
 // centred on the player and on the town: with the player in the east gate, a step in from it, on the street
 // before the inn's door and in the plaza, facing each way, the names stand as they do with the player far
-// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none.
+// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none;
+// a name that the map's edge would cut, slid onto the page, keeps off it.
 TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
   const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
   VuldoAutomapProjectionV02 town = AutomapLevel();
@@ -1065,10 +1127,22 @@ TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
           const std::optional<VuldoNativeRectV01> dart = DartBox(view);
           if (!dart) continue;
           ++views;
-          const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
           VuldoAutomapProjectionV02 away = view;
           away.PlayerCellX = -1000;
-          const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(away, font);
+          // The names in their places; those slid onto the page by its edge keep off the dart.
+          const auto in_place = [&font, &dart](const VuldoAutomapProjectionV02& at) {
+            std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(at, font);
+            for (const VuldoAutomapLabelPlacementV01& name : placed)
+              if (name.Slid) {
+                EXPECT_TRUE(at.PlayerCellX < 0 || !MeetsDart(name.Patch, name.Stem, *dart))
+                    << name.Text << " slid onto the dart";
+                EXPECT_TRUE(OverItsDoor(name, at)) << name.Text;
+              }
+            std::erase_if(placed, [](const auto& name) { return name.Slid; });
+            return placed;
+          };
+          const std::vector<VuldoAutomapLabelPlacementV01> placed = in_place(view);
+          const std::vector<VuldoAutomapLabelPlacementV01> alone = in_place(away);
           ASSERT_EQ(placed.size(), alone.size());
           for (std::size_t i = 0; i < placed.size(); ++i) {
             EXPECT_EQ(placed[i].Label - view.BuildingLabels.data(),

@@ -1000,9 +1000,10 @@ class DevelopmentWorldFlowTest : public WorldFlowTest {
 // Every place that a citizen can direct the player to is named on the town's map, in each of the sample's
 // kinds of town, once the map is zoomed in to twelve pixels a cell: with its name in the page's middle, and
 // against either side of the page, where a pixel farther the page's edge would cut it. The name stands in one
-// place by its door at each of these pans. A palace, whose front and gate are four doors, is named by a door
-// on the page. (Zoomed out further, where two doors' long names crowd one street, one of them may be left
-// out.)
+// place by its door at each of these pans. Farther out, a pixel or a quarter of the name, it slides along its
+// row and stands against the edge, over its door. A palace, whose front and gate are four doors, is named by
+// a door on the page. (Zoomed out further, where two doors' long names crowd one street, one of them may be
+// left out.)
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
   NewGame();
   AutomapTracker tracker;
@@ -1070,12 +1071,14 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
           });
           return named == placed.end() ? std::optional<VuldoAutomapLabelPlacementV01>() : *named;
         };
-        // A long name slid along its row may stand off the door's middle: the first pan across the page that
-        // shows it gives its patch from the door.
+        // A long name shifted along its row may stand off the door's middle: the first pan across the page
+        // that shows it in its own place gives its patch from the door.
         std::optional<VuldoNativeRectV01> from_door;
+        bool by_its_own_door = false;
         VuldoAutomapTownNamesV01 kept;
         for (std::int32_t at = page.X; at < page.Right() && !from_door; at += 2)
-          if (const auto named = name_with_door_at(at, &kept)) {
+          if (const auto named = name_with_door_at(at, &kept); named && !named->Slid) {
+            by_its_own_door = named->Label == door;
             const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door->X, door->Y);
             from_door = {named->Patch.X - middle.X, named->Patch.Y - middle.Y, named->Patch.Width,
                          named->Patch.Height};
@@ -1092,7 +1095,39 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
               Maps::AutomapCellPixelCenter(view, named->Label->X, named->Label->Y);
           const VuldoClassicPointV01 offset{named->Patch.X - middle.X, named->Patch.Y - middle.Y};
           EXPECT_EQ(offsets.emplace(named->Label, offset).first->second, offset) << "the name moved";
+          EXPECT_FALSE(named->Slid);
         }
+        // Past either side, where the page's edge would cut the name, it slides along its row to stand
+        // whole against that edge, over its door, while the door is on the page and a store's name stays
+        // inside the town's wall.
+        for (const std::int32_t past : {1, from_door->Width / 4})
+          for (const bool left : {true, false}) {
+            const std::int32_t at =
+                left ? page.X - from_door->X - past : page.Right() - from_door->Right() + past;
+            SCOPED_TRACE(::testing::Message() << door->Text << ", " << scale << " pixels a cell, " << past
+                                              << " pixels past the " << (left ? "left" : "right") << " edge");
+            const std::optional<VuldoAutomapLabelPlacementV01> named = name_with_door_at(at, &kept);
+            // Against the edge, where a store's name would stand over the town's wall.
+            const VuldoNativeRectV01 against{
+                left ? page.X : page.Right() - from_door->Width,
+                Maps::AutomapCellPixelCenter(view, door->X, door->Y).Y + from_door->Y, from_door->Width,
+                from_door->Height};
+            const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(view);
+            if (at < page.X || at >= page.Right() ||
+                (!door->Gate && !door->Entered && Intersect(against, inside) != against)) {
+              EXPECT_FALSE(named.has_value()) << "named a door off the page or over the wall";
+              continue;
+            }
+            ASSERT_TRUE(named.has_value()) << "no name";
+            // A palace may be named by another of its doors.
+            if (named->Label != door || !by_its_own_door) continue;
+            EXPECT_TRUE(named->Slid);
+            EXPECT_EQ(left ? named->Patch.X : named->Patch.Right(), left ? page.X : page.Right());
+            const VuldoClassicPointV01 middle =
+                Maps::AutomapCellPixelCenter(view, named->Label->X, named->Label->Y);
+            EXPECT_TRUE(named->Patch.X <= middle.X && middle.X < named->Patch.Right());
+            EXPECT_EQ(named->Patch.Y - middle.Y, from_door->Y) << "off its row";
+          }
       }
     }
   }
@@ -1230,7 +1265,8 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
 // of its edges: an inn's name stood on the store's door, which cost it nothing, and the store went unnamed at
 // every pan of those zooms. Where the names about a store left it no place, they move to others by their
 // doors and make room for it. Each name stands over its door, in the place that it has with the door in the
-// page's middle, and no name touches another or its pin. A name that the page's edge would cut is left out.
+// page's middle, and no name touches another or its pin. A name that the page's edge would cut in that place
+// slides onto the page, whole and over its door: six or more of the ten cases cut so are named.
 TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   NewGame();
   AutomapTracker tracker;
@@ -1295,6 +1331,9 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
   };
   std::string arrived;
   VuldoAutomapProjectionV02 view;
+  // The cases whose store's name the page's edge would cut, and of them those named.
+  std::int32_t cut = 0;
+  std::int32_t slid_named = 0;
   for (const Case& c : cases) {
     if (arrived != c.MapId) {
       std::string result;
@@ -1327,6 +1366,8 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
     const VuldoClassicPointV01 shown =
         VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, c.Door.X, c.Door.Y);
     ASSERT_LE(std::abs(shown.X - c.At.X) + std::abs(shown.Y - c.At.Y), 2);
+    // Whether the page's edge would cut the name in its place at this pan.
+    bool slid = false;
     // The name's patch from its door's middle, at this pan and with the door in the page's middle.
     const auto name_from_door =
         [&](const VuldoAutomapProjectionV02& at) -> std::optional<VuldoNativeRectV01> {
@@ -1345,24 +1386,32 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesAStoreBesideAnInnAtEveryPan) {
       const VuldoClassicPointV01 door =
           VuldoClassicMapScreensV01::AutomapCellPixelCenter(at, c.Door.X, c.Door.Y);
       EXPECT_TRUE(named->Patch.X <= door.X && door.X < named->Patch.Right());
+      EXPECT_EQ(Intersect(named->Patch, page), named->Patch) << "a strip of the name stands by the edge";
+      EXPECT_EQ(named->Slid, &at == &view && slid) << "slid from a place that the page shows whole";
       return VuldoNativeRectV01{named->Patch.X - door.X, named->Patch.Y - door.Y, named->Patch.Width,
                                 named->Patch.Height};
     };
     VuldoAutomapProjectionV02 centred = view;
     centred.PanX = static_cast<float>(c.Door.X - (view.MapWidth - 1) * 0.5);
     centred.PanY = static_cast<float>(c.Door.Y - (view.MapHeight - 1) * 0.5);
-    const std::optional<VuldoNativeRectV01> here = name_from_door(view);
     const std::optional<VuldoNativeRectV01> in_the_middle = name_from_door(centred);
     ASSERT_TRUE(in_the_middle.has_value()) << "no name with the door in the page's middle";
-    // Where the page's edge would cut the name, it is left out until it stands whole.
-    if (shown.Y + in_the_middle->Y < page.Y || shown.Y + in_the_middle->Bottom() > page.Bottom() ||
-        shown.X + in_the_middle->X < page.X || shown.X + in_the_middle->Right() > page.Right()) {
-      EXPECT_FALSE(here.has_value()) << "a strip of the name stands by the edge";
+    // Where the page's edge would cut the name, it slides onto the page, whole and over its door, where the
+    // names about it leave room.
+    slid = shown.Y + in_the_middle->Y < page.Y || shown.Y + in_the_middle->Bottom() > page.Bottom() ||
+           shown.X + in_the_middle->X < page.X || shown.X + in_the_middle->Right() > page.Right();
+    const std::optional<VuldoNativeRectV01> here = name_from_door(view);
+    if (slid) {
+      // Where the names shown about it leave it no room by the edge, it goes.
+      ++cut;
+      slid_named += here.has_value();
       continue;
     }
     EXPECT_TRUE(here.has_value()) << "no name";
     EXPECT_EQ(here, in_the_middle) << "the name moved";
   }
+  EXPECT_GE(cut, 8);
+  EXPECT_GE(slid_named, 6) << "the stores by the edge went unnamed";
 }
 
 TEST_F(DevelopmentWorldFlowTest, AReviewLooksWhereAnArrivalArrivesAsAJourneyWithoutTheRoad) {

@@ -12,6 +12,7 @@
 
 #include "base/numbers/division.h"
 #include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/settlements/interior_records.h"
@@ -690,9 +691,9 @@ std::vector<LabelPlacement> PlaceOnWholePage(const std::vector<const VuldoAutoma
   return page.Names();
 }
 
-// Whether the map shows the name: its patch stands whole on the map. Cut by any of the map's edges, a name
-// left a strip of letters that read as nothing, such as "ty gates" by the left edge, and the map leaves it
-// out until it is whole, in the place that it has over the whole town.
+// Whether the map shows the name in its place over the whole town: its patch stands whole on the map. Cut by
+// any of the map's edges, a name left a strip of letters that read as nothing, such as "ty gates" by the left
+// edge; such a name slides onto the page instead.
 bool InView(const LabelPlacement& name) {
   return Intersect(name.Patch, layout::AutomapMapRectangle) == name.Patch;
 }
@@ -757,12 +758,110 @@ std::vector<LabelPlacement> OnTheWholeTown(const VuldoAutomapProjectionV02& p,
   return PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p), true);
 }
 
-// The names of the whole town that the map shows: a building is named once, by the first of its doors whose
-// name the map shows.
-std::vector<LabelPlacement> Shown(std::vector<LabelPlacement> names) {
+// The x of a slid name's patch, the nearest to `from` first, from `low` to `high`: from the end nearer
+// `from` inward where `from` lies beyond them, else from `from` to either side in turn.
+std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low, std::int32_t high) {
+  std::vector<std::int32_t> xs;
+  if (low > high) return xs;
+  if (from <= low) {
+    for (std::int32_t x = low; x <= high; ++x) xs.push_back(x);
+  } else if (from >= high) {
+    for (std::int32_t x = high; x >= low; --x) xs.push_back(x);
+  } else {
+    xs.push_back(from);
+    for (std::int32_t step = 1; from - step >= low || from + step <= high; ++step) {
+      if (from - step >= low) xs.push_back(from - step);
+      if (from + step <= high) xs.push_back(from + step);
+    }
+  }
+  return xs;
+}
+
+// A name that an edge of the page would cut in its place over the whole town, slid onto the page so that it
+// reads whole: along its row to stand against the side edge, or, where the top or bottom edge cuts it,
+// across its door's pin to the other side and along that row, its door's middle under it all the while. Of
+// those places it takes the nearest its own on its own row, then on the other, that keeps a pixel of page
+// from `taken` (the names shown, their stems and pins, and the player's dart) and stays inside the town's
+// wall where its own place did, but for a marked place's. None where the door's middle is off the page, its
+// pin lies on a name shown or the dart, or no such place is left. By the west wall of Miros at six pixels a
+// cell, the names that the page's side cut went, and six blocks stood unnamed.
+std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
+                                              const TakenPage& taken, const VuldoNativeRectV01& inside) {
+  const VuldoNativeRectV01& page = layout::AutomapMapRectangle;
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
+  const VuldoNativeRectV01& pin = name.Pin;
+  // The pin, which stays on its door, must not lie on a name shown or the dart.
+  if (!page.Contains(door) || Clashes(taken.Names, Ringed(pin))) return std::nullopt;
+  const VuldoNativeRectV01& patch = name.Patch;
+  const bool above = patch.Bottom() <= pin.Y;
+  const std::int32_t stem = name.Stem.Height;
+  // A marked place's name, as a gate's, may reach over the wall, as it may in its own place.
+  const bool walled = Intersect(patch, inside) == patch && !Marked(p, *name.Label);
+  // The door's middle stays under the patch.
+  const std::int32_t low = std::max(door.X - (patch.Width - 1), page.X);
+  const std::int32_t high = std::min(door.X, page.Right() - patch.Width);
+  for (const bool side : {above, !above}) {
+    const std::int32_t y = side ? pin.Y - stem - patch.Height : pin.Bottom() + stem;
+    if (y < page.Y || y + patch.Height > page.Bottom()) continue;
+    const VuldoNativeRectV01 stem_at{name.Stem.X, side ? y + patch.Height : pin.Bottom(), 1, stem};
+    // What of the page taken lies across this row, its pixel of page about the patch and its stem.
+    const VuldoNativeRectV01 band{
+        page.X, std::min(y - 1, stem_at.Y), page.Width,
+        std::max(y + patch.Height + 1, stem_at.Bottom()) - std::min(y - 1, stem_at.Y)};
+    Rects names;
+    Rects pins;
+    for (const VuldoNativeRectV01& r : taken.Names)
+      if (Intersect(r, band).Width > 0) names.push_back(r);
+    for (const VuldoNativeRectV01& r : taken.Pins)
+      if (Intersect(r, band).Width > 0) pins.push_back(r);
+    for (const std::int32_t x : SlidesAlongTheRow(patch.X, low, high)) {
+      LabelPlacement at = name;
+      const std::int32_t dx = x - patch.X;
+      const std::int32_t dy = y - patch.Y;
+      at.At = {name.At.X + dx, name.At.Y + dy};
+      at.SecondAt = {name.SecondAt.X + dx, name.SecondAt.Y + dy};
+      at.Patch = {x, y, patch.Width, patch.Height};
+      at.Stem = stem_at;
+      at.Slid = true;
+      if (walled && Intersect(at.Patch, inside) != at.Patch) continue;
+      if (KeepsApart(at, names, pins)) return at;
+    }
+  }
+  return std::nullopt;
+}
+
+// The names of the whole town that the map shows: those that stand whole on it in their places, and then,
+// in their order, those that its edge would cut, slid onto the page where room is left for them. A building
+// is named once, by the first of its doors whose name the map shows. The names in their places keep them
+// wherever the player stands, under the dart; a slid name keeps off the dart.
+std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vector<LabelPlacement> names) {
   std::vector<LabelPlacement> shown;
-  for (LabelPlacement& name : names)
-    if (InView(name) && !AlreadyNamed(shown, *name.Label)) shown.push_back(std::move(name));
+  std::vector<const LabelPlacement*> cut;
+  for (LabelPlacement& name : names) {
+    if (!InView(name))
+      cut.push_back(&name);
+    else if (!AlreadyNamed(shown, *name.Label))
+      shown.push_back(name);
+  }
+  if (cut.empty()) return shown;
+  TakenPage taken;
+  for (const LabelPlacement& name : shown) {
+    taken.Take(name);
+    taken.Pins.push_back(Ringed(name.Pin));
+  }
+  if (const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(p)) {
+    taken.Names.push_back(VuldoAutomapDartV01::Box(*dart));
+    taken.Names.push_back(Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY));
+  }
+  const VuldoNativeRectV01 inside = TownInside(p);
+  for (const LabelPlacement* name : cut) {
+    if (AlreadyNamed(shown, *name->Label)) continue;
+    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, inside)) {
+      taken.Take(*slid);
+      taken.Pins.push_back(Ringed(slid->Pin));
+      shown.push_back(std::move(*slid));
+    }
+  }
   return shown;
 }
 
@@ -782,7 +881,7 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 }
 
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  return Shown(OnTheWholeTown(p, font));
+  return Shown(p, OnTheWholeTown(p, font));
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01
@@ -825,7 +924,7 @@ std::vector<VuldoAutomapLabelPlacementV01> VuldoAutomapTownNamesV01::Place(
     name.Pin = moved(name.Pin);
     name.Stem = moved(name.Stem);
   }
-  return VuldoAutomapLabelsV01::Shown(std::move(names));
+  return VuldoAutomapLabelsV01::Shown(p, std::move(names));
 }
 
 }  // namespace vuldo

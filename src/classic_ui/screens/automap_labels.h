@@ -32,6 +32,8 @@ struct VuldoAutomapLabelPlacementV01 {
   VuldoNativeRectV01 Patch;
   VuldoNativeRectV01 Pin;
   VuldoNativeRectV01 Stem;
+  // Slid onto the page from its place over the whole town, which an edge of the page would cut.
+  bool Slid = false;
 
   bool operator==(const VuldoAutomapLabelPlacementV01&) const = default;
 };
@@ -65,10 +67,11 @@ inline constexpr std::int32_t ReachCells = 3;
 // the gates first; where no place inside the wall fits it, its name may reach over the wall onto the page
 // beside the town.
 // Neither where the player stands nor the pan moves any of these places: the names are placed once over the
-// whole town at the zoom, and the map shows those of them that stand whole on it, and none that its edge
-// would cut. So a name stands by its door at every pan,
-// and a name shown at one opening stands in its place at the next. The map draws the player's dart whole
-// over the names.
+// whole town at the zoom, and the map shows those of them that stand whole on it. So a name stands by its
+// door at every pan, and a name shown at one opening stands in its place at the next. The map draws the
+// player's dart whole over the names. A name that an edge of the page would cut slides onto the page along
+// that edge, its door still under its letters, or to the other side of its door where the top or bottom edge
+// cuts it, on no other name shown and off the dart; only where no room is left does the map leave it out.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 
@@ -85,7 +88,8 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& projection);
 // A town's names as `VuldoAutomapLabelsV01::Place` places them, kept for the map that is open: one town at
 // one zoom. A pan moves the whole town on the page by whole pixels and moves no name about its door, so the
 // names placed once over the whole town move with it, and a pan frame only chooses those that lie on the
-// map. Another zoom, town, building, note or seen cell places them anew.
+// map and slides those that its edge would cut. Another zoom, town, building, note or seen cell places them
+// anew.
 class VuldoAutomapTownNamesV01 {
  public:
   std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,

@@ -1048,6 +1048,14 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
           ASSERT_TRUE(slid.has_value()) << "the side edge cut the name";
           EXPECT_EQ(slid->first, (VuldoNativeRectV01{patch.X - c.X, patch.Y, patch.Width, patch.Height}));
           EXPECT_EQ(slid->second, middle->second) << "the stem left the door";
+          // The player at the door, on the side away from the name and facing away from it, moves it not.
+          if (scale >= 6) {
+            level.PlayerCellX = cell.X;
+            level.PlayerCellY = patch.Y < 0 ? cell.Y + 1 : cell.Y - 1;
+            level.PlayerFacing = patch.Y < 0 ? 0 : 256;
+            EXPECT_EQ(name_at(door(1, 0)), slid) << "the player at the door put out its slid name";
+            level.PlayerCellX = -1000;
+          }
           const VuldoClassicPointV01 off{c.X < 0 ? area.X - 1 : area.Right(), door(1, 0).Y};
           EXPECT_FALSE(name_at(off).has_value()) << "a door off the page was named";
         }

@@ -781,16 +781,17 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
 // reads whole: along its row to stand against the side edge, or, where the top or bottom edge cuts it,
 // across its door's pin to the other side and along that row, its door's middle under it all the while. Of
 // those places it takes the nearest its own on its own row, then on the other, that keeps a pixel of page
-// from `taken` (the names shown, their stems and pins, and the player's dart) and stays inside the town's
-// wall where its own place did, but for a marked place's. None where the door's middle is off the page, its
-// pin lies on a name shown or the dart, or no such place is left. By the west wall of Miros at six pixels a
-// cell, the names that the page's side cut went, and six blocks stood unnamed.
+// from `taken` (the names shown, their stems and pins) and from `dart` (the player's dart and cell), and
+// stays inside the town's wall where its own place did, but for a marked place's. None where the door's
+// middle is off the page, its pin lies on a name shown, or no such place is left. By the west wall of Miros
+// at six pixels a cell, the names that the page's side cut went, and six blocks stood unnamed.
 std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
-                                              const TakenPage& taken, const VuldoNativeRectV01& inside) {
+                                              const TakenPage& taken, const Rects& dart,
+                                              const VuldoNativeRectV01& inside) {
   const VuldoNativeRectV01& page = layout::AutomapMapRectangle;
   const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
   const VuldoNativeRectV01& pin = name.Pin;
-  // The pin, which stays on its door, must not lie on a name shown or the dart.
+  // The pin, which stays on its door, must not lie on a name shown; the dart is drawn over pins.
   if (!page.Contains(door) || Clashes(taken.Names, Ringed(pin))) return std::nullopt;
   const VuldoNativeRectV01& patch = name.Patch;
   const bool above = patch.Bottom() <= pin.Y;
@@ -810,8 +811,9 @@ std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p
         std::max(y + patch.Height + 1, stem_at.Bottom()) - std::min(y - 1, stem_at.Y)};
     Rects names;
     Rects pins;
-    for (const VuldoNativeRectV01& r : taken.Names)
-      if (Intersect(r, band).Width > 0) names.push_back(r);
+    for (const Rects* rects : {&taken.Names, &dart})
+      for (const VuldoNativeRectV01& r : *rects)
+        if (Intersect(r, band).Width > 0) names.push_back(r);
     for (const VuldoNativeRectV01& r : taken.Pins)
       if (Intersect(r, band).Width > 0) pins.push_back(r);
     for (const std::int32_t x : SlidesAlongTheRow(patch.X, low, high)) {
@@ -849,14 +851,14 @@ std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vecto
     taken.Take(name);
     taken.Pins.push_back(Ringed(name.Pin));
   }
-  if (const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(p)) {
-    taken.Names.push_back(VuldoAutomapDartV01::Box(*dart));
-    taken.Names.push_back(Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY));
-  }
+  // The dart's box and the player's cell.
+  Rects dart;
+  if (const std::optional<VuldoAutomapDartOutlineV01> outline = VuldoAutomapDartV01::PlayerDart(p))
+    dart = {VuldoAutomapDartV01::Box(*outline), Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY)};
   const VuldoNativeRectV01 inside = TownInside(p);
   for (const LabelPlacement* name : cut) {
     if (AlreadyNamed(shown, *name->Label)) continue;
-    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, inside)) {
+    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, dart, inside)) {
       taken.Take(*slid);
       taken.Pins.push_back(Ringed(slid->Pin));
       shown.push_back(std::move(*slid));

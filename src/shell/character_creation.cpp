@@ -30,16 +30,28 @@ using Screen = VuldoGameStartScreenV01;
 namespace creation = VuldoCharacterCreationRuntimeV01;
 namespace rows = VuldoAttributeNativeRowRegistryV03;
 
-// What each race's homeland is told of, in the race dialogs after the province is chosen.
+// What each race's homeland is told of, in the race dialogs after the province is chosen: its land, its
+// trade and its people's temper.
 constexpr std::string_view RaceLore[8] = {
-    "Thy people keep the old roads and older oaths. Their halls are cold, but their word holds.",
-    "Thy people were raised under a hard sun, and they trade in salt, in spices and in patience.",
-    "Thy people live where winter never quite leaves. They sing loudly and forgive slowly.",
-    "Thy people walk the moors at dusk and know the names of things that others fear to name.",
-    "Thy people study light as others study gold. Their towers see far, and remember farther.",
-    "Thy people live among the deep woods, and the woods have taught them to wait and to watch.",
-    "Thy people are swift and proud, and no border has ever held them for long.",
-    "Thy people keep to the marshes and the rivers, and they are older there than any map.",
+    "Thy people cut timber and tar in the dark pine hills of the north-west. They are quiet and stubborn, "
+    "and kin comes before crown.",
+    "Thy people ride the red steppe and trade in horses, leather and salt. Hospitality is their law; they "
+    "laugh quickly and take offence quicker.",
+    "Thy people graze the high moors and mine iron in the fells. They are blunt and hardy, and keep an oath "
+    "to "
+    "the letter and no further.",
+    "Thy people live on stilts above the misty fens, trading in eels, reeds and rare herbs. They bargain in "
+    "whispers and never in haste.",
+    "Thy people grind glass and lenses on the white cliffs of their isle. Every tavern there holds a "
+    "lecture, "
+    "and every lecture a quarrel.",
+    "Thy people keep the old forest, where ferns grow taller than a man. They are gentle healers who hate "
+    "waste and loud voices.",
+    "Thy people lead caravans between the oasis towns of the southern desert. To them a promise is a debt, "
+    "and family honour is everything.",
+    "Thy people fish and dive for pearls in the warm marshes of the south-east. They love music and dice, "
+    "and "
+    "never answer a question straight.",
 };
 
 // Class codes whose rules set the class apart beyond its health, magic and gear.

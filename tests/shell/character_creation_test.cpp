@@ -14,6 +14,8 @@
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/creation_sheet_screens.h"
+#include "classic_ui/screens/identity_screens.h"
+#include "content/ondemand/direct_request.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
 #include "frontend/text/text_entry.h"
@@ -364,6 +366,27 @@ TEST_F(CharacterCreationTest, TheHomelandPagesNameTheClassAsACalling) {
       "As a barbarian of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast no spells. "
       "Thou mayst wear any armour, bear any shield and wield any weapon. No disease takes hold of thee, "
       "and no poisoning spell.");
+}
+
+// Every class's guidance page, for every people, fits the parchment sized to it: the copy's own rules and
+// fonts, whose longest page lists seven weapons and three shields.
+TEST_F(CharacterCreationTest, EveryClassGuidanceFitsItsParchment) {
+  const VuldoGlobalRpgRegistryV01 rules =
+      VuldoGlobalRpgRegistryV01::LoadFromAuthenticatedArtifacts([this](std::string_view file) {
+        return VuldoDirectContentRequestV01::RequireAsset(
+                   sample.Context(),
+                   std::string(VuldoGlobalRpgRegistryV01::ArtifactFolder) + std::string(file))
+            .ArtifactPath;
+      });
+  const VuldoClassicBitmapFontV01& font = renderer.Compositor().Font("FONT_A");
+  for (std::int32_t class_id = 0; class_id < static_cast<std::int32_t>(rules.Classes.size()); ++class_id)
+    for (const VuldoRaceDefinitionV01& race : rules.Races) {
+      const std::string text = ClassGuidance(rules, class_id, race.OriginalName);
+      const VuldoNativeRectV01 dialog = VuldoClassicIdentityScreensV01::SourceSizedMessageBounds(font, text);
+      const std::int32_t lines =
+          VuldoClassicLogicalCanvasV01::WrappedLineCount(font, text, dialog.Width - 24);
+      EXPECT_LE(lines * font.LineHeight(), dialog.Height - 20) << text;
+    }
 }
 
 // The guidance page tells a class apart by its rules: the health of its hit die, its magicka over

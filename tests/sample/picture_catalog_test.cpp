@@ -1027,6 +1027,66 @@ TEST(SampleDolls, EachWeaponShowsItsOwnKindAndLength) {
   EXPECT_GT(height(0), height(6));
 }
 
+// Each of the four shields shows as its own kind on the doll: the buckler a small disc, the round shield a
+// larger one, the kite a tall shield that narrows to a point and the tower a tall one with straight sides.
+// The kite once read as an oval.
+TEST(SampleDolls, EachShieldShowsItsOwnShape) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "0EQUIP.CIF");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const SamplePainting painting = entry.Painter(input);
+  struct Extent {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    // The drawn pixels on the rows a quarter of the height below the top and above the bottom.
+    std::int32_t Upper = 0;
+    std::int32_t Lower = 0;
+  };
+  const auto extent = [&](std::size_t index) {
+    const IndexedPictureToWrite& frame = painting.Frames.at(index);
+    const auto drawn = [&](std::int32_t x, std::int32_t y) {
+      return frame.Indices[y * frame.Width + x] != 0;
+    };
+    std::int32_t left = frame.Width, right = -1, top = frame.Height, bottom = -1;
+    for (std::int32_t y = 0; y < frame.Height; ++y)
+      for (std::int32_t x = 0; x < frame.Width; ++x)
+        if (drawn(x, y)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    const auto row = [&](std::int32_t y) {
+      std::int32_t count = 0;
+      for (std::int32_t x = 0; x < frame.Width; ++x) count += drawn(x, y) ? 1 : 0;
+      return count;
+    };
+    const std::int32_t height = bottom - top + 1;
+    return Extent{right - left + 1, height, row(top + height / 4), row(bottom - height / 4)};
+  };
+  struct Case {
+    const char* Shield;
+    std::size_t Frame;
+    bool Tall;
+    // The least and the most that the lower row holds of the upper, in hundredths.
+    std::int32_t LeastLower;
+    std::int32_t MostLower;
+  };
+  const Case cases[] = {{"buckler", 25, false, 95, 105},
+                        {"round shield", 26, false, 95, 105},
+                        {"kite shield", 27, true, 0, 60},
+                        {"tower shield", 28, true, 95, 105}};
+  for (const Case& c : cases) {
+    const Extent e = extent(c.Frame);
+    EXPECT_EQ(4 * e.Height >= 5 * e.Width, c.Tall) << c.Shield << " " << e.Width << "x" << e.Height;
+    if (!c.Tall) {
+      EXPECT_LE(std::abs(e.Height - e.Width), 2) << c.Shield << " is round";
+    }
+    EXPECT_GE(100 * e.Lower, c.LeastLower * e.Upper) << c.Shield << " " << e.Upper << " over " << e.Lower;
+    EXPECT_LE(100 * e.Lower, c.MostLower * e.Upper) << c.Shield << " " << e.Upper << " over " << e.Lower;
+  }
+  EXPECT_LT(extent(25).Width, extent(26).Width) << "the buckler is the smaller disc";
+}
+
 // The equipment screen lies over the doll, which shows where the screen is index 0; a trade's list draws
 // the same screen without a doll, on black. So the right half is a wall closed round a window that holds
 // every piece of either doll whole: the lists once showed a black half, the screen being empty there.

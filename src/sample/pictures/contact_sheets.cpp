@@ -302,8 +302,9 @@ void WriteArmedSheet(const std::filesystem::path& folder, const SampleFileSet& f
 }
 
 // The paper dolls in full dress, as the equipment screen lays them: the body, the head, shirt and trousers,
-// then plate with its helm and a shield, chain with another shield, and leather with a weapon, each layer
-// at its own offsets; only the doll's part of the screen, from x 172 on, is shown. A row a sex.
+// then plate with its helm and the tower shield, chain with the buckler, and leather with a weapon and the
+// kite shield, each layer at its own offsets; only the doll's part of the screen, from x 172 on, is shown. A
+// row a sex.
 void WriteDollSheet(const std::filesystem::path& folder, const SampleFileSet& files,
                     std::span<const std::uint8_t> palette) {
   constexpr std::int32_t Scale = 2;
@@ -333,6 +334,7 @@ void WriteDollSheet(const std::filesystem::path& folder, const SampleFileSet& fi
     dolls[1].push_back({equip, 28});
     dolls[2].push_back({equip, 25});
     dolls[3].push_back({equip, 0});
+    dolls[3].push_back({equip, 27});
     for (std::size_t d = 0; d < dolls.size(); ++d) {
       const std::int32_t x = Gap + static_cast<std::int32_t>(d) * (Width * Scale + Gap);
       const std::int32_t y = Gap + sex * (Height * Scale + Gap);

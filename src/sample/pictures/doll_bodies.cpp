@@ -390,15 +390,61 @@ void DrawWeaponInHand(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
   }
 }
 
-// Shield `frame` (25-28) on the left arm, larger for the later ones.
+// Shield `frame` (25-28) on the left arm, each of its own shape: the buckler and the round shield discs,
+// the kite a rounded top that tapers to a point, and the tower tall and square-sided under a curved top. A
+// wooden face lit from the upper left inside an iron rim, with a brass boss.
 void DrawShield(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
-  const std::int32_t grow = (frame - 25) * 4;
-  const std::int32_t w = 36 + grow;
-  const std::int32_t h = 50 + grow;
-  const std::int32_t cx = hands.Left + 2;
-  const std::int32_t cy = hands.Y - 24;
-  canvas.ShadeEllipse(cx - w / 2, cy - h / 2, w, h, SampleRamp::Wood, 120);
-  canvas.ShadeEllipse(cx - 5, cy - 5, 11, 11, SampleRamp::Brass, 170);
+  struct Shape {
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t Boss;
+  };
+  constexpr Shape Shapes[] = {{30, 30, 9}, {42, 42, 11}, {40, 64, 9}, {44, 70, 9}};
+  const std::int32_t kind = std::clamp(frame - 25, 0, 3);
+  const auto [w, h, boss] = Shapes[kind];
+  const std::int32_t left = hands.Left + 2 - w / 2;
+  const std::int32_t top = hands.Y - 24 - h / 2;
+  // Whether the pixel (x, y) of the shield's box lies on it, in twice its coordinates: `across` from the
+  // middle column, `down` from the top edge.
+  const auto on = [&](std::int32_t x, std::int32_t y) {
+    if (x < 0 || x >= w || y < 0 || y >= h) return false;
+    const std::int64_t across = std::abs(2 * x + 1 - w);
+    const std::int64_t down = 2 * y + 1;
+    switch (kind) {
+      case 2: {
+        // The top a half ellipse a quarter of the height deep; below it the sides close to a point, with a
+        // width of w t (2 - t) at t, the share of the taper still to go.
+        const std::int64_t cap = h / 2;
+        if (down <= cap)
+          return across * across * cap * cap + (down - cap) * (down - cap) * w * w <= w * w * cap * cap;
+        const std::int64_t taper = 2 * h - cap;
+        const std::int64_t to_go = 2 * h - down;
+        return across * taper * taper <= w * to_go * (2 * taper - to_go);
+      }
+      case 3: {
+        const std::int64_t cap = h / 4;
+        return down > cap ||
+               across * across * cap * cap + (down - cap) * (down - cap) * w * w <= w * w * cap * cap;
+      }
+      default:
+        return across * across + (down - h) * (down - h) <= std::int64_t{w} * w;
+    }
+  };
+  for (std::int32_t y = 0; y < h; ++y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      if (!on(x, y)) continue;
+      bool rim = false;
+      for (std::int32_t dy = -2; dy <= 2 && !rim; ++dy)
+        for (std::int32_t dx = -2; dx <= 2 && !rim; ++dx)
+          rim = std::abs(dx) + std::abs(dy) <= 2 && !on(x + dx, y + dy);
+      // From +48 on the upper left to -48 on the lower right.
+      const std::int32_t light = -((2 * x + 1 - w) * 48 / w + (2 * y + 1 - h) * 48 / h);
+      canvas.SetShade(left + x, top + y, rim ? SampleRamp::Stone : SampleRamp::Wood,
+                      (rim ? 150 : 120) + light);
+    }
+  }
+  const std::int32_t boss_y = kind == 2 ? top + h / 3 : top + h / 2;
+  canvas.ShadeEllipse(left + w / 2 - boss / 2, boss_y - boss / 2, boss, boss, SampleRamp::Brass, 170);
 }
 
 // A piece of plate, chain or leather: its material's colour and level, and the colour of its seams.

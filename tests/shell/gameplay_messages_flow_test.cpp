@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/text/case.h"
 #include "base/text/strings.h"
 #include "gameplay/body/aim.h"
 #include "gameplay/combat/player_combat.h"
@@ -84,9 +83,9 @@ TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessage
     std::int32_t ClassId;
     std::string Blow;
   } attackers[] = {
-      {"VULDO-ACTOR-GIANT-RAT-V01", -1, "The giant rat strikes you."},
-      {"VULDO-HUMANOID-CLASS-016-V01", 16, "The reaver strikes you."},
-      {"VULDO-HUMANOID-CLASS-000-V01", 0, "The mage strikes you."},
+      {"VULDO-ACTOR-GIANT-RAT-V01", -1, "Giant Rat strikes you."},
+      {"VULDO-HUMANOID-CLASS-016-V01", 16, "Reaver strikes you."},
+      {"VULDO-HUMANOID-CLASS-000-V01", 0, "Mage strikes you."},
   };
   EnemyEffects& enemies = controller->GetEnemyEffects();
   int damage = 3;
@@ -169,8 +168,8 @@ TEST_F(GameplayMessagesTest, ABiteThatGivesADiseaseIsToldThoughASpellReplacedIts
       frame.Messages().Messages().begin() + static_cast<std::ptrdiff_t>(before),
       frame.Messages().Messages().end());
   ASSERT_EQ(told.size(), 3u) << Join(told, " | ");
-  // A kind of creature is named with its article.
-  EXPECT_EQ(told[0], "The " + ToLower(name) + " strikes you.");
+  // A creature is named by its kind.
+  EXPECT_EQ(told[0], name + " strikes you.");
   EXPECT_EQ(told[1], "You have contracted a disease.");
   EXPECT_EQ(told[2], VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(character));
   // Told once: later frames with the status unchanged add nothing.
@@ -193,10 +192,9 @@ TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheD
     if (rat == nullptr && actor->FoundationState() != nullptr && actor->FoundationState()->HostileBehavior)
       rat = actor;
   ASSERT_NE(rat, nullptr);
-  const std::string bite = "The " +
-                           ToLower(world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId,
-                                                                  rat->Simulation.SourceOriginalClassId)) +
-                           " strikes you.";
+  const std::string bite =
+      world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId) +
+      " strikes you.";
 
   const std::size_t before = frame.Messages().Messages().size();
   EnemyEffects& enemies = controller->GetEnemyEffects();
@@ -394,10 +392,9 @@ TEST_F(GameplayMessagesTest, ThePlayersBlowIsToldThoughItsStatusWasReplacedInIts
   // Having seen the player, it takes one of the dungeon's places and wakes.
   state.TargetAcquired = true;
   controller->SynchronizePlayerTransformProjection();
-  const std::string bite = "The " +
-                           ToLower(world->Aim()->ActorDisplayName(foe->Simulation.ActorTemplateId,
-                                                                  foe->Simulation.SourceOriginalClassId)) +
-                           " strikes you.";
+  const std::string bite =
+      world->Aim()->ActorDisplayName(foe->Simulation.ActorTemplateId, foe->Simulation.SourceOriginalClassId) +
+      " strikes you.";
   ASSERT_FALSE(combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored).empty());
 
   struct Case {
@@ -488,7 +485,7 @@ TEST_F(GameplayMessagesTest, TheBlowsOfAMapLeftBehindDoNotFollowThePlayer) {
   Step();
 
   const auto blow = [](const std::string& line) {
-    return line == "The giant rat strikes you." || line == "You miss your foe.";
+    return line == "Giant Rat strikes you." || line == "You miss your foe.";
   };
   const struct {
     const char* way;

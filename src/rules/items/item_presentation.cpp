@@ -211,7 +211,7 @@ std::string ResolvePickedUpItemDisplayName(std::string_view status, const VuldoI
 
 std::string EnemyImpactMessageFor(std::string_view actor_display_name) {
   if (IsBlank(actor_display_name)) return "Your foe strikes you.";
-  // The name opens the sentence, so its first letter is raised: "the goblin" reads "The goblin".
+  // The name opens the sentence, so its first letter is raised: "person" reads "Person".
   return UpperFirst(actor_display_name) + " strikes you.";
 }
 

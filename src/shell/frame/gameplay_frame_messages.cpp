@@ -157,10 +157,8 @@ GameplayMessageNames GameplayFrame::StatusNames() {
                                         services_.World != nullptr ? services_.World->Aim() : nullptr;
                                     if (aim == nullptr) return std::string();
                                     const EnemyEffects& enemies = *parts_.Enemies;
-                                    return VuldoInspectionNamesV01::DefiniteName(
-                                        aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
-                                                              enemies.LastEnemyImpactOriginalClassId),
-                                        enemies.LastEnemyImpactActorTemplateId);
+                                    return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
+                                                                 enemies.LastEnemyImpactOriginalClassId);
                                   },
                               .GuardsAnswerTheft =
                                   [this] {
@@ -176,10 +174,10 @@ void GameplayFrame::FeedEnemyImpacts() {
   const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
   for (const EnemyEffects::ImpactTaken& impact : impacts) {
     GameplayMessageNames names = StatusNames();
+    // The blow names its attacker as the rules name it: a creature by its kind, a guard or a human foe by
+    // its class ("Warrior strikes you.").
     names.LastEnemyImpact = [aim, &impact] {
-      return aim != nullptr ? VuldoInspectionNamesV01::DefiniteName(
-                                  aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId),
-                                  impact.ActorTemplateId)
+      return aim != nullptr ? aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId)
                             : std::string();
     };
     TellStatus(impact.BlowStatus, names);

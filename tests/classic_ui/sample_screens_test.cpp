@@ -169,17 +169,19 @@ TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
 }
 
 // A crime caught in a settlement is told in one line, and the guards come for it about a second later and
-// strike at once: the crime's line stands in the sample's message box with their arrival and their blows,
-// so that a death under them is told with its cause.
-TEST(SampleScreens, ACaughtCrimeTheGuardsAndTheirBlowsFitTheMessageBox) {
+// strike at once: the crime's line stands in the sample's message box with their arrival, their blows and
+// the death they bring, so that the death is told with its cause. A guard is named by its class.
+TEST(SampleScreens, ACaughtCrimeTheGuardsTheirBlowsAndTheDeathFitTheMessageBox) {
   SampleScreens screens;
   const VuldoClassicHudV01& hud = screens.renderer->Hud();
-  const std::int32_t guards =
-      hud.MessageRows("The guards have come for you!") + hud.MessageRows("The warrior strikes you. (x3)");
-  for (const char* caught : {"Caught picking the lock!", "Caught picking a pocket!",
-                             "You are caught trying to steal!", "You are caught trying to sneak in!"})
-    EXPECT_LE(hud.MessageRows(caught) + guards, hud.MessageBoxRows())
-        << caught << ": " << hud.MessageRows(caught) << " rows";
+  const std::int32_t guards = hud.MessageRows("The guards are here!") +
+                              hud.MessageRows("Warrior strikes you. (x12)") +
+                              hud.MessageRows("You have died.");
+  for (const char* crime :
+       {"Caught picking the lock!", "Caught picking a pocket!", "You are caught trying to steal!",
+        "You are caught trying to sneak in!", "Citizen killed! The guards are coming!"})
+    EXPECT_LE(hud.MessageRows(crime) + guards, hud.MessageBoxRows())
+        << crime << ": " << hud.MessageRows(crime) << " rows";
 }
 
 // The contrast of two colours as the eye weighs their light: 1 for the same, 21 for black on white.

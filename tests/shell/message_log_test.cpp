@@ -184,14 +184,15 @@ TEST(MessageLog, ALineStaysAtLeastTheTimeToReadIt) {
   }
 }
 
-// A blow given or taken never pushes a line that matters out of the list or the box while that line's time
-// is not up: the older blows under it give way, and the newest still shows. In the box of these cases a row
-// holds 20 letters and six rows show.
+// A new line, a blow or the death, never pushes a line that matters out of the list or the box while that
+// line's time is not up: the older blows under it give way, and the newest still shows. In the box of these
+// cases a row holds 20 letters and six rows show.
 TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
-  constexpr const char* Killed = "You have killed a citizen. The guards are coming!";  // three rows
-  constexpr const char* Guards = "The guards have come for you!";                      // two rows
+  constexpr const char* Killed = "Citizen killed! The guards are coming!";  // two rows
+  constexpr const char* Guards = "The guards are here!";
   constexpr const char* Struck = "Warrior strikes you.";
   constexpr const char* Strike = "You strike your foe.";
+  constexpr const char* Died = "You have died.";
   struct Told {
     const char* text;
     Type type;
@@ -212,13 +213,19 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
                                 {Struck, Type::EnemyDamagesPlayer, 2.3}};
   std::vector<Told> late = crime;
   for (std::size_t i = 2; i < late.size(); ++i) late[i].at += 9.0;
+  // The guards' blows, one struck back between them, and the death they bring.
+  std::vector<Told> killed_under_guards = crime;
+  killed_under_guards.push_back({Died, Type::PlayerDeath, 2.7});
+  std::vector<Told> caught_and_killed = theft;
+  caught_and_killed.insert(caught_and_killed.begin() + 3, {Strike, Type::PlayerHit, 1.7});
+  caught_and_killed.push_back({Died, Type::PlayerDeath, 2.4});
   const struct {
     const char* name;
     bool box;
     std::vector<Told> told;
     std::vector<std::string> shown;
   } cases[] = {
-      {"the guards' blows under the crime's lines", true, crime, {Killed, Guards, Struck}},
+      {"the guards' blows under the crime's lines", true, crime, {Killed, Guards, Strike, Struck}},
       {"blows of the same words in a row share one line",
        true,
        theft,
@@ -231,6 +238,27 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
        true,
        late,
        {Killed, Guards, "Warrior strikes you. (x2)", Strike, Struck}},
+      {"the death under the crime's lines",
+       true,
+       killed_under_guards,
+       {Killed, Guards, Strike, Struck, Died}},
+      {"the death under a theft's lines: the oldest blow gives way",
+       true,
+       caught_and_killed,
+       {Caught, Guards, "Warrior strikes you. (x2)", Died}},
+      {"the newest blow stays under the death, and the box shows what fits",
+       true,
+       {{"Weapon ready.", Type::Item, 0.0},
+        {Killed, Type::Item, 0.5},
+        {Guards, Type::Item, 1.5},
+        {Struck, Type::EnemyDamagesPlayer, 2.0},
+        {Struck, Type::EnemyDamagesPlayer, 2.3},
+        {Died, Type::PlayerDeath, 2.5}},
+       {"Weapon ready.", Killed, Guards, "Warrior strikes you. (x2)", Died}},
+      {"the death fills the list: the oldest blow gives way",
+       false,
+       caught_and_killed,
+       {Caught, Guards, Strike, "Warrior strikes you. (x2)", Died}},
       {"blows stack while the box has room",
        true,
        {{"Weapon ready.", Type::Item, 0.0},
@@ -259,8 +287,9 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
 // already read give way, the oldest first, never the newest; where the lines that matter need the row, none
 // are given, and the name stays off the box. A row holds 20 letters; the box has six rows, five under a name.
 TEST(MessageLog, AButtonsNameTakesARowOnlyFromTheLinesThatDoNotMatter) {
-  constexpr const char* Killed = "You have killed a citizen. The guards are coming!";  // three rows
-  constexpr const char* Guards = "The guards have come for you!";                      // two rows
+  constexpr const char* Killed = "Citizen killed! The guards are coming!";  // two rows
+  constexpr const char* Caught = "You are caught trying to steal!";         // two rows
+  constexpr const char* Guards = "The guards are here!";
   constexpr const char* Struck = "Warrior strikes you.";
   constexpr const char* Strike = "You strike your foe.";
   struct Told {
@@ -278,19 +307,27 @@ TEST(MessageLog, AButtonsNameTakesARowOnlyFromTheLinesThatDoNotMatter) {
        std::vector<std::string>{Guards, Struck}},
       {"the oldest blow gives way",
        {{Struck, Type::EnemyDamagesPlayer, 0.0},
-        {Guards, Type::Item, 0.5},
+        {Killed, Type::Item, 0.5},
         {Struck, Type::EnemyDamagesPlayer, 1.0},
         {Strike, Type::PlayerHit, 1.5},
         {Struck, Type::EnemyDamagesPlayer, 2.0}},
-       std::vector<std::string>{Guards, Struck, Strike, Struck}},
+       std::vector<std::string>{Killed, Struck, Strike, Struck}},
       {"a blow between the lines that matter",
-       {{Killed, Type::Item, 0.0}, {Struck, Type::EnemyDamagesPlayer, 0.5}, {Guards, Type::Item, 1.0}},
-       std::vector<std::string>{Killed, Guards}},
+       {{Killed, Type::Item, 0.0},
+        {Struck, Type::EnemyDamagesPlayer, 0.5},
+        {Guards, Type::Item, 1.0},
+        {Caught, Type::Item, 1.5}},
+       std::vector<std::string>{Killed, Guards, Caught}},
       {"a line already read",
-       {{Guards, Type::Item, 0.0}, {Killed, Type::Item, 25.0}, {"Weapon ready.", Type::Item, 25.5}},
-       std::vector<std::string>{Killed, "Weapon ready."}},
+       {{Killed, Type::Item, 0.0},
+        {Caught, Type::Item, 25.0},
+        {"You have contracted a disease.", Type::Item, 25.5}},
+       std::vector<std::string>{Caught, "You have contracted a disease."}},
       {"the lines that matter and the newest blow fill the box",
-       {{Killed, Type::Item, 0.0}, {Guards, Type::Item, 0.5}, {Struck, Type::EnemyDamagesPlayer, 1.0}},
+       {{Killed, Type::Item, 0.0},
+        {Caught, Type::Item, 0.5},
+        {Guards, Type::Item, 0.8},
+        {Struck, Type::EnemyDamagesPlayer, 1.0}},
        std::nullopt},
   };
   for (const auto& c : cases) {
@@ -316,7 +353,7 @@ TEST(MessageLog, TheBlowsGoAndTheOtherLinesKeepTheirTimes) {
   const struct {
     const char* text;
     Type type;
-  } told[] = {{"The guards have come for you!", Type::Item},
+  } told[] = {{"The guards are here!", Type::Item},
               {"Warrior strikes you.", Type::EnemyDamagesPlayer},
               {"You have found a key.", Type::RubyAcquired},
               {"Critical strike...", Type::PlayerHit},
@@ -330,8 +367,7 @@ TEST(MessageLog, TheBlowsGoAndTheOtherLinesKeepTheirTimes) {
   for (int i = 0; i < 4; ++i) log.ScrollUp();
   const std::vector<double> expiry = log.Expiry();
   log.DropBlows();
-  EXPECT_EQ(log.Messages(),
-            (std::vector<std::string>{"The guards have come for you!", "You have found a key."}));
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"The guards are here!", "You have found a key."}));
   EXPECT_EQ(log.Expiry(), (std::vector<double>{expiry[0], expiry[2]}));
   EXPECT_EQ(log.ScrollOffset(), 1);
 }
@@ -439,7 +475,7 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
   }
   // A killed citizen's line as the strike writes it; the guard is named only when it was called.
   const std::pair<std::string_view, const char*> killings[] = {
-      {GameplayStatus::GuardResponseQueued, "You have killed a citizen. The guards are coming!"},
+      {GameplayStatus::GuardResponseQueued, "Citizen killed! The guards are coming!"},
       {GameplayStatus::GuardQueueBlocked, "You have killed a citizen."},
       {GameplayStatus::NoGuardAppeared, "You have killed a citizen."},
   };
@@ -456,7 +492,7 @@ TEST(GameplayMessages, StatusTextsBecomeThePlayersSentences) {
   const std::string admitted = fmt::format(fmt::runtime(GameplayStatus::GuardsAdmitted), 1, 3);
   const auto arrival = TrySourceGameplayMessage(admitted, names);
   ASSERT_TRUE(arrival.has_value()) << admitted;
-  EXPECT_EQ(arrival->Text, "The guards have come for you!");
+  EXPECT_EQ(arrival->Text, "The guards are here!");
   for (const std::string_view silent : {Street::PlacementUnavailableStatus, Street::StreetRestoredStatus})
     EXPECT_EQ(TrySourceGameplayMessage(silent, names), std::nullopt) << silent;
   for (const char* silent : {"critical strike...", "DOOR OPEN", "ATTACK HORIZONTAL", "WEAPON READY NOW"})

@@ -139,17 +139,17 @@ std::optional<GameplayMessage> TrySourceGameplayMessage(std::string_view status,
   }
   // A citizen killed on the street: the player is told, and told when the guard has been called, since the
   // guard comes out of sight within a second or so. It is the crime's line, not a blow's, so the guards'
-  // blows do not push it out.
+  // blows do not push it out. It fills two rows of the message box, so that it stands there with the guards'
+  // arrival, their blows and a death under them.
   if (StartsWithIgnoreCase(status, Status::CitizenDefeatedPrefix)) {
     const bool called = ContainsIgnoreCase(status, Status::GuardResponseQueued);
-    return GameplayMessage{
-        Type::Item,
-        called ? "You have killed a citizen. The guards are coming!" : "You have killed a citizen.", "PLAYER",
-        "CITIZEN"};
+    return GameplayMessage{Type::Item,
+                           called ? "Citizen killed! The guards are coming!" : "You have killed a citizen.",
+                           "PLAYER", "CITIZEN"};
   }
-  // The called guards stand on the street: told as they come, since the killing's line scrolls away under
-  // their first blows and a guard that strikes is named by its class alone.
-  if (EndsWithIgnoreCase(status, Status::GuardsAdmittedSuffix)) return Item("The guards have come for you!");
+  // The called guards stand on the street: told as they come, since a guard that strikes is named by its
+  // class alone. One row of the message box, so that the crime's line stands above it until the death.
+  if (EndsWithIgnoreCase(status, Status::GuardsAdmittedSuffix)) return Item("The guards are here!");
   if (ContainsIgnoreCase(status, Status::PlayerImpactPrefix))
     return GameplayMessage{Type::PlayerHit, "You strike your foe.", "PLAYER", "ENEMY"};
   if (EqualsIgnoreCase(status, Status::PlayerMiss))
@@ -217,7 +217,7 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   messages_.push_back(times > 1 ? fmt::format("{} (x{})", event.Text, times) : std::move(event.Text));
   blow_.push_back(IsBlow(type));
   scroll_offset_ = 0;
-  if (blow_.back()) GiveWayToLinesThatMatter();
+  GiveWayToLinesThatMatter();
   while (messages_.size() > MaximumLines) EraseLine(0);
   return true;
 }
@@ -277,18 +277,21 @@ std::optional<std::vector<std::string>> MessageLog::LinesWithin(std::int32_t row
 }
 
 void MessageLog::GiveWayToLinesThatMatter() {
-  // The oldest line that matters: the first that the new blow would push out.
+  // The oldest line that matters: the first that the new line would push out.
   std::size_t kept = 0;
   while (kept < messages_.size() && !Matters(kept)) ++kept;
-  // While it would not stand in the list and the box with all the lines under it, the oldest blow under it
-  // gives way, but never the new one.
-  std::size_t newest = messages_.size() - 1;
-  while (kept < newest && Overflows(kept)) {
+  // The newest blow stays, so that the box still tells what struck last, also under the death told after it.
+  std::size_t newest_blow = messages_.size();
+  while (newest_blow > 0 && !blow_[newest_blow - 1]) --newest_blow;
+  if (newest_blow-- == 0) return;
+  // While the oldest line that matters would not stand in the list and the box with all the lines under it,
+  // the oldest blow under it gives way, but never the newest blow nor the new line.
+  while (kept < newest_blow && Overflows(kept)) {
     std::size_t older_blow = kept + 1;
-    while (older_blow < newest && !blow_[older_blow]) ++older_blow;
-    if (older_blow == newest) return;
+    while (older_blow < newest_blow && !blow_[older_blow]) ++older_blow;
+    if (older_blow == newest_blow) return;
     EraseLine(older_blow);
-    --newest;
+    --newest_blow;
   }
 }
 

@@ -3,11 +3,11 @@
 // Every message goes through `AddMessage`: the event is offered to the game's message queue, and when the
 // queue takes it the text joins the list, which keeps the five newest lines, each for a limited time: its
 // own duration, but never less than the time to read it, so that a hint or a blow can still be read when
-// the eye comes back from the fight. A blow given or taken never pushes a line that matters, such as "The
-// guards have come for you!", out of the list or out of the message box before that line's time is up: the
-// older blows give way instead, so that the newest blow still shows under it. Blows of the same words in a
-// row share one line that counts them, as in "The warrior strikes you. (x3)", so every blow changes the box;
-// the "x" tells the count from a figure of harm.
+// the eye comes back from the fight. A new line, a blow or any other, never pushes a line that matters,
+// such as "The guards are here!", out of the list or the message box before that line's time is up: the
+// older blows give way instead. So a death under the guards is told with its crime, and the newest blow
+// still shows. Blows of the same words in a row share one line that counts them, as in "Warrior strikes
+// you. (x3)", so every blow changes the box; the "x" tells the count from a figure of harm.
 // The frame holds the lines while a panel is open, so that a line told under a screen over the play (a save,
 // a loot list, a shop) is still there when the screen closes. A map left behind takes its fight with it: its
 // blows leave the list, and every other line, such as a kill, a key found or the arrival's own, keeps its
@@ -126,7 +126,7 @@ class MessageLog {
   bool Overflows(std::size_t from) const;
   // A line that is no blow and whose time is not up.
   bool Matters(std::size_t index) const;
-  // Makes room under the lines that matter for the blow just told, out of the blows told before it.
+  // Makes room under the lines that matter for the line just told, out of the blows told before it.
   void GiveWayToLinesThatMatter();
   void EraseLine(std::size_t index);
   // Keeps a line told, dropping the oldest past `HistoryLines`.

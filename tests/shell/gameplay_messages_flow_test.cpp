@@ -214,7 +214,7 @@ TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheD
 }
 
 // The rat's killing blow stays on the view with its line for two seconds before the death's panel opens:
-// the world holds still and the keys open nothing meanwhile.
+// the world holds still, the keys open nothing, and no line leaves the box meanwhile.
 TEST_F(GameplayMessagesTest, TheKillingBlowStaysOnTheStillViewBeforeTheDeathsPanel) {
   NewGame(30);
   VuldoStartingDungeonPlayableController* controller = world->Controller();
@@ -236,6 +236,12 @@ TEST_F(GameplayMessagesTest, TheKillingBlowStaysOnTheStillViewBeforeTheDeathsPan
     input.OnKeyUp(engine::KeyFromName("I"));
   };
 
+  // A line told six and a half seconds before the death, whose eight seconds run out during the hold.
+  constexpr const char* Caught = "Caught picking the lock!";
+  ASSERT_TRUE(frame.Messages().AddMessage(Caught));
+  frame_number += 390;
+  Step();
+
   controller->GetEnemyEffects().ReceiveEnemyImpact(*rat,
                                                    controller->GetSession().RequireState().Player.Health);
   step_pressing_inventory();
@@ -255,6 +261,7 @@ TEST_F(GameplayMessagesTest, TheKillingBlowStaysOnTheStillViewBeforeTheDeathsPan
     ASSERT_GE(frame.Messages().Messages().size(), 2u);
     EXPECT_EQ(frame.Messages().Messages().end()[-2], blow);
     EXPECT_EQ(frame.Messages().Messages().back(), "You have died.");
+    EXPECT_EQ(frame.Messages().Messages().front(), Caught);
   }
   EXPECT_EQ(clock(), held_clock) << "the world clock held";
   Step();

@@ -256,11 +256,11 @@ void GameplayFrame::Frame(const VuldoGameSettingsV01& settings, std::int64_t fra
   ObserveAttacks(frame);
   SynchronizeCanonicalPlayerState();
   WatchHealth(camera, unscaled_time);
-  // An open panel stops the world: the glow of a blow and the lines of the list wait for the play too.
-  if (panels_.AnyOpen()) {
-    blow_sign_.Hold(unscaled_delta);
-    messages_.Hold(real_delta);
-  }
+  // An open panel stops the world: the glow of a blow and the lines of the list wait for the play too. The
+  // view held still on the killing blow keeps its lines, so that the crime that called the guards does not
+  // leave the box before the death's panel.
+  if (panels_.AnyOpen()) blow_sign_.Hold(unscaled_delta);
+  if (panels_.AnyOpen() || KillingBlowShows()) messages_.Hold(real_delta);
   FeedWorldMessages();
   WatchLevelUpAndDeath(real_time);
   messages_.Expire(real_time);

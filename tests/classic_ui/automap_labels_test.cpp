@@ -604,11 +604,13 @@ TEST(AutomapLabels, TheMapsScrollMovesNoName) {
     std::map<Door, Offset> every;
     // Each pan's names, placed once for both passes.
     std::map<float, Shown> shown_at;
+    // Each pan's view outlives both passes: a slid name points at its view's labels.
+    std::map<float, VuldoAutomapProjectionV02> views;
     // The first pass gathers every door's name over the pans; the second sees that each pan shows all of
     // those that lie on the map there.
     for (const bool gather : {true, false})
       for (float pan = -40.0f; pan <= 40.0f; pan += 1.0f) {
-        VuldoAutomapProjectionV02 view = level;
+        VuldoAutomapProjectionV02& view = views.try_emplace(pan, level).first->second;
         view.PanX = pan;
         view.PanY = pan * 0.75f;
         SCOPED_TRACE(::testing::Message() << "pan " << view.PanX << ", " << view.PanY);

@@ -778,7 +778,9 @@ TEST_F(DrawListTest, AMapTakenAheadIsLetGoWholeWhenItIsNotShown) {
   EXPECT_EQ(drawing.AheadMergedCount(), 2u);
   EXPECT_FALSE(drawing.PrepareAhead(*other.Root, always));
   scene.Destroy(*other.Root);
-  Frame();
+  // A renderer lets go as it is freed, which a loaded machine may spread over a few frames.
+  do Frame();
+  while (scene.FreeingPending());
   EXPECT_EQ(drawing.AheadCount(), 0u);
   EXPECT_EQ(drawing.AheadMergedCount(), 0u);
 

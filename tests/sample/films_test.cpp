@@ -62,7 +62,8 @@ TEST(SampleFilms, EveryFilmGivesTheSamePixelsByBothPaths) {
 }
 
 // The scroll film ends on the blank open page, and the pages of history and the story's slides are written
-// on that page: each differs from the film's last frame only on the paper between its margins.
+// on that page: each differs from the film's last frame only on the paper between its margins, and in the
+// line under the scroll that tells which keys turn the page.
 TEST(SampleFilms, TheScrollOpensOntoThePageThatTheHistoryAndTheStoryAreWrittenOn) {
   const SampleWorldLists world;
   const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
@@ -84,16 +85,20 @@ TEST(SampleFilms, TheScrollOpensOntoThePageThatTheHistoryAndTheStoryAreWrittenOn
     const IndexedPictureToWrite page = paint(name).Frames.at(0);
     ASSERT_EQ(page.Indices.size(), open.Indices.size());
     std::size_t written = 0;
+    std::size_t keys = 0;
     std::size_t astray = 0;
     for (std::int32_t y = 0; y < 200; ++y) {
       for (std::int32_t x = 0; x < 320; ++x) {
         const std::size_t i = static_cast<std::size_t>(y * 320 + x);
         if (page.Indices[i] == open.Indices[i]) continue;
         const bool on_paper = x >= left && x < right && y >= ScrollSheetTop && y < ScrollSheetBottom;
-        ++(on_paper ? written : astray);
+        const bool on_keys_line = y >= PageKeysTop && y < PageKeysTop + 10;
+        ++(on_paper ? written : on_keys_line ? keys : astray);
       }
     }
     EXPECT_GT(written, 500u);
+    // Every letter of the line leaves a few pixels.
+    EXPECT_GT(keys, 3 * PageKeysText.size());
     EXPECT_EQ(astray, 0u);
   }
 }

@@ -102,6 +102,12 @@ constexpr std::array<std::string_view, 9> StoryWords = {{
 const std::uint8_t Ink = RampIndex(SampleRamp::Umber, 2);
 const std::uint8_t Rubric = SamplePaletteIndex::DarkRed;
 
+// The keys that turn the pages, told on the dark ground under the scroll, where the film leaves no paper.
+void DrawPageKeys(PictureCanvas& canvas) {
+  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), PageKeysText, 160, PageKeysTop,
+                      RampIndex(SampleRamp::Parchment, 9), RampIndex(SampleRamp::Ink, 0));
+}
+
 PictureCanvas HistoryPage(const Page& page) {
   PictureCanvas canvas = DrawScroll(256);
   const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
@@ -115,6 +121,7 @@ PictureCanvas HistoryPage(const Page& page) {
   const std::int32_t end = DrawWrappedText(
       canvas, text, page.Text, {.Left = ScrollTextLeft, .Width = width, .Step = 11}, rule + 8, Ink);
   RequireArgument(end <= ScrollSheetBottom - 4, "page");
+  DrawPageKeys(canvas);
   return canvas;
 }
 
@@ -130,6 +137,7 @@ PictureCanvas StorySlide(int slide, SampleRandom& random) {
                       {.Left = ScrollTextLeft, .Width = width, .Step = 10, .Centred = true},
                       y + StoryVignetteHeight + 7, Ink);
   RequireArgument(end <= ScrollSheetBottom - 4, "slide");
+  DrawPageKeys(canvas);
   return canvas;
 }
 

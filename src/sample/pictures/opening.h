@@ -15,6 +15,9 @@ namespace vuldo {
 inline constexpr std::int32_t ScrollSheetTop = 14;
 inline constexpr std::int32_t ScrollSheetBottom = 152;
 inline constexpr std::int32_t ScrollOpenHalfWidth = 132;
+// The line under the open scroll of each written page that tells the keys, and its top row.
+inline constexpr std::string_view PageKeysText = "Return or a click: read on      Escape: skip";
+inline constexpr std::int32_t PageKeysTop = 178;
 // The written part of the open sheet.
 inline constexpr std::int32_t ScrollTextLeft = 44;
 inline constexpr std::int32_t ScrollTextRight = 276;

@@ -926,6 +926,27 @@ TEST(SampleOutdoorGround, TheClimateAndTheWeatherShowInTheGround) {
   for (const auto& [name, ramp] : cases) EXPECT_EQ(main_ramp(name), ramp) << name;
 }
 
+// A hedge seen up close is leaves with deep shade between them, not a lawn: in each climate in fair
+// weather, a good share of its pixels lies in the shade and another on the leaves' lit tops.
+TEST(SampleOutdoorGround, AHedgeShowsLeavesAndTheShadeBetweenThem) {
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  for (const std::string_view name : {"NHEDGE.IMG", "T_NHEDGE.IMG", "TZNHEDGE.IMG"}) {
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, name);
+    ASSERT_NE(entry, nullptr) << name;
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const IndexedPictureToWrite tile = entry->Painter(input).Frames.front();
+    std::size_t shade = 0;
+    std::size_t lit = 0;
+    for (std::uint8_t index : tile.Indices) {
+      shade += index % SampleRampLength <= 2;
+      lit += index % SampleRampLength >= 9;
+    }
+    EXPECT_GE(shade * 8, tile.Indices.size()) << name;
+    EXPECT_GE(lit * 8, tile.Indices.size()) << name;
+  }
+}
+
 // A town's squares and the ground before its doors are paving: in fair weather and in rain every climate's
 // paving lies mostly on stone or sand, and light enough to read as stone in daylight, not as a dark net.
 TEST(SampleOutdoorGround, TheTownsPavingReadsAsStone) {

@@ -26,6 +26,36 @@ Ground GroundOf(std::string_view stem) {
   return Ground::Grass;
 }
 
+// The hedge's light at (x, y) of its 64 × 64 tile: two offset layers of small leaves, one to each 8 × 8 cell,
+// each leaf lit on its upper side and darker towards its rim, over the deep shade between them. Up close
+// the leaves and the gaps read as a hedge and not as a lawn. The leaves' places repeat every 64 pixels.
+std::int32_t HedgeLevel(std::int32_t x, std::int32_t y, std::int32_t noise) {
+  constexpr std::int32_t Cell = 8;
+  constexpr std::int32_t Across = 4;
+  constexpr std::int32_t Down = 3;
+  std::int32_t level = 18 + noise / 12;
+  for (const std::int32_t layer : {0, 1}) {
+    const std::int32_t offset = layer * Cell / 2;
+    const std::int32_t cell_x = (x - offset + Cell) / Cell - 1;
+    const std::int32_t cell_y = (y - offset + Cell) / Cell - 1;
+    for (std::int32_t gy = cell_y - 1; gy <= cell_y + 1; ++gy) {
+      for (std::int32_t gx = cell_x - 1; gx <= cell_x + 1; ++gx) {
+        const std::int32_t hx = (gx % 8 + 8) % 8;
+        const std::int32_t hy = (gy % 8 + 8) % 8;
+        const std::uint32_t salt = 40 + static_cast<std::uint32_t>(layer);
+        const std::int32_t dx = x - (gx * Cell + offset + Cell / 2 + KitHash(hx, hy, salt) % 5 - 2);
+        const std::int32_t dy = y - (gy * Cell + offset + Cell / 2 + KitHash(hy, hx, salt + 2) % 3 - 1);
+        const std::int32_t reach = dx * dx * Down * Down + dy * dy * Across * Across;
+        if (reach > Across * Across * Down * Down) continue;
+        // Lit from above and a little from the left; the rim falls into shade.
+        const std::int32_t rim = reach * 40 / (Across * Across * Down * Down);
+        level = 120 - dy * 22 - dx * 6 - rim + KitHash(hx, hy, salt + 4) / 6 + noise / 6;
+      }
+    }
+  }
+  return level;
+}
+
 }  // namespace
 
 SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
@@ -96,7 +126,7 @@ SamplePainting PaintOutdoorGround(SamplePaintInput& input) {
           break;
         case Ground::Hedge:
           ramp = SampleRamp::Leaf;
-          level = 40 + noise * 2 / 3 + wet;
+          level = HedgeLevel(x, y, noise) + wet;
           break;
       }
       if (weather == 'S' && (ground == Ground::Hedge ? noise > 150 : noise > 80)) {

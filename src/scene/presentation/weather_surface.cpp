@@ -9,41 +9,53 @@
 #include "engine/scene/scene.h"
 
 namespace vuldo {
-namespace {
 
-// The weather surfaces of a scene. Destroyed ones read as empty and go the next time the list is read, or
-// when it has doubled since the last time they went.
+// The weather surfaces of a scene, in the order in which they joined. A surface leaves its place empty as it
+// is destroyed, and keeps nothing of its own there: a handle would keep each surface's anchor, and the
+// anchors of a map left would lie among the holes of its freed blocks until the list was next read. The empty
+// places go the next time the list is read, or when it has doubled since the last time they went.
 class WeatherSurfaceList : public engine::SceneSystem {
  public:
   explicit WeatherSurfaceList(engine::Scene&) {}
 
   void Add(VuldoWeatherSurfaceRuntimeV01& surface) {
     if (surfaces_.size() >= forget_at_) Forget();
-    surfaces_.emplace_back(surface);
+    surface.list_ = this;
+    surface.list_place_ = surfaces_.size();
+    surfaces_.push_back(&surface);
     ++joined_;
   }
+  void Leave(std::size_t place) { surfaces_[place] = nullptr; }
 
   std::uint64_t Joined() const { return joined_; }
 
   void CollectBelow(const engine::Node& root, std::vector<VuldoWeatherSurfaceRuntimeV01*>& out) {
     Forget();
-    for (const auto& handle : surfaces_)
-      if (VuldoWeatherSurfaceRuntimeV01* surface = handle.Get(); surface->GetNode().IsDescendantOf(root))
-        out.push_back(surface);
+    // A surface destroyed but not yet freed keeps its place until it is freed; it is no longer found.
+    for (VuldoWeatherSurfaceRuntimeV01* surface : surfaces_)
+      if (!surface->IsDestroyed() && surface->GetNode().IsDescendantOf(root)) out.push_back(surface);
   }
 
  private:
   void Forget() {
-    std::erase_if(surfaces_, [](const auto& handle) { return handle.Get() == nullptr; });
+    std::size_t kept = 0;
+    for (VuldoWeatherSurfaceRuntimeV01* surface : surfaces_) {
+      if (surface == nullptr) continue;
+      surface->list_place_ = kept;
+      surfaces_[kept++] = surface;
+    }
+    surfaces_.resize(kept);
     forget_at_ = std::max<std::size_t>(2 * surfaces_.size(), 1024);
   }
 
-  std::vector<engine::Handle<VuldoWeatherSurfaceRuntimeV01>> surfaces_;
+  std::vector<VuldoWeatherSurfaceRuntimeV01*> surfaces_;
   std::size_t forget_at_ = 1024;
   std::uint64_t joined_ = 0;
 };
 
-}  // namespace
+VuldoWeatherSurfaceRuntimeV01::~VuldoWeatherSurfaceRuntimeV01() {
+  if (list_ != nullptr) list_->Leave(list_place_);
+}
 
 std::string_view WeatherSurfaceState(VuldoOriginalWeatherVisualV01 visual) {
   switch (visual) {
@@ -66,10 +78,7 @@ void VuldoWeatherSurfaceRuntimeV01::BindSlot(std::int32_t material_slot, std::st
                                              std::shared_ptr<engine::Material> normal_material,
                                              std::shared_ptr<engine::Material> rain_material,
                                              std::shared_ptr<engine::Material> snow_material) {
-  if (!listed_) {
-    GetScene().System<WeatherSurfaceList>().Add(*this);
-    listed_ = true;
-  }
+  if (list_ == nullptr) GetScene().System<WeatherSurfaceList>().Add(*this);
   if (target_.Get() == nullptr) SetTargetRenderer(GetNode().GetComponent<engine::Renderer>());
   engine::Renderer* renderer = target_.Get();
   RequireOperation(renderer != nullptr, "WEATHER_SURFACE_RENDERER_REQUIRED");

@@ -25,6 +25,8 @@
 
 namespace vuldo {
 
+class WeatherSurfaceList;
+
 struct VuldoWeatherSurfaceMaterialSlotV01 {
   std::int32_t MaterialSlot = 0;
   std::string NormalTextureIdentity;
@@ -38,6 +40,11 @@ struct VuldoWeatherSurfaceMaterialSlotV01 {
 class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
  public:
   static constexpr std::string_view RuntimeId = "VULDO_WEATHER_SURFACE_RUNTIME_V01";
+
+  VuldoWeatherSurfaceRuntimeV01() = default;
+  VuldoWeatherSurfaceRuntimeV01(const VuldoWeatherSurfaceRuntimeV01&) = delete;
+  VuldoWeatherSurfaceRuntimeV01& operator=(const VuldoWeatherSurfaceRuntimeV01&) = delete;
+  ~VuldoWeatherSurfaceRuntimeV01() override;
 
   // The renderer whose slots are swapped; the one on this component's node when none is set.
   void SetTargetRenderer(engine::Renderer* renderer);
@@ -80,7 +87,10 @@ class VuldoWeatherSurfaceRuntimeV01 : public engine::Component {
   std::vector<VuldoWeatherSurfaceMaterialSlotV01> slots_;
   std::string active_state_ = "NORMAL";
   std::int32_t material_mutation_count_ = 0;
-  bool listed_ = false;
+  // Its list and its place there, once it has joined.
+  friend class WeatherSurfaceList;
+  WeatherSurfaceList* list_ = nullptr;
+  std::size_t list_place_ = 0;
 };
 
 // The surface state that a weather visual selects: "RAIN", "SNOW" or "NORMAL".

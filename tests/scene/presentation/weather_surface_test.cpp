@@ -101,6 +101,33 @@ TEST_F(WeatherSurfaceTest, AppliesNothingOnceItsRendererIsGone) {
   EXPECT_EQ(surface.ActiveState(), "SNOW");
 }
 
+TEST_F(WeatherSurfaceTest, TheListFindsTheLivingSurfacesBelowARootInTheOrderTheyJoined) {
+  engine::Node& map = scene.CreateNode("map");
+  std::vector<VuldoWeatherSurfaceRuntimeV01*> made;
+  for (int i = 0; i < 5; ++i) {
+    engine::Node& ground = scene.CreateNode("ground", &map);
+    ground.AddComponent<engine::Renderer>().SetMaterials({Named("placeholder")});
+    auto& joined = ground.AddComponent<VuldoWeatherSurfaceRuntimeV01>();
+    joined.BindSlot(0, "NGRASS.IMG#frame:0", "", "", grass, grass, grass);
+    made.push_back(&joined);
+  }
+  surface.BindSlot(0, "NGRASS.IMG#frame:0", "", "", grass, grass, grass);
+  const auto below = [&] {
+    std::vector<VuldoWeatherSurfaceRuntimeV01*> found;
+    VuldoWeatherSurfaceRuntimeV01::CollectBelow(map, found);
+    return found;
+  };
+  EXPECT_EQ(below(), made);
+  // The second reading closes up the first one's place, so the one destroyed then has moved up a place.
+  for (const std::size_t gone : {1, 2}) {
+    scene.Destroy(made[gone]->GetNode());
+    Frame();
+    made.erase(made.begin() + static_cast<std::ptrdiff_t>(gone));
+    EXPECT_EQ(below(), made);
+  }
+  EXPECT_EQ(VuldoWeatherSurfaceRuntimeV01::JoinedSoFar(scene), 6u);
+}
+
 TEST(WeatherSurfaceCounterparts, KeepTheFramePartAndMissWithoutAFileOfTheTable) {
   const struct {
     const char* Normal;

@@ -1,5 +1,6 @@
-# Writes the sample world and its classic save slots, then touches the stamp; the build runs it when the
-# generator is newer than the stamp.
+# Writes the sample world and its classic save slots, then touches the stamp. The build runs it when the
+# generator's binary or this script is newer than the stamp, or when the stamp or the sample's SAMPLE.TXT is
+# missing.
 #   cmake -DGENERATOR=<vuldo-sample> -DOUT=<folder> -DSTAMP=<file> -P SampleWorld.cmake
 execute_process(COMMAND "${GENERATOR}" --out "${OUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -629,6 +629,24 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
 // its neighbour Sundral. And they read as one mark: Branvath, between the names of Corvath and Sundral, had
 // its top tick beyond Corvath's name, far from the other two. Wherever the player is, no pixel of the ticks
 // or their dark edges lies in a name, and at least two ticks point in at the place, all from one distance.
+TEST(SampleScreens, ADoorOnTheAutomapStandsApartFromTheWallsThePaperAndThePlayersMark) {
+  SampleScreens screens;
+  VuldoClassicAutomapPaletteV01& palette = screens.renderer->AutomapPalette();
+  const VuldoColor32 door = palette.AutomapPaletteColor(74);
+  struct Case {
+    const char* What;
+    std::uint8_t Index;
+  };
+  // A closed door is a bar across its doorway; drawn in the walls' ink it reads as more wall.
+  for (const Case& c : {Case{"a wall fully seen", 53}, Case{"a wall seen less", 56},
+                        Case{"a wall seen dimly", 60}, Case{"the paper", 63}, Case{"a coloured wall", 244},
+                        Case{"the player's mark", 150}, Case{"the way up", 151}, Case{"the way down", 149}}) {
+    const VuldoColor32 other = palette.AutomapPaletteColor(c.Index);
+    const int apart = std::abs(door.R - other.R) + std::abs(door.G - other.G) + std::abs(door.B - other.B);
+    EXPECT_GE(apart, 120) << c.What;
+  }
+}
+
 TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   SampleScreens screens;

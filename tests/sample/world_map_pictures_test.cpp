@@ -62,11 +62,12 @@ namespace vuldo {
 namespace {
 
 // The automap's own palette grades each of its four cell ramps from faint to full over 21 steps and its plain
-// walls from dark ink (fully seen, 53) to paler (63), keeps the master colours elsewhere, and its picture
-// uses none of the graded entries, which the game's cells own.
+// walls from dark ink (fully seen, 53) to paler (63), gives doors (74) a colour of their own, keeps the
+// master colours elsewhere, and its picture uses none of those entries, which the game's cells own.
 TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesThemToTheGame) {
   const std::vector<std::uint8_t> palette = MakeSampleAutomapPalette();
   const auto& master = SampleMasterPalette();
+  constexpr std::int32_t Door = 74;
   const auto wall = [](std::int32_t index) { return index >= 53 && index <= 63; };
   const auto graded = [&wall](std::int32_t index) {
     for (const std::int32_t first : {128, 160, 192, 224})
@@ -76,6 +77,7 @@ TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesT
   for (std::int32_t index = 0; index < 256; ++index) {
     const std::size_t at = static_cast<std::size_t>(index * 3);
     const std::int32_t brightness = palette[at] + palette[at + 1] + palette[at + 2];
+    if (index == Door) continue;
     if (!graded(index)) {
       EXPECT_TRUE(std::equal(palette.begin() + at, palette.begin() + at + 3, master.begin() + at)) << index;
       continue;
@@ -93,7 +95,8 @@ TEST(SampleWorldMapPictures, TheAutomapPaletteGradesItsCellsAndThePictureLeavesT
   SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
   const SamplePainting painting = entry.Painter(input);
   EXPECT_EQ(*painting.SixBitPalette, palette);
-  EXPECT_FALSE(std::ranges::any_of(painting.Frames.at(0).Indices, [&](std::uint8_t i) { return graded(i); }));
+  EXPECT_FALSE(std::ranges::any_of(painting.Frames.at(0).Indices,
+                                   [&](std::uint8_t i) { return graded(i) || i == Door; }));
 }
 
 }  // namespace

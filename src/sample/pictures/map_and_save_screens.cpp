@@ -146,6 +146,11 @@ std::vector<std::uint8_t> MakeSampleAutomapPalette() {
       palette[static_cast<std::size_t>((53 + step) * 3) + c] =
           static_cast<std::uint8_t>(Ink[c] + (Paper[c] - Ink[c]) * step / 14);
   }
+  // Doors, the other notes' marks and ways of no known direction (74), in a timber orange that stands
+  // apart from the walls' ink, the paper and the red of the player's mark: a barred door reads as a door,
+  // not as a stretch of wall.
+  constexpr std::array<std::int32_t, 3> Door = {48, 26, 4};
+  for (std::size_t c = 0; c < 3; ++c) palette[74 * 3 + c] = static_cast<std::uint8_t>(Door[c]);
   return palette;
 }
 

@@ -15,7 +15,8 @@ Renderer::Renderer(const Renderer& other)
       materials_(other.materials_),
       sorting_order_(other.sorting_order_),
       unmoving_(other.unmoving_),
-      faces_camera_yaw_(other.faces_camera_yaw_) {}
+      faces_camera_yaw_(other.faces_camera_yaw_),
+      occluder_(other.occluder_) {}
 
 Renderer::~Renderer() {
   if (ahead_ != nullptr) ahead_->LeaveAhead(*this);
@@ -72,6 +73,12 @@ void Renderer::SetFacesCameraYaw(bool faces) {
   } else {
     faces_camera_yaw_ = faces;
   }
+}
+
+void Renderer::SetOccluder(bool occluder) {
+  if (occluder_ == occluder) return;
+  occluder_ = occluder;
+  Changed();
 }
 
 Bounds Renderer::WorldBounds() const {

@@ -47,6 +47,11 @@ class Renderer : public Component {
   void SetUnmoving(bool unmoving);
   bool FacesCameraYaw() const { return faces_camera_yaw_; }
   void SetFacesCameraYaw(bool faces);
+  // Its mesh is an upright box whose four sides are drawn with no holes toward every eye outside it, so what
+  // lies wholly behind them is not drawn (`occlusion.h`). It counts only while it is merged into a chunk,
+  // every submesh has an opaque material, and its node turns it by quarter turns alone.
+  bool Occluder() const { return occluder_; }
+  void SetOccluder(bool occluder);
 
   // The mesh's bounds through the node's transform; zero without a mesh.
   Bounds WorldBounds() const;
@@ -66,6 +71,7 @@ class Renderer : public Component {
   int sorting_order_ = 0;
   bool unmoving_ = false;
   bool faces_camera_yaw_ = false;
+  bool occluder_ = false;
   SceneDrawing* drawing_ = nullptr;
   // Disabled, and taken out of the drawing with the others that left before the next draw.
   bool leaving_ = false;

@@ -29,6 +29,20 @@ constexpr std::size_t kFetchAhead = 16;
 // of one.
 constexpr std::size_t kRenewedRecordsBytes = 1 << 20;
 
+// How near to the eye an occluder's side must come to hide anything. The nearest fronts of a street hide
+// most of what lies behind them, and one farther off covers few cells of the grid.
+constexpr float kOccluderReach = 48.0f;
+
+// The matrix turns by quarter turns alone, or not at all, so that a box's bounds are the box placed.
+bool QuarterTurns(const Mat4& model) {
+  for (int column = 0; column < 3; ++column) {
+    int axes = 0;
+    for (int row = 0; row < 3; ++row) axes += model[column][row] != 0.0f ? 1 : 0;
+    if (axes != 1) return false;
+  }
+  return true;
+}
+
 // Empties `values` and leaves room for `count` of them and no more: grown one at a time, they would keep up
 // to as much again.
 template <typename T>
@@ -615,6 +629,20 @@ void SceneDrawing::RebuildChunk(Chunk& chunk) {
   // One merged mesh for each material and sorting order, with one submesh for each topology, part by part:
   // within a part its members in order.
   std::vector<MergeGroup> groups = GatherGroups(chunk);
+  // Its occluders hide only while every material of theirs is opaque.
+  std::vector<Bounds> occluders;
+  for (const auto& part : chunk.Members)
+    for (const Renderer* renderer : part) {
+      if (!renderer->occluder_ || !renderer->mesh_ ||
+          renderer->materials_.size() < renderer->mesh_->SubmeshCount())
+        continue;
+      const bool opaque = std::ranges::all_of(renderer->materials_, [](const auto& material) {
+        return material != nullptr && material->Queue() < kCutOutQueue && !material->Blends();
+      });
+      if (opaque && QuarterTurns(renderer->GetNode().LocalToWorld()))
+        occluders.push_back(renderer->WorldBounds());
+    }
+  chunk.Sides = MergeOccluderSides(occluders);
   std::size_t pieces = 0;
   for (const MergeGroup& group : groups) pieces += group.PieceCount();
   // The pieces are kept for as long as the chunk is shown, so their room is made for them alone.
@@ -682,6 +710,29 @@ void SceneDrawing::AddPieces(Chunk& chunk, MergeGroup& group) {
   }
 }
 
+bool SceneDrawing::Occlude(const Camera& camera, const std::array<Plane, 6>& planes) {
+  const Vec3 eye = camera.GetNode().Position();
+  near_sides_.clear();
+  for (const auto& [key, chunk] : chunks_) {
+    if (chunk.Sides.empty()) continue;
+    const Vec3 gap = chunk.WorldBounds.ClosestPoint(eye) - eye;
+    if (glm::dot(gap, gap) > kOccluderReach * kOccluderReach) continue;
+    for (const OccluderSide& side : chunk.Sides) {
+      if (!side.Faces(eye) || side.DistanceSquared(eye) > kOccluderReach * kOccluderReach) continue;
+      const std::array<Vec3, 4> corners = side.Corners();
+      if (Camera::IntersectsFrustum(planes,
+                                    {glm::min(corners[0], corners[2]), glm::max(corners[0], corners[2])}))
+        near_sides_.push_back(side);
+    }
+  }
+  if (near_sides_.empty()) return false;
+  const Rect pixels = camera.PixelRect();
+  occlusion_.Begin(camera.Projection() * camera.WorldToCamera(), {pixels.Width, pixels.Height});
+  for (const OccluderSide& side : near_sides_) occlusion_.Add(side.Corners());
+  occlusion_.Finish();
+  return !occlusion_.Empty();
+}
+
 std::uint32_t SceneDrawing::Ordinal(ListedMesh& listed) {
   if (listed.List != lists_) listed = {lists_, listed_meshes_++};
   return listed.Ordinal;
@@ -699,12 +750,14 @@ void SceneDrawing::ForgetOrdinals() {
 
 void SceneDrawing::Collect(const Camera& camera, std::vector<const DrawCandidate*>& out) {
   const std::array<Plane, 6> planes = camera.FrustumPlanes();
-  CollectChunks(planes, out);
+  const bool occluded = occluding_ && Occlude(camera, planes);
+  CollectChunks(planes, occluded ? &occlusion_ : nullptr, out);
   CollectLoose(camera, planes, out);
   CollectSubmitted(out);
 }
 
-void SceneDrawing::CollectChunks(const std::array<Plane, 6>& planes, std::vector<const DrawCandidate*>& out) {
+void SceneDrawing::CollectChunks(const std::array<Plane, 6>& planes, const OcclusionBuffer* occlusion,
+                                 std::vector<const DrawCandidate*>& out) {
   for (auto& [key, chunk] : chunks_) {
     // Each piece lies within the chunk's bounds, and each part within its piece's, so none of a chunk out of
     // view is in view.
@@ -712,10 +765,19 @@ void SceneDrawing::CollectChunks(const std::array<Plane, 6>& planes, std::vector
     for (std::size_t at = 0; at < chunk.Pieces.size(); ++at) {
       Piece& piece = chunk.Pieces[at];
       if (!Camera::IntersectsFrustum(planes, piece.WorldBounds)) continue;
+      // A surface drawn with a depth bias may come forward by more than the occlusion's margin, at a steep
+      // slope by far more, so only those without any are hidden.
+      const OcclusionBuffer* hiding = occlusion != nullptr && piece.Runs[0].Surface->DepthBias() == 0.0f &&
+                                              piece.Runs[0].SortingOrder == 0
+                                          ? occlusion
+                                          : nullptr;
+      if (hiding != nullptr && hiding->Hides(piece.WorldBounds)) continue;
       const auto empty = [&](std::size_t part) { return piece.Starts[part] == piece.Starts[part + 1]; };
-      const auto seen = [&](std::size_t part) {
-        return !empty(part) && Camera::IntersectsFrustum(planes, piece.PartBounds[part]);
-      };
+      std::array<bool, kChunkParts> in_view{};
+      for (std::size_t part = 0; part < kChunkParts; ++part)
+        in_view[part] = !empty(part) && Camera::IntersectsFrustum(planes, piece.PartBounds[part]) &&
+                        (hiding == nullptr || !hiding->Hides(piece.PartBounds[part]));
+      const auto seen = [&](std::size_t part) { return in_view[part]; };
       // Each run of parts in view, empty parts within it taken along, is one draw.
       for (std::size_t part = 0; part < kChunkParts;) {
         if (!seen(part)) {

@@ -17,7 +17,9 @@
 // candidates from frame to frame, posed again when they move, or when they turn to a camera that turned; each
 // camera keeps its sort, done again only when what it sorts changed (`DrawSorter`). A renderer drawn one by
 // one culls each part of a submesh in parts (`Submesh::Parts`) on its own, and draws the parts in view next
-// to each other as one range, in the submesh's order. An error of drawing, such
+// to each other as one range, in the submesh's order. A chunk's part wholly behind the opaque sides of the
+// occluders near a camera is left out for that camera (`occlusion.h`), unless drawn with a depth bias; the
+// picture is the same. A chunk joins its occluders' sides when it is merged. An error of drawing, such
 // as a shader that does not compile, goes to the scene's error sink, and the frame goes on.
 //
 // A map built out of sight, under a node not active in the hierarchy, may be taken ahead (`PrepareAhead`):
@@ -44,6 +46,7 @@
 #include "base/memory/renewable_pool.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/global_values.h"
+#include "engine/render/occlusion.h"
 #include "engine/scene/scene.h"
 
 namespace vuldo::engine {
@@ -120,6 +123,11 @@ class SceneDrawing : public SceneSystem {
   void BeginPhase(FramePhase phase) override;
   void EndPhase(FramePhase phase) override;
 
+  // Whether the chunks' parts hidden behind the occluders near each camera are left out; on by default.
+  // The picture is the same either way.
+  bool Occluding() const { return occluding_; }
+  void SetOccluding(bool occluding) { occluding_ = occluding; }
+
  private:
   // Counts the built list and, on a drawn frame, hands it to the GL half.
   void DrawBuilt();
@@ -172,6 +180,8 @@ class SceneDrawing : public SceneSystem {
     // The revision of each member's mesh when the pieces were built, so that a mesh changed in place also
     // rebuilds them.
     std::vector<std::pair<std::shared_ptr<const Mesh>, std::uint64_t>> Meshes;
+    // The sides of its occluders, joined within the chunk.
+    std::vector<OccluderSide> Sides;
     bool Dirty = true;
   };
   // One of a chunk's merged meshes in the making: the vertices and indexes of one material and sorting order.
@@ -241,7 +251,12 @@ class SceneDrawing : public SceneSystem {
   // The candidates of `camera` in view: the chunks' runs of parts, the loose renderers', the submitted
   // batches.
   void Collect(const Camera& camera, std::vector<const DrawCandidate*>& out);
-  void CollectChunks(const std::array<Plane, 6>& planes, std::vector<const DrawCandidate*>& out);
+  // Fills `occlusion_` with the chunks' occluder sides that face the eye of `camera` near it, in its view;
+  // false when there are none.
+  bool Occlude(const Camera& camera, const std::array<Plane, 6>& planes);
+  // `occlusion`, when given, hides the parts wholly behind its occluders.
+  void CollectChunks(const std::array<Plane, 6>& planes, const OcclusionBuffer* occlusion,
+                     std::vector<const DrawCandidate*>& out);
   void CollectLoose(const Camera& camera, const std::array<Plane, 6>& planes,
                     std::vector<const DrawCandidate*>& out);
   void CollectSubmitted(std::vector<const DrawCandidate*>& out);
@@ -308,6 +323,10 @@ class SceneDrawing : public SceneSystem {
   std::vector<std::pair<std::uint64_t, DrawSorter>> sorters_;
   std::vector<Renderer*> leaving_;
   DrawList list_;
+  bool occluding_ = true;
+  // Room for the sides near the eye, and the buffer they are drawn into.
+  std::vector<OccluderSide> near_sides_;
+  OcclusionBuffer occlusion_;
 
   // The renderers of a map taken ahead, in sets of their own as the drawing's would hold them.
   struct Ahead {

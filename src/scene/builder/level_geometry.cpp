@@ -359,6 +359,8 @@ class MapLevelGeometry::Sequence final : public MapSceneWorkSequence {
       if (face == nullptr || face->Queue() >= engine::kCutOutQueue) return;
     for (auto& face : faces) face = owner_.materials_.ClosedBoxMaterial(face);
     renderer.SetMaterials(std::move(faces));
+    // Its opaque sides hide what lies behind them from the street.
+    renderer.SetOccluder(true);
   }
 
   void BuildCeiling(const VuldoNormalizedCeilingDescriptor& ceiling) {

@@ -138,6 +138,8 @@ engine::Node& MapSceneMeshes::CreateMap2UpperSideWallBlock(
   block.SetLocalPosition(position);
   block.SetLocalScale(scale);
   if (material != nullptr) block.GetComponent<engine::Renderer>()->SetMaterial(material);
+  // Its sides are drawn both ways, and hide what lies behind them while its material is opaque.
+  block.GetComponent<engine::Renderer>()->SetOccluder(true);
   return block;
 }
 

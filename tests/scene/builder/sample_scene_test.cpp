@@ -180,6 +180,30 @@ TEST_F(SampleSceneTest, DrawsTheLargestCityInUnderTwoHundredCallsAndTheSameWitho
   EXPECT_LT(differing, merged.Rgba.size() / 4 / 100);
 }
 
+TEST_F(SampleSceneTest, LeavesOutWhatAStreetsHouseFrontsHideAndDrawsTheSamePicture) {
+  const Built built = BuildMap("VULDO-MAP-LOCATION-P06-S06", INT32_MAX, false);
+  ASSERT_EQ(built.Report.Result, "PASS");
+  // From the arrival at the city's western edge, as far as play sees in a settlement.
+  engine::Camera& camera = Eye(built, 0.0f);
+  camera.SetFarPlane(128.0f);
+  engine::SceneDrawing& drawing = scene.System<engine::SceneDrawing>();
+  std::size_t occluded_triangles = 0, whole_triangles = 0;
+  for (const float yaw : {0.0f, 60.0f, 90.0f, 135.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(yaw);
+    camera.GetNode().SetEulerAngles({0.0f, yaw, 0.0f});
+    drawing.SetOccluding(true);
+    const RgbaImage occluded = Shot(fmt::format("city-street-{}", int(yaw)));
+    occluded_triangles += graphics.Counters().Triangles;
+    drawing.SetOccluding(false);
+    const RgbaImage whole = Shot(fmt::format("city-street-{}-whole", int(yaw)));
+    whole_triangles += graphics.Counters().Triangles;
+    EXPECT_TRUE(occluded.Rgba == whole.Rgba) << "the pictures differ";
+  }
+  RecordProperty("street_occluded_triangles", std::to_string(occluded_triangles));
+  RecordProperty("street_whole_triangles", std::to_string(whole_triangles));
+  EXPECT_LT(occluded_triangles, whole_triangles * 4 / 5);
+}
+
 TEST_F(SampleSceneTest, ShowsTheLargestCitysGateWallsAsPairedPicturesThatLeadOut) {
   const Built built = BuildMap("VULDO-MAP-LOCATION-P08-S00", INT32_MAX, false);
   ASSERT_EQ(built.Report.Result, "PASS");

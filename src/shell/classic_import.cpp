@@ -1,6 +1,7 @@
 // The import list, and the import itself as the shell's operations.
 #include "shell/classic_import.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "newgame/classic/dos_save_converter.h"
 #include "newgame/persistence.h"
 #include "shell/game_start_shell.h"
+#include "shell/menu_focus_context.h"
 #include "shell/save_slots.h"
 
 namespace vuldo {
@@ -113,7 +115,11 @@ std::optional<std::int32_t> VuldoGameStartShellV01::KeyedListRow(std::int32_t ro
 void VuldoGameStartShellV01::DrawImportList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   const auto count = static_cast<std::int32_t>(import_list_.Rows.size());
-  // The arrows and the pad move the selection; a confirm imports it, a click only selects.
+  // The arrows move the selection along the rows, Tab and the pad the focus; a confirm imports the marked
+  // row, a click only selects.
+  if (const std::int32_t step = ListArrowStep(renderer.Input().Pass().Event))
+    import_selected_ = ListRowStep(import_selected_, step, std::min(count, SaveSlots::SlotCount),
+                                   [](std::int32_t) { return true; });
   if (const std::optional<std::int32_t> keyed = KeyedListRow(count)) import_selected_ = *keyed;
   const bool keyed_confirm = renderer.KeyboardMenuFocus().HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;

@@ -39,6 +39,7 @@
 #include "rules/rpg/rule_math.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
+#include "shell/menu_focus_context.h"
 #include "shell/panels/quest_dialogue_panel.h"
 #include "shell/vision.h"
 #include "source/coordinate_bridge.h"
@@ -292,9 +293,13 @@ void VuldoGameStartShellV01::HandleMainMenuLoadIntents() {
 void VuldoGameStartShellV01::DrawLoadList() {
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   VuldoKeyboardMenuFocusV01& focus = renderer.KeyboardMenuFocus();
-  // The arrows and the pad move the selection from the marked row to the next save, over the empty rows; a
-  // confirm loads it, a click only selects. The mouse over the rows leaves the frame on the marked row, so
-  // that it marks the one row that Load takes.
+  // The arrows move the selection from the marked row to the next save, over the empty rows, and stop at the
+  // last; Tab and the pad move the focus, and the selection with it onto a row. A confirm loads the marked
+  // save, a click only selects. The mouse over the rows leaves the frame on the marked row, so that it marks
+  // the one row that Load takes.
+  if (const std::int32_t step = ListArrowStep(renderer.Input().Pass().Event))
+    selected_slot_ = ListRowStep(selected_slot_, step, SaveSlots::SlotCount,
+                                 [this](std::int32_t k) { return slots_->Exists(k); });
   if (const std::optional<std::int32_t> keyed = KeyedListRow(SaveSlots::SlotCount)) selected_slot_ = *keyed;
   const bool keyed_confirm = focus.HasPending(input_->Frame());
   VuldoClassicLoadMenuV01 menu;

@@ -28,13 +28,30 @@ bool MenuArrowsSelect(const VuldoMenuFocusScreenV01& screen) {
     case Screen::RaceProvinceConfirmation:
       return true;
     case Screen::MainMenu:
-      // The lists too: the arrows move their selection with the focus.
-      return true;
+      // Over the load and import lists the arrows are the list's own: they step its selection along the
+      // rows and never onto the buttons below (`ListRowStep`). Tab still goes round every target.
+      return !screen.LoadListVisible && !screen.ImportListVisible;
     case Screen::Gameplay:
       return screen.Panel == PanelId::Pause;
     default:
       return false;
   }
+}
+
+std::int32_t ListArrowStep(const VuldoClassicEventV01* event) {
+  using Key = VuldoClassicKeyV01;
+  if (event == nullptr || event->Kind != VuldoClassicEventKindV01::KeyDown) return 0;
+  if (event->Key == Key::Up || event->Key == Key::Left) return -1;
+  if (event->Key == Key::Down || event->Key == Key::Right) return 1;
+  return 0;
+}
+
+std::int32_t ListRowStep(std::int32_t selected, std::int32_t step, std::int32_t rows,
+                         const std::function<bool(std::int32_t)>& choosable) {
+  if (step == 0) return selected;
+  for (std::int32_t k = selected + step; k >= 0 && k < rows; k += step)
+    if (choosable(k)) return k;
+  return selected;
 }
 
 }  // namespace vuldo

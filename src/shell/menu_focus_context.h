@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "classic_ui/interface_input.h"
 #include "settings/start_screen.h"
 #include "shell/panels/panel.h"
 
@@ -29,5 +31,12 @@ struct VuldoMenuFocusScreenV01 {
 // Empty in play with no panel open.
 std::string MenuFocusContextKey(const VuldoMenuFocusScreenV01& screen);
 bool MenuArrowsSelect(const VuldoMenuFocusScreenV01& screen);
+
+// A list's own arrows: -1 for an Up or Left key going down, +1 for Down or Right, 0 for any other event.
+std::int32_t ListArrowStep(const VuldoClassicEventV01* event);
+// The row that a list's selection steps to from `selected` by `step`: the nearest of the `rows` that way
+// that `choosable` takes, or `selected` itself when none is, at either end too.
+std::int32_t ListRowStep(std::int32_t selected, std::int32_t step, std::int32_t rows,
+                         const std::function<bool(std::int32_t)>& choosable);
 
 }  // namespace vuldo

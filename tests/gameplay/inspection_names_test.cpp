@@ -71,20 +71,25 @@ TEST(InspectionNamesTest, ActorsAreNamedByClassTemplateOrKind) {
   EXPECT_EQ(Names::ActorInspectionSemantic("VULDO-HUMANOID-CLASS-016-V01", -1, nullptr), "person");
 }
 
-// Within our own sentences a kind or a class is a common noun; the villain's name is his own.
+// Within our own sentences a kind or a class is a common noun named with "the"; the villain's name is his
+// own.
 TEST(InspectionNamesTest, NamesWithinASentenceAreCommonNounsButTheVillainsOwn) {
   struct Case {
     const char* Name;
     const char* Template;
     const char* InSentence;
+    const char* Definite;
   };
-  for (const Case& c : {Case{"Goblin", "VULDO-ACTOR-GOBLIN-V01", "goblin"},
-                        Case{"Lantern Warden", "VULDO-HUMANOID-CLASS-016-V01", "lantern warden"},
-                        Case{"person", "VULDO-HUMANOID-CLASS-016-V01", "person"},
-                        Case{"Kessok Morvek", "VULDO-ACTOR-KESSOK_MORVEK-V01", "Kessok Morvek"},
-                        Case{"Kessok Morvek", "vuldo-actor-kessok_morvek-v01", "Kessok Morvek"},
-                        Case{" ", "VULDO-ACTOR-GOBLIN-V01", " "}})
+  for (const Case& c :
+       {Case{"Goblin", "VULDO-ACTOR-GOBLIN-V01", "goblin", "the goblin"},
+        Case{"Lantern Warden", "VULDO-HUMANOID-CLASS-016-V01", "lantern warden", "the lantern warden"},
+        Case{"person", "VULDO-HUMANOID-CLASS-016-V01", "person", "the person"},
+        Case{"Kessok Morvek", "VULDO-ACTOR-KESSOK_MORVEK-V01", "Kessok Morvek", "Kessok Morvek"},
+        Case{"Kessok Morvek", "vuldo-actor-kessok_morvek-v01", "Kessok Morvek", "Kessok Morvek"},
+        Case{" ", "VULDO-ACTOR-GOBLIN-V01", " ", ""}}) {
     EXPECT_EQ(Names::NameInSentence(c.Name, c.Template), c.InSentence) << c.Template;
+    EXPECT_EQ(Names::DefiniteName(c.Name, c.Template), c.Definite) << c.Template;
+  }
 }
 
 }  // namespace

@@ -136,9 +136,12 @@ class SpellcastingTest : public SceneTest {
     return actor;
   }
 
-  // Spell 7 landing on a creature.
-  static Spellcasting::SpellLanding Landed() {
-    return {.SpellName = "Spell 7", .Resolution = VuldoEffectResolutionV01::Applied};
+  // The landing of spell 7 on `rat`.
+  static Spellcasting::SpellLanding LandedOn(const VuldoPopulationActorRuntime& rat) {
+    return {.SpellName = "Spell 7",
+            .Resolution = VuldoEffectResolutionV01::Applied,
+            .CreatureTemplateId = rat.Simulation.ActorTemplateId,
+            .CreatureClassId = rat.Simulation.SourceOriginalClassId};
   }
 
   // Steps the effects until nothing flies.
@@ -210,7 +213,7 @@ TEST_F(SpellcastingTest, ARangedSpellFliesAndHurtsTheCreatureItReaches) {
   EXPECT_TRUE(casting.TakeSpellLandings().empty());
   Fly();
   EXPECT_EQ(session.Status, "SPELL IMPACT — APPLIED");
-  EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{Landed()});
+  EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)});
   EXPECT_EQ(rat.Simulation.ActorTemplateId, "VULDO-ACTOR-RAT-V01");
   EXPECT_LT(rat.FoundationState()->Health, health);
   EXPECT_EQ(engines.ActorRpgStates.at("crypt:L000:rat").Health, rat.FoundationState()->Health);
@@ -236,7 +239,7 @@ TEST_F(SpellcastingTest, ABoltAimedAtACreatureInFrontHitsItAndBurstsOnIt) {
     const VuldoProductSpellCastOutcomeV02 outcome = casting.CastProductSpell(Blast);
     ASSERT_TRUE(outcome.InFlight()) << where << ": " << outcome.Telemetry;
     Fly();
-    EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{Landed()}) << where;
+    EXPECT_EQ(casting.TakeSpellLandings(), std::vector<Spellcasting::SpellLanding>{LandedOn(rat)}) << where;
     EXPECT_LT(rat.FoundationState()->Health, health) << where;
     EXPECT_EQ(rpg.Magicka, magicka - outcome.MagickaCost) << where;
     // The burst stands on the rat's body, on the eye's side: not on the eye's line beside it, nor at a

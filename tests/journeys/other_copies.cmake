@@ -3,8 +3,8 @@ cmake_minimum_required(VERSION 3.20)
 # every name in lower case and packed as a ZIP, reaches a town; so does the build's sample without its
 # release description, whose launcher says once what the copy lacks. Then a mod that makes Spark Bolt
 # cheaper (other_copies_mod.script): its cost in play is the mod's, and a save made with it loads without it
-# (other_copies_load.script), with the notice, at the spell's own cost, its landing told as a cast; and a
-# mod that rewrites the vision's text shows in a new game's vision (other_copies_vision.script). No error escapes a frame and no surface is
+# (other_copies_load.script), with the notice, at the spell's own cost; and a mod that rewrites the vision's
+# text shows in a new game's vision (other_copies_vision.script). No error escapes a frame and no surface is
 # drawn with the diagnostic material. Run by CTest with PROGRAM set to vuldo-dev and HOME set to
 # a folder of the build.
 
@@ -82,11 +82,6 @@ play_copy(load ${sample} other_copies_load.script ${work}/user-mod)
 expect(load/loaded.json "\"status\": \"SLOT 01 LOADED\""
        "\"Mod compatibility notice: Missing mods required by save: cheap.spell@1.0.0\"")
 expect(load/loaded-cast.json "\"status\": \"SPELL SPARK BOLT [^ ]+ Applied\"")
-# The bolt's words wait for where it lands, and read as a cast's: the spell and what it did.
-member(load/loaded-landed.json messages messages)
-if(NOT "Spark Bolt: Applied." IN_LIST messages)
-  fail("the bolt that reached the rat left the messages \"${messages}\"")
-endif()
 number_of(load/loaded.json magicka before)
 number_of(load/loaded-cast.json magicka after)
 math(EXPR plain "${before} - ${after}")

@@ -217,5 +217,30 @@ TEST(SpellCastFeedback, ThePlayerReadsTheOutcomeInWords) {
   EXPECT_EQ(SpellCastPlayerFeedback("Mend", Resolution::Resisted, 7), "Mend: Resisted.");
 }
 
+TEST(SpellCastFeedback, AMissileTellsWhomItReachedWhereItLands) {
+  using Resolution = VuldoEffectResolutionV01;
+  const struct {
+    Resolution Landed;
+    std::string_view Creature;
+    bool Area;
+    std::string_view Words;
+  } cases[] = {
+      {Resolution::Applied, "the goblin", false, "Spark Bolt strikes the goblin."},
+      {Resolution::Applied, "", false, "Spark Bolt strikes your foe."},
+      {Resolution::RejectedInvalidTarget, "", false, "Spark Bolt hits no one."},
+      {Resolution::Resisted, "the goblin", false, "The goblin resists Spark Bolt."},
+      {Resolution::RejectedImmune, "", false, "Your foe is immune to Spark Bolt."},
+      {Resolution::Reflected, "the rat", false, "The rat turns Spark Bolt back."},
+      {Resolution::Absorbed, "the rat", false, "The rat absorbs Spark Bolt."},
+      {Resolution::Applied, "Kessok Morvek", false, "Spark Bolt strikes Kessok Morvek."},
+      {Resolution::Applied, "", true, "Spark Bolt bursts over its targets."},
+      {Resolution::RejectedInvalidTarget, "", true, "Spark Bolt bursts over no one."},
+      {Resolution::Resisted, "", true, "Spark Bolt: Resisted."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpellLandingPlayerFeedback("Spark Bolt", c.Landed, c.Creature, c.Area), c.Words)
+        << EnumName(c.Landed) << " " << c.Creature << (c.Area ? " area" : "");
+}
+
 }  // namespace
 }  // namespace vuldo

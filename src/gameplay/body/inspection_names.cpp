@@ -142,4 +142,9 @@ std::string NameInSentence(std::string_view name, std::string_view template_id) 
   return HasProperName(template_id) ? std::string(name) : ToLower(name);
 }
 
+std::string DefiniteName(std::string_view name, std::string_view template_id) {
+  if (IsBlank(name)) return {};
+  return HasProperName(template_id) ? std::string(name) : "the " + ToLower(name);
+}
+
 }  // namespace vuldo::VuldoInspectionNamesV01

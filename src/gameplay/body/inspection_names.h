@@ -44,6 +44,9 @@ bool HasProperName(std::string_view template_id);
 // creature or a class is a common noun, in lower case ("goblin", "lantern warden"); a proper name keeps its
 // capitals.
 std::string NameInSentence(std::string_view name, std::string_view template_id);
+// How a spell's landing names the actor that it reached: a kind or a class with "the" ("the goblin"), a
+// proper name as it stands; empty for a blank name. A blow taken names its attacker by the rules' name alone.
+std::string DefiniteName(std::string_view name, std::string_view template_id);
 
 }  // namespace VuldoInspectionNamesV01
 }  // namespace vuldo

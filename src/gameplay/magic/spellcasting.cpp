@@ -309,11 +309,20 @@ bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDe
       family, [this, alive, flight, spell, prepared, area,
                name = std::move(landing_name)](const VuldoSpellVfxImpactV01& impact) {
         if (alive.expired()) return;
+        const VuldoPopulationActorRuntime* met =
+            impact.Collider != nullptr && !area
+                ? impact.Collider->GetNode().GetComponentInParent<VuldoPopulationActorRuntime>()
+                : nullptr;
         const std::optional<VuldoEffectResolutionV01> landed =
             area ? ResolveAreaSpellProjectileImpact(flight, spell, prepared, impact)
                  : ResolveSingleSpellProjectileImpact(flight, spell, prepared, impact);
         if (!landed || !name) return;
-        landings_.push_back({.SpellName = *name, .Resolution = *landed});
+        SpellLanding landing{.SpellName = *name, .Resolution = *landed, .Area = area};
+        if (met != nullptr && *landed != VuldoEffectResolutionV01::RejectedInvalidTarget) {
+          landing.CreatureTemplateId = met->Simulation.ActorTemplateId;
+          landing.CreatureClassId = met->Simulation.SourceOriginalClassId;
+        }
+        landings_.push_back(std::move(landing));
       });
 }
 

@@ -138,10 +138,14 @@ class Spellcasting {
       const SpellFlight& flight, const VuldoSpellDefinitionV01& spell, const VuldoPreparedCastV01& prepared,
       const VuldoSpellVfxImpactV01& impact);
 
-  // What a cast spell's missile did where it landed, single or area, for the player's words.
+  // Where a cast spell's missile landed and what it did there, for the player's words: the creature it met
+  // by its template and class (empty and -1 when it met none), and whether it burst over an area.
   struct SpellLanding {
     std::string SpellName;
     VuldoEffectResolutionV01 Resolution = VuldoEffectResolutionV01::Applied;
+    std::string CreatureTemplateId;
+    std::int32_t CreatureClassId = -1;
+    bool Area = false;
     bool operator==(const SpellLanding&) const = default;
   };
   // The landings since the last call, oldest first. A missile of a magic item is not among them.

@@ -7,6 +7,7 @@
 
 #include "base/text/case.h"
 #include "gameplay/body/aim.h"
+#include "gameplay/body/inspection_names.h"
 #include "gameplay/combat/defeats.h"
 #include "gameplay/combat/enemy_effects.h"
 #include "gameplay/combat/player_combat.h"
@@ -96,8 +97,17 @@ void GameplayFrame::DropBlowsOfDepartedMap() {
 
 void GameplayFrame::FeedSpellLandings() {
   if (!RuntimeRunning() || parts_.Spells == nullptr) return;
-  for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings())
-    messages_.AddMessage(SpellCastPlayerFeedback(landing.SpellName, landing.Resolution));
+  const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
+  for (const Spellcasting::SpellLanding& landing : parts_.Spells->TakeSpellLandings()) {
+    const std::string creature =
+        aim != nullptr && !landing.CreatureTemplateId.empty()
+            ? VuldoInspectionNamesV01::DefiniteName(
+                  aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId),
+                  landing.CreatureTemplateId)
+            : std::string();
+    messages_.AddMessage(
+        SpellLandingPlayerFeedback(landing.SpellName, landing.Resolution, creature, landing.Area));
+  }
 }
 
 void GameplayFrame::FeedPlayerBlow() {

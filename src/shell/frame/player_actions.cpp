@@ -272,4 +272,33 @@ std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectReso
   return fmt::format("{}: {}.", spell_name, outcome);
 }
 
+std::string SpellLandingPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution,
+                                       std::string_view creature, bool area) {
+  using Resolution = VuldoEffectResolutionV01;
+  if (area) {
+    if (resolution == Resolution::Applied) return fmt::format("{} bursts over its targets.", spell_name);
+    if (resolution == Resolution::RejectedInvalidTarget)
+      return fmt::format("{} bursts over no one.", spell_name);
+    return SpellCastPlayerFeedback(spell_name, resolution);
+  }
+  const std::string object = IsBlank(creature) ? std::string("your foe") : std::string(creature);
+  const std::string subject = UpperFirst(object);
+  switch (resolution) {
+    case Resolution::Applied:
+      return fmt::format("{} strikes {}.", spell_name, object);
+    case Resolution::RejectedInvalidTarget:
+      return fmt::format("{} hits no one.", spell_name);
+    case Resolution::Resisted:
+      return fmt::format("{} resists {}.", subject, spell_name);
+    case Resolution::RejectedImmune:
+      return fmt::format("{} is immune to {}.", subject, spell_name);
+    case Resolution::Reflected:
+      return fmt::format("{} turns {} back.", subject, spell_name);
+    case Resolution::Absorbed:
+      return fmt::format("{} absorbs {}.", subject, spell_name);
+    default:
+      return SpellCastPlayerFeedback(spell_name, resolution);
+  }
+}
+
 }  // namespace vuldo

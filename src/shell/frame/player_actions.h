@@ -50,6 +50,12 @@ struct AttackKeys {
 // words: "Spark Bolt: No target.", "Vigor: Applied.".
 std::string SpellCastPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution,
                                     std::int32_t health_gained = 0);
+// Where a cast spell's missile landed, in words that name the creature it met (`creature`, with its article
+// as `DefiniteName` gives it, blank when unknown): "Spark Bolt strikes the goblin.", "Spark Bolt hits no
+// one.", "The goblin resists Spark Bolt."; an `area` missile bursts over its targets or over no one. Any
+// other resolution reads as at the cast.
+std::string SpellLandingPlayerFeedback(std::string_view spell_name, VuldoEffectResolutionV01 resolution,
+                                       std::string_view creature, bool area);
 
 class PlayerActions {
  public:

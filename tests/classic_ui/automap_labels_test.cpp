@@ -1081,8 +1081,9 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
 // A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
 // centred on the player and on the town: with the player in the east gate, a step in from it, on the street
 // before the inn's door and in the plaza, facing each way, the names stand as they do with the player far
-// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none;
-// a name that the map's edge would cut, slid onto the page, keeps off it.
+// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none,
+// nor any that the map's edge would cut, slid onto the page. Stepping off the dart, a slid tavern's name
+// stood above its door at one opening of the map, below it at the next, and went at a third.
 TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
   const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
   VuldoAutomapProjectionV02 town = AutomapLevel();
@@ -1139,24 +1140,13 @@ TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
           ++views;
           VuldoAutomapProjectionV02 away = view;
           away.PlayerCellX = -1000;
-          // The names in their places; those slid onto the page by its edge keep off the dart.
-          const auto in_place = [&font, &dart](const VuldoAutomapProjectionV02& at) {
-            std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(at, font);
-            for (const VuldoAutomapLabelPlacementV01& name : placed)
-              if (name.Slid) {
-                EXPECT_TRUE(at.PlayerCellX < 0 || !MeetsDart(name.Patch, name.Stem, *dart))
-                    << name.Text << " slid onto the dart";
-                EXPECT_TRUE(OverItsDoor(name, at)) << name.Text;
-              }
-            std::erase_if(placed, [](const auto& name) { return name.Slid; });
-            return placed;
-          };
-          const std::vector<VuldoAutomapLabelPlacementV01> placed = in_place(view);
-          const std::vector<VuldoAutomapLabelPlacementV01> alone = in_place(away);
+          const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
+          const std::vector<VuldoAutomapLabelPlacementV01> alone = Labels::Place(away, font);
           ASSERT_EQ(placed.size(), alone.size());
           for (std::size_t i = 0; i < placed.size(); ++i) {
             EXPECT_EQ(placed[i].Label - view.BuildingLabels.data(),
                       alone[i].Label - away.BuildingLabels.data());
+            EXPECT_EQ(placed[i].Slid, alone[i].Slid) << placed[i].Text;
             EXPECT_EQ(placed[i].Patch, alone[i].Patch) << placed[i].Text;
             EXPECT_EQ(placed[i].Stem, alone[i].Stem) << placed[i].Text;
             EXPECT_TRUE(OverItsDoor(placed[i], view)) << placed[i].Text;

@@ -12,7 +12,6 @@
 
 #include "base/numbers/division.h"
 #include "classic_ui/bitmap_font.h"
-#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/settlements/interior_records.h"
@@ -781,17 +780,18 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
 // reads whole: along its row to stand against the side edge, or, where the top or bottom edge cuts it,
 // across its door's pin to the other side and along that row, its door's middle under it all the while. Of
 // those places it takes the nearest its own on its own row, then on the other, that keeps a pixel of page
-// from `taken` (the names shown, their stems and pins) and from `dart` (the player's dart and cell), and
-// stays inside the town's wall where its own place did, but for a marked place's. None where the door's
-// middle is off the page, its pin lies on a name shown, or no such place is left. By the west wall of Miros
-// at six pixels a cell, the names that the page's side cut went, and six blocks stood unnamed.
+// from `taken` (the names shown, their stems and pins) and stays inside the town's wall where its own place
+// did, but for a marked place's. None where the door's middle is off the page, its pin lies on a name
+// shown, or no such place is left. By the west wall of Miros at six pixels a cell, the names that the
+// page's side cut went, and six blocks stood unnamed. The dart is drawn over a slid name as over one in its
+// place: stepping off it, the name of a tavern by Stenhro's east edge stood above its door at one opening,
+// below it at the next, and was gone at a third.
 std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
-                                              const TakenPage& taken, const Rects& dart,
-                                              const VuldoNativeRectV01& inside) {
+                                              const TakenPage& taken, const VuldoNativeRectV01& inside) {
   const VuldoNativeRectV01& page = layout::AutomapMapRectangle;
   const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
   const VuldoNativeRectV01& pin = name.Pin;
-  // The pin, which stays on its door, must not lie on a name shown; the dart is drawn over pins.
+  // The pin, which stays on its door, must not lie on a name shown.
   if (!page.Contains(door) || Clashes(taken.Names, Ringed(pin))) return std::nullopt;
   const VuldoNativeRectV01& patch = name.Patch;
   const bool above = patch.Bottom() <= pin.Y;
@@ -811,9 +811,8 @@ std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p
         std::max(y + patch.Height + 1, stem_at.Bottom()) - std::min(y - 1, stem_at.Y)};
     Rects names;
     Rects pins;
-    for (const Rects* rects : {&taken.Names, &dart})
-      for (const VuldoNativeRectV01& r : *rects)
-        if (Intersect(r, band).Width > 0) names.push_back(r);
+    for (const VuldoNativeRectV01& r : taken.Names)
+      if (Intersect(r, band).Width > 0) names.push_back(r);
     for (const VuldoNativeRectV01& r : taken.Pins)
       if (Intersect(r, band).Width > 0) pins.push_back(r);
     for (const std::int32_t x : SlidesAlongTheRow(patch.X, low, high)) {
@@ -834,8 +833,8 @@ std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p
 
 // The names of the whole town that the map shows: those that stand whole on it in their places, and then,
 // in their order, those that its edge would cut, slid onto the page where room is left for them. A building
-// is named once, by the first of its doors whose name the map shows. The names in their places keep them
-// wherever the player stands, under the dart; a slid name keeps off the dart.
+// is named once, by the first of its doors whose name the map shows. Where the player stands moves none of
+// them: the map draws the dart over them.
 std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vector<LabelPlacement> names) {
   std::vector<LabelPlacement> shown;
   std::vector<const LabelPlacement*> cut;
@@ -851,14 +850,10 @@ std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vecto
     taken.Take(name);
     taken.Pins.push_back(Ringed(name.Pin));
   }
-  // The dart's box and the player's cell.
-  Rects dart;
-  if (const std::optional<VuldoAutomapDartOutlineV01> outline = VuldoAutomapDartV01::PlayerDart(p))
-    dart = {VuldoAutomapDartV01::Box(*outline), Maps::AutomapCellRectangle(p, p.PlayerCellX, p.PlayerCellY)};
   const VuldoNativeRectV01 inside = TownInside(p);
   for (const LabelPlacement* name : cut) {
     if (AlreadyNamed(shown, *name->Label)) continue;
-    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, dart, inside)) {
+    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, inside)) {
       taken.Take(*slid);
       taken.Pins.push_back(Ringed(slid->Pin));
       shown.push_back(std::move(*slid));

@@ -71,7 +71,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // door at every pan, and a name shown at one opening stands in its place at the next. The map draws the
 // player's dart whole over the names. A name that an edge of the page would cut slides onto the page along
 // that edge, its door still under its letters, or to the other side of its door where the top or bottom edge
-// cuts it, on no other name shown and off the dart; only where no room is left does the map leave it out.
+// cuts it, on no other name shown, the dart drawn over it too; only where no room is left does the map
+// leave it out.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -20,6 +20,7 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/gameplay_destinations.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/stat_fields.h"
 #include "content/context.h"
 #include "content/ondemand/direct_request.h"
 #include "newgame/character_creation.h"
@@ -125,6 +126,39 @@ TEST(SampleScreens, ComposeTheCreationSheetOfEveryRaceAndClass) {
   ASSERT_NE(charstat, nullptr);
   ASSERT_FALSE(charstat->At(100, 190).SameRgb(charstat->At(0, 0)));
   EXPECT_EQ(canvas.LogicalPixel(100, 190), charstat->At(100, 190));
+}
+
+// Every label that CHARSTAT prints stands inside its place: a label too long for it, set to end at the
+// place's right, runs left into the row's blank or into the value before it.
+TEST(SampleScreens, EveryLabelOfTheCharacterSheetFitsItsPlace) {
+  SampleScreens screens;
+  const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
+  ASSERT_NE(charstat, nullptr);
+  // The panel's own shades, from a stretch of it where nothing is printed.
+  std::vector<VuldoColor32> panel;
+  for (std::int32_t y = 110; y < 125; ++y)
+    for (std::int32_t x = 150; x < 175; ++x)
+      if (std::find(panel.begin(), panel.end(), charstat->At(x, y)) == panel.end())
+        panel.push_back(charstat->At(x, y));
+  const auto inked = [&](std::int32_t left, std::int32_t right, std::int32_t top) {
+    std::int32_t count = 0;
+    for (std::int32_t y = top; y < top + 8; ++y)
+      for (std::int32_t x = left; x < right; ++x)
+        if (std::find(panel.begin(), panel.end(), charstat->At(x, y)) == panel.end()) ++count;
+    return count;
+  };
+  const auto fields = VuldoStatScreenFixedFieldRegistryV01::Fields();
+  for (const VuldoStatScreenFieldV01& field : fields) {
+    SCOPED_TRACE(field.SourceLabel);
+    const VuldoNativeRectV01& label = field.LabelRectangle;
+    // The blank before the label runs from the panel's inner edge or the end of the value before it.
+    std::int32_t before = 6;
+    for (const VuldoStatScreenFieldV01& other : fields)
+      if (other.ValueRectangle.Y == label.Y && other.ValueRectangle.XMax() <= label.X)
+        before = std::max(before, other.ValueRectangle.XMax());
+    EXPECT_GT(inked(label.X, label.XMax(), label.Y), 0);
+    EXPECT_EQ(inked(before, label.X, label.Y), 0);
+  }
 }
 
 TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {

@@ -191,20 +191,22 @@ IndexedPictureToWrite CharacterSheet() {
   constexpr std::array<std::string_view, 8> Attributes = {"Str", "Int", "Wil", "Agi",
                                                           "Spd", "End", "Per", "Luc"};
   for (std::int32_t i = 0; i < 8; ++i) DrawFaceText(canvas, face, Attributes[i], 10, 52 + 8 * i, ink);
-  // Short labels, each ending at the right of its place so that it fits before the value.
+  // The labels in the sheet's own words, each ending at the right of its place so that it fits before the
+  // value.
   constexpr std::array<std::tuple<std::string_view, std::int32_t, std::int32_t>, 9> Derived = {{
-      {"Dmg", 84, 52},
-      {"MaxHP", 143, 52},
-      {"SP", 84, 60},
-      {"MDef", 84, 68},
-      {"Hit", 84, 76},
-      {"Def", 143, 76},
-      {"Hlth", 84, 92},
-      {"HMod", 143, 92},
-      {"Chr", 84, 100},
+      {"Damage", 84, 52},
+      {"Max Hits", 143, 52},
+      {"Spell Pts", 84, 60},
+      {"Magic Def", 84, 68},
+      {"To Hit", 84, 76},
+      {"To Defend", 143, 76},
+      {"Health", 84, 92},
+      {"Heal Mod", 143, 92},
+      {"Charisma", 84, 100},
   }};
+  const SampleFace& close = SampleFaceOf(SampleFaceKind::Close);
   for (const auto& [label, right, y] : Derived)
-    DrawFaceText(canvas, face, label, right - face.Measure(label), y, ink);
+    DrawFaceText(canvas, close, label, right - close.Measure(label), y, ink);
   constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> Status = {
       {{"HP", 127}, {"Fat", 135}, {"Gold", 143}, {"Exp", 158}, {"Lvl", 167}}};
   for (const auto& [label, y] : Status) DrawFaceText(canvas, face, label, 8, y, ink);

@@ -658,11 +658,6 @@ TEST(SampleScreens, ComposeTheAutomapAndAProvinceOfTheWorldMap) {
   Shot(canvas, "world-map");
 }
 
-// The ticks that mark the player's place on the continent keep off every province's name, which the
-// continent writes where the game sets the province's label: a town of Corvath put a tick over the name of
-// its neighbour Sundral. And they read as one mark: Branvath, between the names of Corvath and Sundral, had
-// its top tick beyond Corvath's name, far from the other two. Wherever the player is, no pixel of the ticks
-// or their dark edges lies in a name, and at least two ticks point in at the place, all from one distance.
 TEST(SampleScreens, ADoorOnTheAutomapStandsApartFromTheWallsThePaperAndThePlayersMark) {
   SampleScreens screens;
   VuldoClassicAutomapPaletteV01& palette = screens.renderer->AutomapPalette();
@@ -681,6 +676,11 @@ TEST(SampleScreens, ADoorOnTheAutomapStandsApartFromTheWallsThePaperAndThePlayer
   }
 }
 
+// The ticks that mark the player's place on the continent keep off every province's name, which the
+// continent writes where the game sets the province's label: a town of Corvath put a tick over the name of
+// its neighbour Sundral. And they read as one mark: Branvath, between the names of Corvath and Sundral, had
+// its top tick beyond Corvath's name, far from the other two. Wherever the player is, no pixel of the ticks
+// or their dark edges lies in a name, and at least two ticks point in at the place, all from one distance.
 TEST(SampleScreens, TheMarkOnTheContinentKeepsOffEveryProvincesName) {
   constexpr VuldoColor32 White{255, 255, 255, 255};
   SampleScreens screens;

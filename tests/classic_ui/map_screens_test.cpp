@@ -701,7 +701,7 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
       }
       if (area.Contains(pin.X, pin.Y) &&
           Intersect(pin, {player.X - 6, player.Y - 6, player.Width + 12, player.Height + 12}).Width == 0) {
-        EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(6));
+        EXPECT_EQ(screens.At(pin.X, pin.Y), AutomapEntry(74));
       }
       // A name on the dart keeps the place that it has with nobody near.
       const bool on_dart =
@@ -722,6 +722,46 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
                                       AutomapEntry(6), area),
                   0);
       }
+    }
+  }
+}
+
+// A named building's door reads as a door: its pin, the whole of it, is in the colour of the unnamed door
+// beside it, at the town's smallest cells as closer in. A gate's pin, on the street inside the gap, is in
+// the letters' black. The pins of shops and inns were black, and a newcomer could not tell which mark on
+// the map was the door.
+TEST(Automap, DrawsANamedDoorsPinInTheColourOfDoors) {
+  for (const float zoom : {0.5f, 1.0f, 3.0f}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    MapScreens screens;
+    auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(zoom));
+    level->PlayerCellX = -1000;
+    // Two doors in the front of a row of houses, over a street.
+    testing::AddAutomapCells(*level, Visual::Wall, 20, 26, 44, 29);
+    testing::AddAutomapCells(*level, Visual::Walkable, 20, 30, 44, 34);
+    for (const std::int32_t x : {26, 38}) {
+      VuldoAutomapProjectionCellV02 door = testing::AutomapCell(Visual::DoorClosed, 21);
+      door.X = x;
+      door.Y = 29;
+      std::replace_if(
+          level->VisibleCells.begin(), level->VisibleCells.end(),
+          [x](const VuldoAutomapProjectionCellV02& cell) { return cell.X == x && cell.Y == 29; }, door);
+    }
+    level->BuildingLabels = {{.X = 38, .Y = 29, .Text = "Inn", .BuildingFamily = "TAVERN"},
+                             {.X = 32, .Y = 33, .Text = "City gates", .Gate = true}};
+    screens.maps->ComposeAutomap(level, {});
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+    ASSERT_EQ(placed.size(), 2u);
+    const VuldoClassicPointV01 other = Maps::AutomapCellPixelCenter(*level, 26, 29);
+    const VuldoColor32 door = AutomapEntry(74);
+    ASSERT_EQ(screens.At(other.X, other.Y), door) << "the unnamed door";
+    for (const VuldoAutomapLabelPlacementV01& name : placed) {
+      SCOPED_TRACE(name.Text);
+      const VuldoColor32 expected = name.Label->Gate ? AutomapEntry(6) : door;
+      for (std::int32_t y = name.Pin.Y; y < name.Pin.Bottom(); ++y)
+        for (std::int32_t x = name.Pin.X; x < name.Pin.Right(); ++x)
+          EXPECT_EQ(screens.At(x, y), expected) << x << ", " << y;
     }
   }
 }
@@ -821,7 +861,7 @@ TEST(Automap, WritesTheWordsOfASelectedMarkBesideItOnce) {
           testing::TextMisses(screens.input->Canvas(), font, placed[0].Text, placed[0].At.X, placed[0].At.Y,
                               AutomapEntry(6), VuldoClassicMapLayoutV01::AutomapMapRectangle),
           0);
-      EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+      EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(74)) << "the door keeps its pin";
       EXPECT_EQ(screens.At(mark.X, mark.Y), AutomapEntry(150)) << "the selected mark is red";
       if (note_text == placed[0].Text) {
         std::int32_t differing = 0;
@@ -974,7 +1014,7 @@ TEST(Automap, WritesNoNameUnderTheWordsOfASelectedMark) {
       EXPECT_EQ(inked, 0) << "a piece of the inn's name stands by the mark's words";
     else
       EXPECT_EQ(missing, 0) << "the inn's name, apart from the words, does not read whole";
-    EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(6)) << "the door keeps its pin";
+    EXPECT_EQ(screens.At(placed[0].Pin.X, placed[0].Pin.Y), AutomapEntry(74)) << "the door keeps its pin";
   }
   EXPECT_GE(clashes, 3) << "the marks must lie on the inn's name for the check to mean anything";
 }

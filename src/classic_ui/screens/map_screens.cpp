@@ -26,6 +26,8 @@ constexpr std::int32_t GridLeastCellScale = 6;
 // A way out's cell with its arrow is drawn in the title's colour, which the page sets apart from its walls:
 // in the cell's own colour, that of doors, a town's gate read as one more piece of its wall's brown.
 constexpr std::uint8_t WayOutPaletteIndex = 24;
+// The colour of doors, closed or open.
+constexpr std::uint8_t DoorPaletteIndex = 74;
 
 std::int32_t RoundToEven(double value) { return static_cast<std::int32_t>(RoundHalfToEven(value)); }
 
@@ -594,7 +596,14 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
                                                    const std::vector<NoteWordsLine>& words) {
   const VuldoColor32 ink = palette_.AutomapPaletteColor(6);
   std::vector<VuldoNativeRectV01> pins;
-  for (const VuldoAutomapLabelPlacementV01& label : labels) pins.push_back(label.Pin);
+  // A building's pin is in the colour of doors, so that a named door reads as a door, as the unnamed ones
+  // beside it do; in the letters' black it read as a mark of its own. A gate's pin, on the street inside
+  // the gap, keeps the letters' colour.
+  std::vector<VuldoColor32> pin_colors;
+  for (const VuldoAutomapLabelPlacementV01& label : labels) {
+    pins.push_back(label.Pin);
+    pin_colors.push_back(label.Label->Gate ? ink : palette_.AutomapPaletteColor(DoorPaletteIndex));
+  }
   // The selected note's words go before the names that they would lie on: a citizen's mark written over an
   // inn's name left neither readable. Such a name gives way while the note is shown; its door keeps its pin.
   std::erase_if(labels, [&](const VuldoAutomapLabelPlacementV01& label) {
@@ -629,7 +638,7 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
     if (!label.Second.empty()) DrawTextInMap(font, label.Second, label.SecondAt, ink);
     FillInMap(label.Stem, ink);
   }
-  for (const VuldoNativeRectV01& pin : pins) FillInMap(pin, ink);
+  for (std::size_t i = 0; i < pins.size(); ++i) FillInMap(pins[i], pin_colors[i]);
 }
 
 void VuldoClassicMapScreensV01::DrawNotesPanel(const VuldoAutomapProjectionV02& p,

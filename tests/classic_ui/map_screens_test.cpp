@@ -726,6 +726,67 @@ TEST(Automap, PlacesBuildingNamesInsideTheMapAndApart) {
   }
 }
 
+// At Fit a city of 127 or 128 rows has a pixel a cell and is taller than the map, whose 126 rows cut its
+// wall's first or last row, or both: the map showed the town without its wall's top and bottom lines. Such a
+// row is drawn on the map's edge row, over the lane inside the wall, so that the wall is whole on all four
+// sides, and the names and pins of the doors by the lanes keep off it.
+TEST(Automap, FitsATownTallerThanTheMapWithinItsWall) {
+  for (const std::int32_t height : {127, 128}) {
+    SCOPED_TRACE(::testing::Message() << height << " rows");
+    MapScreens screens;
+    auto town = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(0.5f));
+    town->SettlementMode = true;
+    town->MapWidth = 120;
+    town->MapHeight = height;
+    town->PlayerCellX = -1000;
+    testing::AddAutomapCells(*town, Visual::Wall, 0, 0, 119, 0);
+    for (std::int32_t y = 1; y < height - 1; ++y) {
+      testing::AddAutomapCells(*town, Visual::Wall, 0, y, 0, y);
+      testing::AddAutomapCells(*town, Visual::Walkable, 1, y, 118, y);
+      testing::AddAutomapCells(*town, Visual::Wall, 119, y, 119, y);
+    }
+    testing::AddAutomapCells(*town, Visual::Wall, 0, height - 1, 119, height - 1);
+    // A house's front across the street by the top wall, its door's pin and that pin's ring of bare page
+    // reaching up to the lane, and another by the bottom wall.
+    for (const std::int32_t y : {3, height - 4}) {
+      auto& cells = town->VisibleCells;
+      for (auto& cell : cells)
+        if (cell.X >= 50 && cell.X <= 70 && cell.Y == y) cell.Visual = Visual::Wall;
+      std::find_if(cells.begin(), cells.end(), [y](const auto& cell) {
+        return cell.X == 60 && cell.Y == y;
+      })->Visual = Visual::DoorClosed;
+      town->BuildingLabels.push_back({.X = 60, .Y = y, .Text = "Inn", .BuildingFamily = "TAVERN"});
+    }
+    std::sort(town->VisibleCells.begin(), town->VisibleCells.end(), [](const auto& a, const auto& b) {
+      return std::pair{a.Y, a.X} < std::pair{b.Y, b.X};
+    });
+    screens.maps->ComposeAutomap(town, {});
+    const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+    const VuldoNativeRectV01 left = Maps::AutomapCellRectangle(*town, 119, 1);
+    const VuldoNativeRectV01 right = Maps::AutomapCellRectangle(*town, 0, 1);
+    ASSERT_GE(left.X, area.X);
+    ASSERT_LE(right.Right(), area.Right());
+    const VuldoColor32 wall = AutomapEntry(53);
+    for (const std::int32_t y : {area.Y, area.Bottom() - 1}) {
+      std::int32_t gaps = 0;
+      for (std::int32_t x = left.X; x < right.Right(); ++x) gaps += screens.At(x, y) != wall;
+      EXPECT_EQ(gaps, 0) << "the wall's line on row " << y;
+    }
+    // The sides of the wall run down the whole map between those lines.
+    for (std::int32_t y = area.Y; y < area.Bottom(); ++y) {
+      EXPECT_EQ(screens.At(left.X, y), wall) << y;
+      EXPECT_EQ(screens.At(right.X, y), wall) << y;
+    }
+    const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+    const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*town, font);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const VuldoAutomapLabelPlacementV01& name : placed) {
+      EXPECT_GT(name.Patch.Y, area.Y);
+      EXPECT_LT(name.Patch.Bottom(), area.Bottom());
+    }
+  }
+}
+
 // A named building's door reads as a door: its pin, the whole of it, is in the colour of the unnamed door
 // beside it, at the town's smallest cells as closer in. A gate's pin, on the street inside the gap, is in
 // the letters' black. The pins of shops and inns were black, and a newcomer could not tell which mark on

@@ -1196,6 +1196,56 @@ TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
   }
 }
 
+// Fit, and centring on the player at a pixel a cell as Home does, show a whole town: every row of it on the
+// page, in a village and in the cities of 127 and 128 rows, but for a wall row a pixel beyond it, which the
+// map draws on its edge row. Fit showed rows 1 to 126 of Garbjoreld and Castrel, and the wall's lines were
+// cut.
+TEST_F(DevelopmentWorldFlowTest, FitAndHomeShowATallCityWithinItsWall) {
+  NewGame();
+  AutomapTracker tracker;
+  auto panel = std::make_shared<AutomapPanel>(
+      AutomapPanel::Services{.Session = &session,
+                             .Loader = world->Loader(),
+                             .Menu = frame.MenuInput(),
+                             .Package = [&tracker] { return tracker.CurrentPackage(); },
+                             .ProjectionDirty = [&tracker] { return tracker.ProjectionDirty(); },
+                             .ClearProjectionDirty = [&tracker] { tracker.ClearProjectionDirty(); }});
+  frame.Panels().Register(std::string(PanelId::Automap), panel);
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  using Maps = VuldoClassicMapScreensV01;
+  for (const char* town : {"VULDO-MAP-LOCATION-P02-S03", "VULDO-MAP-LOCATION-P08-S00",
+                           "VULDO-MAP-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P02-S25"}) {
+    SCOPED_TRACE(town);
+    std::string result;
+    ASSERT_TRUE(world->AtlasReview()->TryArriveAtMap(town, result)) << result;
+    tracker.SynchronizeAutomapState(*session.game,
+                                    {.Package = world->Loader()->CurrentGenerator()->LoadedPackage(),
+                                     .LevelId = world->Loader()->CurrentLevelId()});
+    frame.Panels().TogglePanel(PanelId::Automap);
+    VuldoAutomapProjectionV02 view = *panel->Projection();
+    const auto whole = [&](std::string_view how) {
+      SCOPED_TRACE(how);
+      view.PanX = session.game->Automap.PanX;
+      view.PanY = session.game->Automap.PanY;
+      view.Zoom = session.game->Automap.Zoom;
+      const VuldoNativeRectV01 top = Maps::AutomapCellRectangle(view, view.MapWidth - 1, 0);
+      const VuldoNativeRectV01 bottom = Maps::AutomapCellRectangle(view, 0, view.MapHeight - 1);
+      const bool folds = Maps::AutomapFoldsWallRows(view);
+      EXPECT_GE(top.X, page.X);
+      EXPECT_LE(bottom.Right(), page.Right());
+      EXPECT_GE(top.Y, page.Y - (folds ? 1 : 0));
+      EXPECT_LE(bottom.Bottom(), page.Bottom() + (folds ? 1 : 0));
+    };
+    panel->FitAutomapToLevel();
+    whole("Fit");
+    panel->ZoomAutomap(-8);
+    panel->CenterAutomap();
+    whole("Home");
+    EXPECT_EQ(Maps::AutomapCellScale(view), 1);
+    frame.Panels().TogglePanel(PanelId::Automap);
+  }
+}
+
 // At Fit the home town shows at a pixel a cell, where one line of an inn's name takes a whole row of the
 // town: a temple's name with no room on one line takes two, broken at a word, so that both of Miros's temples
 // are named. Every name stands over its door and on the page, and no name's patch or stem meets another's

@@ -723,6 +723,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   smaller.MapHeight = p.MapHeight;
   smaller.PanX = p.PanX;
   smaller.PanY = p.PanY;
+  smaller.SettlementMode = p.SettlementMode;
   for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
@@ -871,9 +872,11 @@ VuldoNativeRectV01 Clearing(const LabelPlacement& label, const VuldoClassicBitma
 
 VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
   const std::int32_t ring = p.MapWidth > 2 && p.MapHeight > 2 ? 1 : 0;
+  // Where the wall's first and last rows may be drawn over the lanes inside them, the lanes are the wall's.
+  const std::int32_t rows = ring + (ring == 1 && Maps::AutomapFoldsWallRows(p) ? 1 : 0);
   // Cell x grows to the left: the inside's left edge is the cell next to the last column.
-  const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p, p.MapWidth - 1 - ring, ring);
-  const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p, ring, p.MapHeight - 1 - ring);
+  const VuldoNativeRectV01 left_top = Maps::AutomapCellRectangle(p, p.MapWidth - 1 - ring, rows);
+  const VuldoNativeRectV01 right_bottom = Maps::AutomapCellRectangle(p, ring, p.MapHeight - 1 - rows);
   return {left_top.X, left_top.Y, right_bottom.Right() - left_top.X, right_bottom.Bottom() - left_top.Y};
 }
 

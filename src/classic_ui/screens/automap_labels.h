@@ -81,7 +81,7 @@ VuldoNativeRectV01 Clearing(const VuldoAutomapLabelPlacementV01& label,
                             const VuldoClassicBitmapFontV01& font);
 
 // The page inside the town's wall, the level's outer ring of cells, where the names and their cleared page
-// stay.
+// stay: also inside the lanes along its first and last rows where the map draws those rows over them.
 VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& projection);
 
 }  // namespace VuldoAutomapLabelsV01

@@ -246,9 +246,13 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
   // twice the grid's; a door's bar a third, at least two.
   const std::int32_t line = std::max(1, (scale + 2) / 4);
   const std::int32_t bar = std::max(2, scale / 3);
+  const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
+  const bool folds = AutomapFoldsWallRows(projection);
   for (const VuldoAutomapProjectionCellV02& cell : projection.VisibleCells) {
-    const VuldoNativeRectV01 r = AutomapCellRectangle(projection, cell.X, cell.Y);
-    if (Intersect(r, layout::AutomapMapRectangle).Width <= 0) continue;
+    VuldoNativeRectV01 r = AutomapCellRectangle(projection, cell.X, cell.Y);
+    if (folds && cell.Y == 0 && r.Bottom() == map.Y) r.Y = map.Y;
+    if (folds && cell.Y == projection.MapHeight - 1 && r.Y == map.Bottom()) r.Y = map.Bottom() - 1;
+    if (Intersect(r, map).Width <= 0) continue;
     const std::optional<VuldoColor32> color = palette_.TryAutomapColor(cell);
     if (!color) continue;
     // Cell x grows to the left on the page and cell y downwards.
@@ -612,16 +616,18 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
       return Intersect(line.Patch, clearing).Width > 0 || Intersect(line.Patch, label.Stem).Width > 0;
     });
   });
-  // The pins in the letters' colour, each on a ring of bare page, so that they stand out of the walls'
-  // lines; all rings first, since two doors' pins may lie side by side.
-  for (const VuldoNativeRectV01& pin : pins)
-    ClearToPaper({pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2});
+  // The pins each on a ring of bare page, so that they stand out of the walls' lines; all rings first, since
+  // two doors' pins may lie side by side. A ring keeps inside the town's wall, which stays whole.
+  const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
+  for (const VuldoNativeRectV01& pin : pins) {
+    const VuldoNativeRectV01 ring{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
+    ClearToPaper(Intersect(pin, inside) == pin ? Intersect(ring, inside) : ring);
+  }
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more
   // letter of it ("Tavern]"); the town's wall stays whole, but for a name that stands across it, beyond the
   // wall. Every patch is cleared before any name is written, so that where two names stand close, the one's
   // margin leaves the other's letters whole.
-  const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
   std::vector<VuldoNativeRectV01> cleared;
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);

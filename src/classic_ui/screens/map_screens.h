@@ -73,6 +73,12 @@ constexpr float AutomapLeastZoom(std::int32_t width, std::int32_t height) {
                                     AutomapMapRectangle.Height / std::max(1, height));
   return std::clamp(static_cast<float>(fit) * 0.5f, AutomapSmallestZoom, AutomapMinimumZoom);
 }
+// Whether a town at `scale` pixels a cell draws its wall's first and last rows on the map's edge rows: where
+// its cells are a pixel and it is a row or two taller than the map, as a city of 128 rows at Fit.
+constexpr bool AutomapFoldsWallRows(bool settlement, std::int32_t scale, std::int32_t height) {
+  const std::int32_t beyond = height - AutomapMapRectangle.Height;
+  return settlement && scale == 1 && beyond > 0 && beyond <= 2;
+}
 inline constexpr std::int32_t AutomapNoteRowsPerPage = 7;
 inline constexpr VuldoNativeRectV01 WorldMapSearchButtonRectangle{34, 167, 18, 28};
 inline constexpr VuldoNativeRectV01 WorldMapTravelButtonRectangle{53, 167, 18, 28};
@@ -142,6 +148,14 @@ class VuldoClassicMapScreensV01 {
                                                      std::int32_t cell_x, std::int32_t cell_y);
   static VuldoNativeRectV01 AutomapCellRectangle(const VuldoAutomapProjectionV02& projection,
                                                  std::int32_t cell_x, std::int32_t cell_y);
+  // Whether the projection's town is drawn with its wall's first and last rows on the map's edge rows
+  // (`VuldoClassicMapLayoutV01::AutomapFoldsWallRows`): a wall row that lies a pixel beyond the map is drawn
+  // on the map's edge row, over the lane inside the wall, so that the map shows the town whole within its
+  // wall.
+  static bool AutomapFoldsWallRows(const VuldoAutomapProjectionV02& projection) {
+    return VuldoClassicMapLayoutV01::AutomapFoldsWallRows(projection.SettlementMode,
+                                                          AutomapCellScale(projection), projection.MapHeight);
+  }
   // False and (−1, −1) outside the map area or the level.
   static bool TryAutomapPixelToCell(const VuldoAutomapProjectionV02& projection, VuldoClassicPointV01 point,
                                     VuldoClassicPointV01& cell);

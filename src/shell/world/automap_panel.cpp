@@ -408,7 +408,9 @@ void AutomapPanel::CenterAutomapAt(std::int32_t cell_x, std::int32_t cell_y) {
     return static_cast<float>(column - c / 2.0);
   };
   automap.PanX = axis(cell_x, projection_->MapWidth, 180.0);
-  automap.PanY = axis(cell_y, projection_->MapHeight, 126.0);
+  // A town whose wall's first and last rows the map draws on its edge rows fits it whole.
+  const bool folds = layout::AutomapFoldsWallRows(projection_->SettlementMode, scale, projection_->MapHeight);
+  automap.PanY = axis(cell_y, projection_->MapHeight, folds ? projection_->MapHeight : 126.0);
 }
 
 void AutomapPanel::CenterAutomap() {

@@ -121,9 +121,10 @@ math(EXPR bought "${items_after} - ${items_before}")
 if(NOT bought EQUAL count OR NOT gold_after LESS gold_before)
   fail("the guild sold ${bought} potions of ${count}, for ${gold_before} gold before and ${gold_after} after")
 endif()
-# Each purchase is told: the gold does not drop without a word.
+# Each purchase is told: the gold does not drop without a word. Told in a row, they share one line that
+# counts them.
 member(one/bought.json messages messages)
-if(NOT "You purchase the item." IN_LIST messages)
+if(NOT "You purchase the item. (x${count})" IN_LIST messages)
   fail("the purchases left the messages \"${messages}\", which do not tell of them")
 endif()
 

@@ -283,6 +283,46 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
   }
 }
 
+// Any line told again straight after itself, a refused try as much as a blow, shares one line that counts
+// it, in the box and in the lines that scrolling back reaches; a line between starts a new count.
+TEST(MessageLog, ALineToldAgainInARowSharesOneLineThatCountsIt) {
+  constexpr const char* Refused = "Choose a rest duration.";
+  constexpr const char* Struck = "Goblin strikes you.";
+  struct Told {
+    const char* text;
+    Type type;
+  };
+  const struct {
+    const char* name;
+    std::vector<Told> told;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"three refused tries",
+       {{Refused, Type::Item}, {Refused, Type::Item}, {Refused, Type::Item}},
+       {"Choose a rest duration. (x3)"}},
+      {"three blows",
+       {{Struck, Type::EnemyDamagesPlayer},
+        {Struck, Type::EnemyDamagesPlayer},
+        {Struck, Type::EnemyDamagesPlayer}},
+       {"Goblin strikes you. (x3)"}},
+      {"a line between",
+       {{Refused, Type::Item}, {Refused, Type::Item}, {"Weapon ready.", Type::Item}, {Refused, Type::Item}},
+       {"Choose a rest duration. (x2)", "Weapon ready.", Refused}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    log.ResetForSession(1);
+    log.BeginFrame(1, 0.0);
+    for (const Told& told : c.told) ASSERT_TRUE(log.AddMessage(told.text, told.type));
+    EXPECT_EQ(log.Messages(), c.shown);
+    EXPECT_EQ(log.Expiry().size(), c.shown.size());
+    log.Expire(100.0);
+    log.ScrollUp();
+    EXPECT_EQ(log.ScrolledBackLines(), c.shown);
+  }
+}
+
 // A button's name takes the box's bottom row out of the lines that do not matter: the blows and the lines
 // already read give way, the oldest first, never the newest; where the lines that matter need the row, none
 // are given, and the name stays off the box. A row holds 20 letters; the box has six rows, five under a name.

@@ -275,7 +275,7 @@ std::int32_t VuldoClassicHudV01::SourceStatusFrame(std::int32_t health, std::int
 
 namespace {
 
-// Whether `word` is the count of a line that blows of the same words share, as "(x3)".
+// Whether `word` is the count of a line that lines of the same words share, as "(x3)".
 bool IsCount(std::string_view word) {
   return word.size() > 3 && word.starts_with("(x") && word.back() == ')' &&
          std::all_of(word.begin() + 2, word.end() - 1, [](char c) { return c >= '0' && c <= '9'; });

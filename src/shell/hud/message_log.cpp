@@ -201,21 +201,28 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   event.ExpirationTick = frame_ + duration_ticks.value_or(DefaultDurationTicks);
   event.Text = std::string(text);
   if (!events_.TryEnqueue(event, session_id_)) return false;
-  // A blow with the words of the newest line, a blow too, takes its place and counts them: the box changes
-  // with every blow, also where the new line would only take the place of its like.
+  // A line with the words and the kind of the newest line, a blow or a refused try, takes its place and
+  // counts them: the box changes with every one, also where the new line would only take the place of its
+  // like. Scrolling back finds the counted line once too.
+  const bool blow = IsBlow(type);
   std::int32_t times = 1;
-  if (IsBlow(type) && !blow_.empty() && blow_.back() && words_.back() == event.Text) {
+  if (!words_.empty() && blow_.back() == blow && words_.back() == event.Text) {
     times = times_.back() + 1;
+    if (!history_.empty() && history_.back() == messages_.back()) {
+      history_.pop_back();
+      history_blow_.pop_back();
+    }
     EraseLine(messages_.size() - 1);
   }
   const double own = duration_ticks ? static_cast<double>(*duration_ticks) * SecondsPerTick : DefaultSeconds;
   const double reading = TextReadingSeconds(event.Text.size(), LeastReadingSeconds, MostReadingSeconds);
   expiry_.push_back((clock_known_ ? real_time_ : 0.0) + std::max(own, reading));
-  Remember(event.Text, IsBlow(type));
-  words_.push_back(event.Text);
+  std::string line = times > 1 ? fmt::format("{} (x{})", event.Text, times) : event.Text;
+  Remember(line, blow);
+  words_.push_back(std::move(event.Text));
   times_.push_back(times);
-  messages_.push_back(times > 1 ? fmt::format("{} (x{})", event.Text, times) : std::move(event.Text));
-  blow_.push_back(IsBlow(type));
+  messages_.push_back(std::move(line));
+  blow_.push_back(blow);
   scroll_offset_ = 0;
   GiveWayToLinesThatMatter();
   while (messages_.size() > MaximumLines) EraseLine(0);

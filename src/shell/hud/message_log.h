@@ -6,8 +6,9 @@
 // the eye comes back from the fight. A new line, a blow or any other, never pushes a line that matters,
 // such as "The guards are here!", out of the list or the message box before that line's time is up: the
 // older blows give way instead. So a death under the guards is told with its crime, and the newest blow
-// still shows. Blows of the same words in a row share one line that counts them, as in "Warrior strikes
-// you. (x3)", so every blow changes the box; the "x" tells the count from a figure of harm.
+// still shows. Lines of the same words and kind in a row share one line that counts them, blows as in
+// "Warrior strikes you. (x3)" and refused tries as in "Choose a rest duration. (x3)", so every one changes
+// the box; the "x" tells the count from a figure of harm.
 // The frame holds the lines while a panel is open, so that a line told under a screen over the play (a save,
 // a loot list, a shop) is still there when the screen closes. A map left behind takes its fight with it: its
 // blows leave the list, and every other line, such as a kill, a key found or the arrival's own, keeps its

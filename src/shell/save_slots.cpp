@@ -48,8 +48,7 @@ std::string_view LoadFailureReason(std::string_view message) {
     if (disposition == Recovery::Unrecoverable) return "This save is damaged.";
     return {};
   }
-  for (const std::string_view known : AnotherWorldCodes)
-    if (code == known) return AnotherWorld;
+  if (MadeForAnotherWorld(message)) return AnotherWorld;
   return {};
 }
 
@@ -131,6 +130,12 @@ std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::strin
   if (!wilderness) return named ? place->DisplayName() : "";
   // The town comes first, so that a row too short for the whole place still tells near which town.
   return named ? place->DisplayName() + std::string(Wilderness) : std::string(UnknownWilderness);
+}
+
+bool MadeForAnotherWorld(std::string_view message) {
+  const std::string_view code = message.substr(0, message.find(':'));
+  return std::find(std::begin(AnotherWorldCodes), std::end(AnotherWorldCodes), code) !=
+         std::end(AnotherWorldCodes);
 }
 
 std::string LoadFailureNotice(std::string_view message) {

@@ -46,6 +46,13 @@ inline constexpr std::string_view SaveFailedText = "The game could not be saved.
 // the player's words when the message tells it: the save gone, damaged, incompatible with this version of
 // the game, or made for another world. A message's code is never shown; the log keeps it.
 std::string LoadFailureNotice(std::string_view message);
+// Whether `message` says that a map the game remembers no longer fits the world's map of the same id: the
+// game was saved in another world, such as an earlier build of the sample.
+bool MadeForAnotherWorld(std::string_view message);
+// What the player is told at a door, a gate or on a journey to a place remembered from another world.
+inline constexpr std::string_view AnotherWorldPlaceText =
+    "That place was saved in another world and cannot be entered.";
+
 // The same for a save that failed with `message`: "The game could not be saved.", then, when the slot's
 // file could not be written, that the disk is full or else that the save folder could not be written to.
 // Neither the code nor the file's path is shown.

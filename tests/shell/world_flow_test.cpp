@@ -46,6 +46,7 @@
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
 #include "shell/quests/citizen_dialogue_context.h"
+#include "shell/save_slots.h"
 #include "shell/world/automap_panel.h"
 #include "shell/world/interior_lookahead.h"
 #include "shell/world/map_router.h"
@@ -394,6 +395,43 @@ TEST_F(WorldFlowTest, AnInnAShopAndATempleAreNamedOnEntering) {
     ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
     EXPECT_EQ(frame.Messages().Messages().size(), inside);
   }
+}
+
+// An inn that the game remembers from another world, as a save of an older sample holds it, with a chest
+// that the world's inn no longer has: its door refuses the player in words, the code stays on the status
+// line, and what the game remembers of the inn is kept as it was.
+TEST_F(WorldFlowTest, ABuildingRememberedFromAnotherWorldIsRefusedInWords) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  const std::string town = world->Loader()->CurrentMapId();
+  const auto enter_inn = [&] {
+    VuldoMapTransitionRuntimeV01* door = Entrance("TAVERN");
+    if (door == nullptr) return false;
+    door->SelectInteractionApproach(ProxyOf(door->Binding().TransitionId));
+    return Use(*door);
+  };
+  ASSERT_TRUE(enter_inn());
+  const std::string inn = world->Loader()->CurrentMapId();
+  ASSERT_NE(inn, town) << session.Status;
+  VuldoMapTransitionRuntimeV01* exit = nullptr;
+  for (VuldoMapTransitionRuntimeV01* runtime : Transitions())
+    if (runtime->Binding().Kind == Vocabulary::InteriorExit) exit = runtime;
+  ASSERT_NE(exit, nullptr);
+  ASSERT_TRUE(Use(*exit));
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
+
+  VuldoPersistentMapStateV01& remembered = session.game->Universal.WorldRuntime.Maps.at(inn);
+  remembered.PackageSha256 = std::string(64, '0');
+  remembered.ContainerStateById[inn + ":L000:anchor:loot:99:99:map1:flat:99"] = "{}";
+  const VuldoPersistentMapStateV01 before = remembered;
+  enter_inn();
+  EXPECT_EQ(world->Loader()->CurrentMapId(), town);
+  ASSERT_FALSE(frame.Messages().Messages().empty());
+  EXPECT_EQ(frame.Messages().Messages().back(), AnotherWorldPlaceText);
+  EXPECT_NE(session.Status.find("PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE:CONTAINER_MISSING"),
+            std::string::npos)
+      << session.Status;
+  EXPECT_EQ(session.game->Universal.WorldRuntime.Maps.at(inn), before);
 }
 
 TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesAtTheQuotedDate) {

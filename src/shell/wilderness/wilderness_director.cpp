@@ -22,6 +22,7 @@
 #include "shell/frame/automap_tracker.h"
 #include "shell/game_session.h"
 #include "shell/panels/panel_host.h"
+#include "shell/save_slots.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/street_ahead.h"
@@ -278,7 +279,7 @@ engine::Routine WildernessDirector::ActivateWildernessGate(GateCopy gate, std::i
   if (failure) {
     LogError("WILDERNESS_TRANSITION_FAILED:" + failure->Message());
     session.Status = "WILDERNESS TRANSITION FAILED: " + failure->Message();
-    AddMessage(RouteRefused);
+    AddMessage(MadeForAnotherWorld(failure->Message()) ? AnotherWorldPlaceText : RouteRefused);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_host.h"
+#include "shell/save_slots.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/street_ahead.h"
@@ -347,7 +348,8 @@ engine::Routine TransitionDirector::ActivateMapTransition(
     Trace::Current().Fail(error, false);
     LogError("SHIFT_GATE_TRANSITION_FAILED:" + detail::ErrorChainText(error));
     session.Status = "TRANSITION FAILED: " + error.Message();
-    services_.Host->AddSystemMessage(PassageRefused);
+    services_.Host->AddSystemMessage(MadeForAnotherWorld(error.Message()) ? AnotherWorldPlaceText
+                                                                          : PassageRefused);
     VuldoMapTransitionRuntimeV01* live = transition.Get();
     if (live != nullptr && services_.Loader->CurrentGenerator() != nullptr && session.game != nullptr &&
         services_.Loader->CurrentMapId() == source_map_id &&

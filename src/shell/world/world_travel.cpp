@@ -15,6 +15,7 @@
 #include "shell/game_session.h"
 #include "shell/panels/panel.h"
 #include "shell/panels/panel_host.h"
+#include "shell/save_slots.h"
 #include "shell/session_interfaces.h"
 #include "shell/world/map_router.h"
 #include "shell/world/world_flow_host.h"
@@ -77,7 +78,8 @@ void WorldTravel::ExecuteWorldTravel(const VuldoWorldLocationDefinitionV02& dest
     if (session.game != nullptr)
       session.game->Universal.WorldMap.State = VuldoWorldMapStateV01::LocationInformation;
     session.Status = "WORLD TRAVEL FAILED: " + error.Message();
-    services_.Host->AddSystemMessage(TravelFailed);
+    services_.Host->AddSystemMessage(MadeForAnotherWorld(error.Message()) ? AnotherWorldPlaceText
+                                                                          : TravelFailed);
   }
 }
 
@@ -182,7 +184,8 @@ bool WorldTravel::RunDeferredQuestTravel() {
     ExecuteWorldTravel(services_.Locations->Require(location_id), false);
   } catch (const Error& error) {
     services_.Session->Status = "WORLD TRAVEL FAILED: " + error.Message();
-    services_.Host->AddSystemMessage(TravelFailed);
+    services_.Host->AddSystemMessage(MadeForAnotherWorld(error.Message()) ? AnotherWorldPlaceText
+                                                                          : TravelFailed);
   }
   return true;
 }

@@ -67,7 +67,6 @@ class VuldoMidiOutputRuntimeV01 {
   const std::string& DeviceId() const { return configured_device_id_; }
   bool OutputOpen() const { return device_ >= 0; }
   bool IsPlaying() const { return is_playing_; }
-  void SetPlaying(bool playing) { is_playing_ = playing; }
   bool Loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
   float Gain() const { return gain_; }

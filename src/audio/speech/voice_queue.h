@@ -121,7 +121,6 @@ class VuldoSourceVoiceQueueV01 {
   void SetApplicationPaused(bool paused);
 
   SourceVoicePhase Phase() const { return phase_; }
-  SourceVoicePhase PhaseBeforePause() const { return phase_before_pause_; }
   bool ApplicationPaused() const { return application_paused_; }
   std::int64_t Generation() const { return generation_->load(std::memory_order_acquire); }
   double CompletedDuration() const { return completed_duration_; }
@@ -130,7 +129,6 @@ class VuldoSourceVoiceQueueV01 {
   double SequenceSeconds() const;
   std::int32_t ActiveIndex() const { return active_index_; }
   std::int32_t TerminalFailureIndex() const { return terminal_failure_index_; }
-  bool FirstScheduledPending() const { return static_cast<bool>(first_scheduled_); }
   // Sources the queue made and has not yet destroyed.
   std::size_t SourceCount() const { return sources_.size(); }
   // The subtitle clock: 0 while the first clip prepares, else the finished clips' durations and what the

@@ -150,7 +150,6 @@ class VuldoClassicHudV01 {
   }
   std::int32_t WaterPresentationFrameCount() const { return static_cast<std::int32_t>(water_.size()); }
   std::int32_t CurrentWaterPresentationFrame() const { return current_water_frame_; }
-  void SetCurrentWaterPresentationFrame(std::int32_t frame) { current_water_frame_ = frame; }
   // None for a negative index or one past the active frames.
   VuldoClassicPicture CurrentWaterPresentationTexture() const;
 
@@ -165,9 +164,6 @@ class VuldoClassicHudV01 {
   bool WaterViewportVisible() const { return water_visible_; }
   bool LavaViewportVisible() const { return lava_visible_; }
   bool CompassPresentationVisible() const { return compass_visible_; }
-  bool DescriptiveViewportTextVisible() const { return descriptive_visible_; }
-  bool RestElapsedTextVisible() const { return rest_elapsed_visible_; }
-  bool DiagnosticTextVisible() const { return diagnostic_visible_; }
   // The water band and the visible text boxes, in that order.
   std::vector<VuldoNativeRectV01> HudViewportProjectionRectangles() const;
   // The visible text boxes over the modern-minimal world: descriptive, rest, diagnostic.

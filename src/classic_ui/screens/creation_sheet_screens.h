@@ -79,7 +79,6 @@ class VuldoClassicCreationSheetScreensV01 {
   void DrawDoneRefusal(std::string_view text);
 
   const std::vector<VuldoStatScreenDrawTraceV01>& LastStatDrawTrace() const { return trace_; }
-  void ClearStatDrawTrace() { trace_.clear(); }
 
  private:
   VuldoClassicScreenContextV01& context_;

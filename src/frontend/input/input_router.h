@@ -112,7 +112,6 @@ class InputRouter {
   VuldoClassicPointV01 VirtualPointer() const;
   // South went down this frame while the virtual pointer was active.
   bool VirtualPressQueued() const { return virtual_press_; }
-  void DeactivateVirtualPointer() { virtual_active_ = false; }
   // Puts the virtual pointer at `point` of the logical screen and makes it active until the mouse moves.
   void ActivateVirtualPointerAt(VuldoClassicPointV01 point);
 

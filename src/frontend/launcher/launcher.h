@@ -97,7 +97,6 @@ class VuldoLauncherV01 {
   void Open(bool from_pause);
   void Hide() { open_ = false; }
   bool IsOpen() const { return open_; }
-  bool FromPause() const { return from_pause_; }
   VuldoLauncherPageV01 Page() const { return page_; }
   std::int32_t Selected() const { return selected_; }
   bool Listening() const { return listening_; }

@@ -76,8 +76,6 @@ class Inventory {
   void ClearDroppedWorldPresentation();
   // Removes the dropped items' objects and lays every live drop of the item runtime again.
   void RebuildDroppedWorldPresentation();
-  // The map went: its objects went with it.
-  void ForgetDroppedWorldItems() { materialized_.clear(); }
   std::size_t MaterializedDropCount() const { return materialized_.size(); }
 
  private:

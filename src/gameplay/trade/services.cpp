@@ -65,8 +65,6 @@ void Services::EnsureCommerceRuntime() {
                                                        hooks_.PriceFactors);
 }
 
-void Services::DropCommerceRuntime() { runtime_.reset(); }
-
 void Services::SetPriceFactors(VuldoCommercePriceFactorsV01 factors) {
   hooks_.PriceFactors = std::move(factors);
   runtime_.reset();

@@ -68,8 +68,6 @@ class Services {
   void CloseActiveService();
   // Made at first use; "UNIVERSAL_PRODUCT_STATE_NOT_BOUND" without the character, registry and engines.
   void EnsureCommerceRuntime();
-  // Forgets the runtime when the character's binding changes.
-  void DropCommerceRuntime();
   // The day's price factors from now on: the holidays of the world the game is played in.
   void SetPriceFactors(VuldoCommercePriceFactorsV01 factors);
   // An inn in a classic settlement's interior takes its tavern's record word, exactly;

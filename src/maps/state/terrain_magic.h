@@ -56,8 +56,6 @@ struct VuldoTerrainMagicPendingOperationV01 {
   VuldoTerrainMutationKindV01 Kind() const;
   // What the current stage and all later ones may still change.
   std::int32_t RemainingSelections() const;
-  void SetKind(VuldoTerrainMutationKindV01 kind) { FallbackKind = kind; }
-  void SetRemainingSelections(std::int32_t count) { FallbackRemainingSelections = count; }
   // One pick used: the current stage loses one, and the next stage begins when it had one left.
   void ConsumeAcceptedSelection();
 

@@ -8,11 +8,6 @@
 
 namespace vuldo {
 
-std::size_t VuldoModEventBusV01::HandlerCount(VuldoModEventKindV01 kind) const {
-  const auto found = handlers_.find(kind);
-  return found == handlers_.end() ? 0 : found->second.size();
-}
-
 VuldoModEventArgsV01 VuldoModEventBusV01::Dispatch(
     VuldoModEventKindV01 kind, std::string_view subject_id,
     const std::function<void(VuldoModEventArgsV01&)>& configure, VuldoModLogV01& log) const {

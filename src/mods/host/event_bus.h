@@ -23,7 +23,6 @@ class VuldoModEventBusV01 {
     handlers_[kind].emplace_back(std::move(mod_id), std::move(handler));
   }
   void Clear() { handlers_.clear(); }
-  std::size_t HandlerCount(VuldoModEventKindV01 kind) const;
 
   // `configure` fills in the parameters and may preset overrides before any handler runs.
   VuldoModEventArgsV01 Dispatch(VuldoModEventKindV01 kind, std::string_view subject_id,

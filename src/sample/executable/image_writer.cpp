@@ -45,15 +45,6 @@ void SampleExecutableImage::PutWords(std::string_view table, std::size_t offset,
   PutBytes(table, offset, bytes);
 }
 
-void SampleExecutableImage::PutDoubleWords(std::string_view table, std::size_t offset,
-                                           std::span<const std::uint32_t> values) {
-  std::vector<std::uint8_t> bytes;
-  for (std::uint32_t value : values) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-  PutBytes(table, offset, bytes);
-}
-
 void SampleExecutableImage::PutStrings(std::string_view table, std::size_t offset,
                                        std::span<const std::string> strings, std::size_t room, bool fill) {
   std::vector<std::uint8_t> bytes;

@@ -28,7 +28,6 @@ class SampleExecutableImage {
   // "SAMPLE_EXECUTABLE_TABLE_OVERLAP:<table>:<other>" over bytes that another table holds.
   void PutBytes(std::string_view table, std::size_t offset, std::span<const std::uint8_t> bytes);
   void PutWords(std::string_view table, std::size_t offset, std::span<const std::uint16_t> words);
-  void PutDoubleWords(std::string_view table, std::size_t offset, std::span<const std::uint32_t> values);
   // Also "SAMPLE_EXECUTABLE_STRING_INVALID:<table>:<index>" for a string that breaks the rules above,
   // "SAMPLE_EXECUTABLE_TABLE_ROOM_EXCEEDED:<table>" past `room`, and, with `fill`,
   // "SAMPLE_EXECUTABLE_TABLE_ROOM_NOT_FILLED:<table>" unless the run ends exactly at its room.

@@ -124,7 +124,6 @@ class VuldoPopulationCompilerRuntimeV01 : public engine::Component {
                                    std::uint8_t player_source_level);
 
   const VuldoPopulationCompilationPlanV01& LastCompilationPlan() const { return last_plan_; }
-  void SetLastCompilationPlan(VuldoPopulationCompilationPlanV01 plan) { last_plan_ = std::move(plan); }
   const std::map<std::string, VuldoActorInstance, std::less<>>& DynamicActorBlueprints() const {
     return dynamic_actor_blueprints_;
   }

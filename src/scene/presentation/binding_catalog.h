@@ -78,8 +78,6 @@ class StartingDungeonClassicOriginalBindingCatalog {
   void EnsureIndex() const;
   // Drops the indexes and builds them again.
   void RebuildIndex() const;
-  // What the engine does when it enables the catalog: the next lookup indexes again.
-  void DropIndex() const { index_.reset(); }
 
   using ReferenceIndex = std::unordered_map<std::string, std::size_t>;
   using TextureIndex = std::unordered_map<std::string, std::size_t, IgnoreCaseHash, IgnoreCaseEqual>;

@@ -133,7 +133,6 @@ class GameplayInput {
 
   // The movement zone under the pointer in the classic profile, 0..8, -1 for none.
   std::int32_t ClassicDirectionalArrowFrame() const { return arrow_frame_; }
-  bool ClassicGestureActive() const { return gesture_active_; }
   // A new or loaded game: no gesture under way, no arrow, and the view level.
   void ResetForSession();
 

@@ -683,8 +683,13 @@ void VuldoGameStartShellV01::DrawMainMenu() {
   const bool quiet = RealTime() < main_menu_quiet_until_;
   for (std::int32_t k = 0; k < 4; ++k) {
     const auto button = static_cast<MainMenuButton>(k);
-    // A press while the menu is quiet is spent on nothing, and the buttons after it are still registered.
-    if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_) || quiet) continue;
+    if (!renderer.Click(MainMenuButtonRectangle(button), &ownership_)) continue;
+    // A press while the menu is quiet is spent on nothing and keeps it quiet a while longer: a player still
+    // clicking through the film sees the menu before a press acts. The buttons after it are still registered.
+    if (quiet) {
+      main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
+      continue;
+    }
     switch (button) {
       case MainMenuButton::NewGame:
         BeginNewGame();

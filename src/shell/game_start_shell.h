@@ -97,7 +97,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
  public:
   // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
-  // How long the main menu that a death ends in stays deaf to presses.
+  // How long the main menu that a death ends in stays deaf to presses, counted from its opening and again
+  // from each press that it let pass.
   static constexpr double MainMenuQuietSecondsAfterDeath = 1.5;
   // What the main menu that a death ends in says under its buttons: that the character died, and how to go
   // on, with or without a save to go back to.
@@ -330,7 +331,7 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool load_list_visible_ = false;
   bool import_list_visible_ = false;
   // Until then the main menu's buttons take no press: the keys and clicks that a player spends on the death's
-  // film would otherwise start a new game before the menu is seen.
+  // film, and goes on spending as it ends, would otherwise start a new game before the menu is seen.
   double main_menu_quiet_until_ = 0.0;
   // The newest save when the main menu is the one that a death ends in: the menu opens with the focus on
   // Load Game, and the load list on that save.

@@ -47,6 +47,15 @@ bool OverItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapPr
   return name.Patch.X < name.Pin.Right() && name.Pin.X < name.Patch.Right();
 }
 
+// Whether a name stands by its door: over it, or, a gate's name on the rows of its gap, across the middle row
+// of its pin and beside it.
+bool ByItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapProjectionV02& view) {
+  if (!name.InTheGap) return OverItsDoor(name, view);
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+  return name.Label->Gate && name.Patch.Y <= door.Y && door.Y < name.Patch.Bottom() &&
+         (name.Patch.Right() < name.Pin.X || name.Patch.X > name.Pin.Right());
+}
+
 // The box of the player's dart where the map shows it.
 std::optional<VuldoNativeRectV01> DartBox(const VuldoAutomapProjectionV02& view) {
   const std::optional<VuldoAutomapDartOutlineV01> dart = VuldoAutomapDartV01::PlayerDart(view);
@@ -816,9 +825,10 @@ TEST(AutomapLabels, NamesThePlacesAskedForAmongACrowdOfStores) {
   EXPECT_GE(checked, 70);
 }
 
-// A town's gate by each side of its wall is named over its door at one and two pixels a cell, the whole
-// town on the map, where its name reaches over the wall: by the wall on the page's left as by the one on its
-// right, where the shadow to the right of the letters had left the name no place on the level.
+// A town's gate by each side of its wall is named by its door at one and two pixels a cell, the whole town
+// on the map: in the top or bottom wall over it, reaching over the wall, and in the east or west wall on the
+// rows of its gap, by the wall on the page's left as by the one on its right, where the shadow to the right
+// of the letters had left the name no place on the level.
 TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
   struct Case {
     std::string_view Side;
@@ -847,7 +857,7 @@ TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
       const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(level, font);
       ASSERT_EQ(placed.size(), 1u) << "the gate went unnamed";
       EXPECT_EQ(Intersect(placed[0].Patch, area), placed[0].Patch);
-      EXPECT_TRUE(OverItsDoor(placed[0], level));
+      EXPECT_TRUE(ByItsDoor(placed[0], level));
     }
 }
 
@@ -933,7 +943,7 @@ TEST(AutomapLabels, NamesAGateBeforeTheMarkedPlacesBesideIt) {
         continue;
       }
       EXPECT_EQ(Intersect(gate->Patch, area), gate->Patch);
-      EXPECT_TRUE(OverItsDoor(*gate, level));
+      EXPECT_TRUE(ByItsDoor(*gate, level));
       EXPECT_EQ(placed.size(), 2u) << "the tavern keeps its name beside the gate's";
     }
 }
@@ -1081,7 +1091,7 @@ TEST(AutomapLabels, NamesADoorInOnePlaceByEveryEdgeOfTheMapAtEveryZoom) {
 // A walled town of blocks about a plaza, at every zoom step from a pixel a cell to twenty-four, the map
 // centred on the player and on the town: with the player in the east gate, a step in from it, on the street
 // before the inn's door and in the plaza, facing each way, the names stand as they do with the player far
-// off the map: each over its door, the gate's among them. The dart, drawn over them, moves and drops none,
+// off the map: each by its door, the gate's among them. The dart, drawn over them, moves and drops none,
 // nor any that the map's edge would cut, slid onto the page. Stepping off the dart, a slid tavern's name
 // stood above its door at one opening of the map, below it at the next, and went at a third.
 TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
@@ -1149,7 +1159,7 @@ TEST(AutomapLabels, ThePlayersDartMovesNoNameAtAnyZoom) {
             EXPECT_EQ(placed[i].Slid, alone[i].Slid) << placed[i].Text;
             EXPECT_EQ(placed[i].Patch, alone[i].Patch) << placed[i].Text;
             EXPECT_EQ(placed[i].Stem, alone[i].Stem) << placed[i].Text;
-            EXPECT_TRUE(OverItsDoor(placed[i], view)) << placed[i].Text;
+            EXPECT_TRUE(ByItsDoor(placed[i], view)) << placed[i].Text;
           }
           if (area.Contains(Maps::AutomapCellPixelCenter(view, 1, 33))) {
             EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const auto& name) {

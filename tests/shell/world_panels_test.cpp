@@ -36,6 +36,16 @@
 namespace vuldo {
 namespace {
 
+// Whether a name stands by its door: its patch over the door's middle, or, a gate's name on the rows of its
+// gap, across the pin's middle row beside the pin.
+bool ByItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapProjectionV02& view) {
+  const VuldoClassicPointV01 door =
+      VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
+  if (!name.InTheGap) return name.Patch.X <= door.X && door.X < name.Patch.Right();
+  return name.Label->Gate && name.Patch.Y <= door.Y && door.Y < name.Patch.Bottom() &&
+         (name.Patch.Right() < name.Pin.X || name.Patch.X > name.Pin.Right());
+}
+
 TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArrivalNotice) {
   NewGame();
   LeaveTheStartingDungeon();
@@ -1075,10 +1085,12 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
         // that shows it in its own place gives its patch from the door.
         std::optional<VuldoNativeRectV01> from_door;
         bool by_its_own_door = false;
+        bool in_the_gap = false;
         VuldoAutomapTownNamesV01 kept;
         for (std::int32_t at = page.X; at < page.Right() && !from_door; at += 2)
           if (const auto named = name_with_door_at(at, &kept); named && !named->Slid) {
             by_its_own_door = named->Label == door;
+            in_the_gap = named->InTheGap;
             const VuldoClassicPointV01 middle = Maps::AutomapCellPixelCenter(view, door->X, door->Y);
             from_door = {named->Patch.X - middle.X, named->Patch.Y - middle.Y, named->Patch.Width,
                          named->Patch.Height};
@@ -1116,6 +1128,16 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
             if (at < page.X || at >= page.Right() ||
                 (!door->Gate && !door->Entered && Intersect(against, inside) != against)) {
               EXPECT_FALSE(named.has_value()) << "named a door off the page or over the wall";
+              continue;
+            }
+            // A gate's name on the street through its gap crosses the gap onto the page outside the wall,
+            // where the page holds it.
+            if (in_the_gap) {
+              if (named) {
+                EXPECT_TRUE(named->Slid && named->InTheGap);
+                EXPECT_TRUE(ByItsDoor(*named, view));
+                EXPECT_EQ(Intersect(named->Patch, page), named->Patch);
+              }
               continue;
             }
             ASSERT_TRUE(named.has_value()) << "no name";
@@ -1179,9 +1201,7 @@ TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
     for (const VuldoAutomapLabelPlacementV01& name : placed) {
       SCOPED_TRACE(name.Text);
       families.insert(name.Label->BuildingFamily);
-      const VuldoClassicPointV01 door =
-          VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
-      EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+      EXPECT_TRUE(ByItsDoor(name, view));
       EXPECT_EQ(Intersect(name.Patch, page), name.Patch);
       for (const VuldoAutomapLabelPlacementV01& other : placed) {
         if (&other == &name) continue;
@@ -1295,9 +1315,7 @@ TEST_F(DevelopmentWorldFlowTest, TheHomeTownsWholeMapNamesATempleOnTwoLines) {
       EXPECT_EQ(name.Text + " " + name.Second, name.Label->Text);
       EXPECT_EQ(name.SecondAt.Y, name.At.Y + font.LineHeight());
     }
-    const VuldoClassicPointV01 door =
-        VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
-    EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right());
+    EXPECT_TRUE(ByItsDoor(name, view));
     EXPECT_EQ(Intersect(name.Patch, page), name.Patch);
     for (const VuldoAutomapLabelPlacementV01& other : placed) {
       if (&other == &name) continue;

@@ -468,6 +468,50 @@ class LabelPlaces {
     return best;
   }
 
+  // A gate's places on the rows of its gap in the east or west wall, with no stem: on the street that runs
+  // in through the gap, beside the pin toward the town's middle, and then on the page outside the wall,
+  // beside the town, its cleared page a pixel off the wall's line. Each has the letters across the pin's
+  // middle row, nearest centred on it first. Only those whose cleared page covers nothing built, lies on no
+  // other door and shuts in no door's lane are given: above or below its pin, a gate's name lay on the
+  // houses beside the gap, and its cleared page wiped their walls. None for a gate in the top or bottom
+  // wall.
+  std::vector<LabelPlacement> InTheGap(const LabelPlacement& name) const {
+    const VuldoAutomapBuildingLabelV02& label = *name.Label;
+    // Cell x grows to the left: cell x 0 is the wall on the page's right.
+    const bool right = label.X <= 1;
+    const bool left = label.X >= p_.MapWidth - 2;
+    if (right == left) return {};
+    const VuldoNativeRectV01& pin = name.Pin;
+    const VuldoNativeRectV01 wall = Maps::AutomapCellRectangle(p_, right ? 0 : p_.MapWidth - 1, label.Y);
+    const std::int32_t margin = font_.Advance(U' ') - 1;
+    const std::int32_t width = Width(name);
+    const std::int32_t height = name.Second.empty() ? font_.Height() : font_.Height() + font_.LineHeight();
+    // The x of the letters: on the street a pixel of page from the pin's ring, and outside the wall far
+    // enough that the cleared page beside the letters stops a pixel short of the wall.
+    const std::int32_t on_the_street = right ? pin.X - 2 - width - 1 : pin.Right() + 2 + 1;
+    const std::int32_t outside = right ? wall.Right() + 1 + margin + 1 : wall.X - 1 - margin - width - 1;
+    const std::int32_t middle = Door(label).Y;
+    std::vector<std::int32_t> rows{middle - height / 2};
+    for (std::int32_t step = 1; step < height; ++step)
+      for (const std::int32_t y : {middle - height / 2 - step, middle - height / 2 + step})
+        if (y <= middle && middle < y + height) rows.push_back(y);
+    std::vector<LabelPlacement> found;
+    for (const bool street : {true, false})
+      for (const std::int32_t y : rows) {
+        const std::int32_t x = street ? on_the_street : outside;
+        LabelPlacement at = name;
+        at.At = {x + (width - font_.Measure(name.Text)) / 2, y};
+        at.SecondAt = {x + (width - font_.Measure(name.Second)) / 2, y + font_.LineHeight()};
+        at.Patch = {x - 1, y - 1, width + 2, height + 2};
+        at.Stem = {};
+        at.InTheGap = true;
+        const bool fits = street ? InsideTheWall(at) && Cost(at) == 0
+                                 : BesideTheTown(at) && Intersect(Clearing(at, font_), inside_).Width == 0;
+        if (fits) found.push_back(std::move(at));
+      }
+    return found;
+  }
+
   // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
   // first: for a name that has none inside the wall, as a gate's at a town's smallest cells, which then
   // stands on the bare page by the gap in the wall. By the wall on the page's left the patch's shadow, to the
@@ -589,9 +633,16 @@ class WholePage {
       lists.push_back(places_.Best(at, nearer, nearer ? StemLength - 1 : StemLength));
       if (!nearer && places_.Marked(*at.Label)) lists.push_back(places_.Beyond(at));
     };
+    const std::optional<LabelPlacement> two =
+        two_lines_ ? places_.OnTwoLines(name) : std::optional<LabelPlacement>{};
+    // A gate's name stands on the rows of its gap where it can, on one line or on two, before its places
+    // above or below the pin.
+    if (!nearer && name.Label->Gate) {
+      lists.push_back(places_.InTheGap(name));
+      if (two) lists.push_back(places_.InTheGap(*two));
+    }
     add(name);
-    if (two_lines_)
-      if (const std::optional<LabelPlacement> two = places_.OnTwoLines(name)) add(*two);
+    if (two) add(*two);
     return tried_.emplace(key, std::move(lists)).first->second;
   }
 
@@ -777,6 +828,27 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
   return xs;
 }
 
+// A gate's name on the street through its gap that an edge of the page would cut, moved across the gap onto
+// the page outside the wall, on the same rows, its cleared page a pixel off the wall's line; where that too
+// is cut or lies on a name shown, none. Slid along its row over its pin, it lay on the houses beside the gap.
+std::optional<LabelPlacement> OutsideTheGap(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
+                                            const TakenPage& taken, const VuldoClassicBitmapFontV01& font) {
+  const bool right = name.Label->X <= 1;
+  const VuldoNativeRectV01 wall = Maps::AutomapCellRectangle(p, right ? 0 : p.MapWidth - 1, name.Label->Y);
+  const std::int32_t margin = font.Advance(U' ') - 1;
+  const std::int32_t x = right ? wall.Right() + 1 + margin : wall.X - 1 - margin - name.Patch.Width;
+  // Already outside the wall.
+  if (right ? name.Patch.X >= wall.Right() : name.Patch.Right() <= wall.X) return std::nullopt;
+  LabelPlacement at = name;
+  const std::int32_t dx = x - name.Patch.X;
+  at.At.X += dx;
+  at.SecondAt.X += dx;
+  at.Patch.X = x;
+  at.Slid = true;
+  if (!InView(at) || !KeepsApart(at, taken.Names, taken.Pins)) return std::nullopt;
+  return at;
+}
+
 // A name that an edge of the page would cut in its place over the whole town, slid onto the page so that it
 // reads whole: along its row to stand against the side edge, or, where the top or bottom edge cuts it,
 // across its door's pin to the other side and along that row, its door's middle under it all the while. Of
@@ -788,12 +860,14 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
 // place: stepping off it, the name of a tavern by Stenhro's east edge stood above its door at one opening,
 // below it at the next, and was gone at a third.
 std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
-                                              const TakenPage& taken, const VuldoNativeRectV01& inside) {
+                                              const TakenPage& taken, const VuldoNativeRectV01& inside,
+                                              const VuldoClassicBitmapFontV01& font) {
   const VuldoNativeRectV01& page = layout::AutomapMapRectangle;
   const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(p, name.Label->X, name.Label->Y);
   const VuldoNativeRectV01& pin = name.Pin;
   // The pin, which stays on its door, must not lie on a name shown.
   if (!page.Contains(door) || Clashes(taken.Names, Ringed(pin))) return std::nullopt;
+  if (name.InTheGap) return OutsideTheGap(p, name, taken, font);
   const VuldoNativeRectV01& patch = name.Patch;
   const bool above = patch.Bottom() <= pin.Y;
   const std::int32_t stem = name.Stem.Height;
@@ -836,7 +910,8 @@ std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p
 // in their order, those that its edge would cut, slid onto the page where room is left for them. A building
 // is named once, by the first of its doors whose name the map shows. Where the player stands moves none of
 // them: the map draws the dart over them.
-std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vector<LabelPlacement> names) {
+std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vector<LabelPlacement> names,
+                                  const VuldoClassicBitmapFontV01& font) {
   std::vector<LabelPlacement> shown;
   std::vector<const LabelPlacement*> cut;
   for (LabelPlacement& name : names) {
@@ -854,7 +929,7 @@ std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vecto
   const VuldoNativeRectV01 inside = TownInside(p);
   for (const LabelPlacement* name : cut) {
     if (AlreadyNamed(shown, *name->Label)) continue;
-    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, inside)) {
+    if (std::optional<LabelPlacement> slid = SlidOntoThePage(p, *name, taken, inside, font)) {
       taken.Take(*slid);
       taken.Pins.push_back(Ringed(slid->Pin));
       shown.push_back(std::move(*slid));
@@ -881,7 +956,7 @@ VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {
 }
 
 std::vector<LabelPlacement> Place(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font) {
-  return Shown(p, OnTheWholeTown(p, font));
+  return Shown(p, OnTheWholeTown(p, font), font);
 }
 
 }  // namespace vuldo::VuldoAutomapLabelsV01
@@ -924,7 +999,7 @@ std::vector<VuldoAutomapLabelPlacementV01> VuldoAutomapTownNamesV01::Place(
     name.Pin = moved(name.Pin);
     name.Stem = moved(name.Stem);
   }
-  return VuldoAutomapLabelsV01::Shown(p, std::move(names));
+  return VuldoAutomapLabelsV01::Shown(p, std::move(names), font);
 }
 
 }  // namespace vuldo

@@ -34,6 +34,9 @@ struct VuldoAutomapLabelPlacementV01 {
   VuldoNativeRectV01 Stem;
   // Slid onto the page from its place over the whole town, which an edge of the page would cut.
   bool Slid = false;
+  // A gate's name on the rows of its gap, beside its pin, with no stem: on the street that runs in through
+  // the gap, or on the page outside the wall.
+  bool InTheGap = false;
 
   bool operator==(const VuldoAutomapLabelPlacementV01&) const = default;
 };
@@ -65,7 +68,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // then is it left out. A building with two doors near each other is named once. A marked place, a town's
 // gate, a door with a note on it or a building that the player has been inside, is named before all others,
 // the gates first; where no place inside the wall fits it, its name may reach over the wall onto the page
-// beside the town.
+// beside the town. A gate in the east or west wall is named on the rows of its gap where that wipes no wall:
+// on the street through the gap, or on the page outside the wall, with no stem.
 // Neither where the player stands nor the pan moves any of these places: the names are placed once over the
 // whole town at the zoom, and the map shows those of them that stand whole on it. So a name stands by its
 // door at every pan, and a name shown at one opening stands in its place at the next. The map draws the

@@ -604,9 +604,11 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   // beside it do; in the letters' black it read as a mark of its own. A gate's pin, on the street inside
   // the gap, keeps the letters' colour.
   std::vector<VuldoColor32> pin_colors;
+  std::vector<bool> gates;
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
     pins.push_back(label.Pin);
     pin_colors.push_back(label.Label->Gate ? ink : palette_.AutomapPaletteColor(DoorPaletteIndex));
+    gates.push_back(label.Label->Gate);
   }
   // The selected note's words go before the names that they would lie on: a citizen's mark written over an
   // inn's name left neither readable. Such a name gives way while the note is shown; its door keeps its pin.
@@ -616,12 +618,17 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
       return Intersect(line.Patch, clearing).Width > 0 || Intersect(line.Patch, label.Stem).Width > 0;
     });
   });
-  // The pins each on a ring of bare page, so that they stand out of the walls' lines; all rings first, since
-  // two doors' pins may lie side by side. A ring keeps inside the town's wall, which stays whole.
+  // The doors' pins each on a ring of bare page, so that they stand out of the walls' lines; all rings first,
+  // since two doors' pins may lie side by side. A pin inside the town's wall, as a gate's by its gap, keeps
+  // inside it with its ring, so that the wall stays whole. A gate's pin stands on the street, off the walls,
+  // and has no ring: at a pixel a cell a ring wiped the house fronts beside the road in.
   const VuldoNativeRectV01 inside = VuldoAutomapLabelsV01::TownInside(p);
-  for (const VuldoNativeRectV01& pin : pins) {
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    VuldoNativeRectV01& pin = pins[i];
     const VuldoNativeRectV01 ring{pin.X - 1, pin.Y - 1, pin.Width + 2, pin.Height + 2};
-    ClearToPaper(Intersect(pin, inside) == pin ? Intersect(ring, inside) : ring);
+    const bool walled = inside.Contains({pin.X + pin.Width / 2, pin.Y + pin.Height / 2});
+    if (!gates[i]) ClearToPaper(walled ? Intersect(ring, inside) : ring);
+    if (walled) pin = Intersect(pin, inside);
   }
   // Each name on a patch of bare page, so that walls do not run through its letters, which reaches on along
   // the name's rows a space's width beyond it: a wall line a letter's gap after a name read as one more

@@ -61,7 +61,8 @@ constexpr std::uint8_t kSpelldrinkerCode = 35;
 constexpr std::uint8_t kHealerCode = 36;
 constexpr std::uint8_t kAcrobatCode = 201;
 
-// Maximum magicka over intelligence, in words that follow "thy magicka will be".
+// Maximum spell points over intelligence, in words that follow "thy spell points will be", the words of
+// the character sheet.
 std::string MagickaInWords(std::int32_t per_hundred, std::string_view intelligence) {
   switch (per_hundred) {
     case 100:
@@ -132,7 +133,7 @@ std::string GiftsInWords(std::uint8_t code) {
   if (code == kKnightCode)
     gifts.emplace_back("No paralysis takes hold of thee, and each day thou mendest thy worn gear a little.");
   if (code == kSpelldrinkerCode)
-    gifts.emplace_back("Spells cast at thee may feed thy magicka, but rest gives none back.");
+    gifts.emplace_back("Spells cast at thee may give thee spell points, but rest gives none back.");
   if (code == kHealerCode) gifts.emplace_back("Thy wounds close faster than others' at rest.");
   if (code == critical::MonkFullClassCode || code == kAcrobatCode)
     gifts.emplace_back("Foes find thee hard to hit while thou art young in thy calling.");
@@ -159,7 +160,7 @@ std::string ClassGuidance(const VuldoGlobalRpgRegistryV01& registry, std::int32_
         VuldoCharacterRuntimeV01::DerivedStatsKeepingHealth(class_id, full, full, full, {}).MaximumMagicka;
     const std::string intelligence =
         ToLower(registry.Attributes.at(static_cast<std::size_t>(VuldoAttributeIdV01::Intelligence)));
-    magic = fmt::format("cast spells: thy magicka will be {}", MagickaInWords(magicka, intelligence));
+    magic = fmt::format("cast spells: thy spell points will be {}", MagickaInWords(magicka, intelligence));
   }
   const VuldoClassEquipmentPermissionV01* permission = nullptr;
   for (const VuldoClassEquipmentPermissionV01& entry : registry.ClassEquipmentPermissions)

@@ -389,7 +389,7 @@ TEST_F(CharacterCreationTest, EveryClassGuidanceFitsItsParchment) {
     }
 }
 
-// The guidance page tells a class apart by its rules: the health of its hit die, its magicka over
+// The guidance page tells a class apart by its rules: the health of its hit die, its spell points over
 // intelligence, the armour, shields and weapons it may carry, and the gifts that its class code brings.
 TEST(ClassGuidanceTest, TellsEachClassByItsRules) {
   using Permission = VuldoClassEquipmentPermissionV01;
@@ -401,23 +401,25 @@ TEST(ClassGuidanceTest, TellsEachClassByItsRules) {
   };
   const std::vector<Case> cases = {
       {0, nullptr,
-       "As a mage of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy magicka "
+       "As a mage of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy spell "
+       "points "
        "will be twice thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon 0 "
        "or "
        "a weapon 1."},
       {3, nullptr,
        "As a zuvivire of the Ashfolk, thou wilt gain 1 to 11 health with each level and cast spells: thy "
-       "magicka will be three times thy intelligence. Thou mayst wear only leather, bear a shield a and "
+       "spell points will be three times thy intelligence. Thou mayst wear only leather, bear a shield a and "
        "wield "
-       "a weapon 0 or a weapon 1. Spells cast at thee may feed thy magicka, but rest gives none back."},
+       "a weapon 0 or a weapon 1. Spells cast at thee may give thee spell points, but rest gives none back."},
       {4, nullptr,
        "As a healer of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy "
-       "magicka "
+       "spell points "
        "will be twice thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon 0 "
        "or "
        "a weapon 1. Thy wounds close faster than others' at rest."},
       {6, nullptr,
-       "As a bard of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy magicka "
+       "As a bard of the Ashfolk, thou wilt gain 1 to 6 health with each level and cast spells: thy spell "
+       "points "
        "will be equal to thy intelligence. Thou mayst wear only leather, bear a shield a and wield a weapon "
        "0 "
        "or a weapon 1."},

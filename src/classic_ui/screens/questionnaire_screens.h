@@ -48,8 +48,8 @@ class VuldoClassicQuestionnaireScreensV01 {
   // What the questionnaire asks of the player, five lines centred on the instruction parchment.
   static constexpr std::string_view InstructionLines[] = {
       "Ten questions now stand before thee,", "and thine answers shall choose the path",
-      "that fate lays out for thee.", "Roll the parchment with its arrows,",
-      "and answer with the keys A, B or C."};
+      "that fate lays out for thee.", "Roll each question with the bar at its side,",
+      "and answer with a click or the keys A, B or C."};
 
   explicit VuldoClassicQuestionnaireScreensV01(VuldoClassicScreenContextV01& context) : context_(context) {}
 

@@ -82,7 +82,7 @@ class CharacterCreation {
       "This roll brings no bonus points. Choose Done, then keep the roll or roll again.";
   // Over the sea at the top of the continent, while the homeland is to be chosen, as the other choices of
   // creation are asked for.
-  static constexpr std::string_view RaceMapPrompt = "Choose thy homeland...";
+  static constexpr std::string_view RaceMapPrompt = "Choose thy homeland: arrows and Return, or a click...";
   // In its place once the pointer is moved onto the central province, which is no race's homeland and takes
   // no click; {} is its name.
   static constexpr std::string_view CentralProvincePrompt = "{} is no people's homeland...";

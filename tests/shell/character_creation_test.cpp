@@ -352,6 +352,40 @@ TEST_F(CharacterCreationTest, AClickWhereThePointerRestsKeepsTheHomelandThatTheK
   EXPECT_EQ(creation.Draft()->Choice.RaceId, 1) << "the keys' two steps chose the second homeland";
 }
 
+// The homeland map and the face step name the keys that they answer, and those keys do what the hints say: an
+// arrow marks a homeland and Return takes it; an arrow changes the face and Return takes it, as Done does.
+TEST_F(CharacterCreationTest, TheHintsNameTheKeysThatTheStepsAnswer) {
+  using Sheet = VuldoClassicCreationSheetScreensV01;
+  const auto names_the_keys = [](std::string_view hint) {
+    return hint.find("arrow") != std::string_view::npos && hint.find("Return") != std::string_view::npos;
+  };
+  EXPECT_TRUE(names_the_keys(CharacterCreation::RaceMapPrompt)) << CharacterCreation::RaceMapPrompt;
+  ASSERT_NO_FATAL_FAILURE(ToTheHomelandMap());
+  Tap("Right");
+  Tap("Return");
+  EXPECT_EQ(session.ScreenState, Screen::RaceProvinceInformation);
+
+  std::string face;
+  const VuldoClassicBitmapFontV01& font = renderer.Screens().Font("VULDOFNT");
+  for (const std::string_view line : Sheet::AppearanceInstructionLines) {
+    face += std::string(line) + " ";
+    EXPECT_LE(font.Measure(line), Sheet::AppearanceInstructionsRectangle.Width - 16) << line;
+  }
+  EXPECT_TRUE(names_the_keys(face)) << face;
+  ASSERT_NO_FATAL_FAILURE(ToTheSheet(SheetSeed(true)));
+  Press(CharacterCreation::ContinueRectangle);
+  Press(CharacterCreation::DoneRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::StatisticsChoice);
+  Press(CharacterCreation::SaveStatsRectangle);
+  Press(CharacterCreation::ContinueRectangle);
+  ASSERT_EQ(session.ScreenState, Screen::Portrait);
+  const std::string first = creation.Draft()->Choice.PortraitId;
+  Tap("Right");
+  EXPECT_NE(creation.Draft()->Choice.PortraitId, first) << "an arrow left the face as it was";
+  Tap("Return");
+  EXPECT_TRUE(creation.TakeConfirmed().has_value()) << "Return did not take the face";
+}
+
 // The homeland's pages speak of the class as a calling, in lower case within the sentence, and of the
 // homeland and its people by their names.
 TEST_F(CharacterCreationTest, TheHomelandPagesNameTheClassAsACalling) {

@@ -32,10 +32,11 @@ class VuldoClassicCreationSheetScreensV01 {
   static constexpr VuldoNativeRectV01 StatisticsInstructionTextRectangle{46, 73, 228, 52};
   static constexpr VuldoNativeRectV01 StatisticsChoiceRectangle{55, 63, 210, 75};
   static constexpr VuldoNativeRectV01 AppearanceInstructionsRectangle{25, 53, 270, 94};
-  // What the player is told before choosing a face, four lines centred in VULDOFNT.
+  // What the player is told before choosing a face, four lines centred in VULDOFNT: the face step changes
+  // the face with a click on it or an arrow key, and takes Done or Return.
   static constexpr std::string_view AppearanceInstructionLines[] = {
-      "Now choose how thou wilt appear.", "Click upon thy face to change it,", "and when thou art content,",
-      "choose Done to enter the world."};
+      "Now choose how thou wilt appear.", "Click thy face or press an arrow", "to change it; when content,",
+      "choose Done or press Return."};
 
   static constexpr VuldoClassicPointV01 BonusPicturePosition{45, 109};
   static constexpr VuldoClassicPointV01 BonusPointsPosition{92, 113};

@@ -31,6 +31,12 @@ endfunction()
 set(run --data ${sample} --user-dir ${work}/user --headless)
 
 expect_run(0 "" --help)
+# The help claims a fixed wall clock only offscreen: in a window the game dates its saves by the real clock.
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help)
+if(NOT help MATCHES "--seed[^\n]*offscreen, the wall clock too")
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "vuldo --help does not say that --seed fixes the wall clock only offscreen:\n${help}")
+endif()
 expect_run(1 "^vuldo: WINDOW_SIZE_INVALID" --size 100x100)
 
 # The story's nine slides: a confirm from the scroll's opening turns to the first, each further one to the

@@ -394,7 +394,10 @@ int RunGame(int argc, char** argv, bool development, const DevelopmentTools* too
   app.add_option("--data", data, "The copy of the classic data for this run: a folder, or a ZIP of one");
   app.add_option("--description", description, "The release description");
   app.add_option("--user-dir", options.UserDir, "The private data folder");
-  app.add_option("--seed", seed, "Fixes every seed, every new id and the wall clock");
+  // The shipped game in a window dates its saves by the real clock, whatever its seed.
+  app.add_option("--seed", seed,
+                 development ? "Fixes every seed, every new id and the wall clock"
+                             : "Fixes every seed and every new id; offscreen, the wall clock too");
   app.add_option("--size", size, "The window's size for this run, WxH");
   app.add_flag("--headless", options.Headless, "Offscreen, fixed 1/60 s frames, offline audio");
   app.add_option("--script", options.Script, "The input script");

@@ -861,6 +861,43 @@ TEST(AutomapLabels, NamesAGateByEverySideOfTheTownsWallAtItsSmallestZooms) {
     }
 }
 
+// A player who arrives by a gate stands on its cell: at every zoom the gate's name on the street through the
+// gap stands whole off their dart, whichever way they face. Beside the pin, the dart lay on the name's end
+// from six pixels a cell, and it read "City gat".
+TEST(AutomapLabels, NamesAGateOffTheDartOfAPlayerArrivingThere) {
+  const VuldoClassicBitmapFontV01 font{"TEENYFNT", testing::MakeFontBytes(6, 4)};
+  VuldoAutomapProjectionV02 town = AutomapLevel();
+  town.SettlementMode = true;
+  town.MapWidth = 80;
+  town.MapHeight = 60;
+  AddAutomapCells(town, Visual::Wall, 0, 0, 79, 0);
+  AddAutomapCells(town, Visual::Wall, 0, 59, 79, 59);
+  AddAutomapCells(town, Visual::Wall, 79, 1, 79, 58);
+  AddAutomapCells(town, Visual::Wall, 0, 1, 0, 29);
+  AddAutomapCells(town, Visual::Wall, 0, 32, 0, 58);
+  // Houses on both sides of the road in, a street of four rows.
+  AddAutomapCells(town, Visual::Wall, 2, 22, 77, 28);
+  AddAutomapCells(town, Visual::Wall, 2, 33, 77, 39);
+  town.BuildingLabels = {{.X = 1, .Y = 30, .Text = "City gates", .Gate = true}};
+  town.PlayerCellX = 1;
+  town.PlayerCellY = 30;
+  for (const std::int32_t scale : {2, 3, 4, 6, 8, 12, 16, 24})
+    for (const std::int32_t facing : {0, 128, 256, 384}) {
+      SCOPED_TRACE(::testing::Message() << scale << " pixels a cell, facing " << facing);
+      VuldoAutomapProjectionV02 view = town;
+      view.Zoom = static_cast<float>(scale) * 0.5f;
+      view.PlayerFacing = facing;
+      view.PanX = 1 - (view.MapWidth - 1) / 2.0f;
+      view.PanY = 30 - (view.MapHeight - 1) / 2.0f;
+      const std::optional<VuldoNativeRectV01> dart = DartBox(view);
+      ASSERT_TRUE(dart.has_value());
+      const std::vector<VuldoAutomapLabelPlacementV01> placed = Labels::Place(view, font);
+      ASSERT_EQ(placed.size(), 1u) << "the gate went unnamed";
+      EXPECT_TRUE(placed[0].InTheGap);
+      EXPECT_FALSE(MeetsDart(placed[0].Patch, placed[0].Stem, *dart));
+    }
+}
+
 // At a pixel a cell a lone door by the town's wall is named, its name nearly as wide as the town or wider:
 // one that fits inside the wall stands against it, over the door; one wider than the town reaches over the
 // wall onto the page beside it. The steps along the row passed over the places by the wall, and a name was

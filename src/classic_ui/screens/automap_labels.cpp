@@ -12,6 +12,7 @@
 
 #include "base/numbers/division.h"
 #include "classic_ui/bitmap_font.h"
+#include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/dialog_boxes.h"
 #include "classic_ui/screens/map_screens.h"
 #include "maps/settlements/interior_records.h"
@@ -27,6 +28,20 @@ using Rects = std::vector<VuldoNativeRectV01>;
 // The rectangle with a pixel more on every side.
 VuldoNativeRectV01 Ringed(const VuldoNativeRectV01& r) {
   return {r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2};
+}
+
+// The page that the dart of a player on a gate's cell covers, whichever way they face, as on arrival by the
+// gate: a gate's name on the rows of its gap keeps off it, and reads whole with the player there.
+VuldoNativeRectV01 GateDart(const VuldoAutomapProjectionV02& p, const VuldoAutomapBuildingLabelV02& gate) {
+  const VuldoNativeRectV01 cell = Maps::AutomapCellRectangle(p, gate.X, gate.Y);
+  VuldoNativeRectV01 dart = cell;
+  for (std::int32_t heading = 0; heading < 512; heading += 32) {
+    const VuldoNativeRectV01 box = VuldoAutomapDartV01::Box(VuldoAutomapDartV01::Outline(cell, heading));
+    const std::int32_t x = std::min(dart.X, box.X);
+    const std::int32_t y = std::min(dart.Y, box.Y);
+    dart = {x, y, std::max(dart.Right(), box.Right()) - x, std::max(dart.Bottom(), box.Bottom()) - y};
+  }
+  return dart;
 }
 
 bool Clashes(const Rects& rects, const VuldoNativeRectV01& r) {
@@ -487,9 +502,16 @@ class LabelPlaces {
     const std::int32_t width = Width(name);
     const std::int32_t height = name.Second.empty() ? font_.Height() : font_.Height() + font_.LineHeight();
     // The x of the letters: on the street a pixel of page from the pin's ring, and outside the wall far
-    // enough that the cleared page beside the letters stops a pixel short of the wall.
-    const std::int32_t on_the_street = right ? pin.X - 2 - width - 1 : pin.Right() + 2 + 1;
-    const std::int32_t outside = right ? wall.Right() + 1 + margin + 1 : wall.X - 1 - margin - width - 1;
+    // enough that the cleared page beside the letters stops a pixel short of the wall; each first off the
+    // dart of a player on the pin, then nearer, where the dart would lie on its end.
+    const VuldoNativeRectV01 dart = GateDart(p_, label);
+    const std::array<std::int32_t, 2> on_the_street{
+        right ? std::min(pin.X - 1, dart.X) - width - 2 : std::max(pin.Right() + 1, dart.Right()) + 2,
+        right ? pin.X - 1 - width - 2 : pin.Right() + 1 + 2};
+    const std::array<std::int32_t, 2> outside{
+        right ? std::max(wall.Right() + 1 + margin, dart.Right() + 1) + 1
+              : std::min(wall.X - 1 - margin, dart.X - 1) - width - 1,
+        right ? wall.Right() + 1 + margin + 1 : wall.X - 1 - margin - width - 1};
     const std::int32_t middle = Door(label).Y;
     std::vector<std::int32_t> rows{middle - height / 2};
     for (std::int32_t step = 1; step < height; ++step)
@@ -497,18 +519,18 @@ class LabelPlaces {
         if (y <= middle && middle < y + height) rows.push_back(y);
     std::vector<LabelPlacement> found;
     for (const bool street : {true, false})
-      for (const std::int32_t y : rows) {
-        const std::int32_t x = street ? on_the_street : outside;
-        LabelPlacement at = name;
-        at.At = {x + (width - font_.Measure(name.Text)) / 2, y};
-        at.SecondAt = {x + (width - font_.Measure(name.Second)) / 2, y + font_.LineHeight()};
-        at.Patch = {x - 1, y - 1, width + 2, height + 2};
-        at.Stem = {};
-        at.InTheGap = true;
-        const bool fits = street ? InsideTheWall(at) && Cost(at) == 0
-                                 : BesideTheTown(at) && Intersect(Clearing(at, font_), inside_).Width == 0;
-        if (fits) found.push_back(std::move(at));
-      }
+      for (const std::int32_t x : street ? on_the_street : outside)
+        for (const std::int32_t y : rows) {
+          LabelPlacement at = name;
+          at.At = {x + (width - font_.Measure(name.Text)) / 2, y};
+          at.SecondAt = {x + (width - font_.Measure(name.Second)) / 2, y + font_.LineHeight()};
+          at.Patch = {x - 1, y - 1, width + 2, height + 2};
+          at.Stem = {};
+          at.InTheGap = true;
+          const bool fits = street ? InsideTheWall(at) && Cost(at) == 0
+                                   : BesideTheTown(at) && Intersect(Clearing(at, font_), inside_).Width == 0;
+          if (fits) found.push_back(std::move(at));
+        }
     return found;
   }
 
@@ -828,25 +850,32 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
   return xs;
 }
 
-// A gate's name on the street through its gap that an edge of the page would cut, moved across the gap onto
-// the page outside the wall, on the same rows, its cleared page a pixel off the wall's line; where that too
-// is cut or lies on a name shown, none. Slid along its row over its pin, it lay on the houses beside the gap.
+// A gate's name on the rows of its gap that an edge of the page would cut, moved onto the page outside the
+// wall, on the same rows: across the gap from the street, or along its row toward the wall, off the dart of
+// a player on the pin where the page leaves room, its cleared page no nearer than a pixel off the wall's
+// line; where each such place is cut or lies on a name shown, none. Slid along its row over its pin, it lay
+// on the houses beside the gap.
 std::optional<LabelPlacement> OutsideTheGap(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
                                             const TakenPage& taken, const VuldoClassicBitmapFontV01& font) {
   const bool right = name.Label->X <= 1;
   const VuldoNativeRectV01 wall = Maps::AutomapCellRectangle(p, right ? 0 : p.MapWidth - 1, name.Label->Y);
   const std::int32_t margin = font.Advance(U' ') - 1;
-  const std::int32_t x = right ? wall.Right() + 1 + margin : wall.X - 1 - margin - name.Patch.Width;
-  // Already outside the wall.
-  if (right ? name.Patch.X >= wall.Right() : name.Patch.Right() <= wall.X) return std::nullopt;
-  LabelPlacement at = name;
-  const std::int32_t dx = x - name.Patch.X;
-  at.At.X += dx;
-  at.SecondAt.X += dx;
-  at.Patch.X = x;
-  at.Slid = true;
-  if (!InView(at) || !KeepsApart(at, taken.Names, taken.Pins)) return std::nullopt;
-  return at;
+  const VuldoNativeRectV01 dart = GateDart(p, *name.Label);
+  // The patch's x nearest the wall, and the one off the dart of a player on the pin.
+  const std::int32_t near = right ? wall.Right() + 1 + margin : wall.X - 1 - margin - name.Patch.Width;
+  const std::int32_t off =
+      right ? std::max(near, dart.Right() + 1) : std::min(near, dart.X - 1 - name.Patch.Width);
+  for (std::int32_t x = off; right ? x >= near : x <= near; x += right ? -1 : 1) {
+    if (x == name.Patch.X) continue;
+    LabelPlacement at = name;
+    const std::int32_t dx = x - name.Patch.X;
+    at.At.X += dx;
+    at.SecondAt.X += dx;
+    at.Patch.X = x;
+    at.Slid = true;
+    if (InView(at) && KeepsApart(at, taken.Names, taken.Pins)) return at;
+  }
+  return std::nullopt;
 }
 
 // A name that an edge of the page would cut in its place over the whole town, slid onto the page so that it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,24 @@ TEST(SampleWorldMapPictures, EveryPlaceLiesOnLandAndTheButtonsHaveDarkFrames) {
       EXPECT_EQ(at(left + 17, y), SamplePaletteIndex::Black);
     }
     EXPECT_NE(at(left + 9, 180), SamplePaletteIndex::Black);
+  }
+}
+
+// The places' icons are drawn over the province maps at run time, so a map that paints its land in their
+// roof red shows marks a player takes for places that cannot be chosen.
+TEST(SampleWorldMapPictures, NoProvinceMapPaintsItsLandInTheRoofRedOfThePlaces) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+  const std::uint8_t roof = RampIndex(SampleRamp::Blood, 9);
+  for (const std::string_view name :
+       {"CORVATH.IMG", "SUNDRAL.IMG", "FRELUND.IMG", "QELDMOOR.IMG", "PELLUCIA.IMG", "LIRRAFEN.IMG",
+        "KHAROUN.IMG", "VOSSMERE.IMG", "CASTREL.IMG"}) {
+    SCOPED_TRACE(name);
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, context.World, SampleRandom(1, entry.Name)};
+    const std::vector<std::uint8_t>& map = entry.Painter(input).Frames.at(0).Indices;
+    EXPECT_EQ(std::ranges::count(map, roof), 0);
   }
 }
 

@@ -32,7 +32,7 @@ struct Landscape {
 };
 constexpr std::array<Landscape, SampleProvinceCount> Landscapes = {{
     {SampleRamp::Leaf, 90, SampleRamp::Leaf, Mark::Pine},
-    {SampleRamp::Sand, 140, SampleRamp::Blood, Mark::Mesa},
+    {SampleRamp::Sand, 140, SampleRamp::Wood, Mark::Mesa},
     {SampleRamp::Heather, 110, SampleRamp::Stone, Mark::Fell},
     {SampleRamp::Water, 130, SampleRamp::Leaf, Mark::Reed},
     {SampleRamp::Leaf, 150, SampleRamp::Heather, Mark::Vine},
@@ -61,8 +61,11 @@ void DrawMark(PictureCanvas& c, Mark mark, SampleRamp ramp, std::int32_t x, std:
       c.Set(x, y + 6, RampIndex(SampleRamp::Wood, 4));
       break;
     case Mark::Mesa:
-      c.FillRect(x - 4, y, 9, 2, RampIndex(ramp, 9));
-      c.FillRect(x - 5, y + 2, 11, 3, RampIndex(ramp, 6));
+      // A flat top catching the sun over a cliff in shade, its foot narrower on the lit side: a landform in
+      // earth colours, never the red of the places' roofs.
+      c.FillRect(x - 3, y, 7, 1, RampIndex(ramp, 11));
+      c.FillRect(x - 4, y + 1, 9, 2, RampIndex(ramp, 7));
+      c.FillRect(x + 1, y + 1, 4, 2, RampIndex(ramp, 4));
       break;
     case Mark::Fell:
       for (std::int32_t row = 0; row < 5; ++row) {

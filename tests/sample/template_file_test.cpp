@@ -199,8 +199,7 @@ TEST(SampleCitizenTexts, ARumourNamesTheTavernOrTempleItSpeaksOf) {
   EXPECT_GT(named, 0u);
 }
 
-// Errands are given at the inns alone: a citizen asked about work sends the asker there, and names no other
-// giver, who would have nothing to offer.
+// The small errands are given at the inns, every day: a citizen asked about work sends the asker there.
 TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
   SampleContext context;
   AddSampleWorldLists(context);
@@ -216,6 +215,30 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
     }
   }
   EXPECT_GT(work, 0u);
+}
+
+// The inns' errands reach other houses and towns, never the dungeons, so a work rumour says neither that they
+// stay inside the settlement, whatever its kind, nor that an inn sends anyone into a dungeon. The work that
+// does lead there is the palace's, and some rumours say so.
+TEST(SampleCitizenTexts, AWorkRumourKeepsTheInnsToTheirErrandsAndNamesThePalaceForTheDungeons) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  const std::regex inside(R"(\b(across|round|about) the %ct\b)", std::regex::icase);
+  const std::regex inn_dungeon(R"(\binns?\b[^.]*\bdungeons?\b)", std::regex::icase);
+  std::size_t palace = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0160") continue;
+    for (const std::string& item : section.Items) {
+      SCOPED_TRACE(item);
+      EXPECT_FALSE(std::regex_search(item, inside));
+      EXPECT_FALSE(std::regex_search(item, inn_dungeon));
+      palace +=
+          item.find("the palace") != std::string::npos && item.find("dungeons of %lp") != std::string::npos;
+    }
+  }
+  EXPECT_GE(palace, 2u);
 }
 
 // A work rumour is also what an innkeeper with no work says in the inn, so it reads as well there as in

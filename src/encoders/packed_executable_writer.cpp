@@ -30,7 +30,7 @@ class PackedStreamWriter {
     for (std::int32_t k = length - 1; k >= 0; --k) Bit((bits >> k) & 1u);
   }
   void Byte(std::uint8_t b) { out_.push_back(b); }
-  // What the reader's `bitsLeft` is now.
+  // What the reader's `BitsLeft` is now.
   std::uint8_t BitsLeft() const { return static_cast<std::uint8_t>(16 - used_); }
 
  private:

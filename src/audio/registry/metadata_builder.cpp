@@ -22,6 +22,7 @@ using Registry = VuldoOriginalAudioRegistryV01;
 using Asset = VuldoOriginalAudioAssetV01;
 namespace Pregame = VuldoOriginalPregameAudioAuthorityV01;
 
+// The 23 music contexts that the description binds; the two pregame ones are fixed.
 constexpr std::string_view Contexts[] = {
     "COMBAT",
     "PALACE",
@@ -137,8 +138,6 @@ std::map<std::string_view, std::string> BindContexts(const std::vector<Asset>& a
 std::string XmiDecoder() {
   return "VULDO_XMI_RENDER_PCM16_WAV_V" + std::to_string(NativeMusicRendererVersion);
 }
-
-std::span<const std::string_view> BoundContexts() { return Contexts; }
 
 std::optional<VuldoAudioMetadataBuild> Build(const std::vector<VuldoAudioSourceFile>& files,
                                              const std::optional<json::Value>& music,

@@ -52,8 +52,6 @@ std::string XmiDecoder();
 // The pieces that only quests play.
 inline constexpr std::string_view QuestPieces[] = {"CREDITS.XMI", "EVIL.XMI", "EVLINTRO.XMI", "VISION.XMI",
                                                    "WINGAME.XMI"};
-// The 23 music contexts that the description binds; the two pregame ones are fixed.
-std::span<const std::string_view> BoundContexts();
 
 // The assets in name order. `music` is the description's music section, {"contexts": {"<id>": "<FILE.XMI>"}};
 // without one the non-quest pieces are dealt round the 23 contexts, both in name order. A context whose piece

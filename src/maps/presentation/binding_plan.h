@@ -36,7 +36,7 @@ struct VuldoExactRuntimeMapBindingRouteV01 {
   std::string DerivedPngSha256;
   // "PAL.COL" in every route.
   std::string PaletteIdentity;
-  // "Assets/" + the PNG's key (`StartingDungeonTexturePath`).
+  // "Assets/" + the PNG's key (`StartingDungeonTextureKey`).
   std::string PngAssetPath;
   // The route hash of the PNG's key in the routing index; equal in every route of one texture.
   std::string AssetRouteSha256;

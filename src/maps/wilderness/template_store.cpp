@@ -135,9 +135,4 @@ std::int32_t SourceCacheBuildCount() {
   return BuildCount;
 }
 
-void SetSourceCacheBuildCount(std::int32_t count) {
-  const std::scoped_lock lock(SourceCacheLock);
-  BuildCount = count;
-}
-
 }  // namespace vuldo::VuldoWildernessMapCompositorV01

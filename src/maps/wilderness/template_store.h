@@ -51,9 +51,8 @@ std::shared_ptr<const WildernessCompositionSourceCache> ResolveSourceCache(
     const std::filesystem::path& folder, std::string_view base_mif_name,
     std::string_view expected_base_sha256, const IVuldoSourceSession* session);
 
-// Entries built since start; the counter may be reset.
+// Entries built since start.
 std::int32_t SourceCacheBuildCount();
-void SetSourceCacheBuildCount(std::int32_t count);
 
 }  // namespace VuldoWildernessMapCompositorV01
 }  // namespace vuldo

@@ -53,7 +53,7 @@ bool ByItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapProj
   if (!name.InTheGap) return OverItsDoor(name, view);
   const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
   return name.Label->Gate && name.Patch.Y <= door.Y && door.Y < name.Patch.Bottom() &&
-         (name.Patch.Right() < name.Pin.X || name.Patch.X > name.Pin.Right());
+         (name.Patch.Right() <= name.Pin.X || name.Patch.X >= name.Pin.Right());
 }
 
 // The box of the player's dart where the map shows it.

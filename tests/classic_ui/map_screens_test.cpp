@@ -788,61 +788,64 @@ TEST(Automap, FitsATownTallerThanTheMapWithinItsWall) {
 }
 
 // A town's gate in its east or west wall, where the road in runs between two rows of houses on a street of
-// four cells, the gap in its middle: at every zoom the gate is named, and every pixel of wall that the map
-// draws without the name it draws with it. Above or below its pin the name lay on the houses beside the gap,
-// and its cleared page wiped their walls, so that the map showed open street where the player met walls.
+// four cells, the gap in its middle, in a town and in a city as wide as the largest: at every zoom the gate
+// is named, and every pixel of wall that the map draws without the name it draws with it. Above or below
+// its pin the name lay on the houses beside the gap, and its cleared page wiped their walls, so that the map
+// showed open street where the player met walls.
 TEST(Automap, NamesAGateWithoutWipingTheWallsBesideIt) {
-  for (const bool east : {true, false})
-    for (const std::int32_t scale : {1, 2, 3, 4, 6, 8, 12, 16, 24}) {
-      SCOPED_TRACE(::testing::Message()
-                   << (east ? "east" : "west") << " gate, " << scale << " pixels a cell");
-      auto town = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(scale * 0.5f));
-      town->SettlementMode = true;
-      town->MapWidth = 80;
-      town->MapHeight = 60;
-      town->PlayerCellX = -1000;
-      const std::int32_t wall_x = east ? 0 : 79;
-      for (std::int32_t y = 0; y < 60; ++y)
-        for (std::int32_t x = 0; x < 80; ++x) {
-          const bool ring = x == 0 || y == 0 || x == 79 || y == 59;
-          const bool gap = x == wall_x && (y == 30 || y == 31);
-          // Rows of houses up to the street of rows 29 to 32, each house two cells from the wall.
-          const bool house =
-              x >= 2 && x <= 77 && ((y >= 22 && y <= 28) || (y >= 33 && y <= 39)) && x % 8 != 1;
-          VuldoAutomapProjectionCellV02 cell = testing::AutomapCell(gap             ? Visual::Transition
-                                                                    : ring || house ? Visual::Wall
-                                                                                    : Visual::Walkable,
-                                                                    21, "", gap ? "WORLD_EXIT" : "");
-          cell.X = x;
-          cell.Y = y;
-          town->VisibleCells.push_back(cell);
-        }
-      const std::int32_t gate_x = east ? 1 : 78;
-      town->BuildingLabels = {{.X = gate_x, .Y = 30, .Text = "City gates", .Gate = true}};
-      // The map centred on the gate, the page beyond the wall beside it.
-      town->PanX = static_cast<float>(gate_x) - 79 / 2.0f;
-      town->PanY = 30 - 59 / 2.0f;
-      auto bare = std::make_shared<VuldoAutomapProjectionV02>(*town);
-      bare->BuildingLabels.clear();
-      MapScreens named;
-      MapScreens unnamed;
-      named.maps->ComposeAutomap(town, {});
-      unnamed.maps->ComposeAutomap(bare, {});
-      const VuldoClassicBitmapFontV01& font = named.input->Compositor().Font("TEENYFNT");
-      ASSERT_EQ(VuldoAutomapLabelsV01::Place(*town, font).size(), 1u) << "the gate went unnamed";
-      const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
-      const VuldoColor32 wall = AutomapEntry(53);
-      std::int32_t walls = 0;
-      std::int32_t wiped = 0;
-      for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
-        for (std::int32_t x = area.X; x < area.Right(); ++x)
-          if (unnamed.At(x, y) == wall) {
-            ++walls;
-            wiped += named.At(x, y) != wall;
+  for (const std::int32_t width : {80, 127})
+    for (const bool east : {true, false})
+      for (const std::int32_t scale : {1, 2, 3, 4, 6, 8, 12, 16, 24}) {
+        SCOPED_TRACE(::testing::Message() << width << " cells wide, " << (east ? "east" : "west") << " gate, "
+                                          << scale << " pixels a cell");
+        auto town = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(scale * 0.5f));
+        town->SettlementMode = true;
+        town->MapWidth = width;
+        town->MapHeight = 60;
+        town->PlayerCellX = -1000;
+        const std::int32_t last = width - 1;
+        const std::int32_t wall_x = east ? 0 : last;
+        for (std::int32_t y = 0; y < 60; ++y)
+          for (std::int32_t x = 0; x < width; ++x) {
+            const bool ring = x == 0 || y == 0 || x == last || y == 59;
+            const bool gap = x == wall_x && (y == 30 || y == 31);
+            // Rows of houses up to the street of rows 29 to 32, each house two cells from the wall.
+            const bool house =
+                x >= 2 && x <= 77 && ((y >= 22 && y <= 28) || (y >= 33 && y <= 39)) && x % 8 != 1;
+            VuldoAutomapProjectionCellV02 cell = testing::AutomapCell(gap             ? Visual::Transition
+                                                                      : ring || house ? Visual::Wall
+                                                                                      : Visual::Walkable,
+                                                                      21, "", gap ? "WORLD_EXIT" : "");
+            cell.X = x;
+            cell.Y = y;
+            town->VisibleCells.push_back(cell);
           }
-      ASSERT_GT(walls, 100);
-      EXPECT_EQ(wiped, 0);
-    }
+        const std::int32_t gate_x = east ? 1 : last - 1;
+        town->BuildingLabels = {{.X = gate_x, .Y = 30, .Text = "City gates", .Gate = true}};
+        // The map centred on the gate, the page beyond the wall beside it.
+        town->PanX = static_cast<float>(gate_x) - last / 2.0f;
+        town->PanY = 30 - 59 / 2.0f;
+        auto bare = std::make_shared<VuldoAutomapProjectionV02>(*town);
+        bare->BuildingLabels.clear();
+        MapScreens named;
+        MapScreens unnamed;
+        named.maps->ComposeAutomap(town, {});
+        unnamed.maps->ComposeAutomap(bare, {});
+        const VuldoClassicBitmapFontV01& font = named.input->Compositor().Font("TEENYFNT");
+        ASSERT_EQ(VuldoAutomapLabelsV01::Place(*town, font).size(), 1u) << "the gate went unnamed";
+        const VuldoNativeRectV01& area = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+        const VuldoColor32 wall = AutomapEntry(53);
+        std::int32_t walls = 0;
+        std::int32_t wiped = 0;
+        for (std::int32_t y = area.Y; y < area.Bottom(); ++y)
+          for (std::int32_t x = area.X; x < area.Right(); ++x)
+            if (unnamed.At(x, y) == wall) {
+              ++walls;
+              wiped += named.At(x, y) != wall;
+            }
+        ASSERT_GT(walls, 100);
+        EXPECT_EQ(wiped, 0);
+      }
 }
 
 // A named building's door reads as a door: its pin, the whole of it, is in the colour of the unnamed door

@@ -43,7 +43,7 @@ bool ByItsDoor(const VuldoAutomapLabelPlacementV01& name, const VuldoAutomapProj
       VuldoClassicMapScreensV01::AutomapCellPixelCenter(view, name.Label->X, name.Label->Y);
   if (!name.InTheGap) return name.Patch.X <= door.X && door.X < name.Patch.Right();
   return name.Label->Gate && name.Patch.Y <= door.Y && door.Y < name.Patch.Bottom() &&
-         (name.Patch.Right() < name.Pin.X || name.Patch.X > name.Pin.Right());
+         (name.Patch.Right() <= name.Pin.X || name.Patch.X >= name.Pin.Right());
 }
 
 TEST_F(WorldFlowTest, ArrivingAtAStoryDungeonShowsItsIntroductionBeforeTheArrivalNotice) {
@@ -1156,9 +1156,10 @@ TEST_F(DevelopmentWorldFlowTest, TheTownsMapNamesEveryPlaceACitizenDirectsTo) {
 }
 
 // Fit shows a whole town at a pixel a cell, where most of its names are as wide as the town: a temple and a
-// store are named there, in a city and in a village, each over its door and on the page, and no name lies on
-// another or on another's door. Kept inside the wall, such names had found no place at all. In Miros and
-// Garbjoreld the inns' and temples' names filled the rows before any store had its turn.
+// store are named there, in a city and in a village, each by its door and on the page, the gates on the rows
+// of their gaps, and no name lies on another or on another's door. Kept inside the wall, such names had found
+// no place at all. In Miros and Garbjoreld the inns' and temples' names filled the rows before any store had
+// its turn.
 TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
   NewGame();
   AutomapTracker tracker;
@@ -1201,6 +1202,10 @@ TEST_F(DevelopmentWorldFlowTest, TheWholeTownsMapNamesATempleAndAStore) {
     for (const VuldoAutomapLabelPlacementV01& name : placed) {
       SCOPED_TRACE(name.Text);
       families.insert(name.Label->BuildingFamily);
+      // A gate's name stands on the rows of its gap, off the walls beside it, the city's largest too.
+      if (name.Label->Gate) {
+        EXPECT_TRUE(name.InTheGap);
+      }
       EXPECT_TRUE(ByItsDoor(name, view));
       EXPECT_EQ(Intersect(name.Patch, page), name.Patch);
       for (const VuldoAutomapLabelPlacementV01& other : placed) {

@@ -508,18 +508,22 @@ class LabelPlaces {
     const std::array<std::int32_t, 2> on_the_street{
         right ? std::min(pin.X - 1, dart.X) - width - 2 : std::max(pin.Right() + 1, dart.Right()) + 2,
         right ? pin.X - 1 - width - 2 : pin.Right() + 1 + 2};
-    const std::array<std::int32_t, 2> outside{
+    const std::array<std::int32_t, 3> outside{
         right ? std::max(wall.Right() + 1 + margin, dart.Right() + 1) + 1
               : std::min(wall.X - 1 - margin, dart.X - 1) - width - 1,
-        right ? wall.Right() + 1 + margin + 1 : wall.X - 1 - margin - width - 1};
+        right ? wall.Right() + 1 + margin + 1 : wall.X - 1 - margin - width - 1,
+        // Against the wall, where the page beside a large town leaves no more room.
+        right ? wall.Right() + 1 : wall.X - width - 1};
     const std::int32_t middle = Door(label).Y;
     std::vector<std::int32_t> rows{middle - height / 2};
     for (std::int32_t step = 1; step < height; ++step)
       for (const std::int32_t y : {middle - height / 2 - step, middle - height / 2 + step})
         if (y <= middle && middle < y + height) rows.push_back(y);
     std::vector<LabelPlacement> found;
+    const std::vector<std::int32_t> street_xs(on_the_street.begin(), on_the_street.end());
+    const std::vector<std::int32_t> outside_xs(outside.begin(), outside.end());
     for (const bool street : {true, false})
-      for (const std::int32_t x : street ? on_the_street : outside)
+      for (const std::int32_t x : street ? street_xs : outside_xs)
         for (const std::int32_t y : rows) {
           LabelPlacement at = name;
           at.At = {x + (width - font_.Measure(name.Text)) / 2, y};
@@ -527,8 +531,8 @@ class LabelPlaces {
           at.Patch = {x - 1, y - 1, width + 2, height + 2};
           at.Stem = {};
           at.InTheGap = true;
-          const bool fits = street ? InsideTheWall(at) && Cost(at) == 0
-                                   : BesideTheTown(at) && Intersect(Clearing(at, font_), inside_).Width == 0;
+          // Outside the wall the map clears the patch alone (`ClearedPage`), off the wall's line.
+          const bool fits = street ? InsideTheWall(at) && Cost(at) == 0 : BesideTheTown(at);
           if (fits) found.push_back(std::move(at));
         }
     return found;
@@ -852,8 +856,8 @@ std::vector<std::int32_t> SlidesAlongTheRow(std::int32_t from, std::int32_t low,
 
 // A gate's name on the rows of its gap that an edge of the page would cut, moved onto the page outside the
 // wall, on the same rows: across the gap from the street, or along its row toward the wall, off the dart of
-// a player on the pin where the page leaves room, its cleared page no nearer than a pixel off the wall's
-// line; where each such place is cut or lies on a name shown, none. Slid along its row over its pin, it lay
+// a player on the pin where the page leaves room, and at the nearest against the wall; where each such
+// place is cut or lies on a name shown, none. Slid along its row over its pin, it lay
 // on the houses beside the gap.
 std::optional<LabelPlacement> OutsideTheGap(const VuldoAutomapProjectionV02& p, const LabelPlacement& name,
                                             const TakenPage& taken, const VuldoClassicBitmapFontV01& font) {
@@ -861,10 +865,10 @@ std::optional<LabelPlacement> OutsideTheGap(const VuldoAutomapProjectionV02& p, 
   const VuldoNativeRectV01 wall = Maps::AutomapCellRectangle(p, right ? 0 : p.MapWidth - 1, name.Label->Y);
   const std::int32_t margin = font.Advance(U' ') - 1;
   const VuldoNativeRectV01 dart = GateDart(p, *name.Label);
-  // The patch's x nearest the wall, and the one off the dart of a player on the pin.
-  const std::int32_t near = right ? wall.Right() + 1 + margin : wall.X - 1 - margin - name.Patch.Width;
-  const std::int32_t off =
-      right ? std::max(near, dart.Right() + 1) : std::min(near, dart.X - 1 - name.Patch.Width);
+  // The patch's x against the wall, and the one off the dart of a player on the pin.
+  const std::int32_t near = right ? wall.Right() : wall.X - name.Patch.Width;
+  const std::int32_t off = right ? std::max(wall.Right() + 1 + margin, dart.Right() + 1)
+                                 : std::min(wall.X - 1 - margin, dart.X - 1) - name.Patch.Width;
   for (std::int32_t x = off; right ? x >= near : x <= near; x += right ? -1 : 1) {
     if (x == name.Patch.X) continue;
     LabelPlacement at = name;
@@ -972,6 +976,14 @@ std::vector<LabelPlacement> Shown(const VuldoAutomapProjectionV02& p, std::vecto
 VuldoNativeRectV01 Clearing(const LabelPlacement& label, const VuldoClassicBitmapFontV01& font) {
   const std::int32_t margin = font.Advance(U' ') - 1;
   return {label.Patch.X - margin, label.Patch.Y, label.Patch.Width + 2 * margin, label.Patch.Height};
+}
+
+VuldoNativeRectV01 ClearedPage(const VuldoAutomapProjectionV02& p, const LabelPlacement& label,
+                               const VuldoClassicBitmapFontV01& font) {
+  const VuldoNativeRectV01 inside = TownInside(p);
+  if (label.InTheGap && Intersect(label.Patch, inside).Width == 0) return label.Patch;
+  const VuldoNativeRectV01 clearing = Clearing(label, font);
+  return Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing;
 }
 
 VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& p) {

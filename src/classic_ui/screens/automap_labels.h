@@ -84,6 +84,12 @@ std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02
 VuldoNativeRectV01 Clearing(const VuldoAutomapLabelPlacementV01& label,
                             const VuldoClassicBitmapFontV01& font);
 
+// The page that the map clears for a name before it is written: its clearing, inside the town's wall for a
+// name inside it; for a gate's name outside the wall beside its gap, its patch alone, off the wall's line.
+VuldoNativeRectV01 ClearedPage(const VuldoAutomapProjectionV02& projection,
+                               const VuldoAutomapLabelPlacementV01& label,
+                               const VuldoClassicBitmapFontV01& font);
+
 // The page inside the town's wall, the level's outer ring of cells, where the names and their cleared page
 // stay: also inside the lanes along its first and last rows where the map draws those rows over them.
 VuldoNativeRectV01 TownInside(const VuldoAutomapProjectionV02& projection);

@@ -637,8 +637,7 @@ void VuldoClassicMapScreensV01::DrawBuildingLabels(const VuldoAutomapProjectionV
   // margin leaves the other's letters whole.
   std::vector<VuldoNativeRectV01> cleared;
   for (const VuldoAutomapLabelPlacementV01& label : labels) {
-    const VuldoNativeRectV01 clearing = VuldoAutomapLabelsV01::Clearing(label, font);
-    cleared.push_back(Intersect(label.Patch, inside) == label.Patch ? Intersect(clearing, inside) : clearing);
+    cleared.push_back(VuldoAutomapLabelsV01::ClearedPage(p, label, font));
     ClearToPaper(cleared.back());
   }
   // What the cleared page left of a wall about a name, a corner or a few pixels of line by its letters, read

@@ -362,16 +362,14 @@ bool VuldoGameStartShellV01::RecoverFromChangedCopy(const Error& error) {
 }
 
 void VuldoGameStartShellV01::ComposePlainMainMenu() {
-  static constexpr std::array<std::string_view, 4> Captions{"NEW GAME", "LOAD GAME", "IMPORT DOS SAVE",
-                                                            "EXIT"};
   VuldoClassicGameStartRendererV01& renderer = *services_.Renderer;
   VuldoClassicScreenContextV01& screens = renderer.Screens();
   renderer.ComposeBlack();
   const VuldoClassicBitmapFontV01& font = screens.Font("VULDOFNT");
-  for (std::size_t k = 0; k < Captions.size(); ++k) {
+  for (std::size_t k = 0; k < MainMenuCaptions.size(); ++k) {
     const VuldoNativeRectV01 button = MainMenuButtonRectangle(static_cast<MainMenuButton>(k));
     screens.Boxes().DrawBorder(button, VuldoClassicDialogBoxesV01::SheetChoice);
-    screens.Canvas().DrawCenteredText(font, Captions[k], button.X + button.Width / 2, button.Y + 6,
+    screens.Canvas().DrawCenteredText(font, MainMenuCaptions[k], button.X + button.Width / 2, button.Y + 6,
                                       VuldoClassicDialogBoxesV01::SheetText, true);
   }
 }

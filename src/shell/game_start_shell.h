@@ -20,6 +20,7 @@
 //   35        "Preparing game" on black          36   the world session
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -110,6 +111,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
   static constexpr std::string_view EmptySlotText = "No game is saved in the selected slot.";
   static constexpr double EmptySlotTextSeconds = 4.0;
   static VuldoNativeRectV01 MainMenuButtonRectangle(MainMenuButton button);
+  // The buttons' words, as the menu's picture writes them; the plain menu of a changed copy draws these.
+  static constexpr std::array<std::string_view, 4> MainMenuCaptions{"New Game", "Load Game",
+                                                                    ImportClassicSaveLabel, "Exit"};
   static constexpr std::string_view PreparingGameCaption = "Preparing game";
   // The load list over LOADSAVE: slot k's row, whose focus frame lies on the row's own box around its
   // label, and the Load and Back buttons.

@@ -1,5 +1,9 @@
-// The main menu's load list: where its focus frames lie against the texts that the screen draws.
+// The main menu and its load list: the buttons' words, and where the list's focus frames lie against the
+// texts that the screen draws.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
 
 #include "shell/game_start_shell.h"
 
@@ -29,6 +33,15 @@ TEST(LoadList, FocusFramesLieOnTheRowsBoxesAndClearTheirTexts) {
   const VuldoNativeRectV01 footer{4, 178, 96, 7};
   EXPECT_LT(Shell::LoadListImportRectangle.X + 1, footer.X);
   EXPECT_TRUE(Inside(Shell::LoadListImportRectangle, footer));
+}
+
+// The plain menu that a changed copy falls back to says what the menu's picture and the load list's footer
+// say, so that a player who knows one finds the same button on the other.
+TEST(MainMenu, PlainCaptionsAreThePictureMenusWords) {
+  constexpr std::array<std::string_view, 4> Picture{"New Game", "Load Game", "Import Classic Save", "Exit"};
+  for (std::size_t k = 0; k < Picture.size(); ++k) EXPECT_EQ(Shell::MainMenuCaptions[k], Picture[k]) << k;
+  EXPECT_EQ(Shell::MainMenuCaptions[static_cast<std::size_t>(Shell::MainMenuButton::Import)],
+            ImportClassicSaveLabel);
 }
 
 }  // namespace

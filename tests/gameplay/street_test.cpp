@@ -3,6 +3,7 @@
 #include "gameplay/people/street.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "compilers/dialogue/citizen_dialogue_compiler.h"
+#include "engine/collision/collision_world.h"
 #include "gameplay/combat/strike_consequences.h"
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/people/where_is.h"
@@ -25,9 +27,11 @@
 #include "rules/items/item_transactions.h"
 #include "rules/play/map_persistence.h"
 #include "sample_dungeon.h"
+#include "scene/actors/actor_collision.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
+#include "scene/actors/population_collision.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
@@ -66,6 +70,44 @@ VuldoWorldClockProjectionV02 At(std::int64_t minutes) {
   VuldoWorldClockProjectionV02 projection;
   projection.WorldMinutes = minutes;
   return projection;
+}
+
+// What stands for good within an actor's step probe centred at `centre` (a tree's trunk, a fixture, a
+// person), named; bodies that walk and the colliders under `own` are passed over. Empty: a body fits there.
+std::string SolidsAt(engine::Scene& scene, engine::Vec3 centre, const engine::Node* own = nullptr) {
+  std::array<engine::Collider*, 16> found{};
+  const std::size_t count = engine::CollisionWorld::Of(scene).OverlapSphere(
+      centre, VuldoPrismActorCollisionAdapter::ProbeRadius, found, engine::Triggers::Ignore);
+  std::string solids;
+  for (std::size_t i = 0; i < count; ++i)
+    if (found[i]->Kind() != engine::ColliderKind::Body &&
+        (own == nullptr || !found[i]->GetNode().IsDescendantOf(*own)))
+      solids += " " + found[i]->GetNode().Name();
+  return solids;
+}
+
+// Stands the player in the middle of cell `x`, `y`, calls the guards to a theft there and tells what stands
+// for good where each guard placed stands, with its cell; empty when every guard stands clear. Fails when no
+// guard came.
+std::string GuardsInSolids(VuldoStartingDungeonPlayableController& controller, engine::Node& player,
+                           std::int32_t x, std::int32_t y) {
+  const engine::Node* root = controller.Map()->CoordinateRoot();
+  player.SetPosition(
+      VuldoPrismCoordinateBridgeV01::VuldoUnitsToPrismWorld(root, x * 128 + 64, y * 128 + 64, 0.0f));
+  Street& street = *controller.GetStreet();
+  street.ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft, x, y);
+  street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
+  EXPECT_GT(street.ActiveTransientGuardCount(), 0) << controller.GetSession().Status;
+  std::string inside;
+  for (const VuldoPopulationActorRuntime* actor : controller.Map()->LiveActors()) {
+    if (!street.IsTransientGuard(*actor)) continue;
+    const VuldoPoint2 at = actor->FoundationState()->Position;
+    const std::string solids =
+        SolidsAt(player.GetScene(), actor->VuldoToCollisionWorld(at, actor->CollisionProbeWorldY()),
+                 &actor->GetNode());
+    if (!solids.empty()) inside += fmt::format(" {},{}:{}", at.X >> 7, at.Y >> 7, solids);
+  }
+  return inside;
 }
 
 TEST_F(StreetTest, ATownHasFifteenCitizensByDayAndNoneFromSevenInTheEvening) {
@@ -666,6 +708,20 @@ TEST_F(StreetTest, NoGuardStandsInThePlayersCell) {
   }
 }
 
+// By the town's eastern wall a tree stands at 2,17, the first of the nine cells tried round a theft at 3,18.
+// Its floor is open, but the trunk would hold a guard placed there: the guards stand clear of it.
+TEST_F(StreetTest, NoGuardStandsInATreesTrunk) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  const engine::Node* root = controller->Map()->CoordinateRoot();
+  ASSERT_NE(SolidsAt(scene, VuldoPrismCoordinateBridgeV01::CanonicalCellSubcellToPrismWorld(
+                                root, 2, 17, 0.5, 0.5, PopulationCollisionCenterY)),
+            "")
+      << "no tree at 2,17";
+  EXPECT_EQ(GuardsInSolids(*controller, *player, 3, 18), "");
+}
+
 // The guards are not kept by a save, nor are their corpses, even once the guards are gone from the street; a
 // save that kept such a corpse still loads.
 TEST_F(StreetTest, NoSaveKeepsTheCorpsesOfGuardsAndOneThatDidStillLoads) {
@@ -1158,6 +1214,20 @@ TEST_F(InnTest, ATheftNoticedInsideTheTavernBringsTheTownsGuardsOnlyWithTheTownB
   street.AdvanceCitizenRuntime(15.0 / 14.0 + 0.001);
   EXPECT_FALSE(street.TransientGuardIds().empty()) << controller->GetSession().Status;
   EXPECT_TRUE(street.GuardResponseOwnsStreetPopulation());
+}
+
+// Before the innkeeper, where a room is asked for and sneaked into, his own cell is among the first tried
+// round the crime: no guard stands inside him.
+TEST_F(InnTest, NoGuardStandsInsideTheInnkeeper) {
+  EnterTavern();
+  controller->GetConversation().BindCitizenDirectionsParentContext(tavern_id, town, std::nullopt, town_state);
+  const std::int32_t x = keeper->SourceCellX;
+  const std::int32_t y = keeper->SourceCellY;
+  Navigation navigation;
+  navigation.Bind(controller->Map()->Package.get(), controller->Map()->LevelId, nullptr, {});
+  ASSERT_TRUE(navigation.CitizenCellAcceptsActor(*controller->Map()->Package, x, y + 1));
+  ASSERT_TRUE(navigation.CitizenCellAcceptsActor(*controller->Map()->Package, x, y));
+  EXPECT_EQ(GuardsInSolids(*controller, *player, x, y + 1), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "gameplay/people/street.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "base/error.h"
 #include "base/log/log.h"
+#include "engine/collision/collision_world.h"
 #include "gameplay/controller/status_texts.h"
 #include "maps/model/package.h"
 #include "population/citizens/citizen_authority.h"
@@ -20,10 +23,12 @@
 #include "population/citizens/guard_response.h"
 #include "rules/items/item_transactions.h"
 #include "rules/rpg/magic/visibility.h"
+#include "scene/actors/actor_collision.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/citizen_runtime.h"
 #include "scene/actors/interaction_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
+#include "scene/actors/population_collision.h"
 #include "scene/actors/population_runtime.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/presentation/prism_coordinate_bridge.h"
@@ -50,6 +55,22 @@ std::string TransientGuardId(std::string_view map_id, std::int32_t level_index, 
 bool Alive(const VuldoPopulationActorRuntime& actor) {
   const auto& state = actor.FoundationState();
   return state != nullptr && state->Alive();
+}
+
+// Whether an actor's body fits at the middle of cell `x`, `y`, its feet at `elevation`, clear of what stands
+// there for good: a tree's trunk, a solid fixture, a keeper or a guest, a thing on the floor. The probe is
+// the one an actor's steps are tried with, so a guard placed there is free to walk off. Bodies that walk, the
+// player's among them, are left to the cells that their places reserve.
+bool ActorBodyFits(const engine::Node& root, std::int32_t x, std::int32_t y, float elevation) {
+  const engine::Vec3 centre = VuldoPrismCoordinateBridgeV01::CanonicalCellSubcellToPrismWorld(
+      &root, x, y, 0.5, 0.5, elevation + PopulationCollisionCenterY);
+  std::array<engine::Collider*, 16> found{};
+  const std::size_t count = engine::CollisionWorld::Of(root.GetScene())
+                                .OverlapSphere(centre, VuldoPrismActorCollisionAdapter::ProbeRadius, found,
+                                               engine::Triggers::Ignore);
+  return std::all_of(
+      found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+      [](const engine::Collider* collider) { return collider->Kind() == engine::ColliderKind::Body; });
 }
 
 // Wilderness citizens are drawn at most twelve cells from the player along each axis, and guards within a
@@ -734,14 +755,18 @@ void Street::PlaceGuardBatch(std::string_view family, VuldoCitizenRngV01& rng) {
     if (Alive(*actor))
       reserved.emplace_back(VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.X),
                             VuldoCoordinateBridgeV01::VuldoUnitsToCell(actor->FoundationState()->Position.Y));
-  // Guards come for the player, so none stands behind a wall or hedge that it cannot walk round to them.
+  // Guards come for the player, so none stands behind a wall or hedge that it cannot walk round to them,
+  // nor inside a tree, a fixture or a keeper, which the cells' floor plan leaves open.
   const CellReach reach = navigation_.CitizenReachFrom(package, player_x, player_y, kReachCells);
+  const engine::Node* root = map_.CoordinateRoot();
   std::vector<VuldoActorInstance> guards;
   for (std::int32_t i = 0; i < plan.RequestedGuardCount; ++i) {
     const VuldoGuardPlacementResultV01 placement =
         Guards::SelectPlacement(origin_cell_x_, origin_cell_y_, [&](std::int32_t x, std::int32_t y) {
           return reach.Contains(x, y) && navigation_.CitizenCellAcceptsActor(package, x, y) &&
-                 std::find(reserved.begin(), reserved.end(), std::pair{x, y}) == reserved.end();
+                 std::find(reserved.begin(), reserved.end(), std::pair{x, y}) == reserved.end() &&
+                 (root == nullptr ||
+                  ActorBodyFits(*root, x, y, navigation_.EncounterSurfaceElevation(package, x, y)));
         });
     if (!placement.Placed) break;
     reserved.emplace_back(placement.CellX, placement.CellY);

@@ -9,8 +9,8 @@
 //
 // The street answers the guard alarm: an armed queue counts down 15 citizen steps, then clears the street and
 // places up to three hostile guards around the crime, on free cells from which they can walk to the player,
-// never on the player's own; once none of them is alive and present, the street comes back around the
-// player. Placement can run out in
+// never on the player's own nor in a tree, a solid fixture or a keeper that stands in an open cell; once none
+// of them is alive and present, the street comes back around the player. Placement can run out in
 // ordinary play (a tight map, a player far off the map, a crime behind a wall): that is logged and the
 // street stays empty rather than failing the frame. Main thread only.
 #pragma once

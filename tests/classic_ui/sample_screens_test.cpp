@@ -161,6 +161,37 @@ TEST(SampleScreens, EveryLabelOfTheCharacterSheetFitsItsPlace) {
   }
 }
 
+// Each derived value sits in a slot of its own over its box, and the panel shows again before the label that
+// follows it in the row: a value set at the right of its box reads with its own label, not the next one.
+TEST(SampleScreens, EveryDerivedValueOfTheCharacterSheetHasItsOwnSlot) {
+  SampleScreens screens;
+  const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
+  ASSERT_NE(charstat, nullptr);
+  std::vector<VuldoColor32> panel;
+  for (std::int32_t y = 110; y < 125; ++y)
+    for (std::int32_t x = 150; x < 175; ++x)
+      if (std::find(panel.begin(), panel.end(), charstat->At(x, y)) == panel.end())
+        panel.push_back(charstat->At(x, y));
+  const auto on_panel = [&](std::int32_t x, std::int32_t y) {
+    return std::find(panel.begin(), panel.end(), charstat->At(x, y)) != panel.end();
+  };
+  const auto fields = VuldoStatScreenFixedFieldRegistryV01::Fields();
+  for (const VuldoStatScreenFieldV01& field : fields) {
+    if (field.AttributeId) continue;
+    SCOPED_TRACE(field.SourceLabel);
+    const VuldoNativeRectV01& box = field.ValueRectangle;
+    // The glyphs' inked rows and the rim below them, from one column left of the box: all slot.
+    for (std::int32_t y = box.Y; y < box.Y + 6; ++y)
+      for (std::int32_t x = box.X - 1; x < box.XMax(); ++x) ASSERT_FALSE(on_panel(x, y)) << x << "," << y;
+    // The row between this slot and the one below it, and the column before the next label, are panel.
+    for (std::int32_t x = box.X; x < box.XMax(); ++x) EXPECT_TRUE(on_panel(x, box.Y + 6)) << x;
+    for (const VuldoStatScreenFieldV01& next : fields)
+      if (next.LabelRectangle.Y == box.Y && next.LabelRectangle.X >= box.XMax()) {
+        for (std::int32_t y = box.Y; y < box.Y + 6; ++y) EXPECT_TRUE(on_panel(box.XMax(), y)) << y;
+      }
+  }
+}
+
 TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
   SampleScreens screens;
   VuldoClassicHudInputV01 hud;

@@ -204,6 +204,26 @@ IndexedPictureToWrite CharacterSheet() {
       {"Heal Mod", 143, 92},
       {"Charisma", 84, 100},
   }};
+  // Each derived value sits in a sunken slot over its box, a column short of the label that follows it in
+  // the row: a value set at the right of its box then reads with its own label, not the next one. The slot
+  // holds the glyphs' five inked rows and a lit rim below them, and leaves two rows of panel between the
+  // slots of one column, clear of the labels above.
+  constexpr std::array<std::tuple<std::int32_t, std::int32_t, std::int32_t>, 9> Slots = {{
+      {86, 52, 22},
+      {145, 52, 26},
+      {86, 60, 60},
+      {86, 68, 22},
+      {86, 76, 22},
+      {145, 76, 26},
+      {86, 92, 22},
+      {145, 92, 26},
+      {86, 100, 22},
+  }};
+  const std::uint8_t rim = RampIndex(SampleRamp::Slate, 6);
+  for (const auto& [x, y, width] : Slots) {
+    canvas.ShadeRect(x - 1, y, width + 1, 5, SampleRamp::Slate, 0);
+    canvas.FillRect(x - 1, y + 5, width + 1, 1, rim);
+  }
   const SampleFace& close = SampleFaceOf(SampleFaceKind::Close);
   for (const auto& [label, right, y] : Derived)
     DrawFaceText(canvas, close, label, right - close.Measure(label), y, ink);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/hash/sha256.h"
+#include "classic_ui/screens/map_screens.h"
 #include "sample/pictures/painters.h"
 #include "sample/pictures/picture_catalog.h"
 #include "sample/sample_context.h"
@@ -130,6 +131,41 @@ TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLand) {
       const VuldoContinentalPointV01 point = VuldoOriginalTravelRuntimeV03::ContinentalOf(registry, location);
       EXPECT_EQ(mask.ProvinceAt(point.X, point.Y), location.ProvinceIndex)
           << location.LocationId << " " << location.SourceName << " at " << point.X << "," << point.Y;
+    }
+  }
+}
+
+// The world map draws each place's icon centred on its position over the province map, and the "Local Map"
+// and "World Map" tabs and the three buttons over both: an icon under one of them is hidden from a player
+// who has not searched for it.
+TEST(SamplePlaces, NoPlacesIconLiesUnderTheWorldMapsTabsOrButtons) {
+  namespace maps = VuldoClassicMapLayoutV01;
+  const VuldoNativeRectV01 covers[] = {
+      maps::MapLocalTabRectangle, maps::MapWorldTabRectangle, maps::WorldMapSearchButtonRectangle,
+      maps::WorldMapTravelButtonRectangle, maps::WorldMapExitButtonRectangle};
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    SampleContext context;
+    context.Seed = seed;
+    AddSampleWorldLists(context);
+    AddCityDataAndTerrain(context);
+    const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+    std::vector<std::pair<int, int>> icon_sizes;
+    for (const char* name : {"CITY.IMG", "TOWN.IMG", "VILLAGE.IMG", "DUNGEON.IMG"}) {
+      const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+      SamplePaintInput input{entry, context.World, context.Random(entry.Name)};
+      const SamplePainting painting = entry.Painter(input);
+      icon_sizes.emplace_back(painting.Frames.at(0).Width, painting.Frames.at(0).Height);
+    }
+    const VuldoWorldLocationRegistryV02 registry = DecodeCityData(context.Files);
+    for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
+      if (location.IsBootstrapLocation || !location.Active()) continue;
+      const auto [width, height] = icon_sizes.at(static_cast<std::size_t>(location.LocationClass));
+      const VuldoNativeRectV01 icon{location.WorldX - width / 2, location.WorldY - height / 2, width, height};
+      for (const VuldoNativeRectV01& cover : covers) {
+        EXPECT_FALSE(icon.Overlaps(cover)) << location.LocationId << " " << location.SourceName << " at "
+                                           << location.WorldX << "," << location.WorldY;
+      }
     }
   }
 }

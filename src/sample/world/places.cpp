@@ -55,6 +55,21 @@ std::map<SlotKey, std::string> ReadHandNamedPlaces() {
   return names;
 }
 
+// The box may hang from the point or centre on it: keep a whole box clear on every side.
+constexpr int BoxWidth = SamplePlaceBoxWidth;
+constexpr int BoxHeight = SamplePlaceBoxHeight;
+
+// Whether a drawn position keeps its box inside the screen and clear of the buttons at x 34 to 89, y 167 to
+// 194.
+bool DrawnPositionFits(int x, int y) {
+  if (x - BoxWidth < 0 || x + BoxWidth > 319 || y - BoxHeight < 1 || y + BoxHeight > 199) return false;
+  const bool under_buttons = x + BoxWidth >= 34 && x - BoxWidth <= 90 && y + BoxHeight >= 167;
+  return !under_buttons;
+}
+
+// Whether a place's box reaches under the "Local Map" and "World Map" tabs at x 4 to 157, y 2 to 17.
+bool UnderTabs(int x, int y) { return x + BoxWidth >= 4 && x - BoxWidth <= 157 && y - BoxHeight <= 17; }
+
 bool BoxesOverlap(int ax, int ay, int bx, int by) {
   return std::abs(ax - bx) < SamplePlaceBoxWidth && std::abs(ay - by) < SamplePlaceBoxHeight;
 }
@@ -185,16 +200,16 @@ bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& pl
 
 // The provinces' rectangles overlap, and a place in a lower-numbered neighbour's rectangle takes that
 // neighbour's weather, and stands on that neighbour's land: a desert town could see its neighbour's snow.
-// A place on another province's name would stand on that province's land too. Moves each such place to the
-// nearest free position on its own ground, keeping its palace map and the sex of its ruler. No draw is
-// made, so no other place moves. Invalid operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is
-// free.
+// A place on another province's name would stand on that province's land too. A place drawn under the
+// world map's tabs would hide there. Moves each such place to the nearest free position on its own ground,
+// keeping its palace map and the sex of its ruler. No draw is made, so no other place moves. Invalid
+// operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is free.
 void KeepPlacesOnOwnGround(const std::array<SampleProvince, SampleProvinceCount>& provinces,
                            const OwnGround& ground, std::vector<SamplePlace>& places) {
   for (SamplePlace& place : places) {
     const SampleProvince& province = provinces[place.Province];
     const auto on_own_ground = [&](int x, int y) { return ground.Holds(place.Province, x, y); };
-    if (on_own_ground(place.X, place.Y)) continue;
+    if (on_own_ground(place.X, place.Y) && SamplePositionFits(place.X, place.Y)) continue;
     const bool settlement = place.Slot < SampleMainDungeonSlot;
     const bool male = SampleRulerIsMale(province, place.X, place.Y);
     // The nearest; at one distance, the least change of row, then the smallest x and y.
@@ -274,14 +289,7 @@ VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province) {
           province.Y + (province.Height - small.Height) / 2 - 2, width + 4, small.Height + 4};
 }
 
-bool SamplePositionFits(int x, int y) {
-  // The box may hang from the point or centre on it: keep a whole box clear on every side.
-  const int width = SamplePlaceBoxWidth;
-  const int height = SamplePlaceBoxHeight;
-  if (x - width < 0 || x + width > 319 || y - height < 1 || y + height > 199) return false;
-  const bool under_buttons = x + width >= 34 && x - width <= 90 && y + height >= 167;
-  return !under_buttons;
-}
+bool SamplePositionFits(int x, int y) { return DrawnPositionFits(x, y) && !UnderTabs(x, y); }
 
 int SamplePalaceVariant(const SampleProvince& province, int x, int y, int flags) {
   const VuldoContinentalPointV01 point = SampleContinentalOf(province, x, y);
@@ -332,7 +340,7 @@ std::vector<SamplePlace> MakeSamplePlaces(
       for (;;) {
         x = static_cast<int>(random.Between(0, 319));
         y = static_cast<int>(random.Between(1, 199));
-        if (!SamplePositionFits(x, y) || raw_positions.contains({x, y})) continue;
+        if (!DrawnPositionFits(x, y) || raw_positions.contains({x, y})) continue;
         bool clear = true;
         for (const auto& [bx, by] : boxes) clear = clear && !BoxesOverlap(x, y, bx, by);
         if (clear) break;

@@ -25,10 +25,10 @@ inline constexpr int SamplePlaceBoxHeight = 13;
 // city is then moved sideways by the fewest pixels that seat a ruler of that sex in its palace, keeping every
 // rule of its position and its palace map, so that every other place stays where the seed put it. A place
 // drawn where a lower-numbered neighbour's rectangle overlaps its own province's, and would take that
-// neighbour's weather, or on another province's name on the continent, is moved likewise to the nearest
-// position under its own weather and off the others' names. The continental map paints the lowest-numbered
-// province whose rectangle holds a pixel and lifts each province's land round its places, so every place
-// then stands on its own province's land. Invalid operation
+// neighbour's weather, on another province's name on the continent, or under the world map's tabs, is
+// moved likewise to the nearest position under its own weather, off the others' names and clear of the tabs.
+// The continental map paints the lowest-numbered province whose rectangle holds a pixel and lifts each
+// province's land round its places, so every place then stands on its own province's land. Invalid operation
 // "SAMPLE_RULER_GIVER_UNPLACEABLE" or "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no such position exists.
 std::vector<SamplePlace> MakeSamplePlaces(
     std::uint32_t seed, const std::array<SampleProvince, SampleProvinceCount>& provinces,
@@ -42,8 +42,8 @@ VuldoContinentalPointV01 SampleContinentalOf(const SampleProvince& province, int
 // whichever neighbour's rectangle overlaps there.
 VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province);
 
-// True when a place's position keeps the world map's rules: x below 320, y 1 to 199, and its box clear of
-// the buttons at x 34 to 90, y 167 to 195 and inside the screen.
+// True when a place's position keeps the world map's rules: x below 320, y 1 to 199, and its box inside the
+// screen and clear of the buttons at x 34 to 89, y 167 to 194 and of the tabs at x 4 to 157, y 2 to 17.
 bool SamplePositionFits(int x, int y);
 
 // The palace variant 1 to 3 that the game reads from a settlement's province map position, scaled into the

@@ -114,7 +114,7 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapWorldSessionV01::LoadImportResume(G
     order.InitialTerrainMutations = InitialTerrain(game, package);
     result = LoadAtPoint(*router_, world, order, resume.ArrivalAnchorId);
     if (back) {
-      world.ReturnContextByDestinationMapId.insert_or_assign(resume.MapId, *back);
+      world.KeepReturnContext(resume.MapId, *back);
       back->Validate(resume.MapId, world);
     }
   }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/json/options.h"
+#include "base/memory/lasting_records.h"
 #include "rules/combat/ai_geometry.h"
 #include "rules/items/door_keys.h"
 #include "rules/play/map_persistence.h"
@@ -22,6 +23,14 @@ namespace {
 template <typename T>
 std::string Encode(const T& record) {
   return json::Write(record, MapStateStore::PersistentMapJsonOptions);
+}
+
+// Writes a state that the map keeps for the rest of the game. Its id and text are copied into the lasting
+// pool (lasting_records.h), apart from the passing blocks of their encoding and of the map's other work.
+template <typename Id>
+void Keep(VuldoTextStateMap& states, const Id& id, const std::string& text) {
+  const LastingRecords lasting;
+  states[id] = text;
 }
 
 std::string CorpseId(std::string_view actor_id) {
@@ -99,23 +108,23 @@ void MapStateStore::Capture(const BoundMap& map, VuldoPersistentMapStateV01& per
                    "CAPTURE_ACTIVE_MAP_RUNTIME_IDENTITY_MISMATCH");
   const VuldoStartingDungeonStateV01& state = *session_.State;
   for (const VuldoDoorStateV01& door : state.Doors)
-    persistent.DoorStateById[door.StableDoorId] = Encode(door);
+    Keep(persistent.DoorStateById, door.StableDoorId, Encode(door));
 
   const std::string prefix = map.LevelPrefix();
   EraseLevelKeys(persistent.DynamicActorBlueprintById, prefix);
   EraseLevelKeys(persistent.DynamicEntityBlueprintById, prefix);
   if (const VuldoPopulationCompilerRuntimeV01* population = map.Population.Get()) {
     for (const auto& [key, blueprint] : population->DynamicActorBlueprints())
-      persistent.DynamicActorBlueprintById[key] = Encode(blueprint);
+      Keep(persistent.DynamicActorBlueprintById, key, Encode(blueprint));
     for (const auto& [key, blueprint] : population->DynamicEntityBlueprints())
-      persistent.DynamicEntityBlueprintById[key] = Encode(blueprint);
+      Keep(persistent.DynamicEntityBlueprintById, key, Encode(blueprint));
   }
 
   std::vector<VuldoPopulationActorRuntime*> actors;
   map.PopulationRoot->GetComponentsInChildren(actors, engine::Inactive::Include);
   for (const VuldoPopulationActorRuntime* actor : actors) {
     if (IsTransientActor(map, actor->StableInstanceId()) || actor->FoundationState() == nullptr) continue;
-    persistent.ActorStateById[actor->StableInstanceId()] = Encode(*actor->FoundationState());
+    Keep(persistent.ActorStateById, actor->StableInstanceId(), Encode(*actor->FoundationState()));
   }
   // Guards' corpses that an earlier save kept go too.
   std::vector<std::string> guard_corpses;
@@ -124,10 +133,10 @@ void MapStateStore::Capture(const BoundMap& map, VuldoPersistentMapStateV01& per
   for (const std::string& key : guard_corpses) persistent.ContainerStateById.erase(key);
   for (const VuldoContainerInstanceV01& container : state.ItemRuntime.Containers) {
     if (IsTransientCorpse(map, container.StableInstanceId)) continue;
-    persistent.ContainerStateById[container.StableInstanceId] = Encode(container);
+    Keep(persistent.ContainerStateById, container.StableInstanceId, Encode(container));
   }
   for (const VuldoWorldItemInstanceV01& item : state.ItemRuntime.WorldItems)
-    persistent.ItemStateById[item.StableInstanceId] = Encode(item);
+    Keep(persistent.ItemStateById, item.StableInstanceId, Encode(item));
 
   persistent.RngState = state.RngState;
   persistent.RngConsumptionCount = state.RngConsumptionCount;

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/hash/sha256.h"
+#include "base/memory/lasting_records.h"
 #include "base/text/strings.h"
 #include "maps/state/load_plan.h"
 #include "maps/state/terrain_mutations.h"
@@ -128,6 +129,12 @@ const VuldoPersistentMapStateV01& VuldoWorldRuntimeStateV01::RequireCurrent() co
 
 VuldoPersistentMapStateV01& VuldoWorldRuntimeStateV01::RequireCurrent() {
   return const_cast<VuldoPersistentMapStateV01&>(std::as_const(*this).RequireCurrent());
+}
+
+void VuldoWorldRuntimeStateV01::KeepReturnContext(const std::string& destination_map_id,
+                                                  const VuldoMapReturnContextV01& context) {
+  const LastingRecords lasting;
+  ReturnContextByDestinationMapId.insert_or_assign(destination_map_id, context);
 }
 
 void VuldoWorldRuntimeStateV01::Validate() const {

@@ -151,6 +151,10 @@ struct VuldoWorldRuntimeStateV01 {
 
   bool operator==(const VuldoWorldRuntimeStateV01&) const = default;
 
+  // Keeps the way back from `destination_map_id` for the rest of the game, in the lasting pool
+  // (lasting_records.h): it is written among the passing blocks of an arrival.
+  void KeepReturnContext(const std::string& destination_map_id, const VuldoMapReturnContextV01& context);
+
   // The state of the map the player is in.
   VuldoPersistentMapStateV01& RequireCurrent();
   const VuldoPersistentMapStateV01& RequireCurrent() const;

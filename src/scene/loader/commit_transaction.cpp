@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/memory/lasting_records.h"
 #include "base/text/strings.h"
 #include "engine/platform/loop.h"
 #include "maps/model/package_index.h"
@@ -46,9 +47,13 @@ void VuldoMapCommitTransactionV01::ApplyPersistentState(NormalizedMapPrismGenera
   if (NormalizedMapDoorSet* doors = DoorSetOf(builder)) {
     for (std::int32_t i = 0; i < doors->DoorCount(); ++i) {
       const std::string& id = doors->Doors()[static_cast<std::size_t>(i)].DoorId;
-      const auto [entry, added] = state.DoorOpenById.try_emplace(id, doors->IsDoorOpen(i));
-      (void)added;
-      doors->SetDoorOpen(i, entry->second);
+      bool open = false;
+      {
+        // A new map's doors keep their states for the rest of the game.
+        const LastingRecords lasting;
+        open = state.DoorOpenById.try_emplace(id, doors->IsDoorOpen(i)).first->second;
+      }
+      doors->SetDoorOpen(i, open);
     }
   }
   if (NormalizedMapTerrainPresenter* terrain = TerrainPresenterOf(builder)) {
@@ -342,6 +347,7 @@ void VuldoMapCommitTransactionV01::CaptureCurrentState(VuldoWorldRuntimeStateV01
   if (builder == nullptr || world.Lifecycle != VuldoProductionMapLifecycleV01::Active) return;
   VuldoPersistentMapStateV01& state = world.RequireCurrent();
   if (const NormalizedMapDoorSet* doors = DoorSetOf(*builder)) {
+    const LastingRecords lasting;
     for (std::int32_t i = 0; i < doors->DoorCount(); ++i)
       state.DoorOpenById[doors->Doors()[static_cast<std::size_t>(i)].DoorId] = doors->IsDoorOpen(i);
   }

@@ -363,7 +363,7 @@ engine::Routine WildernessDirector::ActivateSettlementToWilderness(GateCopy gate
   context.PreserveCurrentFacingOnReturn = false;
   context.GameSessionGenerationId = session.Transient.GameSessionGenerationId();
   context.WorldGenerationId = session.Transient.WorldInstanceGenerationId();
-  world.ReturnContextByDestinationMapId.insert_or_assign(window_map_id, context);
+  world.KeepReturnContext(window_map_id, context);
   world.Validate();
   PassPhase(Trace::Phase14);
   // The way back is the gate beside the arrival: the town is built again out of sight meanwhile.

@@ -321,7 +321,7 @@ void WildernessDirector::ActivateWildernessWindowShift(const VuldoWildernessWind
       copy.DestinationMapId = shift.DestinationMapId;
       copy.GameSessionGenerationId = session.Transient.GameSessionGenerationId();
       copy.WorldGenerationId = session.Transient.WorldInstanceGenerationId();
-      world.ReturnContextByDestinationMapId.insert_or_assign(shift.DestinationMapId, std::move(copy));
+      world.KeepReturnContext(shift.DestinationMapId, copy);
     }
     world.Validate();
     const VuldoPoint2 step{Sign(shift.DestinationBlockX - shift.SourceBlockX),

@@ -131,7 +131,7 @@ void TransitionDirector::ActivateInteriorEnter(VuldoMapTransitionRuntimeV01& tra
     entered.Mode4Availability191D = lockpick_authorized;
     ++entered.MutationSequence;
   }
-  world.ReturnContextByDestinationMapId.insert_or_assign(destination.MapId, context);
+  world.KeepReturnContext(destination.MapId, context);
   context.Validate(destination.MapId, world);
   WriteTransitionState(world.Maps.at(source.MapId), binding.TransitionId,
                        std::string(LastCommitted) + destination.MapId);
@@ -200,7 +200,7 @@ void TransitionDirector::ActivateFinalCastrelPalaceEnter(VuldoMapTransitionRunti
                        result.MapId == palace::MapId && result.LocationId == palace::LocationId,
                    "FINAL_CASTREL_PALACE_LOAD_FAILED");
   services_.Audio->ClearTransientSounds();
-  world.ReturnContextByDestinationMapId.insert_or_assign(std::string(palace::MapId), context);
+  world.KeepReturnContext(std::string(palace::MapId), context);
   context.Validate(palace::MapId, world);
   WriteTransitionState(world.Maps.at(source.MapId), binding.TransitionId,
                        std::string(LastCommitted) + std::string(palace::MapId));

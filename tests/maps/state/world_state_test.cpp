@@ -1,9 +1,12 @@
 #include "maps/state/world_state.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "base/json/reader.h"
 #include "base/json/serialize.h"
+#include "base/memory/lasting_records.h"
 #include "maps/state/load_plan.h"
 #include "maps/state/terrain_mutations.h"
 #include "support/error_matchers.h"
@@ -143,6 +146,30 @@ TEST(WorldRuntimeState, RefusesBrokenWorlds) {
     change(world);
     EXPECT_VULDO_ERROR(world.Validate(), ErrorKind::InvalidOperation, code);
   }
+}
+
+// The way back from a map is kept for the rest of the game, apart from the passing blocks of the arrival that
+// writes it, also when it is written again over the one before.
+TEST(WorldRuntimeState, KeepsTheWayBackInTheLastingPool) {
+  if (!LastingRecords::Enabled()) GTEST_SKIP() << "the sanitizers keep their own allocation functions";
+  auto world = std::make_unique<VuldoWorldRuntimeStateV01>(ActiveWorld());
+  VuldoMapReturnContextV01 back = world->ReturnContextByDestinationMapId.find("I")->second;
+  // Long enough that no id fits in its string's own bytes.
+  const std::string window = "M:WILDERNESS:WINDOW:0030:0031";
+  back.DestinationMapId = window;
+  back.SourceTransitionId = "M:L000:transition:north-gate";
+  const std::size_t before = LastingRecords::Held();
+  for (const char* level : {"M:L000:the-first-level", "M:L000:the-second-and-longer-level"}) {
+    back.SourceLevelId = level;
+    world->KeepReturnContext(window, back);
+    const VuldoMapReturnContextV01& kept = world->ReturnContextByDestinationMapId.find(window)->second;
+    EXPECT_EQ(kept, back);
+    for (const std::string* id : {&kept.DestinationMapId, &kept.SourceLevelId, &kept.SourceTransitionId})
+      EXPECT_TRUE(LastingRecords::Holds(id->data())) << *id;
+  }
+  EXPECT_GT(LastingRecords::Held(), before);
+  world.reset();
+  EXPECT_EQ(LastingRecords::Held(), before);
 }
 
 TEST(PersistentMapState, ChecksBindingIdentityScalarsAndCollections) {

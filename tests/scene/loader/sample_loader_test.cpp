@@ -10,6 +10,7 @@
 
 #include "base/containers/scope_guard.h"
 #include "base/json/serialize.h"
+#include "base/memory/lasting_records.h"
 #include "base/workers/worker_pool.h"
 #include "content/context.h"
 #include "engine/collision/body.h"
@@ -491,6 +492,14 @@ TEST_F(SampleLoaderTest, ADoorIsAsItWasLeftAndRoundTripsLeaveTheSceneFlat) {
   EXPECT_TRUE(doors->IsDoorOpen(1));
   EXPECT_FALSE(doors->IsDoorOpen(0));
   EXPECT_TRUE(world.RequireCurrent().DoorOpenById.at(doors->Doors()[1].DoorId));
+  // The doors' states are kept for the rest of the game, apart from the passing blocks of the loads.
+  if (LastingRecords::Enabled()) {
+    for (const std::string_view map_id : {StartingDungeon, Town}) {
+      const VuldoPersistentMapStateV01& kept = world.Maps.at(std::string(map_id));
+      ASSERT_FALSE(kept.DoorOpenById.empty()) << map_id;
+      for (const auto& [id, open] : kept.DoorOpenById) EXPECT_TRUE(LastingRecords::Holds(id.data())) << id;
+    }
+  }
 
   std::vector<engine::SceneStats> after;
   std::vector<std::size_t> textures;

@@ -161,6 +161,31 @@ TEST(SampleMagic, TheSheetReadsTheseEffectsSo) {
       "1.");
 }
 
+// The character sheet and creation call the caster's pool spell points, so the spell maker's effects and
+// sentences name it so too, and none says another word for it.
+TEST(SampleMagic, EffectsCallThePoolSpellPoints) {
+  SampleContext context;
+  AddStandardSpells(context);
+  const SampleFile* file = context.Files.Find("SPELLMKR.TXT");
+  ASSERT_NE(file, nullptr);
+  const auto templates = VuldoSpellbookPresentationV01::ParseEffectTemplates(
+      std::string(file->Bytes.begin(), file->Bytes.end()));
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  std::set<std::string> pool_subtypes;
+  for (const VuldoEffectDefinitionV01& effect : Rules().Effects)
+    for (const VuldoSpellmakerSubtypeDefinitionV01& subtype : effect.Subtypes) {
+      EXPECT_EQ(lower(subtype.OriginalName).find("magicka"), std::string::npos) << subtype.OriginalName;
+      if (subtype.OriginalName.ends_with("Spell Points")) pool_subtypes.insert(subtype.OriginalName);
+      const std::string& text = templates.at(subtype.DescriptionTemplateId);
+      EXPECT_EQ(lower(text).find("magicka"), std::string::npos) << text;
+    }
+  EXPECT_EQ(pool_subtypes, (std::set<std::string>{"Damage Spell Points", "Restore Spell Points"}));
+}
+
 // What a spell that harms gives a caster of the first level for its point cost: its average harm, whether it
 // reaches more than one foe, and whether the harm falls on health or on something else.
 struct Harm {

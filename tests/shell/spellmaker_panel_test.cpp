@@ -553,7 +553,7 @@ TEST(SpellmakerRows, FlagsKeepOnlyWhatTheEffectsFormulasAllow) {
 TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
   const std::vector<std::string>& names = Registry().Attributes;
   ASSERT_EQ(names.size(), 8u);
-  const std::vector<std::string> resources{"Health", "Fatigue", "Magicka"};
+  const std::vector<std::string> resources{"Health", "Fatigue", "Spell Points"};
   struct Case {
     int Effect, Subtype;
     // The row's word and the subjects it steps through; none for an effect that chooses nothing.
@@ -561,8 +561,8 @@ TEST(SpellmakerRows, ARestoreOrTransferChoosesWhatItTakes) {
     const std::vector<std::string>* Subjects;
   };
   // Restore 3 and both transfers name what they take in the auxiliary selector: an attribute, or for the
-  // transfer of a resource its health, fatigue or magicka. The drain and the boost name their attribute by
-  // their subtype, and the other restores name what they give back.
+  // transfer of a resource its health, fatigue or spell points. The drain and the boost name their attribute
+  // by their subtype, and the other restores name what they give back.
   for (const Case& c : {Case{12, 3, "ATTRIBUTE", &names}, Case{13, 0, "ATTRIBUTE", &names},
                         Case{13, 1, "RESOURCE", &resources}, Case{12, 1, "", nullptr},
                         Case{9, 4, "", nullptr}, Case{11, 2, "", nullptr}}) {

@@ -60,7 +60,7 @@ constexpr std::uint8_t TransferAttributeSubtype = 0;
 constexpr std::uint8_t TransferResourceSubtype = 1;
 constexpr std::int32_t AttributeCount = 8;
 // What a transfer of a resource moves, by the low four bits of its selector.
-constexpr std::array<std::string_view, 3> ResourceNames{"Health", "Fatigue", "Magicka"};
+constexpr std::array<std::string_view, 3> ResourceNames{"Health", "Fatigue", "Spell Points"};
 
 bool TransfersResource(const VuldoSpellEffectSlotV01& effect) {
   return effect.EffectId == TransferEffect && effect.Subtype == TransferResourceSubtype;

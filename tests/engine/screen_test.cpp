@@ -465,6 +465,38 @@ TEST_F(ScreenTest, LightSpheresGiveTheSamePictureAsEveryLight) {
   EXPECT_NE(two_spheres.Rgba, reaching.Rgba);
 }
 
+// Red, or green where its variant's define is given.
+ShaderDescription VariantShader() {
+  ShaderDescription d = TestShaderDescription();
+  d.Name = "test/variant";
+  d.FragmentSource = R"(#version 300 es
+precision highp float;
+out vec4 o_color;
+void main() {
+#ifdef TEST_GREEN
+  o_color = vec4(0.0, 1.0, 0.0, 1.0);
+#else
+  o_color = vec4(1.0, 0.0, 0.0, 1.0);
+#endif
+}
+)";
+  d.Variant = ShaderVariant{"#define TEST_GREEN\n",
+                            [](const GlobalValues& globals) { return globals.GetFloat("u_green") > 0.5f; }};
+  return d;
+}
+
+TEST_F(ScreenTest, AShadersVariantDrawsInEachFrameWhoseGlobalsAskForIt) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f});
+  AddRenderer(scene, Mesh::UnitQuad(),
+              std::make_shared<Material>(std::make_shared<const Shader>(VariantShader())), {});
+  GlobalValues& globals = scene.System<SceneDrawing>().Globals();
+  EXPECT_EQ(At(Shot("variant-own"), 0.0f, 0.0f), Rgba(255, 0, 0));
+  globals.SetFloat("u_green", 1.0f);
+  EXPECT_EQ(At(Shot("variant"), 0.0f, 0.0f), Rgba(0, 255, 0));
+  globals.SetFloat("u_green", 0.0f);
+  EXPECT_EQ(At(Shot("variant-own-again"), 0.0f, 0.0f), Rgba(255, 0, 0));
+}
+
 TEST_F(ScreenTest, AShaderThatDoesNotCompileIsReportedOnceWithItsNameAndLog) {
   AddCamera(scene, {0.0f, 0.0f, -4.0f});
   ShaderDescription broken = TestShaderDescription();

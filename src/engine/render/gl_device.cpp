@@ -105,7 +105,15 @@ void DeleteTarget(RasterTarget& target) {
 }  // namespace
 
 struct GlDevice::State {
-  std::map<std::weak_ptr<const Shader>, ProgramUpload, std::owner_less<>> programs;
+  // A shader's own program and its variant's, each compiled at its first draw.
+  struct ShaderPrograms {
+    ProgramUpload Own;
+    ProgramUpload Variant;
+    // The camera draw that chose between them, and its choice.
+    std::uint64_t CameraDraw = 0;
+    bool UseVariant = false;
+  };
+  std::map<std::weak_ptr<const Shader>, ShaderPrograms, std::owner_less<>> programs;
   std::map<std::weak_ptr<Mesh>, MeshUpload, std::owner_less<>> meshes;
   std::map<std::weak_ptr<Texture>, TextureUploads, std::owner_less<>> textures;
   std::map<std::pair<int, int>, RasterTarget> rasters;
@@ -135,7 +143,7 @@ struct GlDevice::State {
   // The driver's most anisotropy; 0 without the extension.
   float most_anisotropy = 0.0f;
 
-  ProgramUpload& Program(const std::shared_ptr<const Shader>& shader);
+  ProgramUpload& Program(const std::shared_ptr<const Shader>& shader, const GlobalValues& globals);
   MeshUpload& Upload(const std::shared_ptr<Mesh>& mesh);
   void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
             std::optional<TextureWrap> wrap, GLuint unit);
@@ -151,13 +159,32 @@ struct GlDevice::State {
   void DrawInstances(const engine::DrawItem& item);
 };
 
-ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader) {
-  auto found = programs.find(shader);
-  if (found != programs.end()) return found->second;
+namespace {
+
+// The text with the defines after its first line, the version line.
+std::string WithDefines(const std::string& text, const std::string& defines) {
+  const std::size_t line = text.find('\n');
+  if (line == std::string::npos) return text + "\n" + defines;
+  return text.substr(0, line + 1) + defines + text.substr(line + 1);
+}
+
+}  // namespace
+
+ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader,
+                                        const GlobalValues& globals) {
   const ShaderDescription& d = shader->Description();
-  ProgramUpload& upload = programs[shader];
+  ShaderPrograms& both = programs[shader];
+  if (both.CameraDraw != camera_draws) {
+    both.CameraDraw = camera_draws;
+    both.UseVariant = d.Variant && d.Variant->When && d.Variant->When(globals);
+  }
+  ProgramUpload& upload = both.UseVariant ? both.Variant : both.Own;
+  if (upload.Program != 0 || upload.Failed) return upload;
   try {
-    upload.Program = LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
+    upload.Program = both.UseVariant
+                         ? LinkProgram(WithDefines(d.VertexSource, d.Variant->Defines),
+                                       WithDefines(d.FragmentSource, d.Variant->Defines), d.Name, false)
+                         : LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
   } catch (...) {
     upload.Failed = true;
     throw;
@@ -374,7 +401,7 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   const Material& material = *item.Surface;
   const std::shared_ptr<const Shader>& shader = material.GetShader();
   const ShaderDescription& d = shader->Description();
-  ProgramUpload& program = Program(shader);
+  ProgramUpload& program = Program(shader, globals);
   if (program.Failed) return;
   if (drawn_material != &material) {
     glUseProgram(program.Program);
@@ -533,7 +560,10 @@ GlDevice::GlDevice() : state_(std::make_unique<State>()) {
 }
 
 GlDevice::~GlDevice() {
-  for (auto& [shader, upload] : state_->programs) glDeleteProgram(upload.Program);
+  for (auto& [shader, both] : state_->programs) {
+    glDeleteProgram(both.Own.Program);
+    glDeleteProgram(both.Variant.Program);
+  }
   for (auto& [mesh, upload] : state_->meshes) {
     const GLuint buffers[] = {upload.Positions, upload.Uvs, upload.Indexes};
     glDeleteBuffers(3, buffers);
@@ -682,7 +712,8 @@ void GlDevice::Sweep() {
       ++it;
       continue;
     }
-    glDeleteProgram(it->second.Program);
+    glDeleteProgram(it->second.Own.Program);
+    glDeleteProgram(it->second.Variant.Program);
     it = s.programs.erase(it);
   }
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,16 @@ struct LightSpheres {
   bool Upward = false;
 };
 
+class GlobalValues;
+
+// A variant of a shader: its two texts with `Defines` after their version line. A camera draw takes the
+// variant's program in place of the shader's own while `When` holds for its globals. The variant must draw
+// the same pixels as the shader's own under those globals, at less cost.
+struct ShaderVariant {
+  std::string Defines;
+  std::function<bool(const GlobalValues&)> When;
+};
+
 struct ShaderDescription {
   std::string Name;
   std::string VertexSource;
@@ -93,6 +104,7 @@ struct ShaderDescription {
   // The global values that the program reads, by their uniform names.
   std::vector<std::string> Globals;
   std::optional<LightSpheres> Lights;
+  std::optional<ShaderVariant> Variant;
 };
 
 class Shader {

@@ -1,8 +1,10 @@
 #include "scene/presentation/classic_shaders.h"
 
+#include <algorithm>
 #include <string>
 
 #include "embedded/scene.h"
+#include "engine/render/global_values.h"
 #include "scene/presentation/classic_materials.h"
 
 namespace vuldo {
@@ -66,6 +68,12 @@ ShaderDescription Lit(std::string_view name, std::string_view fragment, std::str
   d.Globals = kLightGlobals;
   d.Lights =
       engine::LightSpheres{.Array = "_VuldoLocalLights", .Count = "_VuldoLocalLightCount", .Upward = true};
+  // Outdoors by day the light is full whatever the lamps, and the program that leaves it out draws the same.
+  d.Variant = engine::ShaderVariant{
+      .Defines = "#define CLASSIC_FULL_LIGHT\n", .When = [](const engine::GlobalValues& globals) {
+        return globals.GetFloat("_VuldoExteriorFullBright") > 0.5f &&
+               std::clamp(globals.GetFloat("_VuldoExteriorNight"), 0.0f, 1.0f) <= 0.0f;
+      }};
   return d;
 }
 

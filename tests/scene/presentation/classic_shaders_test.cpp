@@ -178,6 +178,59 @@ TEST_F(DistanceLightTest, DistanceFogMixesToItsColourBetweenStartAndEnd) {
   EXPECT_THAT(Seen(picture, camera, past), ::testing::ElementsAre(0, 0, 255, 255));
 }
 
+// Outdoors by day the surfaces draw with the program that leaves the light out; with lamps and a wandering
+// light in view, it draws what the whole light draws, and at dusk the whole light draws again.
+TEST_F(DistanceLightTest, ByDayTheProgramWithoutTheLightDrawsWhatTheWholeLightDraws) {
+  const auto whole = [](std::string_view name) {
+    for (engine::ShaderDescription d : Shaders::Descriptions())
+      if (d.Name == name) {
+        EXPECT_TRUE(d.Variant.has_value()) << name;
+        d.Variant.reset();
+        return std::make_shared<engine::Material>(std::make_shared<const engine::Shader>(std::move(d)));
+      }
+    ADD_FAILURE() << "no shader " << name;
+    return std::shared_ptr<engine::Material>();
+  };
+  const std::shared_ptr<engine::Material> cutout = Classic(names::Cutout);
+  const std::shared_ptr<engine::Material> whole_wall = whole(names::Opaque);
+  const std::shared_ptr<engine::Material> whole_cutout = whole(names::Cutout);
+  std::vector<engine::Renderer*> cards;
+  for (int i = 0; i < 6; ++i) {
+    const float distance = 1.5f + 2.0f * i;
+    const float bearing = -25.0f + 10.0f * float(i);
+    const Vec3 card = eye + distance * Vec3(std::sin(bearing * 3.14159265f / 180.0f), 0.0f,
+                                            std::cos(bearing * 3.14159265f / 180.0f));
+    cards.push_back(&AddShape(engine::Mesh::UnitQuad(), wall, card, Vec3(0.1f * distance)));
+    cards.back()->GetNode().SetEulerAngles({0.0f, bearing, 0.0f});
+    if (i == 2) {
+      Globals().SetArray("_VuldoLocalLights", {{card.x, card.y, card.z - 0.25f, 3.0f}});
+      Globals().SetInt("_VuldoLocalLightCount", 1);
+    }
+    if (i == 3) {
+      Globals().SetArray("_VuldoWanderlights", {{card.x, card.y, card.z - 0.25f, 2.0f}});
+      Globals().SetInt("_VuldoWanderlightCount", 1);
+    }
+  }
+  const auto shot_with = [&](bool whole_light, const std::string& name) {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      cards[i]->SetMaterial(i % 2 ? (whole_light ? whole_cutout : cutout)
+                                  : (whole_light ? whole_wall : wall));
+    return Shot(name);
+  };
+  Globals().SetFloat("_VuldoExteriorFullBright", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnabled", 1.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogStart", 4.0f);
+  Globals().SetFloat("_VuldoExteriorDistanceFogEnd", 12.0f);
+  Globals().SetColor("_VuldoExteriorDistanceFogColor", {0.3f, 0.4f, 0.9f, 1.0f});
+  const RgbaImage by_day = shot_with(false, "classic-light-by-day");
+  EXPECT_EQ(by_day.Rgba, shot_with(true, "classic-light-by-day-whole").Rgba);
+
+  Globals().SetFloat("_VuldoExteriorNight", 0.5f);
+  const RgbaImage at_dusk = shot_with(false, "classic-light-at-dusk");
+  EXPECT_EQ(at_dusk.Rgba, shot_with(true, "classic-light-at-dusk-whole").Rgba);
+  EXPECT_NE(at_dusk.Rgba, by_day.Rgba);
+}
+
 // A snowy street by day, in the fog that the map environment decides for it: a pale house front and its dark
 // door keep three quarters of the contrast between them eight cells down the street, a third still shows at
 // twelve, and by twenty-four both are lost in the mist. The mist shows over the snow lying at twelve cells,

@@ -53,6 +53,12 @@ float LevelThreshold(vec2 pixel) {
 }
 
 float ClassicLight(vec3 world) {
+#ifdef CLASSIC_FULL_LIGHT
+  // Outdoors by day, where every pixel takes the full light. The software renderer shades pixels in groups,
+  // running both sides of a branch for each group and a loop as many times as its count says, so a return
+  // below would spare it little of the light's work.
+  return 1.0;
+#else
   float d = distance(world, u_eye);
   float night = clamp(_VuldoExteriorNight, 0.0, 1.0);
   bool outdoors = _VuldoExteriorFullBright > 0.5;
@@ -86,6 +92,7 @@ float ClassicLight(vec3 world) {
   // would draw a pale ring round the eye on a near wall, which reads as something standing there.
   float steps = max(_LightLevels - 1.0, 1.0);
   return min(floor(light * steps + LevelThreshold(gl_FragCoord.xy)), steps) / steps;
+#endif
 }
 
 vec3 ClassicFog(vec3 color, vec3 world) {

@@ -386,25 +386,10 @@ void VuldoGameStartShellV01::EndGame() {
 std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const {
   // A save on its way is waited for, and told at the next update.
   if (pending_save_) pending_save_->Written.Wait();
-  std::optional<std::int32_t> newest;
-  std::int64_t newest_ticks = 0;
-  for (std::int32_t slot = 0; slot < SaveSlots::SlotCount; ++slot) {
-    if (!slots_->Exists(slot)) continue;
-    // The game that a load of the slot gives, as the load list names it: a damaged slot's backup.
-    VuldoGameStartSavePayloadV01 summary;
-    try {
-      slots_->ReadLoadedCopy(
-          slot, [&](std::string_view text) { summary = VuldoGameStartPersistenceV01::Inspect(text); });
-    } catch (const Error&) {
-      // Another version's save, or one whose copies are both damaged, is no save to return to.
-      continue;
-    }
-    if (!newest || summary.TimestampUtc.UtcTicks > newest_ticks) {
-      newest = slot;
-      newest_ticks = summary.TimestampUtc.UtcTicks;
-    }
-  }
-  return newest;
+  // Each slot is dated by the game that its load gives, as the load list names it: a damaged slot's backup.
+  return slots_->NewestSlot([](std::string_view text) {
+    return VuldoGameStartPersistenceV01::Inspect(text).TimestampUtc.UtcTicks;
+  });
 }
 
 }  // namespace vuldo

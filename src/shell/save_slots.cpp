@@ -197,6 +197,29 @@ void SaveSlots::ReadLoadedCopy(std::int32_t slot, const std::function<void(std::
   }
 }
 
+std::optional<std::int32_t> SaveSlots::NewestSlot(
+    const std::function<std::int64_t(std::string_view)>& saved) const {
+  std::optional<std::int32_t> newest;
+  std::pair<std::int64_t, std::int64_t> newest_times;
+  for (std::int32_t slot = 0; slot < SlotCount; ++slot) {
+    if (!Exists(slot)) continue;
+    std::int64_t saved_ticks = 0;
+    try {
+      ReadLoadedCopy(slot, [&](std::string_view text) { saved_ticks = saved(text); });
+    } catch (const Error&) {
+      // Another version's save, or one whose copies are both damaged, is no save to return to.
+      continue;
+    }
+    const std::optional<FileStamp> stamp = ReadFileStamp(SlotPath(slot));
+    const std::pair times{saved_ticks, stamp ? stamp->LastWriteTimeUtcTicks : 0};
+    if (!newest || times > newest_times) {
+      newest = slot;
+      newest_times = times;
+    }
+  }
+  return newest;
+}
+
 std::string SaveSlots::ReadLabel(std::int32_t slot) const {
   std::string label;
   try {

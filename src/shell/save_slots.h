@@ -80,6 +80,11 @@ class SaveSlots {
   // its incompatible-data error is thrown on, as a load never takes its older backup. Throws the slot's own
   // error when neither copy reads.
   void ReadLoadedCopy(std::int32_t slot, const std::function<void(std::string_view text)>& read) const;
+  // The slot of the newest save that a load can take, or nullopt when none can: by the time that `saved`
+  // reads from the loaded copy's text (throwing for a text that is not a save), and between saves of one
+  // time, as a fixed clock dates every save alike, by the slot file's last write.
+  std::optional<std::int32_t> NewestSlot(
+      const std::function<std::int64_t(std::string_view text)>& saved) const;
   // Forgets the cached label of a slot that was just written.
   void Forget(std::int32_t slot);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -169,6 +171,32 @@ TEST(SaveSlots, LabelsASlotAsItsLoadReadsIt) {
       EXPECT_THROW(read_copy(), Error);
     EXPECT_EQ(copy, read.Loaded ? c.Label : "");
   }
+}
+
+// A death offers the newest save. Each text here is the time that its save recorded; a fixed clock gives two
+// saves one time, and the slot written last is then the newer, whatever its row.
+TEST(SaveSlots, TheNewestSaveIsTheOneWrittenLast) {
+  testing::TempDirectory user;
+  SaveSlots slots(user.Path(), {});
+  const auto saved = [](std::string_view text) -> std::int64_t {
+    if (text == "junk") Throw(ErrorKind::InvalidData, "SAVE_PAYLOAD_INVALID");
+    return std::stoll(std::string(text));
+  };
+  EXPECT_EQ(slots.NewestSlot(saved), std::nullopt);
+  const auto write = [&](std::int32_t slot, std::string_view text, std::filesystem::file_time_type written) {
+    VuldoNativeFileRecoveryV01::WriteAtomic(slots.SlotPath(slot).string(), text);
+    std::filesystem::last_write_time(slots.SlotPath(slot), written);
+  };
+  const std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now();
+  write(1, "100", now - std::chrono::minutes(5));
+  write(4, "100", now);
+  EXPECT_EQ(slots.NewestSlot(saved), 4);
+  // The time that a save recorded comes before its file's.
+  write(1, "200", now - std::chrono::minutes(5));
+  EXPECT_EQ(slots.NewestSlot(saved), 1);
+  // A slot that no load takes is passed over, however new.
+  write(6, "junk", now + std::chrono::minutes(1));
+  EXPECT_EQ(slots.NewestSlot(saved), 1);
 }
 
 TEST(SaveSlots, DeletesOnlyWhenDeleteIsTypedExactlyAndTakesTheBackupToo) {

@@ -91,6 +91,38 @@ TEST_F(InterfacePassTest, PaintsFromTheHighestDepthAndDeliversFromTheLowest) {
               ElementsAre("atlas:down", "atlas:key", "rain:repaint", "map:repaint", "atlas:repaint"));
 }
 
+TEST_F(InterfacePassTest, ADepthStaysWhileItsComponentLivesAndGoesWithIt) {
+  std::vector<std::string> journal;
+  // Each sets its depth in its first call only, so a later order shows the depth that was kept.
+  const auto hook = [&journal](const char* tag, int depth) {
+    return [&journal, tag, depth, set = false](InterfacePass& pass) mutable {
+      if (!set) pass.SetDepth(depth);
+      set = true;
+      if (pass.IsRepaint()) journal.push_back(tag);
+    };
+  };
+  AddInterfaceHook(scene, hook("map", 0));
+  InterfaceHook& rain = AddInterfaceHook(scene, hook("rain", 1000));
+  InterfaceHook& left_node = AddInterfaceHook(scene, hook("town", 500));
+  InterfaceHook& left_alone = AddInterfaceHook(scene, hook("sign", 200));
+  Step({});  // learns the depths
+  journal.clear();
+  Step({});
+  EXPECT_THAT(journal, ElementsAre("rain", "town", "sign", "map"));
+  EXPECT_EQ(Pass().DepthsHeld(), 4u);
+
+  // Disabled over a whole frame, freeing phase and all, the rain keeps its depth.
+  rain.SetEnabled(false);
+  scene.Destroy(left_node.GetNode());
+  scene.Destroy(left_alone);
+  Step({});
+  EXPECT_EQ(Pass().DepthsHeld(), 2u);
+  rain.SetEnabled(true);
+  journal.clear();
+  Step({});
+  EXPECT_THAT(journal, ElementsAre("rain", "map"));
+}
+
 TEST_F(InterfacePassTest, AButtonClickedWithinOneFrameFiresOnceAndHidesTheClickFromHandlers) {
   int presses = 0;
   std::vector<std::string> handled;

@@ -158,7 +158,7 @@ bool InterfacePass::IsRepaint() const {
 
 void InterfacePass::SetDepth(int depth) {
   RequireOperation(calling_ != nullptr, "INTERFACE_DEPTH_OUTSIDE_PASS");
-  depths_[calling_->Serial()] = depth;
+  depths_[calling_] = depth;
 }
 
 Painter& InterfacePass::Paint() { return *painter_; }
@@ -166,7 +166,7 @@ Painter& InterfacePass::Paint() { return *painter_; }
 const InterfaceDrawData& InterfacePass::LastDrawing() const { return painter_->frame_->Data; }
 
 int InterfacePass::DepthOf(const Component& component) const {
-  const auto found = depths_.find(component.Serial());
+  const auto found = depths_.find(&component);
   return found == depths_.end() ? 0 : found->second;
 }
 
@@ -228,6 +228,10 @@ void InterfacePass::Repaint(const std::vector<Component*>& hooks) {
 }
 
 void InterfacePass::BeginPhase(FramePhase phase) {
+  if (phase == FramePhase::Freeing) {
+    std::erase_if(depths_, [](const auto& entry) { return entry.first->IsDestroyed(); });
+    return;
+  }
   if (phase != FramePhase::InterfacePass) return;
   std::vector<Component*> hooks;
   scene_.DueInterfaceHooks(hooks);

@@ -8,7 +8,7 @@
 // Each hook has a depth, 0 until its component sets another during a call (`SetDepth`). The repaint runs the
 // hooks from the highest depth to the lowest, and in order of serial number within one depth, so that what
 // paints last lies on top; events go the other way round. A handler that marks an event used hides it from
-// the hooks after it.
+// the hooks after it. A depth stays while its component lives, disabled or not, and goes with it.
 //
 // Widgets (labels, wrapped boxes, buttons, windows with rows and scroll views) are drawn with the same
 // painter as textures, and act in the repaint only. Mouse events over a widget and key events while a text
@@ -17,6 +17,7 @@
 // The pass runs in full on every frame, drawn or not; only on a drawn frame does it issue GL calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ class InterfacePass : public SceneSystem {
   Painter& Paint();
   // What the last repaint drew, for tests.
   const InterfaceDrawData& LastDrawing() const;
+  // The components whose depths are held, for tests.
+  std::size_t DepthsHeld() const { return depths_.size(); }
 
   // After the pass, and so for the next one: the pointer is over a widget, and a text field has the keyboard.
   bool PointerOverWidget() const { return pointer_over_widget_; }
@@ -77,7 +80,9 @@ class InterfacePass : public SceneSystem {
   std::vector<InterfaceEvent> events_;
   InterfaceEvent* current_ = nullptr;
   Component* calling_ = nullptr;
-  std::unordered_map<std::uint64_t, int> depths_;
+  // The depths set, by component. A destroyed component's depth goes as the freeing phase begins, before
+  // the scene frees the component, so no entry outlives what it names.
+  std::unordered_map<const Component*, int> depths_;
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<Widgets> widgets_;
   bool painting_ = false;

@@ -69,8 +69,8 @@ TEST(SampleWorldMapPictures, NoProvinceMapPaintsItsLandInTheRoofRedOfThePlaces) 
     SCOPED_TRACE(name);
     const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
     SamplePaintInput input{entry, context.World, SampleRandom(1, entry.Name)};
-    const std::vector<std::uint8_t>& map = entry.Painter(input).Frames.at(0).Indices;
-    EXPECT_EQ(std::ranges::count(map, roof), 0);
+    const SamplePainting painting = entry.Painter(input);
+    EXPECT_EQ(std::ranges::count(painting.Frames.at(0).Indices, roof), 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gameplay/actors/melee_sight.h"
 #include "maps/model/encounter_environment.h"
 #include "rules/combat/ai_geometry.h"
+#include "scene/actors/actor_collision.h"
 #include "scene/actors/actor_runtime.h"
 #include "scene/actors/population_asset_catalog.h"
 #include "scene/actors/population_runtime.h"
@@ -253,11 +254,16 @@ VuldoRandEncounterProductSpawnResultV01 Encounters::SpawnSourceEncounter(std::in
     const std::int32_t distance = VuldoOriginalAiMath::ApproximateDistance(player, {centre.X, centre.Y});
     return distance >= RestWakeDistance && distance < RestWakeLimit;
   };
+  // The floor plan leaves a tree's, a fixture's or a keeper's cell open; a creature placed inside one could
+  // neither step out nor be reached, so a cell is taken only where its body fits.
+  const engine::Node* root = map_.CoordinateRoot();
   result.Placement = VuldoRandEncounterPlacementV01Runtime::Place(
       actor_count, player.X, player.Y, occupied,
       [&](std::int32_t x, std::int32_t y) {
         return reach.Contains(x, y) && suits_rest(x, y) &&
-               navigation_.EncounterCellAcceptsActor(package, x, y);
+               navigation_.EncounterCellAcceptsActor(package, x, y) &&
+               (root == nullptr ||
+                ActorBodyFits(*root, x, y, navigation_.EncounterSurfaceElevation(package, x, y)));
       },
       rng);
 

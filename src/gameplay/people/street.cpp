@@ -57,22 +57,6 @@ bool Alive(const VuldoPopulationActorRuntime& actor) {
   return state != nullptr && state->Alive();
 }
 
-// Whether an actor's body fits at the middle of cell `x`, `y`, its feet at `elevation`, clear of what stands
-// there for good: a tree's trunk, a solid fixture, a keeper or a guest, a thing on the floor. The probe is
-// the one an actor's steps are tried with, so a guard placed there is free to walk off. Bodies that walk, the
-// player's among them, are left to the cells that their places reserve.
-bool ActorBodyFits(const engine::Node& root, std::int32_t x, std::int32_t y, float elevation) {
-  const engine::Vec3 centre = VuldoPrismCoordinateBridgeV01::CanonicalCellSubcellToPrismWorld(
-      &root, x, y, 0.5, 0.5, elevation + PopulationCollisionCenterY);
-  std::array<engine::Collider*, 16> found{};
-  const std::size_t count = engine::CollisionWorld::Of(root.GetScene())
-                                .OverlapSphere(centre, VuldoPrismActorCollisionAdapter::ProbeRadius, found,
-                                               engine::Triggers::Ignore);
-  return std::all_of(
-      found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
-      [](const engine::Collider* collider) { return collider->Kind() == engine::ColliderKind::Body; });
-}
-
 // Wilderness citizens are drawn at most twelve cells from the player along each axis, and guards within a
 // cell of the crime; the walk to them may go round a wall, so the search reaches twice as far.
 constexpr std::int32_t kReachCells = 24;

@@ -1,5 +1,6 @@
 #include "scene/actors/actor_collision.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "engine/collision/collision_world.h"
 #include "scene/actors/actor_host.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/population_collision.h"
+#include "scene/presentation/prism_coordinate_bridge.h"
 
 namespace vuldo {
 namespace {
@@ -93,6 +96,18 @@ bool VuldoPrismActorCollisionAdapter::HasLineOfEffect(VuldoPoint2 source, VuldoP
     return false;
   }
   return true;
+}
+
+bool ActorBodyFits(const engine::Node& root, std::int32_t x, std::int32_t y, float elevation) {
+  const engine::Vec3 centre = VuldoPrismCoordinateBridgeV01::CanonicalCellSubcellToPrismWorld(
+      &root, x, y, 0.5, 0.5, elevation + PopulationCollisionCenterY);
+  std::array<engine::Collider*, 16> found{};
+  const std::size_t count = engine::CollisionWorld::Of(root.GetScene())
+                                .OverlapSphere(centre, VuldoPrismActorCollisionAdapter::ProbeRadius, found,
+                                               engine::Triggers::Ignore);
+  return std::all_of(
+      found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+      [](const engine::Collider* collider) { return collider->Kind() == engine::ColliderKind::Body; });
 }
 
 }  // namespace vuldo

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/collision/collider.h"
@@ -18,6 +19,12 @@ namespace vuldo {
 
 class ActorHost;
 class VuldoPopulationActorRuntime;
+
+// Whether an actor's body fits at the middle of cell `x`, `y`, its feet at `elevation`, clear of what stands
+// there for good: a tree's trunk, a solid fixture, a keeper or a guest, a thing on the floor. The probe is
+// the one an actor's steps are tried with, so an actor placed there is free to walk off. Bodies that walk,
+// the player's among them, are left to the cells that their places reserve.
+bool ActorBodyFits(const engine::Node& root, std::int32_t x, std::int32_t y, float elevation);
 
 class VuldoPrismActorCollisionAdapter final : public IVuldoRuntimeCollision {
  public:

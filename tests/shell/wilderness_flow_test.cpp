@@ -44,6 +44,7 @@
 #include "settings/game_settings.h"
 #include "shell/frame/gameplay_frame.h"
 #include "shell/map_world_session.h"
+#include "shell/save_slots.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/wilderness/wilderness_window_cache.h"
 #include "shell/world/map_router.h"
@@ -577,6 +578,70 @@ TEST_F(WildernessFlowTest, AFailedWindowIsToldOnceAtTheGateAndNeverShiftedInto) 
   EXPECT_EQ(world->Loader()->CurrentMapId(), from);
   EXPECT_EQ(session.Status, "WILDERNESS PREPARATION FAILED: TEST_WINDOW_BROKEN");
   EXPECT_FALSE(session.transitionInProgress);
+}
+
+// A town or a window that the game remembers from another world, as a save of an older sample holds it, with
+// a chest that the world's map no longer has: the gate into it refuses the player in words, the code stays on
+// the status line, and what the game remembers of the place is kept as it was.
+TEST_F(WildernessFlowTest, AGateToAPlaceRememberedFromAnotherWorldIsRefusedInWords) {
+  NewGameInHomeTown();
+  const std::string town = world->Loader()->CurrentMapId();
+  WildernessDirector& wilderness = *world->WildernessFlow();
+  const auto go_out = [&] {
+    const auto gates = Gates(VuldoWildernessGateDirectionV01::SettlementToWilderness);
+    if (gates.empty()) return std::string();
+    StandAt(*gates.front());
+    Frames(1);
+    wilderness.TryActivateWildernessGate(*gates.front(), Player());
+    const std::string window = wilderness.PendingGateDestination();
+    FramesUntil([&] { return !session.transitionInProgress && wilderness.PendingGateDestination().empty(); });
+    return window;
+  };
+  const auto go_back = [&] {
+    const auto gates = Gates(VuldoWildernessGateDirectionV01::WildernessToSettlement);
+    if (gates.empty()) return;
+    wilderness.TryActivateWildernessGate(*gates.front(), Player());
+    FramesUntil([&] { return !session.transitionInProgress; });
+  };
+  VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
+  // Marks the place as saved in another world; the state it had before.
+  const auto from_another_world = [&](const std::string& map_id) {
+    VuldoPersistentMapStateV01& remembered = world_state.Maps.at(map_id);
+    const VuldoPersistentMapStateV01 fitting = remembered;
+    remembered.PackageSha256 = std::string(64, '0');
+    remembered.ContainerStateById[map_id + ":L000:anchor:loot:99:99:map1:flat:99"] = "{}";
+    return fitting;
+  };
+  const auto refused = [&](const std::string& here, const std::string& told) {
+    EXPECT_EQ(world->Loader()->CurrentMapId(), here) << session.Status;
+    ASSERT_FALSE(frame.Messages().Messages().empty());
+    EXPECT_EQ(frame.Messages().Messages().back(), told) << session.Status;
+    EXPECT_NE(session.Status.find("PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE:CONTAINER_MISSING"),
+              std::string::npos)
+        << session.Status;
+    EXPECT_FALSE(session.transitionInProgress);
+  };
+
+  const std::string window = go_out();
+  ASSERT_EQ(world->Loader()->CurrentMapId(), window) << session.Status;
+
+  // Back to the town.
+  const VuldoPersistentMapStateV01 town_fitting = from_another_world(town);
+  const VuldoPersistentMapStateV01 town_marked = world_state.Maps.at(town);
+  go_back();
+  refused(window, std::string(AnotherWorldPlaceText));
+  EXPECT_EQ(world_state.Maps.at(town), town_marked);
+  world_state.Maps.at(town) = town_fitting;
+  go_back();
+  ASSERT_EQ(world->Loader()->CurrentMapId(), town) << session.Status;
+
+  // Out to the window.
+  from_another_world(window);
+  const VuldoPersistentMapStateV01 window_marked = world_state.Maps.at(window);
+  go_out();
+  // The line told again straight after itself counts it.
+  refused(town, std::string(AnotherWorldPlaceText) + " (x2)");
+  EXPECT_EQ(world_state.Maps.at(window), window_marked);
 }
 
 TEST_F(WildernessFlowTest, ACreatureHuntingThePlayerAcrossAShiftLineComesIntoTheNextWindow) {

@@ -434,6 +434,40 @@ TEST_F(WorldFlowTest, ABuildingRememberedFromAnotherWorldIsRefusedInWords) {
   EXPECT_EQ(session.game->Universal.WorldRuntime.Maps.at(inn), before);
 }
 
+// The same for a journey by the world map back to a town remembered from another world: the player stays
+// where the journey began, and no time passes.
+TEST_F(WorldFlowTest, AJourneyToATownRememberedFromAnotherWorldIsRefusedInWords) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  const std::string town = world->Loader()->CurrentMapId();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* dungeon = nullptr;
+  for (const VuldoWorldLocationDefinitionV02& location : world->Locations()->Locations)
+    if (location.SourceSlot == 32 && location.ProvinceIndex == home.ProvinceIndex) dungeon = &location;
+  ASSERT_NE(dungeon, nullptr);
+  map.RevealedLocationIds.insert(dungeon->LocationId);
+  world->Travel()->ExecuteWorldTravel(*dungeon, false);
+  frame.Panels().CloseSourcePanel();
+  ASSERT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId) << session.Status;
+
+  VuldoPersistentMapStateV01& remembered = session.game->Universal.WorldRuntime.Maps.at(town);
+  remembered.PackageSha256 = std::string(64, '0');
+  remembered.ContainerStateById[town + ":L000:anchor:loot:99:99:map1:flat:99"] = "{}";
+  const VuldoPersistentMapStateV01 before = remembered;
+  const std::int64_t minutes = map.WorldMinutes;
+  world->Travel()->ExecuteWorldTravel(home, false);
+  EXPECT_EQ(world->Loader()->CurrentMapId(), dungeon->DestinationMapId);
+  EXPECT_EQ(map.CurrentLocationId, dungeon->LocationId);
+  EXPECT_EQ(map.WorldMinutes, minutes);
+  ASSERT_FALSE(frame.Messages().Messages().empty());
+  EXPECT_EQ(frame.Messages().Messages().back(), AnotherWorldPlaceText) << session.Status;
+  EXPECT_NE(session.Status.find("PERSISTENT_MAP_PACKAGE_REBIND_INCOMPATIBLE:CONTAINER_MISSING"),
+            std::string::npos)
+      << session.Status;
+  EXPECT_EQ(session.game->Universal.WorldRuntime.Maps.at(town), before);
+}
+
 TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesAtTheQuotedDate) {
   NewGame();
   WorldMapPanel& map_panel = *world->WorldMap();

@@ -284,7 +284,8 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
 }
 
 // Any line told again straight after itself, a refused try as much as a blow, shares one line that counts
-// it, in the box and in the lines that scrolling back reaches; a line between starts a new count.
+// it, in the box and in the lines that scrolling back reaches; a line between, or the same words of another
+// kind, starts a new count.
 TEST(MessageLog, ALineToldAgainInARowSharesOneLineThatCountsIt) {
   constexpr const char* Refused = "Choose a rest duration.";
   constexpr const char* Struck = "Goblin strikes you.";
@@ -308,6 +309,12 @@ TEST(MessageLog, ALineToldAgainInARowSharesOneLineThatCountsIt) {
       {"a line between",
        {{Refused, Type::Item}, {Refused, Type::Item}, {"Weapon ready.", Type::Item}, {Refused, Type::Item}},
        {"Choose a rest duration. (x2)", "Weapon ready.", Refused}},
+      {"the same words of another kind",
+       {{"A key is required.", Type::Item}, {"A key is required.", Type::RubyRequired}},
+       {"A key is required.", "A key is required."}},
+      {"a blow of another kind",
+       {{"You strike your foe.", Type::PlayerAttack}, {"You strike your foe.", Type::PlayerHit}},
+       {"You strike your foe.", "You strike your foe."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

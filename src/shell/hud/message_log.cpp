@@ -174,7 +174,7 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   clock_known_ = false;
   messages_.clear();
   expiry_.clear();
-  blow_.clear();
+  kinds_.clear();
   words_.clear();
   times_.clear();
   history_.clear();
@@ -206,7 +206,7 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   // like. Scrolling back finds the counted line once too.
   const bool blow = IsBlow(type);
   std::int32_t times = 1;
-  if (!words_.empty() && blow_.back() == blow && words_.back() == event.Text) {
+  if (!words_.empty() && kinds_.back() == type && words_.back() == event.Text) {
     times = times_.back() + 1;
     if (!history_.empty() && history_.back() == messages_.back()) {
       history_.pop_back();
@@ -222,7 +222,7 @@ bool MessageLog::AddMessage(std::string_view text, VuldoPlayerMessageTypeV03 typ
   words_.push_back(std::move(event.Text));
   times_.push_back(times);
   messages_.push_back(std::move(line));
-  blow_.push_back(blow);
+  kinds_.push_back(type);
   scroll_offset_ = 0;
   GiveWayToLinesThatMatter();
   while (messages_.size() > MaximumLines) EraseLine(0);
@@ -263,7 +263,7 @@ bool MessageLog::Overflows(std::size_t from) const {
 }
 
 bool MessageLog::Matters(std::size_t index) const {
-  return !blow_[index] && !(clock_known_ && expiry_[index] <= real_time_);
+  return !IsBlow(kinds_[index]) && !(clock_known_ && expiry_[index] <= real_time_);
 }
 
 std::optional<std::vector<std::string>> MessageLog::LinesWithin(std::int32_t rows) const {
@@ -289,13 +289,13 @@ void MessageLog::GiveWayToLinesThatMatter() {
   while (kept < messages_.size() && !Matters(kept)) ++kept;
   // The newest blow stays, so that the box still tells what struck last, also under the death told after it.
   std::size_t newest_blow = messages_.size();
-  while (newest_blow > 0 && !blow_[newest_blow - 1]) --newest_blow;
+  while (newest_blow > 0 && !IsBlow(kinds_[newest_blow - 1])) --newest_blow;
   if (newest_blow-- == 0) return;
   // While the oldest line that matters would not stand in the list and the box with all the lines under it,
   // the oldest blow under it gives way, but never the newest blow nor the new line.
   while (kept < newest_blow && Overflows(kept)) {
     std::size_t older_blow = kept + 1;
-    while (older_blow < newest_blow && !blow_[older_blow]) ++older_blow;
+    while (older_blow < newest_blow && !IsBlow(kinds_[older_blow])) ++older_blow;
     if (older_blow == newest_blow) return;
     EraseLine(older_blow);
     --newest_blow;
@@ -306,7 +306,7 @@ void MessageLog::EraseLine(std::size_t index) {
   const auto at = static_cast<std::ptrdiff_t>(index);
   messages_.erase(messages_.begin() + at);
   expiry_.erase(expiry_.begin() + at);
-  blow_.erase(blow_.begin() + at);
+  kinds_.erase(kinds_.begin() + at);
   words_.erase(words_.begin() + at);
   times_.erase(times_.begin() + at);
 }
@@ -318,7 +318,7 @@ void MessageLog::Expire(double real_time) {
 
 void MessageLog::DropBlows() {
   for (std::size_t i = messages_.size(); i-- > 0;)
-    if (blow_[i]) EraseLine(i);
+    if (IsBlow(kinds_[i])) EraseLine(i);
   for (std::size_t i = history_.size(); i-- > 0;)
     if (history_blow_[i]) {
       history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -139,8 +139,8 @@ class MessageLog {
 
   std::vector<std::string> messages_;
   std::vector<double> expiry_;
-  std::vector<bool> blow_;
-  // The words of each line and how many blows in a row told them.
+  // The kind of each line, its words and how many lines of that kind and words in a row told them.
+  std::vector<VuldoPlayerMessageTypeV03> kinds_;
   std::vector<std::string> words_;
   std::vector<std::int32_t> times_;
   // The lines told, with whether each is a blow; a map left behind takes its blows from here too.

@@ -215,10 +215,11 @@ TEST(SampleScreens, ComposeTheHudAndTheLoadMenu) {
 }
 
 // A disease just caught is told in two lines, which stand in the sample's message box together with the
-// blow that follows them, whatever the disease wears down.
-TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
+// blow that follows them, whatever the disease wears down; the status pop-up, which does not wrap, tells the
+// same wear within the screen. Both say spell points, as the sheet and the spell maker do.
+TEST(SampleScreens, ADiseasesWearFitsTheMessageBoxAndTheStatusPopUp) {
   SampleScreens screens;
-  const VuldoClassicHudV01& hud = screens.renderer->Hud();
+  VuldoClassicHudV01& hud = screens.renderer->Hud();
   const std::int32_t told =
       hud.MessageRows("You have contracted a disease.") + hud.MessageRows("The goblin strikes you.");
   for (std::int32_t id = VuldoCreatureConditionRuntimeV01::FirstDisease;
@@ -228,8 +229,14 @@ TEST(SampleScreens, ACaughtDiseaseAndTheNextBlowFitTheMessageBox) {
     VuldoActiveSpellEffectV01 effect;
     effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
     const std::string brief = VuldoCreatureConditionRuntimeV01::DiseaseWearBrief(effect);
+    const std::string text = VuldoCreatureConditionRuntimeV01::DiseaseWearText(effect);
     ASSERT_FALSE(brief.empty()) << id;
+    ASSERT_FALSE(text.empty()) << id;
     EXPECT_LE(told + hud.MessageRows(brief), hud.MessageBoxRows()) << id << ": " << brief;
+    const VuldoNativeRectV01 popup = hud.ComposeStatusPopUp(text);
+    EXPECT_TRUE(popup.X >= 0 && popup.X + popup.Width <= 320) << id << ": " << text;
+    for (const std::string& said : {brief, text})
+      EXPECT_EQ(ToLower(said).find("magicka"), std::string::npos) << id << ": " << said;
   }
 }
 

@@ -114,8 +114,8 @@ TEST(Conditions, CatchesOneClassicDiseaseAtATime) {
 }
 
 TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
-  // Slots 0..7 are the attributes in the sheet's order, then 8 health, 10 magicka and 12 fatigue; only a loss
-  // is named.
+  // Slots 0..7 are the attributes in the sheet's order, then 8 health, 10 spell points and 12 fatigue; only a
+  // loss is named.
   const auto worn = [](std::vector<std::pair<std::size_t, std::int32_t>> changes) {
     VuldoActiveSpellEffectV01 effect{.ConditionPeriodicModifiers = std::vector<std::int32_t>(13, 0)};
     for (const auto& [slot, change] : changes) effect.ConditionPeriodicModifiers[slot] = change;
@@ -123,10 +123,12 @@ TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
   };
   EXPECT_EQ(worn({{8, -4}}), "It wears down your health each day.");
   EXPECT_EQ(worn({{2, -9}, {3, -6}, {0, -3}}),
-            "It wears down your Strength, Willpower and Agility each day.");
-  EXPECT_EQ(worn({{7, -2}, {12, -5}, {10, -1}}), "It wears down your Luck, magicka and fatigue each day.");
+            "It wears down your Strength, Willpower\nand Agility each day.");
+  EXPECT_EQ(worn({{7, -2}, {12, -5}, {10, -1}}),
+            "It wears down your Luck, spell points\nand fatigue each day.");
+  EXPECT_EQ(worn({{10, -1}, {12, -5}}), "It wears down your spell points and fatigue each day.");
   EXPECT_EQ(worn({{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}, {10, -1}}),
-            "It wears down every attribute but Intelligence,\nand your health and magicka, each day.");
+            "It wears down every attribute but Intelligence,\nand your health and spell points, each day.");
   EXPECT_EQ(worn({{0, -2}, {1, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}}),
             "It wears down every attribute each day.");
   EXPECT_EQ(worn({{5, 3}}), "");
@@ -140,7 +142,7 @@ TEST(Conditions, ADiseaseNamesWhatItWearsDown) {
   } briefs[] = {
       {{{8, -4}}, "It saps health daily."},
       {{{2, -9}, {3, -6}, {0, -3}}, "It saps Str, Wil and Agi daily."},
-      {{{7, -2}, {12, -5}, {10, -1}}, "It saps Luc, magicka and fatigue daily."},
+      {{{7, -2}, {12, -5}, {10, -1}}, "It saps Luc, spell points and fatigue daily."},
       {{{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}, {10, -1}, {12, -4}},
        "It saps all but Int daily."},
       {{{0, -2}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {6, -2}, {7, -2}, {8, -3}},

@@ -175,11 +175,22 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
   });
   // `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
   // cured, without the pulses that wear the character down, so that a script can show what cures it.
+  // `afflict disease ID` names a classic disease, 10 to 26, whose wear the status pop-up then tells.
   script.Register("afflict", [&game](std::string_view rest) {
     namespace Conditions = VuldoConditionIdentityV01;
-    const std::string name = ToUpper(Trim(rest));
+    const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+    const std::string name = words.empty() ? std::string() : ToUpper(words[0]);
     const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
-    RequireData(found != Conditions::Names.end(), "SCRIPT_USAGE:afflict disease|poison|paralysis|curse");
+    RequireData(found != Conditions::Names.end() && words.size() <= 2,
+                "SCRIPT_USAGE:afflict disease [ID]|poison|paralysis|curse");
+    std::optional<std::int32_t> disease;
+    if (words.size() == 2) {
+      disease = TryParseInteger<std::int32_t>(words[1]);
+      RequireData(found - Conditions::Names.begin() == Conditions::Disease && disease &&
+                      *disease >= VuldoCreatureConditionRuntimeV01::FirstDisease &&
+                      *disease <= VuldoCreatureConditionRuntimeV01::LastDisease,
+                  "SCRIPT_USAGE:afflict disease 10..26");
+    }
     RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr &&
                          game.World != nullptr && game.World->Gameplay() != nullptr,
                      "SCRIPT_GAME_REQUIRED");
@@ -191,6 +202,11 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
     effect.ElementId = condition;
     effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
     effect.SourceKind = std::string(Conditions::Names[condition]);
+    if (disease) {
+      VuldoRpgRngV01 rng(static_cast<std::uint32_t>(*disease));
+      const auto modifiers = VuldoCreatureConditionRuntimeV01::RollDiseaseModifiers(*disease, rng);
+      effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
+    }
     game.Shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
     return engine::ScriptCommandResult::Done;
   });

@@ -180,7 +180,7 @@ Wear WearOf(const std::vector<std::int32_t>& modifiers, bool sheet_labels) {
     std::size_t Slot;
     std::string_view Word;
   };
-  constexpr std::array<Resource, 3> Resources{{{8, "health"}, {10, "magicka"}, {12, "fatigue"}}};
+  constexpr std::array<Resource, 3> Resources{{{8, "health"}, {10, "spell points"}, {12, "fatigue"}}};
   for (const Resource& resource : Resources)
     if (modifiers[resource.Slot] < 0) wear.Resources.emplace_back(resource.Word);
   wear.AllResources = wear.Resources.size() == Resources.size();
@@ -215,7 +215,10 @@ std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect) {
   }
   wear.Worn.insert(wear.Worn.end(), wear.Resources.begin(), wear.Resources.end());
   if (wear.Worn.empty()) return {};
-  return "It wears down your " + List(wear.Worn) + " each day.";
+  // Three names in the longest words overrun the pop-up, so the last goes to a line of its own.
+  std::string list = List(wear.Worn);
+  if (wear.Worn.size() >= 3) list.replace(list.rfind(" and "), 5, "\nand ");
+  return "It wears down your " + list + " each day.";
 }
 
 std::string DiseaseWearBrief(const VuldoActiveSpellEffectV01& effect) {

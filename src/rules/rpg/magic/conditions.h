@@ -73,9 +73,9 @@ std::uint16_t NextOriginalWordRangeExclusive(VuldoRpgRngV01& rng, std::int32_t m
 // stream untouched.
 void UpgradeLegacyDiseaseEffects(VuldoGlobalRpgStateV01& state);
 // What a disease effect wears down each day, in the character sheet's words, attributes first: "It wears down
-// your Strength, Speed and health each day." Five attributes or more are told by those spared, and the
-// resources then go on a second line. Empty for an effect without its thirteen modifiers or with no loss
-// among them.
+// your Strength, Speed\nand health each day.", the last of three names or more on a line of its own. Five
+// attributes or more are told by those spared, and the resources then go on a second line. Empty for an
+// effect without its thirteen modifiers or with no loss among them.
 std::string DiseaseWearText(const VuldoActiveSpellEffectV01& effect);
 // The wear of the character's latest disease, as `DiseaseWearText` says it; empty when there is none.
 std::string DiseaseWearText(const VuldoGlobalRpgStateV01& state);

@@ -104,6 +104,63 @@ std::int32_t CommandAmount(std::string_view rest, std::string_view usage) {
   return *value;
 }
 
+// Gives the character gold as the item runtime's gain, which the character's purse follows.
+void GiveGold(GameRun& game, std::int32_t points) {
+  RequireOperation(game.World != nullptr && game.World->Gameplay() != nullptr &&
+                       game.World->Gameplay()->Record->HasState() &&
+                       game.World->Gameplay()->Record->ItemCatalog != nullptr,
+                   "SCRIPT_GAME_REQUIRED");
+  Session& session = *game.World->Gameplay()->Record;
+  VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
+  VuldoItemTransactionRequestV01 request;
+  request.TransactionId =
+      fmt::format("SCRIPT_GOLD:{}:{}", items.GameSessionGenerationId, items.Inventory.Gold);
+  request.Kind = VuldoItemTransactionKindV01::GainGold;
+  request.Amount = points;
+  const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
+  const VuldoItemTransactionResultV01 result =
+      VuldoInventoryTransactionRuntimeV01(*session.ItemCatalog, permissions).Execute(items, request);
+  RequireOperation(result.Committed, "SCRIPT_GOLD_REFUSED:{}", result.Code);
+  session.SynchronizeProductProjection();
+}
+
+// `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
+// cured, without the pulses that wear the character down, so that a script can show what cures it.
+// `afflict disease ID` names a classic disease, 10 to 26, whose wear the status pop-up then tells.
+void Afflict(GameRun& game, std::string_view rest) {
+  namespace Conditions = VuldoConditionIdentityV01;
+  const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
+  const std::string name = words.empty() ? std::string() : ToUpper(words[0]);
+  const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
+  RequireData(found != Conditions::Names.end() && words.size() <= 2,
+              "SCRIPT_USAGE:afflict disease [ID]|poison|paralysis|curse");
+  std::optional<std::int32_t> disease;
+  if (words.size() == 2) {
+    disease = TryParseInteger<std::int32_t>(words[1]);
+    RequireData(found - Conditions::Names.begin() == Conditions::Disease && disease &&
+                    *disease >= VuldoCreatureConditionRuntimeV01::FirstDisease &&
+                    *disease <= VuldoCreatureConditionRuntimeV01::LastDisease,
+                "SCRIPT_USAGE:afflict disease 10..26");
+  }
+  RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr && game.World != nullptr &&
+                       game.World->Gameplay() != nullptr,
+                   "SCRIPT_GAME_REQUIRED");
+  const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
+  VuldoActiveSpellEffectV01 effect;
+  effect.InstanceId = game.World->Gameplay()->Record->EffectIds.NewId();
+  effect.EffectId = 0;
+  effect.ResourceSubtype = condition;
+  effect.ElementId = condition;
+  effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
+  effect.SourceKind = std::string(Conditions::Names[condition]);
+  if (disease) {
+    VuldoRpgRngV01 rng(static_cast<std::uint32_t>(*disease));
+    const auto modifiers = VuldoCreatureConditionRuntimeV01::RollDiseaseModifiers(*disease, rng);
+    effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
+  }
+  game.Shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
+}
+
 // `experience N`, `gold N`, `wound N` and `heal`: the development build gives the character experience
 // or gold, takes health from the player in play or gives it all back, so that a script can reach a
 // level-up or a death, buy what a shop sells, or play a campaign's dungeons with a character that lasts.
@@ -137,25 +194,8 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
     state.SelectedSpellId = id;
     return engine::ScriptCommandResult::Done;
   });
-  // The gold is the item runtime's gain, which the character's purse follows.
   script.Register("gold", [&game](std::string_view rest) {
-    const std::int32_t points = CommandAmount(rest, "gold");
-    RequireOperation(game.World != nullptr && game.World->Gameplay() != nullptr &&
-                         game.World->Gameplay()->Record->HasState() &&
-                         game.World->Gameplay()->Record->ItemCatalog != nullptr,
-                     "SCRIPT_GAME_REQUIRED");
-    Session& session = *game.World->Gameplay()->Record;
-    VuldoItemRuntimeStateV01& items = session.RequireState().ItemRuntime;
-    VuldoItemTransactionRequestV01 request;
-    request.TransactionId =
-        fmt::format("SCRIPT_GOLD:{}:{}", items.GameSessionGenerationId, items.Inventory.Gold);
-    request.Kind = VuldoItemTransactionKindV01::GainGold;
-    request.Amount = points;
-    const VuldoDefinitionEquipmentPermissionAuthorityV01 permissions;
-    const VuldoItemTransactionResultV01 result =
-        VuldoInventoryTransactionRuntimeV01(*session.ItemCatalog, permissions).Execute(items, request);
-    RequireOperation(result.Committed, "SCRIPT_GOLD_REFUSED:{}", result.Code);
-    session.SynchronizeProductProjection();
+    GiveGold(game, CommandAmount(rest, "gold"));
     return engine::ScriptCommandResult::Done;
   });
   script.Register("wound", [&game](std::string_view rest) {
@@ -173,41 +213,8 @@ void RegisterCharacterCommands(engine::InputScript& script, GameRun& game) {
     player.Health = player.MaximumHealth;
     return engine::ScriptCommandResult::Done;
   });
-  // `afflict CONDITION` gives the character a disease, poison, paralysis or curse that lasts until it is
-  // cured, without the pulses that wear the character down, so that a script can show what cures it.
-  // `afflict disease ID` names a classic disease, 10 to 26, whose wear the status pop-up then tells.
   script.Register("afflict", [&game](std::string_view rest) {
-    namespace Conditions = VuldoConditionIdentityV01;
-    const std::vector<std::string_view> words = Split(Trim(rest), ' ', SplitOptions::RemoveEmpty);
-    const std::string name = words.empty() ? std::string() : ToUpper(words[0]);
-    const auto* found = std::find(Conditions::Names.begin(), Conditions::Names.end(), name);
-    RequireData(found != Conditions::Names.end() && words.size() <= 2,
-                "SCRIPT_USAGE:afflict disease [ID]|poison|paralysis|curse");
-    std::optional<std::int32_t> disease;
-    if (words.size() == 2) {
-      disease = TryParseInteger<std::int32_t>(words[1]);
-      RequireData(found - Conditions::Names.begin() == Conditions::Disease && disease &&
-                      *disease >= VuldoCreatureConditionRuntimeV01::FirstDisease &&
-                      *disease <= VuldoCreatureConditionRuntimeV01::LastDisease,
-                  "SCRIPT_USAGE:afflict disease 10..26");
-    }
-    RequireOperation(game.Shell != nullptr && game.Shell->Session().game != nullptr &&
-                         game.World != nullptr && game.World->Gameplay() != nullptr,
-                     "SCRIPT_GAME_REQUIRED");
-    const auto condition = static_cast<std::uint8_t>(found - Conditions::Names.begin());
-    VuldoActiveSpellEffectV01 effect;
-    effect.InstanceId = game.World->Gameplay()->Record->EffectIds.NewId();
-    effect.EffectId = 0;
-    effect.ResourceSubtype = condition;
-    effect.ElementId = condition;
-    effect.RemainingTicks = VuldoCreatureConditionRuntimeV01::UntilCured;
-    effect.SourceKind = std::string(Conditions::Names[condition]);
-    if (disease) {
-      VuldoRpgRngV01 rng(static_cast<std::uint32_t>(*disease));
-      const auto modifiers = VuldoCreatureConditionRuntimeV01::RollDiseaseModifiers(*disease, rng);
-      effect.ConditionPeriodicModifiers.assign(modifiers.begin(), modifiers.end());
-    }
-    game.Shell->Session().game->Rpg.ActiveEffects.push_back(std::move(effect));
+    Afflict(game, rest);
     return engine::ScriptCommandResult::Done;
   });
 }

@@ -219,6 +219,8 @@ void CharacterCreation::ResetForSession() {
   selected_answer_.Reset();
   scroll_line_ = class_first_ = class_selected_ = active_row_ = portrait_ = 0;
   points_left_until_ = -1.0;
+  caret_since_ = -1.0;
+  caret_text_.clear();
   hovered_race_ = -1;
   over_central_ = false;
 }
@@ -745,9 +747,16 @@ void CharacterCreation::ConfirmClass(double now) {
 }
 
 void CharacterCreation::DrawName(double now) {
-  const bool caret = std::fmod(now, 1.0) < 0.5;
-  VuldoClassicIdentityScreensV01(renderer_.Screens())
-      .ComposeName(ClassName(), text_.Active() ? text_.Text() : draft_->Choice.Name, caret, Progress(now));
+  const std::string& shown = text_.Active() ? text_.Text() : draft_->Choice.Name;
+  // The caret stands still for a second once the parchment is open and after each change to the name, so
+  // that the prompt reads as waiting for typing; then it blinks, on and off each half second.
+  if (caret_since_ < entered_ || shown != caret_text_) {
+    caret_since_ = std::max(now, entered_ + OpenSeconds);
+    caret_text_ = shown;
+  }
+  const double steady = now - caret_since_;
+  const bool caret = steady < 1.0 || std::fmod(steady, 1.0) < 0.5;
+  VuldoClassicIdentityScreensV01(renderer_.Screens()).ComposeName(ClassName(), shown, caret, Progress(now));
   // The mouse types on the on-screen keyboard.
   if (text_.Active() && TakePress()) text_.ShowKeyboard();
 }

@@ -172,6 +172,9 @@ class CharacterCreation {
   std::optional<VuldoCharacterCreationDraftV01> confirmed_;
   bool leave_requested_ = false;
   double entered_ = 0.0;
+  // The name prompt's caret: since when it has stood still, and the name it stood after.
+  double caret_since_ = -1.0;
+  std::string caret_text_;
   // The questionnaire: the questions, the letters given, the answer shown selected and the scroll line.
   std::vector<VuldoQuestionV01> questions_;
   std::vector<char> labels_;

@@ -203,6 +203,34 @@ class CharacterCreationTest : public ::testing::Test {
   double now = 0.0;
 };
 
+// The name prompt's caret stands still for a second once the prompt is open, so that a newcomer sees at once
+// that it waits for typing, then blinks each half second; a key brings it back still after the new letter.
+TEST_F(CharacterCreationTest, TheNameCaretStandsStillAfterOpeningAndAfterEachKey) {
+  creation.Begin(data, 7, now);
+  Press(CharacterCreation::SelectRectangle);
+  Press(CharacterCreation::ClassListRectangle(0));
+  ASSERT_EQ(session.ScreenState, Screen::Name);
+  const double opened = now;
+  const VuldoClassicBitmapFontV01& font = renderer.Screens().Font("FONT_A");
+  // Whether the caret shows after `typed`, drawn `seconds` after the prompt opened.
+  const auto caret = [&](double seconds, std::string_view typed) {
+    now = opened + seconds - 1.0;
+    Draw(std::nullopt);
+    const VuldoNativeRectV01 column{61 + font.Measure(typed), 101, 1, font.Height()};
+    const std::vector<VuldoColor32> ink(static_cast<std::size_t>(font.Height()),
+                                        VuldoClassicIdentityScreensV01::ParchmentText);
+    return Region(column) == ink;
+  };
+  EXPECT_TRUE(caret(0.5, ""));
+  EXPECT_TRUE(caret(1.4, ""));
+  EXPECT_TRUE(caret(1.7, "")) << "on in the first half of its blink";
+  EXPECT_FALSE(caret(2.1, "")) << "off in the second half";
+  text.Type(U'A');
+  EXPECT_TRUE(caret(2.2, "A")) << "back at once after the key";
+  EXPECT_TRUE(caret(3.1, "A"));
+  EXPECT_FALSE(caret(3.8, "A"));
+}
+
 // The map opens asking for a homeland, also with the pointer resting where Male was pressed, over the central
 // province, and while the press's release comes at that spot; the line that it is no people's homeland comes
 // once the pointer is moved over it, and goes when the pointer moves onto a homeland.

@@ -3,6 +3,14 @@
 //
 // Pure layout on the logical screen, by the map screen's cell geometry; the map screen clears the page and
 // writes what is placed here, and keeps the town's names placed while its map pans.
+//
+// The steps are in automap_labels/, one subject a file:
+// - town_cells.h: the built cells, and the lanes by which doors reach their streets;
+// - name_order.h: which names go first where names crowd;
+// - name_places.h: a name's pin and its places about its door, and what each costs;
+// - gate_names.h: a gate's name on the rows of its gap;
+// - whole_page.h: all the names placed over the whole town at a zoom.
+// automap_labels.cpp shows them on the page and slides onto it those that its edge would cut.
 #pragma once
 
 #include <cstddef>

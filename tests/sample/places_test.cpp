@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,8 +138,9 @@ TEST(SamplePlaces, EveryPlacesMarkStandsOnItsOwnProvincesLand) {
 
 // The world map draws each place's icon centred on its position over the province map, and the "Local Map"
 // and "World Map" tabs and the three buttons over both: an icon under one of them is hidden from a player
-// who has not searched for it.
-TEST(SamplePlaces, NoPlacesIconLiesUnderTheWorldMapsTabsOrButtons) {
+// who has not searched for it. The province map's picture writes the province's name on a plate, which an
+// icon, or the ticks round the place where the player stands, would cover.
+TEST(SamplePlaces, NoPlacesIconLiesUnderTheWorldMapsTabsButtonsOrNamePlate) {
   namespace maps = VuldoClassicMapLayoutV01;
   const VuldoNativeRectV01 covers[] = {
       maps::MapLocalTabRectangle, maps::MapWorldTabRectangle, maps::WorldMapSearchButtonRectangle,
@@ -157,15 +159,23 @@ TEST(SamplePlaces, NoPlacesIconLiesUnderTheWorldMapsTabsOrButtons) {
       const SamplePainting painting = entry.Painter(input);
       icon_sizes.emplace_back(painting.Frames.at(0).Width, painting.Frames.at(0).Height);
     }
+    std::array<VuldoNativeRectV01, SampleProvinceCount> plates;
+    for (int province = 0; province < SampleProvinceCount; ++province)
+      plates[static_cast<std::size_t>(province)] = SampleProvinceNamePlate(
+          context.World.Provinces[static_cast<std::size_t>(province)].Name, province, context.World.Places);
     const VuldoWorldLocationRegistryV02 registry = DecodeCityData(context.Files);
     for (const VuldoWorldLocationDefinitionV02& location : registry.Locations) {
       if (location.IsBootstrapLocation || !location.Active()) continue;
+      SCOPED_TRACE(fmt::format("{} {} at {},{}", location.LocationId, location.SourceName, location.WorldX,
+                               location.WorldY));
       const auto [width, height] = icon_sizes.at(static_cast<std::size_t>(location.LocationClass));
       const VuldoNativeRectV01 icon{location.WorldX - width / 2, location.WorldY - height / 2, width, height};
-      for (const VuldoNativeRectV01& cover : covers) {
-        EXPECT_FALSE(icon.Overlaps(cover)) << location.LocationId << " " << location.SourceName << " at "
-                                           << location.WorldX << "," << location.WorldY;
-      }
+      for (const VuldoNativeRectV01& cover : covers) EXPECT_FALSE(icon.Overlaps(cover));
+      const VuldoNativeRectV01& plate = plates.at(static_cast<std::size_t>(location.ProvinceIndex));
+      EXPECT_FALSE(icon.Overlaps(plate));
+      for (const VuldoNativeRectV01& tick :
+           VuldoClassicMapScreensV01::YouAreHereTicks(location.WorldX, location.WorldY, {}))
+        EXPECT_FALSE(tick.Overlaps(plate));
     }
   }
 }

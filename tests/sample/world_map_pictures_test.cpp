@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -71,6 +73,33 @@ TEST(SampleWorldMapPictures, NoProvinceMapPaintsItsLandInTheRoofRedOfThePlaces) 
     SamplePaintInput input{entry, context.World, SampleRandom(1, entry.Name)};
     const SamplePainting painting = entry.Painter(input);
     EXPECT_EQ(std::ranges::count(painting.Frames.at(0).Indices, roof), 0);
+  }
+}
+
+// Each province map writes its name on the plate that the places are kept off: its bevel, light at the upper
+// left and dark at the lower right, stands on that plate's edges and not a pixel beyond them.
+TEST(SampleWorldMapPictures, EachProvinceMapWritesItsNameOnThePlateThatThePlacesKeepOff) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(context.World);
+  const std::uint8_t light = RampIndex(SampleRamp::Umber, 13);
+  const std::uint8_t dark = RampIndex(SampleRamp::Umber, 3);
+  for (int province = 0; province < SampleProvinceCount; ++province) {
+    const SampleProvince& own = context.World.Provinces[static_cast<std::size_t>(province)];
+    SCOPED_TRACE(own.Name);
+    std::string name = own.Name + ".IMG";
+    std::ranges::transform(name, name.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, name);
+    SamplePaintInput input{entry, context.World, SampleRandom(1, entry.Name)};
+    const IndexedPictureToWrite map = entry.Painter(input).Frames.at(0);
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+      return map.Indices[static_cast<std::size_t>(y * 320 + x)];
+    };
+    const VuldoNativeRectV01 plate = SampleProvinceNamePlate(own.Name, province, context.World.Places);
+    EXPECT_EQ(at(plate.X, plate.Y), light);
+    EXPECT_EQ(at(plate.XMax() - 1, plate.YMax() - 1), dark);
+    EXPECT_NE(at(plate.X - 1, plate.Y - 1), light);
+    EXPECT_NE(at(plate.XMax(), plate.YMax()), dark);
   }
 }
 

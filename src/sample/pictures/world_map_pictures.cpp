@@ -11,6 +11,7 @@
 #include "sample/pictures/faces.h"
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
+#include "sample/world/places.h"
 
 namespace vuldo {
 namespace {
@@ -203,30 +204,13 @@ void DrawButtons(PictureCanvas& c) {
   }
 }
 
-// The province's name in a banner at the lower right, or else further left along the foot, or at the upper
-// right: the first of these where no place's icon would cover it.
-void DrawNameBanner(PictureCanvas& c, std::string_view name, const MapPlaces& places) {
+// The province's name on its parchment plate.
+void DrawNamePlate(PictureCanvas& c, std::string_view name, const VuldoNativeRectV01& plate) {
   const SampleFace& display = SampleFaceOf(SampleFaceKind::Display);
-  const std::int32_t banner = display.Measure(name) + 16;
-  const auto clear_of_places = [&](std::int32_t bx, std::int32_t by) {
-    return std::none_of(places.begin(), places.end(), [&](const auto& place) {
-      return place.first > bx - 10 && place.first < bx + banner + 10 && place.second > by - 8 &&
-             place.second < by + 15 + 8;
-    });
-  };
-  std::int32_t bx = W - banner - 6;
-  std::int32_t by = H - 20;
-  for (const auto& [x, y] : {std::pair{W - banner - 6, H - 20}, std::pair{W - banner - 56, H - 20},
-                             std::pair{W - banner - 106, H - 20}, std::pair{W - banner - 6, 5}}) {
-    if (clear_of_places(x, y)) {
-      bx = x;
-      by = y;
-      break;
-    }
-  }
-  c.ShadeRect(bx, by, banner, 15, SampleRamp::Parchment, 210);
-  c.Bevel(bx, by, banner, 15, SampleRamp::Umber, 1);
-  DrawCentredFaceText(c, display, name, bx + banner / 2, by + 2, RampIndex(SampleRamp::Umber, 2));
+  c.ShadeRect(plate.X, plate.Y, plate.Width, plate.Height, SampleRamp::Parchment, 210);
+  c.Bevel(plate.X, plate.Y, plate.Width, plate.Height, SampleRamp::Umber, 1);
+  DrawCentredFaceText(c, display, name, plate.X + plate.Width / 2, plate.Y + 2,
+                      RampIndex(SampleRamp::Umber, 2));
 }
 
 IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, SampleRandom& random) {
@@ -243,8 +227,9 @@ IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, S
   DrawRoads(c, places);
   DrawButtons(c);
   const std::string& given = world.Provinces[static_cast<std::size_t>(province)].Name;
-  DrawNameBanner(
-      c, given.empty() ? ProvinceNames[static_cast<std::size_t>(province)] : std::string_view(given), places);
+  const std::string_view name =
+      given.empty() ? ProvinceNames[static_cast<std::size_t>(province)] : std::string_view(given);
+  DrawNamePlate(c, name, SampleProvinceNamePlate(name, province, world.Places));
   return c.Picture();
 }
 

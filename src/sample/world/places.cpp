@@ -1,5 +1,6 @@
 #include "sample/world/places.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -198,38 +199,67 @@ bool MayMoveBareTo(const std::vector<SamplePlace>& places, const SamplePlace& pl
   return true;
 }
 
+// Moves a place to the nearest free position where `may_stand` holds, keeping its palace map and the sex of
+// its ruler. Invalid operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is free.
+template <typename MayStand>
+void MoveToNearestFree(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                       std::vector<SamplePlace>& places, SamplePlace& place, const MayStand& may_stand) {
+  const SampleProvince& province = provinces[place.Province];
+  const bool settlement = place.Slot < SampleMainDungeonSlot;
+  const bool male = SampleRulerIsMale(province, place.X, place.Y);
+  // The nearest; at one distance, the least change of row, then the smallest x and y.
+  std::optional<std::tuple<int, int, int, int>> best;
+  for (int y = 1; y <= 199; ++y) {
+    for (int x = 0; x <= 319; ++x) {
+      const int dx = x - place.X;
+      const int dy = y - place.Y;
+      const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
+      if (best && rank >= *best) continue;
+      if (!may_stand(x, y)) continue;
+      if (settlement
+              ? SampleRulerIsMale(province, x, y) == male && MayMoveTo(provinces, places, place, x, y, true)
+              : MayMoveBareTo(places, place, x, y))
+        best = rank;
+    }
+  }
+  RequireOperation(best.has_value(), "SAMPLE_PLACE_WEATHER_UNPLACEABLE");
+  place.X = static_cast<std::uint16_t>(std::get<2>(*best));
+  place.Y = static_cast<std::uint16_t>(std::get<3>(*best));
+}
+
 // The provinces' rectangles overlap, and a place in a lower-numbered neighbour's rectangle takes that
 // neighbour's weather, and stands on that neighbour's land: a desert town could see its neighbour's snow.
 // A place on another province's name would stand on that province's land too. A place drawn under the
-// world map's tabs would hide there. Moves each such place to the nearest free position on its own ground,
-// keeping its palace map and the sex of its ruler. No draw is made, so no other place moves. Invalid
-// operation "SAMPLE_PLACE_WEATHER_UNPLACEABLE" when no position is free.
+// world map's tabs would hide there. Moves each such place to the nearest free position on its own ground.
+// No draw is made, so no other place moves.
 void KeepPlacesOnOwnGround(const std::array<SampleProvince, SampleProvinceCount>& provinces,
                            const OwnGround& ground, std::vector<SamplePlace>& places) {
   for (SamplePlace& place : places) {
-    const SampleProvince& province = provinces[place.Province];
     const auto on_own_ground = [&](int x, int y) { return ground.Holds(place.Province, x, y); };
     if (on_own_ground(place.X, place.Y) && SamplePositionFits(place.X, place.Y)) continue;
-    const bool settlement = place.Slot < SampleMainDungeonSlot;
-    const bool male = SampleRulerIsMale(province, place.X, place.Y);
-    // The nearest; at one distance, the least change of row, then the smallest x and y.
-    std::optional<std::tuple<int, int, int, int>> best;
-    for (int y = 1; y <= 199; ++y) {
-      for (int x = 0; x <= 319; ++x) {
-        const int dx = x - place.X;
-        const int dy = y - place.Y;
-        const std::tuple<int, int, int, int> rank{dx * dx + dy * dy, std::abs(dy), x, y};
-        if (best && rank >= *best) continue;
-        if (!on_own_ground(x, y)) continue;
-        if (settlement
-                ? SampleRulerIsMale(province, x, y) == male && MayMoveTo(provinces, places, place, x, y, true)
-                : MayMoveBareTo(places, place, x, y))
-          best = rank;
-      }
+    MoveToNearestFree(provinces, places, place, on_own_ground);
+  }
+}
+
+// The pixels that the world map draws about a place's point.
+VuldoNativeRectV01 MarkArea(int x, int y) {
+  constexpr int Reach = SamplePlaceMarkReach;
+  return {x - Reach, y - Reach, 2 * Reach + 1, 2 * Reach + 1};
+}
+
+// Where a province's places leave its name plate nowhere free, the plate stands at the lower right over some
+// of them: moves each of those to the nearest free position on its own ground and off the plate, which then
+// stands there free. No draw is made, so no other place moves.
+void KeepPlacesOffNamePlates(const std::array<SampleProvince, SampleProvinceCount>& provinces,
+                             const OwnGround& ground, std::vector<SamplePlace>& places) {
+  for (int province = 0; province < SampleProvinceCount; ++province) {
+    const VuldoNativeRectV01 plate = SampleProvinceNamePlate(provinces[province].Name, province, places);
+    for (SamplePlace& place : places) {
+      if (place.Province != province || !MarkArea(place.X, place.Y).Overlaps(plate)) continue;
+      MoveToNearestFree(provinces, places, place, [&](int x, int y) {
+        return ground.Holds(province, x, y) && !MarkArea(x, y).Overlaps(plate);
+      });
     }
-    RequireOperation(best.has_value(), "SAMPLE_PLACE_WEATHER_UNPLACEABLE");
-    place.X = static_cast<std::uint16_t>(std::get<2>(*best));
-    place.Y = static_cast<std::uint16_t>(std::get<3>(*best));
   }
 }
 
@@ -287,6 +317,31 @@ VuldoNativeRectV01 SampleProvinceNameArea(const SampleProvince& province) {
   const std::int32_t width = small.Measure(province.Name);
   return {province.X + province.Width / 2 - width / 2 - 2,
           province.Y + (province.Height - small.Height) / 2 - 2, width + 4, small.Height + 4};
+}
+
+VuldoNativeRectV01 SampleProvinceNamePlate(std::string_view name, int province,
+                                           const std::vector<SamplePlace>& places) {
+  constexpr int MapWidth = 320;
+  constexpr int PlateHeight = 15;
+  // Right of the buttons' brass plate, which ends at x 93, and of the tabs, which end at x 157.
+  constexpr int FootLeftmost = 96;
+  constexpr int TopLeftmost = 160;
+  const int width = SampleFaceOf(SampleFaceKind::Display).Measure(name) + 16;
+  const auto free = [&](const VuldoNativeRectV01& plate) {
+    return std::none_of(places.begin(), places.end(), [&](const SamplePlace& place) {
+      return place.Province == province && MarkArea(place.X, place.Y).Overlaps(plate);
+    });
+  };
+  const int rightmost = MapWidth - width - 6;
+  constexpr std::pair<int, int> Rows[] = {{180, FootLeftmost}, {5, TopLeftmost}};
+  // The two corners on the right first, then along the foot and the top from the right.
+  for (const auto& [top, leftmost] : Rows)
+    if (const VuldoNativeRectV01 plate{rightmost, top, width, PlateHeight}; free(plate)) return plate;
+  for (const auto& [top, leftmost] : Rows) {
+    for (int x = rightmost - 1; x >= leftmost; --x)
+      if (const VuldoNativeRectV01 plate{x, top, width, PlateHeight}; free(plate)) return plate;
+  }
+  return {rightmost, 180, width, PlateHeight};
 }
 
 bool SamplePositionFits(int x, int y) { return DrawnPositionFits(x, y) && !UnderTabs(x, y); }
@@ -360,6 +415,7 @@ std::vector<SamplePlace> MakeSamplePlaces(
   const OwnGround ground{provinces};
   KeepPlacesOnOwnGround(provinces, ground, places);
   SeatRulerGivers(provinces, ground, ruler_givers_male, places);
+  KeepPlacesOffNamePlates(provinces, ground, places);
   return places;
 }
 

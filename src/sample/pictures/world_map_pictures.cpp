@@ -62,11 +62,16 @@ void DrawMark(PictureCanvas& c, Mark mark, SampleRamp ramp, std::int32_t x, std:
       c.Set(x, y + 6, RampIndex(SampleRamp::Wood, 4));
       break;
     case Mark::Mesa:
-      // A flat top catching the sun over a cliff in shade, its foot narrower on the lit side: a landform in
-      // earth colours, never the red of the places' roofs.
-      c.FillRect(x - 3, y, 7, 1, RampIndex(ramp, 11));
-      c.FillRect(x - 4, y + 1, 9, 2, RampIndex(ramp, 7));
-      c.FillRect(x + 1, y + 1, 4, 2, RampIndex(ramp, 4));
+      // Raised ground in the sun from the upper left: a flat top of pale sand, lighter than the plain, with a
+      // bright rim on its sunward edge, over a cliff lit on its left and in shade on its right, which casts
+      // its shadow on the sand to the lower right. Earth colours, never the red of the places' roofs.
+      c.FillRect(x - 4, y + 5, 11, 1, RampIndex(SampleRamp::Sand, 5));
+      c.FillRect(x + 6, y + 2, 1, 4, RampIndex(SampleRamp::Sand, 5));
+      c.FillRect(x - 5, y + 3, 11, 2, RampIndex(ramp, 5));
+      c.FillRect(x - 5, y + 3, 2, 2, RampIndex(ramp, 9));
+      c.FillRect(x - 4, y, 9, 3, RampIndex(SampleRamp::Sand, 12));
+      c.FillRect(x - 4, y, 9, 1, RampIndex(SampleRamp::Sand, 15));
+      c.FillRect(x - 4, y + 1, 1, 2, RampIndex(SampleRamp::Sand, 15));
       break;
     case Mark::Fell:
       for (std::int32_t row = 0; row < 5; ++row) {

@@ -161,8 +161,9 @@ TEST(SampleScreens, EveryLabelOfTheCharacterSheetFitsItsPlace) {
   }
 }
 
-// Each derived value sits in a slot of its own over its box, and the panel shows again before the label that
-// follows it in the row: a value set at the right of its box reads with its own label, not the next one.
+// Each derived value sits in a slot of its own that is its box, two columns of panel part it from its own
+// label, and the panel shows again before the label that follows it in the row: a value set at the left of
+// its box stands clear of its label, and one set at the right reads with its own label, not the next one.
 TEST(SampleScreens, EveryDerivedValueOfTheCharacterSheetHasItsOwnSlot) {
   SampleScreens screens;
   const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
@@ -180,9 +181,11 @@ TEST(SampleScreens, EveryDerivedValueOfTheCharacterSheetHasItsOwnSlot) {
     if (field.AttributeId) continue;
     SCOPED_TRACE(field.SourceLabel);
     const VuldoNativeRectV01& box = field.ValueRectangle;
-    // The glyphs' inked rows and the rim below them, from one column left of the box: all slot.
+    // The glyphs' inked rows and the rim below them: all slot.
     for (std::int32_t y = box.Y; y < box.Y + 6; ++y)
-      for (std::int32_t x = box.X - 1; x < box.XMax(); ++x) ASSERT_FALSE(on_panel(x, y)) << x << "," << y;
+      for (std::int32_t x = box.X; x < box.XMax(); ++x) ASSERT_FALSE(on_panel(x, y)) << x << "," << y;
+    for (std::int32_t y = box.Y; y < box.Y + 8; ++y)
+      for (std::int32_t x = box.X - 2; x < box.X; ++x) EXPECT_TRUE(on_panel(x, y)) << x << "," << y;
     // The row between this slot and the one below it, and the column before the next label, are panel.
     for (std::int32_t x = box.X; x < box.XMax(); ++x) EXPECT_TRUE(on_panel(x, box.Y + 6)) << x;
     for (const VuldoStatScreenFieldV01& next : fields)

@@ -192,22 +192,24 @@ IndexedPictureToWrite CharacterSheet() {
                                                           "Spd", "End", "Per", "Luc"};
   for (std::int32_t i = 0; i < 8; ++i) DrawFaceText(canvas, face, Attributes[i], 10, 52 + 8 * i, ink);
   // The labels in the sheet's own words, each ending at the right of its place so that it fits before the
-  // value.
+  // value. The first column's labels end a column short of their places, where the arrows leave room; the
+  // second column's fill the room between the two columns' boxes.
   constexpr std::array<std::tuple<std::string_view, std::int32_t, std::int32_t>, 9> Derived = {{
-      {"Damage", 84, 52},
+      {"Damage", 83, 52},
       {"Max Hits", 143, 52},
-      {"Spell Pts", 84, 60},
-      {"Magic Def", 84, 68},
-      {"To Hit", 84, 76},
+      {"Spell Pts", 83, 60},
+      {"Magic Def", 83, 68},
+      {"To Hit", 83, 76},
       {"To Defend", 143, 76},
-      {"Health", 84, 92},
+      {"Health", 83, 92},
       {"Heal Mod", 143, 92},
-      {"Charisma", 84, 100},
+      {"Charisma", 83, 100},
   }};
-  // Each derived value sits in a sunken slot over its box, a column short of the label that follows it in
-  // the row: a value set at the right of its box then reads with its own label, not the next one. The slot
-  // holds the glyphs' five inked rows and a lit rim below them, and leaves two rows of panel between the
-  // slots of one column, clear of the labels above.
+  // Each derived value sits in a sunken slot that is its box, with panel between the slot and its own label
+  // and a column of panel between the slot and the label that follows it in the row, so that a value set at
+  // the right of its box reads with its own label, not the next one. The slot holds the glyphs' five inked
+  // rows and a lit rim below them, and leaves two rows of panel between the slots of one column, clear of
+  // the labels above.
   constexpr std::array<std::tuple<std::int32_t, std::int32_t, std::int32_t>, 9> Slots = {{
       {86, 52, 22},
       {145, 52, 26},
@@ -221,8 +223,8 @@ IndexedPictureToWrite CharacterSheet() {
   }};
   const std::uint8_t rim = RampIndex(SampleRamp::Slate, 6);
   for (const auto& [x, y, width] : Slots) {
-    canvas.ShadeRect(x - 1, y, width + 1, 5, SampleRamp::Slate, 0);
-    canvas.FillRect(x - 1, y + 5, width + 1, 1, rim);
+    canvas.ShadeRect(x, y, width, 5, SampleRamp::Slate, 0);
+    canvas.FillRect(x, y + 5, width, 1, rim);
   }
   const SampleFace& close = SampleFaceOf(SampleFaceKind::Close);
   for (const auto& [label, right, y] : Derived)

@@ -30,8 +30,10 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "frontend/input/intents.h"
+#include "gameplay/body/inspection_names.h"
 #include "gameplay/controller/session.h"
 #include "maps/presentation/supplemental_routes.h"
+#include "maps/settlements/exact_source_index.h"
 #include "newgame/character_creation.h"
 #include "newgame/game_state.h"
 #include "newgame/persistence.h"
@@ -200,8 +202,14 @@ VuldoLauncherServicesV01 VuldoGameStartShellV01::LauncherServices() {
 std::string VuldoGameStartShellV01::SaveLabel(std::string_view save_text) const {
   const VuldoGameStartSavePayloadV01 summary = VuldoGameStartPersistenceV01::Inspect(save_text);
   const VuldoWorldLocationRegistryV02* locations = services_.World ? services_.World->Locations() : nullptr;
-  const std::string place = SavePlace(locations, summary.Universal.WorldMap.CurrentLocationId,
-                                      summary.Universal.WorldRuntime.CurrentMapId);
+  // The save names the map the player was on: in a building of a settlement, the kind of building.
+  std::string_view building;
+  if (services_.Content != nullptr && services_.Content->SourceRuntime().Active())
+    if (const std::optional<VuldoSettlementInteriorInstanceV01> interior =
+            services_.Content->SourceRuntime().SettlementSourceIndex()->TryGetInterior(summary.LocationId))
+      building = VuldoInspectionNamesV01::BuildingFamilyWord(interior->InteriorFamily).value_or("");
+  const SavePlaceName place = SavePlace(locations, summary.Universal.WorldMap.CurrentLocationId,
+                                        summary.Universal.WorldRuntime.CurrentMapId, building);
   // Shortened to the row that both save lists write it in.
   const VuldoClassicBitmapFontV01* font =
       services_.Renderer ? &services_.Renderer->Screens().Font("VULDOFNT") : nullptr;

@@ -79,21 +79,14 @@ std::string Notice(std::string_view failed, std::string_view reason) {
 constexpr std::string_view Wilderness = " wilderness";
 constexpr std::string_view UnknownWilderness = "the wilderness";
 
-// The part of a save's place that tells where it was: the town of "Marshgate wilderness", or the whole
-// place otherwise.
-std::string_view PlaceTown(std::string_view place) {
-  if (place == UnknownWilderness || !place.ends_with(Wilderness)) return place;
-  return place.substr(0, place.size() - Wilderness.size());
-}
-
 }  // namespace
 
-std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
+std::string SaveSlotLabel(std::string_view name, std::int32_t level, const SavePlaceName& place,
                           const DateTimeOffset& saved, const std::function<bool(std::string_view)>& fits) {
   std::string when = FormatIso8601(saved).substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
   std::u32string shown_name = DecodeCharacters(name);
-  std::u32string shown_place = DecodeCharacters(place);
+  std::u32string shown_place = DecodeCharacters(place.Text());
   bool name_cut = false;
   bool place_cut = false;
   const auto part = [](const std::u32string& characters, bool cut) {
@@ -115,21 +108,24 @@ std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string
       text = label();
     }
   };
-  shorten(shown_place, place_cut, DecodeCharacters(PlaceTown(place)).size());
+  shorten(shown_place, place_cut, DecodeCharacters(place.Place).size());
   shorten(shown_name, name_cut, 1);
   shorten(shown_place, place_cut, 1);
   return text;
 }
 
-std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
-                      std::string_view current_map_id) {
+SavePlaceName SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
+                        std::string_view current_map_id, std::string_view building) {
   const VuldoWorldLocationDefinitionV02* place =
       locations != nullptr && !IsBlank(location_id) ? locations->Find(location_id) : nullptr;
   const bool named = place != nullptr && !place->DisplayName().empty();
-  const bool wilderness = VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id).has_value();
-  if (!wilderness) return named ? place->DisplayName() : "";
-  // The town comes first, so that a row too short for the whole place still tells near which town.
-  return named ? place->DisplayName() + std::string(Wilderness) : std::string(UnknownWilderness);
+  if (VuldoWildernessProductRuntimeV01::TryParseMapId(current_map_id)) {
+    // The town comes first, so that a row too short for the whole place still tells near which town.
+    if (!named) return {std::string(UnknownWilderness), ""};
+    return {place->DisplayName(), std::string(Wilderness)};
+  }
+  if (!named) return {};
+  return {place->DisplayName(), IsBlank(building) ? std::string() : " " + std::string(building)};
 }
 
 bool MadeForAnotherWorld(std::string_view message) {

@@ -24,19 +24,31 @@ namespace vuldo {
 
 class VuldoWorldLocationRegistryV02;
 
-// A save's label: "Aldra - level 3 - Marshgate - 2026-12-30 19:48", the place left out when it is empty;
-// the time as the save recorded it, to the minute. A label that `fits` refuses is cut, each cut marked
+// Where a save was made, as its label names it: the place whose name stands first (a town, a dungeon, or
+// "the wilderness" near no town the registry knows) and what of it the player was in, if anything: " tavern"
+// of "Marshgate tavern", " wilderness" of "Marshgate wilderness".
+struct SavePlaceName {
+  std::string Place;
+  std::string Within;
+
+  std::string Text() const { return Place + Within; }
+};
+
+// A save's label: "Aldra - level 3 - Marshgate tavern - 2026-12-30 19:48", the place left out when it is
+// empty; the time as the save recorded it, to the minute. A label that `fits` refuses is cut, each cut marked
 // "...", until it fits: first the place down to its town ("Marshgate..." of "Marshgate wilderness"), then
 // the name, then the town: "Wenceslaus Thorn... - level 1 - Castrel Dungeons - 2027-01-01 18:02".
-std::string SaveSlotLabel(std::string_view name, std::int32_t level, std::string_view place,
+std::string SaveSlotLabel(std::string_view name, std::int32_t level, const SavePlaceName& place,
                           const DateTimeOffset& saved,
                           const std::function<bool(std::string_view)>& fits = {});
 
-// Where a save was made, as its label names it: the world map's current location, or "Marshgate
-// wilderness" while `current_map_id` is one of that town's wilderness windows ("the wilderness" when the
-// registry does not know the town). Empty for a place the registry does not know, outside the wilderness.
-std::string SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
-                      std::string_view current_map_id);
+// Where a save was made: the world map's current location, with `building` after it when the player was in
+// one of its buildings ("tavern", the word for the building that `current_map_id` is; empty for a map that
+// is no building), or with " wilderness" while `current_map_id` is one of that town's wilderness windows
+// ("the wilderness" when the registry does not know the town). Empty for a place the registry does not
+// know, outside the wilderness.
+SavePlaceName SavePlace(const VuldoWorldLocationRegistryV02* locations, std::string_view location_id,
+                        std::string_view current_map_id, std::string_view building = {});
 
 // The error box's first words when a load or a save failed.
 inline constexpr std::string_view LoadFailedText = "The game could not be loaded.";

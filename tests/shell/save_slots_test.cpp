@@ -33,35 +33,44 @@ TEST(SaveSlots, NamesTheTenSlotFiles) {
 TEST(SaveSlots, LabelsASaveWithItsPlaceAndTime) {
   const std::optional<DateTimeOffset> saved = TryParseIso8601("2026-12-30T19:48:05.5+00:00");
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(SaveSlotLabel("Aldra", 3, "Marshgate", *saved), "Aldra - level 3 - Marshgate - 2026-12-30 19:48");
-  EXPECT_EQ(SaveSlotLabel("Aldra", 3, "", *saved), "Aldra - level 3 - 2026-12-30 19:48");
+  EXPECT_EQ(SaveSlotLabel("Aldra", 3, {"Marshgate"}, *saved),
+            "Aldra - level 3 - Marshgate - 2026-12-30 19:48");
+  EXPECT_EQ(SaveSlotLabel("Aldra", 3, {"Marshgate", " tavern"}, *saved),
+            "Aldra - level 3 - Marshgate tavern - 2026-12-30 19:48");
+  EXPECT_EQ(SaveSlotLabel("Aldra", 3, {}, *saved), "Aldra - level 3 - 2026-12-30 19:48");
 }
 
-// A save names where it was made: a town in its streets and in its buildings, a dungeon by its own name,
-// and the wilderness by the town whose wilderness windows the player walks, the town first. A place the
-// registry does not know is left out, but the wilderness still shows.
+// A save names where it was made: a town in its streets, a building of it by the town and the kind of
+// building, a dungeon by its own name, and the wilderness by the town whose wilderness windows the player
+// walks, the town first. A place the registry does not know is left out, but the wilderness still shows.
 TEST(SaveSlots, NamesTheWildernessNearItsTownAndEveryOtherPlaceByItsName) {
   VuldoWorldLocationRegistryV02 locations;
   locations.Locations = {{.LocationId = "VULDO-LOCATION-P00-S14", .SourceName = "Miros"},
                          {.LocationId = "VULDO-LOCATION-P00-S32", .SourceName = "Castrel Dungeons"}};
   const std::string window = VuldoWildernessProductRuntimeV01::BuildMapId("VULDO-LOCATION-P00-S14", 31, 30);
   struct Case {
-    std::string_view Where, LocationId, MapId, Place;
+    std::string_view Where, LocationId, MapId, Building, Place, Town;
   };
   const Case cases[] = {
-      {"street", "VULDO-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P00-S14", "Miros"},
-      {"interior", "VULDO-LOCATION-P00-S14", "VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008", "Miros"},
-      {"dungeon", "VULDO-LOCATION-P00-S32", "VULDO-MAP-LOCATION-P00-S32", "Castrel Dungeons"},
-      {"wilderness", "VULDO-LOCATION-P00-S14", window, "Miros wilderness"},
-      {"unknown wilderness", "VULDO-LOCATION-P05-S02", window, "the wilderness"},
-      {"unknown street", "VULDO-LOCATION-P05-S02", "VULDO-MAP-LOCATION-P05-S02", ""},
-      {"no location", "", "VULDO-MAP-LOCATION-P00-S14", ""},
+      {"street", "VULDO-LOCATION-P00-S14", "VULDO-MAP-LOCATION-P00-S14", "", "Miros", "Miros"},
+      {"tavern", "VULDO-LOCATION-P00-S14", "VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008", "tavern",
+       "Miros tavern", "Miros"},
+      {"dungeon", "VULDO-LOCATION-P00-S32", "VULDO-MAP-LOCATION-P00-S32", "", "Castrel Dungeons",
+       "Castrel Dungeons"},
+      {"wilderness", "VULDO-LOCATION-P00-S14", window, "", "Miros wilderness", "Miros"},
+      {"unknown wilderness", "VULDO-LOCATION-P05-S02", window, "", "the wilderness", "the wilderness"},
+      {"unknown street", "VULDO-LOCATION-P05-S02", "VULDO-MAP-LOCATION-P05-S02", "", "", ""},
+      {"unknown building", "VULDO-LOCATION-P05-S02", "VULDO-MAP-INTERIOR-P05-S02-L000-X011-Y008", "temple",
+       "", ""},
+      {"no location", "", "VULDO-MAP-LOCATION-P00-S14", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Where);
-    EXPECT_EQ(SavePlace(&locations, c.LocationId, c.MapId), c.Place);
+    const SavePlaceName place = SavePlace(&locations, c.LocationId, c.MapId, c.Building);
+    EXPECT_EQ(place.Text(), c.Place);
+    EXPECT_EQ(place.Place, c.Town);
   }
-  EXPECT_EQ(SavePlace(nullptr, "VULDO-LOCATION-P00-S14", window), "the wilderness");
+  EXPECT_EQ(SavePlace(nullptr, "VULDO-LOCATION-P00-S14", window).Text(), "the wilderness");
 }
 
 // The level and the time always show. The place gives way down to its town, then the name, then the town,
@@ -73,23 +82,23 @@ TEST(SaveSlots, ShortensTheNameBeforeTheTown) {
   struct Case {
     std::string_view name;
     std::size_t width;
-    std::string_view place;
+    SavePlaceName place;
     std::string_view label;
   };
+  const SavePlaceName dungeons{"Castrel Dungeons"};
   // The row's width here counts characters.
   const Case cases[] = {
-      {"Aldra", 53, "Castrel Dungeons", "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {"Aldra", 49, "Marshgate wilderness", "Aldra - level 1 - Marshgate... - 2027-01-01 18:02"},
-      {"Aldra", 50, "Castrel Dungeons", "A... - level 1 - Castrel Dun... - 2027-01-01 18:02"},
-      {name, 73, "Castrel Dungeons",
-       "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {name, 72, "Castrel Dungeons",
-       "Wenceslaus Thornbury... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
-      {name, 61, "Miros wilderness", "Wenceslaus Thornbu... - level 1 - Miros... - 2027-01-01 18:02"},
-      {name, 45, "Castrel Dungeons", "W... - level 1 - Castre... - 2027-01-01 18:02"},
-      {name, 10, "Castrel Dungeons", "W... - level 1 - C... - 2027-01-01 18:02"},
-      {name, 36, "", "Wenc... - level 1 - 2027-01-01 18:02"},
-      {name, 49, "the wilderness", "W... - level 1 - the wilder... - 2027-01-01 18:02"},
+      {"Aldra", 53, dungeons, "Aldra - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {"Aldra", 49, {"Marshgate", " wilderness"}, "Aldra - level 1 - Marshgate... - 2027-01-01 18:02"},
+      {"Aldra", 45, {"Miros", " equipment store"}, "Aldra - level 1 - Miros... - 2027-01-01 18:02"},
+      {"Aldra", 50, dungeons, "A... - level 1 - Castrel Dun... - 2027-01-01 18:02"},
+      {name, 73, dungeons, "Wenceslaus Thornbury Vale - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {name, 72, dungeons, "Wenceslaus Thornbury... - level 1 - Castrel Dungeons - 2027-01-01 18:02"},
+      {name, 61, {"Miros", " wilderness"}, "Wenceslaus Thornbu... - level 1 - Miros... - 2027-01-01 18:02"},
+      {name, 45, dungeons, "W... - level 1 - Castre... - 2027-01-01 18:02"},
+      {name, 10, dungeons, "W... - level 1 - C... - 2027-01-01 18:02"},
+      {name, 36, {}, "Wenc... - level 1 - 2027-01-01 18:02"},
+      {name, 49, {"the wilderness"}, "W... - level 1 - the wilder... - 2027-01-01 18:02"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.width));

@@ -29,6 +29,7 @@
 #include "maps/state/shift_gate.h"
 #include "maps/wilderness/gate_geometry.h"
 #include "newgame/game_state.h"
+#include "panel_fakes.h"
 #include "quests/quest_runtime_state.h"
 #include "scene/builder/prism_generator.h"
 #include "scene/builder/standard_pieces.h"
@@ -47,9 +48,12 @@
 #include "shell/save_slots.h"
 #include "shell/wilderness/wilderness_director.h"
 #include "shell/wilderness/wilderness_window_cache.h"
+#include "shell/world/automap_panel.h"
 #include "shell/world/map_router.h"
 #include "shell/world/transition_director.h"
 #include "support/release/sample_release.h"
+#include "world/automap/automap_compiler.h"
+#include "world/automap/automap_projection.h"
 
 namespace vuldo {
 namespace {
@@ -256,6 +260,26 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
   const VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
   ASSERT_TRUE(world_state.ReturnContextByDestinationMapId.contains(window));
   EXPECT_EQ(world_state.ReturnContextByDestinationMapId.at(window).SourceMapId, town);
+
+  // The window's page is named after the town, not with its package's "Vuldo Wilderness — " name.
+  {
+    const VuldoAutomapPackageV02 compiled =
+        VuldoGenericAutomapTopologyV02::Compile(*world->Loader()->CurrentGenerator()->LoadedPackage());
+    session.game->Automap.MapId = window;
+    session.game->Automap.LevelId = world->Loader()->CurrentLevelId();
+    testing::FakeMenu menu;
+    AutomapPanel panel(AutomapPanel::Services{.Session = &session,
+                                              .Loader = world->Loader(),
+                                              .Menu = &menu,
+                                              .Locations = world->Locations(),
+                                              .Package = [&compiled] { return &compiled; }});
+    const VuldoAutomapProjectionV02* projection = panel.Projection();
+    ASSERT_NE(projection, nullptr);
+    const std::string home =
+        world->Locations()->Require(wild::TryParseMapId(window)->LocationId).DisplayName();
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(projection->DisplayName, "Wilderness near " + home);
+  }
 
   // Two shifts eastwards, each committed within the frame that crosses the line, which draws the blocks
   // beyond the new window as the next frame does.

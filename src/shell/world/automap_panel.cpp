@@ -13,6 +13,7 @@
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "frontend/text/text_entry.h"
+#include "maps/model/map_ids.h"
 #include "maps/model/package.h"
 #include "newgame/game_state.h"
 #include "scene/builder/prism_generator.h"
@@ -216,15 +217,25 @@ const VuldoAutomapProjectionV02* AutomapPanel::Projection() {
         &level_counts_));
     // The player knows a place by the name that the world map, travel and the status sheet give it, and a
     // building by the name that its door bears on the town's map, not by its map package's name, which for
-    // a building is its kind in capitals ("TAVERN").
+    // a building is its kind in capitals ("TAVERN"). A wilderness window's package bears the game's name
+    // before its location id; its page is named after the place whose wilderness it is.
     bool named = false;
+    const std::optional<VuldoWildernessProductRuntimeV01::WindowMapId> window =
+        VuldoWildernessProductRuntimeV01::TryParseMapId(automap.MapId);
     if (services_.Locations != nullptr)
-      for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations)
-        if (location.DestinationMapId == automap.MapId && !location.DisplayName().empty()) {
+      for (const VuldoWorldLocationDefinitionV02& location : services_.Locations->Locations) {
+        if (location.DisplayName().empty()) continue;
+        if (window && location.LocationId == window->LocationId) {
+          projection_->DisplayName = "Wilderness near " + location.DisplayName();
+          named = true;
+          break;
+        }
+        if (!window && location.DestinationMapId == automap.MapId) {
           projection_->DisplayName = location.DisplayName();
           named = true;
           break;
         }
+      }
     if (!named && services_.BuildingName)
       if (std::optional<std::string> building = services_.BuildingName(); building && !IsBlank(*building))
         projection_->DisplayName = std::move(*building);

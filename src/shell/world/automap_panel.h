@@ -56,7 +56,8 @@ class AutomapPanel final : public IPanel {
     GameSession* Session = nullptr;
     VuldoProductionMapLoaderV01* Loader = nullptr;
     IPanelMenuInput* Menu = nullptr;
-    // The world's places: a map that is a place of its own (a town, a dungeon) is titled with its name.
+    // The world's places: a map that is a place of its own (a town, a dungeon) is titled with its name, a
+    // wilderness window after the place whose wilderness it is.
     const VuldoWorldLocationRegistryV02* Locations = nullptr;
     // The compiled automap of the loaded map, null before there is one, and whether it revealed anything
     // since the panel last projected.

@@ -305,7 +305,7 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
   EXPECT_EQ(lines[1], "1 hour passed...");
   EXPECT_EQ(lines[10], "10 hours passed...");
   EXPECT_EQ(rest.rested_events, 1);
-  EXPECT_TRUE(rest.messages.empty());
+  EXPECT_EQ(rest.messages, std::vector<std::string>{"Done."}) << "the log keeps how the rest ended";
   EXPECT_EQ(rest.pauses, (std::vector<bool>{true, false}));
   EXPECT_EQ(rest.ends, 1);
   EXPECT_FALSE(panel->UpdateSourceRestSequence(now));
@@ -315,6 +315,17 @@ TEST_F(RestPanelTest, TenHoursTakeThirtyStepsAndTheLineGoesJustAfterTheEnd) {
   EXPECT_EQ(panel->ElapsedMessage(), "10 hours passed...");
   panel->UpdateRestElapsedMessage(ended + 0.0625);
   EXPECT_EQ(panel->ElapsedMessage(), "");
+
+  // A rest until healed names no hours of its own, so the log tells how many it took.
+  rest.messages.clear();
+  rest.hours_to_rest = 3;
+  rest.outcome = VuldoRestOutcomeV02::RestCompletedFullyHealed;
+  host.TogglePanel(PanelId::Rest);
+  panel->ExecuteSourceRest(host, now);
+  for (int step = 0; step < 9; ++step) panel->UpdateSourceRestSequence(now += 0.0625);
+  EXPECT_FALSE(panel->Running());
+  EXPECT_EQ(rest.messages, (std::vector<std::string>{"Done.", "3 hours passed..."}));
+  EXPECT_EQ(rest.rested_events, 2);
 }
 
 TEST_F(RestPanelTest, RefusalsAndInterruptionsShowTheirMessage) {

@@ -287,11 +287,14 @@ bool RestPanel::UpdateSourceRestSequence(double now) {
   elapsed_message_expires_at_ = now + SourceRestPresentationCycleSeconds;
   world_.EndRest();
   const VuldoRestOutcomeV02 outcome = step.Result->Outcome;
+  // The hours-passed line goes with the rest, so the message log keeps how the rest ended: a rest that ran
+  // its course says so too, and one until healed how long it took.
+  if (outcome != VuldoRestOutcomeV02::Cancelled) world_.ShowSystemMessage(step.Result->Message);
+  if (outcome == VuldoRestOutcomeV02::RestCompletedFullyHealed)
+    world_.ShowSystemMessage(SourceElapsedRestMessage(step.Result->CompletedHours));
   if (outcome == VuldoRestOutcomeV02::RestCompletedRequestedDuration ||
       outcome == VuldoRestOutcomeV02::RestCompletedFullyHealed)
     world_.DispatchPlayerRested();
-  else if (outcome != VuldoRestOutcomeV02::Cancelled)
-    world_.ShowSystemMessage(step.Result->Message);
   if (outcome == VuldoRestOutcomeV02::RestInterruptedByRandomEncounter)
     if (const std::string notice = world_.InterruptionNotice(); !notice.empty())
       world_.ShowSystemMessage(notice);

@@ -2,7 +2,8 @@
 //
 // A rest hour is three presentation steps of 0.0625 real seconds, so a rest keeps its pace whatever the
 // frame rate. While it runs the world stays paused and the frame step does nothing else; the HUD shows the
-// hours passed, and that line goes 0.0625 seconds after the rest ends. A rest refused at once (a hostile
+// hours passed, and that line goes 0.0625 seconds after the rest ends; the message log then keeps how the
+// rest ended, and a rest until healed how many hours it took. A rest refused at once (a hostile
 // near, a town without a room) shows its message and never pauses the world; such a refusal comes before
 // the hours are asked, since no number of hours would change it. A rest that an encounter broke says, after
 // its message, what came and from where, since the creature may stand out of sight. The rules of the rest

@@ -392,4 +392,10 @@ std::optional<std::int32_t> VuldoGameStartShellV01::LatestCompatibleSlot() const
   });
 }
 
+bool VuldoGameStartShellV01::AnySaveOnDisk() const {
+  for (std::int32_t slot = 0; slot < SaveSlots::SlotCount; ++slot)
+    if (slots_->Exists(slot)) return true;
+  return false;
+}
+
 }  // namespace vuldo

@@ -679,9 +679,11 @@ void VuldoGameStartShellV01::DrawMainMenu() {
     ComposePlainMainMenu();
   else
     renderer.ComposeMainMenu();
-  // A player who died most likely wants the last save back.
-  if (save_after_death_)
-    renderer.KeyboardMenuFocus().PreferTarget(MainMenuButtonRectangle(MainMenuButton::Load));
+  // A player who died most likely wants the last save back, and one who comes back with a game on disk most
+  // likely wants to go on with it. The slots are looked at only while nothing holds the focus yet.
+  VuldoKeyboardMenuFocusV01& focus = renderer.KeyboardMenuFocus();
+  if (save_after_death_ || (!focus.Focused() && AnySaveOnDisk()))
+    focus.PreferTarget(MainMenuButtonRectangle(MainMenuButton::Load));
   if (const std::string_view notice = MainMenuNotice(); !notice.empty()) {
     // Pale parchment, as the menu's own line under its title.
     constexpr VuldoColor32 MainMenuNoticeColor{236, 222, 184, 255};

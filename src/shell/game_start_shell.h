@@ -162,6 +162,8 @@ class VuldoGameStartShellV01 final : public engine::Component,
   // After a death: the session is reset, the game dropped and the main menu shown.
   void EndGame() override;
   std::optional<std::int32_t> LatestCompatibleSlot() const override;
+  // Whether any slot holds a save, loadable here or not.
+  bool AnySaveOnDisk() const;
   // A new game without story, creation screens or vision: "Champion", class 0, race 0, male, portrait 0,
   // the bonus points dealt round the attributes. Refused while the start-up is blocked.
   void StartChampionGame();

@@ -1,9 +1,9 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon, the
 # death's film and speech play, and the game ends in the main menu; a save asked for during the death is refused
 # and the slot keeps the game saved before it, while a quick load goes back to it at once; with a save, the menu
-# after a death opens on Load Game; on a copy of the sample without one of that speech's clips, and on one
-# without any, the death reports it once, shows the plain screen, and its button returns to the main menu
-# (death_plain.script); and on that copy without the
+# after a death opens on Load Game, and so does the menu of a game begun again; on a copy of the sample
+# without one of that speech's clips, and on one without any, the death reports it once, shows the plain
+# screen, and its button returns to the main menu (death_plain.script); and on that copy without the
 # vision's speech as well, the vision after character creation plays silent and play begins; and on a copy whose
 # release description has no narrative section, the launcher says so once and the game plays on, silent and
 # without quests. Run by CTest with PROGRAM set to vuldo-dev and HOME set to a folder of the build.
@@ -114,6 +114,20 @@ expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST
        "\"escaped_errors\": 0")
 expect(${work}/died_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
+
+# A game begun again with a save on disk opens its main menu on Load Game as well: Return opens the load list.
+file(WRITE ${work}/come_back.script "wait 1
+key Return
+until screen OpeningAnimation 600
+key Escape
+until screen MainMenu 3000
+wait 30
+key Return
+wait 10
+state come_back.json
+")
+play("the main menu with a save on disk" ${work}/come_back.script USER ${work}/user-died)
+expect(${work}/come_back.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST\"" "\"escaped_errors\": 0")
 
 # F9 at the main menu that a death ends in, once the menu has settled: after a quick save (F5) it loads that
 # save, as it does in play, and the character lives again; with no save the menu stays, with its notice.

@@ -15,6 +15,7 @@
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/basic_screens.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/panel_screens.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
@@ -384,6 +385,44 @@ TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
     EXPECT_TRUE(framed(SaveLoadPanel::ActionRectangle(static_cast<SaveLoadPanel::Action>(action))));
     Horizontal(+1);
   }
+}
+
+// The quit question frames the answer that Return takes, No at first, and the frame follows a step to Yes.
+TEST_F(PausePanelsTest, TheQuitQuestionFramesTheAnswerThatReturnTakes) {
+  testing::ActivatedSample sample;
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  using Dialogue = VuldoClassicDialogueScreensV01;
+  const VuldoColor32 frame = VuldoClassicBasicScreensV01::FocusHighlight;
+  const auto framed = [&](const VuldoNativeRectV01& rect) {
+    const VuldoClassicLogicalCanvasV01& canvas = renderer.Compositor().Canvas();
+    return canvas.LogicalPixel(rect.X, rect.Y + rect.Height / 2) == frame &&
+           canvas.LogicalPixel(rect.X + rect.Width / 2, rect.Bottom() - 1) == frame;
+  };
+  host.TogglePanel(PanelId::Pause);
+  pause->Press(PausePanel::Target::Quit, host);
+  // The pause picture is read on a worker; the question shows once it is in.
+  const auto draw = [&] {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      VuldoClassicPassV01 repaint;
+      PanelDrawContext context{&renderer, repaint, host};
+      pause->Draw(context);
+      if (framed(Dialogue::ServicePurchaseYesRectangle) || framed(Dialogue::ServicePurchaseNoRectangle))
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  draw();
+  EXPECT_TRUE(framed(Dialogue::ServicePurchaseNoRectangle));
+  EXPECT_FALSE(framed(Dialogue::ServicePurchaseYesRectangle));
+  shell.horizontal = 1;
+  pause->AnswerQuitQuestion(std::nullopt);
+  ASSERT_TRUE(pause->QuitAccepted());
+  draw();
+  EXPECT_TRUE(framed(Dialogue::ServicePurchaseYesRectangle));
+  EXPECT_FALSE(framed(Dialogue::ServicePurchaseNoRectangle));
 }
 
 TEST_F(PausePanelsTest, LoadDeleteAndExitActOnTheSelectedSlot) {

@@ -569,6 +569,49 @@ TEST_F(WorldFlowTest, TheContinentOpensOnTheOwnProvinceForKeys) {
   EXPECT_EQ(map.SelectedProvinceId, registry.Provinces.front().ProvinceId);
 }
 
+// On the province's map an arrow chooses a place as a press on it does, so that its name and its outline
+// show at once: Down the first of the province, Up the last; the arrows then step on from it.
+TEST_F(WorldFlowTest, AnArrowOnTheProvincesMapChoosesAPlace) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  WorldMapPanel& panel = *world->WorldMap();
+  panel.TryOpenWorldMap();
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoProvinceDefinitionV01* province = nullptr;
+  for (const VuldoProvinceDefinitionV01& candidate : world->Locations()->Provinces)
+    if (candidate.ProvinceId == home.ProvinceId) province = &candidate;
+  ASSERT_NE(province, nullptr);
+  const std::vector<const VuldoWorldLocationDefinitionV02*> visible =
+      world->Locations()->Search(home.ProvinceId, "", &map.RevealedLocationIds);
+  ASSERT_GE(visible.size(), 3u);
+  std::int64_t number = 20;
+  const auto arrow = [&](std::string_view key) {
+    input.BeginFrame();
+    input.OnKeyDown(engine::KeyFromName(key), false);
+    input.OnKeyUp(engine::KeyFromName(key));
+    router.BeginFrame(++number, 1.0 / 30.0, VuldoGameSettingsV01{}, VuldoBindingContextV01::Menu);
+    const VuldoWorldLocationDefinitionV02* selected = world->Locations()->Find(map.SelectedLocationId);
+    panel.HandleNavigation(map, province, visible, selected, nullptr, number);
+    return map.SelectedLocationId;
+  };
+  const struct {
+    std::string_view Key;
+    const VuldoWorldLocationDefinitionV02* Chosen;
+    const VuldoWorldLocationDefinitionV02* Next;
+  } cases[] = {{"Down", visible.front(), visible[1]}, {"Up", visible.back(), visible[visible.size() - 2]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Key);
+    map.SelectedProvinceId = home.ProvinceId;
+    map.SelectedLocationId.clear();
+    map.State = VuldoWorldMapStateV01::ProvinceMap;
+    EXPECT_EQ(arrow(c.Key), c.Chosen->LocationId);
+    EXPECT_EQ(map.State, VuldoWorldMapStateV01::LocationSelection);
+    EXPECT_EQ(arrow(c.Key), c.Next->LocationId);
+  }
+}
+
 // The search types every letter of a name, also the S and W that step through the results when they go down,
 // whether the player types one letter a frame or, as at a low frame rate, several in one frame.
 TEST_F(WorldFlowTest, TheSearchTypesTheLettersThatAlsoWalk) {

@@ -599,6 +599,14 @@ void WorldMapPanel::HandleNavigation(VuldoWorldMapRuntimeStateV01& map,
     BeginWorldMapSearch(map, frame);
     return;
   }
+  // On the province's map a step chooses a place as a press on it does, so that the place shows with its
+  // name and its blinking outline: the first going forwards, the last going back.
+  if (map.State == State::ProvinceMap && step != 0 && !visible.empty()) {
+    map.SelectedLocationId = (step > 0 ? visible.front() : visible.back())->LocationId;
+    map.State = State::LocationSelection;
+    selected_button_ = Button::None;
+    return;
+  }
   if (map.State == State::LocationSelection && step != 0 && !visible.empty()) {
     std::int32_t index = -1;
     for (std::size_t i = 0; i < visible.size(); ++i)

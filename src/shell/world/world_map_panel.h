@@ -97,6 +97,12 @@ class WorldMapPanel final : public IPanel {
   const VuldoProvinceDefinitionV01* PreselectOwnProvince(VuldoWorldMapRuntimeStateV01& map,
                                                          bool raw_pointer) const;
   VuldoSourceWorldMapButtonV01 SelectedButton() const { return selected_button_; }
+  // The steps, the search key and the confirm of keyboard and pad. On the province's map a step chooses
+  // the first place, or going back the last, as a press on it does.
+  void HandleNavigation(VuldoWorldMapRuntimeStateV01& map, const VuldoProvinceDefinitionV01* province,
+                        const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
+                        const VuldoWorldLocationDefinitionV02* selected, VuldoClassicEventV01* event,
+                        std::int64_t frame);
 
  private:
   std::string InformationLine(const VuldoWorldMapRuntimeStateV01& map,
@@ -139,11 +145,6 @@ class WorldMapPanel final : public IPanel {
   // A press on a province of the continent or a location of the province; whether it selected one.
   bool PressMap(VuldoClassicGameStartRendererV01& renderer, VuldoWorldMapRuntimeStateV01& map,
                 const Places& places, VuldoClassicPointV01 point, VuldoClassicEventV01& event);
-  // The steps, the search key and the confirm of keyboard and pad.
-  void HandleNavigation(VuldoWorldMapRuntimeStateV01& map, const VuldoProvinceDefinitionV01* province,
-                        const std::vector<const VuldoWorldLocationDefinitionV02*>& visible,
-                        const VuldoWorldLocationDefinitionV02* selected, VuldoClassicEventV01* event,
-                        std::int64_t frame);
   void RequireTravelChoice(std::string_view status);
   // The text field while it takes the search, else null.
   VuldoTextEntryV01* SearchField() const;

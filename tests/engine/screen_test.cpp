@@ -323,6 +323,27 @@ TEST_F(ScreenTest, ARasterShowsTheTexelsOfTheFullSizedPicture) {
   EXPECT_GT(blue, 5);
 }
 
+// Drawn a few pixels wide, a picture of one-texel stripes shows its smaller levels once it has mipmaps: a
+// blend of the two colours. Each new upload of its pixels renews every level.
+TEST_F(ScreenTest, APictureDrawnSmallShowsTheMipmapsOfItsPixelsAsTheyAreNow) {
+  AddCamera(scene, {0.0f, 0.0f, -4.0f}).SetClearColor(kBackground);
+  std::vector<std::uint32_t> stripes;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) stripes.push_back(x % 2 == 0 ? 0xFF0000FF : 0x0000FFFF);
+  const auto texture = Pixels(64, 32, stripes);
+  const auto material = ColorMaterial(kWhite);
+  material->SetTexture("u_main", texture);
+  AddRenderer(scene, Mesh::UnitQuad(), material, {0.0f, 0.0f, 0.0f}, Vec3(0.3f));
+
+  const std::uint32_t plain = At(Shot("mipmaps-none"), 0.0f, 0.0f);
+  EXPECT_TRUE(plain == Rgba(255, 0, 0) || plain == Rgba(0, 0, 255)) << Hex(plain);
+  texture->SetSampling({.Filter = TextureFilter::Point, .Mipmaps = true});
+  const std::uint32_t blended = At(Shot("mipmaps-made"), 0.0f, 0.0f);
+  EXPECT_TRUE(Near(blended, Rgba(128, 0, 128), 3)) << Hex(blended);
+  texture->SetPixels(std::vector<std::uint8_t>(64 * 32 * 4, 0xFF));
+  EXPECT_EQ(At(Shot("mipmaps-renewed"), 0.0f, 0.0f), Rgba(255, 255, 255));
+}
+
 TEST_F(ScreenTest, AMaterialCanClampATextureThatOthersRepeat) {
   AddCamera(scene, {0.0f, 0.0f, -4.0f});
   const auto stripes = Pixels(2, 1, {0xFF0000FF, 0x00FF00FF});

@@ -95,6 +95,53 @@ struct RasterTarget {
   int Height = 0;
 };
 
+// The levels of a picture of `width` × `height` below its first, as the driver's own mipmap pass makes them,
+// each read back in full. Levels given to a texture from the processor draw as the driver's would, and on the
+// software renderer a texture whose levels the driver drew makes the first draw from it in every later frame
+// wait until every draw queued before it has been filled. Leaves the 2D texture of the active unit unbound.
+std::vector<std::vector<std::uint8_t>> DriverMipmaps(const std::uint8_t* pixels, GLsizei width,
+                                                     GLsizei height) {
+  GLint read_framebuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_framebuffer);
+  GLuint scratch = 0;
+  GLuint framebuffer = 0;
+  glGenTextures(1, &scratch);
+  glBindTexture(GL_TEXTURE_2D, scratch);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::vector<std::uint8_t>> levels;
+  for (GLint level = 1; width > 1 || height > 1; ++level) {
+    width = std::max(width / 2, 1);
+    height = std::max(height / 2, 1);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, level);
+    std::vector<std::uint8_t>& rgba = levels.emplace_back(static_cast<std::size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_framebuffer));
+  glDeleteFramebuffers(1, &framebuffer);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &scratch);
+  return levels;
+}
+
+// Gives the bound texture the levels below its first, those of `pixels`, `width` × `height`.
+void SpecifyMipmaps(const std::uint8_t* pixels, GLsizei width, GLsizei height, GLuint texture) {
+  const std::vector<std::vector<std::uint8_t>> levels = DriverMipmaps(pixels, width, height);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLint level = 0;
+  for (const std::vector<std::uint8_t>& rgba : levels) {
+    ++level;
+    width = std::max(width / 2, 1);
+    height = std::max(height / 2, 1);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+}
+
 void DeleteTarget(RasterTarget& target) {
   glDeleteFramebuffers(1, &target.Framebuffer);
   glDeleteRenderbuffers(1, &target.Color);
@@ -147,6 +194,7 @@ struct GlDevice::State {
   MeshUpload& Upload(const std::shared_ptr<Mesh>& mesh);
   void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
             std::optional<TextureWrap> wrap, GLuint unit);
+  void UploadMipmapped(const DrawList& list);
   RasterTarget& Raster(int width, int height);
   RasterTarget& Full(int width, int height);
   void DrawCamera(const CameraDraw& camera, const GlobalValues& globals, Rect viewport,
@@ -274,7 +322,7 @@ void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const Textur
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
-    if (texture->Sampling().Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (texture->Sampling().Mipmaps) SpecifyMipmaps(pixels->data(), width, height, upload.Name);
     upload.Pixels = pixels;
     upload.Revision = revision;
     upload.Width = width;
@@ -283,7 +331,8 @@ void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const Textur
   const TextureWrap wrapping = wrap.value_or(texture->Wrap());
   const TextureSampling& sampling = texture->Sampling();
   if (fresh || upload.Sampling != sampling || upload.Wrap != wrapping) {
-    if (sampling.Mipmaps && !upload.Sampling.Mipmaps && !fresh) glGenerateMipmap(GL_TEXTURE_2D);
+    if (sampling.Mipmaps && !upload.Sampling.Mipmaps && !fresh)
+      SpecifyMipmaps(pixels->data(), upload.Width, upload.Height, upload.Name);
     const bool linear = sampling.Filter == TextureFilter::Trilinear;
     const GLint minify = sampling.Mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
                                           : (linear ? GL_LINEAR : GL_NEAREST);
@@ -298,6 +347,23 @@ void GlDevice::State::Bind(const std::shared_ptr<Texture>& texture, const Textur
     upload.Sampling = sampling;
     upload.Wrap = wrapping;
   }
+}
+
+// Uploads the pictures with mipmaps that the list draws from and that have not been uploaded, before its
+// first draw: making their levels waits for every draw queued before it, which here are none.
+void GlDevice::State::UploadMipmapped(const DrawList& list) {
+  const Material* last = nullptr;
+  for (const CameraDraw& camera : list.Cameras)
+    for (const engine::DrawItem& item : camera.Items) {
+      if (item.Surface.get() == last) continue;
+      last = item.Surface.get();
+      for (const ShaderProperty& property : last->GetShader()->Description().Properties) {
+        if (property.Kind != PropertyKind::Texture) continue;
+        const std::shared_ptr<Texture> texture = last->GetTexture(property.Name);
+        if (texture && texture->Sampling().Mipmaps)
+          Bind(texture, texture->SharedPixels(), texture->Revision(), last->WrapOverride(), 0);
+      }
+    }
 }
 
 namespace {
@@ -597,6 +663,7 @@ void GlDevice::DrawScene(const DrawList& list, const GlobalValues& globals, Scre
   glBindBuffer(GL_ARRAY_BUFFER, state_->instances);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Matrices.size() * sizeof(Mat4)),
                list.Matrices.data(), GL_STREAM_DRAW);
+  state_->UploadMipmapped(list);
   for (const CameraDraw& camera : list.Cameras) {
     if (camera.PixelRect.Width < 1.0f || camera.PixelRect.Height < 1.0f) continue;
     if (!camera.Raster) {

@@ -486,7 +486,7 @@ TEST_F(ScreenTest, LightSpheresGiveTheSamePictureAsEveryLight) {
   EXPECT_NE(two_spheres.Rgba, reaching.Rgba);
 }
 
-// Red, or green where its variant's define is given.
+// Red; green where the globals ask for it, blue where the material does, cyan where both do.
 ShaderDescription VariantShader() {
   ShaderDescription d = TestShaderDescription();
   d.Name = "test/variant";
@@ -494,28 +494,44 @@ ShaderDescription VariantShader() {
 precision highp float;
 out vec4 o_color;
 void main() {
-#ifdef TEST_GREEN
-  o_color = vec4(0.0, 1.0, 0.0, 1.0);
-#else
   o_color = vec4(1.0, 0.0, 0.0, 1.0);
+#ifdef TEST_GREEN
+  o_color.rg = vec2(0.0, 1.0);
+#endif
+#ifdef TEST_BLUE
+  o_color.rb = vec2(0.0, 1.0);
 #endif
 }
 )";
-  d.Variant = ShaderVariant{"#define TEST_GREEN\n",
-                            [](const GlobalValues& globals) { return globals.GetFloat("u_green") > 0.5f; }};
+  d.Variants = {{"#define TEST_GREEN\n", [](const GlobalValues& globals,
+                                            const Material&) { return globals.GetFloat("u_green") > 0.5f; }},
+                {"#define TEST_BLUE\n", [](const GlobalValues&, const Material& material) {
+                   return material.GetFloat("u_blue") > 0.5f;
+                 }}};
   return d;
 }
 
-TEST_F(ScreenTest, AShadersVariantDrawsInEachFrameWhoseGlobalsAskForIt) {
+// Two materials of one shader in each frame, the right one asking for its blue variant.
+TEST_F(ScreenTest, AShadersVariantsDrawWhereTheFramesGlobalsOrTheMaterialAskForThem) {
   AddCamera(scene, {0.0f, 0.0f, -4.0f});
-  AddRenderer(scene, Mesh::UnitQuad(),
-              std::make_shared<Material>(std::make_shared<const Shader>(VariantShader())), {});
+  const auto shader = std::make_shared<const Shader>(VariantShader());
+  AddRenderer(scene, Mesh::UnitQuad(), std::make_shared<Material>(shader), {-2.0f, 0.0f, 0.0f}, Vec3(2.0f));
+  const auto blue = std::make_shared<Material>(shader);
+  blue->SetFloat("u_blue", 1.0f);
+  AddRenderer(scene, Mesh::UnitQuad(), blue, {2.0f, 0.0f, 0.0f}, Vec3(2.0f));
   GlobalValues& globals = scene.System<SceneDrawing>().Globals();
-  EXPECT_EQ(At(Shot("variant-own"), 0.0f, 0.0f), Rgba(255, 0, 0));
-  globals.SetFloat("u_green", 1.0f);
-  EXPECT_EQ(At(Shot("variant"), 0.0f, 0.0f), Rgba(0, 255, 0));
-  globals.SetFloat("u_green", 0.0f);
-  EXPECT_EQ(At(Shot("variant-own-again"), 0.0f, 0.0f), Rgba(255, 0, 0));
+  const struct {
+    float Green;
+    std::uint32_t Left, Right;
+  } cases[] = {{0.0f, Rgba(255, 0, 0), Rgba(0, 0, 255)},
+               {1.0f, Rgba(0, 255, 0), Rgba(0, 255, 255)},
+               {0.0f, Rgba(255, 0, 0), Rgba(0, 0, 255)}};
+  for (const auto& c : cases) {
+    globals.SetFloat("u_green", c.Green);
+    const RgbaImage image = Shot(fmt::format("variants-{}", c.Green));
+    EXPECT_EQ(At(image, -2.0f, 0.0f), c.Left) << c.Green;
+    EXPECT_EQ(At(image, 2.0f, 0.0f), c.Right) << c.Green;
+  }
 }
 
 TEST_F(ScreenTest, AShaderThatDoesNotCompileIsReportedOnceWithItsNameAndLog) {

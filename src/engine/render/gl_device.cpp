@@ -152,14 +152,9 @@ void DeleteTarget(RasterTarget& target) {
 }  // namespace
 
 struct GlDevice::State {
-  // A shader's own program and its variant's, each compiled at its first draw.
-  struct ShaderPrograms {
-    ProgramUpload Own;
-    ProgramUpload Variant;
-    // The camera draw that chose between them, and its choice.
-    std::uint64_t CameraDraw = 0;
-    bool UseVariant = false;
-  };
+  // A shader's programs by the set of its variants that hold, a bit a variant, each compiled at its first
+  // draw.
+  using ShaderPrograms = std::map<std::uint32_t, ProgramUpload>;
   std::map<std::weak_ptr<const Shader>, ShaderPrograms, std::owner_less<>> programs;
   std::map<std::weak_ptr<Mesh>, MeshUpload, std::owner_less<>> meshes;
   std::map<std::weak_ptr<Texture>, TextureUploads, std::owner_less<>> textures;
@@ -176,10 +171,11 @@ struct GlDevice::State {
   std::uint64_t camera_draws = 0;
   // Counts the screens begun, from 1.
   std::uint64_t screens = 0;
-  // The material and the mesh of the camera draw's last item. A camera's items are sorted by material, so
-  // most follow one of their own material, which leaves its program, properties and textures as they are;
-  // one of the same mesh leaves its vertex buffers bound too.
+  // The material, its program and the mesh of the camera draw's last item. A camera's items are sorted by
+  // material, so most follow one of their own material, which leaves its program, properties and textures as
+  // they are; one of the same mesh leaves its vertex buffers bound too.
   const Material* drawn_material = nullptr;
+  ProgramUpload* drawn_program = nullptr;
   const Mesh* drawn_mesh = nullptr;
   // The published spheres in the camera's view, found at a camera draw's first draw that takes them.
   struct SpheresSeen {
@@ -190,7 +186,8 @@ struct GlDevice::State {
   // The driver's most anisotropy; 0 without the extension.
   float most_anisotropy = 0.0f;
 
-  ProgramUpload& Program(const std::shared_ptr<const Shader>& shader, const GlobalValues& globals);
+  ProgramUpload& Program(const std::shared_ptr<const Shader>& shader, const GlobalValues& globals,
+                         const Material& material);
   MeshUpload& Upload(const std::shared_ptr<Mesh>& mesh);
   void Bind(const std::shared_ptr<Texture>& texture, const TexturePixels& pixels, std::uint64_t revision,
             std::optional<TextureWrap> wrap, GLuint unit);
@@ -219,20 +216,20 @@ std::string WithDefines(const std::string& text, const std::string& defines) {
 }  // namespace
 
 ProgramUpload& GlDevice::State::Program(const std::shared_ptr<const Shader>& shader,
-                                        const GlobalValues& globals) {
+                                        const GlobalValues& globals, const Material& material) {
   const ShaderDescription& d = shader->Description();
-  ShaderPrograms& both = programs[shader];
-  if (both.CameraDraw != camera_draws) {
-    both.CameraDraw = camera_draws;
-    both.UseVariant = d.Variant && d.Variant->When && d.Variant->When(globals);
-  }
-  ProgramUpload& upload = both.UseVariant ? both.Variant : both.Own;
+  std::uint32_t held = 0;
+  for (std::size_t i = 0; i < d.Variants.size(); ++i)
+    if (d.Variants[i].When && d.Variants[i].When(globals, material)) held |= 1u << i;
+  ProgramUpload& upload = programs[shader][held];
   if (upload.Program != 0 || upload.Failed) return upload;
+  std::string defines;
+  for (std::size_t i = 0; i < d.Variants.size(); ++i)
+    if (held & (1u << i)) defines += d.Variants[i].Defines;
   try {
-    upload.Program = both.UseVariant
-                         ? LinkProgram(WithDefines(d.VertexSource, d.Variant->Defines),
-                                       WithDefines(d.FragmentSource, d.Variant->Defines), d.Name, false)
-                         : LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
+    upload.Program = held != 0 ? LinkProgram(WithDefines(d.VertexSource, defines),
+                                             WithDefines(d.FragmentSource, defines), d.Name, false)
+                               : LinkProgram(d.VertexSource, d.FragmentSource, d.Name, false);
   } catch (...) {
     upload.Failed = true;
     throw;
@@ -467,9 +464,9 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
   const Material& material = *item.Surface;
   const std::shared_ptr<const Shader>& shader = material.GetShader();
   const ShaderDescription& d = shader->Description();
-  ProgramUpload& program = Program(shader, globals);
-  if (program.Failed) return;
   if (drawn_material != &material) {
+    ProgramUpload& program = Program(shader, globals, material);
+    if (program.Failed) return;
     glUseProgram(program.Program);
     const bool fresh = program.CameraDraw != camera_draws;
     if (fresh) SetCameraUniforms(program, camera, viewport);
@@ -481,8 +478,9 @@ void GlDevice::State::DrawItem(const engine::DrawItem& item, const CameraDraw& c
       SetGlobalUniforms(program, d, globals, true);
     program.CameraDraw = camera_draws;
     drawn_material = &material;
+    drawn_program = &program;
   }
-  SetLightUniforms(program, d, globals, item, camera);
+  SetLightUniforms(*drawn_program, d, globals, item, camera);
   ApplyRenderState(material, d.State, item);
   DrawInstances(item);
 }
@@ -626,10 +624,8 @@ GlDevice::GlDevice() : state_(std::make_unique<State>()) {
 }
 
 GlDevice::~GlDevice() {
-  for (auto& [shader, both] : state_->programs) {
-    glDeleteProgram(both.Own.Program);
-    glDeleteProgram(both.Variant.Program);
-  }
+  for (auto& [shader, uploads] : state_->programs)
+    for (auto& [held, upload] : uploads) glDeleteProgram(upload.Program);
   for (auto& [mesh, upload] : state_->meshes) {
     const GLuint buffers[] = {upload.Positions, upload.Uvs, upload.Indexes};
     glDeleteBuffers(3, buffers);
@@ -779,8 +775,7 @@ void GlDevice::Sweep() {
       ++it;
       continue;
     }
-    glDeleteProgram(it->second.Own.Program);
-    glDeleteProgram(it->second.Variant.Program);
+    for (auto& [held, upload] : it->second) glDeleteProgram(upload.Program);
     it = s.programs.erase(it);
   }
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {

@@ -85,13 +85,16 @@ struct LightSpheres {
 };
 
 class GlobalValues;
+class Material;
 
-// A variant of a shader: its two texts with `Defines` after their version line. A camera draw takes the
-// variant's program in place of the shader's own while `When` holds for its globals. The variant must draw
-// the same pixels as the shader's own under those globals, at less cost.
+// A variant of a shader: `Defines` that its two texts take after their version line for each draw whose
+// camera's globals and material `When` holds for. A draw takes the program of the texts with the defines of
+// every variant that holds for it. So the texts may leave out, by a variant's define, work that the draws
+// of one side never need: a branch that a draw's globals or material decide, which the software renderer
+// would run both sides of for every pixel.
 struct ShaderVariant {
   std::string Defines;
-  std::function<bool(const GlobalValues&)> When;
+  std::function<bool(const GlobalValues&, const Material&)> When;
 };
 
 struct ShaderDescription {
@@ -104,7 +107,8 @@ struct ShaderDescription {
   // The global values that the program reads, by their uniform names.
   std::vector<std::string> Globals;
   std::optional<LightSpheres> Lights;
-  std::optional<ShaderVariant> Variant;
+  // At most 32: each takes a bit of its own in the choice of a program.
+  std::vector<ShaderVariant> Variants;
 };
 
 class Shader {

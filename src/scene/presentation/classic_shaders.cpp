@@ -5,6 +5,7 @@
 
 #include "embedded/scene.h"
 #include "engine/render/global_values.h"
+#include "engine/render/material.h"
 #include "scene/presentation/classic_materials.h"
 
 namespace vuldo {
@@ -21,9 +22,8 @@ std::string Data(std::string_view file) {
   return std::string(embedded::scene::Require(std::string("presentation/data/") + std::string(file)).Text());
 }
 
-std::string Program(std::string_view defines, std::initializer_list<std::string_view> files) {
+std::string Program(std::initializer_list<std::string_view> files) {
   std::string text = "#version 300 es\nprecision highp float;\n";
-  text += defines;
   for (const std::string_view file : files) text += Data(file);
   return text;
 }
@@ -52,11 +52,11 @@ const std::vector<std::string> kLightGlobals = {
 
 // The lamps come as spheres, so that each draw loops only over those that reach it and the view. A lamp's
 // head burns above its sphere too.
-ShaderDescription Lit(std::string_view name, std::string_view fragment, std::string_view defines = {}) {
+ShaderDescription Lit(std::string_view name, std::string_view fragment) {
   ShaderDescription d;
   d.Name = std::string(name);
-  d.VertexSource = Program(defines, {"world.vert"});
-  d.FragmentSource = Program(defines, {"classic_light.glsl", fragment});
+  d.VertexSource = Program({"world.vert"});
+  d.FragmentSource = Program({"classic_light.glsl", fragment});
   // The classic light's figures: 150 and 320 classic units, and the table's 13 levels.
   d.Properties = {MainTexture(),
                   Tint(),
@@ -69,16 +69,21 @@ ShaderDescription Lit(std::string_view name, std::string_view fragment, std::str
   d.Lights =
       engine::LightSpheres{.Array = "_VuldoLocalLights", .Count = "_VuldoLocalLightCount", .Upward = true};
   // Outdoors by day the light is full whatever the lamps, and the program that leaves it out draws the same.
-  d.Variant = engine::ShaderVariant{
-      .Defines = "#define CLASSIC_FULL_LIGHT\n", .When = [](const engine::GlobalValues& globals) {
-        return globals.GetFloat("_VuldoExteriorFullBright") > 0.5f &&
-               std::clamp(globals.GetFloat("_VuldoExteriorNight"), 0.0f, 1.0f) <= 0.0f;
-      }};
+  d.Variants.push_back({.Defines = "#define CLASSIC_FULL_LIGHT\n",
+                        .When = [](const engine::GlobalValues& globals, const engine::Material&) {
+                          return globals.GetFloat("_VuldoExteriorFullBright") > 0.5f &&
+                                 std::clamp(globals.GetFloat("_VuldoExteriorNight"), 0.0f, 1.0f) <= 0.0f;
+                        }});
   return d;
 }
 
 ShaderDescription Cutout() {
-  ShaderDescription d = Lit(names::Cutout, "cutout.frag", "#define HORIZON_CARDS\n");
+  ShaderDescription d = Lit(names::Cutout, "cutout.frag");
+  // The distant land's cards, whose materials set the background flag, draw with a program of their own.
+  d.Variants.push_back({.Defines = "#define HORIZON_CARD\n",
+                        .When = [](const engine::GlobalValues&, const engine::Material& material) {
+                          return material.GetFloat("_VuldoHorizonBackground") > 0.5f;
+                        }});
   d.Queue = CutoutQueue;
   d.Properties.push_back(Float("_Cutoff", 0.5f));
   d.Properties.push_back(Float("_ZWrite", 1.0f));
@@ -96,8 +101,8 @@ ShaderDescription Cutout() {
 ShaderDescription Unlit(std::string_view name, std::string_view fragment, int queue) {
   ShaderDescription d;
   d.Name = std::string(name);
-  d.VertexSource = Program({}, {"world.vert"});
-  d.FragmentSource = Program({}, {fragment});
+  d.VertexSource = Program({"world.vert"});
+  d.FragmentSource = Program({fragment});
   d.Queue = queue;
   d.Properties = {MainTexture(), Tint(), Float("_Cull", engine::kCullOff)};
   d.State.Cull = StateValue::From("_Cull");
@@ -116,8 +121,8 @@ ShaderDescription SkyGradient() {
 ShaderDescription DiagnosticColor() {
   ShaderDescription d;
   d.Name = std::string(names::DiagnosticColor);
-  d.VertexSource = Program({}, {"world.vert"});
-  d.FragmentSource = Program({}, {"diagnostic.frag"});
+  d.VertexSource = Program({"world.vert"});
+  d.FragmentSource = Program({"diagnostic.frag"});
   d.Properties = {Tint(), Float("_Cull", engine::kCullOff)};
   d.State.Cull = StateValue::From("_Cull");
   return d;

@@ -184,8 +184,10 @@ TEST_F(DistanceLightTest, ByDayTheProgramWithoutTheLightDrawsWhatTheWholeLightDr
   const auto whole = [](std::string_view name) {
     for (engine::ShaderDescription d : Shaders::Descriptions())
       if (d.Name == name) {
-        EXPECT_TRUE(d.Variant.has_value()) << name;
-        d.Variant.reset();
+        const auto full_light = [](const engine::ShaderVariant& variant) {
+          return variant.Defines.find("CLASSIC_FULL_LIGHT") != std::string::npos;
+        };
+        EXPECT_EQ(std::erase_if(d.Variants, full_light), 1u) << name;
         return std::make_shared<engine::Material>(std::make_shared<const engine::Shader>(std::move(d)));
       }
     ADD_FAILURE() << "no shader " << name;

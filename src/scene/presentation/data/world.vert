@@ -5,10 +5,6 @@ in mat4 a_model;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 uniform vec4 _MainTex_ST;
-#ifdef HORIZON_CARDS
-// A distant-land card stands at its bearing far out, yet must lie behind everything of the map.
-uniform float _VuldoHorizonBackground;
-#endif
 out vec2 v_uv;
 out vec2 v_mesh_uv;
 out vec3 v_world;
@@ -19,8 +15,9 @@ void main() {
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_mesh_uv = a_uv;
   gl_Position = u_projection * u_view * world;
-#ifdef HORIZON_CARDS
-  // Just inside the far plane, so that the depth test still hides it behind the map.
-  if (_VuldoHorizonBackground > 0.5) gl_Position.z = gl_Position.w * 0.999999;
+#ifdef HORIZON_CARD
+  // A distant-land card stands at its bearing far out, yet must lie behind everything of the map: just
+  // inside the far plane, so that the depth test still hides it behind the map.
+  gl_Position.z = gl_Position.w * 0.999999;
 #endif
 }

@@ -17,6 +17,9 @@
 #include "base/json/serialize.h"
 #include "base/random/rpg_rng.h"
 #include "base/time/clock.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/menu_focus.h"
+#include "classic_ui/renderer.h"
 #include "engine/collision/body.h"
 #include "engine/input/input_state.h"
 #include "frontend/input/input_router.h"
@@ -528,6 +531,53 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_TRUE(frame.Panels().IsOpen(PanelId::EntryNotice));
   EXPECT_FALSE(world->Travel()->PendingArrivalMessages().has_value());
   EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
+}
+
+// With the pointer alone the horse takes the journey: the first press asks to confirm, a second sets out.
+TEST_F(WorldFlowTest, TheHorsePressedTwiceSetsOutWithNoKey) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  WorldMapPanel& map_panel = *world->WorldMap();
+  map_panel.TryOpenWorldMap();
+  ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoWorldLocationDefinitionV02* target = nullptr;
+  for (const VuldoWorldLocationDefinitionV02* location :
+       world->Locations()->Search(home.ProvinceId, "", &map.RevealedLocationIds))
+    if (location->LocationId != home.LocationId &&
+        location->LocationClass != VuldoWorldLocationClassV02::DungeonOrSpecial)
+      target = location;
+  ASSERT_NE(target, nullptr);
+  map.SelectedProvinceId = home.ProvinceId;
+  map.SelectedLocationId = target->LocationId;
+  map.State = VuldoWorldMapStateV01::LocationSelection;
+
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  VuldoClassicInputOwnershipV01 ownership;
+  std::int64_t number = 100;
+  // One pass with a left press on the horse, at its logical (54, 167) on a 1280 x 800 screen, where the
+  // picture stands at 4:3 in the middle, 1066 pixels wide from x 107 and four pixels high a logical one.
+  const auto press_horse = [&] {
+    ++number;
+    frame.Panels().BeginFrame(number, static_cast<double>(number));
+    const engine::Vec2 at{107.0f + 54.0f * 1066.0f / 320.0f, 167 * 4 + 2};
+    engine::InterfaceEvent event{.Kind = engine::InterfaceEventKind::MouseDown, .Pointer = at};
+    renderer.Presenter().BeginCall(&event, number, 0.0, 0.0, at, 1280, 800);
+    ownership.ObservePointer(false);
+    PanelDrawContext context{&renderer, renderer.Input().Pass(), frame.Panels(), &ownership};
+    frame.Panels().DrawPanel(context);
+    renderer.Presenter().EndCall();
+  };
+  press_horse();
+  EXPECT_EQ(map.State, VuldoWorldMapStateV01::TravelConfirmation);
+  EXPECT_EQ(map.CurrentLocationId, home.LocationId);
+  press_horse();
+  EXPECT_EQ(map.CurrentLocationId, target->LocationId) << session.Status;
+  EXPECT_EQ(world->Loader()->CurrentMapId(), target->DestinationMapId) << session.Status;
 }
 
 // Played by keys, the continent opens on the player's own province, wherever it stands in the list; with a

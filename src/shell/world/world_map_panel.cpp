@@ -489,7 +489,12 @@ void WorldMapPanel::PressButton(VuldoWorldMapRuntimeStateV01& map, Button button
       }
       break;
     case Button::Travel:
-      if (selected != nullptr) {
+      // The horse pressed again sets out, as Enter does: a player with the pointer alone has no Enter.
+      if (map.State == State::TravelConfirmation && selected != nullptr &&
+          selected->LocationId == map.SelectedLocationId) {
+        confirm_frame_ = frame;
+        DispatchWorldMapTravelConfirmation(map, selected);
+      } else if (selected != nullptr) {
         map.SelectedLocationId = selected->LocationId;
         map.State = State::TravelConfirmation;
         services_.Session->Status = "WORLD MAP — ENTER TO CONFIRM TRAVEL";

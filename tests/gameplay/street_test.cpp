@@ -18,6 +18,7 @@
 #include "gameplay/controller/map_state_store.h"
 #include "gameplay/people/where_is.h"
 #include "gameplay/quests/quest_interactions.h"
+#include "gameplay/trade/theft.h"
 #include "maps/state/terrain_mutations.h"
 #include "newgame/universal_state.h"
 #include "population/citizens/citizen_authority.h"
@@ -669,6 +670,22 @@ TEST_F(StreetTest, ANoticedTheftBringsGuardsAndTheStreetReturnsWhenTheyDie) {
   EXPECT_FALSE(street.GuardResponseOwnsStreetPopulation());
   EXPECT_EQ(street.CitizenCount(), 15);
   EXPECT_EQ(controller->GetSession().Status, Street::StreetRestoredStatus);
+}
+
+// A thief caught again while the guards are on their way does not put them off: they come when the first
+// call said, as they do for one who is caught once and waits.
+TEST_F(StreetTest, ATheftCaughtAgainDoesNotPutTheGuardsOff) {
+  AdoptStartingDungeon();
+  controller->ApplyWorldClockProjection(At(240 * 1440 + 720));
+  Load(Town, false, 2);
+  Street& street = *controller->GetStreet();
+  Theft& theft = controller->GetTheft();
+  ASSERT_TRUE(theft.SubmitNoticedTheft("PICKPOCKET:1:1:first"));
+  street.AdvanceCitizenRuntime(7.0 / 14.0 + 0.001);
+  ASSERT_TRUE(theft.SubmitNoticedTheft("PICKPOCKET:1:2:second"));
+  EXPECT_EQ(street.GuardQueue().UpdatesRemaining, 8);
+  street.AdvanceCitizenRuntime(8.0 / 14.0);
+  EXPECT_GT(street.ActiveTransientGuardCount(), 0) << controller->GetSession().Status;
 }
 
 // Guards come round the crime on free cells, never on the player's own, wherever among the cells tried it

@@ -140,10 +140,15 @@ TEST_F(TheftTest, ANoticedReceiptArmsTheGuardsOnceAtThePlayersCell) {
   ASSERT_EQ(alarm.Armed.size(), 1u);
   EXPECT_EQ(alarm.Armed[0], (VuldoPoint2{7, 15}));
 
-  // With hostiles about the receipt is kept but nothing more is armed.
-  alarm.Present = 1;
+  // A call on its way is not made again, so its count goes on.
   EXPECT_TRUE(theft.SubmitNoticedTheft("PICKPOCKET:7:2:b"));
   EXPECT_EQ(alarm.Armed.size(), 1u);
+
+  // With hostiles about the receipt is kept but nothing more is armed.
+  alarm.Armed.clear();
+  alarm.Present = 1;
+  EXPECT_TRUE(theft.SubmitNoticedTheft("PICKPOCKET:7:3:c"));
+  EXPECT_TRUE(alarm.Armed.empty());
 }
 
 TEST_F(TheftTest, TheftsAtAVenueThatHasNothingToStealAreRefusedWithoutATransaction) {

@@ -134,6 +134,9 @@ bool Theft::SubmitNoticedTheft(std::string_view receipt_id) {
   if (!session_.NoticedTheftGuardReceipts.insert(std::string(receipt_id)).second) return false;
   GuardAlarm* alarm = hooks_.Alarm ? hooks_.Alarm() : nullptr;
   if (alarm == nullptr || alarm->SourceActiveGuardResponseActorCount() >= 1) return true;
+  // A call already on its way answers this theft too: arming it again would start its count anew, and a
+  // thief caught at every try would hold the guards off for as long as the tries went on.
+  if (alarm->GuardResponseQueued()) return true;
   const VuldoPoint2 player = view_.PlayerPoint();
   alarm->ArmGuardResponse(GuardResponseCallbackKindV01::NoticedTheft,
                           VuldoCoordinateBridgeV01::VuldoUnitsToCell(player.X),

@@ -56,7 +56,7 @@ class Theft {
   VuldoTheftTransactionReceiptV01 AttemptActiveInnRoomSneak(std::int32_t room_index, std::uint16_t days,
                                                             bool choose_room_on_success);
   // Raises the alarm for a noticed receipt, once an id: guards come to the player's cell unless hostile
-  // creatures or guards are already about. Whether the id was new.
+  // creatures or guards are already about, or a call is already on its way. Whether the id was new.
   bool SubmitNoticedTheft(std::string_view receipt_id);
 
   // The rules and their state, for the lockpicks.

@@ -245,13 +245,12 @@ TEST(SampleScreens, ADiseasesWearFitsTheMessageBoxAndTheStatusPopUp) {
 
 // A crime caught in a settlement is told in one line, and the guards come for it about a second later and
 // strike at once: the crime's line stands in the sample's message box with their arrival, their blows and
-// the death they bring, so that the death is told with its cause. A guard is named by its class.
+// the death they bring, so that the death is told with its cause.
 TEST(SampleScreens, ACaughtCrimeTheGuardsTheirBlowsAndTheDeathFitTheMessageBox) {
   SampleScreens screens;
   const VuldoClassicHudV01& hud = screens.renderer->Hud();
   const std::int32_t guards = hud.MessageRows("The guards are here!") +
-                              hud.MessageRows("Warrior strikes you. (x12)") +
-                              hud.MessageRows("You have died.");
+                              hud.MessageRows("Guard strikes you. (x12)") + hud.MessageRows("You have died.");
   for (const char* crime :
        {"Caught picking the lock!", "Caught picking a pocket!", "You are caught trying to steal!",
         "You are caught trying to sneak in!", "Citizen killed! The guards are coming!"})

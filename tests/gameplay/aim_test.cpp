@@ -439,8 +439,8 @@ TEST_F(AimTest, EmptyRemainsGiveWayToAPileBesideThemOrUnderfoot) {
 
 TEST_F(AimTest, ActorsAreNamedForMessagesByTheBoundRegistry) {
   EXPECT_THROW(aim.BindInspectionRegistry(nullptr), Error);
-  EXPECT_EQ(aim.ActorDisplayName("VULDO-ACTOR-GIANT_SPIDER-V01", -1), "Giant Spider");
-  EXPECT_EQ(aim.ActorDisplayName("VULDO-HUMANOID-CLASS-016-V01", -1), "person");
+  EXPECT_EQ(aim.ActorDisplayName("VULDO-ACTOR-GIANT_SPIDER-V01", -1, ""), "Giant Spider");
+  EXPECT_EQ(aim.ActorDisplayName("VULDO-HUMANOID-CLASS-016-V01", -1, ""), "person");
 }
 
 }  // namespace

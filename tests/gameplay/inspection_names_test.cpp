@@ -71,6 +71,32 @@ TEST(InspectionNamesTest, ActorsAreNamedByClassTemplateOrKind) {
   EXPECT_EQ(Names::ActorInspectionSemantic("VULDO-HUMANOID-CLASS-016-V01", -1, nullptr), "person");
 }
 
+// A guard that a crime brought fights as class 16, which may be the player's own class: it is named a guard.
+// A foe of that class that is no such guard keeps the class's name.
+TEST(InspectionNamesTest, AGuardThatACrimeBroughtIsAGuardWhateverItsClass) {
+  VuldoGlobalRpgRegistryV01 registry;
+  VuldoClassDefinitionV01 warden;
+  warden.OriginalId = 16;
+  warden.OriginalName = "Lantern Warden";
+  registry.Classes = {warden};
+  constexpr const char* Humanoid = "VULDO-HUMANOID-CLASS-016-V01";
+  struct Case {
+    const char* StableId;
+    const char* Name;
+  };
+  for (const Case& c : {
+           Case{"MAP-1:L000:citizen-guard:00000012", "guard"},
+           Case{"MAP-1:L002:citizen-guard:00000001", "guard"},
+           Case{"MAP-1:L000:citizen-guard:0000001", "Lantern Warden"},
+           Case{"MAP-1:L000:citizen-guard:0000001x", "Lantern Warden"},
+           Case{"MAP-1:L000:quest-guard:00000012", "Lantern Warden"},
+           Case{"", "Lantern Warden"},
+       }) {
+    EXPECT_EQ(Names::ActorName(Humanoid, 16, c.StableId, &registry), c.Name) << c.StableId;
+  }
+  EXPECT_EQ(Names::ActorName("VULDO-ACTOR-GIANT_SPIDER-V01", -1, "MAP-1:spider", &registry), "Giant Spider");
+}
+
 // Within our own sentences a kind or a class is a common noun named with "the"; the villain's name is his
 // own.
 TEST(InspectionNamesTest, NamesWithinASentenceAreCommonNounsButTheVillainsOwn) {

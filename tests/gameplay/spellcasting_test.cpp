@@ -141,7 +141,8 @@ class SpellcastingTest : public SceneTest {
     return {.SpellName = "Spell 7",
             .Resolution = VuldoEffectResolutionV01::Applied,
             .CreatureTemplateId = rat.Simulation.ActorTemplateId,
-            .CreatureClassId = rat.Simulation.SourceOriginalClassId};
+            .CreatureClassId = rat.Simulation.SourceOriginalClassId,
+            .CreatureStableId = rat.StableInstanceId()};
   }
 
   // Steps the effects until nothing flies.

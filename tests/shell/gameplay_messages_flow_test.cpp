@@ -75,23 +75,26 @@ TEST_F(GameplayMessagesTest, APickedUpItemAndTheLastAttackerAreNamedInTheMessage
   const std::size_t before = frame.Messages().Messages().size();
   controller->GetSession().Status = "PICKED_UP:" + picked->ItemDefinitionId;
   Step();
-  // A creature by its kind; a town's guard (class 16) and a human foe by their class, named from the rules
-  // as the shell binds them.
+  // A creature by its kind and a human foe by its class, named from the rules as the shell binds them; a
+  // guard that a crime brought fights as class 16 but is told as a guard.
   world->BindRules(&testing::TestRuleRegistry());
   const struct {
     std::string TemplateId;
     std::int32_t ClassId;
+    std::string StableId;
     std::string Blow;
   } attackers[] = {
-      {"VULDO-ACTOR-GIANT-RAT-V01", -1, "Giant Rat strikes you."},
-      {"VULDO-HUMANOID-CLASS-016-V01", 16, "Reaver strikes you."},
-      {"VULDO-HUMANOID-CLASS-000-V01", 0, "Mage strikes you."},
+      {"VULDO-ACTOR-GIANT-RAT-V01", -1, "MAP:rat", "Giant Rat strikes you."},
+      {"VULDO-HUMANOID-CLASS-016-V01", 16, "MAP:L000:citizen-guard:00000001", "Guard strikes you."},
+      {"VULDO-HUMANOID-CLASS-016-V01", 16, "MAP:reaver", "Reaver strikes you."},
+      {"VULDO-HUMANOID-CLASS-000-V01", 0, "MAP:mage", "Mage strikes you."},
   };
   EnemyEffects& enemies = controller->GetEnemyEffects();
   int damage = 3;
   for (const auto& attacker : attackers) {
     enemies.LastEnemyImpactActorTemplateId = attacker.TemplateId;
     enemies.LastEnemyImpactOriginalClassId = attacker.ClassId;
+    enemies.LastEnemyImpactActorStableId = attacker.StableId;
     controller->GetSession().Status = "ENEMY IMPACT \u2014 " + std::to_string(damage++) + " DAMAGE";
     Step();
   }
@@ -155,8 +158,8 @@ TEST_F(GameplayMessagesTest, ABiteThatGivesADiseaseIsToldThoughASpellReplacedIts
   }
   ASSERT_NE(rat, nullptr) << "no creature of the map gives a disease";
   character.RngState = seed;
-  const std::string name =
-      world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId);
+  const std::string name = world->Aim()->ActorDisplayName(
+      rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId, rat->StableInstanceId());
   ASSERT_FALSE(name.empty());
 
   const std::size_t before = frame.Messages().Messages().size();
@@ -193,7 +196,8 @@ TEST_F(GameplayMessagesTest, TheKillingBlowIsToldWithTheBlowsBeforeItAndThenTheD
       rat = actor;
   ASSERT_NE(rat, nullptr);
   const std::string bite =
-      world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId) +
+      world->Aim()->ActorDisplayName(rat->Simulation.ActorTemplateId, rat->Simulation.SourceOriginalClassId,
+                                     rat->StableInstanceId()) +
       " strikes you.";
 
   const std::size_t before = frame.Messages().Messages().size();
@@ -400,7 +404,8 @@ TEST_F(GameplayMessagesTest, ThePlayersBlowIsToldThoughItsStatusWasReplacedInIts
   state.TargetAcquired = true;
   controller->SynchronizePlayerTransformProjection();
   const std::string bite =
-      world->Aim()->ActorDisplayName(foe->Simulation.ActorTemplateId, foe->Simulation.SourceOriginalClassId) +
+      world->Aim()->ActorDisplayName(foe->Simulation.ActorTemplateId, foe->Simulation.SourceOriginalClassId,
+                                     foe->StableInstanceId()) +
       " strikes you.";
   ASSERT_FALSE(combat->AcquireMeleeStrikeRecipients(PlayerCombat::MeleeRangeStored).empty());
 

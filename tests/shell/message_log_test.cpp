@@ -190,7 +190,7 @@ TEST(MessageLog, ALineStaysAtLeastTheTimeToReadIt) {
 TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
   constexpr const char* Killed = "Citizen killed! The guards are coming!";  // two rows
   constexpr const char* Guards = "The guards are here!";
-  constexpr const char* Struck = "Warrior strikes you.";
+  constexpr const char* Struck = "Guard strikes you.";
   constexpr const char* Strike = "You strike your foe.";
   constexpr const char* Died = "You have died.";
   struct Told {
@@ -229,15 +229,15 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
       {"blows of the same words in a row share one line",
        true,
        theft,
-       {Caught, Guards, "Warrior strikes you. (x3)"}},
+       {Caught, Guards, "Guard strikes you. (x3)"}},
       {"without a box, within the list's five lines",
        false,
        crime,
-       {Killed, Guards, "Warrior strikes you. (x2)", Strike, Struck}},
+       {Killed, Guards, "Guard strikes you. (x2)", Strike, Struck}},
       {"the crime's lines read, the blows stack",
        true,
        late,
-       {Killed, Guards, "Warrior strikes you. (x2)", Strike, Struck}},
+       {Killed, Guards, "Guard strikes you. (x2)", Strike, Struck}},
       {"the death under the crime's lines",
        true,
        killed_under_guards,
@@ -245,7 +245,7 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
       {"the death under a theft's lines: the oldest blow gives way",
        true,
        caught_and_killed,
-       {Caught, Guards, "Warrior strikes you. (x2)", Died}},
+       {Caught, Guards, "Guard strikes you. (x2)", Died}},
       {"the newest blow stays under the death, and the box shows what fits",
        true,
        {{"Weapon ready.", Type::Item, 0.0},
@@ -254,11 +254,11 @@ TEST(MessageLog, BlowsGiveWayToTheLinesThatMatterUntilTheyHaveBeenRead) {
         {Struck, Type::EnemyDamagesPlayer, 2.0},
         {Struck, Type::EnemyDamagesPlayer, 2.3},
         {Died, Type::PlayerDeath, 2.5}},
-       {"Weapon ready.", Killed, Guards, "Warrior strikes you. (x2)", Died}},
+       {"Weapon ready.", Killed, Guards, "Guard strikes you. (x2)", Died}},
       {"the death fills the list: the oldest blow gives way",
        false,
        caught_and_killed,
-       {Caught, Guards, Strike, "Warrior strikes you. (x2)", Died}},
+       {Caught, Guards, Strike, "Guard strikes you. (x2)", Died}},
       {"blows stack while the box has room",
        true,
        {{"Weapon ready.", Type::Item, 0.0},
@@ -337,7 +337,7 @@ TEST(MessageLog, AButtonsNameTakesARowOnlyFromTheLinesThatDoNotMatter) {
   constexpr const char* Killed = "Citizen killed! The guards are coming!";  // two rows
   constexpr const char* Caught = "You are caught trying to steal!";         // two rows
   constexpr const char* Guards = "The guards are here!";
-  constexpr const char* Struck = "Warrior strikes you.";
+  constexpr const char* Struck = "Guard strikes you.";
   constexpr const char* Strike = "You strike your foe.";
   struct Told {
     const char* text;
@@ -401,7 +401,7 @@ TEST(MessageLog, TheBlowsGoAndTheOtherLinesKeepTheirTimes) {
     const char* text;
     Type type;
   } told[] = {{"The guards are here!", Type::Item},
-              {"Warrior strikes you.", Type::EnemyDamagesPlayer},
+              {"Guard strikes you.", Type::EnemyDamagesPlayer},
               {"You have found a key.", Type::RubyAcquired},
               {"Critical strike...", Type::PlayerHit},
               {"You miss your foe.", Type::PlayerMiss}};

@@ -164,9 +164,9 @@ void VuldoPlayerAimV01::BindInspectionRegistry(const VuldoGlobalRpgRegistryV01* 
   registry_ = registry;
 }
 
-std::string VuldoPlayerAimV01::ActorDisplayName(std::string_view actor_template_id,
-                                                std::int32_t class_id) const {
-  return Names::ActorInspectionSemantic(actor_template_id, class_id, registry_);
+std::string VuldoPlayerAimV01::ActorDisplayName(std::string_view actor_template_id, std::int32_t class_id,
+                                                std::string_view stable_id) const {
+  return Names::ActorName(actor_template_id, class_id, stable_id, registry_);
 }
 
 std::optional<VuldoPlayerAimV01::Aim> VuldoPlayerAimV01::ResolveAim(
@@ -625,8 +625,8 @@ std::string VuldoPlayerAimV01::InspectionName(const engine::Collider& collider, 
   }
   if (InParents<VuldoCitizenRuntimeV01>(collider) != nullptr) return "citizen";
   if (const auto* actor = InParents<VuldoPopulationActorRuntime>(collider))
-    return Names::ActorInspectionSemantic(actor->Simulation.ActorTemplateId,
-                                          actor->Simulation.SourceOriginalClassId, registry_);
+    return Names::ActorName(actor->Simulation.ActorTemplateId, actor->Simulation.SourceOriginalClassId,
+                            actor->StableInstanceId(), registry_);
   if (const auto* transition = InParents<VuldoMapTransitionRuntimeV01>(collider)) {
     const auto& access = transition->Binding().BuildingAccess;
     return access ? std::string(Names::BuildingInspectionSemantic(access->BuildingFamily)) : "passage";

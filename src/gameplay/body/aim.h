@@ -65,8 +65,10 @@ class VuldoPlayerAimV01 {
 
   bool TryInteract(bool steal_mode, std::optional<engine::Vec2> screen_position = std::nullopt);
   bool TryInspect(std::optional<engine::Vec2> screen_position = std::nullopt);
-  // The name the shell gives an attacker in its messages, not title-cased.
-  std::string ActorDisplayName(std::string_view actor_template_id, std::int32_t class_id) const;
+  // The name the shell gives an attacker in its messages, not title-cased: `ActorName` of the inspection
+  // names.
+  std::string ActorDisplayName(std::string_view actor_template_id, std::int32_t class_id,
+                               std::string_view stable_id) const;
   void BindInspectionRegistry(const VuldoGlobalRpgRegistryV01* registry);
 
   std::int64_t InteractionTransactionCount() const { return interaction_transaction_; }

@@ -5,6 +5,7 @@
 #include "base/text/strings.h"
 #include "base/text/unicode.h"
 #include "base/text/utf.h"
+#include "population/citizens/guard_response.h"
 #include "rules/rpg/registry.h"
 #include "source/executable/creature_table.h"
 
@@ -132,6 +133,12 @@ std::string ActorInspectionSemantic(std::string_view template_id, std::int32_t c
       OnlyLettersAnd(template_id, "-"))
     return TitleCaseSemantic(template_id);
   return "creature";
+}
+
+std::string ActorName(std::string_view template_id, std::int32_t class_id, std::string_view stable_id,
+                      const VuldoGlobalRpgRegistryV01* registry) {
+  if (VuldoGuardResponseAuthorityV01::IsTransientGuardId(stable_id)) return "guard";
+  return ActorInspectionSemantic(template_id, class_id, registry);
 }
 
 bool HasProperName(std::string_view template_id) {

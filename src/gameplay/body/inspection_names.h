@@ -38,6 +38,11 @@ std::string_view RouteInspectionSemantic(std::string_view route_kind, std::strin
 // plain word template as it stands, else "creature". Not title-cased.
 std::string ActorInspectionSemantic(std::string_view template_id, std::int32_t class_id,
                                     const VuldoGlobalRpgRegistryV01* registry);
+// What the player calls the actor with that stable id: a guard that a crime brought is a "guard", whatever
+// class it fights as, so that its blows never read as the player's own class; any other actor is named by
+// `ActorInspectionSemantic`.
+std::string ActorName(std::string_view template_id, std::int32_t class_id, std::string_view stable_id,
+                      const VuldoGlobalRpgRegistryV01* registry);
 // Whether an actor of the template bears a name of its own, as the villain does, rather than its kind's.
 bool HasProperName(std::string_view template_id);
 // An actor's name of `ActorInspectionSemantic` as it stands within a sentence that our texts make: a kind of

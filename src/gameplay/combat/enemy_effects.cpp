@@ -120,6 +120,7 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
   VuldoStartingDungeonStateV01& state = *session_.State;
   LastEnemyImpactActorTemplateId = actor.Simulation.ActorTemplateId;
   LastEnemyImpactOriginalClassId = actor.Simulation.SourceOriginalClassId;
+  LastEnemyImpactActorStableId = actor.StableInstanceId();
   LastEnemyImpactPosition = actor.GetNode().Position();
   LastEnemyImpactPicture = actor.PresentationTransform().Position();
   ++EnemyImpactCount;
@@ -140,7 +141,8 @@ void EnemyEffects::ReceiveEnemyImpact(VuldoPopulationActorRuntime& actor, std::i
         session_.EffectIds);
   }
   ImpactTaken impact{.ActorTemplateId = LastEnemyImpactActorTemplateId,
-                     .OriginalClassId = LastEnemyImpactOriginalClassId};
+                     .OriginalClassId = LastEnemyImpactOriginalClassId,
+                     .ActorStableId = LastEnemyImpactActorStableId};
   impact.BlowStatus = fmt::format(fmt::runtime(GameplayStatus::EnemyImpact), damage, state.Player.Health,
                                   state.Player.MaximumHealth);
   if (!state.Player.Alive)

@@ -47,9 +47,10 @@ class EnemyEffects final : public ActorHost {
                Navigation& navigation, Doors& doors, ActorMagic& magic,
                const engine::Handle<VuldoSpellVfxRuntime>& vfx, PlayerBody player_body);
 
-  // Who hit the player last: the creature's template id and source class id (negative for creatures), and
-  // whether the blow sounded as weapon on armour.
+  // Who hit the player last: the creature's template id, source class id (negative for creatures) and
+  // stable id, and whether the blow sounded as weapon on armour.
   std::string LastEnemyImpactActorTemplateId;
+  std::string LastEnemyImpactActorStableId;
   std::int32_t LastEnemyImpactOriginalClassId = 0;
   bool LastEnemyImpactUsesWeaponOrArmorSound = false;
   // Where the attacker stood when it struck, in the world, which gives the side the blow came from; the
@@ -64,6 +65,7 @@ class EnemyEffects final : public ActorHost {
   struct ImpactTaken {
     std::string ActorTemplateId;
     std::int32_t OriginalClassId = 0;
+    std::string ActorStableId;
     // The blow's own status: its damage, also when it killed, so that the killing blow is told as any other.
     std::string BlowStatus;
     // What the blow left the player with: the player's death, or the disease or paralysis that it gave; blank

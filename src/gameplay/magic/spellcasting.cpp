@@ -321,6 +321,7 @@ bool Spellcasting::LaunchPreparedMissile(std::int32_t family, const VuldoSpellDe
         if (met != nullptr && *landed != VuldoEffectResolutionV01::RejectedInvalidTarget) {
           landing.CreatureTemplateId = met->Simulation.ActorTemplateId;
           landing.CreatureClassId = met->Simulation.SourceOriginalClassId;
+          landing.CreatureStableId = met->StableInstanceId();
         }
         landings_.push_back(std::move(landing));
       });

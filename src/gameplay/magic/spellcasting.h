@@ -139,12 +139,13 @@ class Spellcasting {
       const VuldoSpellVfxImpactV01& impact);
 
   // Where a cast spell's missile landed and what it did there, for the player's words: the creature it met
-  // by its template and class (empty and -1 when it met none), and whether it burst over an area.
+  // by its template, class and stable id (empty and -1 when it met none), and whether it burst over an area.
   struct SpellLanding {
     std::string SpellName;
     VuldoEffectResolutionV01 Resolution = VuldoEffectResolutionV01::Applied;
     std::string CreatureTemplateId;
     std::int32_t CreatureClassId = -1;
+    std::string CreatureStableId;
     bool Area = false;
     bool operator==(const SpellLanding&) const = default;
   };

@@ -132,4 +132,14 @@ VuldoActorInstance CreateTransientGuard(std::string_view map_id, std::int32_t le
   return guard;
 }
 
+bool IsTransientGuardId(std::string_view stable_instance_id) {
+  constexpr std::string_view Marker = ":citizen-guard:";
+  constexpr std::size_t Digits = 8;
+  if (stable_instance_id.size() < Marker.size() + Digits) return false;
+  const std::string_view tail = stable_instance_id.substr(stable_instance_id.size() - Digits);
+  return stable_instance_id.substr(stable_instance_id.size() - Digits - Marker.size(), Marker.size()) ==
+             Marker &&
+         std::all_of(tail.begin(), tail.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace vuldo::VuldoGuardResponseAuthorityV01

@@ -70,5 +70,7 @@ VuldoActorInstance CreateTransientGuard(std::string_view map_id, std::int32_t le
                                         const VuldoGuardPlacementResultV01& placement,
                                         const VuldoGuardBatchPlanV01& batch, VuldoCitizenRngV01& rng,
                                         float elevation);
+// The id is one that `CreateTransientGuard` gives: it ends in ":citizen-guard:" and eight digits.
+bool IsTransientGuardId(std::string_view stable_instance_id);
 
 }  // namespace vuldo::VuldoGuardResponseAuthorityV01

@@ -102,7 +102,8 @@ void GameplayFrame::FeedSpellLandings() {
     const std::string creature =
         aim != nullptr && !landing.CreatureTemplateId.empty()
             ? VuldoInspectionNamesV01::DefiniteName(
-                  aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId),
+                  aim->ActorDisplayName(landing.CreatureTemplateId, landing.CreatureClassId,
+                                        landing.CreatureStableId),
                   landing.CreatureTemplateId)
             : std::string();
     messages_.AddMessage(
@@ -158,7 +159,8 @@ GameplayMessageNames GameplayFrame::StatusNames() {
                                     if (aim == nullptr) return std::string();
                                     const EnemyEffects& enemies = *parts_.Enemies;
                                     return aim->ActorDisplayName(enemies.LastEnemyImpactActorTemplateId,
-                                                                 enemies.LastEnemyImpactOriginalClassId);
+                                                                 enemies.LastEnemyImpactOriginalClassId,
+                                                                 enemies.LastEnemyImpactActorStableId);
                                   },
                               .GuardsAnswerTheft =
                                   [this] {
@@ -174,11 +176,12 @@ void GameplayFrame::FeedEnemyImpacts() {
   const VuldoPlayerAimV01* aim = services_.World != nullptr ? services_.World->Aim() : nullptr;
   for (const EnemyEffects::ImpactTaken& impact : impacts) {
     GameplayMessageNames names = StatusNames();
-    // The blow names its attacker as the rules name it: a creature by its kind, a guard or a human foe by
-    // its class ("Warrior strikes you.").
+    // The blow names its attacker as the rules name it: a creature by its kind, a human foe by its class
+    // ("Knight strikes you."), and a guard that a crime brought as a guard ("Guard strikes you.").
     names.LastEnemyImpact = [aim, &impact] {
-      return aim != nullptr ? aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId)
-                            : std::string();
+      return aim != nullptr
+                 ? aim->ActorDisplayName(impact.ActorTemplateId, impact.OriginalClassId, impact.ActorStableId)
+                 : std::string();
     };
     TellStatus(impact.BlowStatus, names);
     // The killing blow is told before the death, as the blows before it were.

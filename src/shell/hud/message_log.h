@@ -7,7 +7,7 @@
 // such as "The guards are here!", out of the list or the message box before that line's time is up: the
 // older blows give way instead. So a death under the guards is told with its crime, and the newest blow
 // still shows. Lines of the same words and kind in a row share one line that counts them, blows as in
-// "Warrior strikes you. (x3)" and refused tries as in "Choose a rest duration. (x3)", so every one changes
+// "Guard strikes you. (x3)" and refused tries as in "Choose a rest duration. (x3)", so every one changes
 // the box; the "x" tells the count from a figure of harm.
 // The frame holds the lines while a panel is open, so that a line told under a screen over the play (a save,
 // a loot list, a shop) is still there when the screen closes. A map left behind takes its fight with it: its

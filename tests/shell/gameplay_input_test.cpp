@@ -13,7 +13,6 @@
 #include "base/containers/enum_names.h"
 #include "base/time/clock.h"
 #include "engine/scene/camera.h"
-#include "engine/scene/frame_time.h"
 #include "engine/scene/scene.h"
 #include "gameplay/body/player_rig.h"
 #include "panel_fakes.h"
@@ -137,42 +136,35 @@ TEST_F(PanelShortcuts, NothingActsUnderASheetThatRefusesEscape) {
   EXPECT_EQ(panels.ActivePanel(), "LEVELUP");
 }
 
-TEST(TurningHold, AHoldTurnsARightAngleInWellUnderASecondAtAnyFrameRate) {
-  // Seconds held from the press, and the degrees turned by then: the rate rises from 90 to 180 degrees a
-  // second over the first fifth of a second, evenly, with no lurch after it.
+TEST(TurningKeys, AHoldTurnsASteadyNinetyDegreesASecondAtAnyFrameRate) {
+  // Holds of half a second, a second and two, at frame rates from 60 down to 4 a second: each frame turns
+  // 1.5 degrees for each sixtieth of a second it took, the last frame of a hold as much as the first.
   const struct {
     double seconds;
-    double degrees;
-  } table[] = {{0.1, 11.25}, {0.2, 27.0}, {0.4, 63.0}, {0.55, 90.0}, {1.0, 171.0}, {2.0, 351.0}};
-  for (const int rate : {60, 20}) {
-    for (const auto& c : table) {
-      TurningHold hold;
-      double turned = 0.0;
-      const auto frames = static_cast<int>(std::lround(c.seconds * rate));
-      for (int i = 0; i < frames; ++i) turned += hold.Step(1.0f, 1.0f, 1.0 / rate);
-      EXPECT_NEAR(turned, c.degrees, 1e-3) << c.seconds << " s at " << rate << " frames a second";
+    float degrees;
+  } holds[] = {{0.5, 45.0f}, {1.0, 90.0f}, {2.0, 180.0f}};
+  for (const int rate : {60, 30, 20, 12, 8, 4}) {
+    const GameplayInput::Frame frame{.UnscaledDeltaSeconds = 1.0 / rate};
+    for (const auto& hold : holds) {
+      float turned = 0.0f;
+      const auto frames = static_cast<int>(std::lround(hold.seconds * rate));
+      for (int i = 0; i < frames; ++i) {
+        const float step = GameplayInput::ClassicTurnDegrees(1.0f, 1.0f, frame);
+        EXPECT_NEAR(step, 90.0f / rate, 1e-4f) << "frame " << i << " at " << rate << " frames a second";
+        turned += step;
+      }
+      EXPECT_NEAR(turned, hold.degrees, 1e-3f) << hold.seconds << " s at " << rate << " frames a second";
     }
   }
-  // Every fifth of a second after the ramp turns the same 36 degrees.
-  for (double t = 0.2; t < 2.0; t += 0.2)
-    EXPECT_NEAR(TurningHold::DegreesAfter(t + 0.2) - TurningHold::DegreesAfter(t), 36.0, 1e-9) << t;
 }
 
-TEST(TurningHold, ALetGoOrAReversalBeginsAfreshAndAStallTurnsNoMoreThanTheLongestStep) {
-  constexpr double Sixtieth = 1.0 / 60;
-  TurningHold hold;
-  // A tap's one frame nudges the view by about a degree and a half; half a second on, a frame turns three.
-  EXPECT_NEAR(hold.Step(1.0f, 1.0f, Sixtieth), 1.5625f, 1e-4f);
-  for (int i = 1; i < 30; ++i) hold.Step(1.0f, 1.0f, Sixtieth);
-  EXPECT_NEAR(hold.Step(1.0f, 1.0f, Sixtieth), 3.0f, 1e-4f);
-  // Let go for a frame, the next press begins at the press's rate again; so does turning the other way.
-  EXPECT_EQ(hold.Step(1.0f, 0.0f, Sixtieth), 0.0f);
-  EXPECT_NEAR(hold.Step(1.0f, 1.0f, Sixtieth), 1.5625f, 1e-4f);
-  for (int i = 0; i < 30; ++i) hold.Step(1.0f, 1.0f, Sixtieth);
-  EXPECT_NEAR(hold.Step(1.0f, -1.0f, Sixtieth), -1.5625f, 1e-4f);
-  // The water's multiplier scales the turn; a five-second stall turns as the world's longest step does.
-  EXPECT_NEAR(TurningHold().Step(0.5f, 1.0f, Sixtieth), 0.78125f, 1e-5f);
-  EXPECT_NEAR(TurningHold().Step(1.0f, 1.0f, 5.0), TurningHold::DegreesAfter(engine::kMaxFrameStep), 1e-4f);
+TEST(TurningKeys, TheWatersMultiplierAndTheSideScaleTheTurnAndAStallTurnsNoMoreThanTheLongestStep) {
+  constexpr GameplayInput::Frame Sixtieth{.UnscaledDeltaSeconds = 1.0 / 60};
+  EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(1.0f, -1.0f, Sixtieth), -1.5f, 1e-5f);
+  EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(0.5f, 1.0f, Sixtieth), 0.75f, 1e-5f);
+  // A five-second stall turns as the world's longest step does, 0.3 s of the steady rate.
+  EXPECT_NEAR(GameplayInput::ClassicTurnDegrees(0.5f, 1.0f, {.UnscaledDeltaSeconds = 5.0}), 13.5f, 1e-4f);
+  EXPECT_EQ(GameplayInput::ClassicTurnDegrees(1.0f, 1.0f, {.UnscaledDeltaSeconds = -1.0}), 0.0f);
 }
 
 // The scene's rig, the one part of the world that the session's reset reaches.

@@ -91,28 +91,12 @@ bool AttackHeld(InputRouter& input) {
 
 }  // namespace
 
-double TurningHold::DegreesAfter(double seconds) {
-  constexpr double Rise = HeldDegreesPerSecond - PressDegreesPerSecond;
-  const double risen = seconds < RampSeconds ? Rise * seconds * seconds / (2.0 * RampSeconds)
-                                             : Rise * (seconds - RampSeconds / 2.0);
-  return PressDegreesPerSecond * seconds + risen;
-}
-
-float TurningHold::Step(float multiplier, float turn, double seconds) {
-  if (std::abs(turn) <= 0.0001f) {
-    held_ = 0.0;
-    return 0.0f;
-  }
-  if ((turn > 0.0f) != right_) held_ = 0.0;
-  right_ = turn > 0.0f;
-  const double step = std::clamp(seconds, 0.0, engine::kMaxFrameStep);
-  const double degrees = DegreesAfter(held_ + step) - DegreesAfter(held_);
-  held_ += step;
-  return multiplier * turn * static_cast<float>(degrees);
-}
-
 float GameplayInput::FrameTurnScale(const Frame& frame) {
   return static_cast<float>(std::clamp(frame.UnscaledDeltaSeconds, 0.0, engine::kMaxFrameStep) * 60.0);
+}
+
+float GameplayInput::ClassicTurnDegrees(float multiplier, float turn, const Frame& frame) {
+  return multiplier * turn * 1.5f * FrameTurnScale(frame);
 }
 
 engine::Vec2 GameplayInput::CursorPointer(const VuldoClassicScreenInputV01* screens,
@@ -128,7 +112,6 @@ void GameplayInput::ResetForSession() {
   arrow_frame_ = -1;
   gesture_active_ = false;
   gesture_last_ = engine::Vec2{0.0f};
-  turning_ = {};
   // A save keeps no tilt of the view: a new or loaded game looks straight ahead, not where the last one
   // looked.
   if (links_.World != nullptr)
@@ -243,8 +226,9 @@ engine::Vec2 GameplayInput::DriveClassic(const Frame& frame, bool over_hud, floa
     else
       turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
   }
-  if (const float degrees = turning_.Step(classic_turn, turn, frame.UnscaledDeltaSeconds); degrees != 0.0f)
-    rig.ApplyMouseLook(degrees / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
+  if (std::abs(turn) > 0.0001f)
+    rig.ApplyMouseLook(
+        ClassicTurnDegrees(classic_turn, turn, frame) / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
 
   // A stroke of the attack button with the weapon drawn swings the way it went.
   if (!over_hud && drawn && button_down) {
@@ -293,9 +277,10 @@ engine::Vec2 GameplayInput::DriveModern(const VuldoGameSettingsV01& settings, co
     rig.ApplyMouseLook(analog_turn * look_x, analog_turn * look_y);
   }
   // The turning keys turn as in the classic profile, a yaw with no pitch, whatever the pointer does.
-  const float turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
-  if (const float degrees = turning_.Step(analog_turn, turn, frame.UnscaledDeltaSeconds); degrees != 0.0f)
-    rig.ApplyMouseLook(degrees / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
+  if (const float turn = Press(input, Intent::TurnRight) - Press(input, Intent::TurnLeft);
+      std::abs(turn) > 0.0001f)
+    rig.ApplyMouseLook(
+        ClassicTurnDegrees(analog_turn, turn, frame) / std::max(0.0001f, rig.MouseSensitivity()), 0.0f);
   const float vertical = std::clamp(forward - back, -1.0f, 1.0f);
   const float horizontal = std::clamp(right - left, -1.0f, 1.0f);
 

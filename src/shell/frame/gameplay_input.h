@@ -42,30 +42,6 @@ void HandlePanelShortcuts(PanelHost& panels, bool escape_or_pause, std::int64_t 
                           const std::function<bool(VuldoInputIntentV01)>& intent_down,
                           const std::function<void()>& try_open_world_map);
 
-// How far a held turn turns the view: the turning keys, and in the classic profile the pointer held in a
-// turning zone. A press turns at `PressDegreesPerSecond`, and the rate rises evenly to `HeldDegreesPerSecond`
-// over `RampSeconds`, so that a tap nudges the view by about a degree and a half and a hold turns a right
-// angle in about half a second. A frame turns the rate summed over its own time, up to the world's longest
-// step, so that a hold turns as far for its length at any frame rate and a stall does not spin the view.
-class TurningHold {
- public:
-  static constexpr double PressDegreesPerSecond = 90.0;
-  static constexpr double HeldDegreesPerSecond = 180.0;
-  static constexpr double RampSeconds = 0.2;
-
-  // The degrees that a hold of `seconds` from its press has turned.
-  static double DegreesAfter(double seconds);
-
-  // The yaw in degrees for a frame of `seconds`: multiplier x turn x the degrees that the hold turned in it.
-  // `turn` is -1 to 1, left to right. A frame with no turn ends the hold, and one that turns the other way
-  // begins a new one.
-  float Step(float multiplier, float turn, double seconds);
-
- private:
-  double held_ = 0.0;
-  bool right_ = false;
-};
-
 class GameplayInput {
  public:
   // The pointer's stroke that swings, as a share of the screen's smaller side.
@@ -118,8 +94,14 @@ class GameplayInput {
 
   void Bind(Runtime runtime) { runtime_ = runtime; }
 
-  // The sixtieths of a second that the frame took, up to the world's longest step: a held right stick
-  // turns this many frames' worth.
+  // A held turn's yaw in degrees this frame, by the turning keys or, in the classic profile, the pointer
+  // held in a turning zone: multiplier x turn x 1.5 for each sixtieth of a second that the frame took, a
+  // steady 90 degrees a second from the press on. The frame counts up to the world's longest step, so that
+  // a hold turns as far for its length at any frame rate, as walking does, and a stall does not spin the
+  // view. `turn` is -1 to 1, left to right.
+  static float ClassicTurnDegrees(float multiplier, float turn, const Frame& frame);
+  // The sixtieths of a second that the frame took, up to the world's longest step: a held turning key or
+  // stick turns this many frames' worth.
   static float FrameTurnScale(const Frame& frame);
   // Where the interaction cursor points, in client pixels with the origin at the top left: the pad's
   // virtual pointer while it is active, else the mouse (`mouse`, same pixels).
@@ -152,7 +134,6 @@ class GameplayInput {
   std::int32_t arrow_frame_ = -1;
   bool gesture_active_ = false;
   engine::Vec2 gesture_last_{0.0f};
-  TurningHold turning_;
 };
 
 }  // namespace vuldo

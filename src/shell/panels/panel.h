@@ -118,6 +118,10 @@ std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int3
 // refused until it is let go. Granted where there is no ownership.
 bool PressGranted(PanelDrawContext& context);
 
+// The yes-or-no question box over the panel, with `prompt`; the answer that Return takes, Yes when
+// `accept`, carries the menus' focus frame, as the arrows move it.
+void DrawYesNoQuestion(VuldoClassicGameStartRendererV01& renderer, std::string_view prompt, bool accept);
+
 // What of a panel's own state names a menu of its own: the keyboard focus starts afresh when it changes.
 struct PanelFocusState {
   bool OverwritePending = false;

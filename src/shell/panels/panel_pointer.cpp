@@ -1,5 +1,6 @@
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
+#include "classic_ui/screens/dialogue_screens.h"
 #include "shell/panels/panel.h"
 
 namespace vuldo {
@@ -27,6 +28,13 @@ std::optional<VuldoClassicPointV01> PressAt(PanelDrawContext& context, std::int3
     return std::nullopt;
   event->Used = true;
   return point;
+}
+
+void DrawYesNoQuestion(VuldoClassicGameStartRendererV01& renderer, std::string_view prompt, bool accept) {
+  using Dialogue = VuldoClassicDialogueScreensV01;
+  Dialogue(renderer.Screens().Boxes()).OverlayServicePurchaseConfirmation(prompt, accept);
+  renderer.HighlightControl(accept ? Dialogue::ServicePurchaseYesRectangle
+                                   : Dialogue::ServicePurchaseNoRectangle);
 }
 
 }  // namespace vuldo

@@ -54,11 +54,7 @@ void PausePanel::Draw(PanelDrawContext& context) {
   if (quit_question_) {
     if (context.Pass.IsRenderEvent()) {
       screens.ComposePause(VolumePercent(world_.EffectsVolume()), VolumePercent(world_.MusicVolume()));
-      VuldoClassicDialogueScreensV01(renderer->Screens().Boxes())
-          .OverlayServicePurchaseConfirmation(QuitQuestion, quit_accepted_);
-      // The answer that Return gives carries the menus' focus border, as the arrows move it.
-      renderer->HighlightControl(quit_accepted_ ? VuldoClassicDialogueScreensV01::ServicePurchaseYesRectangle
-                                                : VuldoClassicDialogueScreensV01::ServicePurchaseNoRectangle);
+      DrawYesNoQuestion(*renderer, QuitQuestion, quit_accepted_);
     }
     std::optional<VuldoClassicPointV01> press;
     VuldoClassicEventV01* event = context.Pass.Event;

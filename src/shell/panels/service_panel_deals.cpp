@@ -403,8 +403,7 @@ void ServicePanel::DrawSourceServicePurchaseConfirmation(
     const std::string prompt = entry.Kind == Kind::Sell
                                    ? Flow::EquippedSalePrompt(SourceServiceItemName(entry))
                                    : Flow::ConfirmationPrompt(entry.Kind, price, entry.DurationDays);
-    Screens(context.Renderer->Screens().Boxes())
-        .OverlayServicePurchaseConfirmation(prompt, pending_purchase_accept_);
+    DrawYesNoQuestion(*context.Renderer, prompt, pending_purchase_accept_);
   }
   const std::int64_t frame = context.Pass.Frame;
   if (VuldoClassicEventV01* event = context.Pass.KeyDown()) {

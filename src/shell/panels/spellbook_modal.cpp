@@ -63,9 +63,8 @@ bool SpellbookModal::DrawDeletionQuestion(PanelDrawContext& context) {
       *world_.Registry(), world_.Game()->Rpg, *pending_delete_id_);
   if (context.Pass.IsRenderEvent()) {
     ComposeSheet(context, spell, 0);
-    DialogueScreens(context.Renderer->Screens().Boxes())
-        .OverlayServicePurchaseConfirmation("Delete spell\n" + spell.OriginalName + "\nfrom your spellbook?",
-                                            delete_accepted_);
+    DrawYesNoQuestion(*context.Renderer, "Delete spell\n" + spell.OriginalName + "\nfrom your spellbook?",
+                      delete_accepted_);
   }
   if (menu_.ConsumeMenuBack() || PressAt(context, 1)) {
     ConfirmSourceSpellDeletion(false, shared);

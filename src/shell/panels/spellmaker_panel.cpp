@@ -268,8 +268,7 @@ void SpellmakerPanel::DrawMainScreenInput(PanelDrawContext& context) {
 
 void SpellmakerPanel::DrawResetConfirmation(PanelDrawContext& context) {
   if (context.Pass.IsRenderEvent() && context.Renderer != nullptr)
-    DialogueScreens(context.Renderer->Screens().Boxes())
-        .OverlayServicePurchaseConfirmation(std::string(ResetQuestion), reset_accepted_);
+    DrawYesNoQuestion(*context.Renderer, ResetQuestion, reset_accepted_);
   if (menu_.ConsumeMenuBack()) {
     reset_requested_ = false;
     return;

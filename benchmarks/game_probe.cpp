@@ -67,13 +67,15 @@ std::size_t MarkedSections(std::string_view script) {
 //
 // Every section that the script marks is made before the run begins, with room for more frames than an
 // arrival's sections take, so that the probe's own records do not grow the heap between two marks that it
-// compares. A longer section grows its lists as it goes.
+// compares. A longer section grows its lists as it goes. The list of sections is written whole once, so
+// that its pages are resident from the start, not taken one by one as the marks fill it.
 struct Recorder {
   static constexpr std::size_t FramesReserved = 128;
 
   Recorder(std::string_view script, bool drawn) {
     const std::size_t sections = MarkedSections(script);
-    Run.Sections.reserve(sections);
+    Run.Sections.resize(sections);
+    Run.Sections.clear();
     Spare.resize(sections);
     for (ProbeSection& section : Spare) {
       section.FrameMs.reserve(FramesReserved);

@@ -257,6 +257,9 @@ TEST_F(WildernessFlowTest, OutByAGateAcrossTwoShiftLinesAndBackByTheGateToThePoi
       << " pending " << wilderness.PendingGateDestination() << " failures "
       << wilderness.Windows().FailureCount() << " window " << window;
   EXPECT_TRUE(session.Status.starts_with("WILDERNESS ENTRY — ")) << session.Status;
+  // The gate passed, nothing waits at it: its texts are let go, not kept emptied in blocks of their own.
+  EXPECT_TRUE(wilderness.PendingGateDestination().empty());
+  EXPECT_EQ(wilderness.PendingGateDestination().capacity(), std::string().capacity());
   const VuldoWorldRuntimeStateV01& world_state = session.game->Universal.WorldRuntime;
   ASSERT_TRUE(world_state.ReturnContextByDestinationMapId.contains(window));
   EXPECT_EQ(world_state.ReturnContextByDestinationMapId.at(window).SourceMapId, town);

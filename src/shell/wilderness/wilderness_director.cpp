@@ -187,7 +187,8 @@ void WildernessDirector::RememberPendingSettlementGateActivation(VuldoWilderness
   pending_.CharacterId = session.Transient.CharacterGenerationId();
 }
 
-void WildernessDirector::ClearPendingSettlementGateActivation() { pending_ = {}; }
+// Assigning an empty gate would leave each text's block behind, emptied; the exchange lets them go.
+void WildernessDirector::ClearPendingSettlementGateActivation() { std::exchange(pending_, {}); }
 
 void WildernessDirector::AdvancePendingSettlementGateActivation() {
   VuldoWildernessGateRuntimeV01* gate = pending_.Gate.Get();

@@ -172,8 +172,8 @@ state ${work}/menu_down.json
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_down.txt)
 expect_file_matches(${work}/menu_down.json "\"status\": \"SLOT 03 LOADED\"")
 file(REMOVE ${fourth_slot})
-# The main menu comes back under a mouse that the load list left resting over Exit: Return takes the first
-# button, New Game, and does not quit.
+# The main menu comes back under a mouse that the load list left resting over Exit: with a save on disk
+# Return takes Load Game, where the menu opens then, and does not quit.
 file(WRITE ${work}/menu_rest.txt "key Return
 until screen OpeningAnimation 10
 key Escape
@@ -185,11 +185,12 @@ wait 2
 key Escape
 wait 2
 key Return
-until screen NewGameScrollOpen 10
+wait 2
 state ${work}/menu_rest.json
 ")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/menu_rest.txt)
-expect_file_matches(${work}/menu_rest.json "\"screen\": \"NewGameScrollOpen\"")
+expect_file_matches(${work}/menu_rest.json "\"screen\": \"MainMenu\"")
+expect_file_matches(${work}/menu_rest.json "\"panel\": \"LOAD_LIST\"")
 file(WRITE ${slot} "{ damaged")
 expect_run(0 "" --data ${sample} --user-dir ${work}/game --headless --script ${work}/load.txt)
 expect_file_matches(${work}/loaded.json "\"status\": \"SLOT 00 LOADED\"")

@@ -152,14 +152,15 @@ TEST_F(SampleQuestCoreTexts, NoErrandPromisesAThingOrAPersonInHand) {
 // The journal is what the player reads later of the errand the giver asked for, so it carries the same news
 // as every offer of its family: the one at the far end hears that a thing is ready, is asked to send it
 // back, or is told to expect a guest. An offer that asks for other news, or a journal that tells another
-// errand, sends the player off with two stories.
+// errand, sends the player off with two stories. The news of a thing that is ready is told in those words:
+// "take them the news" leaves the player asking which.
 TEST_F(SampleQuestCoreTexts, EachJournalCarriesTheNewsOfEveryOffer) {
   const struct {
     std::string_view Record;
     std::regex News;
   } errands[] = {
       {"palace 0", std::regex(R"(\bready to be sent for\b)")},
-      {"tavern 0", std::regex(R"(\bready\b)")},
+      {"tavern 0", std::regex(R"(\b([Tt]ell|hear that)\b.*\bready\b|\bready\b.*\btell %nr so\b)")},
       {"tavern 1", std::regex(R"(\bsen[dt]\b)")},
       {"tavern 3", std::regex(R"(\bexpect (a|my %r as a) guest\b|\bbed ready for a guest\b)")},
   };

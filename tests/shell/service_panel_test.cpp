@@ -11,16 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "classic_ui/hydrated_assets.h"
 #include "classic_ui/menu_focus.h"
 #include "classic_ui/renderer.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/spell_screens.h"
 #include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "newgame/universal_state.h"
 #include "on_screen_keys.h"
 #include "panel_fakes.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_math.h"
 #include "shell/items/item_actions.h"
 #include "support/release/sample_release.h"
 #include "support/rules/item_registry_builder.h"
@@ -237,6 +241,66 @@ TEST_F(SmithCounterTest, EachDealIsToldOnceItIsDone) {
 // on a short one's: the long name is cut instead. The rows are read off the drawn list in the sample's font.
 // The detail under the list names the highlighted piece in full beside its title and leaves the condition and
 // days to the row.
+// The same counter kept by a mages guild's clerk, for a character who casts spells. The test items hold no
+// magic items for a guild's stock, so the guild is one of low value that stocks none: the first seed of the
+// character's dice that makes one.
+class GuildCounterTest : public SmithCounterTest {
+ protected:
+  GuildCounterTest() {
+    host.CloseSourcePanel();
+    world.game.Rpg.ClassId = 0;
+    keeper.StableInstanceId = "mage";
+    keeper.SemanticRole = "MAGE_SERVICE_NPC_ANCHOR";
+    keeper.ServiceFamily = Family::MagesGuild;
+    keeper.ServiceProfileId = "VULDO-SERVICE-MAGES-GUILD-V01";
+    const auto open = [this] {
+      return services->ActiveService() != nullptr && services->ActiveService()->Family == Family::MagesGuild;
+    };
+    for (std::uint32_t seed = 1; seed < 200 && !open(); ++seed) {
+      world.game.Rpg.RngState = seed;
+      try {
+        services->OpenService(&keeper);
+      } catch (const Error&) {
+      }
+    }
+    EXPECT_TRUE(open());
+    host.TogglePanel(PanelId::Service);
+  }
+};
+
+TEST_F(GuildCounterTest, ASpellForSaleTellsWhatACastCostsWhereItStrikesAndWhatItDoes) {
+  Pass();
+  Choose(0);
+  Choose(2);
+  ASSERT_EQ(panel->CurrentStage(), Stage::MagesGuildBuySpells);
+  const std::vector<ServicePanel::Entry> rows = panel->BuildSourceServiceEntries();
+  ASSERT_FALSE(rows.empty());
+  const auto& spells = testing::TestRuleRegistry().Spells;
+  // A cast costs less as the character rises, and the detail gives what it costs this character.
+  for (const std::uint8_t level : {std::uint8_t{0}, std::uint8_t{20}}) {
+    world.game.Rpg.StoredLevel = level;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const auto spell = std::find_if(spells.begin(), spells.end(), [&](const auto& known) {
+        return known.OriginalId == rows[row].SpellId;
+      });
+      ASSERT_NE(spell, spells.end());
+      SCOPED_TRACE(spell->OriginalName);
+      host.Shared().SelectedInventoryRow = static_cast<std::int32_t>(row);
+      const std::string detail = panel->ListDetail(host.Shared(), *services->ActiveService(), rows);
+      EXPECT_THAT(detail, ::testing::StartsWith(fmt::format(
+                              "Buy spells: {}\n{} spell points", spell->OriginalName,
+                              VuldoGlobalRpgMathV01::CastingCost(spell->StoredPointCost, level))));
+      EXPECT_THAT(detail, ::testing::HasSubstr(std::string(VuldoClassicSpellScreensV01::TargetLabel(
+                              static_cast<std::uint8_t>(spell->Target)))));
+      for (const VuldoSpellEffectSlotV01& slot : spell->Effects) {
+        if (!slot.Active()) continue;
+        EXPECT_THAT(detail,
+                    ::testing::HasSubstr(testing::TestRuleRegistry().Effect(slot.EffectId).OriginalName));
+      }
+    }
+  }
+}
+
 TEST_F(SmithCounterTest, ARowKeepsItsPiecesFiguresAndCutsALongNameThatTheDetailGivesWhole) {
   // Worn to two fifths, as the sample's pieces wear: the knife's row fits whole, the shoulder's does not.
   const std::pair<std::string, std::string> pieces[] = {{"knife", testing::WeaponItemId(0)},

@@ -52,7 +52,7 @@ std::string Screens::ElementLabel(std::uint8_t element) {
 }
 
 std::string Screens::EffectTitle(const VuldoGlobalRpgRegistryV01& registry,
-                                 const VuldoSpellEffectSlotV01& slot) const {
+                                 const VuldoSpellEffectSlotV01& slot) {
   std::string title = registry.Effect(slot.EffectId).OriginalName;
   const std::string& subtype = VuldoSpellbookPresentationV01::EffectSubtype(registry, slot).OriginalName;
   if (!subtype.empty()) title += " - " + subtype;

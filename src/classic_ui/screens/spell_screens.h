@@ -68,6 +68,9 @@ class VuldoClassicSpellScreensV01 {
   static std::string_view TargetLabel(std::uint8_t target);
   // The element's name, or its number.
   static std::string ElementLabel(std::uint8_t element);
+  // The effect's name, followed by " - " and its subtype's when that has one.
+  static std::string EffectTitle(const VuldoGlobalRpgRegistryV01& registry,
+                                 const VuldoSpellEffectSlotV01& slot);
   // Controls 0 to 9 of the spellmaker; empty for any other.
   static VuldoNativeRectV01 SpellmakerControlRectangle(std::int32_t control);
   static std::int32_t SpellmakerEditorStart(std::int32_t selected_row, std::int32_t row_count);
@@ -77,8 +80,6 @@ class VuldoClassicSpellScreensV01 {
  private:
   void Clipped(std::string_view font, std::string_view text, const VuldoNativeRectV01& rect);
   void Wrapped(std::string_view font, std::string_view text, const VuldoNativeRectV01& rect);
-  std::string EffectTitle(const VuldoGlobalRpgRegistryV01& registry,
-                          const VuldoSpellEffectSlotV01& slot) const;
   void DrawButton(const VuldoNativeRectV01& rect, std::string_view text, bool lit, std::string_view font);
 
   VuldoClassicScreenContextV01& context_;

@@ -11,10 +11,13 @@
 #include "classic_ui/screens/dialogue_screens.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/inventory_screens.h"
+#include "classic_ui/screens/spell_screens.h"
 #include "frontend/text/text_entry.h"
 #include "gameplay/trade/services.h"
 #include "newgame/game_state.h"
 #include "rules/items/item_presentation.h"
+#include "rules/rpg/registry.h"
+#include "rules/rpg/rule_math.h"
 #include "shell/items/item_actions.h"
 #include "shell/items/item_texts.h"
 #include "shell/panels/panel_host.h"
@@ -26,6 +29,7 @@ namespace {
 using Family = VuldoServiceFamilyV01;
 using Kind = VuldoCommerceTransactionKindV01;
 using Stage = VuldoSourceServiceMenuStageV01;
+using SpellScreens = VuldoClassicSpellScreensV01;
 namespace Layout = VuldoClassicInventoryLayoutV01;
 namespace Texts = VuldoSourceServiceMenuAuthorityV01;
 
@@ -43,6 +47,23 @@ std::vector<VuldoClassicInventoryLineV02> ListLines(std::span<const VuldoService
                        hide_price ? std::string() : std::to_string(entry.Price), entry.Figures);
   }
   return lines;
+}
+
+// A spell for sale beside the list's title: its name, what a cast costs the character in spell points,
+// where it strikes and its element, and what its effects are, so that it is not bought on its name alone.
+std::string SpellForSale(const VuldoGlobalRpgRegistryV01& registry, const VuldoSpellDefinitionV01& spell,
+                         std::uint8_t character_level) {
+  std::string text = fmt::format(": {}\n{} spell points", spell.OriginalName,
+                                 VuldoGlobalRpgMathV01::CastingCost(spell.StoredPointCost, character_level));
+  if (const std::string_view target = SpellScreens::TargetLabel(static_cast<std::uint8_t>(spell.Target));
+      !target.empty())
+    text += fmt::format(", {}", target);
+  if (spell.Element != VuldoSpellElementV01::None)
+    text += ", " + SpellScreens::ElementLabel(static_cast<std::uint8_t>(spell.Element));
+  std::string effects;
+  for (const VuldoSpellEffectSlotV01& slot : spell.Effects)
+    if (slot.Active()) effects += (effects.empty() ? "\n" : ", ") + SpellScreens::EffectTitle(registry, slot);
+  return text + effects;
 }
 
 }  // namespace
@@ -291,11 +312,22 @@ std::string ServicePanel::ListDetail(const PanelSharedState& shared,
   if (worn)
     if (const std::string figures = actions_.CounterItemFigures(*item); !figures.empty())
       detail += "\n" + figures;
+  if (entry.Kind == Kind::GuildBuySpell) detail += SpellDetail(entry);
   if (IsSourceServiceEntryBargainable(entry)) detail += "\nBargaining available.";
   if (worn && entry.Kind == Kind::Buy)
     if (const std::string refusal = actions_.EquipRefusal(*definition); !refusal.empty())
       detail += "\n" + refusal;
   return detail;
+}
+
+std::string ServicePanel::SpellDetail(const Entry& entry) const {
+  Services* services = Venues();
+  const VuldoGlobalRpgRegistryV01* registry = world_.Registry();
+  const VuldoNewGameStateV01* game = world_.Game();
+  if (services == nullptr || registry == nullptr || game == nullptr) return {};
+  for (const VuldoSpellDefinitionV01& spell : services->AvailableMagesGuildSpells())
+    if (spell.OriginalId == entry.SpellId) return SpellForSale(*registry, spell, game->Rpg.StoredLevel);
+  return {};
 }
 
 std::optional<VuldoItemInstanceV01> ServicePanel::EntryItem(const VuldoServiceInstanceStateV01& service,

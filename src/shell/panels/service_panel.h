@@ -184,6 +184,8 @@ class ServicePanel final : public IPanel {
   // The list's steps: the rumours over the world, the stay length being typed, and the list's keys and
   // pointer.
   void DrawInnRumors(PanelDrawContext& context);
+  // The spell of a spell row, as the list's detail shows it; empty when the guild no longer sells it.
+  std::string SpellDetail(const Entry& entry) const;
   // The piece that a row of the counter's lists buys, sells, repairs or collects; none for anything else.
   std::optional<VuldoItemInstanceV01> EntryItem(const VuldoServiceInstanceStateV01& service,
                                                 const Entry& entry) const;

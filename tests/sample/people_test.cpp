@@ -126,6 +126,47 @@ TEST(SamplePeople, GuardsFaceTheViewerInEveryFile) {
   }
 }
 
+// A guard is told from a citizen at a glance: a steel helm where a citizen shows hair, and a red tabard
+// over mail where a citizen wears a plain tunic. A citizen, measured the same way, shows neither.
+TEST(SamplePeople, GuardsWearAHelmAndATabardThatNoCitizenWears) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  struct Case {
+    std::string_view Name;
+    bool Guard;
+  };
+  for (const Case& c :
+       {Case{"GUARD01.CFA", true}, Case{"GUARD03.CFA", true}, Case{"GUARD06.CFA", true},
+        Case{"MLGEN01T.CFA", false}, Case{"MLGEN01W.CFA", false}, Case{"FMGEN01.CFA", false}}) {
+    SCOPED_TRACE(c.Name);
+    const IndexedPictureToWrite frame = FirstFrame(world, catalog, c.Name);
+    ASSERT_FALSE(frame.Indices.empty());
+    int top = frame.Height;
+    for (int i = 0; i < static_cast<int>(frame.Indices.size()) && top == frame.Height; ++i)
+      if (frame.Indices[static_cast<std::size_t>(i)] != 0) top = i / frame.Width;
+    // The crown: the four rows below the figure's top.
+    int crown = 0, steel = 0, red = 0;
+    for (int y = top; y < frame.Height; ++y)
+      for (int x = 0; x < frame.Width; ++x) {
+        const std::uint8_t index = frame.Indices[static_cast<std::size_t>(y * frame.Width + x)];
+        if (index == 0) continue;
+        if (y < top + 4) {
+          ++crown;
+          steel += On(index, SampleRamp::Pale);
+        }
+        red += On(index, SampleRamp::Blood);
+      }
+    ASSERT_GT(crown, 0);
+    if (c.Guard) {
+      EXPECT_GT(steel * 2, crown) << steel << " of " << crown;
+      EXPECT_GT(red, 40);
+    } else {
+      EXPECT_EQ(steel, 0) << "of " << crown;
+      EXPECT_LT(red, 10);
+    }
+  }
+}
+
 // The face of a keeper or a townsman facing the player is what one looks at in a talk: in every frame, at
 // work, looking about or walking, it has two eyes, each a dark pupil two rows tall beside its white. A lone
 // dark pixel was lost in the shading of the skin, and the face read as having none.

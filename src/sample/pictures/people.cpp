@@ -159,12 +159,18 @@ SamplePainting Citizen(const SamplePictureEntry& entry) {
   return painting;
 }
 
-// A guard: chain and a blade. The game draws each guard from one of the six files, picked by its type, and
-// shows that file whatever side it is seen from, so every file shows the guard facing the viewer: files 1-5
-// walk, look about and strike; file 6 has only three frames: standing, in mid-stride and striking.
+// A guard: a steel helm, mail, the town's red tabard, a shield, and a spear for the guards of the first
+// type, a blade for the others, so that no guard is taken for a citizen. The game draws each guard from one
+// of the six files, picked by its type (two files a type), and shows that file whatever side it is seen
+// from, so every file shows the guard facing the viewer: files 1-5 walk, look about and strike; file 6 has
+// only three frames: standing, in mid-stride and striking.
 SamplePainting Guard(const SamplePictureEntry& entry) {
-  const Look look = Person(false, SampleRamp::Stone, 11, Held::Blade);
   const int file = entry.Name[6] - '0';
+  Look look = Person(false, SampleRamp::Pale, 9, file <= 2 ? Held::Spear : Held::Blade);
+  look.Helm = true;
+  look.MailSleeves = true;
+  look.TabardShown = true;
+  look.Legs = SampleRamp::Slate;
   constexpr int Front = 0;
   SamplePainting painting;
   for (int frame = 0; frame < entry.Frames; ++frame) {

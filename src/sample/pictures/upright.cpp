@@ -48,6 +48,7 @@ enum Joint : int {
   BowLower,
   BowBottom,
   HairCrown,
+  HelmCrown,
   Mouth,
   ApronTop,
   ApronHem,
@@ -63,8 +64,8 @@ enum Joint : int {
 using Joints = std::vector<FigurePoint>;
 
 // The head and what is fixed to it: a look turns them, a blow leans them.
-constexpr Joint HeadParts[] = {Head,        Nose,     LeftEye,   RightEye,  LeftEarTip,
-                               RightEarTip, LeftHorn, RightHorn, HairCrown, Mouth};
+constexpr Joint HeadParts[] = {Head,     Nose,      LeftEye,   RightEye,  LeftEarTip, RightEarTip,
+                               LeftHorn, RightHorn, HairCrown, HelmCrown, Mouth};
 
 // Where a frame of an action stands in the walk: the phase of the stride (128 a stride), the rise of the
 // body over it and the swing of the arms. Only a walk strides.
@@ -98,6 +99,8 @@ void PlaceHeadAndTorso(Joints& j, Action action, Gait gait) {
   j[LeftEye] = {2, 49 + bob, 11};
   j[RightEye] = {-2, 49 + bob, 11};
   j[HairCrown] = {0, 49 + bob, 4};
+  // Above the eyes, so that the helm leaves the face clear.
+  j[HelmCrown] = {0, 53 + bob, 5};
   j[Mouth] = {0, 45 + bob, 12};
   j[ApronTop] = {0, 31 + bob, 7};
   j[ApronHem] = {0, 14 + bob, 7};
@@ -141,8 +144,8 @@ void PlaceArms(Joints& j, Held holds, Action action, Gait gait) {
   j[RightShoulder] = {-9, 38 + bob, 3};
   j[RightElbow] = {-11, 30 + bob, 4 + arm_swing};
   j[RightHand] = {-11, 23 + bob, 7 + arm_swing};
-  j[HeldEnd] =
-      holds == Held::Staff ? FigurePoint{-12, 54 + bob, 8} : FigurePoint{-12, 34 + bob, 16 + arm_swing};
+  j[HeldEnd] = holds == Held::Staff || holds == Held::Spear ? FigurePoint{-12, 54 + bob, 8}
+                                                            : FigurePoint{-12, 34 + bob, 16 + arm_swing};
   j[HeldBack] = {-11, 2 + bob, 6};
   if (holds == Held::None && action != Action::Attack && action != Action::Work) {
     j[LeftHand] = {9, 30 + bob, 14 - arm_swing};
@@ -256,13 +259,16 @@ FigureDrawing Drawing(const Build& b) {
   limb(Pelvis, Chest, 8, 9, b.Cloth, b.ClothLevel);
   // The apron hangs in front of the torso, behind the hands that reach forward.
   if (b.Apron) limb(ApronTop, ApronHem, 4, 6, SampleRamp::Parchment, 13);
+  if (b.TabardShown) limb(Chest, ApronHem, 6, 5, b.Tabard, b.TabardLevel);
   // The neck runs from the collar up into the head: from the chest it would stand out in front of the
   // torso, which lies further back, as a stripe of skin down the front.
   limb(Neck, Head, 3, 3, b.Skin, b.SkinLevel);
-  limb(LeftShoulder, LeftElbow, 2, 2, b.Skin, b.SkinLevel);
-  limb(LeftElbow, LeftHand, 2, 3, b.Skin, b.SkinLevel);
-  limb(RightShoulder, RightElbow, 2, 2, b.Skin, b.SkinLevel);
-  limb(RightElbow, RightHand, 2, 3, b.Skin, b.SkinLevel);
+  const SampleRamp arms = b.MailSleeves ? SampleRamp::Pale : b.Skin;
+  const std::int32_t arm_level = b.MailSleeves ? 10 : b.SkinLevel;
+  limb(LeftShoulder, LeftElbow, 2, 2, arms, arm_level);
+  limb(LeftElbow, LeftHand, 2, 3, arms, arm_level);
+  limb(RightShoulder, RightElbow, 2, 2, arms, arm_level);
+  limb(RightElbow, RightHand, 2, 3, arms, arm_level);
   switch (b.Holds) {
     case Held::None:
       break;
@@ -276,6 +282,10 @@ FigureDrawing Drawing(const Build& b) {
       limb(HeldBack, HeldEnd, 1, 1, SampleRamp::Wood, 10);
       limb(HeldEnd, HeldEnd, 3, 3, SampleRamp::Sky, 14);
       break;
+    case Held::Spear:
+      limb(HeldBack, HeldEnd, 1, 1, SampleRamp::Wood, 9);
+      limb(HeldEnd, HeldEnd, 2, 2, SampleRamp::Pale, 14);
+      break;
     case Held::Bow:
       // Two curved arms from the grip in the left hand, and the string drawn back by the right.
       limb(LeftHand, BowUpper, 2, 1, SampleRamp::Wood, 11);
@@ -288,8 +298,9 @@ FigureDrawing Drawing(const Build& b) {
   }
   // The hair lies a little above and behind the head, so that from the front it shows as a crown and from
   // behind it covers the head.
-  if (b.Hair) limb(HairCrown, HairCrown, 6, 6, b.HairRamp, b.HairLevel);
+  if (b.Hair && !b.Helm) limb(HairCrown, HairCrown, 6, 6, b.HairRamp, b.HairLevel);
   limb(Head, Head, 6, 6, b.Skin, b.SkinLevel + 1);
+  if (b.Helm) limb(HelmCrown, HelmCrown, 6, 6, SampleRamp::Pale, 12);
   if (b.Ears) {
     limb(Head, LeftEarTip, 3, 0, b.Skin, b.SkinLevel + 2);
     limb(Head, RightEarTip, 3, 0, b.Skin, b.SkinLevel + 2);

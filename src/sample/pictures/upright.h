@@ -17,7 +17,8 @@ inline constexpr int LookFrames = 2;
 
 namespace upright {
 
-enum class Held : std::uint8_t { None, Club, Blade, Staff, Bow };
+// A spear is held upright as a staff is, with a steel head in place of the staff's orb.
+enum class Held : std::uint8_t { None, Club, Blade, Staff, Bow, Spear };
 
 struct Build {
   std::int32_t Scale = 256;
@@ -45,6 +46,13 @@ struct Build {
   SampleRamp Legs = SampleRamp::Umber;
   std::int32_t LegLevel = 6;
   bool Apron = false;
+  // What a soldier wears: a steel helm over the crown in place of hair, mail sleeves over the arms, and a
+  // tabard of `Tabard` over the front of the torso.
+  bool Helm = false;
+  bool MailSleeves = false;
+  bool TabardShown = false;
+  SampleRamp Tabard = SampleRamp::Blood;
+  std::int32_t TabardLevel = 8;
   std::uint8_t OutlineIndex = RampIndex(SampleRamp::Ink, 1);
 };
 

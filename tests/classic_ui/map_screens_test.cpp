@@ -1286,6 +1286,48 @@ TEST(Automap, TakesInTheWallEndsThatANameCutShort) {
   EXPECT_GT(ends, 0) << "a row's line must cross the name for the check to mean anything";
 }
 
+// A name stands where it hides none of the town's walls, a few pixels farther off its door where the
+// place beside the door would lie on them. The door is in a house's front, the street before it open but
+// for a short piece of wall a cell beyond the door and beside it, such as a well's: on its short stem below
+// the door the name's page wiped that piece whole, and above the door it lies on the house. It stands below
+// the piece, its stem running past it, by its door, and every pixel of the piece stays.
+TEST(Automap, KeepsAShortPieceOfWallBeforeADoorWhole) {
+  const VuldoColor32 wall = AutomapEntry(53);
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(1.5f));
+  level->PlayerCellX = -1000;
+  testing::AddAutomapCells(*level, Visual::Wall, 24, 22, 40, 30);
+  testing::AddAutomapCells(*level, Visual::Walkable, 16, 31, 48, 44);
+  std::erase_if(level->VisibleCells, [](const auto& cell) {
+    return (cell.X == 32 && cell.Y == 30) || (cell.X == 31 && cell.Y == 32);
+  });
+  testing::AddAutomapCells(*level, Visual::Wall, 31, 32, 31, 32);
+  testing::AddAutomapCells(*level, Visual::DoorClosed, 32, 30, 32, 30);
+  level->BuildingLabels = {{"", 32, 30, "Tavern"}};
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  bare->BuildingLabels.clear();
+  screens.maps->ComposeAutomap(bare, {});
+  const VuldoNativeRectV01 piece = Maps::AutomapCellRectangle(*level, 31, 32);
+  std::vector<std::pair<std::int32_t, std::int32_t>> lines;
+  for (std::int32_t y = piece.Y; y < piece.Bottom(); ++y)
+    for (std::int32_t x = piece.X; x < piece.Right(); ++x)
+      if (screens.At(x, y) == wall) lines.emplace_back(x, y);
+  ASSERT_FALSE(lines.empty()) << "the piece of wall must be drawn for the check to mean anything";
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+  ASSERT_EQ(placed.size(), 1u);
+  const VuldoAutomapLabelPlacementV01& name = placed[0];
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, 32, 30);
+  EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right()) << "the name must stand by its door";
+  EXPECT_GE(name.Patch.Y, piece.Bottom()) << "the name must stand beyond the piece of wall";
+  EXPECT_EQ(name.Stem.Y, name.Pin.Bottom());
+  EXPECT_EQ(name.Stem.Bottom(), name.Patch.Y);
+  screens.maps->ComposeAutomap(level, {});
+  EXPECT_EQ(
+      testing::TextMisses(screens.input->Canvas(), font, "Tavern", name.At.X, name.At.Y, AutomapEntry(6)), 0);
+  for (const auto& [x, y] : lines) EXPECT_EQ(screens.At(x, y), wall) << x << ", " << y;
+}
+
 // The patch under a name is the page as it lies at that very place: on a page whose every row has a colour
 // of its own, a name at the foot of the map clears its patch to the rows it stands on.
 TEST(Automap, ClearsANamesPatchToThePageBeneathIt) {

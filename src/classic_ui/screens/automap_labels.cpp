@@ -30,8 +30,9 @@ std::vector<LabelPlacement> OnTheWholeTown(const VuldoAutomapProjectionV02& p,
                                            const VuldoClassicBitmapFontV01& font) {
   const BuiltCells built(p);
   const WaysOut ways(p, built);
-  const LabelPlaces places(p, font, built, ways);
-  return PlaceOnWholePage(LabelsByZoom(p, font, built, ways), places, TwoLines(p), true);
+  const DrawnCells drawn(p);
+  const LabelPlaces places(p, font, built, ways, drawn);
+  return PlaceOnWholePage(LabelsByZoom(p, font, built, ways, drawn), places, TwoLines(p), true);
 }
 
 // The x of a slid name's patch, the nearest to `from` first, from `low` to `high`: from the end nearer

@@ -14,6 +14,7 @@
 #include "classic_ui/bitmap_font.h"
 #include "classic_ui/screens/automap_dart.h"
 #include "classic_ui/screens/automap_labels.h"
+#include "classic_ui/screens/automap_walls.h"
 
 namespace vuldo {
 namespace {
@@ -187,13 +188,22 @@ class VuldoClassicMapScreensV01::AutomapCellLookup {
     return VuldoAutomapTransitionLook(cell.TransitionKind) == VuldoAutomapCellVisualV02::TransitionExit;
   }
   static bool IsWallLike(VuldoAutomapCellVisualV02 visual) {
-    using Visual = VuldoAutomapCellVisualV02;
-    return visual == Visual::Wall || visual == Visual::Raised || visual == Visual::TransparentWall ||
-           visual == Visual::Edge;
+    return VuldoAutomapWallsV01::IsWallLike(visual);
   }
   bool IsOpen(std::int32_t x, std::int32_t y) const {
     const auto found = visuals_.find(Key(x, y));
     return found != visuals_.end() && !IsWallLike(found->second);
+  }
+  // Which of the cell's neighbours are open, on the page.
+  VuldoAutomapWallSidesV01 WallSides(std::int32_t x, std::int32_t y) const {
+    return {.Left = IsOpen(x + 1, y),
+            .Right = IsOpen(x - 1, y),
+            .Up = IsOpen(x, y - 1),
+            .Down = IsOpen(x, y + 1),
+            .UpLeft = IsOpen(x + 1, y - 1),
+            .UpRight = IsOpen(x - 1, y - 1),
+            .DownLeft = IsOpen(x + 1, y + 1),
+            .DownRight = IsOpen(x - 1, y + 1)};
   }
   // Open, and no way out: a town's gate is two such cells side by side, each opening on the street alone.
   bool IsFloor(std::int32_t x, std::int32_t y) const {
@@ -242,9 +252,8 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
                                                  const AutomapCellLookup& cells) {
   using Visual = VuldoAutomapCellVisualV02;
   const std::int32_t scale = AutomapCellScale(projection);
-  // A wall's line is a quarter of a cell, rounded, at least a pixel, so that from six pixels a cell it is
-  // twice the grid's; a door's bar a third, at least two.
-  const std::int32_t line = std::max(1, (scale + 2) / 4);
+  // A door's bar is a third of a cell, at least two pixels.
+  const std::int32_t line = VuldoAutomapWallsV01::LineWidth(scale);
   const std::int32_t bar = std::max(2, scale / 3);
   const VuldoNativeRectV01& map = layout::AutomapMapRectangle;
   const bool folds = AutomapFoldsWallRows(projection);
@@ -274,18 +283,11 @@ void VuldoClassicMapScreensV01::DrawAutomapCells(const VuldoAutomapProjectionV02
                            : VuldoNativeRectV01{rect.X, rect.Y + at, rect.Width, std::min(line, length - at)},
                     *color);
       };
-      if (left) side({r.X, r.Y, line, r.Height});
-      if (right) side({r.Right() - line, r.Y, line, r.Height});
-      if (up) side({r.X, r.Y, r.Width, line});
-      if (down) side({r.X, r.Bottom() - line, r.Width, line});
-      // The corner of a room, where the floor meets this wall only at a point.
-      if (!bars) {
-        if (cells.IsOpen(cell.X + 1, cell.Y - 1)) FillInMap({r.X, r.Y, line, line}, *color);
-        if (cells.IsOpen(cell.X - 1, cell.Y - 1)) FillInMap({r.Right() - line, r.Y, line, line}, *color);
-        if (cells.IsOpen(cell.X + 1, cell.Y + 1)) FillInMap({r.X, r.Bottom() - line, line, line}, *color);
-        if (cells.IsOpen(cell.X - 1, cell.Y + 1))
-          FillInMap({r.Right() - line, r.Bottom() - line, line, line}, *color);
-      }
+      const VuldoAutomapWallSidesV01 open = cells.WallSides(cell.X, cell.Y);
+      for (const VuldoNativeRectV01& rect : VuldoAutomapWallsV01::Sides(r, line, open)) side(rect);
+      if (!bars)
+        for (const VuldoNativeRectV01& rect : VuldoAutomapWallsV01::Corners(r, line, open))
+          FillInMap(rect, *color);
       continue;
     }
     const bool door = cell.Visual == Visual::DoorClosed || cell.Visual == Visual::DoorOpen;

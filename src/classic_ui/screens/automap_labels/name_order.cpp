@@ -98,7 +98,8 @@ std::int32_t Yielding(const VuldoAutomapBuildingLabelV02& label) {
 
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
                                                               const VuldoClassicBitmapFontV01& font,
-                                                              const BuiltCells& built, const WaysOut& ways) {
+                                                              const BuiltCells& built, const WaysOut& ways,
+                                                              const DrawnCells& drawn) {
   std::vector<const VuldoAutomapBuildingLabelV02*> order = LabelsDownThePage(p);
   NearestTheMarkedFirst(p, order);
   const auto yielding_last = [&order] {
@@ -115,7 +116,7 @@ std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomap
   for (std::int32_t scale = 1; scale < Maps::AutomapCellScale(p); ++scale) {
     smaller.Zoom = static_cast<float>(scale) * 0.5f;
     std::set<const VuldoAutomapBuildingLabelV02*> placed;
-    const LabelPlaces places(smaller, font, built, ways);
+    const LabelPlaces places(smaller, font, built, ways, drawn);
     for (const LabelPlacement& name : PlaceOnWholePage(order, places, false, false))
       if (places.InsideTheWall(name)) placed.insert(name.Label);
     std::stable_partition(order.begin(), order.end(), [&placed](const VuldoAutomapBuildingLabelV02* label) {

@@ -39,6 +39,7 @@ std::int32_t Yielding(const VuldoAutomapBuildingLabelV02& label);
 // put first, it took the room of the names about it once the town had grown wider than it.
 std::vector<const VuldoAutomapBuildingLabelV02*> LabelsByZoom(const VuldoAutomapProjectionV02& p,
                                                               const VuldoClassicBitmapFontV01& font,
-                                                              const BuiltCells& built, const WaysOut& ways);
+                                                              const BuiltCells& built, const WaysOut& ways,
+                                                              const DrawnCells& drawn);
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

@@ -15,8 +15,8 @@ namespace vuldo::VuldoAutomapLabelsV01 {
 namespace layout = VuldoClassicMapLayoutV01;
 
 LabelPlaces::LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-                         const BuiltCells& built, const WaysOut& ways)
-    : p_(p), font_(font), built_(built), ways_(ways), inside_(TownInside(p)) {
+                         const BuiltCells& built, const WaysOut& ways, const DrawnCells& drawn)
+    : p_(p), font_(font), built_(built), ways_(ways), drawn_(drawn), inside_(TownInside(p)) {
   for (const VuldoAutomapBuildingLabelV02& label : p.BuildingLabels)
     doors_.push_back(Ringed(Unplaced(label).Pin));
 }
@@ -69,8 +69,9 @@ bool LabelPlaces::BesideTheTown(const LabelPlacement& at) const {
   return at.Patch.X >= x && at.Patch.Right() <= x + width;
 }
 
-LabelPlaces::CellSpan LabelPlaces::UnderTheName(const LabelPlacement& at) const {
-  const VuldoNativeRectV01 cleared = Cleared(at);
+LabelPlaces::CellSpan LabelPlaces::UnderTheName(const LabelPlacement& at) const { return Span(Cleared(at)); }
+
+LabelPlaces::CellSpan LabelPlaces::Span(const VuldoNativeRectV01& cleared) const {
   const std::int32_t a = Maps::AutomapCellScale(p_);
   const VuldoNativeRectV01 origin = Maps::AutomapCellRectangle(p_, 0, 0);
   // Cell x grows to the left, so the rectangle's right edge lies in its smallest cell x.
@@ -162,6 +163,44 @@ std::vector<LabelPlacement> LabelPlaces::Best(const LabelPlacement& name, bool f
   std::vector<LabelPlacement> best;
   for (const auto& [cost, i] : order) best.push_back(places[i]);
   return best;
+}
+
+bool LabelPlaces::HidesNothing(const LabelPlacement& at) const {
+  if (drawn_.Under(p_, Ringed(ClearedPage(p_, at, font_)))) return false;
+  const CellSpan stem = Span(at.Stem);
+  const auto& lanes = ways_.Lanes();
+  return std::none_of(lanes.begin(), lanes.end(), [&stem](const auto& way) {
+    return std::any_of(way.begin(), way.end(), [&stem](const auto& cell) { return stem.Holds(cell); });
+  });
+}
+
+std::vector<LabelPlacement> LabelPlaces::Clear(const LabelPlacement& name, std::int32_t stem) const {
+  // As `Best` orders them, but weighing only the places that hide nothing: the others cost a frame's time.
+  const bool wider_than_the_town = inside_.Width < OneLineWidth(name) + 2;
+  std::vector<std::pair<std::int32_t, LabelPlacement>> clear;
+  std::optional<std::int32_t> nearest;
+  for (LabelPlacement& at : All(name, stem)) {
+    if ((wider_than_the_town ? !BesideTheTown(at) : !InsideTheWall(at)) || !HidesNothing(at)) continue;
+    const std::int32_t cost = Cost(at);
+    if (cost != OverBuildings(at)) continue;
+    if (Off(at) <= Reach()) nearest = std::min(nearest.value_or(cost), cost);
+    clear.emplace_back(cost, std::move(at));
+  }
+  if (nearest)
+    std::erase_if(clear, [&](const auto& at) { return Off(at.second) > Reach() && at.first >= *nearest; });
+  std::stable_sort(clear.begin(), clear.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LabelPlacement> places;
+  for (auto& [cost, at] : clear) places.push_back(std::move(at));
+  return places;
+}
+
+bool LabelPlaces::WallsBy(const LabelPlacement& name) const {
+  const bool wider_than_the_town = inside_.Width < OneLineWidth(name) + 2;
+  const std::vector<LabelPlacement> places = All(name);
+  return std::any_of(places.begin(), places.end(), [&](const LabelPlacement& at) {
+    return (wider_than_the_town ? BesideTheTown(at) : InsideTheWall(at)) && !HidesNothing(at);
+  });
 }
 
 std::vector<LabelPlacement> LabelPlaces::Beyond(const LabelPlacement& name) const {

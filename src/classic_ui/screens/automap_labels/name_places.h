@@ -67,7 +67,7 @@ class LabelPlaces {
   static constexpr std::int32_t DoorCost = 1000;
 
   LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
-              const BuiltCells& built, const WaysOut& ways);
+              const BuiltCells& built, const WaysOut& ways, const DrawnCells& drawn);
 
   // A name not yet placed: its text fitted to the map's width and the pin on its door (the door's cell,
   // at least three pixels square).
@@ -101,6 +101,11 @@ class LabelPlaces {
     return VuldoAutomapLabelsV01::Marked(p_, label);
   }
 
+  // The longest stem of a place that hides nothing: a cell longer, and at least a line of letters longer.
+  std::int32_t ClearStemLength() const {
+    return StemLength + std::max(Maps::AutomapCellScale(p_), font_.LineHeight());
+  }
+
   // The pixels that a name's middle may stand off its door's.
   std::int32_t Reach() const { return ReachCells * Maps::AutomapCellScale(p_); }
 
@@ -130,6 +135,8 @@ class LabelPlaces {
     }
   };
   CellSpan UnderTheName(const LabelPlacement& at) const;
+  // The cells that a rectangle of the page touches.
+  CellSpan Span(const VuldoNativeRectV01& page) const;
 
   // The built cells that the name's cleared page would cover: each is an outline, a house or a door that the
   // name would wipe from the map.
@@ -166,6 +173,24 @@ class LabelPlaces {
   // wall.
   std::vector<LabelPlacement> InTheGap(const LabelPlacement& name) const;
 
+  // Whether the page that the map clears for the name, and a pixel of page about it, lie on no wall's line
+  // and no other built cell, and its stem runs up no door's lane: the name then hides nothing of the town
+  // and leaves no end of a wall by it.
+  bool HidesNothing(const LabelPlacement& at) const;
+
+  // The places of `All` on a stem of `stem` pixels that hide nothing and lie on no other door and no door's
+  // lane, inside the town's wall or beside the town as for `Best`, and in its order.
+  std::vector<LabelPlacement> Clear(const LabelPlacement& name, std::int32_t stem) const;
+
+  // Whether any of the name's places on its short stem, inside the town's wall, would hide something of the
+  // town: only then may it stand farther off. Where nothing is built about a door, a longer stem gains no
+  // wall, and names about a crowd of doors took each other's places from one zoom to the next.
+  bool WallsBy(const LabelPlacement& name) const;
+
+  // The stems that `Clear` tries after `StemLength`, this far apart: a quarter of a cell, at least a pixel.
+  // A pixel at a time, the largest cells took a frame's time to place a town's names.
+  std::int32_t ClearStemStep() const { return std::max(1, Maps::AutomapCellScale(p_) / 4); }
+
   // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
   // first: for a name that has none inside the wall, as a gate's at a town's smallest cells, which then
   // stands on the bare page by the gap in the wall. By the wall on the page's left the patch's shadow, to the
@@ -177,6 +202,7 @@ class LabelPlaces {
   const VuldoClassicBitmapFontV01& font_;
   const BuiltCells& built_;
   const WaysOut& ways_;
+  const DrawnCells& drawn_;
   VuldoNativeRectV01 inside_;
   // The rings about the doors' pins, one a label.
   Rects doors_;

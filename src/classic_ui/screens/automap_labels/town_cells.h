@@ -1,5 +1,5 @@
-// The town as its names read it: which cells the map draws built, and the lanes by which each door
-// reaches its street.
+// The town as its names read it: which cells the map draws built, where it draws their lines, and the lanes
+// by which each door reaches its street.
 //
 // Worked out once a projection, before any name is placed.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classic_ui/native_rect.h"
+#include "classic_ui/screens/automap_walls.h"
 #include "world/automap/automap_records.h"
 
 namespace vuldo::VuldoAutomapLabelsV01 {
@@ -66,6 +67,33 @@ class WaysOut {
 
  private:
   std::vector<std::vector<VuldoClassicPointV01>> lanes_;
+};
+
+// The town's built cells as the map draws them: a line along each side of a wall's cell that faces an open
+// cell, and the other built cells whole, doors and water as the map fills them and the insides of houses,
+// which a name on them would read as the house's. A name whose cleared page lies on none of them stands on
+// the street, on no more of the house fronts than the page beside their lines, and hides nothing of the
+// town.
+class DrawnCells {
+ public:
+  explicit DrawnCells(const VuldoAutomapProjectionV02& p);
+
+  // Whether a wall's line or another built cell lies on `page` at the projection's cell scale.
+  bool Under(const VuldoAutomapProjectionV02& p, const VuldoNativeRectV01& page) const;
+
+ private:
+  struct Cell {
+    bool Built = false;
+    bool Wall = false;
+    // A wall that faces an open cell, drawn as lines on those sides.
+    bool Faces = false;
+    VuldoAutomapWallSidesV01 Open;
+  };
+  const Cell* At(std::int32_t x, std::int32_t y) const;
+
+  std::int32_t width_;
+  std::int32_t height_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace vuldo::VuldoAutomapLabelsV01

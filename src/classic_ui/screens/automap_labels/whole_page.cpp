@@ -65,6 +65,19 @@ bool WholePage::MakeRoom(const LabelPlacement& name, bool nearer) {
   return false;
 }
 
+std::vector<LabelPlacement> WholePage::Clear(const LabelPlacement& name) const {
+  std::vector<LabelPlacement> clear;
+  const auto free = [this](const LabelPlacement& at) { return KeepsApart(at, taken_.Names, taken_.Pins); };
+  std::optional<bool> walls;
+  for (std::int32_t stem = StemLength; stem <= places_.ClearStemLength(); stem += places_.ClearStemStep()) {
+    for (LabelPlacement& at : places_.Clear(name, stem)) clear.push_back(std::move(at));
+    if (std::any_of(clear.begin(), clear.end(), free)) break;
+    if (!walls) walls = places_.WallsBy(name);
+    if (!*walls) break;
+  }
+  return clear;
+}
+
 bool WholePage::Take(const std::vector<LabelPlacement>& candidates) {
   for (const LabelPlacement& at : candidates) {
     if (!KeepsApart(at, taken_.Names, taken_.Pins)) continue;
@@ -92,6 +105,11 @@ const std::vector<std::vector<LabelPlacement>>& WholePage::Candidates(const Labe
   if (!nearer && name.Label->Gate) {
     lists.push_back(places_.InTheGap(name));
     if (two) lists.push_back(places_.InTheGap(*two));
+  }
+  // A place that hides nothing of the town goes before a nearer one that lies on its walls.
+  if (!nearer) {
+    lists.push_back(Clear(name));
+    if (two) lists.push_back(Clear(*two));
   }
   add(name);
   if (two) add(*two);

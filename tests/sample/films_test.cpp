@@ -103,6 +103,39 @@ TEST(SampleFilms, TheScrollOpensOntoThePageThatTheHistoryAndTheStoryAreWrittenOn
   }
 }
 
+// The opening's first film and the vision tell the key that skips them on every frame, as the written pages
+// do: the film on the fields under the city's wall, the vision above the face, clear of the band of words
+// from row 167.
+TEST(SampleFilms, TheOpeningsFirstFilmAndTheVisionTellTheKeyThatSkipsThem) {
+  const SampleWorldLists world;
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const std::uint8_t ink = RampIndex(SampleRamp::Parchment, 9);
+  const struct {
+    std::string_view Name;
+    std::int32_t Top;
+  } films[] = {{"INTRO.FLC", 186}, {"VISION.FLC", 4}, {"KESSOK.FLC", -1}};
+  for (const auto& film : films) {
+    SCOPED_TRACE(film.Name);
+    const SamplePictureEntry* entry = FindSamplePicture(catalog, film.Name);
+    ASSERT_NE(entry, nullptr);
+    SamplePaintInput input{*entry, world, SampleRandom(1, entry->Name)};
+    const SamplePainting painting = entry->Painter(input);
+    for (const IndexedPictureToWrite& frame : painting.Frames) {
+      // The line's light letters, in the rows that it takes or, for a film without one, anywhere.
+      const std::int32_t from = film.Top >= 0 ? film.Top : 0;
+      const std::int32_t to = film.Top >= 0 ? film.Top + 10 : 200;
+      std::size_t letters = 0;
+      for (std::int32_t y = from; y < to; ++y)
+        for (std::int32_t x = 0; x < 320; ++x)
+          letters += frame.Indices[static_cast<std::size_t>(y * 320 + x)] == ink;
+      if (film.Top >= 0)
+        EXPECT_GT(letters, 3 * FilmKeysText.size());
+      else
+        EXPECT_EQ(letters, 0u);
+    }
+  }
+}
+
 // The faces and the Cinder Stone are one painted set with a small layer that moves over it: every frame
 // keeps most of the first, the layer moves enough to be seen (a mouth that opens, sparks that rise), and
 // the looping faces end where they began.

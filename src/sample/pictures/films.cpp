@@ -20,6 +20,10 @@ namespace {
 constexpr std::int32_t Width = 320;
 constexpr std::int32_t Height = 200;
 
+// The top of the city's wall, and the foot of it, where the fields begin.
+constexpr std::int32_t WallTop = 164;
+constexpr std::int32_t WallFoot = 180;
+
 enum class SceneKind : std::uint8_t { Landscape, Set, Scroll };
 
 struct FilmLook {
@@ -35,31 +39,30 @@ struct FilmLook {
   // that row is kept black, so that no sliver of the picture shows under the band. The opening's films
   // have no words and fill the frame.
   bool Words;
+  // The top row of the line that tells the key that skips the film, or -1 for none: on the fields of the
+  // opening's first film, and above the vision's face, clear of the game's band.
+  std::int32_t KeysTop;
 };
 
 constexpr std::array<FilmLook, 17> Looks = {{
-    {"AFLC2.FLC", SceneKind::Landscape, SampleRamp::Heather, FilmSet::Seer, 0, true},
-    {"UMBRXVSN.FLC", SceneKind::Set, SampleRamp::Sky, FilmSet::Seer, 1, true},
-    {"END01.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0, true},
-    {"END02.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0, true},
-    {"INTRO.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0, false},
-    {"KESSOK.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 0, true},
-    {"KESSKDTH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, -1, true},
-    {"KSOKSHLD.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, 0, true},
-    {"KING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0, true},
-    {"MORPH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 1, true},
-    {"NUKSKDTH.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, -1, true},
-    {"NUKING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0, true},
-    {"SCROLL.FLC", SceneKind::Scroll, SampleRamp::Parchment, FilmSet::Seer, 0, false},
-    {"STAFF.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0, true},
-    {"VISION.FLC", SceneKind::Set, SampleRamp::Parchment, FilmSet::Seer, 0, true},
-    {"WALK.FLC", SceneKind::Landscape, SampleRamp::Slate, FilmSet::Seer, 0, true},
-    {"WARHAFT.FLC", SceneKind::Landscape, SampleRamp::Blood, FilmSet::Seer, 0, true},
+    {"AFLC2.FLC", SceneKind::Landscape, SampleRamp::Heather, FilmSet::Seer, 0, true, -1},
+    {"UMBRXVSN.FLC", SceneKind::Set, SampleRamp::Sky, FilmSet::Seer, 1, true, -1},
+    {"END01.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0, true, -1},
+    {"END02.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0, true, -1},
+    {"INTRO.FLC", SceneKind::Landscape, SampleRamp::Flame, FilmSet::Seer, 0, false, WallFoot + 6},
+    {"KESSOK.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 0, true, -1},
+    {"KESSKDTH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, -1, true, -1},
+    {"KSOKSHLD.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, 0, true, -1},
+    {"KING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0, true, -1},
+    {"MORPH.FLC", SceneKind::Set, SampleRamp::Heather, FilmSet::Villain, 1, true, -1},
+    {"NUKSKDTH.FLC", SceneKind::Set, SampleRamp::Blood, FilmSet::CinderStone, -1, true, -1},
+    {"NUKING.FLC", SceneKind::Set, SampleRamp::Skin, FilmSet::Emperor, 0, true, -1},
+    {"SCROLL.FLC", SceneKind::Scroll, SampleRamp::Parchment, FilmSet::Seer, 0, false, -1},
+    {"STAFF.FLC", SceneKind::Landscape, SampleRamp::Sky, FilmSet::Seer, 0, true, -1},
+    {"VISION.FLC", SceneKind::Set, SampleRamp::Parchment, FilmSet::Seer, 0, true, 4},
+    {"WALK.FLC", SceneKind::Landscape, SampleRamp::Slate, FilmSet::Seer, 0, true, -1},
+    {"WARHAFT.FLC", SceneKind::Landscape, SampleRamp::Blood, FilmSet::Seer, 0, true, -1},
 }};
-
-// The top of the city's wall, and the foot of it, where the fields begin.
-constexpr std::int32_t WallTop = 164;
-constexpr std::int32_t WallFoot = 180;
 
 // The city's wall across the foot of the picture, its battlements and its open gate, and the fields before
 // it with the road that leaves the gate.
@@ -160,6 +163,7 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
           }
         }
         if (look->Words) UnderTheBand(canvas);
+        if (look->KeysTop >= 0) DrawKeysLine(canvas, FilmKeysText, look->KeysTop);
         painting.Frames.push_back(canvas.Picture());
         break;
       }
@@ -176,6 +180,7 @@ SamplePainting PaintFilm(SamplePaintInput& input) {
           }
         }
         if (look->Words) UnderTheBand(canvas);
+        if (look->KeysTop >= 0) DrawKeysLine(canvas, FilmKeysText, look->KeysTop);
         painting.Frames.push_back(canvas.Picture());
         break;
       }

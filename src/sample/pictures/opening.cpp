@@ -103,10 +103,7 @@ const std::uint8_t Ink = RampIndex(SampleRamp::Umber, 2);
 const std::uint8_t Rubric = SamplePaletteIndex::DarkRed;
 
 // The keys that turn the pages, told on the dark ground under the scroll, where the film leaves no paper.
-void DrawPageKeys(PictureCanvas& canvas) {
-  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), PageKeysText, 160, PageKeysTop,
-                      RampIndex(SampleRamp::Parchment, 9), RampIndex(SampleRamp::Ink, 0));
-}
+void DrawPageKeys(PictureCanvas& canvas) { DrawKeysLine(canvas, PageKeysText, PageKeysTop); }
 
 PictureCanvas HistoryPage(const Page& page) {
   PictureCanvas canvas = DrawScroll(256);
@@ -200,6 +197,11 @@ PictureCanvas ClosedScroll(std::int32_t width, std::int32_t height) {
 }
 
 }  // namespace
+
+void DrawKeysLine(PictureCanvas& canvas, std::string_view text, std::int32_t top) {
+  DrawCentredFaceText(canvas, SampleFaceOf(SampleFaceKind::Small), text, 160, top,
+                      RampIndex(SampleRamp::Parchment, 9), RampIndex(SampleRamp::Ink, 0));
+}
 
 PictureCanvas DrawScroll(std::int32_t opened) {
   PictureCanvas canvas(Width, Height);

@@ -18,9 +18,15 @@ inline constexpr std::int32_t ScrollOpenHalfWidth = 132;
 // The line under the open scroll of each written page that tells the keys, and its top row.
 inline constexpr std::string_view PageKeysText = "Return or a click: read on      Escape: skip";
 inline constexpr std::int32_t PageKeysTop = 178;
+// The line that tells the key that skips a film.
+inline constexpr std::string_view FilmKeysText = "Escape: skip";
 // The written part of the open sheet.
 inline constexpr std::int32_t ScrollTextLeft = 44;
 inline constexpr std::int32_t ScrollTextRight = 276;
+
+// Sets a line that tells the keys, `text`, centred on the picture from row `top`, in the small face, light on
+// a dark shadow so that it reads over any ground.
+void DrawKeysLine(PictureCanvas& canvas, std::string_view text, std::int32_t top);
 
 // A 320 × 200 picture of the scroll over a dark ground, unrolled `opened` of 256.
 PictureCanvas DrawScroll(std::int32_t opened);

@@ -2,8 +2,8 @@
 // where a floor stands above a neighbour, one submesh per (material, weather binding), one renderer without
 // shadows and one mesh collider. Each triangle remembers the cell that owns it, so that terrain magic can
 // hide a cell by rewriting index lists alone. Chasm cells still get their own boundary walls. The renderer
-// draws a copy of the mesh whose triangles lie tile by tile, so that the tiles out of view are not drawn;
-// the collider keeps the floors' own order.
+// draws a copy of the mesh whose triangles lie tile by tile, so that the tiles out of view are not drawn, and
+// whose level tops merge within each tile; the collider keeps the floors' own triangles and order.
 //
 // Not used in a development host, where every floor is a box. Main thread only.
 #pragma once
@@ -42,10 +42,14 @@ class BatchedWildernessFloors {
   // Invalid operation "BATCHED_WILDERNESS_FLOOR_GEOMETRY_EMPTY" without a vertex or group.
   static std::shared_ptr<engine::Mesh> Materialize(const BatchedFloorMeshBuilder& builder);
   // Sets submesh i of `visual` to the triangles of `triangles[i]`, whose owner cells `cells[i]` gives one a
-  // triangle, tile by tile of 16 × 16 cells, each tile a part of the submesh that is culled on its own. The
-  // tiles go row by row, and each keeps its triangles' order, so two triangles of neighbouring cells are
-  // drawn in the order they had. `visual` holds the positions that the triangles index.
-  static void DrawTileByTile(engine::Mesh& visual, const std::vector<std::vector<std::uint32_t>>& triangles,
+  // triangle, tile by tile of 16 × 16 cells, each tile a part of the submesh that is culled on its own; the
+  // tiles go row by row. In a tile the level tops of one height merge into rectangles, each a fan of
+  // 2(w + h) triangles in place of 2wh over the same ground and picture, meeting its neighbours corner to
+  // corner. The fans come first, and the tile's other triangles follow in their order, so two of them of
+  // neighbouring cells are drawn in the order they had. `floors` holds the positions and coordinates that
+  // the triangles index; `visual` gets them, and the fans' after them.
+  static void DrawTileByTile(engine::Mesh& visual, const engine::Mesh& floors,
+                             const std::vector<std::vector<std::uint32_t>>& triangles,
                              const std::vector<std::vector<VuldoCoordinateBridgeCellV01>>& cells);
 
   // One unit a floor, then one that makes the batch. Everything given outlives the sequence.

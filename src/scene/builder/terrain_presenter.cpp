@@ -522,7 +522,8 @@ void NormalizedMapTerrainPresenter::ResetTerrain() {
       batch.Mesh->SetSubmesh(i, engine::Topology::Triangles, (*batch_original_triangles_)[i]);
     collider->SetMesh(batch.Mesh);
     if (batch.Visual != nullptr)
-      BatchedWildernessFloors::DrawTileByTile(*batch.Visual, *batch_original_triangles_, batch.Owners);
+      BatchedWildernessFloors::DrawTileByTile(*batch.Visual, *batch.Mesh, *batch_original_triangles_,
+                                              batch.Owners);
     batch_blocked_.clear();
   }
   view_valid_ = false;
@@ -572,7 +573,8 @@ void NormalizedMapTerrainPresenter::ApplyBatchedTerrainFloorMask() {
     masked.push_back(std::move(kept));
   }
 
-  if (batch.Visual != nullptr) BatchedWildernessFloors::DrawTileByTile(*batch.Visual, masked, masked_owners);
+  if (batch.Visual != nullptr)
+    BatchedWildernessFloors::DrawTileByTile(*batch.Visual, *batch.Mesh, masked, masked_owners);
   batch_mask_dirty_ = true;
   collider->SetMesh(nullptr);
   try {

@@ -3,7 +3,9 @@
 #include "scene/builder/prism_generator.h"
 
 #include <array>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -378,7 +380,7 @@ TEST_F(GeneratorTest, MergesWildernessFloorsIntoOneMeshThatKnowsEachTrianglesCel
   EXPECT_NE(generator.GeneratedRoot()->FindDescendant("floor:L1:0:0"), nullptr);
 }
 
-TEST_F(GeneratorTest, DrawsTheMergedWildernessFloorsTileByTileInTheFloorsOrder) {
+TEST_F(GeneratorTest, DrawsTheMergedWildernessFloorsTileByTileOverTheSameGround) {
   generator.Options.FloorMaterial = std::make_shared<engine::Material>(
       std::make_shared<engine::Shader>(engine::ShaderDescription{"Plain", "v", "f", {}}));
   VuldoNormalizedMapPackage package = testing::FlatPackage(18, 17, "WILDERNESS_COMPOSITION_BASE");
@@ -392,32 +394,100 @@ TEST_F(GeneratorTest, DrawsTheMergedWildernessFloorsTileByTileInTheFloorsOrder) 
   ASSERT_EQ(drawn.SubmeshCount(), 1u);
   const engine::Submesh& tiles = drawn.GetSubmesh(0);
   const std::vector<std::uint32_t>& collided = batch.Mesh->GetSubmesh(0).Indexes;
-  ASSERT_EQ(tiles.Indexes.size(), collided.size());
-  // Each drawn triangle is one of the collider's, found by its corners: no two quads share one.
   const auto corners = [](const std::vector<std::uint32_t>& indexes, std::size_t at) {
     return std::array{indexes[at], indexes[at + 1], indexes[at + 2]};
   };
   std::map<std::array<std::uint32_t, 3>, std::size_t> by_corners;
   for (std::size_t t = 0; t < collided.size() / 3; ++t) by_corners[corners(collided, 3 * t)] = t;
   ASSERT_EQ(by_corners.size(), collided.size() / 3);
-  // The tiles of 16 x 16 cells row by row, each a part, each in the collider's order.
+  // The signed area of a triangle seen from above along x and z, and whether it lies level.
+  const auto area = [](const std::vector<Vec3>& p, std::array<std::uint32_t, 3> t) {
+    const Vec3 a = p[t[0]], b = p[t[1]], c = p[t[2]];
+    return 0.5f * ((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+  };
+  const auto level = [](const std::vector<Vec3>& p, std::array<std::uint32_t, 3> t) {
+    return p[t[0]].y == p[t[1]].y && p[t[1]].y == p[t[2]].y;
+  };
+  const std::vector<Vec3>& at = drawn.Positions();
+  const std::vector<engine::Vec2>& uv = drawn.Uvs();
+
+  // The tiles of 16 x 16 cells row by row, each a part. Each covers the ground of its cells' tops, wound as
+  // they are; a triangle of the collider keeps the collider's order, and the rest are the level tops merged.
   const std::pair<int, int> tile_order[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
   ASSERT_EQ(tiles.Parts.size(), 3u);
+  std::array<float, 4> collided_area{};
+  std::array<std::size_t, 4> collided_counts{};
+  for (std::size_t t = 0; t < collided.size() / 3; ++t) {
+    const auto triangle = corners(collided, 3 * t);
+    const VuldoCoordinateBridgeCellV01 owner = batch.Owners[0][t];
+    const auto tile = static_cast<std::size_t>(owner.Y / 16 * 2 + owner.X / 16);
+    ++collided_counts[tile];
+    if (level(batch.Mesh->Positions(), triangle))
+      collided_area[tile] += area(batch.Mesh->Positions(), triangle);
+  }
+  std::array<std::size_t, 4> counts{};
   for (std::size_t part = 0; part < 4; ++part) {
     SCOPED_TRACE(part);
     const std::size_t first = part == 0 ? 0 : tiles.Parts[part - 1];
     const std::size_t end = part == 3 ? tiles.Indexes.size() : tiles.Parts[part];
-    std::size_t last = 0;
-    for (std::size_t at = first; at < end; at += 3) {
-      const auto found = by_corners.find(corners(tiles.Indexes, at));
-      ASSERT_NE(found, by_corners.end());
-      const std::size_t t = found->second;
-      const VuldoCoordinateBridgeCellV01 owner = batch.Owners[0][t];
-      EXPECT_EQ(std::pair(owner.Y / 16, owner.X / 16), tile_order[part]);
-      if (at > first) {
-        EXPECT_GT(t, last);
+    counts[part] = (end - first) / 3;
+    float drawn_area = 0.0f;
+    std::optional<std::size_t> last;
+    for (std::size_t i = first; i < end; i += 3) {
+      const auto triangle = corners(tiles.Indexes, i);
+      for (const std::uint32_t v : triangle) {
+        EXPECT_GE(at[v].x, 16.0f * static_cast<float>(tile_order[part].second) - 0.5f);
+        EXPECT_LE(at[v].x, 16.0f * static_cast<float>(tile_order[part].second) + 15.5f);
+        EXPECT_GE(at[v].z, 16.0f * static_cast<float>(tile_order[part].first) - 0.5f);
+        EXPECT_LE(at[v].z, 16.0f * static_cast<float>(tile_order[part].first) + 15.5f);
       }
-      last = t;
+      if (level(at, triangle)) {
+        EXPECT_LT(area(at, triangle), 0.0f);
+        drawn_area += area(at, triangle);
+        // The picture lies on each cell as on its own square: a whole texture a cell, from its corner.
+        for (const std::uint32_t v : triangle) {
+          EXPECT_FLOAT_EQ(std::fmod(at[v].x - uv[v].x + 64.0f, 1.0f), 0.5f);
+          EXPECT_FLOAT_EQ(std::fmod(at[v].z - uv[v].y + 64.0f, 1.0f), 0.5f);
+        }
+      }
+      const auto found = by_corners.find(triangle);
+      if (found == by_corners.end()) {
+        EXPECT_TRUE(level(at, triangle));
+        continue;
+      }
+      const VuldoCoordinateBridgeCellV01 owner = batch.Owners[0][found->second];
+      EXPECT_EQ(std::pair(owner.Y / 16, owner.X / 16), tile_order[part]);
+      if (last) {
+        EXPECT_GT(found->second, *last);
+      }
+      last = found->second;
+    }
+    EXPECT_FLOAT_EQ(drawn_area, collided_area[part]);
+  }
+  // The level first tile's 256 tops are one fan of 64 triangles, and it keeps its sides at the level's
+  // edge. Beside it the 2 x 3 cells before the raised one make a fan of 10 in place of 12; the rest of
+  // that tile, the row of 16 cells and the corner gain nothing by a fan.
+  EXPECT_EQ(counts[0], collided_counts[0] - 2 * 256 + 64);
+  EXPECT_EQ(counts[1], collided_counts[1] - 2 * 6 + 2 * (2 + 3));
+  EXPECT_EQ(counts[2], collided_counts[2]);
+  EXPECT_EQ(counts[3], collided_counts[3]);
+
+  // No level triangle's side passes over another's corner, where a gap could open between them.
+  for (std::size_t i = 0; i < tiles.Indexes.size(); i += 3) {
+    const auto triangle = corners(tiles.Indexes, i);
+    if (!level(at, triangle)) continue;
+    for (int side = 0; side < 3; ++side) {
+      const Vec3 a = at[triangle[side]], b = at[triangle[(side + 1) % 3]];
+      for (const std::uint32_t v : tiles.Indexes) {
+        const Vec3 p = at[v];
+        if (p.y != a.y || (p.x == a.x && p.z == a.z) || (p.x == b.x && p.z == b.z)) continue;
+        const float cross = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+        const float along = (p.x - a.x) * (b.x - a.x) + (p.z - a.z) * (b.z - a.z);
+        const float length = (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
+        EXPECT_FALSE(cross == 0.0f && along > 0.0f && along < length)
+            << "(" << p.x << ", " << p.z << ") on (" << a.x << ", " << a.z << ")-(" << b.x << ", " << b.z
+            << ")";
+      }
     }
   }
 }

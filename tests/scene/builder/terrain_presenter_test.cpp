@@ -227,20 +227,38 @@ TEST_F(TerrainPresenter, AWildernessCellWithoutItsFloorLosesItsMergedTrianglesAf
   state.TerrainMutationByKey[Terrain::MutationKey("L1", 1, 1, Terrain::FloorLayer)] =
       std::string(Terrain::Absent);
   const auto shown = [&] { return generator.Context().BatchedFloors.Mesh->GetSubmesh(0).Indexes.size(); };
-  const auto drawn = [&] { return generator.Context().BatchedFloors.Visual->GetSubmesh(0).Indexes.size(); };
+  // Whether a level triangle of the drawn copy lies over the middle of a cell.
+  const auto drawn = [&](float x, float z) {
+    const engine::Mesh& visual = *generator.Context().BatchedFloors.Visual;
+    const std::vector<engine::Vec3>& p = visual.Positions();
+    const std::vector<std::uint32_t>& indexes = visual.GetSubmesh(0).Indexes;
+    for (std::size_t i = 0; i < indexes.size(); i += 3) {
+      const engine::Vec3 a = p[indexes[i]], b = p[indexes[i + 1]], c = p[indexes[i + 2]];
+      if (a.y != b.y || b.y != c.y) continue;
+      const auto side = [&](engine::Vec3 from, engine::Vec3 to) {
+        return (to.x - from.x) * (z - from.z) - (to.z - from.z) * (x - from.x);
+      };
+      const float ab = side(a, b), bc = side(b, c), ca = side(c, a);
+      if ((ab <= 0 && bc <= 0 && ca <= 0) || (ab >= 0 && bc >= 0 && ca >= 0)) return true;
+    }
+    return false;
+  };
 
   Build(package);
   ASSERT_TRUE(generator.UsesBatchedWildernessFloors());
   const std::size_t whole = shown();
+  ASSERT_TRUE(drawn(1.0f, 1.0f));
   Presenter().ApplyPersistentTerrainMutations(state);
   const std::size_t masked = shown();
   EXPECT_LT(masked, whole);
-  // The drawn copy loses them too, and gets them back with the terrain.
-  EXPECT_EQ(drawn(), masked);
+  // The drawn copy loses them too, and gets them back with the terrain; its neighbours stay.
+  EXPECT_FALSE(drawn(1.0f, 1.0f));
+  EXPECT_TRUE(drawn(0.0f, 1.0f));
+  EXPECT_TRUE(drawn(2.0f, 2.0f));
   Presenter().ResetTerrain();
-  EXPECT_EQ(drawn(), whole);
+  EXPECT_TRUE(drawn(1.0f, 1.0f));
   Presenter().ApplyPersistentTerrainMutations(state);
-  EXPECT_EQ(drawn(), masked);
+  EXPECT_FALSE(drawn(1.0f, 1.0f));
   // Coming back builds a new merged floor, which loses the same cell's triangles.
   generator.UnloadGeneratedMap();
   Build(package);

@@ -1,8 +1,8 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
 // experience; a killing blow is told before the death and stays on the still view before the death's panel;
-// a disease caught tells what it wears down; a line told under a panel waits for the play; the blows of a
-// map left behind do not follow the player.
+// a disease caught tells what it wears down; a theft failed again is counted; a line told under a panel waits
+// for the play; the blows of a map left behind do not follow the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +23,12 @@
 #include "gameplay/interactions/doors.h"
 #include "gameplay/people/conversation.h"
 #include "gameplay/rest/rest.h"
+#include "gameplay/trade/theft.h"
 #include "rules/items/item_definition.h"
 #include "rules/rpg/magic/conditions.h"
 #include "rules/rpg/magic/creature_conditions.h"
 #include "scene/actors/actor_runtime.h"
+#include "scene/actors/interaction_runtime.h"
 #include "scene/builder/door_set.h"
 #include "settings/game_settings.h"
 #include "shell/frame/blow_sign.h"
@@ -460,6 +462,35 @@ TEST_F(GameplayMessagesTest, ThePlayersBlowIsToldThoughItsStatusWasReplacedInIts
     ASSERT_TRUE(told.has_value()) << "no swing of sixty had the outcome";
     EXPECT_EQ(*told, c.told) << Join(*told, " | ");
   }
+}
+
+// A theft whose result leaves the status as the one before is still told, so that the message box counts
+// the tries on one line, though the runtime's status never changed between them.
+TEST_F(GameplayMessagesTest, ATheftFailedTwiceInARowIsOneLineCountedTwice) {
+  NewGame();
+  VuldoStartingDungeonPlayableController* controller = world->Controller();
+  ASSERT_NE(controller, nullptr);
+  controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
+  frame.BindWorld(world->Gameplay(), world->Rig());
+  Step();
+  Session& record = controller->GetSession();
+  VuldoPopulationInteractionRuntime citizen;
+  citizen.Kind = VuldoPopulationInteractionKind::CitizenNpc;
+  citizen.StableInstanceId = "MAP:passer-by";
+  const std::size_t before = frame.Messages().Messages().size();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    controller->GetTheft().HandleStealInteraction(&citizen);
+    // The rules' roll, the same both times: a dungeon's pocket is refused before any roll.
+    record.Status = "PICKPOCKET_FAILED_UNNOTICED";
+    Step();
+    Step();
+  }
+  const std::vector<std::string>& lines = frame.Messages().Messages();
+  ASSERT_EQ(lines.size(), before + 1) << Join(lines, " | ");
+  EXPECT_EQ(lines.back(), "You fail to pick the pocket. (x2)");
+  // A status that merely stands is told once.
+  Step();
+  EXPECT_EQ(frame.Messages().Messages().back(), "You fail to pick the pocket. (x2)");
 }
 
 // A map left behind takes its fight with it: the blows told there go, and a blow struck in the frame of

@@ -35,6 +35,7 @@ void Theft::AfterAttempt(const VuldoTheftTransactionReceiptV01& receipt, bool pr
   if (project_vitals) session_.ProjectCanonicalVitalsToPlayable();
   if (receipt.Noticed) SubmitNoticedTheft(receipt.TransactionId);
   session_.Status = receipt.ResultCode;
+  ++attempts_;
 }
 
 bool Theft::HandleStealInteraction(VuldoPopulationInteractionRuntime* interaction) {

@@ -15,6 +15,7 @@
 #include "gameplay/controller/status_texts.h"
 #include "gameplay/magic/spellcasting.h"
 #include "gameplay/people/street.h"
+#include "gameplay/trade/theft.h"
 #include "newgame/game_state.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
@@ -61,6 +62,7 @@ void GameplayFrame::FeedWorldMessages() {
   FeedEnemyImpacts();
   FeedPlayerBlow();
   FeedDefeatMessage();
+  FeedTheftResult();
   FeedStatusMessage();
 }
 
@@ -144,6 +146,20 @@ void GameplayFrame::FeedDefeatMessage() {
   if (const std::optional<GameplayMessage> earned = TrySourceGameplayMessage(defeats->RewardStatus, {}))
     messages_.AddMessage(earned->Text, earned->Type, messages_.NextStatusTransaction(), earned->SourceActorId,
                          earned->TargetActorId);
+}
+
+void GameplayFrame::FeedTheftResult() {
+  if (!RuntimeRunning() || parts_.Stealing == nullptr) return;
+  const std::int64_t count = parts_.Stealing->AttemptCount();
+  // A count that fell belongs to another game: no theft of this one.
+  const bool tried = count > seen_thefts_;
+  seen_thefts_ = count;
+  if (!tried) return;
+  // The status holds the theft's result, which a second catch in a row leaves as the first did: it is told
+  // again all the same, so that the message box counts the catches.
+  const std::string& status = parts_.Record->Status;
+  messages_.ObserveStatus(status);
+  TellStatus(status, StatusNames());
 }
 
 GameplayMessageNames GameplayFrame::StatusNames() {

@@ -110,6 +110,9 @@ std::vector<std::vector<std::uint8_t>> DriverMipmaps(const std::uint8_t* pixels,
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glGenerateMipmap(GL_TEXTURE_2D);
+  // The software renderer fills the levels on its own threads, and a read of a level does not always wait for
+  // them: without this wait a level could come back empty and the picture draw black.
+  glFinish();
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

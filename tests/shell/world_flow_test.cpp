@@ -533,6 +533,48 @@ TEST_F(WorldFlowTest, TheWorldMapOpensOnlyInTownAndAJourneyFoundBySearchArrivesA
   EXPECT_EQ(session.Status, "WORLD TRAVEL ARRIVAL — " + target->DisplayName());
 }
 
+// Escape inside the world map is the map's own; only the continent's closes the map.
+TEST_F(WorldFlowTest, EscapeInsideTheWorldMapIsTheMapsOwnAndOnlyTheContinentsCloses) {
+  NewGame();
+  LeaveTheStartingDungeon();
+  VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
+  const VuldoWorldLocationDefinitionV02& home = world->Locations()->Require(map.CurrentLocationId);
+  const VuldoGameSettingsV01 settings;
+  const engine::KeyCode escape = engine::KeyFromName("Escape");
+  std::int64_t number = 100;
+  const auto press = [&] {
+    for (const bool down : {true, false}) {
+      ++number;
+      input.BeginFrame();
+      if (down)
+        input.OnKeyDown(escape, false);
+      else
+        input.OnKeyUp(escape);
+      router.BeginFrame(number, 1.0 / 30.0, settings, VuldoBindingContextV01::Gameplay);
+      const double now = static_cast<double>(number) / 30.0;
+      frame.Frame(settings, number, 1.0 / 30.0, now, now, nullptr, 640, 400);
+    }
+  };
+  // Inside the map the panel takes Escape to step back one state; play neither closes it nor pauses.
+  for (const VuldoWorldMapStateV01 state :
+       {VuldoWorldMapStateV01::ProvinceMap, VuldoWorldMapStateV01::LocationSelection,
+        VuldoWorldMapStateV01::LocationInformation, VuldoWorldMapStateV01::TravelConfirmation,
+        VuldoWorldMapStateV01::TravelExecution, VuldoWorldMapStateV01::LocationSearch}) {
+    world->WorldMap()->TryOpenWorldMap();
+    ASSERT_TRUE(frame.Panels().IsOpen(PanelId::WorldMap));
+    map.State = state;
+    map.SelectedProvinceId = home.ProvinceId;
+    press();
+    EXPECT_EQ(frame.Panels().ActivePanel(), PanelId::WorldMap) << static_cast<int>(state);
+  }
+  // On the continent Escape closes the map, and the next opens the pause menu.
+  map.State = VuldoWorldMapStateV01::ContinentalMap;
+  press();
+  EXPECT_FALSE(frame.Panels().AnyOpen()) << frame.Panels().ActivePanel();
+  press();
+  EXPECT_EQ(frame.Panels().ActivePanel(), PanelId::Pause);
+}
+
 // With the pointer alone the horse takes the journey: the first press asks to confirm, a second sets out.
 TEST_F(WorldFlowTest, TheHorsePressedTwiceSetsOutWithNoKey) {
   NewGame();

@@ -82,9 +82,22 @@ void WorldMapPanel::OnToggled(PanelTransition transition) {
   search_submitted_ = search_left_ = false;
 }
 
+// Escape steps back one state inside the map; only the continent and the arrival leave it to the host to
+// close.
 bool WorldMapPanel::OwnsEscape() const {
   const GameSession& session = *services_.Session;
-  return session.game != nullptr && session.game->Universal.WorldMap.State == State::LocationSearch;
+  if (session.game == nullptr) return false;
+  switch (session.game->Universal.WorldMap.State) {
+    case State::ProvinceMap:
+    case State::LocationSelection:
+    case State::LocationInformation:
+    case State::TravelConfirmation:
+    case State::TravelExecution:
+    case State::LocationSearch:
+      return true;
+    default:
+      return false;
+  }
 }
 
 const VuldoWorldLocationDefinitionV02* WorldMapPanel::SelectVisibleWorldLocationAt(

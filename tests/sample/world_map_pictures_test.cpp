@@ -58,6 +58,30 @@ TEST(SampleWorldMapPictures, EveryPlaceLiesOnLandAndTheButtonsHaveDarkFrames) {
   }
 }
 
+// The province map is painted once for the whole game, so its roads join only the places that the world map
+// shows from the start: none runs to a bare position or to a story dungeon that a quest reveals later.
+TEST(SampleWorldMapPictures, RoadsJoinOnlyThePlacesShownFromTheStart) {
+  SampleWorldLists world;
+  world.Places = {{.Province = 0, .Slot = 0, .Name = "Miros", .X = 100, .Y = 100},
+                  {.Province = 0, .Slot = 1, .Name = "Tovbran", .X = 140, .Y = 100},
+                  {.Province = 0, .Slot = 32, .Name = "Hollow Keep", .X = 140, .Y = 60},
+                  {.Province = 0, .Slot = 34, .X = 180, .Y = 60}};
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SamplePictureEntry& entry = *FindSamplePicture(catalog, "CORVATH.IMG");
+  SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+  const IndexedPictureToWrite map = entry.Painter(input).Frames.at(0);
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return map.Indices[static_cast<std::size_t>(y * 320 + x)];
+  };
+  const std::uint8_t road = RampIndex(SampleRamp::Umber, 6);
+  // A road is dotted every sixteenth of the way, so its midpoint is always a dot.
+  EXPECT_EQ(at(120, 100), road);
+  EXPECT_NE(at(140, 80), road) << "to the story dungeon";
+  EXPECT_NE(at(160, 60), road) << "to the bare position";
+  EXPECT_NE(at(140, 60), road);
+  EXPECT_NE(at(180, 60), road);
+}
+
 // The places' icons are drawn over the province maps at run time, so a map that paints its land in their
 // roof red shows marks a player takes for places that cannot be chosen.
 TEST(SampleWorldMapPictures, NoProvinceMapPaintsItsLandInTheRoofRedOfThePlaces) {

@@ -12,6 +12,7 @@
 #include "sample/pictures/kit.h"
 #include "sample/pictures/painters.h"
 #include "sample/world/places.h"
+#include "source/world/world_locations.h"
 
 namespace vuldo {
 namespace {
@@ -162,7 +163,18 @@ void ScatterMarks(SampleRandom& random, PictureCanvas& c, const ProvinceLand& la
   }
 }
 
-// Roads from each place to the next, faint under the icons.
+// Whether the world map shows a place before the player has found it, by the game's own rule: named, and
+// not one of the story dungeons that a quest reveals.
+bool ShownFromStart(const SamplePlace& place) {
+  VuldoWorldLocationDefinitionV02 location;
+  location.ProvinceIndex = place.Province;
+  location.SourceSlot = place.Slot;
+  location.InitiallyRevealed = !place.Name.empty();
+  return location.IsRevealed(nullptr);
+}
+
+// Roads from each place to the next, faint under the icons. The map is painted once for the whole game, so
+// `places` holds only the places shown from the start: a road to any other would give it away.
 void DrawRoads(PictureCanvas& c, const MapPlaces& places) {
   for (std::size_t i = 1; i < places.size(); ++i) {
     const auto& [x0, y0] = places[i - 1];
@@ -221,15 +233,19 @@ void DrawNamePlate(PictureCanvas& c, std::string_view name, const VuldoNativeRec
 IndexedPictureToWrite ProvinceMap(int province, const SampleWorldLists& world, SampleRandom& random) {
   const Landscape& landscape = Landscapes[static_cast<std::size_t>(province)];
   MapPlaces places;
-  for (const SamplePlace& place : world.Places)
-    if (place.Province == province) places.emplace_back(place.X, place.Y);
+  MapPlaces shown;
+  for (const SamplePlace& place : world.Places) {
+    if (place.Province != province) continue;
+    places.emplace_back(place.X, place.Y);
+    if (ShownFromStart(place)) shown.emplace_back(place.X, place.Y);
+  }
   const TilingNoise coast(random, 320, 40);
   const TilingTexture grain(random, 64, 16);
   const ProvinceLand land = RaiseLand(coast, places);
   PictureCanvas c(W, H);
   PaintGround(c, land, landscape, grain, province);
   ScatterMarks(random, c, land, landscape, places);
-  DrawRoads(c, places);
+  DrawRoads(c, shown);
   DrawButtons(c);
   const std::string& given = world.Provinces[static_cast<std::size_t>(province)].Name;
   const std::string_view name =

@@ -161,9 +161,10 @@ TEST(SampleScreens, EveryLabelOfTheCharacterSheetFitsItsPlace) {
   }
 }
 
-// Each derived value sits in a slot of its own that is its box, two columns of panel part it from its own
-// label, and the panel shows again before the label that follows it in the row: a value set at the left of
-// its box stands clear of its label, and one set at the right reads with its own label, not the next one.
+// Each derived value sits in a slot of its own that is its box, three columns of panel part it from its own
+// label, and two show again before the label that follows it in the row: a value set at the left of its box,
+// as at creation, stands clear of its label, and one set at the right, as during play, ends in a blank column
+// of the slot and so stands as far from the next label.
 TEST(SampleScreens, EveryDerivedValueOfTheCharacterSheetHasItsOwnSlot) {
   SampleScreens screens;
   const VuldoClassicPicture charstat = screens.resources->First("CHARSTAT");
@@ -185,12 +186,14 @@ TEST(SampleScreens, EveryDerivedValueOfTheCharacterSheetHasItsOwnSlot) {
     for (std::int32_t y = box.Y; y < box.Y + 6; ++y)
       for (std::int32_t x = box.X; x < box.XMax(); ++x) ASSERT_FALSE(on_panel(x, y)) << x << "," << y;
     for (std::int32_t y = box.Y; y < box.Y + 8; ++y)
-      for (std::int32_t x = box.X - 2; x < box.X; ++x) EXPECT_TRUE(on_panel(x, y)) << x << "," << y;
-    // The row between this slot and the one below it, and the column before the next label, are panel.
+      for (std::int32_t x = box.X - 3; x < box.X; ++x) EXPECT_TRUE(on_panel(x, y)) << x << "," << y;
+    // The row between this slot and the one below it, and the two columns before the next label, are panel.
     for (std::int32_t x = box.X; x < box.XMax(); ++x) EXPECT_TRUE(on_panel(x, box.Y + 6)) << x;
     for (const VuldoStatScreenFieldV01& next : fields)
       if (next.LabelRectangle.Y == box.Y && next.LabelRectangle.X >= box.XMax()) {
-        for (std::int32_t y = box.Y; y < box.Y + 6; ++y) EXPECT_TRUE(on_panel(box.XMax(), y)) << y;
+        for (std::int32_t y = box.Y; y < box.Y + 6; ++y)
+          for (std::int32_t x = box.XMax(); x < box.XMax() + 2; ++x)
+            EXPECT_TRUE(on_panel(x, y)) << x << "," << y;
       }
   }
 }

@@ -226,9 +226,19 @@ IndexedPictureToWrite CharacterSheet() {
     canvas.ShadeRect(x, y, width, 5, SampleRamp::Slate, 0);
     canvas.FillRect(x, y + 5, width, 1, rim);
   }
+  // The labels' words stand two columns apart, a column closer than the face's space. "To Defend" then
+  // leaves three blank columns on either side of its ink: after a value set at the right of the slot before
+  // it, as during play, and before one set at the left of the slot after it, as at creation.
   const SampleFace& close = SampleFaceOf(SampleFaceKind::Close);
-  for (const auto& [label, right, y] : Derived)
-    DrawFaceText(canvas, close, label, right - close.Measure(label), y, ink);
+  const std::int32_t word_gap = close.Measure(" ") - 1;
+  for (auto [label, right, y] : Derived) {
+    std::int32_t x = right - close.Measure(label) + static_cast<std::int32_t>(std::ranges::count(label, ' '));
+    for (std::size_t space = label.find(' '); space != std::string_view::npos; space = label.find(' ')) {
+      x = DrawFaceText(canvas, close, label.substr(0, space), x, y, ink) + word_gap;
+      label.remove_prefix(space + 1);
+    }
+    DrawFaceText(canvas, close, label, x, y, ink);
+  }
   constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> Status = {
       {{"HP", 127}, {"Fat", 135}, {"Gold", 143}, {"Exp", 158}, {"Lvl", 167}}};
   for (const auto& [label, y] : Status) DrawFaceText(canvas, face, label, 8, y, ink);

@@ -1328,6 +1328,70 @@ TEST(Automap, KeepsAShortPieceOfWallBeforeADoorWhole) {
   for (const auto& [x, y] : lines) EXPECT_EQ(screens.At(x, y), wall) << x << ", " << y;
 }
 
+// Where the street by a door is narrower than a name, the name stands a few cells farther off, on the first
+// street wide enough for it, rather than on the walls by the door. The door opens on a lane of three cells
+// between two blocks of houses, as a guild's in a town, at three pixels a cell: every place beside the door
+// lies on the lane's walls, and a stem a line longer left the name there. It stands on the wide street at
+// the lane's foot, its stem running down from its door, and every pixel of wall that the map draws without
+// it stays.
+TEST(Automap, StandsANameOnTheWideStreetAFewCellsFromItsDoor) {
+  const VuldoColor32 wall = AutomapEntry(53);
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel(1.5f));
+  level->PlayerCellX = -1000;
+  testing::AddAutomapCells(*level, Visual::Wall, 12, 16, 52, 38);
+  std::erase_if(level->VisibleCells,
+                [](const auto& cell) { return cell.X >= 30 && cell.X <= 32 && cell.Y >= 16; });
+  testing::AddAutomapCells(*level, Visual::Walkable, 30, 16, 32, 38);
+  testing::AddAutomapCells(*level, Visual::Walkable, 12, 39, 52, 50);
+  std::erase_if(level->VisibleCells, [](const auto& cell) { return cell.X == 33 && cell.Y == 34; });
+  testing::AddAutomapCells(*level, Visual::DoorClosed, 33, 34, 33, 34);
+  level->BuildingLabels = {{"", 33, 34, "Mages Guild"}};
+  MapScreens screens;
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  auto bare = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  bare->BuildingLabels.clear();
+  screens.maps->ComposeAutomap(bare, {});
+  std::vector<std::pair<std::int32_t, std::int32_t>> lines;
+  const VuldoNativeRectV01& map = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  for (std::int32_t y = map.Y; y < map.Bottom(); ++y)
+    for (std::int32_t x = map.X; x < map.Right(); ++x)
+      if (screens.At(x, y) == wall) lines.emplace_back(x, y);
+  ASSERT_FALSE(lines.empty());
+  const std::vector<VuldoAutomapLabelPlacementV01> placed = VuldoAutomapLabelsV01::Place(*level, font);
+  ASSERT_EQ(placed.size(), 1u);
+  const VuldoAutomapLabelPlacementV01& name = placed[0];
+  const VuldoClassicPointV01 door = Maps::AutomapCellPixelCenter(*level, 33, 34);
+  EXPECT_TRUE(name.Patch.X <= door.X && door.X < name.Patch.Right()) << "the name must stand by its door";
+  EXPECT_GE(name.Patch.Y, Maps::AutomapCellRectangle(*level, 33, 39).Y) << "on the wide street";
+  EXPECT_EQ(name.Stem.Y, name.Pin.Bottom());
+  EXPECT_EQ(name.Stem.Bottom(), name.Patch.Y);
+  screens.maps->ComposeAutomap(level, {});
+  EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "Mages Guild", name.At.X, name.At.Y,
+                                AutomapEntry(6)),
+            0);
+  // The door's pin, on its ring of bare page, and the stem cross the walls by the door; nothing else does.
+  const VuldoNativeRectV01 pin{name.Pin.X - 1, name.Pin.Y - 1, name.Pin.Width + 2, name.Pin.Height + 2};
+  std::int32_t wiped = 0;
+  for (const auto& [x, y] : lines)
+    if (!pin.Contains({x, y}) && !name.Stem.Contains({x, y})) wiped += screens.At(x, y) == wall ? 0 : 1;
+  EXPECT_EQ(wiped, 0);
+  // With the door by the page's foot, the page's edge cuts the name there: it slides across its door, and
+  // stands as near it as any name. On its long stem above the door it stood far off, and where another
+  // name lay there, the map left it out.
+  const VuldoNativeRectV01& page = VuldoClassicMapLayoutV01::AutomapMapRectangle;
+  auto by_the_foot = std::make_shared<VuldoAutomapProjectionV02>(*level);
+  by_the_foot->PanY = static_cast<float>((page.Y + page.Height * 0.5 - (page.Bottom() - 10)) / 3 + 34 -
+                                         (level->MapHeight - 1) * 0.5);
+  const std::vector<VuldoAutomapLabelPlacementV01> slid = VuldoAutomapLabelsV01::Place(*by_the_foot, font);
+  ASSERT_EQ(slid.size(), 1u);
+  const VuldoClassicPointV01 door_by_the_foot = Maps::AutomapCellPixelCenter(*by_the_foot, 33, 34);
+  ASSERT_GE(door_by_the_foot.Y, page.Bottom() - 12);
+  EXPECT_TRUE(slid[0].Slid);
+  EXPECT_TRUE(slid[0].Patch.X <= door_by_the_foot.X && door_by_the_foot.X < slid[0].Patch.Right());
+  EXPECT_EQ(slid[0].Stem.Bottom(), slid[0].Pin.Y);
+  EXPECT_EQ(slid[0].Stem.Height, VuldoAutomapLabelsV01::StemLength);
+}
+
 // The patch under a name is the page as it lies at that very place: on a page whose every row has a colour
 // of its own, a name at the foot of the map clears its patch to the rows it stands on.
 TEST(Automap, ClearsANamesPatchToThePageBeneathIt) {

@@ -75,13 +75,15 @@ std::optional<LabelPlacement> SlidOntoThePage(const VuldoAutomapProjectionV02& p
   if (name.InTheGap) return OutsideTheGap(p, name, taken, font);
   const VuldoNativeRectV01& patch = name.Patch;
   const bool above = patch.Bottom() <= pin.Y;
-  const std::int32_t stem = name.Stem.Height;
   // A marked place's name, as a gate's, may reach over the wall, as it may in its own place.
   const bool walled = Intersect(patch, inside) == patch && !Marked(p, *name.Label);
   // The door's middle stays under the patch.
   const std::int32_t low = std::max(door.X - (patch.Width - 1), page.X);
   const std::int32_t high = std::min(door.X, page.Right() - patch.Width);
   for (const bool side : {above, !above}) {
+    // A long stem found its name a place that hides nothing on its own side; across the door the name
+    // stands as near it as any.
+    const std::int32_t stem = side == above ? name.Stem.Height : std::min(name.Stem.Height, StemLength);
     const std::int32_t y = side ? pin.Y - stem - patch.Height : pin.Bottom() + stem;
     if (y < page.Y || y + patch.Height > page.Bottom()) continue;
     const VuldoNativeRectV01 stem_at{name.Stem.X, side ? y + patch.Height : pin.Bottom(), 1, stem};

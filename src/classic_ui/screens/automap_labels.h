@@ -71,9 +71,9 @@ inline constexpr std::int32_t ReachCells = 3;
 // or farther along, the door still under the name, where that covers fewer or where nothing within reach
 // lies inside the wall. Before all of those it takes a place that hides nothing of the town, whose cleared
 // page and a pixel about it lie on no wall's line, house, door or water, and on no door or lane: on the
-// shortest stem, from `StemLength` up to a cell or a line of letters longer, that leaves one free. Where the
-// town's cells are a pixel, a name that fits nowhere on one line tries the same places on two, broken at a
-// word; one wider than the town on one line may still reach over the wall on two. A name that fits nowhere
+// shortest stem, from `StemLength` up to a cell or three lines of letters longer, that leaves one free. Where
+// the town's cells are a pixel, a name that fits nowhere on one line tries the same places on two, broken at
+// a word; one wider than the town on one line may still reach over the wall on two. A name that fits nowhere
 // tries its places again where up to three names placed before stand in the way and can move to others of
 // their own, and then a pixel nearer its door, anywhere along its row; only then is it left out. A building
 // with two doors near each other is named once. A marked place, a town's gate, a door with a note on it or a
@@ -85,8 +85,8 @@ inline constexpr std::int32_t ReachCells = 3;
 // stand whole on it. So a name stands by its door at every pan, and a name shown at one opening stands in its
 // place at the next. The map draws the player's dart whole over the names. A name that an edge of the page
 // would cut slides onto the page along that edge, its door still under its letters, or to the other side of
-// its door where the top or bottom edge cuts it, on no other name shown, the dart drawn over it too; only
-// where no room is left does the map leave it out.
+// its door on a short stem where the top or bottom edge cuts it, on no other name shown, the dart drawn over
+// it too; only where no room is left does the map leave it out.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

@@ -65,6 +65,10 @@ class LabelPlaces {
  public:
   // What a place that lies on another door costs, in built cells covered.
   static constexpr std::int32_t DoorCost = 1000;
+  // How many lines of letters a name that hides nothing may stand farther off its door than on its short
+  // stem. Where the street by a door is narrower than a name, as at three pixels a cell, a stem a line
+  // longer left it on the house fronts while a wider street lay a few cells on.
+  static constexpr std::int32_t FarStemLines = 3;
 
   LabelPlaces(const VuldoAutomapProjectionV02& p, const VuldoClassicBitmapFontV01& font,
               const BuiltCells& built, const WaysOut& ways, const DrawnCells& drawn);
@@ -101,10 +105,17 @@ class LabelPlaces {
     return VuldoAutomapLabelsV01::Marked(p_, label);
   }
 
-  // The longest stem of a place that hides nothing: a cell longer, and at least a line of letters longer.
+  // The longest stem of a place that hides nothing: a cell longer, and at least a line of letters longer,
+  // or from three pixels a cell `FarStemLines` lines. Below that every street is narrower than a name, and
+  // names that stood farther off took the room of a crowd of stores.
   std::int32_t ClearStemLength() const {
-    return StemLength + std::max(Maps::AutomapCellScale(p_), font_.LineHeight());
+    const std::int32_t scale = Maps::AutomapCellScale(p_);
+    return StemLength + std::max(scale, (scale >= 3 ? FarStemLines : 1) * font_.LineHeight());
   }
+
+  // The stems that `Clear` tries after `StemLength`, this far apart: a quarter of a cell, at least a pixel.
+  // A pixel at a time, the largest cells took a frame's time to place a town's names.
+  std::int32_t ClearStemStep() const { return std::max(1, Maps::AutomapCellScale(p_) / 4); }
 
   // The pixels that a name's middle may stand off its door's.
   std::int32_t Reach() const { return ReachCells * Maps::AutomapCellScale(p_); }
@@ -186,10 +197,6 @@ class LabelPlaces {
   // town: only then may it stand farther off. Where nothing is built about a door, a longer stem gains no
   // wall, and names about a crowd of doors took each other's places from one zoom to the next.
   bool WallsBy(const LabelPlacement& name) const;
-
-  // The stems that `Clear` tries after `StemLength`, this far apart: a quarter of a cell, at least a pixel.
-  // A pixel at a time, the largest cells took a frame's time to place a town's names.
-  std::int32_t ClearStemStep() const { return std::max(1, Maps::AutomapCellScale(p_) / 4); }
 
   // The places of `All` beside the town, and those with the letters beginning over the door, the cheapest
   // first: for a name that has none inside the wall, as a gate's at a town's smallest cells, which then

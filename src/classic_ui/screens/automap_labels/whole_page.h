@@ -42,9 +42,9 @@ class WholePage {
   // A name's places that hide nothing of the town (`LabelPlaces::Clear`), on a stem of `StemLength` and then
   // on each longer one in turn up to `LabelPlaces::ClearStemLength`, until one of them keeps apart from the
   // names placed, and only where walls stand by the door (`LabelPlaces::WallsBy`): a name stands off its door
-  // no farther than it must. Where the street by a door is too narrow for a name, it stands a few pixels
-  // farther off, on the street beyond the house front or on the bare page beside the town, before it lies
-  // on a house's walls.
+  // no farther than it must. Where the street by a door is too narrow for a name, it stands a few cells
+  // farther off, on a wider street beyond the house fronts or on the bare page beside the town, before it
+  // lies on a house's walls.
   std::vector<LabelPlacement> Clear(const LabelPlacement& name) const;
 
   // Takes the first of `candidates` that keeps apart from the names placed.

@@ -1,8 +1,9 @@
 // The running game's status texts become the player's sentences with the real names: the item picked up and
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
 // experience; a killing blow is told before the death and stays on the still view before the death's panel;
-// a disease caught tells what it wears down; a theft failed again is counted; a line told under a panel waits
-// for the play; the blows of a map left behind do not follow the player.
+// a disease caught tells what it wears down; a theft, a lock, a locked door or a refused attack met again is
+// counted; a line told under a panel waits for the play; the blows of a map left behind do not follow the
+// player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,26 @@ class GameplayMessagesTest : public WorldFlowTest {
     ++frame_number;
     const double now = static_cast<double>(frame_number) / 60.0;
     frame.Frame(settings, frame_number, 1.0 / 60.0, now, now, nullptr, 640, 400);
+  }
+
+  // Stands the player before the starting dungeon's locked door, a metre from its leaf on the thin axis,
+  // looking at it; the door's index, or none when there is no such door.
+  std::optional<std::int32_t> FaceTheLockedDoor(VuldoStartingDungeonPlayableController& controller) {
+    Doors& doors = controller.GetDoors();
+    std::optional<std::int32_t> locked;
+    for (std::int32_t i = 0; i < doors.DoorCount() && !locked; ++i)
+      if (doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open &&
+          doors.DoorSet()->Doors()[i].Collider)
+        locked = i;
+    if (!locked) return std::nullopt;
+    const engine::Bounds leaf = doors.DoorSet()->Doors()[*locked].Collider->WorldBounds();
+    const bool across_x = leaf.Size().x < leaf.Size().z;
+    const engine::Vec3 normal = across_x ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
+    world->Rig()->GetNode().SetPosition(leaf.Center() - normal -
+                                        engine::Vec3{0.0f, VuldoMapWorldSessionV01::EyeHeight, 0.0f});
+    world->Rig()->SetSourceHeading(across_x ? 128 : 0);
+    Frames(1);
+    return locked;
   }
 
   const VuldoGameSettingsV01 settings;
@@ -288,21 +309,7 @@ TEST_F(GameplayMessagesTest, ALockedDoorsMessageBelongsToTheInteractionThatMetIt
     Step();
   }
 
-  // Before the locked door, a metre from its leaf on the thin axis, looking at it.
-  Doors& doors = controller->GetDoors();
-  std::optional<std::int32_t> locked;
-  for (std::int32_t i = 0; i < doors.DoorCount() && !locked; ++i)
-    if (doors.RequireDoorState(i).Locked && !doors.RequireDoorState(i).Open &&
-        doors.DoorSet()->Doors()[i].Collider)
-      locked = i;
-  ASSERT_TRUE(locked.has_value());
-  const engine::Bounds leaf = doors.DoorSet()->Doors()[*locked].Collider->WorldBounds();
-  const bool across_x = leaf.Size().x < leaf.Size().z;
-  const engine::Vec3 normal = across_x ? engine::Vec3{1.0f, 0.0f, 0.0f} : engine::Vec3{0.0f, 0.0f, 1.0f};
-  world->Rig()->GetNode().SetPosition(leaf.Center() - normal -
-                                      engine::Vec3{0.0f, VuldoMapWorldSessionV01::EyeHeight, 0.0f});
-  world->Rig()->SetSourceHeading(across_x ? 128 : 0);
-  Frames(1);
+  ASSERT_TRUE(FaceTheLockedDoor(*controller).has_value());
 
   // Two interactions with the door, the weapon readied between them: each tells once that a key is needed,
   // under its own transaction.
@@ -491,6 +498,65 @@ TEST_F(GameplayMessagesTest, ATheftFailedTwiceInARowIsOneLineCountedTwice) {
   // A status that merely stands is told once.
   Step();
   EXPECT_EQ(frame.Messages().Messages().back(), "You fail to pick the pocket. (x2)");
+}
+
+// The runtime's answer to a try is told again when the try meets it again straight after, though the status
+// never changed between them, so that the message box counts it: a player who presses again sees an answer.
+TEST_F(GameplayMessagesTest, AnAnswerMetAgainInARowIsCountedOnItsLine) {
+  struct Case {
+    const char* name;
+    std::function<void(VuldoStartingDungeonPlayableController&)> try_once;
+    std::vector<std::string> told;
+  };
+  VuldoPlayerAimV01* aim = nullptr;
+  std::int32_t door = -1;
+  const std::vector<Case> cases = {
+      {"the locked door pressed again",
+       [&](VuldoStartingDungeonPlayableController&) { aim->TryInteract(false); },
+       {"A key is required. (x3)"}},
+      {"its lock tried again in steal mode",
+       [&](VuldoStartingDungeonPlayableController& controller) {
+         // A lock far beyond the character's skill, which a try fails unless it rolls 0, as the test
+         // character's generator does from its state 0; from this state it rolls more.
+         controller.GetDoors().RequireDoorState(door).LockLevel = 100;
+         controller.GetSession().Rpg->RngState = 0x2545F491;
+         aim->TryInteract(true);
+       },
+       {"You fail to pick the lock.", "You have already tried this lock. (x2)"}},
+      {"an attack with no fatigue left",
+       [](VuldoStartingDungeonPlayableController& controller) {
+         controller.GetSession().RequireState().Player.Fatigue = 0;
+         ASSERT_NE(controller.GetCombat(), nullptr);
+         EXPECT_FALSE(controller.GetCombat()->BeginAttack());
+       },
+       {"You are too exhausted to attack. (x3)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewGame();
+    VuldoStartingDungeonPlayableController* controller = world->Controller();
+    ASSERT_NE(controller, nullptr);
+    controller->BindUniversalProductState(&testing::TestRuleRegistry(), &session.game->Universal.Engines);
+    frame.BindWorld(world->Gameplay(), world->Rig());
+    Step();
+    const std::optional<std::int32_t> locked = FaceTheLockedDoor(*controller);
+    ASSERT_TRUE(locked.has_value());
+    door = *locked;
+    aim = world->Aim();
+    const std::size_t before = frame.Messages().Messages().size();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      c.try_once(*controller);
+      Step();
+      Step();
+    }
+    // A status that merely stands is told once.
+    Step();
+    const std::vector<std::string>& lines = frame.Messages().Messages();
+    ASSERT_GE(lines.size(), before);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+              c.told)
+        << Join(lines, " | ");
+  }
 }
 
 // A map left behind takes its fight with it: the blows told there go, and a blow struck in the frame of

@@ -73,7 +73,7 @@ void PlayerCombat::PlayCombatSound(std::string_view event) const {
 
 void PlayerCombat::ToggleReady() {
   if (session_.PlayerActionsSuppressed()) {
-    session_.Status = std::string(GameplayStatus::Paralyzed);
+    session_.Answer(GameplayStatus::Paralyzed);
     return;
   }
   VuldoPlayerStateV01& player = session_.RequireState().Player;
@@ -125,7 +125,7 @@ bool PlayerCombat::CanBeginAttack() {
   const VuldoPlayerStateV01& player = session_.RequireState().Player;
   if (!VuldoWaterPlayerAuthorityV01::CanBeginPlayerOffense(player.Wet, false)) return false;
   if (player.Fatigue <= 0) {
-    session_.Status = std::string(GameplayStatus::TooExhausted);
+    session_.Answer(GameplayStatus::TooExhausted);
     return false;
   }
   return true;

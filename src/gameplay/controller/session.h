@@ -74,6 +74,8 @@ struct Session {
   std::shared_ptr<VuldoStartingDungeonStateV01> State;
   VuldoRuntimeRng Rng{InitialRngState, 0};
   std::string Status = std::string(GameplayStatus::Initializing);
+  // How many times `Answer` has set the status.
+  std::int64_t AnswerCount = 0;
   bool SimulationFrozen = false;
   std::int64_t CanonicalWorldMinutes = InitialWorldMinutes;
   // The weather display code of the last clock step; the citizens' garments follow it.
@@ -103,6 +105,12 @@ struct Session {
   OrderedSet<std::string> NoticedTheftGuardReceipts;
 
   bool HasState() const { return State != nullptr; }
+  // Sets the status to the answer to something the player just did, and counts it. The answer is told
+  // though the one before left the same status, so that a lock tried again, or a locked door, says so again.
+  void Answer(std::string_view status) {
+    Status = std::string(status);
+    ++AnswerCount;
+  }
   // The record; "PLAYABLE_RUNTIME_STATE_NOT_INITIALIZED" without one.
   VuldoStartingDungeonStateV01& RequireState() const;
   // The item instances of the record's item runtime inventory; empty without a record.

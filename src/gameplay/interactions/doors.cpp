@@ -75,7 +75,7 @@ bool Doors::TryOpenDoorFromReview(std::int32_t index, engine::Vec3 opener) {
   } else {
     const VuldoDoorOpenOutcomeV01 outcome = door.TryOpenWithOutcome(session_.RequireState().Player);
     if (!outcome.Opened()) {
-      session_.Status = DoorFailureStatus(outcome);
+      session_.Answer(DoorFailureStatus(outcome));
       return false;
     }
     SetDoorOpen(index, true, opener);

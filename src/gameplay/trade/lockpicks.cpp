@@ -67,7 +67,7 @@ VuldoTheftTransactionReceiptV01 Lockpicks::TryLockpickDoorFromReview(std::int32_
   }
   if (receipt.Noticed) theft_.SubmitNoticedTheft(receipt.TransactionId);
   Synchronize();
-  session_.Status = receipt.ResultCode + (opened ? std::string(GameplayStatus::LockpickDoorOpenSuffix) : "");
+  session_.Answer(receipt.ResultCode + (opened ? std::string(GameplayStatus::LockpickDoorOpenSuffix) : ""));
   return receipt;
 }
 
@@ -89,7 +89,7 @@ VuldoTheftTransactionReceiptV01 Lockpicks::TryLockpickBuildingTransition(
       });
   if (receipt.Noticed) theft_.SubmitNoticedTheft(receipt.TransactionId);
   Synchronize();
-  session_.Status = receipt.ResultCode;
+  session_.Answer(receipt.ResultCode);
   return receipt;
 }
 

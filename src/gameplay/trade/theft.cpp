@@ -34,8 +34,7 @@ void Theft::AfterAttempt(const VuldoTheftTransactionReceiptV01& receipt, bool pr
   if (hooks_.SynchronizeProductProjection) hooks_.SynchronizeProductProjection();
   if (project_vitals) session_.ProjectCanonicalVitalsToPlayable();
   if (receipt.Noticed) SubmitNoticedTheft(receipt.TransactionId);
-  session_.Status = receipt.ResultCode;
-  ++attempts_;
+  session_.Answer(receipt.ResultCode);
 }
 
 bool Theft::HandleStealInteraction(VuldoPopulationInteractionRuntime* interaction) {

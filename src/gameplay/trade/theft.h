@@ -46,9 +46,6 @@ class Theft {
   std::int64_t NextSequence() { return ++sequence_; }
   // A playable reset: the sequence starts again.
   void Reset() { sequence_ = 0; }
-  // How many attempts the rules have answered. Each is told, also one whose result leaves the status as the
-  // one before left it, as a second catch in a row does.
-  std::int64_t AttemptCount() const { return attempts_; }
 
   // The steal variant of a use: a citizen's pocket; containers and items are taken as usual; anything else
   // is "NOT STEALABLE". The status shows the outcome.
@@ -77,7 +74,6 @@ class Theft {
   VuldoDefinitionEquipmentPermissionAuthorityV01 permissions_;
   std::unique_ptr<VuldoTheftRuntimeV01> runtime_;
   std::int64_t sequence_ = 0;
-  std::int64_t attempts_ = 0;
 };
 
 }  // namespace vuldo

@@ -238,8 +238,9 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   void FeedPlayerBlow();
   // "Your foe falls." when a creature fell since the last call, then the experience or the level it earned.
   void FeedDefeatMessage();
-  // The result of a theft tried since the last call, though it left the status as the theft before it did.
-  void FeedTheftResult();
+  // The runtime's answer to what the player did since the last call (a theft, a lock, a locked door, an
+  // attack refused), though it left the status as the answer before it did.
+  void FeedAnswer();
   // Looks for a blow that struck since the last look: seen from `camera`, it lights the blow sign from
   // `unscaled_time`, and its side waits for the health watch to jolt the view from it.
   void ObserveBlow(const engine::Camera* camera, double unscaled_time);
@@ -368,7 +369,7 @@ class GameplayFrame final : public IPanelHostWorld, public IWorldFlowHost {
   WorldViewport::BlowSide blow_side_ = WorldViewport::BlowSide::Unknown;
   std::int64_t seen_defeats_ = 0;
   std::int64_t seen_player_blows_ = 0;
-  std::int64_t seen_thefts_ = 0;
+  std::int64_t seen_answers_ = 0;
   // The map and level that the messages were fed on last; empty before the session's first.
   std::string seen_map_id_;
   std::string seen_level_id_;

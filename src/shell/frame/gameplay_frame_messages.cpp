@@ -15,7 +15,6 @@
 #include "gameplay/controller/status_texts.h"
 #include "gameplay/magic/spellcasting.h"
 #include "gameplay/people/street.h"
-#include "gameplay/trade/theft.h"
 #include "newgame/game_state.h"
 #include "rules/combat/player_attack.h"
 #include "rules/items/item_presentation.h"
@@ -62,7 +61,7 @@ void GameplayFrame::FeedWorldMessages() {
   FeedEnemyImpacts();
   FeedPlayerBlow();
   FeedDefeatMessage();
-  FeedTheftResult();
+  FeedAnswer();
   FeedStatusMessage();
 }
 
@@ -148,15 +147,15 @@ void GameplayFrame::FeedDefeatMessage() {
                          earned->TargetActorId);
 }
 
-void GameplayFrame::FeedTheftResult() {
-  if (!RuntimeRunning() || parts_.Stealing == nullptr) return;
-  const std::int64_t count = parts_.Stealing->AttemptCount();
-  // A count that fell belongs to another game: no theft of this one.
-  const bool tried = count > seen_thefts_;
-  seen_thefts_ = count;
-  if (!tried) return;
-  // The status holds the theft's result, which a second catch in a row leaves as the first did: it is told
-  // again all the same, so that the message box counts the catches.
+void GameplayFrame::FeedAnswer() {
+  if (!RuntimeRunning()) return;
+  const std::int64_t count = parts_.Record->AnswerCount;
+  // A count that fell belongs to another game: no answer of this one.
+  const bool answered = count > seen_answers_;
+  seen_answers_ = count;
+  if (!answered) return;
+  // The status holds the last answer, which a second try in a row leaves as the first did: it is told again
+  // all the same, so that the message box counts the tries.
   const std::string& status = parts_.Record->Status;
   messages_.ObserveStatus(status);
   TellStatus(status, StatusNames());

@@ -2,8 +2,8 @@
 // the creature that struck last; a locked door's words are the interaction's; every kill tells its
 // experience; a killing blow is told before the death and stays on the still view before the death's panel;
 // a disease caught tells what it wears down; a theft, a lock, a locked door or a refused attack met again is
-// counted; a line told under a panel waits for the play; the blows of a map left behind do not follow the
-// player.
+// counted; the wheel tells the walking speed it chose; a line told under a panel waits for the play; the
+// blows of a map left behind do not follow the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -557,6 +557,48 @@ TEST_F(GameplayMessagesTest, AnAnswerMetAgainInARowIsCountedOnItsLine) {
               c.told)
         << Join(lines, " | ");
   }
+}
+
+// The wheel moves the walking speed a step a notch, keeps it, and the message box tells the speed chosen, on
+// one line for several notches; at the fastest a notch further changes nothing and tells nothing.
+TEST_F(GameplayMessagesTest, TheWheelTellsTheSpeedItChose) {
+  NewGame(30);
+  VuldoGameSettingsV01 chosen;
+  std::vector<std::int32_t> kept;
+  GameplayFrame wheeled{GameplayFrame::Services{.Session = &session,
+                                                .Input = &router,
+                                                .Polled = &input,
+                                                .World = world.get(),
+                                                .SetSpeedTier = [&](std::int32_t tier) {
+                                                  kept.push_back(tier);
+                                                  chosen.SelectedMovementSpeedTier = tier;
+                                                }}};
+  wheeled.BindWorld(world->Gameplay(), world->Rig());
+  // Play as the classic controls take it, the pointer over the view's zones.
+  session.InputState = VuldoGameplayInputStateV03::GameplayCursorZones;
+  const auto step = [&](float notches) {
+    input.BeginFrame();
+    if (notches != 0.0f) input.OnWheel(notches);
+    ++frame_number;
+    const double now = static_cast<double>(frame_number) / 60.0;
+    router.BeginFrame(frame_number, 1.0 / 60.0, chosen, VuldoBindingContextV01::Gameplay);
+    wheeled.Frame(chosen, frame_number, 1.0 / 60.0, now, now, nullptr, 640, 400);
+  };
+  step(0.0f);
+  step(0.0f);
+  const std::size_t before = wheeled.Messages().Messages().size();
+  ASSERT_EQ(chosen.SelectedMovementSpeedTier, VuldoGameSettingsV01::FastestMovementSpeedTier);
+  step(1.0f);
+  EXPECT_TRUE(kept.empty()) << "faster than the fastest";
+  EXPECT_EQ(wheeled.Messages().Messages().size(), before);
+  for (int notch = 0; notch < 3; ++notch) {
+    step(-1.0f);
+    step(0.0f);
+  }
+  EXPECT_EQ(kept, (std::vector<std::int32_t>{7, 6, 5}));
+  const std::vector<std::string>& lines = wheeled.Messages().Messages();
+  ASSERT_EQ(lines.size(), before + 1) << Join(lines, " | ");
+  EXPECT_EQ(lines.back(), "Speed: 5 of 8.");
 }
 
 // A map left behind takes its fight with it: the blows told there go, and a blow struck in the frame of

@@ -330,6 +330,42 @@ TEST(MessageLog, ALineToldAgainInARowSharesOneLineThatCountsIt) {
   }
 }
 
+// A setting turned through several steps, as the walking speed by the wheel, fills one line that shows the
+// last step; a line told between them keeps the setting's line before it, and scrolling back finds each once.
+TEST(MessageLog, ASettingsLineTakesThePlaceOfItsOwnWhileThatIsTheNewest) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<bool, const char*>> told;  // whether a setting's, and the words
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"three steps",
+       {{true, "Speed: 7 of 8."}, {true, "Speed: 6 of 8."}, {true, "Speed: 5 of 8."}},
+       {"Speed: 5 of 8."}},
+      {"a line between",
+       {{true, "Speed: 7 of 8."},
+        {false, "Weapon ready."},
+        {true, "Speed: 6 of 8."},
+        {true, "Speed: 5 of 8."}},
+       {"Speed: 7 of 8.", "Weapon ready.", "Speed: 5 of 8."}},
+      {"after other lines",
+       {{false, "one"}, {false, "two"}, {true, "Speed: 7 of 8."}, {true, "Speed: 8 of 8."}},
+       {"one", "two", "Speed: 8 of 8."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    log.ResetForSession(1);
+    log.BeginFrame(1, 0.0);
+    for (const auto& [setting, text] : c.told)
+      ASSERT_TRUE(setting ? log.AddSetting(text) : log.AddMessage(text));
+    EXPECT_EQ(log.Messages(), c.shown);
+    EXPECT_EQ(log.Expiry().size(), c.shown.size());
+    log.Expire(100.0);
+    log.ScrollUp();
+    EXPECT_EQ(log.ScrolledBackLines(), c.shown);
+  }
+}
+
 // A button's name takes the box's bottom row out of the lines that do not matter: the blows and the lines
 // already read give way, the oldest first, never the newest; where the lines that matter need the row, none
 // are given, and the name stays off the box. A row holds 20 letters; the box has six rows, five under a name.

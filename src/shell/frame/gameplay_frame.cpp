@@ -1,5 +1,7 @@
 #include "shell/frame/gameplay_frame.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -44,6 +46,11 @@
 
 namespace vuldo {
 namespace {
+
+// The walking speed that the wheel chose, in the words of the launcher's speed row.
+std::string SpeedTierLine(std::int32_t tier) {
+  return fmt::format("Speed: {} of {}.", tier, VuldoGameSettingsV01::FastestMovementSpeedTier);
+}
 
 // A panel's field being typed takes the keys and the pad; the router stays captured through the frame in
 // which the field closes, so that its Return or Escape acts on nothing else.
@@ -136,6 +143,14 @@ GameplayFrame::GameplayFrame(Services services)
       .PaperDoll = [this] { return item_actions_->CurrentPaperDoll(); }});
   level_up_ = std::make_unique<LevelUpFlow>(*worlds_, panels_);
   clock_.SetMinuteWork([this](const VuldoOriginalWorldClockStepV01& step) { AdvanceWorldMinute(step); });
+  // The speed is told as well as kept: a wheel turned by chance would leave the player walking slowly
+  // without knowing why.
+  std::function<void(std::int32_t)> set_speed_tier;
+  if (services_.SetSpeedTier)
+    set_speed_tier = [this](std::int32_t tier) {
+      services_.SetSpeedTier(tier);
+      messages_.AddSetting(SpeedTierLine(tier));
+    };
   input_step_ = std::make_unique<GameplayInput>(
       GameplayInput::Links{.Session = services_.Session,
                            .Input = services_.Input,
@@ -144,7 +159,7 @@ GameplayFrame::GameplayFrame(Services services)
                            .World = services_.World,
                            .Actions = [this] { return actions_.get(); },
                            .PointerOverHud = [this](engine::Vec2 pointer) { return PointerOverHud(pointer); },
-                           .SetSpeedTier = services_.SetSpeedTier,
+                           .SetSpeedTier = std::move(set_speed_tier),
                            .ResumeWorld = [this] { ApplySimulationPause(false); },
                            .EnterClassicInputState = [this] { EnterClassicInputState(); },
                            .Screens = services_.Renderer != nullptr ? &services_.Renderer->Input() : nullptr,

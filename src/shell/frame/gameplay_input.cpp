@@ -168,8 +168,10 @@ void GameplayInput::DriveGameplayInput(const VuldoGameSettingsV01& settings, con
   const bool faster = input->IntentDown(Intent::IncreaseMovementSpeed);
   const bool slower = input->IntentDown(Intent::DecreaseMovementSpeed);
   if (faster != slower && links_.SetSpeedTier) {
-    const std::int32_t step = (faster ? 1 : -1) * (settings.InvertMovementSpeedWheel ? -1 : 1);
-    const std::int32_t tier = std::clamp(settings.SelectedMovementSpeedTier + step, 1, 8);
+    namespace speed = VuldoMovementSpeedTierRuntimeV01;
+    const std::int32_t tier =
+        faster ? speed::Increase(settings.SelectedMovementSpeedTier, settings.InvertMovementSpeedWheel)
+               : speed::Decrease(settings.SelectedMovementSpeedTier, settings.InvertMovementSpeedWheel);
     if (tier != settings.SelectedMovementSpeedTier) links_.SetSpeedTier(tier);
   }
   if (input->IntentDown(Intent::ToggleStealMode)) actions->ToggleStealMode();

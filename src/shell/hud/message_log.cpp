@@ -182,6 +182,7 @@ void MessageLog::ResetForSession(std::int64_t session_id) {
   events_.ResetForSession();
   event_sequence_ = 0;
   last_status_.clear();
+  setting_line_.clear();
   scroll_offset_ = 0;
   session_id_ = session_id;
 }
@@ -300,6 +301,19 @@ void MessageLog::GiveWayToLinesThatMatter() {
     EraseLine(older_blow);
     --newest_blow;
   }
+}
+
+bool MessageLog::AddSetting(std::string_view text) {
+  if (!messages_.empty() && messages_.back() == setting_line_) {
+    if (!history_.empty() && history_.back() == messages_.back()) {
+      history_.pop_back();
+      history_blow_.pop_back();
+    }
+    EraseLine(messages_.size() - 1);
+  }
+  const bool told = AddMessage(text);
+  setting_line_ = told ? messages_.back() : std::string();
+  return told;
 }
 
 void MessageLog::EraseLine(std::size_t index) {

@@ -78,6 +78,10 @@ class MessageLog {
                   std::int64_t transaction = 0, std::string_view source = "SYSTEM",
                   std::string_view target = "PLAYER",
                   std::optional<std::int64_t> duration_ticks = std::nullopt);
+  // A setting changed during play, such as the walking speed, told as an Item line. While the line that this
+  // told last is still the newest, the new one takes its place, so that a wheel turned through several steps
+  // fills one line and pushes nothing else out. True when it was shown.
+  bool AddSetting(std::string_view text);
   // Removes the oldest lines while their time is up at `real_time`; lines leave in the order they came.
   void Expire(double real_time);
   // Keeps every line `seconds` longer: the time that a panel over the play stood before the list.
@@ -151,6 +155,8 @@ class MessageLog {
   VuldoPlayerMessageQueueV03 events_;
   std::int64_t event_sequence_ = 0;
   std::string last_status_;
+  // The line that `AddSetting` told last.
+  std::string setting_line_;
   std::int32_t scroll_offset_ = 0;
   std::int64_t session_id_ = 0;
   std::int64_t frame_ = 0;

@@ -60,33 +60,33 @@ inline constexpr std::int32_t ReachCells = 3;
 // The names of the town's buildings that the map shows. Each is first placed on the whole page by the town
 // alone, those placed at a smaller zoom first, the equipment stores after the gates, inns, temples and guild
 // (at a pixel a cell, the first of each kind before the second of each), the palace after the stores, those
-// nearest a marked place first and each group down the page and then from left to right: above its door's
-// pin or below it, centred on the door, shifted across it or against the wall, with its patch inside the
-// town's wall (the level's outer ring of cells); a name wider than the town inside its wall reaches over the
-// wall, no farther than the page beside a town in its middle. Of the places that keep a pixel of page from
-// every name, pin and stem placed before, it takes the one that lies on the fewest other doors and doors
-// whose lane to the street it covers (the lane between walls that the way from the door toward the nearer
-// gate takes), a door whose name gives way to it counting half, then whose cleared page covers the fewest
-// built cells (walls, houses, doors, water), and of those the nearest: within `ReachCells` cells of the door,
-// or farther along, the door still under the name, where that covers fewer or where nothing within reach
-// lies inside the wall. Before all of those it takes a place that hides nothing of the town, whose cleared
-// page and a pixel about it lie on no wall's line, house, door or water, and on no door or lane: on the
-// shortest stem, from `StemLength` up to a cell or three lines of letters longer, that leaves one free. Where
-// the town's cells are a pixel, a name that fits nowhere on one line tries the same places on two, broken at
-// a word; one wider than the town on one line may still reach over the wall on two. A name that fits nowhere
-// tries its places again where up to three names placed before stand in the way and can move to others of
-// their own, and then a pixel nearer its door, anywhere along its row; only then is it left out. A building
-// with two doors near each other is named once. A marked place, a town's gate, a door with a note on it or a
-// building that the player has been inside, is named before all others, the gates first; where no place
-// inside the wall fits it, its name may reach over the wall onto the page beside the town. A gate in the east
-// or west wall is named on the rows of its gap where that wipes no wall: on the street through the gap, or on
-// the page outside the wall, with no stem. Neither where the player stands nor the pan moves any of these
-// places: the names are placed once over the whole town at the zoom, and the map shows those of them that
-// stand whole on it. So a name stands by its door at every pan, and a name shown at one opening stands in its
-// place at the next. The map draws the player's dart whole over the names. A name that an edge of the page
-// would cut slides onto the page along that edge, its door still under its letters, or to the other side of
-// its door on a short stem where the top or bottom edge cuts it, on no other name shown, the dart drawn over
-// it too; only where no room is left does the map leave it out.
+// nearest a marked place first and each group down the page and then from left to right: above its door's pin
+// or below it, centred on the door, shifted across it or against the wall, with its patch inside the town's
+// wall (the level's outer ring of cells); a name wider than the town inside its wall reaches over the wall,
+// no farther than the page beside a town in its middle. Of the places that keep a pixel of page from every
+// name, pin and stem placed before, it takes the one that lies on the fewest other doors and doors whose lane
+// to the street it covers (the lane between walls that the way from the door toward the nearer gate takes), a
+// door whose name gives way to it counting half, then whose cleared page covers the fewest built cells
+// (walls, houses, doors, water), and of those the nearest: within `ReachCells` cells of the door, or farther
+// along, the door still under the name, where that covers fewer or where nothing within reach lies inside the
+// wall. Before all of those it takes a place that hides nothing of the town, whose cleared page and a pixel
+// about it lie on no wall's line, house, door or water, and on no door or lane: on the shortest stem, from
+// `StemLength` up to a cell or a line of letters longer, or three lines from three pixels a cell, that leaves
+// one free. Where the town's cells are a pixel, a name that fits nowhere on one line tries the same places on
+// two, broken at a word; one wider than the town on one line may still reach over the wall on two. A name
+// that fits nowhere tries its places again where up to three names placed before stand in the way and can
+// move to others of their own, and then a pixel nearer its door, anywhere along its row; only then is it left
+// out. A building with two doors near each other is named once. A marked place, a town's gate, a door with a
+// note on it or a building that the player has been inside, is named before all others, the gates first;
+// where no place inside the wall fits it, its name may reach over the wall onto the page beside the town. A
+// gate in the east or west wall is named on the rows of its gap where that wipes no wall: on the street
+// through the gap, or on the page outside the wall, with no stem. Neither where the player stands nor the pan
+// moves any of these places: the names are placed once over the whole town at the zoom, and the map shows
+// those of them that stand whole on it. So a name stands by its door at every pan, and a name shown at one
+// opening stands in its place at the next. The map draws the player's dart whole over the names. A name that
+// an edge of the page would cut slides onto the page along that edge, its door still under its letters, or to
+// the other side of its door on a short stem where the top or bottom edge cuts it, on no other name shown,
+// the dart drawn over it too; only where no room is left does the map leave it out.
 std::vector<VuldoAutomapLabelPlacementV01> Place(const VuldoAutomapProjectionV02& projection,
                                                  const VuldoClassicBitmapFontV01& font);
 

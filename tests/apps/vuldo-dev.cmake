@@ -4,10 +4,10 @@
 # save in the window loaded there, back westwards and through the gate to the point of departure; and a
 # journey across the world map; a shop left after a save and a new run; an automap note; and a spell made,
 # bought and cast; tavern work accepted, its item fetched and paid once; a holiday's notice shown once; and the
-# journeys' helpers walk, face and goto; the vision of a rest at level 2; and a death's film, ending in the main
-# menu; and a HUD click held back by the input ownership; a loot pile opened by a click and by a tap; the
-# world map asked for from the HUD by mouse and pad, and the pad's presses on the enhanced bar; a haggle whose
-# counter-offer field is left by Escape; and a wound that jolts the world view for a moment.
+# journeys' helpers walk, face, goto and gate; the vision of a rest at level 2; and a death's film, ending in
+# the main menu; and a HUD click held back by the input ownership; a loot pile opened by a click and by a tap;
+# the world map asked for from the HUD by mouse and pad, and the pad's presses on the enhanced bar; a haggle
+# whose counter-offer field is left by Escape; and a wound that jolts the world view for a moment.
 # Run by CTest with PROGRAM set to the program and HOME set to a folder of the build.
 
 get_filename_component(bin ${PROGRAM} DIRECTORY)
@@ -610,6 +610,21 @@ until map_id VULDO-MAP-INTERIOR-P00-S14-PALACE 600
 ")
 play("vuldo-dev helpers: the walk to the palace's door, its cell taken" ${work}/helpers-taken.txt
      USER ${work}/helpers-taken SEED 13002 SHOW SCRIPT)
+# From the street before the inn, the nearest gate of the home town lies across it: the walk takes most of a
+# minute, and the gate is still taken.
+file(WRITE ${work}/helpers-gate.txt "wait 1
+new-game
+until screen Gameplay 600
+wait 5
+goto VULDO-MAP-LOCATION-P00-S14
+wait 10
+place 8640 11840 128
+wait 5
+gate
+state ${work}/helpers-gate.json
+")
+play("vuldo-dev helpers: the gate across the town" ${work}/helpers-gate.txt USER ${work}/helpers-gate)
+expect(helpers-gate.json "\"map_id\": \"VULDO-MAP-WILDERNESS-WINDOW-V01:VULDO-LOCATION-P00-S14:")
 expect(helpers-faced.json "\"map_id\": \"VULDO-MAP-STARTING-DUNGEON-0001\"" "\"cell_x\": 3," "\"cell_y\": 23,"
        "\"heading\": 5,")
 expect(helpers-shop.json "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X011-Y008\"" "\"escaped_errors\": 0")

@@ -13,7 +13,8 @@
 //   gate            walks to the open cell beside the nearest city gate of the level (a settlement's gate
 //                   out, in its wilderness the gate back in, in an interior its nearest way out), turns to
 //                   the gate and presses the use key; done once another map is played. Fails with no gate
-//                   that a way leads to, or after 30 seconds.
+//                   that a way leads to, when the walk fails as `walk` does, or when no other map is played
+//                   30 seconds after the walk.
 //   enter X Y       the same with the door, entrance or gate in cell X,Y.
 //   face HEADING    turns until the player faces HEADING, 0 to 511 (0 along +Y, 128 along +X).
 //   fight [citizen] [SECONDS]

@@ -67,6 +67,8 @@ struct GateUse {
 
 class GateUser {
  public:
+  // The frames for the turn, the presses and the next map once the walk is done. The walk has the walker's
+  // own time, which grows with the way: from an inn across a city it takes most of a minute.
   static constexpr int Limit = 30 * 60;
 
   GateUser(engine::ScriptedInput& input, const std::shared_ptr<VuldoMapWorldSessionV01>& world,
@@ -131,12 +133,12 @@ class GateUser {
       input_.Key("E", false);
       use.UseHeld = false;
     }
-    RequireOperation(++use.Frames <= Limit, "SCRIPT_GATE_TIMED_OUT:{},{}", use.Gate.X, use.Gate.Y);
     // A gate taken on the way ends the walk as the map changes.
     if (!use.Walked) {
       use.Walked = walker_->Step(use.WalkTo) == ScriptCommandResult::Done;
       return false;
     }
+    RequireOperation(++use.Frames <= Limit, "SCRIPT_GATE_TIMED_OUT:{},{}", use.Gate.X, use.Gate.Y);
     // The map changes a few frames after the press, or once the window behind the gate is ready.
     if (map == nullptr || play->Map() == nullptr) return false;
     if (use.Wait > 0) {

@@ -230,7 +230,9 @@ void VuldoGameStartShellV01::HandleMainMenuLoadIntents() {
   using Intent = VuldoInputIntentV01;
   if (!persistence_error_.empty() || import_list_visible_ || text_entry_.Active()) return;
   if (!input_->IntentDown(Intent::Load) && !input_->IntentDown(Intent::QuickLoad)) return;
-  RequestLoadGame(!load_list_visible_ && save_after_death_ ? *save_after_death_ : selected_slot_);
+  // Beside the list the key takes the newest save, as the list opens on it.
+  const std::optional<std::int32_t> newest = load_list_visible_ ? std::nullopt : LatestCompatibleSlot();
+  RequestLoadGame(newest.value_or(selected_slot_));
 }
 
 void VuldoGameStartShellV01::DrawLoadList() {

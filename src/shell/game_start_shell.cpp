@@ -706,7 +706,8 @@ void VuldoGameStartShellV01::DrawMainMenu() {
         break;
       case MainMenuButton::Load:
         load_list_visible_ = true;
-        if (save_after_death_) selected_slot_ = *save_after_death_;
+        // The list opens on the save written last, after a death as when the player comes back to a game.
+        if (const std::optional<std::int32_t> newest = LatestCompatibleSlot()) selected_slot_ = *newest;
         break;
       case MainMenuButton::Import:
         OpenImportList();

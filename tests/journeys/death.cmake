@@ -90,10 +90,13 @@ expect(${work}/quick_loaded.json "\"screen\": \"Gameplay\"" "\"panel\": \"\"" "\
        "\"messages\": .\n    \"Game loaded.\"" "\"music\": \"VuldoOriginalAudio/DEPTHS2\"" "\"escaped_errors\": 0")
 
 # After a death with a save to go back to, the main menu's focus is on Load Game: Return once the menu has
-# settled opens the load list, not a new game, and Return there loads the save.
+# settled opens the load list, not a new game, and Return there loads the save written last, not the one
+# in the row above it.
 file(WRITE ${work}/died_saved.script "wait 1
 new-game
 until screen Gameplay 600
+wait 5
+save 0
 wait 5
 save 1
 wound 100000
@@ -115,7 +118,8 @@ expect(${work}/died_menu.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST
 expect(${work}/died_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
 
-# A game begun again with a save on disk opens its main menu on Load Game as well: Return opens the load list.
+# A game begun again with a save on disk opens its main menu on Load Game as well: Return opens the load list,
+# marked on the save written last, and Return there loads it.
 file(WRITE ${work}/come_back.script "wait 1
 key Return
 until screen OpeningAnimation 600
@@ -125,9 +129,15 @@ wait 30
 key Return
 wait 10
 state come_back.json
+key Return
+until screen Gameplay 1200
+wait 5
+state come_back_load.json
 ")
 play("the main menu with a save on disk" ${work}/come_back.script USER ${work}/user-died)
 expect(${work}/come_back.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST\"" "\"escaped_errors\": 0")
+expect(${work}/come_back_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
+       "\"escaped_errors\": 0")
 
 # F9 at the main menu that a death ends in, once the menu has settled: after a quick save (F5) it loads that
 # save, as it does in play, and the character lives again; with no save the menu stays, with its notice.

@@ -146,6 +146,7 @@ void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const Su
 void VisualGeometryBuilder::AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z,
                                                 float width, float height) {
   const float half = width / 2, top = bottom + height;
+  CrossedBillboardsByMaterial[key].push_back(static_cast<std::int32_t>(TrianglesByMaterial[key].size()));
   AddQuad(key, {x - half, bottom, z}, {x + half, bottom, z}, {x + half, top, z}, {x - half, top, z},
           {0, 0, 1});
   AddQuad(key, {x, bottom, z - half}, {x, bottom, z + half}, {x, top, z + half}, {x, top, z - half},

@@ -56,6 +56,8 @@ class VisualGeometryBuilder {
   std::vector<PlanUv> Uvs;
   // In key order: kind, texture identity, transparency.
   std::map<SurfaceMaterialKey, std::vector<std::int32_t>> TrianglesByMaterial;
+  // Where each crossed billboard's 12 indexes begin in its material's triangles.
+  std::map<SurfaceMaterialKey, std::vector<std::int32_t>> CrossedBillboardsByMaterial;
 
   void AddQuad(const SurfaceMaterialKey& key, PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d,
                PlanPoint normal, PlanUv ua = {0, 0}, PlanUv ub = {1, 0}, PlanUv uc = {1, 1},
@@ -81,7 +83,7 @@ class VisualGeometryBuilder {
   void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
                    const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps,
                    std::uint8_t left_out = 0);
-  // Two quads crossing at (x, z): one along x, one along z.
+  // Two quads crossing at (x, z): one along x, then one along z.
   void AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z, float width,
                            float height);
 };

@@ -412,7 +412,8 @@ TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourc
                             .CollisionTriangles = std::move(build.Collision.Triangles)};
   for (auto& [key, triangles] : build.Visual.TrianglesByMaterial) {
     const auto ground = ground_indexes.find(key);
-    plan.Parts.push_back({key, std::move(triangles), ground == ground_indexes.end() ? 0 : ground->second});
+    plan.Parts.push_back({key, std::move(triangles), ground == ground_indexes.end() ? 0 : ground->second,
+                          std::move(build.Visual.CrossedBillboardsByMaterial[key])});
   }
   return plan;
 }

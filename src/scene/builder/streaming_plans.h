@@ -74,6 +74,8 @@ struct VisualPartPlan {
   std::vector<std::int32_t> Triangles;
   // How many of `Triangles`, from the first, are the ground: its floors, without their skirts and steps.
   std::size_t GroundIndexCount = 0;
+  // Where each crossed billboard's 12 indexes begin in `Triangles`: its quad along x, then its quad along z.
+  std::vector<std::int32_t> CrossedBillboards;
 
   bool operator==(const VisualPartPlan&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "scene/builder/wilderness_streaming.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <span>
 
@@ -64,6 +65,53 @@ std::vector<std::uint32_t> Indexes(const std::vector<std::int32_t>& indexes) {
   return {indexes.begin(), indexes.end()};
 }
 
+// The far form of the template's parts that hold crossed billboards, in their own mesh of the vertices that
+// those parts use. Each keeps the part's triangles in their order, less one quad of each billboard.
+void AddCards(VuldoWildernessStreamingRuntimeV02::RuntimeTemplate& adopted,
+              const VuldoWildernessStreamingRuntimeV02::TemplateGeometryPlan& plan) {
+  constexpr std::uint32_t kUnmapped = ~std::uint32_t{0};
+  constexpr std::size_t kQuadIndexes = 6;
+  const engine::Mesh& visual = *adopted.VisualMesh;
+  std::vector<Vec3> positions;
+  std::vector<engine::Vec2> uvs;
+  std::vector<std::vector<std::uint32_t>> submeshes;
+  std::vector<std::uint32_t> remap(visual.Positions().size(), kUnmapped);
+  adopted.CardSubmeshes.assign(plan.Parts.size(), VuldoWildernessStreamingRuntimeV02::NoCard);
+  for (std::size_t part = 0; part < plan.Parts.size(); ++part) {
+    const std::vector<std::int32_t>& billboards = plan.Parts[part].CrossedBillboards;
+    if (billboards.empty()) continue;
+    const std::vector<std::int32_t>& triangles = plan.Parts[part].Triangles;
+    adopted.CardSubmeshes[part] = submeshes.size();
+    // The quad along x keeps a billboard's first 6 indexes, the quad along z its last 6.
+    for (const std::size_t left_out : {kQuadIndexes, std::size_t{0}}) {
+      std::vector<std::uint32_t>& indexes = submeshes.emplace_back();
+      std::size_t next = 0;
+      for (std::size_t at = 0; at < triangles.size(); ++at) {
+        if (next < billboards.size() && at == static_cast<std::size_t>(billboards[next]) + left_out) {
+          at += kQuadIndexes - 1;
+          ++next;
+          continue;
+        }
+        const auto index = static_cast<std::size_t>(triangles[at]);
+        if (remap[index] == kUnmapped) {
+          remap[index] = static_cast<std::uint32_t>(positions.size());
+          positions.push_back(visual.Positions()[index]);
+          uvs.push_back(visual.Uvs()[index]);
+        }
+        indexes.push_back(remap[index]);
+      }
+    }
+  }
+  if (submeshes.empty()) return;
+  auto card = std::make_shared<engine::Mesh>();
+  card->SetPositions(std::move(positions));
+  card->SetUvs(std::move(uvs));
+  card->SetSubmeshCount(submeshes.size());
+  for (std::size_t s = 0; s < submeshes.size(); ++s)
+    card->SetSubmesh(s, engine::Topology::Triangles, std::move(submeshes[s]));
+  adopted.CardMesh = std::move(card);
+}
+
 // Meshes hold no normals: no shader reads them.
 VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
     const VuldoWildernessStreamingRuntimeV02::TemplateGeometryPlan& plan) {
@@ -106,8 +154,11 @@ VuldoWildernessStreamingRuntimeV02::RuntimeTemplate Materialize(
   auto collision = std::make_shared<engine::Mesh>();
   collision->SetPositions(Points(plan.CollisionVertices));
   collision->SetSubmesh(0, engine::Topology::Triangles, Indexes(plan.CollisionTriangles));
-  return {plan.TemplateId,        std::move(visual), std::move(collision),   std::move(keys),
-          std::move(part_bounds), std::move(ground), std::move(ground_parts)};
+  VuldoWildernessStreamingRuntimeV02::RuntimeTemplate adopted{
+      plan.TemplateId,        std::move(visual), std::move(collision),   std::move(keys),
+      std::move(part_bounds), std::move(ground), std::move(ground_parts)};
+  AddCards(adopted, plan);
+  return adopted;
 }
 
 bool SourceMeetsContract(const VuldoWildernessStreamingSourceV02& source) {
@@ -135,6 +186,9 @@ VuldoWildernessStreamingRuntimeV02::VuldoWildernessStreamingRuntimeV02(WorkerPoo
                  "visualRadiusBlocks");
   visible_matrix_scratch_.resize(MaximumMatricesPerDraw);
   visible_bounds_scratch_.resize(MaximumMatricesPerDraw);
+  visible_card_scratch_.resize(MaximumMatricesPerDraw);
+  part_matrix_scratch_.resize(MaximumMatricesPerDraw);
+  visible_part_bounds_scratch_.resize(MaximumMatricesPerDraw);
   far_matrix_scratch_.resize(MaximumMatricesPerDraw);
   far_bounds_scratch_.resize(MaximumMatricesPerDraw);
 }
@@ -478,11 +532,19 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
   }
   engine::SceneDrawing& drawing = GetScene().System<engine::SceneDrawing>();
   const Vec3 eye = camera->GetNode().Position();
-  // The distance across the ground from the eye to the nearest point of a block's box.
-  const auto beyond_detail = [&eye](const engine::Bounds& box) {
+  // Whether the distance across the ground from the eye to the nearest point of a block's box passes one.
+  const auto beyond = [&eye](const engine::Bounds& box, float distance) {
     const float dx = std::max({box.Min.x - eye.x, 0.0f, eye.x - box.Max.x});
     const float dz = std::max({box.Min.z - eye.z, 0.0f, eye.z - box.Max.z});
-    return dx * dx + dz * dz > GroundOnlyDistance * GroundOnlyDistance;
+    return dx * dx + dz * dz > distance * distance;
+  };
+  // For a block in view within `GroundOnlyDistance`: 0 where it draws its billboards whole; beyond
+  // `CardDistance` 1 for the quads along x, which face an eye that looks along the block's z more than its x,
+  // and 2 for those along z.
+  const auto card = [&](const engine::Bounds& box, const Mat4& matrix) -> std::uint8_t {
+    if (!beyond(box, CardDistance)) return 0;
+    const Vec3 look = box.Center() - eye;
+    return std::fabs(glm::dot(look, Vec3(matrix[2]))) >= std::fabs(glm::dot(look, Vec3(matrix[0]))) ? 1 : 2;
   };
 
   far_marks_.assign(static_cast<std::size_t>(GridBlocks * GridBlocks), 0);
@@ -502,17 +564,17 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
     };
     for (std::size_t c = 0; c < chunks.size(); ++c) {
       const std::vector<Mat4>& chunk = chunks[c];
-      std::size_t near = 0, far = 0;
+      std::size_t near = 0, far = 0, carded = 0;
       for (std::size_t i = 0; i < chunk.size(); ++i) {
         const Mat4& matrix = chunk[i];
         const auto [bx, by] = chunk_blocks[c][i];
         const engine::Bounds bounds = local.Transformed(matrix);
         // A block out of view draws no pixel, so its square may draw its floors along with those in view.
         const bool culled = !engine::Camera::IntersectsFrustum(planes, bounds);
-        const bool beyond = culled || beyond_detail(bounds);
+        const bool far_off = culled || beyond(bounds, GroundOnlyDistance);
         // A square is made for the blocks in view that it draws.
         const bool merged =
-            beyond && RequireFarSquare(bx / FarSquareBlocks, by / FarSquareBlocks, !culled) != nullptr;
+            far_off && RequireFarSquare(bx / FarSquareBlocks, by / FarSquareBlocks, !culled) != nullptr;
         if (merged) {
           far_marks_[static_cast<std::size_t>(by * GridBlocks + bx)] = 1;
           ++far_squares_[static_cast<std::size_t>(by / FarSquareBlocks * (GridBlocks / FarSquareBlocks) +
@@ -521,7 +583,7 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
         }
         if (culled) {
           ++CulledBlockCount;
-        } else if (beyond) {
+        } else if (far_off) {
           if (merged) {
             ++RenderedBlockCount;
             continue;
@@ -530,25 +592,40 @@ void VuldoWildernessStreamingRuntimeV02::DrawBlocks() {
           far_matrix_scratch_[far++] = matrix;
         } else {
           visible_bounds_scratch_[near] = bounds;
+          visible_card_scratch_[near] = card(bounds, matrix);
+          carded += visible_card_scratch_[near] != 0;
           visible_matrix_scratch_[near++] = matrix;
         }
       }
       RenderedBlockCount += static_cast<std::int32_t>(near + far);
-      if (near > 0) {
-        const std::span<const Mat4> matrices(visible_matrix_scratch_.data(), near);
-        const std::span<const engine::Bounds> bounds(visible_bounds_scratch_.data(), near);
-        visible_part_bounds_scratch_.resize(near);
-        const std::span<const engine::Bounds> part_bounds(visible_part_bounds_scratch_.data(), near);
-        for (std::size_t s = 0; s < runtime.MaterialKeys.size(); ++s) {
-          // Each part is culled by its own box, but a blended one keeps the block's: its box orders its
-          // draws.
-          const bool blends = material(s)->Blends();
-          if (!blends)
-            for (std::size_t i = 0; i < near; ++i)
-              visible_part_bounds_scratch_[i] = runtime.PartBounds[s].Transformed(visible_matrix_scratch_[i]);
-          drawing.Submit(runtime.VisualMesh, s, material(s), matrices, blends ? bounds : part_bounds);
-          ++InstancedDrawCount;
+      // The blocks in view within `GroundOnlyDistance` whose form of part `s` is `form` (0 the part whole,
+      // else 1 + its far form's submesh), or all with `AnyForm`, from that form's mesh.
+      constexpr int AnyForm = -1;
+      const auto submit = [&](std::size_t s, int form) {
+        const bool whole = form <= 0;
+        const std::shared_ptr<engine::Mesh>& mesh = whole ? runtime.VisualMesh : runtime.CardMesh;
+        const std::size_t submesh = whole ? s : runtime.CardSubmeshes[s] + static_cast<std::size_t>(form - 1);
+        // Each part is culled by its own box, but a blended one keeps the block's: its box orders its draws.
+        const bool blends = material(s)->Blends();
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < near; ++i) {
+          if (form != AnyForm && visible_card_scratch_[i] != form) continue;
+          part_matrix_scratch_[count] = visible_matrix_scratch_[i];
+          visible_part_bounds_scratch_[count++] =
+              blends ? visible_bounds_scratch_[i]
+                     : runtime.PartBounds[s].Transformed(visible_matrix_scratch_[i]);
         }
+        if (count == 0) return;
+        drawing.Submit(mesh, submesh, material(s), std::span<const Mat4>(part_matrix_scratch_.data(), count),
+                       std::span<const engine::Bounds>(visible_part_bounds_scratch_.data(), count));
+        ++InstancedDrawCount;
+      };
+      for (std::size_t s = 0; near > 0 && s < runtime.MaterialKeys.size(); ++s) {
+        if (carded == 0 || runtime.CardSubmeshes[s] == NoCard) {
+          submit(s, AnyForm);
+          continue;
+        }
+        for (const int form : {0, 1, 2}) submit(s, form);
       }
       if (far > 0) {
         const std::span<const Mat4> matrices(far_matrix_scratch_.data(), far);

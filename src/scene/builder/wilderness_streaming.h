@@ -8,7 +8,8 @@
 // template's collision form is made on a worker once its meshes are, so that a new proxy finds it made); the
 // after-update draws the blocks in view, rebuilding first the matrices of a window bound since the update,
 // one instanced draw per template, chunk of at most 1,023 instances and material, in the weather's ground
-// variant; a block beyond `GroundOnlyDistance` draws its floors alone.
+// variant; a block beyond `CardDistance` draws one quad of each crossed billboard, and one beyond
+// `GroundOnlyDistance` its floors alone.
 // Those floors are merged by material for each square of 8 x 8 blocks of the grid, block by block, so that
 // the far blocks next to each other in a square draw as one range of its mesh.
 // The 2 x 2 blocks of the loaded window itself are the scene builder's and never streamed.
@@ -62,6 +63,10 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   // Beyond this distance from the camera, in cells, a block draws its floors alone: a wall of a ceiling's
   // height is half a pixel high there in a view 800 pixels high, and a skirt or a step far less.
   static constexpr float GroundOnlyDistance = 1024.0f;
+  // Beyond this distance from the camera, in cells, a crossed billboard draws only the one of its two quads
+  // that faces the eye more. In a view 800 pixels high most trees are four to six pixels high there, the
+  // tallest eleven, and the other quad, seen aslant across the first, changes a pixel or two of them.
+  static constexpr float CardDistance = 256.0f;
   static constexpr std::size_t MaximumMatricesPerDraw = 1023;
   static constexpr double MainThreadPreparationBudgetMilliseconds = 2.0;
   static constexpr std::string_view CollisionRootName = "VULDO_WILDERNESS_STREAMING_COLLISION_ROOT_V02";
@@ -73,6 +78,7 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   static constexpr std::int32_t FarSquareBlocks = 8;
   static constexpr std::int32_t FarSquaresMadePerFrame = 4;
   static constexpr std::int32_t Unbound = INT32_MIN;
+  static constexpr std::size_t NoCard = SIZE_MAX;
   // Ends the name of a material's copy that culls back faces, for a key that asks for it.
   static constexpr std::string_view CullBackSuffix = ":CULL_BACK";
 
@@ -88,6 +94,12 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
     // The visual mesh's floors alone, drawn for a far block; the visual part of each of its submeshes.
     std::shared_ptr<engine::Mesh> GroundMesh;
     std::vector<std::size_t> GroundParts;
+    // The far form of each visual part that holds crossed billboards, for a block beyond `CardDistance`: two
+    // submeshes, the first with each billboard's quad along x alone and the second with its quad along z
+    // alone, the part's other triangles as they were.
+    std::shared_ptr<engine::Mesh> CardMesh;
+    // For each visual part, the first of its two submeshes in `CardMesh`, or `NoCard`.
+    std::vector<std::size_t> CardSubmeshes;
     // The collision mesh's collision form, made on a worker from it.
     Task<std::shared_ptr<const engine::MeshShape>> CollisionShape;
   };
@@ -217,6 +229,9 @@ class VuldoWildernessStreamingRuntimeV02 : public engine::Component {
   std::string drawn_weather_;
   std::vector<engine::Mat4> visible_matrix_scratch_;
   std::vector<engine::Bounds> visible_bounds_scratch_;
+  // For each of those blocks: 0 where it draws its billboards whole, else 1 + the submesh of their far form.
+  std::vector<std::uint8_t> visible_card_scratch_;
+  std::vector<engine::Mat4> part_matrix_scratch_;
   std::vector<engine::Bounds> visible_part_bounds_scratch_;
   std::vector<engine::Mat4> far_matrix_scratch_;
   std::vector<engine::Bounds> far_bounds_scratch_;

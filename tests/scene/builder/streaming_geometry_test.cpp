@@ -408,6 +408,31 @@ TEST(StreamingGeometry, AFlatIsACrossedBillboardScaledAndSolidByItsProperties) {
   }
 }
 
+// A part tells where each of its crossed billboards begins: twelve indexes, the quad along x (on the cell's
+// own z) before the quad along z (on its own x), in the order of the cells.
+TEST(StreamingGeometry, APartTellsWhereEachCrossedBillboardBegins) {
+  Template t;
+  const std::int32_t columns[] = {30, 31, 33};
+  for (const std::int32_t x : columns) t.Set(t.Flor, x, 40, kFloorWord | 1);
+  const auto plan = Compile(t);
+  ASSERT_EQ(plan.Parts.size(), 2u);
+  const Geometry::VisualPartPlan& trees = plan.Parts[0];
+  ASSERT_EQ(trees.MaterialKey, Catalog("TREE1.IMG#frame:0", "INDEX_0_BINARY_CUTOUT"));
+  ASSERT_EQ(trees.CrossedBillboards, (std::vector<std::int32_t>{0, 12, 24}));
+  for (std::size_t b = 0; b < 3; ++b) {
+    SCOPED_TRACE(b);
+    const auto begin = static_cast<std::size_t>(trees.CrossedBillboards[b]);
+    for (std::size_t i = 0; i < 12; ++i) {
+      const PlanPoint& p = plan.Vertices[static_cast<std::size_t>(trees.Triangles[begin + i])];
+      if (i < 6)
+        EXPECT_EQ(p[2], 40.0f);
+      else
+        EXPECT_EQ(p[0], static_cast<float>(columns[b]));
+    }
+  }
+  EXPECT_TRUE(plan.Parts[1].CrossedBillboards.empty());
+}
+
 TEST(StreamingGeometry, AnUpperWallWordWithBits7And15StacksFourOpenBoxesWithoutCollision) {
   const auto flat = Compile(Template{});
   Template t;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,20 +42,24 @@ std::string Window(std::int32_t bx, std::int32_t by, std::string_view location =
   return VuldoWildernessProductRuntimeV01::BuildMapId(location, bx, by);
 }
 
-VuldoWildernessStreamingTemplateSourceV02 FlatTemplate(std::int32_t id, bool with_wall) {
+VuldoWildernessStreamingTemplateSourceV02 FlatTemplate(std::int32_t id, bool with_wall,
+                                                       bool with_tree = false) {
   VuldoWildernessStreamingTemplateSourceV02 source{.TemplateId = id};
   for (std::int32_t plane = 0; plane < 3; ++plane) {
     std::vector<std::int32_t> words(4096, plane == 0 ? kGrass : 0);
     // A wall in the middle of cell row 10, columns 10 to 12.
     if (plane == 1 && with_wall)
       for (int x = 10; x <= 12; ++x) words[10 * 64 + x] = kWall;
+    // A tree, the first flat, in cell 30, 40.
+    if (plane == 0 && with_tree) words[40 * 64 + 30] = kGrass | 1;
     source.Planes.push_back(
         {.PlaneIndex = plane, .Width = 64, .Height = 64, .WordCount = 4096, .Words = words});
   }
   return source;
 }
 
-// 70 flat grass templates, template 5 with a wall; every block of the grid is `grid(index)`.
+// 70 flat grass templates, template 5 with a wall and template 6 with a tree; every block of the grid is
+// `grid(index)`.
 std::shared_ptr<VuldoWildernessStreamingSourceV02> Source(
     std::string_view location = kLocation,
     const std::function<std::int32_t(std::int32_t)>& grid = [](std::int32_t) { return 5; }) {
@@ -63,10 +68,11 @@ std::shared_ptr<VuldoWildernessStreamingSourceV02> Source(
   source->Composition.Result = "PASS";
   for (std::int32_t i = 0; i < 4096; ++i) source->Composition.TemplateGrid.TemplateIds.push_back(grid(i));
   for (std::int32_t id = 70; id >= 1; --id)
-    source->Composition.Templates.push_back(FlatTemplate(id, id == 5));
+    source->Composition.Templates.push_back(FlatTemplate(id, id == 5, id == 6));
   for (std::int32_t i = 0; i < 3; ++i)
     source->ClimateInfo.VoxelTextureEntries.push_back(
         {i, i == 2 ? "NGRASS.IMG" : "WALL" + std::to_string(i) + ".IMG"});
+  source->ClimateInfo.FlatEntries.push_back({.Index = 0, .Filename = "TREE1.IMG"});
   return source;
 }
 
@@ -83,7 +89,14 @@ class StreamingTest : public testing::SceneTest {
     for (const char* identity :
          {"NGRASS.IMG#frame:0", "RGRASS.IMG#frame:0", "SGRASS.IMG#frame:0", "WALL1.IMG#frame:0"})
       entries.push_back({.TextureIdentity = identity, .Material = Material(identity)});
+    entries.push_back({.TextureIdentity = "TREE1.IMG#frame:0",
+                       .TransparencyMode = "INDEX_0_BINARY_CUTOUT",
+                       .Material = Material("TREE1.IMG#frame:0")});
     catalog->SetMaterials(std::move(entries));
+    catalog->Fixtures.push_back({.SourceRecordPrefix = "tree1.img#flat:0",
+                                 .TextureIdentity = "TREE1.IMG#frame:0",
+                                 .WidthPixels = 96,
+                                 .HeightPixels = 256});
     assets = catalog;
   }
 
@@ -474,6 +487,84 @@ TEST_F(StreamingTest, DrawsAFarBlocksGroundAloneOnceFromItsSquare) {
   EXPECT_EQ(last.SingleGround, 0u);
   // A run of far blocks in a square is one draw.
   EXPECT_LT(last.SquareDraws * 4, far_in_view);
+}
+
+// A block in view beyond `CardDistance` draws one quad of each crossed billboard, the other triangles of its
+// part as they are: the quad along x where the eye looks along the block's z more than along its x, else the
+// quad along z. A nearer block draws its billboards whole, and each block in view draws its tree once.
+TEST_F(StreamingTest, DrawsTheQuadOfAFarBillboardThatFacesTheEyeMore) {
+  Configured(Source(kLocation, [](std::int32_t) { return 6; }));
+  runtime.BindActiveWindow(Window(31, 31), {0, 0}, &map_root);
+  const Vec3 eye{64.0f, 1.0f, 64.0f};
+  engine::Camera& camera = AddMainCamera(eye);
+  camera.SetFarPlane(2048.0f);
+  // Half-way between +x and +z, so that the view holds blocks seen along either.
+  camera.GetNode().SetEulerAngles({0.0f, 45.0f, 0.0f});
+  engine::Graphics graphics;
+  engine::ConnectScene(scene, graphics);
+
+  const Runtime::RuntimeTemplate& treed = runtime.Templates().at(6);
+  ASSERT_EQ(treed.MaterialKeys.size(), 2u);
+  ASSERT_EQ(treed.MaterialKeys[1].TextureIdentity, "TREE1.IMG#frame:0");
+  EXPECT_EQ(treed.CardSubmeshes, (std::vector<std::size_t>{Runtime::NoCard, 0}));
+  ASSERT_NE(treed.CardMesh, nullptr);
+  ASSERT_EQ(treed.CardMesh->SubmeshCount(), 2u);
+  // The quad along x lies on the tree's own z, the one along z on its own x.
+  for (std::size_t form = 0; form < 2; ++form) {
+    const std::vector<std::uint32_t>& quad = treed.CardMesh->GetSubmesh(form).Indexes;
+    ASSERT_EQ(quad.size(), 6u);
+    for (const std::uint32_t index : quad) {
+      const Vec3& p = treed.CardMesh->Positions().at(index);
+      EXPECT_EQ(form == 0 ? p.z : p.x, form == 0 ? 40.0f : 30.0f);
+    }
+  }
+
+  graphics.BeginFrame({.CountUndrawn = true, .Screen = {320, 200}});
+  Frame();
+  using Block = std::pair<std::int32_t, std::int32_t>;
+  // The form that each block's tree was drawn in: 0 whole, 1 and 2 the quads along x and along z.
+  std::map<Block, int> drawn;
+  const engine::DrawList& list = scene.System<engine::SceneDrawing>().LastList();
+  for (const engine::CameraDraw& view : list.Cameras)
+    for (const engine::DrawItem& item : view.Items) {
+      int form = 0;
+      if (item.Geometry == treed.CardMesh)
+        form = 1 + static_cast<int>(item.SubmeshIndex);
+      else if (item.Geometry != treed.VisualMesh || item.SubmeshIndex != 1)
+        continue;
+      for (std::uint32_t m = item.FirstMatrix; m < item.FirstMatrix + item.MatrixCount; ++m) {
+        const Block block{31 + static_cast<std::int32_t>(std::lround(list.Matrices[m][3].x / 64.0f)),
+                          31 + static_cast<std::int32_t>(std::lround(list.Matrices[m][3].z / 64.0f))};
+        EXPECT_TRUE(drawn.emplace(block, form).second) << block.first << "," << block.second;
+      }
+    }
+
+  const auto planes = camera.FrustumPlanes();
+  std::map<int, int> forms;
+  for (std::int32_t by = 0; by <= 63; ++by)
+    for (std::int32_t bx = 0; bx <= 63; ++bx) {
+      SCOPED_TRACE(::testing::Message() << bx << "," << by);
+      if ((bx == 31 || bx == 32) && (by == 31 || by == 32)) continue;
+      engine::Mat4 matrix(1.0f);
+      matrix[3] = engine::Vec4((bx - 31) * 64.0f, 0.0f, (by - 31) * 64.0f, 1.0f);
+      const engine::Bounds box = treed.VisualMesh->GetBounds().Transformed(matrix);
+      const float dx = std::max({box.Min.x - eye.x, 0.0f, eye.x - box.Max.x});
+      const float dz = std::max({box.Min.z - eye.z, 0.0f, eye.z - box.Max.z});
+      const float distance = std::sqrt(dx * dx + dz * dz);
+      const bool shown = engine::Camera::IntersectsFrustum(planes, box) &&
+                         engine::Camera::IntersectsFrustum(planes, treed.PartBounds[1].Transformed(matrix)) &&
+                         distance <= Runtime::GroundOnlyDistance;
+      const auto found = drawn.find({bx, by});
+      ASSERT_EQ(found != drawn.end(), shown);
+      if (!shown) continue;
+      const Vec3 look = box.Center() - eye;
+      const int form = distance <= Runtime::CardDistance ? 0 : std::fabs(look.z) >= std::fabs(look.x) ? 1 : 2;
+      EXPECT_EQ(found->second, form);
+      ++forms[form];
+    }
+  EXPECT_GT(forms[0], 0);
+  EXPECT_GT(forms[1], 0);
+  EXPECT_GT(forms[2], 0);
 }
 
 TEST_F(StreamingTest, DestroyingTheComponentDestroysItsProxiesAndCollisionRoot) {

@@ -380,7 +380,7 @@ void VuldoGameStartShellV01::EndGame() {
   ResetTransientForNewSession();
   session_.game.reset();
   OpenMainMenu();
-  main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
+  main_menu_quiet_until_ = RealTime() + MainMenuQuietSeconds;
   save_after_death_ = LatestCompatibleSlot();
   menu_after_death_ = true;
 }

@@ -581,6 +581,10 @@ void VuldoGameStartShellV01::OnUpdate() {
     cinematic.Skip = input_->ConsumeSourceMenuBack();
     cinematic.Advance = input_->ConsumeSourceMenuConfirm() || services_.Input->MouseWentDown(0);
     opening_->Frame(now, cinematic);
+    // A player reading on through the opening's pages goes on pressing as the menu comes: it is quiet for
+    // those presses as after a death, so that the last of them starts no game.
+    if (cinematic.Advance && session_.ScreenState == Screen::MainMenu)
+      main_menu_quiet_until_ = now + MainMenuQuietSeconds;
     // The story ends on the first creation screen.
     if (session_.ScreenState == Screen::ClassPath && registry_) {
       creation_->Begin(creation_data_, NewCharacterSeed(), now);
@@ -697,7 +701,7 @@ void VuldoGameStartShellV01::DrawMainMenu() {
     // A press while the menu is quiet is spent on nothing and keeps it quiet a while longer: a player still
     // clicking through the film sees the menu before a press acts. The buttons after it are still registered.
     if (quiet) {
-      main_menu_quiet_until_ = RealTime() + MainMenuQuietSecondsAfterDeath;
+      main_menu_quiet_until_ = RealTime() + MainMenuQuietSeconds;
       continue;
     }
     switch (button) {

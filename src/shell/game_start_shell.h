@@ -98,9 +98,9 @@ class VuldoGameStartShellV01 final : public engine::Component,
  public:
   // The main menu's buttons, in order: (80, 88 + 24 k, 160, 20).
   enum class MainMenuButton : std::int32_t { NewGame = 0, Load = 1, Import = 2, Exit = 3 };
-  // How long the main menu that a death ends in stays deaf to presses, counted from its opening and again
-  // from each press that it let pass.
-  static constexpr double MainMenuQuietSecondsAfterDeath = 1.5;
+  // How long the main menu that a death ends in, or an opening read on to its end, stays deaf to presses,
+  // counted from its opening and again from each press that it let pass.
+  static constexpr double MainMenuQuietSeconds = 1.5;
   // What the main menu that a death ends in says under its buttons: that the character died, and how to go
   // on, with or without a save to go back to.
   static constexpr std::string_view DeathNoticeWithSave =

@@ -1,7 +1,8 @@
 # A death played through vuldo-dev (death.script): the character of a new game dies in the starting dungeon, the
 # death's film and speech play, and the game ends in the main menu; a save asked for during the death is refused
 # and the slot keeps the game saved before it, while a quick load goes back to it at once; with a save, the menu
-# after a death opens on Load Game, and so does the menu of a game begun again; on a copy of the sample
+# after a death opens on Load Game, and so does the menu of a game begun again; the menu after an opening read
+# on by clicks stays deaf to them, as after a death; on a copy of the sample
 # without one of that speech's clips, and on one without any, the death reports it once, shows the plain
 # screen, and its button returns to the main menu (death_plain.script); and on that copy without the
 # vision's speech as well, the vision after character creation plays silent and play begins; and on a copy whose
@@ -138,6 +139,20 @@ play("the main menu with a save on disk" ${work}/come_back.script USER ${work}/u
 expect(${work}/come_back.json "\"screen\": \"MainMenu\"" "\"panel\": \"LOAD_LIST\"" "\"escaped_errors\": 0")
 expect(${work}/come_back_load.json "\"screen\": \"Gameplay\"" "\"status\": \"SLOT 01 LOADED\""
        "\"escaped_errors\": 0")
+
+# The opening read on by clicks at the middle of the screen, where New Game is: the clicks after its last page
+# start no new game, and the menu is seen first; once they have stopped, a click there starts one.
+set(read_on "wait 1\nkey Return\nuntil screen OpeningAnimation 600\nwait 30\n")
+foreach(k RANGE 1 14)
+  string(APPEND read_on "click 640 396\nwait 20\n")
+endforeach()
+file(WRITE ${work}/read_on.script "${read_on}state read_on.json
+wait 120
+click 640 396
+until screen NewGameScrollOpen 600
+")
+play("the opening read on by clicks" ${work}/read_on.script USER ${work}/user-read-on)
+expect(${work}/read_on.json "\"screen\": \"MainMenu\"" "\"escaped_errors\": 0")
 
 # F9 at the main menu that a death ends in, once the menu has settled: after a quick save (F5) it loads that
 # save, as it does in play, and the character lives again; with no save the menu stays, with its notice.

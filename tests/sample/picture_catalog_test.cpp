@@ -16,6 +16,7 @@
 #include "classic_ui/interface_resources.h"
 #include "classic_ui/screens/inventory_layout.h"
 #include "classic_ui/screens/map_screens.h"
+#include "classic_ui/screens/stat_fields.h"
 #include "population/dialogue/conversation.h"
 #include "sample/generator.h"
 #include "sample/maps/settlement_kit.h"
@@ -1012,6 +1013,40 @@ TEST(SampleDolls, TheShieldLiesOnTheSideOfTheLeftArmsRatingAndTheWeaponOnTheRigh
     };
     for (std::size_t shield = 25; shield <= 28; ++shield) EXPECT_TRUE(nearer_left(middle(shield))) << shield;
     EXPECT_FALSE(nearer_left(middle(0)));
+  }
+}
+
+// The equipment screen prints each region's armour rating over the doll, at the same place whatever is worn.
+// No weapon in the hand reaches under a rating, with its shadow, however wide the figure: a sword held up
+// from the hand once ran through the greaves' and the gauntlets' figures.
+TEST(SampleDolls, EveryWeaponInTheHandLeavesTheArmourRatingsClear) {
+  namespace layout = VuldoClassicInventoryLayoutV01;
+  const SampleWorldLists world = World();
+  const std::vector<SamplePictureEntry> catalog = MakeSamplePictureCatalog(world);
+  const SampleFace& face = SampleFaceOf(SampleFaceKind::Text);
+  std::int32_t widest = 0;
+  for (std::int32_t rating = -99; rating <= 99; ++rating)
+    widest = std::max(widest, face.Measure(FormatSignedStatValue(rating)));
+  for (const bool female : {false, true}) {
+    const SamplePictureEntry& entry = *FindSamplePicture(catalog, female ? "1EQUIP.CIF" : "0EQUIP.CIF");
+    SamplePaintInput input{entry, world, SampleRandom(1, entry.Name)};
+    const SamplePainting painting = entry.Painter(input);
+    const auto& ratings =
+        female ? layout::FemaleRegionalArmorRatingPositions : layout::MaleRegionalArmorRatingPositions;
+    for (std::size_t weapon = 0; weapon <= 17; ++weapon) {
+      const IndexedPictureToWrite& frame = painting.Frames.at(weapon);
+      for (std::size_t region = 0; region < ratings.size(); ++region) {
+        std::int32_t under = 0;
+        for (std::int32_t y = ratings[region].Y; y <= ratings[region].Y + face.Height; ++y)
+          for (std::int32_t x = ratings[region].X; x < ratings[region].X + widest; ++x) {
+            const std::int32_t fx = x - frame.XOffset;
+            const std::int32_t fy = y - frame.YOffset;
+            if (fx >= 0 && fx < frame.Width && fy >= 0 && fy < frame.Height)
+              under += frame.Indices[fy * frame.Width + fx] != 0 ? 1 : 0;
+          }
+        EXPECT_EQ(under, 0) << (female ? "woman" : "man") << ", weapon " << weapon << ", region " << region;
+      }
+    }
   }
 }
 

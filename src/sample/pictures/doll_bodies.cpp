@@ -16,17 +16,31 @@ namespace {
 constexpr std::int32_t ScreenWidth = 320;
 constexpr std::int32_t ScreenHeight = 200;
 
-// The figure of one sex: its middle, where the neck meets the shoulders, and how broad it is.
+// The axis of a weapon that hangs from the right hand, in 256ths of a pixel for each pixel down it: `Down`
+// down and `Lean` out to the screen's left, away from the body (less than 0 leans in, over the leg).
+struct Axis {
+  std::int32_t Down;
+  std::int32_t Lean;
+};
+
+// The figure of one sex: its middle, where the neck meets the shoulders, and how broad it is; and the axes
+// of the weapons in its right hand, one for a bow, which reaches above the fist as well as below.
 struct Build {
   std::int32_t Middle;
   std::int32_t NeckY;
   std::int32_t Shoulders;
   std::int32_t Waist;
   std::int32_t Hips;
+  Axis Weapon;
+  Axis Bow;
 };
 
-constexpr Build Man{255, 40, 22, 15, 17};
-constexpr Build Woman{249, 38, 18, 12, 19};
+// A man's boots' figure stands beside his shin, so his weapon leans out some 13 degrees, left of it, and
+// his bow some 30 degrees, so that its string, on the inner side, passes left of it too. A woman's boots'
+// figure stands further out, so her weapon leans in some 5 degrees, right of it, and her bow some 33
+// degrees, so that its upper limb leans out above the greaves' figure and left of the gauntlets'.
+constexpr Build Man{255, 40, 22, 15, 17, {249, 60}, {222, 128}};
+constexpr Build Woman{249, 38, 18, 12, 19, {255, -24}, {215, -139}};
 
 // A rounded limb: balls from one end to the other, `r0` thick at the first and `r1` at the second.
 void Limb(PictureCanvas& canvas, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
@@ -193,27 +207,31 @@ Hands HandsOf(const Build& b) {
   return {.Right = b.Middle - b.Shoulders - 14, .Left = b.Middle + b.Shoulders + 14, .Y = b.NeckY + 12 + 70};
 }
 
-// The weapon in the doll's right hand. Its axis runs from the middle of the fist up and out, away from the
-// body, so that a blade stands clear of the forearm and never reads as a second arm beside it; a hilt or haft
-// passes through the fist, which shows between the part below it and the part above.
+// The weapon in the doll's right hand hangs from the fist at the doll's side, point or head down, as a
+// weapon is held at rest. The equipment screen prints the armour ratings up the screen's left beside the
+// body, and one of them beside the fist itself, so a weapon held up from the hand ran through them; below the
+// fist only the boots' figure stands in the way, and each sex's axis leans past it. A hilt or haft passes
+// through the fist, which shows between the part above it and the part below.
 class HeldWeapon {
  public:
-  HeldWeapon(PictureCanvas& canvas, Hands hands) : canvas_(canvas), x_(hands.Right), y_(hands.Y) {}
+  HeldWeapon(PictureCanvas& canvas, Hands hands, Axis axis)
+      : canvas_(canvas), x_(hands.Right), y_(hands.Y), down_(axis.Down), lean_(axis.Lean) {}
 
-  // One row across the axis, `along` pixels up it, from `from` to `to` pixels right of it; lit on its left.
+  // One row across the axis, `along` pixels down it, from `from` to `to` pixels towards the body from it;
+  // lit on the outer side.
   void Row(std::int32_t along, std::int32_t from, std::int32_t to, SampleRamp ramp, std::int32_t level) {
     const std::int32_t width = to - from + 1;
     // In half pixels, so that the leaning rows leave no holes.
     for (std::int32_t a = 2 * along; a <= 2 * along + 1; ++a) {
       for (std::int32_t c = 2 * from; c <= 2 * to + 1; ++c) {
         const std::int32_t shade = width < 3 ? level : level + 40 - 80 * ((c >> 1) - from) / (width - 1);
-        canvas_.SetShade(x_ + ((-Out * a + Up * c + 256) >> 9), y_ + ((-Up * a - Out * c + 256) >> 9), ramp,
-                         shade);
+        canvas_.SetShade(x_ + ((-lean_ * a + down_ * c + 256) >> 9),
+                         y_ + ((down_ * a + lean_ * c + 256) >> 9), ramp, shade);
       }
     }
   }
   // A piece along the axis from `from` to `to`, `half` pixels either side of a line that bends `bend` pixels
-  // to the right by its far end, narrowing to a point over its last `taper` pixels.
+  // towards the body by its far end, narrowing to a point over its last `taper` pixels.
   void Along(std::int32_t from, std::int32_t to, std::int32_t half, SampleRamp ramp, std::int32_t level,
              std::int32_t bend = 0, std::int32_t taper = 0) {
     const std::int32_t span = std::max(1, to - from);
@@ -223,52 +241,54 @@ class HeldWeapon {
       Row(along, offset - h, offset + h, ramp, level);
     }
   }
-  // A haft or a grip from `from` below the fist to `to` above it, left out where the fist closes on it.
+  // A haft or a grip from `from` above the fist to `to` below it, left out where the fist closes on it.
   void Haft(std::int32_t from, std::int32_t to, std::int32_t half, SampleRamp ramp, std::int32_t level) {
     if (from < -FistReach) Along(from, -FistReach, half, ramp, level);
     if (to > FistReach) Along(FistReach, to, half, ramp, level);
   }
-  // A ball of `radius` round the point `along` up the axis and `across` to its right.
+  // A ball of `radius` round the point `along` down the axis and `across` towards the body.
   void Ball(std::int32_t along, std::int32_t across, std::int32_t radius, SampleRamp ramp,
             std::int32_t level) {
-    const std::int32_t x = x_ + ((-Out * along + Up * across + 128) >> 8);
-    const std::int32_t y = y_ + ((-Up * along - Out * across + 128) >> 8);
+    const std::int32_t x = x_ + ((-lean_ * along + down_ * across + 128) >> 8);
+    const std::int32_t y = y_ + ((down_ * along + lean_ * across + 128) >> 8);
     canvas_.ShadeEllipse(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1, ramp, level);
   }
 
-  // A sword: its blade `length` long and `half` either side of its middle, bending `bend` to the right; a
-  // cross guard `guard` either side, or with `disc` a round guard of dark iron; a grip that shows `grip`
-  // below the fist, ending in a pommel or a cap.
+  // A sword: its blade `length` long and `half` either side of its middle, bending `bend` towards the body
+  // (less than 0, away from it); a cross guard `guard` either side, or with `disc` a round guard of dark
+  // iron. The fist closes on the grip under its pommel or cap, and the grip shows `grip` below the fist:
+  // above it the sword would lie along the bare forearm. Four pixels or more keep the guard's outer end,
+  // which the lean lifts, under the greaves' figure beside the fist.
   void Sword(std::int32_t length, std::int32_t half, std::int32_t guard, std::int32_t grip, std::int32_t bend,
              bool disc) {
-    Haft(-FistReach - grip, FistReach + 1, 1, disc ? SampleRamp::Ink : SampleRamp::Umber, disc ? 150 : 120);
-    constexpr std::int32_t GuardAt = FistReach + 2;
+    const std::int32_t guard_at = FistReach + 1 + grip;
+    Haft(-FistReach - 1, guard_at - 1, 1, disc ? SampleRamp::Ink : SampleRamp::Umber, disc ? 150 : 120);
     if (disc) {
-      Row(GuardAt - 1, -guard + 1, guard - 1, SampleRamp::Stone, 110);
-      Row(GuardAt, -guard, guard, SampleRamp::Stone, 120);
+      Row(guard_at - 1, -guard + 1, guard - 1, SampleRamp::Stone, 110);
+      Row(guard_at, -guard, guard, SampleRamp::Stone, 120);
     } else {
-      Row(GuardAt, -guard, guard, SampleRamp::Brass, 170);
-      Ball(GuardAt, -guard, 1, SampleRamp::Brass, 190);
-      Ball(GuardAt, guard, 1, SampleRamp::Brass, 190);
+      Row(guard_at, -guard, guard, SampleRamp::Brass, 170);
+      Ball(guard_at, -guard, 1, SampleRamp::Brass, 190);
+      Ball(guard_at, guard, 1, SampleRamp::Brass, 190);
     }
-    const std::int32_t root = GuardAt + 1;
+    const std::int32_t root = guard_at + 1;
     Along(root, root + length, half, SampleRamp::Pale, 190, bend, half + 2);
-    // The fuller of a broad straight blade; the bright edge of a curved one.
+    // The fuller of a broad straight blade; the bright edge of a curved one, on its outer side.
     if (bend == 0 && half >= 2)
       Along(root, root + length - half - 3, 0, SampleRamp::Pale, 240);
-    else if (bend > 0)
+    else if (bend != 0)
       for (std::int32_t along = root; along < root + length - 1; ++along) {
         const std::int32_t offset = bend * (along - root) * (along - root) / (length * length);
         Row(along, offset - half, offset - half, SampleRamp::Pale, 245);
       }
     if (disc)
-      Row(-FistReach - grip, -1, 1, SampleRamp::Stone, 140);
+      Row(-FistReach - 1, -1, 1, SampleRamp::Stone, 140);
     else
-      Ball(-FistReach - grip - 1, 0, 2, SampleRamp::Brass, 180);
+      Ball(-FistReach - 2, 0, 2, SampleRamp::Brass, 180);
   }
 
   // An axe: its haft from `from` to `to`, and a blade on the outer side (with `double_bladed`, on both) whose
-  // edge reaches `reach` from the haft over the `height` pixels below the haft's top.
+  // edge reaches `reach` from the haft over the `height` pixels before the haft's lower end.
   void Axe(std::int32_t from, std::int32_t to, std::int32_t reach, std::int32_t height, bool double_bladed) {
     Haft(from, to, 1, SampleRamp::Wood, 130);
     const std::int32_t middle = to - height / 2 - 1;
@@ -284,108 +304,108 @@ class HeldWeapon {
     }
   }
 
-  // A bow in profile, its grip in the fist and its limbs `limb` long bending out, away from the body, by
-  // `bend` at their tips, the string straight between them on the outer side, clear of the arm.
+  // A bow in profile, its grip in the fist and its limbs `limb` long bending in, towards the body, by `bend`
+  // at their tips, the string straight between them on the inner side: on the outer side it would run under
+  // the greaves' figure beside the fist. The limbs leave the fist a little further out than a haft, so that
+  // a limb that leans out over the figure passes above it.
   void Bow(std::int32_t limb, std::int32_t bend) {
     for (const std::int32_t side : {-1, 1}) {
-      for (std::int32_t d = FistReach + 1; d <= limb; ++d) {
-        const std::int32_t offset = -bend * d * d / (limb * limb);
+      for (std::int32_t d = FistReach + 3; d <= limb; ++d) {
+        const std::int32_t offset = bend * d * d / (limb * limb);
         const std::int32_t half = d < limb * 2 / 3 ? 1 : 0;
         Row(side * d, offset - half, offset + half, SampleRamp::Wood, 150);
       }
-      Ball(side * limb, -bend, 1, SampleRamp::Umber, 140);
+      Ball(side * limb, bend, 1, SampleRamp::Umber, 140);
     }
-    for (std::int32_t d = -limb; d <= limb; ++d) {
-      if (std::abs(d) <= FistReach) continue;
-      Row(d, -bend - 1, -bend - 1, SampleRamp::Pale, 230);
-    }
+    for (std::int32_t d = -limb; d <= limb; ++d) Row(d, bend + 1, bend + 1, SampleRamp::Pale, 230);
   }
 
  private:
   // How far along the axis the fist holds, either side of its middle.
   static constexpr std::int32_t FistReach = 4;
-  // The axis in 256ths of a pixel for each pixel along it: 226 up and 120 out to the screen's left, some 28
-  // degrees from upright. The forearm above the fist leans the other way, towards the shoulder.
-  static constexpr std::int32_t Up = 226;
-  static constexpr std::int32_t Out = 120;
 
   PictureCanvas& canvas_;
   std::int32_t x_;
   std::int32_t y_;
+  std::int32_t down_;
+  std::int32_t lean_;
 };
 
 // Weapon `frame` (0-17), in the classic order of the weapons: each of its own kind and length, so that a
 // dagger and a broadsword, or a katana and a saber, read apart on the doll.
-void DrawWeaponInHand(PictureCanvas& canvas, Hands hands, std::int32_t frame) {
-  HeldWeapon weapon(canvas, hands);
+void DrawWeaponInHand(PictureCanvas& canvas, const Build& b, std::int32_t frame) {
+  const bool bow = frame >= 16;
+  HeldWeapon weapon(canvas, HandsOf(b), bow ? b.Bow : b.Weapon);
+  // The fist hangs some 60 pixels above the ground: the longest blades reach down by the feet, and the staff,
+  // held by its head, stands on the ground.
   switch (frame) {
-    case 0:  // staff
-      weapon.Haft(-40, 78, 1, SampleRamp::Wood, 150);
-      weapon.Ball(80, 0, 3, SampleRamp::Wood, 180);
+    case 0:  // staff, held by its head
+      weapon.Haft(-6, 61, 1, SampleRamp::Wood, 150);
+      weapon.Ball(-7, 0, 3, SampleRamp::Wood, 180);
       break;
     case 1:  // dagger
-      weapon.Sword(13, 1, 3, 1, 0, false);
+      weapon.Sword(9, 1, 3, 4, 0, false);
       break;
     case 2:  // shortsword
-      weapon.Sword(27, 2, 5, 2, 0, false);
+      weapon.Sword(22, 2, 5, 4, 0, false);
       break;
     case 3:  // broadsword
-      weapon.Sword(40, 3, 7, 2, 0, false);
+      weapon.Sword(36, 3, 7, 4, 0, false);
       break;
     case 4:  // saber
-      weapon.Sword(40, 2, 4, 2, 6, false);
+      weapon.Sword(36, 2, 4, 4, -5, false);
       break;
     case 5:  // longsword
-      weapon.Sword(52, 2, 8, 6, 0, false);
+      weapon.Sword(40, 2, 8, 6, 0, false);
       break;
     case 6:  // claymore
-      weapon.Sword(64, 3, 11, 10, 0, false);
+      weapon.Sword(43, 3, 10, 9, 0, false);
       break;
     case 7:  // tanto
-      weapon.Sword(15, 1, 3, 2, 2, true);
+      weapon.Sword(12, 1, 3, 4, -2, true);
       break;
     case 8:  // wakizashi
-      weapon.Sword(30, 1, 3, 3, 4, true);
+      weapon.Sword(24, 1, 3, 5, -3, true);
       break;
     case 9:  // katana
-      weapon.Sword(48, 1, 4, 8, 6, true);
+      weapon.Sword(38, 1, 4, 7, -5, true);
       break;
     case 10:  // dai-katana
-      weapon.Sword(62, 2, 4, 12, 8, true);
+      weapon.Sword(44, 2, 4, 10, -6, true);
       break;
     case 11:  // mace: a flanged iron head on a short haft
-      weapon.Haft(-10, 30, 1, SampleRamp::Wood, 130);
-      weapon.Ball(36, 0, 6, SampleRamp::Stone, 170);
-      for (const std::int32_t across : {-7, 7}) weapon.Ball(36, across, 1, SampleRamp::Pale, 210);
-      weapon.Ball(43, 0, 1, SampleRamp::Pale, 210);
+      weapon.Haft(-6, 40, 1, SampleRamp::Wood, 130);
+      weapon.Ball(46, 0, 6, SampleRamp::Stone, 170);
+      for (const std::int32_t across : {-7, 7}) weapon.Ball(46, across, 1, SampleRamp::Pale, 210);
+      weapon.Ball(53, 0, 1, SampleRamp::Pale, 210);
       break;
-    case 12:  // flail: a spiked ball that hangs on a chain from the top of its haft, on its outer side
-      weapon.Haft(-12, 28, 1, SampleRamp::Wood, 130);
-      for (const auto& [along, across] : {std::pair{29, -2}, {28, -4}, {26, -6}, {24, -8}})
+    case 12:  // flail: a spiked ball that hangs on a chain from the end of its haft, a little out from it
+      weapon.Haft(-8, 28, 1, SampleRamp::Wood, 130);
+      for (const auto& [along, across] : {std::pair{30, -1}, {32, -2}, {34, -3}, {36, -4}, {38, -5}})
         weapon.Ball(along, across, 1, SampleRamp::Stone, 190);
-      weapon.Ball(18, -10, 4, SampleRamp::Stone, 160);
-      for (const auto& [along, across] : {std::pair{13, -10}, {18, -15}, {18, -5}})
+      weapon.Ball(44, -6, 4, SampleRamp::Stone, 160);
+      for (const auto& [along, across] : {std::pair{49, -6}, {44, -11}, {44, -1}})
         weapon.Ball(along, across, 1, SampleRamp::Pale, 210);
       break;
     case 13:  // war hammer: a block of iron across a long haft, a spike behind it
-      weapon.Haft(-16, 44, 1, SampleRamp::Wood, 130);
-      for (std::int32_t along = 39; along <= 47; ++along) weapon.Row(along, -9, 6, SampleRamp::Stone, 170);
-      for (std::int32_t along = 41; along <= 45; ++along)
-        weapon.Row(along, 7, 7 + 3 - std::abs(along - 43), SampleRamp::Stone, 150);
-      weapon.Along(48, 52, 1, SampleRamp::Stone, 180, 0, 2);
+      weapon.Haft(-10, 50, 1, SampleRamp::Wood, 130);
+      for (std::int32_t along = 48; along <= 56; ++along) weapon.Row(along, -9, 6, SampleRamp::Stone, 170);
+      for (std::int32_t along = 50; along <= 54; ++along)
+        weapon.Row(along, 7, 7 + 3 - std::abs(along - 52), SampleRamp::Stone, 150);
+      weapon.Along(57, 60, 1, SampleRamp::Stone, 180, 0, 2);
       break;
     case 14:  // war axe
-      weapon.Axe(-12, 44, 12, 18, false);
+      weapon.Axe(-8, 56, 12, 18, false);
       break;
-    case 15:  // battle axe: two blades on a longer haft, and a spike on top
-      weapon.Axe(-24, 58, 13, 20, true);
-      weapon.Along(59, 64, 1, SampleRamp::Stone, 180, 0, 2);
+    case 15:  // battle axe: a blade on either side of its haft, and a spike below them
+      weapon.Axe(-6, 57, 11, 15, true);
+      weapon.Along(58, 60, 1, SampleRamp::Stone, 180, 0, 2);
       break;
     case 16:  // short bow
       weapon.Bow(34, 9);
       break;
     default:  // long bow
-      weapon.Bow(54, 12);
+      weapon.Bow(48, 10);
       break;
   }
 }
@@ -565,12 +585,21 @@ void DrawArmour(PictureCanvas& canvas, const Build& b, bool female, std::int32_t
 IndexedPictureToWrite EquipmentLayer(const Build& b, bool female, std::int32_t frame) {
   PictureCanvas canvas(ScreenWidth, ScreenHeight);
   if (frame <= 17)
-    DrawWeaponInHand(canvas, HandsOf(b), frame);
+    DrawWeaponInHand(canvas, b, frame);
   else if (frame >= 25 && frame <= 28)
     DrawShield(canvas, HandsOf(b), frame);
   else
     DrawArmour(canvas, b, female, frame);
   canvas.Outline(canvas.Shade(0, 0, SampleRamp::Ink, 40));
+  if (frame == 16 || frame == 17) {
+    // A bow's limb and string pass behind the arm that holds it: drawn over the bare forearm, they would
+    // read as a second arm beside it.
+    PictureCanvas arm(ScreenWidth, ScreenHeight);
+    Arms(arm, b, 70, SampleRamp::Skin, 120);
+    for (std::int32_t y = 0; y < ScreenHeight; ++y)
+      for (std::int32_t x = 0; x < ScreenWidth; ++x)
+        if (arm.At(x, y) != 0) canvas.Set(x, y, 0);
+  }
   return Cut(canvas, {.Width = LayerWidth, .Height = ScreenHeight, .XOffset = LayerX});
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/log/redact.h"
+#include "base/memory/map_region.h"
 #include "base/time/clock.h"
 
 namespace vuldo {
@@ -51,6 +52,8 @@ Logger::Logger(std::shared_ptr<LogSink> sink, std::shared_ptr<const WallClock> c
 
 void Logger::Write(LogLevel level, std::string_view message) {
   if (in_sink) return;
+  // A sink may keep its lines past the map whose build wrote them.
+  const MapRegion::Outside outside;
   LogEvent event{clock_->UtcNow(), level, RedactSecrets(message)};
 
   const std::lock_guard lock(mutex_);

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <mutex>
+
+#include "base/memory/block_classes.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
@@ -18,35 +19,15 @@ namespace {
 // records take some hundreds of kB of it.
 constexpr std::size_t kRangeBytes = std::size_t{256} << 20;
 
-// Each block begins with a header of this size, which keeps the block after it aligned for any fundamental
-// type: its size class, and while the block is free, the next free block of its class.
-struct Header {
-  std::uint32_t SizeClass;
-  std::uint32_t Unused;
-  Header* NextFree;
-};
-static_assert(sizeof(Header) == alignof(std::max_align_t));
+using block_classes::ClassFor;
+using block_classes::Header;
+using block_classes::SizeOf;
 
-// The blocks' sizes, headers included: 16 to 1,024 bytes in steps of 16, then each power of two up to the
-// whole range.
-constexpr std::size_t kStep = 16;
-constexpr std::size_t kStepped = 1024;
-constexpr std::uint32_t kSteppedClasses = kStepped / kStep;
-constexpr std::uint32_t kClasses =
-    kSteppedClasses + std::countr_zero(kRangeBytes) - std::countr_zero(kStepped);
+// The blocks' sizes run up to the whole range.
+constexpr std::uint32_t kClasses = block_classes::ClassesUpTo(kRangeBytes);
 
 // A freed block this large or larger gives the pages inside it back to the system.
 constexpr std::size_t kReturnedFrom = std::size_t{64} << 10;
-
-std::uint32_t ClassFor(std::size_t bytes) {
-  if (bytes <= kStepped) return static_cast<std::uint32_t>((bytes + kStep - 1) / kStep - 1);
-  return kSteppedClasses + static_cast<std::uint32_t>(std::bit_width(bytes - 1) - std::bit_width(kStepped));
-}
-
-std::size_t SizeOf(std::uint32_t size_class) {
-  if (size_class < kSteppedClasses) return (size_class + 1) * kStep;
-  return kStepped << (size_class - kSteppedClasses + 1);
-}
 
 thread_local int open_on_thread = 0;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/memory/map_region.h"
 #include "base/workers/lazy_scheduler.h"
 #include "base/workers/worker_pool.h"
 
@@ -74,6 +75,7 @@ void ReturnCachedBlocks() {
 }
 
 void ReturnFreedMemory() {
+  MapRegion::ReturnFreePages();
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/memory/lasting_records.h"
+#include "base/memory/map_region.h"
 #include "base/text/strings.h"
 #include "engine/platform/loop.h"
 #include "maps/model/package_index.h"
@@ -198,6 +199,8 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
   RequireOperation(!prepared.Consumed, "PREPARED_MAP_ALREADY_CONSUMED:{}", prepared.MapId());
   const VuldoProductionMapLoadPlanV01 plan = PreflightDestination(prepared, world, request);
 
+  // What the commit makes for the new map lies with the rest of its build.
+  const MapRegion::Scope scope(prepared.Region);
   CommitSwap swap;
   swap.keep_heading = VuldoRandomDungeonArrivalFacingRuntimeV01::RequiresIncomingHeadingPreservation(
       plan.MapFamily, plan.ArrivalAnchorId, plan.PlacePlayerAtArrival);
@@ -208,9 +211,11 @@ VuldoProductionMapLoadResultPrismV01 VuldoMapCommitTransactionV01::Commit(
     HideCurrentMap(world, swap);
     ArriveAtPreparedMap(prepared, world, request, plan, handoff, swap);
   } catch (const std::exception& failure) {
+    prepared.Region.Close();
     RollBackCommit(failure, prepared, world, swap);
     throw;
   }
+  prepared.Region.Close();
 
   Settlement::Current().Enter(Settlement::Phase15);
   if (swap.old_builder != nullptr && swap.old_builder != state_.BootstrapGenerator.Get() &&

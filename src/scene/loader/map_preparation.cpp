@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/memory/map_region.h"
 #include "base/text/strings.h"
 #include "base/workers/worker_pool.h"
 #include "engine/collision/collider.h"
@@ -70,6 +71,9 @@ struct VuldoMapPreparationV01::State {
   VuldoPreparedMapCallback on_completed;
 
   Phase phase = Phase::Start;
+  // What the steps make on this thread, and the map keeps, lies here rather than among the holes of every map
+  // built before. The prepared map takes it over for its commit.
+  MapRegion region;
   std::optional<VuldoPreparedMapStagingLeaseV01> lease;
   engine::Handle<NormalizedMapPrismGenerator> builder;
   engine::Handle<VuldoPopulationCompilerRuntimeV01> population;
@@ -94,6 +98,7 @@ struct VuldoMapPreparationV01::State {
     ++Loader().FailedLoads;
     Abandon();
     phase = Phase::Done;
+    region.Close();
     throw;
   }
 
@@ -235,6 +240,7 @@ void VuldoMapPreparationV01::State::Finish() {
     prepared = std::make_shared<VuldoPreparedProductionMapPrismV01>(
         package, manifest, expected_sha256, level_id, engine::Handle<engine::Node>(builder->GetNode()),
         builder, population, std::move(bindings), require_complete);
+    prepared->Region = std::move(region);
     on_completed(prepared);
   } catch (...) {
     Fail();
@@ -261,6 +267,7 @@ bool VuldoMapPreparationV01::Waiting() const {
 bool VuldoMapPreparationV01::Step() {
   if (Finished()) return false;
   State& state = *state_;
+  const MapRegion::Scope scope(state.region);
   if (state.phase == State::Phase::Start) state.Begin();
   if (state.phase == State::Phase::Scene) {
     bool more = false;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/memory/map_region.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
 #include "maps/model/package.h"
@@ -57,6 +58,8 @@ class VuldoPreparedProductionMapPrismV01 {
 
   // Set once the map was committed, failed to commit or was released.
   bool Consumed = false;
+  // The region of what the map's build made on the main thread; the commit adds to it, then closes it.
+  MapRegion Region;
 
  private:
   std::shared_ptr<const VuldoNormalizedMapPackage> package_;

@@ -1,6 +1,7 @@
 #include "scene/presentation/asset_catalog.h"
 
 #include "base/error.h"
+#include "base/memory/map_region.h"
 #include "base/text/case.h"
 
 namespace vuldo {
@@ -15,6 +16,8 @@ void VuldoPresentationAssetCatalogV01::InvalidateRuntimeLookupCache() { lookup_.
 
 const VuldoPresentationAssetCatalogV01::Lookup& VuldoPresentationAssetCatalogV01::EnsureLookup() const {
   if (lookup_) return *lookup_;
+  // Made at the first map's build, and kept with the catalog after that map is gone.
+  const MapRegion::Outside outside;
   Lookup lookup;
   for (std::size_t index = 0; index < materials_.size(); ++index) {
     const VuldoPresentationMaterialEntryV01& entry = materials_[index];

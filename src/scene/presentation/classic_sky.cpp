@@ -10,6 +10,7 @@
 #include "base/containers/enum_names.h"
 #include "base/error.h"
 #include "base/log/log.h"
+#include "base/memory/map_region.h"
 #include "base/text/case.h"
 #include "content/runtime/direct_source_runtime.h"
 #include "engine/scene/scene.h"
@@ -208,6 +209,8 @@ std::shared_ptr<const VuldoClassicSkyRuntimeV01::Sources> LoadSkySources(engine:
   const std::string session = VuldoDirectSourceRuntimeV01::SourceSessionIdentity();
   if (const auto found = cache.find(session); found != cache.end()) return found->second;
 
+  // Kept for the session, not with the map whose build first asked for them.
+  const MapRegion::Outside outside;
   auto sources = std::make_shared<Sources>();
   sources->GradientAm = visuals::RequireActiveOriginalSkyFrame("DITHER.IMG", 0, false);
   sources->GradientPm = visuals::RequireActiveOriginalSkyFrame("DITHER2.IMG", 0, false);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/memory/map_region.h"
 #include "base/text/case.h"
 #include "base/text/strings.h"
 #include "content/runtime/direct_source_runtime.h"
@@ -121,6 +122,8 @@ std::vector<std::shared_ptr<engine::Texture>> VuldoSourcePresentationTextureCach
     const auto products = VuldoRuntimeVisualContentProviderV01::RequireActiveVisualProducts(missing);
     RequireData(products.size() == missing.size(), "SOURCE_PRESENTATION_BATCH_COUNT_MISMATCH");
     const std::string session = VuldoDirectSourceRuntimeV01::Current().SourceSessionIdentity();
+    // The cache keeps its textures for the rest of the game, not with the map whose build asked for them.
+    const MapRegion::Outside outside;
     std::vector<std::shared_ptr<engine::Texture>> made;
     made.reserve(missing.size());
     for (std::size_t i = 0; i < missing.size(); ++i) {
@@ -158,6 +161,7 @@ std::shared_ptr<engine::Texture> VuldoSourcePresentationTextureCacheV01::TryLoad
   RequireData(
       ValidProduct(product, key.first, VuldoDirectSourceRuntimeV01::Current().SourceSessionIdentity()),
       "SOURCE_CUTOUT_PRODUCT_INVALID");
+  const MapRegion::Outside outside;
   std::vector<std::uint8_t> rgba = FlipRows(*product->Rgba32, product->Width, product->Height);
   ClearPureBlack(rgba);
   auto cutout =

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "base/time/clock.h"
+#include "classic_ui/hydrated_assets.h"
+#include "classic_ui/interface_resources.h"
 #include "classic_ui/menu_focus.h"
+#include "classic_ui/renderer.h"
+#include "classic_ui/screens/creation_sheet_screens.h"
 #include "classic_ui/screens/stat_fields.h"
 #include "panel_fakes.h"
 #include "rules/rpg/character_runtime.h"
+#include "support/release/sample_release.h"
 #include "support/rules/rule_registry_builder.h"
 
 namespace vuldo {
@@ -170,6 +175,26 @@ TEST_F(LevelUpTest, TheAnnouncementIsAcknowledgedBySpaceARightClickOrBack) {
     EXPECT_TRUE(host.IsOpen(PanelId::LevelUp));
     EXPECT_EQ(game.descriptive, "");
   }
+}
+
+// The announcement and the sheets name the keys that go on and place the points, and the sheets' line keeps
+// within the box beside Done, whose second line is its last.
+TEST(LevelUpKeysTest, TheAnnouncementAndTheSheetsNameTheirKeysWithinTheirBoxes) {
+  for (const std::string_view key : {"Return", "Space", "click"})
+    EXPECT_NE(LevelUpNoticeKeys.find(key), std::string_view::npos) << key;
+  for (const std::string_view key : {"Arrow", "Return", "Done"})
+    EXPECT_NE(AttributeSheetKeys.find(key), std::string_view::npos) << key;
+
+  testing::ActivatedSample sample;
+  auto resources =
+      std::make_shared<VuldoClassicUiResourcesV01>(std::make_shared<VuldoHydratedGameStartAssetsV01>());
+  resources->Load();
+  VuldoClassicGameStartRendererV01 renderer(resources);
+  const VuldoClassicBitmapFontV01& font = renderer.Screens().Font("VULDOFNT");
+  const VuldoNativeRectV01& box = VuldoClassicCreationSheetScreensV01::DoneRefusalRectangle;
+  const std::int32_t lines =
+      VuldoClassicLogicalCanvasV01::WrappedLineCount(font, AttributeSheetKeys, box.Width);
+  EXPECT_LE(font.Height() + font.LineHeight() * (lines - 1), box.Height) << lines << " lines";
 }
 
 TEST_F(LevelUpTest, EveryPointMustBePlacedBeforeDone) {

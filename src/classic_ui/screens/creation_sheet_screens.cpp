@@ -131,6 +131,11 @@ void Screens::DrawDoneRefusal(std::string_view text) {
                                         false);
 }
 
+void Screens::DrawDoneKeys(std::string_view text) {
+  context_.Canvas().DrawWrappedCentered(context_.Font("VULDOFNT"), text, DoneRefusalRectangle, SheetText,
+                                        false);
+}
+
 void Screens::DrawStatisticsChoice(float open_progress) {
   VuldoClassicDialogBoxesV01& boxes = context_.Boxes();
   boxes.DrawDitheredLayer(StatisticsChoiceRectangle, open_progress, [&] {

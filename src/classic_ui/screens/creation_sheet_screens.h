@@ -78,6 +78,8 @@ class VuldoClassicCreationSheetScreensV01 {
   void DrawDoneControl() {}
   // A refusal of Done, wrapped and centred in `DoneRefusalRectangle`.
   void DrawDoneRefusal(std::string_view text);
+  // The sheet's keys, in the refusal's place while no refusal shows, in the sheet's plain ink.
+  void DrawDoneKeys(std::string_view text);
 
   const std::vector<VuldoStatScreenDrawTraceV01>& LastStatDrawTrace() const { return trace_; }
 

@@ -149,7 +149,7 @@ void LevelUpNoticePanel::Draw(PanelDrawContext& context) {
     return;
   }
   if (context.Renderer == nullptr || !context.Pass.IsRenderEvent()) return;
-  context.Renderer->Hud().ComposeStatusPopUp(LevelUpNoticeText);
+  context.Renderer->Hud().ComposeStatusPopUp(fmt::format("{}\n{}", LevelUpNoticeText, LevelUpNoticeKeys));
 }
 
 // --- The sheets ---
@@ -193,6 +193,8 @@ void AttributeSheetPanel::Draw(PanelDrawContext& context) {
                               world_.PaperDoll());
   if (const std::string_view refusal = DoneRefusal(context.Pass.RealTime); !refusal.empty())
     sheet.DrawDoneRefusal(refusal);
+  else
+    sheet.DrawDoneKeys(AttributeSheetKeys);
   TraceShown(*draft.CandidateRpgState);
 }
 

@@ -25,6 +25,10 @@ namespace vuldo {
 struct VuldoPaperDollCompositionV01;
 
 inline constexpr std::string_view LevelUpNoticeText = "You have gained a level of experience!";
+// Under the announcement in its pop-up: the keys that go on to the sheet.
+inline constexpr std::string_view LevelUpNoticeKeys = "Return, Space or a click: go on";
+// Beside Done on both sheets while no refusal shows: the keys that place the points.
+inline constexpr std::string_view AttributeSheetKeys = "Arrow keys place points. Return: Done.";
 // The sheet's Done button.
 inline constexpr VuldoNativeRectV01 AttributeSheetDoneRectangle{15, 179, 21, 13};
 // A fanfare that could not play is tried again after this many real seconds.

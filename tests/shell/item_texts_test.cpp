@@ -193,13 +193,17 @@ TEST(ItemTexts, TheStatusPopUp) {
   EXPECT_TRUE(SourceStatusText(input).ends_with("\nYou are healthy."));
   input.CauseSubtypes = {3, 0};
   input.Intoxicated = true;
-  EXPECT_TRUE(SourceStatusText(input).ends_with("\nYou are diseased.\nYou are drunk.\nYou are cursed."));
+  // A temple's cure is told under a disease, even one whose wear is not known.
+  EXPECT_TRUE(SourceStatusText(input).ends_with(
+      "\nYou are diseased.\nA temple can cure it.\nYou are drunk.\nYou are cursed."));
   // What the disease wears down is told under it, and only while the character is diseased.
   input.DiseaseWear = "It wears down your health each day.";
   EXPECT_TRUE(SourceStatusText(input).ends_with(
-      "\nYou are diseased.\nIt wears down your health each day.\nYou are drunk.\nYou are cursed."));
+      "\nYou are diseased.\nIt wears down your health each day.\nA temple can cure it.\nYou are drunk."
+      "\nYou are cursed."));
   input.CauseSubtypes = {3};
   EXPECT_FALSE(Contains(SourceStatusText(input), "wears down"));
+  EXPECT_FALSE(Contains(SourceStatusText(input), "temple"));
 
   for (const auto& [change, parameter] :
        std::vector<std::pair<std::function<void(StatusTextInput&)>, std::string>>{

@@ -260,6 +260,8 @@ std::string SourceStatusText(const StatusTextInput& input) {
   if (has(0)) {
     lines.emplace_back("You are diseased.");
     if (!IsBlank(input.DiseaseWear)) lines.push_back(input.DiseaseWear);
+    // Where to take it: a disease left uncured can kill on a journey of many days.
+    lines.emplace_back("A temple can cure it.");
   }
   if (has(1)) lines.emplace_back("You are poisoned.");
   if (input.MaximumHealth > 0 && input.Health <= input.MaximumHealth / 10)

@@ -87,7 +87,8 @@ struct StatusTextInput {
   std::int32_t MaximumWeight = 0;
   // The gameplay status's cause subtypes: 0 diseased, 1 poisoned, 2 paralyzed, 3 cursed.
   std::vector<std::uint8_t> CauseSubtypes;
-  // What the disease wears down, told under "You are diseased."; blank says nothing more.
+  // What the disease wears down, told under "You are diseased." and above where it is cured; blank says
+  // nothing of the wear.
   std::string DiseaseWear;
   bool Intoxicated = false;
   std::int32_t Health = 0;

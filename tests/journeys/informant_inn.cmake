@@ -22,7 +22,7 @@ play("the informant's inn" ${script})
 set(clean "\"escaped_errors\": 0")
 set(inn "\"map_id\": \"VULDO-MAP-INTERIOR-P00-S14-L000-X096-Y034\"")
 expect(${work}/rumour.json "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_RUMOR_CONTACT_REVEALED\""
-       "The Jolly Haystack Tavern has a regular, Silov Branford" ${clean})
+       "The Jolly Haystack Tavern is kept by Silov Branford" ${clean})
 expect(${work}/first-offer.json "${inn}" "\"panel\": \"QUESTDIALOGUE\""
        "\"status\": \"QUEST EVENT [^\"]*ARTIFACT_INFORMANT_INITIAL_OFFER_PRESENTED\"" ${clean})
 expect(${work}/menu.json "${inn}" "\"panel\": \"SERVICE\""

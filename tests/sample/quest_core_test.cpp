@@ -110,6 +110,22 @@ TEST_F(SampleQuestCoreTexts, EachKindOfTextSpeaksInItsSpeakersVoice) {
   }
 }
 
+// The informant of an artifact is met at the counter: the keeper of the inn makes his offer. So a rumour that
+// names him says that he keeps the inn, and never sends the player looking for a guest among the tables.
+TEST_F(SampleQuestCoreTexts, ARumourThatNamesTheInformantSaysHeKeepsTheInn) {
+  const std::regex keeper(R"(%nt is kept by %an\b)");
+  const std::regex among_guests(R"(\b(guest|regular|singer)\b|is where %an)");
+  std::size_t naming = 0;
+  for (const auto& [record, lines] : artifacts_)
+    for (const std::string& line : lines) {
+      if (!line.starts_with("rumour: ") || line.find("%an") == std::string::npos) continue;
+      ++naming;
+      EXPECT_TRUE(std::regex_search(line, keeper)) << record << ": " << line;
+      EXPECT_FALSE(std::regex_search(line, among_guests)) << record << ": " << line;
+    }
+  EXPECT_GE(naming, 16u);
+}
+
 // No errand puts a thing in the pack, and nobody walks with the player: a delivery ends when its recipient
 // is told, a fetch when its giver hears that the thing is on its way, a hunt when the creature is dead, an
 // escort when the one at its end hears who is coming, a capture when the fugitive yields and a rescue when

@@ -217,6 +217,28 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
   EXPECT_GT(work, 0u);
 }
 
+// Each inn has its own errand, which its keeper or any guest passes on, and one turned down is gone. A keeper
+// or a guest with none who spoke only of "the inns" would send the player round the same inn again, so every
+// work rumour but the palace's says that each inn has its own, or sends the player on to another.
+TEST(SampleCitizenTexts, AWorkRumourSaysThatEachInnHasItsOwnErrand) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  AddTemplateFile(context);
+  const std::regex own(R"(\bits own\b|\b(another|the next) inn\b|\bmore than one\b)", std::regex::icase);
+  std::size_t work = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (section.Label != "0160") continue;
+    for (const std::string& item : section.Items) {
+      if (item.find("dungeons of %lp") != std::string::npos && item.find("its own") == std::string::npos)
+        continue;
+      ++work;
+      EXPECT_TRUE(std::regex_search(item, own)) << item;
+    }
+  }
+  EXPECT_GE(work, 8u);
+}
+
 // The inns' errands reach other houses and towns, never the dungeons, so a work rumour says neither that they
 // stay inside the settlement, whatever its kind, nor that an inn sends anyone into a dungeon. The work that
 // does lead there is the palace's, and some rumours say so.

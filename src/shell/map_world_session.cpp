@@ -355,7 +355,7 @@ void VuldoMapWorldSessionV01::AttachWorldMap(const WorldShellLinks& links) {
           .Package = [tracker] { return tracker->CurrentPackage(); },
           .ProjectionDirty = [tracker] { return tracker->ProjectionDirty(); },
           .ClearProjectionDirty = [tracker] { tracker->ClearProjectionDirty(); },
-          .TryOpenWorldMap = [panel = world_map_.get()] { panel->TryOpenWorldMap(); },
+          .TryOpenWorldMap = [panel = world_map_.get()] { return panel->TryOpenWorldMap(); },
           .ControllerProfile =
               [session = links.Session] {
                 return session->game != nullptr &&

@@ -590,6 +590,34 @@ TEST(Automap, WritingANoteShowsTheWholeSideHint) {
   EXPECT_EQ(ink, 0);
 }
 
+// A world tab refused here says why on the map itself, whose picture hides the message list: each of the
+// refusals stands whole on the row under the controls, and the zoom hint stays beside them.
+TEST(Automap, ARefusedWorldTabSaysWhyUnderTheControls) {
+  MapScreens screens;
+  auto level = std::make_shared<VuldoAutomapProjectionV02>(testing::AutomapLevel());
+  const VuldoClassicBitmapFontV01& font = screens.input->Compositor().Font("TEENYFNT");
+  const VuldoNativeRectV01& row = VuldoClassicMapLayoutV01::AutomapRefusalRectangle;
+  const VuldoNativeRectV01& hint = VuldoClassicMapLayoutV01::AutomapHintRectangle;
+  for (const std::string_view refusal :
+       {"You cannot travel from here.", "You cannot travel when monsters are near...",
+        "You cannot travel from a boat..."}) {
+    ASSERT_LE(font.Measure(refusal), row.Width) << refusal;
+    VuldoClassicAutomapUiV01 ui;
+    ui.Refusal = std::string(refusal);
+    screens.maps->ComposeAutomap(level, ui);
+    EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, refusal, row.X, row.Y, AutomapEntry(6)), 0)
+        << refusal;
+    EXPECT_EQ(testing::TextMisses(screens.input->Canvas(), font, "+/- or wheel: zoom", hint.X, hint.Y,
+                                  AutomapEntry(6)),
+              0);
+  }
+  // Without a refusal the row stays bare.
+  screens.maps->ComposeAutomap(level, {});
+  for (std::int32_t y = row.Y; y < row.YMax(); ++y)
+    for (std::int32_t x = row.X; x < row.XMax(); ++x)
+      ASSERT_NE(screens.At(x, y), AutomapEntry(6)) << x << "," << y;
+}
+
 // A level that does not fit the map area at three pixels a cell zooms out until it does, to one pixel a
 // cell; "-" stays enabled until then.
 TEST(Automap, ZoomsOutUntilTheWholeLevelFits) {

@@ -465,6 +465,9 @@ void VuldoClassicMapScreensV01::ComposeAutomap(
   DrawAutomapControl(layout::AutomapFitRectangle, "Fit", true);
   screens_.Boxes().DrawClippedText(font, ui.EntryActive ? "Enter saves / Esc cancels" : "+/- or wheel: zoom",
                                    layout::AutomapHintRectangle, palette_.AutomapPaletteColor(6), false);
+  if (!ui.Refusal.empty())
+    screens_.Boxes().DrawClippedText(font, ui.Refusal, layout::AutomapRefusalRectangle,
+                                     palette_.AutomapPaletteColor(6), false);
   DrawMapTabs(true, ui.LocalTabHovered, ui.WorldTabHovered);
 
   canvas.Snapshot(automap_backing_frame_);

@@ -52,6 +52,8 @@ inline constexpr VuldoNativeRectV01 AutomapCompassEastRectangle{290, 34, 20, 18}
 inline constexpr VuldoNativeRectV01 AutomapCompassCenterRectangle{267, 34, 22, 18};
 inline constexpr VuldoNativeRectV01 AutomapExitRectangle{240, 160, 66, 28};
 inline constexpr VuldoNativeRectV01 AutomapHintRectangle{114, 173, 118, 10};
+// Under the zoom controls and the hint: why the world tab could not open the world map here.
+inline constexpr VuldoNativeRectV01 AutomapRefusalRectangle{25, 184, 207, 10};
 inline constexpr std::int32_t AutomapOriginalCellScale = 3;
 inline constexpr float AutomapMinimumZoom = 1.5f;
 inline constexpr float AutomapMaximumZoom = 12.0f;
@@ -98,6 +100,8 @@ struct VuldoClassicAutomapUiV01 {
   bool LocalTabHovered = false;
   bool WorldTabHovered = false;
   std::int32_t NoteScrollOffset = 0;
+  // Why the world tab was refused, drawn under the controls; empty for none.
+  std::string Refusal;
 
   bool operator==(const VuldoClassicAutomapUiV01&) const = default;
 };

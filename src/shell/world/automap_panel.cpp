@@ -175,7 +175,10 @@ void AutomapPanel::ShowNamedPlace() {
     CenterAutomapAt(x, y);
 }
 
-void AutomapPanel::OnClosed() { CancelAutomapAnnotation(false); }
+void AutomapPanel::OnClosed() {
+  CancelAutomapAnnotation(false);
+  refusal_.clear();
+}
 
 std::int32_t AutomapPanel::NoteCount() const {
   return projection_ ? static_cast<std::int32_t>(projection_->Annotations.size()) : 0;
@@ -655,8 +658,9 @@ bool AutomapPanel::HandleAutomapDrag(VuldoClassicEventV01* event, const VuldoCla
 
 bool AutomapPanel::HandlePress(PanelDrawContext& context, VuldoClassicPointV01 point) {
   const auto in = [&point](const VuldoNativeRectV01& rect) { return rect.Contains(point); };
+  refusal_.clear();
   if (in(layout::MapWorldTabRectangle)) {
-    if (services_.TryOpenWorldMap) services_.TryOpenWorldMap();
+    if (services_.TryOpenWorldMap) refusal_ = services_.TryOpenWorldMap();
   } else if (in(layout::MapLocalTabRectangle)) {
   } else if (in(layout::AutomapExitRectangle)) {
     context.Host.CloseSourcePanel();
@@ -771,7 +775,7 @@ bool AutomapPanel::HandlePad() {
   if (button("RightShoulder")) ZoomAutomap(1);
   if (button("North")) FitAutomapToLevel();
   if (button("West") && services_.TryOpenWorldMap) {
-    services_.TryOpenWorldMap();
+    refusal_ = services_.TryOpenWorldMap();
     return true;
   }
   return false;
@@ -818,7 +822,8 @@ void AutomapPanel::Draw(PanelDrawContext& context) {
                                          .KeyboardShown = field != nullptr && field->KeyboardShown(),
                                          .LocalTabHovered = local_hover,
                                          .WorldTabHovered = world_hover,
-                                         .NoteScrollOffset = scroll_offset_});
+                                         .NoteScrollOffset = scroll_offset_,
+                                         .Refusal = refusal_});
 
   if (entry_active_) {
     HandleAutomapAnnotationEntry(event);

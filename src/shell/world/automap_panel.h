@@ -64,8 +64,8 @@ class AutomapPanel final : public IPanel {
     std::function<const VuldoAutomapPackageV02*()> Package;
     std::function<bool()> ProjectionDirty;
     std::function<void()> ClearProjectionDirty;
-    // The world tab.
-    std::function<void()> TryOpenWorldMap;
+    // The world tab: opens the world map, or answers why it cannot open here.
+    std::function<std::string()> TryOpenWorldMap;
     // Whether the controller profile is in force, and whether a pad button ("North", "West",
     // "LeftShoulder", "RightShoulder") went down this frame; both answer false when empty.
     std::function<bool()> ControllerProfile;
@@ -185,6 +185,8 @@ class AutomapPanel final : public IPanel {
   bool HandleNoteField(VuldoTextEntryV01* field, VuldoClassicEventV01* event);
 
   bool entry_active_ = false;
+  // Why the world tab was refused, shown under the controls until the next press on the map.
+  std::string refusal_;
   // The text field handed the note over, or dropped it, to be taken in the panel's next pass.
   bool note_submitted_ = false;
   bool note_dropped_ = false;

@@ -47,14 +47,14 @@ WorldMapPanel::WorldMapPanel(Services services) : services_(std::move(services))
                   "services");
 }
 
-void WorldMapPanel::TryOpenWorldMap() {
+std::string WorldMapPanel::TryOpenWorldMap() {
   GameSession& session = *services_.Session;
-  if (session.game == nullptr) return;
+  if (session.game == nullptr) return {};
   const VuldoWorldMapAccessResultV02 access = VuldoWorldMapAccessRuntimeV02::Evaluate(
       services_.Access ? services_.Access() : VuldoWorldMapAccessContextV02{});
   if (!access.Allowed()) {
     services_.Host->AddSystemMessage(access.SourceMessage);
-    return;
+    return access.SourceMessage;
   }
   VuldoWorldMapRuntimeStateV01& map = session.game->Universal.WorldMap;
   map.SelectedProvinceId.clear();
@@ -67,6 +67,7 @@ void WorldMapPanel::TryOpenWorldMap() {
     panels.SwitchSourcePanel(PanelId::WorldMap);
   else
     panels.TogglePanel(PanelId::WorldMap);
+  return {};
 }
 
 void WorldMapPanel::OnClosed() {

@@ -59,8 +59,9 @@ class WorldMapPanel final : public IPanel {
 
   explicit WorldMapPanel(Services services);
 
-  // Opens the panel on the continent when travel is allowed here; otherwise tells the player why.
-  void TryOpenWorldMap();
+  // Opens the panel on the continent when travel is allowed here; otherwise tells the player why, and
+  // answers with those words (empty when the panel opened or there is no game).
+  std::string TryOpenWorldMap();
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::WorldMap; }

@@ -39,8 +39,11 @@ TEST(SampleQuestionnaire, ReadsBackAndEveryScoreFindsOneClass) {
     }
   }
   EXPECT_EQ(classes.size(), 18u);
-  // Pure valour makes a fighter and pure learning a caster.
+  // Pure valour makes a fighter, pure learning a caster and pure cunning, scored as compassion, a thief.
   for (const auto& vector : vectors) {
+    if (vector.Compassion == 10) {
+      EXPECT_TRUE(vector.ClassId >= 6 && vector.ClassId <= 11) << vector.ClassId;
+    }
     if (vector.Valor == 10) {
       EXPECT_GE(vector.ClassId, 12);
     }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,34 @@ TEST(SampleCitizenTexts, SpokenAnswersOpenWithACapitalOrAName) {
       EXPECT_TRUE(capital || (item.front() == '%' && !item.starts_with("%di")));
     }
   }
+}
+
+// Neither the climate nor the season chooses a greeting or a rumour, so none may speak of the weather where
+// it is said: the same line is heard in a snowy town in winter and in a desert one in summer.
+TEST(SampleCitizenTexts, NoGreetingOrRumourSpeaksOfTheWeather) {
+  SampleContext context;
+  AddSampleWorldLists(context);
+  AddCitizenTexts(context);
+  const std::set<std::string> weather = {"rain",    "raining", "rainy",  "snow",       "snowy", "puddle",
+                                         "puddles", "frost",   "frosty", "sleet",      "mud",   "muddy",
+                                         "hail",    "heat",    "sunny",  "sweltering", "icy",   "freezing"};
+  std::size_t lines = 0;
+  for (const SampleTemplateSection& section : context.TemplateSections) {
+    if (!(section.Label >= "0100" && section.Label <= "0129") && section.Label != "0159") continue;
+    for (const std::string& item : section.Items) {
+      ++lines;
+      std::string word;
+      for (const char c : item + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+          word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          continue;
+        }
+        EXPECT_FALSE(weather.contains(word)) << section.Label << ": " << item;
+        word.clear();
+      }
+    }
+  }
+  EXPECT_GT(lines, 30u);
 }
 
 // A way's answer names the place's heading, far or near: a near answer, which the speaker also marks on the

@@ -193,9 +193,6 @@ class VuldoGameStartShellV01 final : public engine::Component,
   bool DeletePending() const override { return slots_->DeleteConfirmationActive(); }
   void ShowDeleteKeyboard() override;
   std::string DeleteEntry() const override;
-  bool ControllerProfile() const override {
-    return services_.Store->Settings().ControlProfile == VuldoControlProfileV01::Controller;
-  }
   std::int32_t SelectedSaveSlot() const override { return selected_slot_; }
   void SelectSaveSlot(std::int32_t slot) override { selected_slot_ = slot; }
   // The start-up has run.

@@ -59,7 +59,6 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   bool DeletePending() const override { return delete_pending; }
   void ShowDeleteKeyboard() override { ++keyboards_shown; }
   std::string DeleteEntry() const override { return {}; }
-  bool ControllerProfile() const override { return controller; }
   std::int32_t SelectedSaveSlot() const override { return selected; }
   void SelectSaveSlot(std::int32_t slot) override { selected = slot; }
 
@@ -76,7 +75,7 @@ struct FakeShell final : ISessionCommands, IPauseWorld, ISaveLoadWorld, IPanelMe
   std::vector<bool> delete_keyboards;
   std::int32_t keyboards_shown = 0;
   std::set<std::int32_t> used;
-  bool back = false, confirm = false, controller = false, delete_pending = false;
+  bool back = false, confirm = false, delete_pending = false;
   std::int32_t vertical = 0, horizontal = 0;
   std::int32_t selected = 0;
 };
@@ -319,9 +318,9 @@ TEST_F(PausePanelsTest, AnEmptySlotSavesAtOnceAndAUsedOneAsksFirst) {
   EXPECT_FALSE(save_load->OverwritePending());
 }
 
-// The two answers of the overwrite question are drawn alike: the one that Return takes is framed, under
-// the keyboard profile too, and the frame follows a step to the other answer. Under the Controller profile
-// the focused action is framed. Every frame stands off the screen's edges: framed on its button, which
+// What Return takes is framed under every profile: the focused action, which follows a step along the four,
+// and, while the overwrite question shows, the answer, drawn alike with the other. The keys' line fits the
+// foot's box above the frames. Every frame stands off the screen's edges: framed on its button, which
 // runs to the edge, a frame ran off the foot of the screen. Each frame holds its label in its middle, as
 // much clear above the label as below its shadow: framed on its button, the label sat at the frame's top.
 TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
@@ -367,8 +366,17 @@ TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
   };
   shell.used = {0};
   OpenSaveLoad();
-  // No question, no profile that points at buttons: no frame.
-  EXPECT_FALSE(framed(SaveLoadPanel::ActionRectangle(SaveLoadPanel::Action::Save)));
+  const VuldoClassicBitmapFontV01& font = renderer.Screens().Font("VULDOFNT");
+  EXPECT_LE(font.Measure(SaveLoadPanel::KeysLine), 308);
+  EXPECT_LT(Screens::SaveLoadKeysY + font.Height(),
+            Screens(renderer.Screens()).SaveLoadFrameRectangle(SaveLoadPanel::ActionRectangle({})).Y);
+  for (std::int32_t action = 0; action < SaveLoadPanel::ActionCount; ++action) {
+    SCOPED_TRACE(action);
+    EXPECT_TRUE(framed(SaveLoadPanel::ActionRectangle(static_cast<SaveLoadPanel::Action>(action))));
+    EXPECT_FALSE(
+        framed(SaveLoadPanel::ActionRectangle(static_cast<SaveLoadPanel::Action>((action + 1) % 4))));
+    Horizontal(+1);
+  }
   Confirm();
   ASSERT_TRUE(save_load->OverwritePending());
   EXPECT_TRUE(framed(Screens::SaveOverwriteYesRectangle));
@@ -379,12 +387,7 @@ TEST_F(PausePanelsTest, TheOverwriteQuestionFramesTheAnswerThatReturnTakes) {
   shell.back = true;
   save_load->HandleInput(host, std::nullopt);
   ASSERT_FALSE(save_load->OverwritePending());
-  shell.controller = true;
-  for (std::int32_t action = 0; action < SaveLoadPanel::ActionCount; ++action) {
-    SCOPED_TRACE(action);
-    EXPECT_TRUE(framed(SaveLoadPanel::ActionRectangle(static_cast<SaveLoadPanel::Action>(action))));
-    Horizontal(+1);
-  }
+  EXPECT_TRUE(framed(SaveLoadPanel::ActionRectangle(SaveLoadPanel::Action::Save)));
 }
 
 // The quit question frames the answer that Return takes, No at first, and the frame follows a step to Yes.

@@ -113,6 +113,11 @@ VuldoNativeRectV01 Screens::SaveLoadFrameRectangle(const VuldoNativeRectV01& but
   return {button.X + 3, SaveLoadFootLabelY + top - Clear - 1, button.Width - 6, bottom - top + 2 * Clear + 2};
 }
 
+void Screens::DrawSaveLoadKeys(std::string_view text) {
+  context_.Canvas().DrawCenteredText(context_.Font("VULDOFNT"), text, SaveSlotCenterX, SaveLoadKeysY,
+                                     SheetText, true);
+}
+
 void Screens::ComposeSaveLoad(std::span<const std::string> slot_labels, std::int32_t selected_slot,
                               bool overwrite_pending, bool delete_pending, std::string_view delete_entry,
                               bool delete_rejected) {

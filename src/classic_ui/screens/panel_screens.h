@@ -97,6 +97,9 @@ class VuldoClassicPanelScreensV01 {
   // button's sides, and round the labels' ink with four clear rows above it and below its shadow. Framed on
   // its whole button, a label sat at the frame's top.
   VuldoNativeRectV01 SaveLoadFrameRectangle(const VuldoNativeRectV01& button) const;
+  // The keys' line, centred in the foot's box above the actions.
+  static constexpr std::int32_t SaveLoadKeysY = 151;
+  void DrawSaveLoadKeys(std::string_view text);
   // A pending delete hides the actions and the overwrite prompt.
   void ComposeSaveLoad(std::span<const std::string> slot_labels, std::int32_t selected_slot,
                        bool overwrite_pending, bool delete_pending, std::string_view delete_entry,

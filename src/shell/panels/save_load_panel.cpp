@@ -42,13 +42,15 @@ void SaveLoadPanel::Draw(PanelDrawContext& context) {
     Screens screens(renderer->Screens());
     screens.ComposeSaveLoad(labels, world_.SelectedSaveSlot(), overwrite_pending_, delete_pending,
                             world_.DeleteEntry(), false);
-    // The overwrite question's two answers are drawn alike, so the one that Return takes is always framed;
-    // the focused action only under the Controller profile, where nothing else points at a button.
-    if (!delete_pending && overwrite_pending_)
+    // What Return takes is always framed: the chosen answer of the overwrite question, else the focused
+    // action, which the keys' line names the keys for.
+    if (!delete_pending && overwrite_pending_) {
       renderer->HighlightControl(screens.SaveLoadFrameRectangle(
           overwrite_yes_selected_ ? Screens::SaveOverwriteYesRectangle : Screens::SaveOverwriteNoRectangle));
-    else if (!delete_pending && world_.ControllerProfile())
+    } else if (!delete_pending) {
+      screens.DrawSaveLoadKeys(KeysLine);
       renderer->HighlightControl(screens.SaveLoadFrameRectangle(ActionRectangle(FocusedAction())));
+    }
   }
   VuldoClassicEventV01* event = context.Pass.Event;
   std::optional<VuldoClassicPointV01> point;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/geometry/native_rect.h"
 #include "classic_ui/interface_input.h"
@@ -29,9 +30,6 @@ class ISaveLoadWorld {
   virtual void ShowDeleteKeyboard() = 0;
   // What has been typed so far. A wrong word ends the confirmation, so no rejection is ever shown.
   virtual std::string DeleteEntry() const = 0;
-  // Under the Controller control profile the focused action is highlighted; the chosen answer of the
-  // overwrite question is under every profile.
-  virtual bool ControllerProfile() const = 0;
   // The one selected slot of the game, 0 to 9: the one this screen saves into and loads, and the one that
   // the save and load keys of play use.
   virtual std::int32_t SelectedSaveSlot() const = 0;
@@ -42,6 +40,9 @@ class SaveLoadPanel final : public IPanel {
  public:
   enum class Action : std::int32_t { Save = 0, Load = 1, Delete = 2, Exit = 3 };
   static constexpr std::int32_t ActionCount = 4;
+  // Above the actions while neither question shows: the keys that choose a slot and run the framed action.
+  static constexpr std::string_view KeysLine =
+      "Up/Down: slot   Left/Right: action   Return: do it   Esc: back";
 
   // The hit rectangle of an action button along the bottom of the screen.
   static VuldoNativeRectV01 ActionRectangle(Action action);

@@ -65,6 +65,13 @@ std::vector<QuadCorners> BoxCorners(const PlanBox& box, bool caps) {
 
 }  // namespace
 
+BoxFaceCorners FaceOfBox(const PlanBox& box, BoxFace face) {
+  const std::vector<QuadCorners> faces = BoxCorners(box, true);
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (face == (1u << i)) return {{faces[i].A, faces[i].B, faces[i].C, faces[i].D}, faces[i].Normal};
+  Throw(ErrorKind::InvalidOperation, "WILDERNESS_STREAMING_BOX_FACE_INVALID");
+}
+
 void VisualGeometryBuilder::AddQuad(const SurfaceMaterialKey& key, PlanPoint a, PlanPoint b, PlanPoint c,
                                     PlanPoint d, PlanPoint normal, PlanUv ua, PlanUv ub, PlanUv uc,
                                     PlanUv ud) {
@@ -141,6 +148,51 @@ void VisualGeometryBuilder::AddBoxFaces(const SurfaceMaterialKey& side, const Su
     std::swap(end[-5], end[-4]);
     std::swap(end[-2], end[-1]);
   }
+}
+
+void VisualGeometryBuilder::AddPolygon(const SurfaceMaterialKey& key, std::span<const PlanPoint> points,
+                                       std::span<const PlanUv> uvs, std::span<const std::uint8_t> on_side,
+                                       PlanPoint normal) {
+  const std::size_t n = points.size();
+  std::vector<std::int32_t>& triangles = TrianglesByMaterial[key];
+  const auto first = static_cast<std::int32_t>(Vertices.size());
+  Vertices.insert(Vertices.end(), points.begin(), points.end());
+  Normals.insert(Normals.end(), n, normal);
+  Uvs.insert(Uvs.end(), uvs.begin(), uvs.end());
+  // The order round the polygon faces the normal or away from it; each triangle is turned to face it.
+  std::vector<std::size_t> corners;
+  for (std::size_t i = 0; i < n && corners.size() < 3; ++i)
+    if (!on_side[i]) corners.push_back(i);
+  RequireOperation(corners.size() == 3, "WILDERNESS_STREAMING_POLYGON_INVALID");
+  const PlanPoint& o = points[corners[0]];
+  const PlanPoint turn = Cross(Sub(points[corners[1]], o), Sub(points[corners[2]], o));
+  const bool reversed = turn[0] * normal[0] + turn[1] * normal[1] + turn[2] * normal[2] < 0.0f;
+  const auto triangle = [&](std::int32_t p, std::int32_t q, std::int32_t r) {
+    if (reversed) std::swap(q, r);
+    triangles.insert(triangles.end(), {p, q, r});
+  };
+  for (std::size_t c = 0; c < n; ++c) {
+    if (on_side[c] || on_side[(c + 1) % n] || on_side[(c + n - 1) % n]) continue;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+      triangle(first + static_cast<std::int32_t>(c), first + static_cast<std::int32_t>((c + i) % n),
+               first + static_cast<std::int32_t>((c + i + 1) % n));
+    return;
+  }
+  PlanPoint centre{0, 0, 0};
+  PlanUv centre_uv{0, 0};
+  float count = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (on_side[i]) continue;
+    centre = Add(centre, points[i]);
+    centre_uv = {centre_uv[0] + uvs[i][0], centre_uv[1] + uvs[i][1]};
+    count += 1.0f;
+  }
+  const auto middle = static_cast<std::int32_t>(Vertices.size());
+  Vertices.push_back(Scale(centre, 1.0f / count));
+  Normals.push_back(normal);
+  Uvs.push_back({centre_uv[0] / count, centre_uv[1] / count});
+  for (std::size_t i = 0; i < n; ++i)
+    triangle(middle, first + static_cast<std::int32_t>(i), first + static_cast<std::int32_t>((i + 1) % n));
 }
 
 void VisualGeometryBuilder::AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z,

@@ -10,8 +10,10 @@
 // why a body is still stopped by a streamed building from outside.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,14 @@ struct PlanBox {
   float Depth = 0.0f;
 };
 
+// One face of a box: its corners as `AddBoxFaces` lists them, round the face, and its outward normal.
+struct BoxFaceCorners {
+  std::array<PlanPoint, 4> Corners;
+  PlanPoint Normal;
+};
+// Invalid operation "WILDERNESS_STREAMING_BOX_FACE_INVALID" for a mask that is not one face.
+BoxFaceCorners FaceOfBox(const PlanBox& box, BoxFace face);
+
 class VisualGeometryBuilder {
  public:
   std::vector<PlanPoint> Vertices;
@@ -83,6 +93,12 @@ class VisualGeometryBuilder {
   void AddBoxFaces(const SurfaceMaterialKey& side, const SurfaceMaterialKey& top,
                    const SurfaceMaterialKey& bottom, const PlanBox& box, bool caps,
                    std::uint8_t left_out = 0);
+  // A convex polygon whose front faces along `normal`: its vertices in order round it, each with its picture
+  // coordinate, and whether it lies on a straight side between two others. Its triangles fan out from a
+  // corner with no such vertex on either of its sides, else from its centre, so that each vertex on a side
+  // stays a vertex of the mesh and the face beside it meets it there.
+  void AddPolygon(const SurfaceMaterialKey& key, std::span<const PlanPoint> points,
+                  std::span<const PlanUv> uvs, std::span<const std::uint8_t> on_side, PlanPoint normal);
   // Two quads crossing at (x, z): one along x, then one along z.
   void AddCrossedBillboard(const SurfaceMaterialKey& key, float x, float bottom, float z, float width,
                            float height);

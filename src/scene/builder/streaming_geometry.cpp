@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "base/error.h"
 #include "base/text/case.h"
@@ -30,7 +31,15 @@ struct TemplateBuild {
   CollisionGeometryBuilder Collision;
   const PresentationSnapshot& Snapshot;
   float CeilingHeight = 0.0f;
+  // The corners of the boxes drawn face by face, which the merged faces beside them keep as vertices.
+  std::vector<PlanPoint> Corners;
 };
+
+void AddCorners(TemplateBuild& build, const PlanBox& box) {
+  for (const float x : {box.X - box.Width / 2, box.X + box.Width / 2})
+    for (const float y : {box.Bottom, box.Bottom + box.Height})
+      for (const float z : {box.Z - box.Depth / 2, box.Z + box.Depth / 2}) build.Corners.push_back({x, y, z});
+}
 
 const TextureReferenceMetadata* FirstTexture(const LayerReferenceMetadata& reference, std::string_view role) {
   for (const TextureReferenceMetadata& texture : reference.Textures)
@@ -204,6 +213,159 @@ std::uint8_t HiddenFaces(std::span<const std::optional<Map1Box>> boxes, std::spa
   return hidden;
 }
 
+// A closed, opaque box of one whole cell: its faces merge with those of its neighbours in the same plane.
+bool Merges(const std::optional<Map1Box>& box) {
+  return box && Opaque(*box) && box->Box.Width == 1.0f && box->Box.Depth == 1.0f;
+}
+
+// Faces of closed boxes merged in one plane: a run of sides along a row or a column, or a rectangle of tops
+// or of bottoms, each of one material and of boxes of one bottom and height.
+struct MergedFace {
+  const SurfaceMaterialKey* Key = nullptr;
+  BoxFaceCorners Face;
+  bool Cap = false;
+};
+
+// The merged faces of every box that `Merges`, less the faces in `hidden`.
+std::vector<MergedFace> MergeBoxFaces(std::span<const std::optional<Map1Box>> boxes,
+                                      std::span<const std::uint8_t> hidden) {
+  const auto at = [&](std::int32_t x, std::int32_t y) -> const std::optional<Map1Box>& {
+    return boxes[static_cast<std::size_t>(y * TemplateCells + x)];
+  };
+  const auto shows = [&](std::int32_t x, std::int32_t y, BoxFace face) {
+    return Merges(at(x, y)) && (hidden[static_cast<std::size_t>(y * TemplateCells + x)] & face) == 0;
+  };
+  const auto key_of = [](const Map1Box& box, BoxFace face) -> const SurfaceMaterialKey& {
+    return face == TopFace ? box.Top : face == BottomFace ? box.Bottom : box.Side;
+  };
+  const auto same = [&](const Map1Box& a, const Map1Box& b, BoxFace face) {
+    return a.Box.Bottom == b.Box.Bottom && a.Box.Height == b.Box.Height && key_of(a, face) == key_of(b, face);
+  };
+  // The box of cells x0..x1, y0..y1, standing where the first of them stands.
+  const auto spanning = [](const Map1Box& first, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                           std::int32_t y1) {
+    return PlanBox{static_cast<float>(x0 + x1) / 2.0f, first.Box.Bottom, static_cast<float>(y0 + y1) / 2.0f,
+                   static_cast<float>(x1 - x0 + 1),    first.Box.Height, static_cast<float>(y1 - y0 + 1)};
+  };
+  std::vector<MergedFace> merged;
+  // Sides: the z sides in runs along x, the x sides in runs along z.
+  for (const BoxFace face : {PositiveZFace, NegativeZFace, NegativeXFace, PositiveXFace}) {
+    const bool along_x = face == PositiveZFace || face == NegativeZFace;
+    for (std::int32_t line = 0; line < TemplateCells; ++line) {
+      const auto cell = [&](std::int32_t i) { return along_x ? std::pair{i, line} : std::pair{line, i}; };
+      for (std::int32_t i = 0; i < TemplateCells;) {
+        const auto [x0, y0] = cell(i);
+        if (!shows(x0, y0, face)) {
+          ++i;
+          continue;
+        }
+        const Map1Box& first = *at(x0, y0);
+        std::int32_t end = i + 1;
+        for (; end < TemplateCells; ++end) {
+          const auto [x, y] = cell(end);
+          if (!shows(x, y, face) || !same(first, *at(x, y), face)) break;
+        }
+        const auto [x1, y1] = cell(end - 1);
+        merged.push_back({&first.Side, FaceOfBox(spanning(first, x0, y0, x1, y1), face), false});
+        i = end;
+      }
+    }
+  }
+  // Tops and bottoms: rectangles grown along x, then row by row while a whole row matches.
+  for (const BoxFace face : {TopFace, BottomFace}) {
+    std::vector<bool> visited(static_cast<std::size_t>(TemplateCells * TemplateCells), false);
+    for (std::int32_t y0 = 0; y0 < TemplateCells; ++y0)
+      for (std::int32_t x0 = 0; x0 < TemplateCells; ++x0) {
+        if (visited[static_cast<std::size_t>(y0 * TemplateCells + x0)] || !shows(x0, y0, face)) continue;
+        const Map1Box& first = *at(x0, y0);
+        const auto fits = [&](std::int32_t x, std::int32_t y) {
+          return !visited[static_cast<std::size_t>(y * TemplateCells + x)] && shows(x, y, face) &&
+                 same(first, *at(x, y), face);
+        };
+        std::int32_t x1 = x0, y1 = y0;
+        while (x1 + 1 < TemplateCells && fits(x1 + 1, y0)) ++x1;
+        while (y1 + 1 < TemplateCells) {
+          bool row = true;
+          for (std::int32_t x = x0; x <= x1 && row; ++x) row = fits(x, y1 + 1);
+          if (!row) break;
+          ++y1;
+        }
+        for (std::int32_t y = y0; y <= y1; ++y)
+          for (std::int32_t x = x0; x <= x1; ++x)
+            visited[static_cast<std::size_t>(y * TemplateCells + x)] = true;
+        merged.push_back({&key_of(first, face), FaceOfBox(spanning(first, x0, y0, x1, y1), face), true});
+      }
+  }
+  return merged;
+}
+
+// Draws the merged faces. Where a corner of another face lies on a merged face's side, the merged face
+// takes it as a vertex too, so that the two meet there and no gap opens between them. The picture runs on
+// across a merged face, once a cell as on a cell's own face.
+void AddMergedFaces(TemplateBuild& build, std::span<const MergedFace> merged) {
+  // The corners on each line along an axis, by the axis and the other two coordinates.
+  std::map<std::tuple<int, float, float>, std::vector<float>> lines;
+  const auto add = [&](const PlanPoint& p) {
+    lines[{0, p[1], p[2]}].push_back(p[0]);
+    lines[{1, p[0], p[2]}].push_back(p[1]);
+    lines[{2, p[0], p[1]}].push_back(p[2]);
+  };
+  for (const MergedFace& face : merged)
+    for (const PlanPoint& corner : face.Face.Corners) add(corner);
+  for (const PlanPoint& corner : build.Corners) add(corner);
+  for (auto& [line, values] : lines) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  }
+  std::vector<PlanPoint> points;
+  std::vector<PlanUv> uvs;
+  std::vector<std::uint8_t> on_side;
+  for (const MergedFace& face : merged) {
+    const std::array<PlanPoint, 4>& c = face.Face.Corners;
+    const auto axis_of = [](const PlanPoint& p, const PlanPoint& q) {
+      return p[0] != q[0] ? 0 : p[1] != q[1] ? 1 : 2;
+    };
+    const int u_axis = axis_of(c[0], c[1]), v_axis = axis_of(c[0], c[3]);
+    // A cap's picture repeats once a cell both ways; a side's spans its height once.
+    const float v_span = face.Cap ? 1.0f : std::fabs(c[3][v_axis] - c[0][v_axis]);
+    const auto uv = [&](const PlanPoint& p) {
+      return PlanUv{std::fabs(p[u_axis] - c[0][u_axis]), std::fabs(p[v_axis] - c[0][v_axis]) / v_span};
+    };
+    points.clear();
+    uvs.clear();
+    on_side.clear();
+    for (std::size_t k = 0; k < 4; ++k) {
+      const PlanPoint& from = c[k];
+      const PlanPoint& to = c[(k + 1) % 4];
+      points.push_back(from);
+      uvs.push_back(uv(from));
+      on_side.push_back(0);
+      const int axis = axis_of(from, to);
+      const int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
+      const auto found = lines.find({axis, from[a], from[b]});
+      if (found == lines.end()) continue;
+      const std::vector<float>& values = found->second;
+      const float low = std::min(from[axis], to[axis]), high = std::max(from[axis], to[axis]);
+      auto begin = std::upper_bound(values.begin(), values.end(), low);
+      auto end = std::lower_bound(begin, values.end(), high);
+      const std::size_t before = points.size();
+      for (auto it = begin; it != end; ++it) {
+        PlanPoint p = from;
+        p[axis] = *it;
+        points.push_back(p);
+        uvs.push_back(uv(p));
+        on_side.push_back(1);
+      }
+      if (from[axis] > to[axis]) {
+        std::reverse(points.begin() + static_cast<std::ptrdiff_t>(before), points.end());
+        std::reverse(uvs.begin() + static_cast<std::ptrdiff_t>(before), uvs.end());
+        std::reverse(on_side.begin() + static_cast<std::ptrdiff_t>(before), on_side.end());
+      }
+    }
+    build.Visual.AddPolygon(*face.Key, points, uvs, on_side, face.Face.Normal);
+  }
+}
+
 void AddMap1Geometry(TemplateBuild& build, const LayerReferenceMetadata& reference,
                      const std::optional<Map1Box>& box, std::uint8_t hidden, std::int32_t x, std::int32_t y) {
   if (reference.Kind == "Empty" || reference.Kind == "EntityOrFlat") return;
@@ -214,7 +376,10 @@ void AddMap1Geometry(TemplateBuild& build, const LayerReferenceMetadata& referen
   const bool collides = Importer::ResolveMap1ColliderEnabled(reference.Kind, reference.Value);
 
   if (box) {
-    build.Visual.AddBoxFaces(box->Side, box->Top, box->Bottom, box->Box, true, hidden);
+    if (!Merges(box)) {
+      build.Visual.AddBoxFaces(box->Side, box->Top, box->Bottom, box->Box, true, hidden);
+      AddCorners(build, box->Box);
+    }
     // Raised platforms and doors always block.
     if (reference.Kind == "Raised" || reference.Kind == "Door" || collides) build.Collision.AddBox(box->Box);
     return;
@@ -286,6 +451,7 @@ void AddMap2Geometry(TemplateBuild& build, const LayerReferenceMetadata& referen
                       static_cast<float>(y), thickness,
                       build.CeilingHeight,   thickness};
     build.Visual.AddBoxFaces(key, key, key, box, false);
+    AddCorners(build, box);
   }
 }
 
@@ -390,18 +556,24 @@ TemplateGeometryPlan CompileTemplate(const VuldoWildernessStreamingTemplateSourc
       const auto cell = static_cast<std::size_t>(y * TemplateCells + x);
       boxes[cell] = BoxOf(build, references[1].at(planes[1]->Words[cell]), x, y);
     }
+  std::vector<std::uint8_t> hidden(kCellCount);
+  for (std::int32_t y = 0; y < TemplateCells; ++y)
+    for (std::int32_t x = 0; x < TemplateCells; ++x)
+      hidden[static_cast<std::size_t>(y * TemplateCells + x)] = HiddenFaces(boxes, floors, x, y);
+  const std::vector<MergedFace> merged = MergeBoxFaces(boxes, hidden);
   for (std::int32_t y = 0; y < TemplateCells; ++y) {
     for (std::int32_t x = 0; x < TemplateCells; ++x) {
       const auto cell = static_cast<std::size_t>(y * TemplateCells + x);
       const LayerReferenceMetadata& flor = references[0].at(planes[0]->Words[cell]);
       const LayerReferenceMetadata& map1 = references[1].at(planes[1]->Words[cell]);
       const LayerReferenceMetadata& map2 = references[2].at(planes[2]->Words[cell]);
-      AddMap1Geometry(build, map1, boxes[cell], HiddenFaces(boxes, floors, x, y), x, y);
+      AddMap1Geometry(build, map1, boxes[cell], hidden[cell], x, y);
       AddFixtureGeometry(build, map1, x, y);
       AddFixtureGeometry(build, flor, x, y);
       AddMap2Geometry(build, map2, x, y);
     }
   }
+  AddMergedFaces(build, merged);
 
   TemplateGeometryPlan plan{.TemplateId = source.TemplateId,
                             .Vertices = std::move(build.Visual.Vertices),

@@ -5,9 +5,10 @@
 // platforms, edges, diagonals, doors and flats) and MAP2 (upper wall blocks). Floors merge into greedy
 // rectangles (collision floors over equal heights whatever their material), walls and doors are closed boxes,
 // flats are crossed billboards, and nothing animates. A box draws no face that touching opaque boxes or its
-// floor hide; its collider keeps all six. The classic height and collider rules are the
-// importer's, in the wilderness family. Pure: the same source and snapshot give the same plans, vertex for
-// vertex; safe on any thread. Every error ends the whole compile.
+// floor hide; its collider keeps all six. The closed boxes' faces in one plane merge, of one material and
+// one bottom and height: sides into runs along a row or a column, tops and bottoms into rectangles. The
+// classic height and collider rules are the importer's, in the wilderness family. Pure: the same source and
+// snapshot give the same plans, vertex for vertex; safe on any thread. Every error ends the whole compile.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,11 @@
 #include "scene/builder/streaming_geometry.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,85 @@ std::vector<std::size_t> Quads(const std::vector<PlanPoint>& vertices, F fits) {
 
 float MinY(const PlanPoint* q) { return std::min({q[0][1], q[1][1], q[2][1], q[3][1]}); }
 float MaxY(const PlanPoint* q) { return std::max({q[0][1], q[1][1], q[2][1], q[3][1]}); }
+
+std::size_t TriangleCount(const Geometry::TemplateGeometryPlan& plan) {
+  std::size_t count = 0;
+  for (const auto& part : plan.Parts) count += part.Triangles.size() / 3;
+  return count;
+}
+
+// The triangles whose corners all lie on the plane where coordinate `axis` is `at`, none below the ground.
+std::size_t TrianglesOnPlane(const Geometry::TemplateGeometryPlan& plan, std::size_t axis, float at) {
+  std::size_t count = 0;
+  for (const auto& part : plan.Parts)
+    for (std::size_t i = 0; i + 2 < part.Triangles.size(); i += 3) {
+      bool on = true;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const PlanPoint& p = plan.Vertices[static_cast<std::size_t>(part.Triangles[i + k])];
+        on = on && p[axis] == at && p[1] >= 0.0f;
+      }
+      count += on ? 1 : 0;
+    }
+  return count;
+}
+
+// The area of the boxes' faces that face sideways, or up and down, without the floor's part.
+float BoxArea(const Geometry::TemplateGeometryPlan& plan, bool sides) {
+  float area = 0.0f;
+  for (const auto& part : plan.Parts) {
+    if (part.MaterialKey.TextureIdentity == "WALL2.IMG#frame:0") continue;
+    for (std::size_t i = 0; i + 2 < part.Triangles.size(); i += 3) {
+      const PlanPoint& a = plan.Vertices[static_cast<std::size_t>(part.Triangles[i])];
+      const PlanPoint& b = plan.Vertices[static_cast<std::size_t>(part.Triangles[i + 1])];
+      const PlanPoint& c = plan.Vertices[static_cast<std::size_t>(part.Triangles[i + 2])];
+      const PlanPoint u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const PlanPoint n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      if ((n[1] == 0.0f) == sides) area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2.0f;
+    }
+  }
+  return area;
+}
+
+// The picture's coordinates at `p` within the triangle of `corners`, if it holds `p`.
+std::optional<Geometry::PlanUv> UvAt(const Geometry::TemplateGeometryPlan& plan,
+                                     const std::array<std::size_t, 3>& corners, const PlanPoint& p) {
+  const PlanPoint& a = plan.Vertices[corners[0]];
+  const PlanPoint& b = plan.Vertices[corners[1]];
+  const PlanPoint& c = plan.Vertices[corners[2]];
+  const auto sub = [](const PlanPoint& q, const PlanPoint& r) {
+    return PlanPoint{q[0] - r[0], q[1] - r[1], q[2] - r[2]};
+  };
+  const auto dot = [](const PlanPoint& q, const PlanPoint& r) {
+    return q[0] * r[0] + q[1] * r[1] + q[2] * r[2];
+  };
+  const PlanPoint v0 = sub(b, a), v1 = sub(c, a), v2 = sub(p, a);
+  const float d00 = dot(v0, v0), d01 = dot(v0, v1), d11 = dot(v1, v1), d20 = dot(v2, v0), d21 = dot(v2, v1);
+  const float denominator = d00 * d11 - d01 * d01;
+  const PlanPoint n{v0[1] * v1[2] - v0[2] * v1[1], v0[2] * v1[0] - v0[0] * v1[2],
+                    v0[0] * v1[1] - v0[1] * v1[0]};
+  if (denominator == 0.0f || std::fabs(dot(v2, n)) > 1e-5f) return std::nullopt;
+  const float s = (d11 * d20 - d01 * d21) / denominator, r = (d00 * d21 - d01 * d20) / denominator;
+  if (s < -1e-4f || r < -1e-4f || s + r > 1.0f + 1e-4f) return std::nullopt;
+  const Geometry::PlanUv& ua = plan.Uvs[corners[0]];
+  const Geometry::PlanUv& ub = plan.Uvs[corners[1]];
+  const Geometry::PlanUv& uc = plan.Uvs[corners[2]];
+  return Geometry::PlanUv{ua[0] + s * (ub[0] - ua[0]) + r * (uc[0] - ua[0]),
+                          ua[1] + s * (ub[1] - ua[1]) + r * (uc[1] - ua[1])};
+}
+
+// The same, in whichever triangle of the plan faces along `normal` and holds `p`.
+std::optional<Geometry::PlanUv> UvAt(const Geometry::TemplateGeometryPlan& plan, const PlanPoint& normal,
+                                     const PlanPoint& p) {
+  for (const auto& part : plan.Parts)
+    for (std::size_t i = 0; i + 2 < part.Triangles.size(); i += 3) {
+      const std::array<std::size_t, 3> corners{static_cast<std::size_t>(part.Triangles[i]),
+                                               static_cast<std::size_t>(part.Triangles[i + 1]),
+                                               static_cast<std::size_t>(part.Triangles[i + 2])};
+      if (plan.Normals[corners[0]] != normal) continue;
+      if (const auto uv = UvAt(plan, corners, p)) return uv;
+    }
+  return std::nullopt;
+}
 
 // One floor quad over the whole template, one collision floor, and a skirt along each edge, its texture
 // repeated once a cell; for collision a skirt on each of the 256 edge cells' outer sides. The floor
@@ -211,10 +294,10 @@ TEST(StreamingGeometry, EachMapWordKindAddsItsBoxQuadOrNothing) {
   }
 }
 
-// Two boxes side by side at cell (20, 20) and its neighbour: the visual vertices that they add to the same
-// template without them, and how many quads stand between them on the plane where they meet. Opaque boxes
-// that meet draw no face there, and a box draws no bottom on its floor; a box that shows through its holes
-// keeps its faces and leaves its neighbour's, as does a lower box beside a taller one.
+// Two boxes side by side at cell (20, 20) and its neighbour: the triangles that they add to the same
+// template without them, and how many stand between them on the plane where they meet. Opaque boxes that
+// meet draw no face there, and a box draws no bottom on its floor; a box that shows through its holes keeps
+// its faces and leaves its neighbour's, as does a lower box beside a taller one.
 TEST(StreamingGeometry, TouchingOpaqueBoxesLeaveOutTheFacesBetweenThem) {
   const struct {
     const char* Name;
@@ -222,38 +305,34 @@ TEST(StreamingGeometry, TouchingOpaqueBoxesLeaveOutTheFacesBetweenThem) {
     bool AlongZ = false;
     std::int32_t Floor = kFloorWord;
     std::int32_t Upper = 0;
-    std::size_t Visual, Between;
+    std::size_t Added, Between;
   } cases[] = {
-      {.Name = "two walls", .First = 0x0101, .Second = 0x0101, .Visual = 32, .Between = 0},
+      {.Name = "two walls", .First = 0x0101, .Second = 0x0101, .Added = 10, .Between = 0},
       {.Name = "two walls along z",
        .First = 0x0101,
        .Second = 0x0101,
        .AlongZ = true,
-       .Visual = 32,
+       .Added = 10,
        .Between = 0},
-      {.Name = "a wall and a door", .First = 0x0101, .Second = 0xB001, .Visual = 32, .Between = 0},
-      {.Name = "a wall and a transparent wall",
-       .First = 0x0101,
-       .Second = 0x9001,
-       .Visual = 44,
-       .Between = 2},
+      {.Name = "a wall and a door", .First = 0x0101, .Second = 0xB001, .Added = 10, .Between = 0},
+      {.Name = "a wall and a transparent wall", .First = 0x0101, .Second = 0x9001, .Added = 22, .Between = 4},
       {.Name = "a raised platform beside a wall",
        .First = 0x1211,
        .Second = 0x0101,
-       .Visual = 40,
-       .Between = 1},
+       .Added = 30,
+       .Between = 8},
       {.Name = "a wall in the water",
        .First = 0x0101,
        .Second = 0,
        .Floor = 0x0D00,
-       .Visual = 24,
-       .Between = 1},
+       .Added = 12,
+       .Between = 2},
       {.Name = "a wall under an upper storey",
        .First = 0x0101,
        .Second = 0,
        .Upper = 0x0101,
-       .Visual = 36,
-       .Between = 2},
+       .Added = 18,
+       .Between = 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -264,13 +343,141 @@ TEST(StreamingGeometry, TouchingOpaqueBoxesLeaveOutTheFacesBetweenThem) {
     t.Set(t.Map1, c.AlongZ ? 20 : 21, c.AlongZ ? 21 : 20, c.Second);
     t.Set(t.Map2, 20, 20, c.Upper);
     const auto plan = Compile(t);
-    EXPECT_EQ(plan.Vertices.size() - Compile(bare).Vertices.size(), c.Visual);
-    const std::size_t axis = c.AlongZ ? 2 : 0;
-    const auto between = Quads(plan.Vertices, [&](const PlanPoint* q) {
-      return MinY(q) >= 0.0f && std::all_of(q, q + 4, [&](const PlanPoint& p) { return p[axis] == 20.5f; });
-    });
-    EXPECT_EQ(between.size(), c.Between);
+    EXPECT_EQ(TriangleCount(plan) - TriangleCount(Compile(bare)), c.Added);
+    EXPECT_EQ(TrianglesOnPlane(plan, c.AlongZ ? 2 : 0, 20.5f), c.Between);
   }
+}
+
+// Closed boxes side by side draw each plane of their faces as one face where one material and one height
+// run on: a row of walls is drawn as one long box. The faces cover what the cells' own faces would: the
+// tops of the cells and each side a wall shows, a ceiling high.
+TEST(StreamingGeometry, ClosedBoxesInARowOrABlockDrawAsOneBox) {
+  const struct {
+    const char* Name;
+    int X0, Y0, W, H;
+    // Two words split the shape at its middle column when the second is not 0.
+    std::int32_t Word, Second = 0;
+    std::size_t Triangles;
+    float Sides;
+  } cases[] = {
+      {"a row of ten walls", 10, 20, 10, 1, 0x0101, 0, 10, 22.0f},
+      {"a column of ten walls", 20, 10, 1, 10, 0x0101, 0, 10, 22.0f},
+      {"a block of 4 x 3 walls", 10, 10, 4, 3, 0x0101, 0, 10, 14.0f},
+      {"a row of two textures", 10, 20, 6, 1, 0x0101, 0x0202, 16, 14.0f},
+  };
+  const auto bare = Compile(Template{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Template t;
+    for (int y = c.Y0; y < c.Y0 + c.H; ++y)
+      for (int x = c.X0; x < c.X0 + c.W; ++x)
+        t.Set(t.Map1, x, y, c.Second != 0 && x >= c.X0 + c.W / 2 ? c.Second : c.Word);
+    const auto plan = Compile(t);
+    EXPECT_EQ(TriangleCount(plan) - TriangleCount(bare), c.Triangles);
+
+    EXPECT_NEAR(BoxArea(plan, false), static_cast<float>(c.W * c.H), 1e-4f);
+    EXPECT_NEAR(BoxArea(plan, true), c.Sides * kCeiling, 1e-4f);
+  }
+}
+
+// A farm's hedge with a gap, a house with a door and an upper storey over part of it, and a raised platform
+// against its wall. Where a face's corner lies on another's side, that side has a vertex there, so that no
+// crack opens between them. And each face shows the picture as a cell's own face does, repeated once a
+// cell: its coordinates differ from those of the lone box's face at the same place in its cell by whole
+// repeats. The platform stands apart from the walls and is left out of that.
+TEST(StreamingGeometry, MergedFacesMeetCornerToCornerAndRepeatThePictureOnceACell) {
+  Template t;
+  for (int x = 5; x < 17; ++x)
+    for (int y = 5; y < 13; ++y)
+      if ((x == 5 || x == 16 || y == 5 || y == 12) && x != 10) t.Set(t.Map1, x, y, 0x0202);
+  for (int x = 30; x < 36; ++x)
+    for (int y = 30; y < 34; ++y) {
+      t.Set(t.Map1, x, y, 0x0101);
+      if (x < 33) t.Set(t.Map2, x, y, 0x0101);
+    }
+  t.Set(t.Map1, 32, 33, 0xB001);
+  t.Set(t.Map1, 36, 31, 0x1211);
+  const auto plan = Compile(t);
+
+  struct Triangle {
+    std::array<std::size_t, 3> Corners;
+  };
+  std::vector<Triangle> boxes;
+  for (const auto& part : plan.Parts)
+    if (part.MaterialKey != Catalog("WALL2.IMG#frame:0"))
+      for (std::size_t i = 0; i + 2 < part.Triangles.size(); i += 3)
+        boxes.push_back(
+            {{static_cast<std::size_t>(part.Triangles[i]), static_cast<std::size_t>(part.Triangles[i + 1]),
+              static_cast<std::size_t>(part.Triangles[i + 2])}});
+  ASSERT_FALSE(boxes.empty());
+  // Whether p lies on the line through a and b, and strictly between them.
+  const auto on_line = [](const PlanPoint& p, const PlanPoint& a, const PlanPoint& b, bool between) {
+    const PlanPoint ab{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, ap{p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const PlanPoint cross{ab[1] * ap[2] - ab[2] * ap[1], ab[2] * ap[0] - ab[0] * ap[2],
+                          ab[0] * ap[1] - ab[1] * ap[0]};
+    const float along = ab[0] * ap[0] + ab[1] * ap[1] + ab[2] * ap[2];
+    const float length = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    return std::fabs(cross[0]) + std::fabs(cross[1]) + std::fabs(cross[2]) < 1e-6f &&
+           (!between || (along > 1e-6f && along < length - 1e-6f));
+  };
+  // A crack may open where one face's side runs along another's and a corner of the other lies inside it.
+  // A side shared by two triangles of one face lies inside that face, where nothing meets it but what
+  // stands on it.
+  const auto shared = [&](const Triangle& triangle, std::size_t k) {
+    const PlanPoint& a = plan.Vertices[triangle.Corners[k]];
+    const PlanPoint& b = plan.Vertices[triangle.Corners[(k + 1) % 3]];
+    for (const Triangle& other : boxes) {
+      if (plan.Normals[other.Corners[0]] != plan.Normals[triangle.Corners[0]]) continue;
+      for (std::size_t j = 0; j < 3; ++j)
+        if (plan.Vertices[other.Corners[j]] == b && plan.Vertices[other.Corners[(j + 1) % 3]] == a)
+          return true;
+    }
+    return false;
+  };
+  std::size_t cracks = 0;
+  for (const Triangle& triangle : boxes)
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (shared(triangle, k)) continue;
+      const PlanPoint& a = plan.Vertices[triangle.Corners[k]];
+      const PlanPoint& b = plan.Vertices[triangle.Corners[(k + 1) % 3]];
+      for (const Triangle& other : boxes)
+        for (std::size_t j = 0; j < 3; ++j) {
+          const PlanPoint& p = plan.Vertices[other.Corners[j]];
+          const PlanPoint& q = plan.Vertices[other.Corners[(j + 1) % 3]];
+          const PlanPoint& r = plan.Vertices[other.Corners[(j + 2) % 3]];
+          if (on_line(p, a, b, true) && (on_line(q, a, b, false) || on_line(r, a, b, false))) ++cracks;
+        }
+    }
+  EXPECT_EQ(cracks, 0u);
+
+  // A wall that shows through its holes, alone at (20, 20), draws each face of its box on its own, with a
+  // cell's own picture coordinates.
+  Template one;
+  one.Set(one.Map1, 20, 20, 0x9001);
+  const auto lone = Compile(one);
+  std::size_t checked = 0;
+  for (const Triangle& triangle : boxes) {
+    const PlanPoint& normal = plan.Normals[triangle.Corners[0]];
+    PlanPoint centre{0, 0, 0};
+    for (const std::size_t corner : triangle.Corners)
+      for (std::size_t i = 0; i < 3; ++i) centre[i] += plan.Vertices[corner][i] / 3.0f;
+    // The cell whose face holds the centre; the upper storey stands on MAP2 and keeps its own faces.
+    const int x = static_cast<int>(std::lround(centre[0] - 0.5f * normal[0]));
+    const int y = static_cast<int>(std::lround(centre[2] - 0.5f * normal[2]));
+    if (centre[1] > kCeiling + 1e-4f || t.Map1[y * 64 + x] == 0x1211) continue;
+    const PlanPoint moved{centre[0] + static_cast<float>(20 - x), centre[1],
+                          centre[2] + static_cast<float>(20 - y)};
+    const std::optional<Geometry::PlanUv> own = UvAt(plan, triangle.Corners, centre);
+    const std::optional<Geometry::PlanUv> cell = UvAt(lone, normal, moved);
+    ASSERT_TRUE(own.has_value());
+    ASSERT_TRUE(cell.has_value()) << x << "," << y;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const float repeats = (*own)[i] - (*cell)[i];
+      EXPECT_NEAR(repeats, std::round(repeats), 1e-2f) << "cell " << x << "," << y;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 20u);
 }
 
 TEST(StreamingGeometry, AWallIsACeilingHighBoxWithOneSidedInwardSides) {

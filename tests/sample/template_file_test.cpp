@@ -248,7 +248,7 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
 
 // Each inn has its own errand, which its keeper or any guest passes on, and one turned down is gone. A keeper
 // or a guest with none who spoke only of "the inns" would send the player round the same inn again, so every
-// work rumour but the palace's says that each inn has its own, or sends the player on to another.
+// work rumour but the palace's says that each inn has its own: true in a town of one inn as in one of four.
 TEST(SampleCitizenTexts, AWorkRumourSaysThatEachInnHasItsOwnErrand) {
   SampleContext context;
   AddSampleWorldLists(context);

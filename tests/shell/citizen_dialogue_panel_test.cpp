@@ -115,14 +115,14 @@ TEST_F(CitizenDialoguePanelTest, AChoiceThatEndsTheTalkClosesAndBackAtTheTopLeve
   EXPECT_FALSE(ShouldCloseCitizenPanelAfterSelection(PanelId::Service, Stage::None));
 }
 
-// Escape in a list of topics goes back to the menu it came from, as the right button does; on the first menu
-// and over an answer it closes the conversation.
-TEST_F(CitizenDialoguePanelTest, EscapeLeavesAListOfTopicsForTheMenuItCameFrom) {
+// Escape in a list of topics or over an answer goes back to the menu it came from, as the right button does
+// (and Return at an answer's end); on the first menu it closes the conversation.
+TEST_F(CitizenDialoguePanelTest, EscapeStepsBackOneLevelAndClosesOnlyTheFirstMenu) {
   const struct {
     Stage stage;
     bool closes;
   } cases[] = {
-      {Stage::AskAbout, true}, {Stage::WhereIs, false}, {Stage::Rumors, false}, {Stage::Response, true}};
+      {Stage::AskAbout, true}, {Stage::WhereIs, false}, {Stage::Rumors, false}, {Stage::Response, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.stage));
     if (!host.AnyOpen()) host.TogglePanel(PanelId::Dialogue);

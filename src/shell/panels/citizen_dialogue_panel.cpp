@@ -124,7 +124,8 @@ void CitizenDialoguePanel::OnClosed() {
 bool CitizenDialoguePanel::OwnsEscape() const {
   const std::optional<CitizenConversationView> view = world_.Conversation();
   return view && (view->Stage == VuldoCitizenConversationStageV01::WhereIs ||
-                  view->Stage == VuldoCitizenConversationStageV01::Rumors);
+                  view->Stage == VuldoCitizenConversationStageV01::Rumors ||
+                  view->Stage == VuldoCitizenConversationStageV01::Response);
 }
 
 void CitizenDialoguePanel::HandleInput(const VuldoClassicPassV01& pass, PanelHost& host,

@@ -55,8 +55,8 @@ class CitizenDialoguePanel final : public IPanel {
 
   void Draw(PanelDrawContext& context) override;
   PanelPresentation Presentation() const override { return PanelPresentation::GameplayOverlay; }
-  // In a list of topics ("Where is...", the rumours) Escape goes back one level, as the right button does.
-  // On the first menu and over an answer it is left to close the conversation.
+  // In a list of topics ("Where is...", the rumours) and over an answer Escape goes back one level, as the
+  // right button and Return at an answer's end do. On the first menu it is left to close the conversation.
   bool OwnsEscape() const override;
   // Over an answer the pointer stays hidden until the mouse moves: it rests where the citizen was clicked,
   // under the answer's box, and a press anywhere continues.

@@ -63,6 +63,29 @@ TEST(SamplePanels, TheLogbookWritesItsLinesInTheJournalColoursOverItsPicture) {
   EXPECT_TRUE(panels.ShowsPicture(logbook, {0, 46 + height, 320, 200 - 46 - height}));
 }
 
+// The page tells how to close the logbook in dark ink under the last line that a journal page can reach, and
+// left of the turned corner where "More..." shows, inside the page's edge: no ink of the picture's own lies
+// under the journal's text.
+TEST(SamplePanels, TheLogbookSaysHowToCloseItWhereNoJournalLineReaches) {
+  SamplePanels panels;
+  const VuldoClassicPicture logbook = panels.resources->First("LOGBOOK");
+  ASSERT_NE(logbook, nullptr);
+  const auto inked_in = [&](const VuldoNativeRectV01& area) {
+    int inked = 0;
+    for (int y = area.Y; y < area.Y + area.Height; ++y)
+      for (int x = area.X; x < area.X + area.Width; ++x) {
+        const VuldoColor32 c = logbook->At(x, y);
+        inked += c.R + c.G + c.B < 300 ? 1 : 0;
+      }
+    return inked;
+  };
+  using Screens = VuldoClassicPanelScreensV01;
+  const VuldoNativeRectV01 text = Screens::JournalTextRectangle;
+  const VuldoNativeRectV01 more = Screens::JournalMoreRectangle;
+  EXPECT_EQ(inked_in(text), 0);
+  EXPECT_GT(inked_in({text.X, text.Y + text.Height, more.X - text.X, 188 - text.Y - text.Height}), 100);
+}
+
 // A journal line's letters stand on the page's ruling: the row under the foot of its round letters is a
 // rule, and no rule crosses those letters, on the first line, the lines after it and a line below a heading.
 TEST(SamplePanels, TheLogbookRulesRunUnderEachLineOfTheJournal) {

@@ -475,9 +475,9 @@ IndexedPictureToWrite ClassPopup() {
 }
 
 // The logbook: one light page on a dark desk, ruled faintly under the journal's lines, with a turned corner
-// where "More..." shows. The lines fall every 8 pixels from y 30 and their letters stand on the sixth row,
-// so each rule runs just under them (from y 36, across the whole 260 pixels of text) and only the tails of
-// letters such as g and y cross it.
+// where "More..." shows and a line on how to close it. The lines fall every 8 pixels from y 30 and their
+// letters stand on the sixth row, so each rule runs just under them (from y 36, across the whole 260 pixels
+// of text) and only the tails of letters such as g and y cross it.
 IndexedPictureToWrite Logbook(SampleRandom& random) {
   PictureCanvas canvas(320, 200);
   const TilingTexture grain(random, 64, 16);
@@ -494,10 +494,15 @@ IndexedPictureToWrite Logbook(SampleRandom& random) {
     }
   }
   canvas.Bevel(14, 14, 292, 176, SampleRamp::Parchment, 1);
-  // The turned corner at the lower right.
-  for (std::int32_t i = 0; i < 18; ++i)
-    for (std::int32_t j = 0; j < 18 - i; ++j)
-      canvas.SetShade(305 - i, 189 - j, SampleRamp::Parchment, 170 - j * 2);
+  // The turned corner at the lower right, the page's button: a fold in the page's own shade with an inked
+  // edge, so that it reads as something to press on the last page too.
+  constexpr std::int32_t Fold = 22;
+  for (std::int32_t i = 0; i < Fold; ++i)
+    for (std::int32_t j = 0; j < Fold - i; ++j)
+      canvas.SetShade(305 - i, 189 - j, SampleRamp::Parchment, i + j == Fold - 1 ? 90 : 175 - j * 2);
+  // How to leave the logbook, under the last ruled line where no journal line reaches.
+  DrawFaceText(canvas, SampleFaceOf(SampleFaceKind::Text), "Esc or right-click closes the logbook.", 30, 174,
+               RampIndex(SampleRamp::Umber, 9));
   return canvas.Picture();
 }
 

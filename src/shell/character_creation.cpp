@@ -710,13 +710,20 @@ void CharacterCreation::DrawQuestionnaireResult(double now) {
 void CharacterCreation::DrawClassList(double now) {
   VuldoClassicQuestionnaireScreensV01(renderer_.Screens())
       .ComposeDirectClass(class_names_, class_first_, class_selected_, Progress(now));
+  const auto count = static_cast<std::int32_t>(class_ids_.size());
+  // The mark follows the mouse over the names, as a choice under the pointer does on the other screens.
+  if (const std::optional<VuldoClassicPointV01> pointer = Pointer();
+      pointer && renderer_.KeyboardMenuFocus().MouseLed())
+    for (std::int32_t k = 0; k < ClassListRows; ++k)
+      if (class_first_ + k < count && ClassListRectangle(k).Contains(*pointer))
+        class_selected_ = class_first_ + k;
   const std::optional<VuldoClassicPointV01> press = TakePress();
   if (!press) return;
-  const auto count = static_cast<std::int32_t>(class_ids_.size());
   if (const std::int32_t delta =
           VuldoClassicQuestionnaireScreensV01::DirectClassScrollDeltaAt(*press, count, class_first_)) {
-    // The arrows roll the list a row; the selection stays on a row that shows.
-    class_first_ = std::clamp(class_first_ + delta, 0, std::max(0, count - ClassListRows));
+    // The arrows turn the list a page of six names, so that three clicks reach any class; the selection
+    // stays on a row that shows.
+    class_first_ = std::clamp(class_first_ + delta * ClassListRows, 0, std::max(0, count - ClassListRows));
     class_selected_ = std::clamp(class_selected_, class_first_, class_first_ + ClassListRows - 1);
     return;
   }

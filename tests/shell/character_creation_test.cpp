@@ -265,6 +265,49 @@ TEST_F(CharacterCreationTest, TheHomelandMapNamesTheCentralProvinceOnlyOnceThePo
 // Each dialog of two choices opens with its mark on the choice under a pointer left resting there by the
 // mouse, as a click takes it, and on its first choice otherwise: over neither, with no pointer, or when the
 // keys led last.
+// On the class list the mark follows the mouse over the names, but not once the keys have led since, and
+// each arrow turns a page of six names: Return and a press take the class that the marking shows.
+TEST_F(CharacterCreationTest, TheClassListMarksTheNameUnderTheMouseAndItsArrowsTurnAPage) {
+  using C = CharacterCreation;
+  const auto centre = [](const VuldoNativeRectV01& rect) {
+    return VuldoClassicPointV01{rect.X + rect.Width / 2, rect.Y + rect.Height / 2};
+  };
+  const auto open_list = [&] {
+    ++visit;
+    pointer.reset();
+    creation.Begin(data, 7, now);
+    Press(C::SelectRectangle);
+    ASSERT_EQ(session.ScreenState, Screen::DirectClass);
+  };
+  // The class that `downs` presses of Down and then Return take.
+  const auto by_keys = [&](int downs) {
+    open_list();
+    for (int i = 0; i < downs; ++i) Tap("Down");
+    Tap("Return");
+    EXPECT_EQ(session.ScreenState, Screen::Name);
+    return creation.Draft()->Choice.ClassId;
+  };
+  const std::int32_t first = by_keys(0);
+  const std::int32_t third = by_keys(2);
+  const std::int32_t seventh = by_keys(6);
+  ASSERT_NE(first, third);
+  ASSERT_NE(third, seventh);
+
+  for (const bool mouse_led : {true, false}) {
+    open_list();
+    renderer.KeyboardMenuFocus().SetMouseLed(mouse_led);
+    pointer = centre(C::ClassListRectangle(2));
+    Draw(pointer);
+    Tap("Return");
+    EXPECT_EQ(creation.Draft()->Choice.ClassId, mouse_led ? third : first) << "mouse led " << mouse_led;
+  }
+
+  open_list();
+  Press(VuldoClassicQuestionnaireScreensV01::DirectClassDownRectangle);
+  Press(C::ClassListRectangle(0));
+  EXPECT_EQ(creation.Draft()->Choice.ClassId, seventh);
+}
+
 TEST_F(CharacterCreationTest, ADialogsMarkOpensOnTheChoiceUnderTheRestingMouse) {
   using C = CharacterCreation;
   const std::uint32_t plain_sheet = SheetSeed(true);

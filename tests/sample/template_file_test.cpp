@@ -248,13 +248,17 @@ TEST(SampleCitizenTexts, AWorkRumourSendsTheAskerToTheInns) {
 
 // Each inn has its own errand, which its keeper or any guest passes on, and one turned down is gone. A keeper
 // or a guest with none who spoke only of "the inns" would send the player round the same inn again, so every
-// work rumour but the palace's says that each inn has its own: true in a town of one inn as in one of four.
+// work rumour but the palace's says that each inn has its own. A town may have a single inn, so none sends
+// the player on to another inn or weighs one inn against the next.
 TEST(SampleCitizenTexts, AWorkRumourSaysThatEachInnHasItsOwnErrand) {
   SampleContext context;
   AddSampleWorldLists(context);
   AddCitizenTexts(context);
   AddTemplateFile(context);
-  const std::regex own(R"(\bits own\b|\b(another|the next) inn\b|\bmore than one\b)", std::regex::icase);
+  const std::regex own(R"(\bits own\b)", std::regex::icase);
+  const std::regex many(
+      R"(\b(another|the next|other) (inn|one)\b|\bmore than one\b|\b(another|the next) has\b)",
+      std::regex::icase);
   std::size_t work = 0;
   for (const SampleTemplateSection& section : context.TemplateSections) {
     if (section.Label != "0160") continue;
@@ -263,6 +267,7 @@ TEST(SampleCitizenTexts, AWorkRumourSaysThatEachInnHasItsOwnErrand) {
         continue;
       ++work;
       EXPECT_TRUE(std::regex_search(item, own)) << item;
+      EXPECT_FALSE(std::regex_search(item, many)) << item;
     }
   }
   EXPECT_GE(work, 8u);

@@ -338,10 +338,12 @@ InfToWrite StartInf() {
   inf.Sounds = SampleIndoorSounds();
   inf.Texts = {
       {.TextId = KeyText, .KeyId = KeyLockLevel},
-      // Told once, where the player wakes, so that it never speaks of a key already taken.
+      // Told once, where the player wakes, so that it never speaks of a key already taken. While the mouse
+      // looks around the HUD's buttons take no clicks, so the first words name the key that brings out the
+      // pointer.
       {.TextId = LedgeText,
-       .Lines = {"~A brass key glints on the ledge in the corner.",
-                 "The barred door of this cell is locked."}},
+       .Lines = {"~A brass key glints on the ledge in the corner.", "The barred door of this cell is locked.",
+                 "Press X for the pointer to click the buttons."}},
       {.TextId = WarrenText,
        .Lines = {"~Claw marks and droppings cover the iron door.", "Many small things breed behind it."}},
       {.TextId = RiddleText,

@@ -143,11 +143,8 @@ GameplayFrame::Services VuldoGameStartShellV01::GameplayServices() {
 }
 
 void VuldoGameStartShellV01::KeepSpeedTier(std::int32_t tier) {
-  VuldoGameSettingsV01 settings = services_.Store->Settings();
-  settings.SelectedMovementSpeedTier = tier;
-  // Kept with the controls, as the launcher's speed row keeps it, so the next start walks at it.
-  std::string failure = services_.Store->Apply(settings, session_.game.get());
-  if (failure.empty()) failure = services_.Store->Files().SavePersistentControlSettings(settings);
+  // Kept with the controls, as the launcher's speed row keeps it.
+  std::string failure = services_.Store->KeepSpeedTier(tier, session_.game.get());
   if (!failure.empty()) session_.Status = failure;
 }
 
@@ -400,6 +397,11 @@ void VuldoGameStartShellV01::EnterWorld(bool loaded) {
 }
 
 void VuldoGameStartShellV01::EnterWorldNow(bool loaded) {
+  // A new game walks at the launcher's starting speed; a load keeps the speed last chosen.
+  if (!loaded) {
+    const std::string failure = services_.Store->BeginAtStartingSpeed(session_.game.get());
+    if (!failure.empty()) session_.Status = failure;
+  }
   // The gains that the game carries follow this device's settings, not those a save was written with.
   session_.game->Universal.Audio.Apply(services_.Store->Settings());
   session_.transitionInProgress = true;

@@ -31,6 +31,19 @@ std::string SettingsStore::Apply(const VuldoGameSettingsV01& settings, VuldoNewG
   return ApplyAudioSettingsToRuntime(settings_, preferences_, game, files_, data_path_);
 }
 
+std::string SettingsStore::KeepSpeedTier(std::int32_t tier, VuldoNewGameStateV01* game) {
+  VuldoGameSettingsV01 settings = settings_;
+  settings.SelectedMovementSpeedTier = tier;
+  std::string failure = Apply(settings, game);
+  if (failure.empty()) failure = SavePersistentControlSettings();
+  return failure;
+}
+
+std::string SettingsStore::BeginAtStartingSpeed(VuldoNewGameStateV01* game) {
+  if (settings_.SelectedMovementSpeedTier == settings_.DefaultMovementSpeedTier) return {};
+  return KeepSpeedTier(settings_.DefaultMovementSpeedTier, game);
+}
+
 std::string SettingsStore::RememberDataPath(const std::filesystem::path& folder) {
   // Absolute, so that a start from another folder finds it too.
   std::error_code error;

@@ -7,6 +7,7 @@
 // error.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ class SettingsStore {
   // game when there is one and writes the files and preferences; the status line of a failed write, else
   // empty.
   std::string Apply(const VuldoGameSettingsV01& settings, VuldoNewGameStateV01* game);
+  // Takes the speed tier that play walks at, into the game too, and writes the controls file at once, so
+  // that a game loaded after a restart walks at it; the status line of a failed write, else empty.
+  std::string KeepSpeedTier(std::int32_t tier, VuldoNewGameStateV01* game);
+  // A new game walks at the starting speed of the controls; nothing is written when it walks at it already.
+  std::string BeginAtStartingSpeed(VuldoNewGameStateV01* game);
   // Remembers the folder of a copy that activated, as an absolute path; the status line of a failed write,
   // else empty.
   std::string RememberDataPath(const std::filesystem::path& folder);

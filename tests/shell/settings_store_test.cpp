@@ -49,5 +49,28 @@ TEST(SettingsStore, RefusesAnInvalidChangeAndKeepsWhatWasInForce) {
   EXPECT_EQ(store.Settings().MasterVolume, 1.0f);
 }
 
+TEST(SettingsStore, ANewGameWalksAtTheStartingSpeedAndTheNextStartKeepsIt) {
+  testing::TempDirectory user;
+  {
+    SettingsStore store(user.Path());
+    store.Load();
+    VuldoGameSettingsV01 changed = store.Settings();
+    changed.SelectedMovementSpeedTier = 2;
+    changed.DefaultMovementSpeedTier = 4;
+    EXPECT_EQ(store.Apply(changed, nullptr), "");
+    EXPECT_EQ(store.SavePersistentControlSettings(), "");
+    VuldoNewGameStateV01 game;
+    game.Settings = store.Settings();
+    EXPECT_EQ(store.BeginAtStartingSpeed(&game), "");
+    EXPECT_EQ(store.Settings().SelectedMovementSpeedTier, 4);
+    EXPECT_EQ(game.Settings.SelectedMovementSpeedTier, 4);
+    EXPECT_EQ(store.Settings().DefaultMovementSpeedTier, 4);
+  }
+  SettingsStore again(user.Path());
+  again.Load();
+  EXPECT_EQ(again.Settings().SelectedMovementSpeedTier, 4);
+  EXPECT_EQ(again.Settings().DefaultMovementSpeedTier, 4);
+}
+
 }  // namespace
 }  // namespace vuldo
